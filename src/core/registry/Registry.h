@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <utility>
+
+// The one process-wide registry of long-lived services, keyed by type and an optional tag.
+// Registration is eager: the caller builds the instance and hands it over; entries live until the
+// process ends. A type whose instance has `onRegistered()` gets that hook run on registration.
+class NotRegisteredError final : public std::runtime_error {
+public:
+    explicit NotRegisteredError(const std::string& what) : std::runtime_error(what) {}
+};
+
+class Registry final {
+public:
+    static Registry& I();
+
+    template <class T>
+    T* add(std::unique_ptr<T> instance, const QString& tag = {}, bool permanent = false) {
+        T* raw = instance.get();
+        Entry e;
+        e.ptr = std::shared_ptr<void>(instance.release(), [](void* p) { delete static_cast<T*>(p); });
+        e.permanent = permanent;
+        put(std::type_index(typeid(T)), tag, std::move(e));
+        if constexpr (requires(T& t) { t.onRegistered(); }) raw->onRegistered();
+        return raw;
+    }
+
+    // Registers a value type (the version text, the package information, ...).
+    template <class T>
+    T* addValue(T value, const QString& tag = {}, bool permanent = false) {
+        return add(std::make_unique<T>(std::move(value)), tag, permanent);
+    }
+
+    template <class T>
+    T& get(const QString& tag = {}) const {
+        void* p = find(std::type_index(typeid(T)), tag);
+        if (!p) throw NotRegisteredError(std::string("Service not registered: ") + typeid(T).name() +
+                                         (tag.isEmpty() ? "" : " tag " + tag.toStdString()));
+        return *static_cast<T*>(p);
+    }
+
+    template <class T>
+    T* tryGet(const QString& tag = {}) const {
+        return static_cast<T*>(find(std::type_index(typeid(T)), tag));
+    }
+
+    template <class T>
+    bool has(const QString& tag = {}) const {
+        return find(std::type_index(typeid(T)), tag) != nullptr;
+    }
+
+    template <class T>
+    bool isPermanent(const QString& tag = {}) const {
+        return permanentFlag(std::type_index(typeid(T)), tag);
+    }
+
+    // Tests only: drops every entry (newest first) so each test starts from an empty registry.
+    void clearForTests();
+
+private:
+    struct Entry {
+        std::shared_ptr<void> ptr;
+        bool permanent = false;
+        unsigned long order = 0;
+    };
+    void put(std::type_index type, const QString& tag, Entry e);
+    void* find(std::type_index type, const QString& tag) const;
+    bool permanentFlag(std::type_index type, const QString& tag) const;
+
+    std::map<std::pair<std::type_index, QString>, Entry> _entries;
+    unsigned long _counter = 0;
+};
+
+// Shorthand used across the code base.
+template <class T>
+T& service(const QString& tag = {}) {
+    return Registry::I().get<T>(tag);
+}

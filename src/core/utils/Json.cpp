@@ -1,0 +1,154 @@
+#include "utils/Json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace json {
+
+QString toQString(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string toStd(const QString& s) { return s.toStdString(); }
+
+Json parse(const QByteArray& bytes) {
+    return Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+}
+Json parse(const QString& text) { return parse(text.toUtf8()); }
+
+QByteArray dump(const Json& value) {
+    const std::string s = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+QString dumpText(const Json& value) { return QString::fromUtf8(dump(value)); }
+
+QString toLogText(const Json& value) {
+    if (value.is_object()) {
+        QString out = QStringLiteral("{");
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first) out += QStringLiteral(", ");
+            first = false;
+            out += toQString(it.key()) + QStringLiteral(": ") + toLogText(it.value());
+        }
+        return out + QStringLiteral("}");
+    }
+    if (value.is_array()) {
+        QString out = QStringLiteral("[");
+        bool first = true;
+        for (const auto& v : value) {
+            if (!first) out += QStringLiteral(", ");
+            first = false;
+            out += toLogText(v);
+        }
+        return out + QStringLiteral("]");
+    }
+    if (value.is_string()) return toQString(value.get_ref<const std::string&>());
+    return toQString(value.dump());
+}
+
+namespace {
+const Json* field(const Json& obj, const char* key) {
+    if (!obj.is_object()) return nullptr;
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+[[noreturn]] void wrongKind(const char* key, const char* want, const Json& v) {
+    throw JsonTypeError(std::string("field \"") + key + "\" expects " + want + ", got " + v.type_name());
+}
+std::optional<int64_t> fromDouble(double d) {
+    if (!std::isfinite(d)) return std::nullopt;
+    const double t = std::trunc(d);
+    if (t < static_cast<double>(std::numeric_limits<int64_t>::min()) ||
+        t >= static_cast<double>(std::numeric_limits<int64_t>::max()))
+        return std::nullopt;
+    return static_cast<int64_t>(t);
+}
+std::optional<int64_t> intOf(const Json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    return v.get<int64_t>();
+}
+}  // namespace
+
+std::optional<QString> text(const Json& obj, const char* key) {
+    const Json* v = field(obj, key);
+    if (!v) return std::nullopt;
+    if (!v->is_string()) wrongKind(key, "text", *v);
+    return toQString(v->get_ref<const std::string&>());
+}
+
+std::optional<int64_t> strictInt(const Json& obj, const char* key) {
+    const Json* v = field(obj, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number_integer()) wrongKind(key, "an integer", *v);
+    return intOf(*v);
+}
+
+std::optional<int64_t> truncIntValue(const Json& v) {
+    if (v.is_null()) return std::nullopt;
+    if (v.is_number_integer()) return intOf(v);
+    if (v.is_number_float()) return fromDouble(v.get<double>());
+    throw JsonTypeError(std::string("expected a number, got ") + v.type_name());
+}
+
+std::optional<int64_t> truncInt(const Json& obj, const char* key) {
+    const Json* v = field(obj, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number()) wrongKind(key, "a number", *v);
+    return truncIntValue(*v);
+}
+
+std::optional<int64_t> lenientIntValue(const Json& v) {
+    if (v.is_null()) return std::nullopt;
+    if (v.is_number()) return truncIntValue(v);
+    if (v.is_string()) {
+        bool ok = false;
+        const qlonglong n = toQString(v.get_ref<const std::string&>()).trimmed().toLongLong(&ok, 10);
+        if (!ok) return std::nullopt;
+        return static_cast<int64_t>(n);
+    }
+    throw JsonTypeError(std::string("expected an integer, got ") + v.type_name());
+}
+
+std::optional<int64_t> lenientInt(const Json& obj, const char* key) {
+    const Json* v = field(obj, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number() && !v->is_string()) wrongKind(key, "an integer", *v);
+    return lenientIntValue(*v);
+}
+
+std::optional<double> real(const Json& obj, const char* key) {
+    const Json* v = field(obj, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number()) wrongKind(key, "a number", *v);
+    return v->get<double>();
+}
+
+std::optional<bool> flag(const Json& obj, const char* key) {
+    const Json* v = field(obj, key);
+    if (!v) return std::nullopt;
+    if (!v->is_boolean()) wrongKind(key, "true or false", *v);
+    return v->get<bool>();
+}
+
+std::optional<bool> lenientFlag(const Json& obj, const char* key) {
+    const Json* v = field(obj, key);
+    if (!v) return std::nullopt;
+    if (v->is_boolean()) return v->get<bool>();
+    if (v->is_number()) return v->get<double>() != 0.0;
+    if (v->is_string()) {
+        const QString s = toQString(v->get_ref<const std::string&>()).trimmed().toLower();
+        if (s == QLatin1String("true") || s == QLatin1String("1")) return true;
+        if (s == QLatin1String("false") || s == QLatin1String("0")) return false;
+        return std::nullopt;
+    }
+    wrongKind(key, "a flag", *v);
+}
+
+Json realValue(double v) { return Json(v); }
+
+}  // namespace json

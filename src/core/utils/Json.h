@@ -1,0 +1,62 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "utils/JsonFwd.h"
+
+// Every stored and wire record is an ordered JSON object: keys keep their insertion order and
+// integers stay apart from reals. Headers that only declare use "utils/JsonFwd.h".
+
+// Raised by the record readers when a present, non-null value has the wrong kind. Callers treat it
+// as "this record does not parse"; no partial record is returned.
+class JsonTypeError final : public std::runtime_error {
+public:
+    explicit JsonTypeError(const std::string& what) : std::runtime_error(what) {}
+};
+
+namespace json {
+
+QString toQString(const std::string& s);
+std::string toStd(const QString& s);
+
+// Parses text; returns a discarded value (is_discarded()) on malformed input instead of throwing.
+Json parse(const QByteArray& bytes);
+Json parse(const QString& text);
+// Compact encoding, UTF-8 kept as is, control characters escaped.
+QByteArray dump(const Json& value);
+QString dumpText(const Json& value);
+
+// The map text form used in log messages: {key: value, key: value} without quotes.
+QString toLogText(const Json& value);
+
+// Readers of one key of an object, following the record reading rules:
+//  absent key or null -> nullopt; value of the wrong kind -> JsonTypeError.
+std::optional<QString> text(const Json& obj, const char* key);
+std::optional<int64_t> strictInt(const Json& obj, const char* key);      // integer only
+std::optional<int64_t> truncInt(const Json& obj, const char* key);       // integer or real, truncated
+std::optional<int64_t> lenientInt(const Json& obj, const char* key);     // + trimmed decimal text
+std::optional<double> real(const Json& obj, const char* key);            // integer or real
+std::optional<bool> flag(const Json& obj, const char* key);              // true / false only
+// Lenient flag of the conventions: booleans, numbers (non-zero = true), "true"/"1"/"false"/"0".
+std::optional<bool> lenientFlag(const Json& obj, const char* key);
+
+// The same rules applied to a value rather than a key.
+std::optional<int64_t> lenientIntValue(const Json& v);
+std::optional<int64_t> truncIntValue(const Json& v);
+
+// Real numbers are written as reals, whole-valued ones too (1.0 stays 1.0).
+Json realValue(double v);
+
+// Value or default helpers for readers that name a default.
+template <class T>
+T orDefault(const std::optional<T>& v, T d) { return v ? *v : d; }
+
+}  // namespace json

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "registry/Registry.h"
+#include "utils/Json.h"
+
+namespace {
+
+struct Hooked {
+    int hookCalls = 0;
+    void onRegistered() { ++hookCalls; }
+};
+struct IFace {
+    virtual ~IFace() = default;
+    virtual int v() const = 0;
+};
+struct Impl final : IFace {
+    int v() const override { return 7; }
+};
+
+TEST(Registry, RegistersLooksUpAndRunsHook) {
+    Registry r;
+    auto* h = r.add(std::make_unique<Hooked>());
+    EXPECT_EQ(h->hookCalls, 1);
+    EXPECT_EQ(&r.get<Hooked>(), h);
+    EXPECT_TRUE(r.has<Hooked>());
+    EXPECT_FALSE(r.has<Hooked>("other"));
+    EXPECT_THROW(r.get<int>(), NotRegisteredError);
+
+    r.add<IFace>(std::make_unique<Impl>());
+    EXPECT_EQ(r.get<IFace>().v(), 7);
+
+    r.addValue(QString("1.4.0+37"), "version", true);
+    EXPECT_EQ(r.get<QString>("version"), "1.4.0+37");
+    EXPECT_TRUE(r.isPermanent<QString>("version"));
+    EXPECT_FALSE(r.isPermanent<Hooked>());
+    r.clearForTests();
+    EXPECT_FALSE(r.has<Hooked>());
+}
+
+TEST(JsonReaders, FollowTheReadingRules) {
+    const Json o = Json::parse(R"({"s":" a ","i":5,"f":-2.9,"t":" 12 ","bad":"x","b":true,"n":null,"l":[1]})");
+    EXPECT_EQ(json::text(o, "s"), QString(" a "));
+    EXPECT_EQ(json::text(o, "missing"), std::nullopt);
+    EXPECT_EQ(json::text(o, "n"), std::nullopt);
+    EXPECT_THROW(json::text(o, "i"), JsonTypeError);
+
+    EXPECT_EQ(json::strictInt(o, "i"), 5);
+    EXPECT_THROW(json::strictInt(o, "f"), JsonTypeError);
+    EXPECT_EQ(json::truncInt(o, "f"), -2);
+    EXPECT_THROW(json::truncInt(o, "t"), JsonTypeError);
+    EXPECT_EQ(json::lenientInt(o, "t"), 12);
+    EXPECT_EQ(json::lenientInt(o, "bad"), std::nullopt);
+    EXPECT_THROW(json::lenientInt(o, "b"), JsonTypeError);
+    EXPECT_DOUBLE_EQ(*json::real(o, "i"), 5.0);
+    EXPECT_EQ(json::flag(o, "b"), true);
+    EXPECT_THROW(json::flag(o, "i"), JsonTypeError);
+    EXPECT_THROW(json::lenientInt(o, "l"), JsonTypeError);
+}
+
+TEST(JsonReaders, DumpKeepsOrderRealsAndUtf8) {
+    Json o = Json::object();
+    o["z"] = 1;
+    o["a"] = json::realValue(1.0);
+    o["t"] = json::toStd(QString::fromUtf8("سلام\n"));
+    EXPECT_EQ(json::dump(o), QByteArray("{\"z\":1,\"a\":1.0,\"t\":\"سلام\\n\"}"));
+    EXPECT_TRUE(json::parse(QByteArray("{oops")).is_discarded());
+    EXPECT_EQ(json::toLogText(Json::parse(R"({"a":"x","b":{"c":1}})")), "{a: x, b: {c: 1}}");
+}
+
+}  // namespace

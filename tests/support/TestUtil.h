@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+// Runs a coroutine to its end on the test's event loop, failing after `timeoutMs`.
+template <class T>
+T runTask(QCoro::Task<T> task, int timeoutMs = 10000) {
+    bool done = false;
+    std::optional<T> result;
+    std::exception_ptr error;
+    auto wrapper = [&](QCoro::Task<T> t) -> QCoro::Task<void> {
+        try {
+            result.emplace(co_await std::move(t));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    };
+    auto w = wrapper(std::move(task));
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!done) throw std::runtime_error("runTask timed out");
+    if (error) std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+inline void runTask(QCoro::Task<void> task, int timeoutMs = 10000) {
+    auto wrap = [](QCoro::Task<void> t) -> QCoro::Task<bool> {
+        co_await std::move(t);
+        co_return true;
+    };
+    runTask<bool>(wrap(std::move(task)), timeoutMs);
+}
+
+// Spins the event loop until `pred` holds or the time runs out; returns whether it held.
+inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!pred()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Points TAVIK_DATA_DIR at a fresh folder for the lifetime of the object.
+class ScopedDataDir {
+public:
+    ScopedDataDir() : _old(qgetenv("TAVIK_DATA_DIR")) { qputenv("TAVIK_DATA_DIR", _dir.path().toUtf8()); }
+    ~ScopedDataDir() { qputenv("TAVIK_DATA_DIR", _old); }
+    QString path() const { return _dir.path(); }
+
+private:
+    QTemporaryDir _dir;
+    QByteArray _old;
+};
