@@ -70,3 +70,27 @@ TEST(JsonReaders, DumpKeepsOrderRealsAndUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JsonReaders, ToIntV0) {
+    struct Case { const char* json; std::optional<int64_t> want; };
+    const Case cases[] = {
+        {"null", std::nullopt}, {"7", 7},        {"-3.9", -3},         {"\" 12 \"", 12},
+        {"\"-0x1F\"", -31},     {"\"0x\"", std::nullopt}, {"\"+5\"", 5}, {"\"\"", std::nullopt},
+        {"\"abc\"", std::nullopt}, {"true", std::nullopt}, {"1e300", std::nullopt}, {"\"--1\"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(json::toIntV0(Json::parse(c.json)), c.want) << c.json;
+}
+
+TEST(JsonReaders, Tolist) {
+    auto ids = json::tolist<int64_t>(Json::parse(R"([{"i":1},{"i":2}])"),
+                                     [](const Json& o) { return *json::strictInt(o, "i"); });
+    ASSERT_TRUE(ids);
+    EXPECT_EQ(*ids, (std::vector<int64_t>{1, 2}));
+    EXPECT_FALSE(json::tolist<int64_t>(Json(), [](const Json&) { return int64_t{0}; }));
+    EXPECT_THROW(json::tolist<int64_t>(Json::parse("[1]"), [](const Json&) { return int64_t{0}; }), JsonTypeError);
+    EXPECT_THROW(json::tolist<int64_t>(Json::parse("{}"), [](const Json&) { return int64_t{0}; }), JsonTypeError);
+}
+
+}  // namespace

@@ -149,6 +149,33 @@ std::optional<bool> lenientFlag(const Json& obj, const char* key) {
     wrongKind(key, "a flag", *v);
 }
 
+std::optional<int64_t> toIntV0(const Json& v) {
+    if (v.is_null()) return std::nullopt;
+    if (v.is_number_integer()) return intOf(v);
+    if (v.is_number_float()) return fromDouble(v.get<double>());
+    QString s = v.is_string() ? toQString(v.get_ref<const std::string&>()) : toQString(v.dump());
+    s = s.trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    bool neg = false;
+    QStringView body(s);
+    if (body.startsWith(QLatin1Char('+')) || body.startsWith(QLatin1Char('-'))) {
+        neg = body.front() == QLatin1Char('-');
+        body = body.mid(1);
+    }
+    bool ok = false;
+    qlonglong n = 0;
+    if (body.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const QStringView hex = body.mid(2);
+        if (hex.isEmpty() || hex.startsWith(QLatin1Char('+')) || hex.startsWith(QLatin1Char('-'))) return std::nullopt;
+        n = hex.toLongLong(&ok, 16);
+    } else {
+        if (body.isEmpty() || body.startsWith(QLatin1Char('+')) || body.startsWith(QLatin1Char('-'))) return std::nullopt;
+        n = body.toLongLong(&ok, 10);
+    }
+    if (!ok) return std::nullopt;
+    return static_cast<int64_t>(neg ? -n : n);
+}
+
 Json realValue(double v) { return Json(v); }
 
 }  // namespace json

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "utils/JsonFwd.h"
 
@@ -52,11 +53,35 @@ std::optional<bool> lenientFlag(const Json& obj, const char* key);
 std::optional<int64_t> lenientIntValue(const Json& v);
 std::optional<int64_t> truncIntValue(const Json& v);
 
+// The lenient integer of rule maps and RF/IR code records: null -> none; integer as is; other
+// numbers truncated toward zero (NaN, infinite or out of range -> none); text trimmed and parsed as a
+// decimal with optional sign or as "0x" hexadecimal (empty or unparsable -> none); any other value is
+// parsed from its text form (so true/false -> none).
+std::optional<int64_t> toIntV0(const Json& v);
+
+// Reads a list of objects through an element parser: null -> empty optional; a non-list value or an
+// element that is not an object -> JsonTypeError. The parser receives each element object.
+template <class T, class F>
+std::optional<std::vector<T>> tolist(const Json& v, F&& fromMap);
+
 // Real numbers are written as reals, whole-valued ones too (1.0 stays 1.0).
 Json realValue(double v);
 
 // Value or default helpers for readers that name a default.
 template <class T>
 T orDefault(const std::optional<T>& v, T d) { return v ? *v : d; }
+
+template <class T, class F>
+std::optional<std::vector<T>> tolist(const Json& v, F&& fromMap) {
+    if (v.is_null()) return std::nullopt;
+    if (!v.is_array()) throw JsonTypeError(std::string("expected a list, got ") + v.type_name());
+    std::vector<T> out;
+    out.reserve(v.size());
+    for (const auto& item : v) {
+        if (!item.is_object()) throw JsonTypeError(std::string("list item must be an object, got ") + item.type_name());
+        out.push_back(fromMap(item));
+    }
+    return out;
+}
 
 }  // namespace json
