@@ -16,8 +16,10 @@ TEST(Actions, ReadAliasesWriteShortKeysInOrder) {
     };
     const Case cases[] = {
         {R"({"type":1,"id":"3","state":1,"delay":5})", ThenType::SWITCH, R"({"t":1,"i":3,"s":1,"del":5})"},
-        {R"({"del":4,"dur":30,"s":2,"i":0,"t":1})", ThenType::SWITCH, R"({"t":1,"i":0,"s":2,"dur":30,"del":4})"},
-        {R"({"t":1,"duration":" 10 ","i":null,"id":1})", ThenType::SWITCH, R"({"t":1,"i":1,"s":null,"dur":10})"},
+        {R"({"del":4,"dur":30,"s":2,"i":0,"t":1})", ThenType::SWITCH,
+         R"({"t":1,"i":0,"s":2,"dur":30,"del":4})"},
+        {R"({"t":1,"duration":" 10 ","i":null,"id":1})", ThenType::SWITCH,
+         R"({"t":1,"i":1,"s":null,"dur":10})"},
         {R"({"t":1})", ThenType::SWITCH, R"({"t":1,"i":null,"s":null})"},
         {R"({"t":2,"message":"Hi","dyn":1})", ThenType::NOTIFY, R"({"t":2,"dyn":1})"},
         {R"({"t":2})", ThenType::NOTIFY, R"({"t":2,"message":null})"},

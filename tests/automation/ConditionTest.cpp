@@ -14,8 +14,10 @@ std::unique_ptr<IfBase> read(const char* text) { return IfBase::fromMap(J(text))
 // Reading accepts short keys, aliases and numbers as text; writing uses short keys in table order.
 TEST(Conditions, ReadAliasesWriteShortKeysInOrder) {
     const std::pair<const char*, const char*> cases[] = {
-        {R"({"type":"50","startTime":" 3600 ","endTime":7200.9})", R"({"t":50,"st":3600,"et":7200,"dw":127})"},
-        {R"({"inv":1,"dw":62,"et":7200,"st":3600,"t":50})", R"({"t":50,"st":3600,"et":7200,"dw":62,"inv":1})"},
+        {R"({"type":"50","startTime":" 3600 ","endTime":7200.9})",
+         R"({"t":50,"st":3600,"et":7200,"dw":127})"},
+        {R"({"inv":1,"dw":62,"et":7200,"st":3600,"t":50})",
+         R"({"t":50,"st":3600,"et":7200,"dw":62,"inv":1})"},
         {R"({"t":50,"daysOfWeek":"0x41","inverted":2})", R"({"t":50,"st":0,"et":0,"dw":65,"inv":2})"},
         {R"({"t":60,"rfCode":123})", R"({"t":60,"code":123})"},
         {R"({"t":60,"rid":5,"code":123,"to":1100})", R"({"t":60,"rid":5})"},
@@ -24,7 +26,8 @@ TEST(Conditions, ReadAliasesWriteShortKeysInOrder) {
         {R"({"t":61,"hash":99})", R"({"t":61,"irh":99})"},
         {R"({"t":61})", R"({"t":61})"},
         {R"({"t":61,"irHash":"0x10","irCodeId":4,"irh":null})", R"({"t":61,"irh":16,"irid":4})"},
-        {R"({"t":30,"id":"3","id2":1,"trigVal":24.5,"condition":1})", R"({"t":30,"i":3,"i2":1,"v":24.5,"c":1})"},
+        {R"({"t":30,"id":"3","id2":1,"trigVal":24.5,"condition":1})",
+         R"({"t":30,"i":3,"i2":1,"v":24.5,"c":1})"},
         {R"({"t":1,"i":2})", R"({"t":1,"i":2,"i2":null,"v":null})"},
         {R"({"to":"5","v":"1","i":0,"t":2})", R"({"t":2,"i":0,"i2":null,"v":1.0,"to":5})"},
         {R"({"t":20,"v":" -3.25 ","c":-1})", R"({"t":20,"i":null,"i2":null,"v":-3.25,"c":-1})"},
@@ -47,7 +50,8 @@ TEST(Conditions, ReadAliasesWriteShortKeysInOrder) {
 }
 
 TEST(Conditions, KindOutsideTheTableFails) {
-    for (const char* in : {R"({"t":3})", R"({})", R"({"t":0})", R"({"t":"abc"})", R"({"type":99})", R"({"t":6})"}) {
+    for (const char* in :
+         {R"({"t":3})", R"({})", R"({"t":0})", R"({"t":"abc"})", R"({"type":99})", R"({"t":6})"}) {
         try {
             read(in);
             ADD_FAILURE() << in;
@@ -88,7 +92,8 @@ TEST(Conditions, LenientNumbersRejectNonFiniteValues) {
 
 TEST(Conditions, Equality) {
     const auto a = read(R"({"t":30,"i":3,"i2":0,"v":20,"c":1,"to":5})");
-    const auto b = read(R"({"t":20,"i":3,"i2":1,"v":20.0,"c":1,"to":5})");  // kind and value index take no part
+    const auto b =
+        read(R"({"t":20,"i":3,"i2":1,"v":20.0,"c":1,"to":5})");  // kind and value index take no part
     EXPECT_TRUE(*a == *b);
     EXPECT_EQ(dynamic_cast<const IfDIO&>(*a).hash(), dynamic_cast<const IfDIO&>(*b).hash());
     EXPECT_FALSE(*a == *read(R"({"t":30,"i":3,"i2":0,"v":20,"c":1})"));
@@ -107,8 +112,15 @@ TEST(Conditions, Equality) {
 
 TEST(Conditions, ThresholdText) {
     const std::pair<double, const char*> cases[] = {
-        {24.5, "24.5"}, {30, "30.0"}, {0.1, "0.1"}, {-2, "-2.0"}, {1e21, "1e+21"},
-        {1.5e-7, "1.5e-7"}, {123456789.125, "123456789.125"}, {0.000001, "0.000001"}, {0, "0.0"},
+        {24.5, "24.5"},
+        {30, "30.0"},
+        {0.1, "0.1"},
+        {-2, "-2.0"},
+        {1e21, "1e+21"},
+        {1.5e-7, "1.5e-7"},
+        {123456789.125, "123456789.125"},
+        {0.000001, "0.000001"},
+        {0, "0.0"},
     };
     for (const auto& [v, text] : cases) EXPECT_EQ(IfBase::doubleText(v), text) << v;
 }
@@ -165,7 +177,8 @@ TEST_F(ConditionTexts, InEnglish) {
         {R"({"t":50,"st":3600,"et":7200,"dw":65})", "Time is between 01:00 and 02:00 on Sat, Fri"},
         {R"({"t":50,"st":3600,"et":7200,"dw":0})", "Time is between 01:00 and 02:00 on "},
         {R"({"t":50,"st":3659,"et":86400,"dw":2,"inv":1})", "Time is NOT between 01:00 and 24:00 on Sun"},
-        {R"({"t":50,"st":0,"et":60,"dw":255,"inv":2})", "Time is between 00:00 and 00:01 on Sat, Sun, Mon, Tue, Wed, Thu, Fri"},
+        {R"({"t":50,"st":0,"et":60,"dw":255,"inv":2})",
+         "Time is between 00:00 and 00:01 on Sat, Sun, Mon, Tue, Wed, Thu, Fri"},
         {R"({"t":60,"rid":5})", "RF Gate triggered"},
         {R"({"t":60,"rid":6,"code":123})", "RF RF trigger triggered"},
         {R"({"t":60,"code":123})", "RF Remote A triggered"},

@@ -29,14 +29,15 @@ TEST(Controllers, ReadAndWriteInTableOrder) {
     EXPECT_FALSE(unknown.type->isListed());
     EXPECT_EQ(AC_t::fromInt(7), std::nullopt);
     EXPECT_EQ(unknown.type->toLocalizedString(), "7");
-    EXPECT_EQ(AutomaticControlM::fromMap(J(R"({"t":1,"n":"x"})")), AutomaticControlM::fromMap(J(R"({"n":"x","t":1})")));
+    EXPECT_EQ(AutomaticControlM::fromMap(J(R"({"t":1,"n":"x"})")),
+              AutomaticControlM::fromMap(J(R"({"n":"x","t":1})")));
 }
 
 TEST(Controllers, StrictReadingFails) {
     const char* cases[] = {
-        R"({"i":1})",          R"({"i":1,"t":"1"})",  R"({"t":null})",       R"({"t":1.0})",
-        R"({"i":"1","t":1})",  R"({"t":1,"n":3})",    R"({"t":1,"e":true})", R"({"t":1,"s":"20"})",
-        R"({"t":1,"h":[1]})",  R"({"t":1,"st":1.5})", R"({"t":1,"io":"3"})", R"([1])",
+        R"({"i":1})",         R"({"i":1,"t":"1"})",  R"({"t":null})",       R"({"t":1.0})",
+        R"({"i":"1","t":1})", R"({"t":1,"n":3})",    R"({"t":1,"e":true})", R"({"t":1,"s":"20"})",
+        R"({"t":1,"h":[1]})", R"({"t":1,"st":1.5})", R"({"t":1,"io":"3"})", R"([1])",
     };
     for (const char* c : cases) EXPECT_THROW(AutomaticControlM::fromMap(J(c)), JsonTypeError) << c;
 }
@@ -71,7 +72,8 @@ TEST(Controllers, EqualityCopyAndDebugText) {
     EXPECT_EQ(a.hash(), b.hash());
     b.output_inverted = 0;
     EXPECT_NE(a, b);
-    EXPECT_NE(a, AutomaticControlM::fromMap(J(R"({"i":1,"e":1,"t":8,"i1":2,"i2":0,"io":3,"oin":1,"s":21.0,"h":1.0,"st":30})")));
+    EXPECT_NE(a, AutomaticControlM::fromMap(
+                     J(R"({"i":1,"e":1,"t":8,"i1":2,"i2":0,"io":3,"oin":1,"s":21.0,"h":1.0,"st":30})")));
 
     const AutomaticControlM renamed = a.copyWith(QString("Fan"));
     EXPECT_EQ(renamed.name, "Fan");

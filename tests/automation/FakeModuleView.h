@@ -2,7 +2,6 @@
 
 #include <QMap>
 #include <QString>
-
 #include <map>
 #include <optional>
 #include <utility>
@@ -23,7 +22,9 @@ public:
     std::optional<NamedItem> input(int64_t i) const override { return find(inputs, i); }
     std::optional<NamedItem> output(int64_t i) const override { return find(outputs, i); }
     std::optional<NamedItem> scene(int64_t i) const override { return find(scenes, i); }
-    std::optional<NamedItem> securitySensorByCode(int64_t c) const override { return find(securitySensors, c); }
+    std::optional<NamedItem> securitySensorByCode(int64_t c) const override {
+        return find(securitySensors, c);
+    }
     std::optional<SensorValueRef> sensorValue(int64_t id, int64_t idx) const override {
         return find(sensorValues, std::make_pair(id, idx));
     }

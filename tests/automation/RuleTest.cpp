@@ -29,9 +29,11 @@ TEST(Rules, WrittenForms) {
     };
     const Case cases[] = {
         // Keys out of order come back in the table's order; rp 0 and negative are not written.
-        {R"({"rp":0,"e":0,"n":"Night","thens":[],"ifs":[],"i":1})", R"({"i":1,"ifs":[],"thens":[],"n":"Night","e":0})",
+        {R"({"rp":0,"e":0,"n":"Night","thens":[],"ifs":[],"i":1})",
+         R"({"i":1,"ifs":[],"thens":[],"n":"Night","e":0})",
          R"({"id":1,"ifs":[],"thens":[],"n":"Night","e":0})"},
-        {R"({"i":2,"ifs":[],"repeatPeriod":-5})", R"({"i":2,"ifs":[],"thens":[]})", R"({"id":2,"ifs":[],"thens":[]})"},
+        {R"({"i":2,"ifs":[],"repeatPeriod":-5})", R"({"i":2,"ifs":[],"thens":[]})",
+         R"({"id":2,"ifs":[],"thens":[]})"},
         // One empty group stays in both forms.
         {R"({"i":3,"ifs":[[]]})", R"({"i":3,"ifs":[[]],"thens":[]})", R"({"id":3,"ifs":[[]],"thens":[]})"},
         // Legacy: nulls go at every depth, "i2" 0 stays as "id2".

@@ -93,7 +93,8 @@ TEST(ScheduleM, WrongJsonTypesFailTheRead) {
 
 TEST(ScheduleM, DaysFlagsAndLength) {
     ScheduleM s{.wd = 0b1000001};
-    EXPECT_EQ(s.customWeekDayIsSelected(), (std::array<bool, 7>{true, false, false, false, false, false, true}));
+    EXPECT_EQ(s.customWeekDayIsSelected(),
+              (std::array<bool, 7>{true, false, false, false, false, false, true}));
     EXPECT_TRUE(s.hasSelectedDays());
     EXPECT_EQ(s.getSelectedWeekDaysNames(), "Sa Fr");
     s.wd = 0b10000000;  // bits above Friday are not days
@@ -141,8 +142,10 @@ TEST(ScheduleM, TextsInEnglish) {
     EXPECT_EQ((ZoneM{.duration = 90, .cmd = 1}.getDuration()), "1.5 min On");
     EXPECT_EQ((ZoneM{.duration = 600}.getDuration()), "10 min Off");
     EXPECT_EQ((ZoneM{.duration = 100, .cmd = 0}.getDuration()), "1.67 min Off");
-    EXPECT_EQ((ZoneM{.duration = 600, .delay = 300, .cmd = 1}.getDurationDelay()), "After 5 minutes, 10 minutes On");
-    EXPECT_EQ((ZoneM{.subNodeId = 2, .duration = 5, .delay = 1}.toString()), "ZoneM(subNodeId: 2, duration: 5, delay: 1)");
+    EXPECT_EQ((ZoneM{.duration = 600, .delay = 300, .cmd = 1}.getDurationDelay()),
+              "After 5 minutes, 10 minutes On");
+    EXPECT_EQ((ZoneM{.subNodeId = 2, .duration = 5, .delay = 1}.toString()),
+              "ZoneM(subNodeId: 2, duration: 5, delay: 1)");
 }
 
 TEST(ScheduleM, ZoneEqualityIgnoresCommand) {
@@ -154,10 +157,15 @@ TEST(ScheduleM, ZoneEqualityIgnoresCommand) {
 }
 
 TEST(ScheduleM, CopyWithReplacesOnlyGivenFields) {
-    const ScheduleM s{.id = 7, .name = QString("N"), .flags = 1, .wd = 3, .starts = {60},
+    const ScheduleM s{.id = 7,
+                      .name = QString("N"),
+                      .flags = 1,
+                      .wd = 3,
+                      .starts = {60},
                       .zones = std::vector<ZoneM>{{.subNodeId = 1, .duration = 5}},
                       .type = SchedIntervalType::Weekly};
-    ScheduleM c = s.copyWith({.enabled = true, .starts = std::vector<int64_t>{120}, .type = SchedIntervalType::Periodic});
+    ScheduleM c = s.copyWith(
+        {.enabled = true, .starts = std::vector<int64_t>{120}, .type = SchedIntervalType::Periodic});
     EXPECT_EQ(c.id, 7);
     EXPECT_EQ(c.name, "N");
     EXPECT_EQ(c.flags, 1);
@@ -182,20 +190,22 @@ TEST_F(ScheduleClock, IntervalUntilNextPeriodicRun) {
         std::array<int64_t, 3> want;
     };
     const Case cases[] = {
-        {5400 + 30, {0, 0, 29}},        // next run at first + 7200
-        {7200, {0, 1, 0}},              // a run exactly now is not the next one
-        {-(86400 + 3600), {1, 1, 0}},   // before the first run: the first run
-        {1, {0, 0, 59}},                 // seconds are dropped
+        {5400 + 30, {0, 0, 29}},       // next run at first + 7200
+        {7200, {0, 1, 0}},             // a run exactly now is not the next one
+        {-(86400 + 3600), {1, 1, 0}},  // before the first run: the first run
+        {1, {0, 0, 59}},               // seconds are dropped
         {-(5 * 3600 + 7 * 60 + 5), {0, 5, 7}},
     };
     for (const auto& c : cases) {
         Clock::setFake(QDateTime::fromSecsSinceEpoch(kFirst + c.nowOffset));
         EXPECT_EQ(calcIntervalDiffs(s), c.want) << c.nowOffset;
     }
-    EXPECT_EQ(calcIntervalDiffs(ScheduleM{.firstEpoch = kFirst, .period = 60, .type = SchedIntervalType::Weekly}),
-              (std::array<int64_t, 3>{0, 0, 0}));
-    EXPECT_EQ(calcIntervalDiffs(ScheduleM{.firstEpoch = kFirst, .period = 0, .type = SchedIntervalType::Periodic}),
-              (std::array<int64_t, 3>{0, 0, 0}));
+    EXPECT_EQ(
+        calcIntervalDiffs(ScheduleM{.firstEpoch = kFirst, .period = 60, .type = SchedIntervalType::Weekly}),
+        (std::array<int64_t, 3>{0, 0, 0}));
+    EXPECT_EQ(
+        calcIntervalDiffs(ScheduleM{.firstEpoch = kFirst, .period = 0, .type = SchedIntervalType::Periodic}),
+        (std::array<int64_t, 3>{0, 0, 0}));
 }
 
 TEST_F(ScheduleClock, InstancesStartAtTheFirstRunNotBeforeFrom) {

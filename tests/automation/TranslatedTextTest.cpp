@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QTranslator>
-
 #include <memory>
 
 #include "FakeModuleView.h"
@@ -48,7 +47,8 @@ TEST(TranslatedTexts, Persian) {
         {ScheduleM::duration_to_readable(0), "0 ثانیه"},
         {(ScheduleM{.wd = 0b1000001}.getSelectedWeekDaysNames()), "ش ج"},
         {ScheduleM{}.getStartTimes(), "ساعتها را انتخاب کنید"},
-        {(ZoneM{.duration = 600, .delay = 300, .cmd = 1}.getDurationDelay()), "بعد از 5 دقیقه، 10 دقیقه روشن"},
+        {(ZoneM{.duration = 600, .delay = 300, .cmd = 1}.getDurationDelay()),
+         "بعد از 5 دقیقه، 10 دقیقه روشن"},
         {(ZoneM{.duration = 90}.getDuration()), "1.5 دقیقه خاموش"},
         {cond(R"({"t":1,"i":2,"v":1,"to":10})"), "برای بیش از 10 ثانیه ورودی 3 روشن بود "},
         {cond(R"({"t":20,"v":30,"c":1})"), "دما بیشتر از 30.0 است"},

@@ -1,7 +1,6 @@
 #include "acs/AutomaticControlM.h"
 
 #include <QCoreApplication>
-
 #include <cmath>
 #include <functional>
 
@@ -127,8 +126,9 @@ bool AutomaticControlM::setThresholds(double lower, double upper) {
 }
 
 QString AutomaticControlM::toString() const {
-    return QStringLiteral("AutomaticcontrolM{id: %1, name: %2, enabled: %3, type: %4, i1: %5, i2: %6, oid: %7, "
-                          "setpoint: %8, hysteresis: %9, ")
+    return QStringLiteral(
+               "AutomaticcontrolM{id: %1, name: %2, enabled: %3, type: %4, i1: %5, i2: %6, oid: %7, "
+               "setpoint: %8, hysteresis: %9, ")
                .arg(opt(id), name.value_or(QStringLiteral("null")), opt(enabled),
                     type ? type->name() : QStringLiteral("null"), opt(i1), opt(i2), opt(oid), opt(setpoint),
                     opt(hysteresis)) +

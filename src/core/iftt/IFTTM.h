@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -16,11 +15,11 @@ class IFTTM {
 public:
     using IfGroup = std::vector<IfPtr>;
 
-    std::optional<int64_t> i;        // rule id
-    std::optional<QString> name;     // "n"
-    std::optional<int64_t> e;        // 1 enabled, 0 disabled
-    std::optional<int64_t> rp;       // repeat period in seconds; written only above 0
-    std::vector<IfGroup> ifs;        // groups joined by OR, conditions of a group by AND
+    std::optional<int64_t> i;     // rule id
+    std::optional<QString> name;  // "n"
+    std::optional<int64_t> e;     // 1 enabled, 0 disabled
+    std::optional<int64_t> rp;    // repeat period in seconds; written only above 0
+    std::vector<IfGroup> ifs;     // groups joined by OR, conditions of a group by AND
     std::vector<ThenPtr> thens;
 
     // Reads either form; throws JsonTypeError on a missing or malformed "ifs", a kind outside its

@@ -1,7 +1,6 @@
 #include "iftt/IfBase.h"
 
 #include <QCoreApplication>
-
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -193,7 +192,7 @@ std::size_t IfDIO::hash() const {
 QString IfDIO::tostring_for_ui(const AutomationModuleView& module) const {
     const QString prefix = holdPrefix(to);
     const QString state = v && *v != 0 ? QCoreApplication::translate("IfDIO", "on")
-                                        : QCoreApplication::translate("IfDIO", "off");
+                                       : QCoreApplication::translate("IfDIO", "off");
     const auto missingValue = [&](const char* log) {
         LogA::w(QString::fromLatin1(log));
         return prefix + invalidType();
@@ -229,8 +228,9 @@ QString IfDIO::tostring_for_ui(const AutomationModuleView& module) const {
             const QString sensor = value->sensorName
                                        ? *value->sensorName
                                        : QCoreApplication::translate("IfDIO", "Sensor %1").arg(*i);
-            return prefix + QCoreApplication::translate("IfDIO", "%1 %2 is %3 %4")
-                                .arg(sensor, value->kindName.value_or(QString()), comparison(c), doubleText(*v));
+            return prefix +
+                   QCoreApplication::translate("IfDIO", "%1 %2 is %3 %4")
+                       .arg(sensor, value->kindName.value_or(QString()), comparison(c), doubleText(*v));
         }
         case IfType::IntertnetConnection_Trigger:
             return prefix + QCoreApplication::translate("IfDIO", "Internet is %1")
@@ -283,12 +283,13 @@ QString IfTimeRange::tostring_for_ui(const AutomationModuleView&) const {
     } else {
         QStringList names;
         for (int bit = 0; bit < 7; ++bit)
-            if (dw & (int64_t{1} << bit)) names << QCoreApplication::translate("IfTimeRange", kDayAbbreviations[bit]);
+            if (dw & (int64_t{1} << bit))
+                names << QCoreApplication::translate("IfTimeRange", kDayAbbreviations[bit]);
         days = names.join(QStringLiteral(", "));
     }
-    const QString text = inv == 1
-                             ? QCoreApplication::translate("IfTimeRange", "Time is NOT between %1 and %2 on %3")
-                             : QCoreApplication::translate("IfTimeRange", "Time is between %1 and %2 on %3");
+    const QString text =
+        inv == 1 ? QCoreApplication::translate("IfTimeRange", "Time is NOT between %1 and %2 on %3")
+                 : QCoreApplication::translate("IfTimeRange", "Time is between %1 and %2 on %3");
     return text.arg(hhmm(st), hhmm(et), days);
 }
 
@@ -312,9 +313,11 @@ QString IfRF::tostring_for_ui(const AutomationModuleView& module) const {
     const auto triggered = [](const QString& name) {
         return QCoreApplication::translate("IfRF", "RF %1 triggered").arg(name);
     };
-    if (const auto name = rid != 0 ? module.rfCodeNameById(rid) : module.rfCodeNameByCode(code)) return triggered(*name);
+    if (const auto name = rid != 0 ? module.rfCodeNameById(rid) : module.rfCodeNameByCode(code))
+        return triggered(*name);
     if (rid == 0) {
-        if (const auto sensor = module.securitySensorByCode(code); sensor && sensor->name) return triggered(*sensor->name);
+        if (const auto sensor = module.securitySensorByCode(code); sensor && sensor->name)
+            return triggered(*sensor->name);
         return QCoreApplication::translate("IfRF", "RF remote code %1 received").arg(code);
     }
     return QCoreApplication::translate("IfRF", "RF RF trigger triggered");
@@ -356,7 +359,8 @@ bool containsRawRfCondition(const Json& params) {
     if (!params.is_object()) return false;
     const bool rfKind = (params.contains("t") && isRfKind(params["t"])) ||
                         (params.contains("type") && isRfKind(params["type"]));
-    if (rfKind && (params.contains("code") || params.contains("rfCode") || params.contains("rf_code"))) return true;
+    if (rfKind && (params.contains("code") || params.contains("rfCode") || params.contains("rf_code")))
+        return true;
     for (const auto& [key, value] : params.items())
         if (containsRawRfCondition(value)) return true;
     return false;

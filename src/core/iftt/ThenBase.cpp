@@ -157,7 +157,8 @@ QString ThenSwitch::to_string_for_ui(const AutomationModuleView& module) const {
     }
     if (dur) text += QLatin1Char(' ') + QCoreApplication::translate("ThenSwitch", "for %1 seconds").arg(*dur);
     if (del)
-        text += QLatin1Char(' ') + QCoreApplication::translate("ThenSwitch", "after %1 seconds delay").arg(*del);
+        text +=
+            QLatin1Char(' ') + QCoreApplication::translate("ThenSwitch", "after %1 seconds delay").arg(*del);
     return text;
 }
 
@@ -234,8 +235,8 @@ Json ThenCall::toMap() const {
 QString ThenCall::to_string_for_ui(const AutomationModuleView&) const {
     const QString mode = dur < 1 ? QCoreApplication::translate("ThenCall", "Keep connected")
                                  : QCoreApplication::translate("ThenCall", "Missed call alert");
-    return QCoreApplication::translate("ThenCall", "Call %1").arg(phoneText(ph)) + QStringLiteral(" (") + mode +
-           QLatin1Char(')');
+    return QCoreApplication::translate("ThenCall", "Call %1").arg(phoneText(ph)) + QStringLiteral(" (") +
+           mode + QLatin1Char(')');
 }
 
 QString ThenCall::toString() const {
@@ -295,7 +296,9 @@ QString ThenSecurityState::to_string_for_ui(const AutomationModuleView& module) 
            label.value_or(QStringLiteral("?"));
 }
 
-QString ThenSecurityState::toString() const { return QStringLiteral("ThenSecurityState(state: %1)").arg(debug(s)); }
+QString ThenSecurityState::toString() const {
+    return QStringLiteral("ThenSecurityState(state: %1)").arg(debug(s));
+}
 
 // ---- ThenIRSend
 

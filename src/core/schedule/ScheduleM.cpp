@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QStringList>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -35,7 +34,8 @@ std::vector<int64_t> intList(const Json& map, const char* key) {
     std::vector<int64_t> out;
     out.reserve(it->size());
     for (const auto& v : *it) {
-        if (!v.is_number_integer()) throw JsonTypeError(std::string("field \"") + key + "\" holds a non-integer");
+        if (!v.is_number_integer())
+            throw JsonTypeError(std::string("field \"") + key + "\" holds a non-integer");
         out.push_back(v.get<int64_t>());
     }
     return out;
@@ -50,7 +50,9 @@ std::vector<IfDIO> conditionList(const Json& map) {
         if (!v.is_object()) throw JsonTypeError("a schedule condition must be an object");
         const auto cond = IfBase::fromMap(v);
         const auto* dio = dynamic_cast<const IfDIO*>(cond.get());
-        if (!dio) throw JsonTypeError("a schedule cannot hold a condition of kind " + cond->type().toString().toStdString());
+        if (!dio)
+            throw JsonTypeError("a schedule cannot hold a condition of kind " +
+                                cond->type().toString().toStdString());
         out.push_back(*dio);
     }
     return out;
@@ -92,7 +94,8 @@ void readCommon(ScheduleM& s, const Json& map) {
 Json typeValue(const std::optional<SchedIntervalType>& t) { return t ? Json(t->code()) : Json(nullptr); }
 
 QString onOff(const std::optional<int64_t>& cmd) {
-    return cmd == 1 ? QCoreApplication::translate("ZoneM", "On") : QCoreApplication::translate("ZoneM", "Off");
+    return cmd == 1 ? QCoreApplication::translate("ZoneM", "On")
+                    : QCoreApplication::translate("ZoneM", "Off");
 }
 
 QString unitText(int64_t n, const char* one, const char* many) {
@@ -163,7 +166,10 @@ Json ZoneM::toMap_v0() const {
 QString ZoneM::toJson() const { return json::dumpText(toMap()); }
 
 QString ZoneM::toString() const {
-    return QStringLiteral("ZoneM(subNodeId: %1, duration: %2, delay: %3)").arg(subNodeId).arg(duration).arg(delay);
+    return QStringLiteral("ZoneM(subNodeId: %1, duration: %2, delay: %3)")
+        .arg(subNodeId)
+        .arg(duration)
+        .arg(delay);
 }
 
 QString ZoneM::getDuration() const {
@@ -356,7 +362,8 @@ QString ScheduleM::getStartTimes() const {
 
 int64_t ScheduleM::totalWateringLength() const {
     int64_t longest = 0;
-    for (const auto& z : zones.value_or(std::vector<ZoneM>{})) longest = std::max(longest, z.delay + z.duration);
+    for (const auto& z : zones.value_or(std::vector<ZoneM>{}))
+        longest = std::max(longest, z.delay + z.duration);
     const double factor = enabledSeasonalAdjust.value_or(false) ? seasonalAdjust.value_or(100) / 100.0 : 1.0;
     return static_cast<int64_t>(std::trunc(static_cast<double>(longest) * factor));
 }
@@ -377,7 +384,9 @@ ScheduleInstances ScheduleM::getInstances(const QDateTime& from) const {
 }
 
 QString ScheduleM::toString() const {
-    const auto opt = [](const std::optional<int64_t>& v) { return v ? QString::number(*v) : QStringLiteral("null"); };
+    const auto opt = [](const std::optional<int64_t>& v) {
+        return v ? QString::number(*v) : QStringLiteral("null");
+    };
     const auto optFlag = [](const std::optional<bool>& v) {
         return v ? (*v ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null");
     };
@@ -388,10 +397,12 @@ QString ScheduleM::toString() const {
     };
     QStringList zoneTexts;
     for (const auto& z : zones.value_or(std::vector<ZoneM>{})) zoneTexts << z.toString();
-    return QStringLiteral("ScheduleM(name: %1, id: %2, firstEpoch: %3, period: %4, enabled: %5, "
-                          "enabledSeasonalAdjust: %6, seasonalAdjust: %7, flags: %8, wd: %9, ")
-               .arg(name.value_or(QStringLiteral("null")), opt(id), opt(firstEpoch), opt(period), optFlag(enabled),
-                    optFlag(enabledSeasonalAdjust), opt(seasonalAdjust), QString::number(flags), opt(wd)) +
+    return QStringLiteral(
+               "ScheduleM(name: %1, id: %2, firstEpoch: %3, period: %4, enabled: %5, "
+               "enabledSeasonalAdjust: %6, seasonalAdjust: %7, flags: %8, wd: %9, ")
+               .arg(name.value_or(QStringLiteral("null")), opt(id), opt(firstEpoch), opt(period),
+                    optFlag(enabled), optFlag(enabledSeasonalAdjust), opt(seasonalAdjust),
+                    QString::number(flags), opt(wd)) +
            QStringLiteral("starts: %1, ends: %2, ifs: %3, zones: %4, type: %5)")
                .arg(list(starts), list(ends), QString::number(ifs.size()),
                     zones ? QLatin1Char('[') + zoneTexts.join(QStringLiteral(", ")) + QLatin1Char(']')
@@ -407,14 +418,18 @@ QString ScheduleM::duration_to_readable(int64_t seconds) {
     const int64_t minutes = totalMinutes - 60 * totalHours;
     const int64_t secs = seconds - 60 * totalMinutes;
     QStringList parts;
-    if (days > 0) parts << unitText(days, QT_TRANSLATE_NOOP("ScheduleM", "1 day"), QT_TRANSLATE_NOOP("ScheduleM", "%1 days"));
+    if (days > 0)
+        parts << unitText(days, QT_TRANSLATE_NOOP("ScheduleM", "1 day"),
+                          QT_TRANSLATE_NOOP("ScheduleM", "%1 days"));
     if (hours > 0)
-        parts << unitText(hours, QT_TRANSLATE_NOOP("ScheduleM", "1 hour"), QT_TRANSLATE_NOOP("ScheduleM", "%1 hours"));
+        parts << unitText(hours, QT_TRANSLATE_NOOP("ScheduleM", "1 hour"),
+                          QT_TRANSLATE_NOOP("ScheduleM", "%1 hours"));
     if (minutes > 0)
         parts << unitText(minutes, QT_TRANSLATE_NOOP("ScheduleM", "1 minute"),
                           QT_TRANSLATE_NOOP("ScheduleM", "%1 minutes"));
     if (secs > 0)
-        parts << unitText(secs, QT_TRANSLATE_NOOP("ScheduleM", "1 second"), QT_TRANSLATE_NOOP("ScheduleM", "%1 seconds"));
+        parts << unitText(secs, QT_TRANSLATE_NOOP("ScheduleM", "1 second"),
+                          QT_TRANSLATE_NOOP("ScheduleM", "%1 seconds"));
     if (parts.isEmpty()) return QCoreApplication::translate("ScheduleM", "%1 seconds").arg(0);
     return parts.join(QCoreApplication::translate("ScheduleM", " and "));
 }

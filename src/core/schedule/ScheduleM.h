@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,10 +31,10 @@ private:
 // One output step of a schedule run.
 class ZoneM {
 public:
-    int64_t subNodeId = 0;      // "sid": the output's index
-    int64_t duration = 0;       // "dur": seconds; 0 = the step has no end of its own
-    int64_t delay = 0;          // "del": seconds from the start of the run
-    std::optional<int64_t> cmd; // "cmd": 1 switches on, anything else off
+    int64_t subNodeId = 0;       // "sid": the output's index
+    int64_t duration = 0;        // "dur": seconds; 0 = the step has no end of its own
+    int64_t delay = 0;           // "del": seconds from the start of the run
+    std::optional<int64_t> cmd;  // "cmd": 1 switches on, anything else off
 
     // Reads either generation ("cmd", else "state"); "sid", "dur" and "del" are required integers.
     static ZoneM fromMap(const Json& map);
