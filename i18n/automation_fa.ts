@@ -133,7 +133,7 @@
     </message>
     <message>
         <source>Tue</source>
-        <translation>سهشنبه</translation>
+        <translation>سه‌شنبه</translation>
     </message>
     <message>
         <source>Wed</source>
@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>Thu</source>
-        <translation>پنجشنبه</translation>
+        <translation>پنج‌شنبه</translation>
     </message>
     <message>
         <source>Fri</source>
@@ -196,7 +196,7 @@
     </message>
     <message>
         <source>Select times</source>
-        <translation>ساعتها را انتخاب کنید</translation>
+        <translation>ساعت‌ها را انتخاب کنید</translation>
     </message>
     <message>
         <source>1 day</source>
@@ -250,7 +250,7 @@
     </message>
     <message>
         <source>Missed call alert</source>
-        <translation>هشدار تماس بیپاسخ</translation>
+        <translation>هشدار تماس بی‌پاسخ</translation>
     </message>
     <message>
         <source>Call %1</source>
