@@ -1,7 +1,5 @@
 #include "models/Collection.h"
 
-#include <QStringList>
-
 #include "models/RecordJson.h"
 
 void CollectionBase::readFrom(const Json& map, const std::function<void(const Json&)>& add) {
@@ -29,8 +27,6 @@ Json CollectionBase::toMap() const {
 }
 
 QString CollectionBase::toString() const {
-    QStringList parts;
-    for (const Document* d : documents()) parts << d->toString();
     return QStringLiteral("{mid:%1, t:%2, _c:%3, items=(%4)}")
-        .arg(rec::str(mid), rec::str(t), rec::str(c), parts.join(QStringLiteral(", ")));
+        .arg(rec::str(mid), rec::str(t), rec::str(c), rec::joinTexts(documents()));
 }

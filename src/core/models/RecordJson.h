@@ -79,6 +79,20 @@ QString str(const std::optional<T>& v) {
     return v ? str(*v) : QStringLiteral("null");
 }
 
+// The items' debug texts joined with ", " (items held by value or by pointer).
+template <class T>
+QString joinTexts(const std::vector<T>& items) {
+    QString out;
+    for (const auto& i : items) {
+        if (!out.isEmpty()) out += QStringLiteral(", ");
+        if constexpr (requires { i->toString(); })
+            out += i->toString();
+        else
+            out += i.toString();
+    }
+    return out;
+}
+
 // Hash combination for the records with value equality.
 class Hasher {
 public:
