@@ -37,16 +37,18 @@ TEST(ValueTables, RemoteConnectionAndEventTypes) {
 
 TEST(WSData, LogText) {
     WSData envelope;
-    envelope.header = J(R"({"id":"7"})");
-    envelope.payload = J(R"({"ok":true})");
+    envelope.header = std::make_shared<const Json>(J(R"({"id":"7"})"));
+    envelope.payload = std::make_shared<const Json>(J(R"({"ok":true})"));
     EXPECT_EQ(envelope.toString(), "WSData(header: {id: 7}, payload: {ok: true})");
 
     WSData push;
-    push.params = J(R"({"mid":"M","rssi":-61})");
+    push.params = std::make_shared<const Json>(J(R"({"mid":"M","rssi":-61})"));
     push.method = QStringLiteral("state");
     push.srcIp = QStringLiteral("ws://192.168.1.40/ws?redacted=1");
     EXPECT_EQ(push.toString(), "WSData(params: {mid: M, rssi: -61}, method: state, srcIp: ws://192.168.1.40/ws?redacted=1)");
     EXPECT_EQ(WSData{}.toString(), "WSData(params: null, method: null, srcIp: null)");
+    push.header = envelope.header;  // a header without a payload is no envelope
+    EXPECT_TRUE(push.toString().startsWith("WSData(params: "));
 }
 
 }  // namespace

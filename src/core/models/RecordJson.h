@@ -68,7 +68,7 @@ Json mapList(const std::vector<T>& items) {
     return list;
 }
 
-// Debug-text pieces: unset values print as "null".
+// Debug-text parts: unset values print as "null".
 inline QString str(const QString& v) { return v; }
 inline QString str(int64_t v) { return QString::number(v); }
 inline QString str(int v) { return QString::number(v); }

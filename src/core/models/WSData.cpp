@@ -2,10 +2,16 @@
 
 #include "models/RecordJson.h"
 
+namespace {
+QString partText(const std::shared_ptr<const Json>& part) {
+    return part ? json::toLogText(*part) : QStringLiteral("null");
+}
+}  // namespace
+
 QString WSData::toString() const {
-    if (!header.is_null() && !payload.is_null())
-        return QStringLiteral("WSData(header: ") + json::toLogText(header) + QStringLiteral(", payload: ") +
-               json::toLogText(payload) + QLatin1Char(')');
-    return QStringLiteral("WSData(params: ") + json::toLogText(params) + QStringLiteral(", method: ") +
-           rec::str(method) + QStringLiteral(", srcIp: ") + rec::str(srcIp) + QLatin1Char(')');
+    if (header && payload)
+        return QStringLiteral("WSData(header: ") + partText(header) + QStringLiteral(", payload: ") +
+               partText(payload) + QLatin1Char(')');
+    return QStringLiteral("WSData(params: ") + partText(params) + QStringLiteral(", method: ") + rec::str(method) +
+           QStringLiteral(", srcIp: ") + rec::str(srcIp) + QLatin1Char(')');
 }
