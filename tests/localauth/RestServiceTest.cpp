@@ -1,8 +1,12 @@
 #include "LocalAuthFixture.h"
+#include "models/ConfigM.h"
+#include "models/LConfigM.h"
+#include "models/WifiNetworkM.h"
 #include "platform/Clock.h"
 #include "services/RestService.h"
 #include "utils/Errors.h"
 #include "utils/HttpError.h"
+#include "utils/LogA.h"
 
 namespace {
 
@@ -25,7 +29,11 @@ std::string failureOf(QCoro::Task<void> task) {
     return "no failure";
 }
 
-QCoro::Task<void> discard(QCoro::Task<Json> t) { co_await std::move(t); }
+template <class T>
+QCoro::Task<void> discardAny(QCoro::Task<T> t) {
+    co_await std::move(t);
+}
+QCoro::Task<void> discard(QCoro::Task<Json> t) { return discardAny(std::move(t)); }
 
 TEST_F(RestServiceTest, AddressPlaceholderMeansTheModulesAccessPoint) {
     EXPECT_EQ(RestService("(IP unset)").address(), "192.168.4.1");
@@ -134,6 +142,53 @@ TEST_F(RestServiceTest, TimeSetCarriesTheWholeSecondsOfNow) {
     Clock::useSystem();
     EXPECT_EQ(module.received().back().body,
               (Json{{"method", "time.set"}, {"params", {{"unixtime", 1700000000}}}}));
+}
+
+TEST_F(RestServiceTest, SettingsReadsAndWrites) {
+    LocalModuleStub module("A1");
+    RestService client(module.address());
+    EXPECT_EQ(runTask(client.jrpc_config_get())->mid, "A1");
+    module.handlers["config.get"] = [](const Json&) { return Json{{"result", 1}}; };
+    EXPECT_EQ(runTask(client.jrpc_config_get()), std::nullopt);
+
+    module.handlers["lconfig.get"] = [](const Json&) {
+        return Json{{"params", {{"ssid", "Home"}, {"isAp", 0}}}};
+    };
+    EXPECT_EQ(runTask(client.jrpc_lconfig_get()).ssid, "Home");
+    module.handlers["lconfig.get"] = [](const Json&) { return Json{{"params", "none"}}; };
+    EXPECT_THROW(runTask(client.jrpc_lconfig_get()), FormatError);
+
+    // The module echoes what it got; the log keeps the reply without the secrets.
+    module.handlers["lconfig.set"] = [](const Json& r) { return Json{{"params", r["params"]}}; };
+    LConfigM settings;
+    settings.ssid = "Home";
+    settings.password = "wifi-secret";
+    settings.tokenm = "cloudtok-9";
+    LogA::configure(LogLevel::Debug);
+    LogA::clearForTests();
+    runTask(client.jrpc_lconfig_set(settings, true));
+    LogA::configure(LogLevel::Warning);
+    const Json& sent = module.received().back().body;
+    EXPECT_EQ(sent["params"]["password"], "wifi-secret");
+    EXPECT_EQ(sent["params"]["reset"], true);
+    bool logged = false;
+    for (const auto& entry : LogA::getLogs()) {
+        EXPECT_FALSE(entry.msg.contains("wifi-secret") || entry.msg.contains("cloudtok-9"))
+            << entry.msg.toStdString();
+        logged = logged || entry.msg.startsWith("jrpc_config_set result = ");
+    }
+    EXPECT_TRUE(logged);
+
+    module.handlers["sys.wifi_scan_sync"] = [](const Json&) {
+        return Json{
+            {"params", {{"items", {{{"ssid", "B"}, {"rssi", -70}}, {{"ssid", "A"}, {"rssi", -40}}}}}}};
+    };
+    const auto networks = runTask(client.jrpc_wifi_scan_sync());
+    ASSERT_EQ(networks.size(), 2u);
+    EXPECT_EQ(networks[0].ssid, "A");
+    module.handlers["sys.wifi_scan_sync"] = [](const Json&) { return Json::array(); };
+    EXPECT_EQ(failureOf<FormatError>(discardAny(client.jrpc_wifi_scan_sync())),
+              "Invalid Wi-Fi scan response");
 }
 
 TEST_F(RestServiceTest, EnrollmentCredentialsAreChecked) {

@@ -2,8 +2,13 @@
 
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
+#include "models/ConfigM.h"
+#include "models/LConfigM.h"
+#include "models/WifiNetworkM.h"
 #include "registry/Registry.h"
 #include "services/JRPC.h"
 #include "services/LocalAuthService.h"
@@ -37,6 +42,24 @@ QString textOf(const Json& map, const char* key) {
     if (it == map.end() || it->is_null()) return {};
     if (it->is_string()) return json::toQString(it->get<std::string>());
     return json::dumpText(*it);
+}
+
+// A copy for the log without the secrets a local settings reply may echo.
+Json withoutCredentials(const Json& v) {
+    static const char* const kSecretKeys[] = {"password", "token", "tokenm", "wp", "mqp", "sig", "ar"};
+    if (v.is_array()) {
+        Json out = Json::array();
+        for (const auto& item : v) out.push_back(withoutCredentials(item));
+        return out;
+    }
+    if (!v.is_object()) return v;
+    Json out = Json::object();
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const bool secret = std::any_of(std::begin(kSecretKeys), std::end(kSecretKeys),
+                                        [&](const char* k) { return it.key() == k; });
+        if (!secret) out[it.key()] = withoutCredentials(it.value());
+    }
+    return out;
 }
 
 }  // namespace
@@ -99,6 +122,36 @@ QCoro::Task<Json> RestService::jrpc_post(Json packet, bool promptOnUnauthorized)
     Json body = json::parse(reply.body);
     if (!body.is_object()) throw FormatError("Local reply is not a JSON object");
     co_return body;
+}
+
+QCoro::Task<std::optional<ConfigM>> RestService::jrpc_config_get() {
+    QCoro::Task<Json> post = jrpc_post(JRPC::config_get());
+    const Json reply = co_await std::move(post);
+    const auto params = reply.find("params");
+    if (params == reply.end()) co_return std::nullopt;
+    co_return ConfigM::fromMap2(*params);
+}
+
+QCoro::Task<LConfigM> RestService::jrpc_lconfig_get() {
+    QCoro::Task<Json> post = jrpc_post(JRPC::lconfig_get());
+    const Json reply = co_await std::move(post);
+    const auto params = reply.find("params");
+    if (params == reply.end() || !params->is_object()) throw FormatError("Invalid local settings response");
+    co_return LConfigM::fromMap(*params);
+}
+
+QCoro::Task<void> RestService::jrpc_lconfig_set(LConfigM config, std::optional<bool> reset) {
+    QCoro::Task<Json> post = jrpc_post(JRPC::lconfig_set(config, reset));
+    const Json reply = co_await std::move(post);
+    LogA::d(QStringLiteral("jrpc_config_set result = ") + json::toLogText(withoutCredentials(reply)));
+}
+
+QCoro::Task<std::vector<WifiNetworkM>> RestService::jrpc_wifi_scan_sync() {
+    QCoro::Task<HttpResponse> post = _postRpc(JRPC::wifi_scan_sync());
+    const HttpResponse response = co_await std::move(post);
+    const Json reply = json::parse(response.body);
+    if (!reply.is_object()) throw FormatError("Invalid Wi-Fi scan response");
+    co_return WifiNetworkM::fromRpcResponse(reply);
 }
 
 QCoro::Task<void> RestService::jrpc_time_set() {

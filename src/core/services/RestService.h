@@ -2,11 +2,17 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <optional>
+#include <vector>
 
 #include "api/HttpClient.h"
 #include "utils/JsonFwd.h"
 
 // What a module reports for its enrollment into an account.
+class ConfigM;
+class LConfigM;
+class WifiNetworkM;
+
 struct DeviceEnrollmentCredentials {
     QString pbkey;  // the module's public key, trimmed, never empty
     QString claim;  // the module's claim code, trimmed, exactly 10 characters
@@ -32,7 +38,13 @@ public:
     // The one post: route check, token header, unlock and one retry on a 401.
     QCoro::Task<HttpResponse> _postRpc(Json packet, bool promptOnUnauthorized = true);
 
+    // The configuration of the reply's "params"; none when the reply has no "params".
+    QCoro::Task<std::optional<ConfigM>> jrpc_config_get();
+    // The local settings of the reply's "params", which must be a map.
+    QCoro::Task<LConfigM> jrpc_lconfig_get();
+    QCoro::Task<void> jrpc_lconfig_set(LConfigM config, std::optional<bool> reset = std::nullopt);
     QCoro::Task<void> jrpc_time_set();
+    QCoro::Task<std::vector<WifiNetworkM>> jrpc_wifi_scan_sync();
     // Credentials of the module, and the two steps of a legacy module's cloud upgrade. These carry
     // secrets and never unlock: a 401 fails at once without a dialog.
     QCoro::Task<DeviceEnrollmentCredentials> jrpc_enrollment_get();
