@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 
+#include "daos/StateDao.h"
 #include "db/DocumentDb.h"
+#include "models/StateM.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
@@ -23,7 +26,7 @@ Json stateRecord(int i) {
     return Json{{"t", "state"}, {"mid", "MOD" + std::to_string(i)}, {"rssi", -60 - i % 30}, {"s", 3},
                 {"douts", i * 7 % 256}, {"dins", 5}, {"tmpr", 23.5}, {"hmdt", 40.25}, {"ip", "192.168.1.20"},
                 {"mac", "AA:BB:CC:DD:EE:FF"}, {"v_c", i}, {"uptime", 123456}, {"uat", "2024-05-01T10:00:00.000Z"},
-                {"sensors", Json::array({Json{{"i", 0}, {"v", 21.5}}, Json{{"i", 1}, {"v", 55}}})}};
+                {"v_douts", 4}, {"v_dins", 2}, {"v_sensors", 7}, {"v_scenes", 1}};
 }
 
 // A database file of `records` records spread over the three module stores.
@@ -69,21 +72,19 @@ size_t readAndParse(const QString& path) {
     return objects;
 }
 
-double baselineSeconds(int records) {
-    static std::map<int, double> cache;
-    if (auto it = cache.find(records); it != cache.end()) return it->second;
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(readAndParse(fixture(records).path()));
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    return cache[records] = best;
+double secondsOf(const std::function<void()>& work) {
+    const auto t0 = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-void reportRatio(benchmark::State& state, double seconds, int records) {
-    state.counters["x_parse"] = seconds / static_cast<double>(state.iterations()) / baselineSeconds(records);
-}
+// The baseline runs beside the measured work in every iteration (outside the timed part), so both
+// see the same state of the machine; the counter is the ratio of their sums.
+struct Ratio {
+    double work = 0;
+    double baseline = 0;
+    void report(benchmark::State& state) const { state.counters["x_parse"] = work / baseline; }
+};
 
 void BM_BaselineReadAndParse(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
@@ -93,47 +94,54 @@ void BM_BaselineReadAndParse(benchmark::State& state) {
 BENCHMARK(BM_BaselineReadAndParse)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Open(benchmark::State& state) {
-    const int records = static_cast<int>(state.range(0));
-    const QString path = fixture(records).path();
-    double seconds = 0;
+    const QString path = fixture(static_cast<int>(state.range(0))).path();
+    Ratio ratio;
     for (auto _ : state) {
+        state.PauseTiming();
+        ratio.baseline += secondsOf([&] { benchmark::DoNotOptimize(readAndParse(path)); });
         // The database is never closed in the program, so its teardown is left out of the time.
         auto db = std::make_unique<DocumentDb>(path);
-        const auto t0 = Clock::now();
-        db->openNow();
-        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        state.ResumeTiming();
+        ratio.work += secondsOf([&] { db->openNow(); });
         state.PauseTiming();
         db.reset();
         state.ResumeTiming();
     }
-    reportRatio(state, seconds, records);
+    ratio.report(state);
 }
 BENCHMARK(BM_Open)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Compact(benchmark::State& state) {
-    const int records = static_cast<int>(state.range(0));
-    DocumentDb db(fixture(records).path());
+    const QString path = fixture(static_cast<int>(state.range(0))).path();
+    DocumentDb db(path);
     db.openNow();
-    double seconds = 0;
+    Ratio ratio;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        db.compactNow();
-        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        state.PauseTiming();
+        ratio.baseline += secondsOf([&] { benchmark::DoNotOptimize(readAndParse(path)); });
+        state.ResumeTiming();
+        ratio.work += secondsOf([&] { db.compactNow(); });
     }
-    reportRatio(state, seconds, records);
+    ratio.report(state);
 }
 BENCHMARK(BM_Compact)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// A pushed state merged over the stored record and appended, round robin over 100 modules.
+// A pushed state stored as the packet router stores it (read, merge over the stored record, append),
+// round robin over 100 modules.
 void BM_StateWrite100Modules(benchmark::State& state) {
     QTemporaryDir dir;
     DocumentDb db(dir.filePath("database.db"));
     db.openNow();
-    for (int i = 0; i < 100; ++i) db.setData("states", stateRecord(i), QString("MOD%1").arg(i));
+    StateDao states(db);
+    std::vector<StateM> pushed;
+    for (int i = 0; i < 100; ++i) pushed.push_back(*StateM::fromMap(stateRecord(i)));
     int i = 0;
     for (auto _ : state) {
-        Json patch{{"mid", "MOD" + std::to_string(i % 100)}, {"douts", i % 256}, {"rssi", -50 - i % 20}};
-        benchmark::DoNotOptimize(db.setData("states", std::move(patch), QString("MOD%1").arg(i % 100), true));
+        StateM s = pushed[i % 100];
+        s.douts = i % 256;
+        auto task = states.setSnapshot(std::move(s), true, false);
+        // Nothing waits here: the database writes synchronously and the module's lock is free.
+        if (!task.isReady()) state.SkipWithError("state write did not complete at once");
         ++i;
     }
     state.SetItemsProcessed(state.iterations());
