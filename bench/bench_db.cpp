@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -23,10 +22,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 Json stateRecord(int i) {
-    return Json{{"t", "state"}, {"mid", "MOD" + std::to_string(i)}, {"rssi", -60 - i % 30}, {"s", 3},
-                {"douts", i * 7 % 256}, {"dins", 5}, {"tmpr", 23.5}, {"hmdt", 40.25}, {"ip", "192.168.1.20"},
-                {"mac", "AA:BB:CC:DD:EE:FF"}, {"v_c", i}, {"uptime", 123456}, {"uat", "2024-05-01T10:00:00.000Z"},
-                {"v_douts", 4}, {"v_dins", 2}, {"v_sensors", 7}, {"v_scenes", 1}};
+    return Json{{"t", "state"},
+                {"mid", "MOD" + std::to_string(i)},
+                {"rssi", -60 - i % 30},
+                {"s", 3},
+                {"douts", i * 7 % 256},
+                {"dins", 5},
+                {"tmpr", 23.5},
+                {"hmdt", 40.25},
+                {"ip", "192.168.1.20"},
+                {"mac", "AA:BB:CC:DD:EE:FF"},
+                {"v_c", i},
+                {"uptime", 123456},
+                {"uat", "2024-05-01T10:00:00.000Z"},
+                {"v_douts", 4},
+                {"v_dins", 2},
+                {"v_sensors", 7},
+                {"v_scenes", 1}};
 }
 
 // A database file of `records` records spread over the three module stores.
@@ -37,7 +49,8 @@ public:
         QByteArray text = R"({"version":1,"tavikdb":1})";
         text += '\n';
         for (int i = 0; i < records; ++i) {
-            Json line{{"key", "MOD" + std::to_string(i)}, {"store", stores[i % 3]}, {"value", stateRecord(i)}};
+            Json line{
+                {"key", "MOD" + std::to_string(i)}, {"store", stores[i % 3]}, {"value", stateRecord(i)}};
             text += json::dump(line);
             text += '\n';
         }

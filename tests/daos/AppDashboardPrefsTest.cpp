@@ -28,7 +28,8 @@ TEST_F(AppDashboardPrefsTest, AppStateDefaultsAndWrittenKeys) {
     EXPECT_FALSE(s.disableRemote);
     EXPECT_EQ(s.toJson(), R"({"home_ui_mode":"classic","module_section_redesign":false})");
 
-    _prefs->write("app_state", Json::parse(R"({"static_ip_devices":["A1"],"disable_local":true,"server_url":"u",
+    _prefs->write("app_state",
+                  Json::parse(R"({"static_ip_devices":["A1"],"disable_local":true,"server_url":"u",
                                               "module_section_redesign":true,"home_ui_mode":1})"));
     EXPECT_EQ(runTask(dao.get()).toMap(),
               Json::parse(R"({"server_url":"u","disable_local":true,"home_ui_mode":"dashboardPreview",
@@ -36,18 +37,24 @@ TEST_F(AppDashboardPrefsTest, AppStateDefaultsAndWrittenKeys) {
 }
 
 TEST_F(AppDashboardPrefsTest, HomeUiModeReadsIndexOrName) {
-    const std::pair<Json, HomeUiMode> cases[] = {
-        {1, HomeUiMode::dashboardPreview}, {"dashboardPreview", HomeUiMode::dashboardPreview},
-        {0, HomeUiMode::classic},          {2, HomeUiMode::classic},
-        {"classic", HomeUiMode::classic},  {1.0, HomeUiMode::classic},
-        {"DashboardPreview", HomeUiMode::classic}};
+    const std::pair<Json, HomeUiMode> cases[] = {{1, HomeUiMode::dashboardPreview},
+                                                 {"dashboardPreview", HomeUiMode::dashboardPreview},
+                                                 {0, HomeUiMode::classic},
+                                                 {2, HomeUiMode::classic},
+                                                 {"classic", HomeUiMode::classic},
+                                                 {1.0, HomeUiMode::classic},
+                                                 {"DashboardPreview", HomeUiMode::classic}};
     for (const auto& [stored, want] : cases) EXPECT_EQ(homeUiModeFromStored(stored), want) << stored.dump();
 }
 
 TEST_F(AppDashboardPrefsTest, AppStateOfWrongTypesFails) {
     AppStateDao dao;
-    const char* docs[] = {R"(5)", R"({"disable_remote":"yes"})", R"({"static_ip_devices":"A1"})",
-                          R"({"static_ip_devices":[1]})", R"({"module_section_redesign":1})", R"({"server_url":3})"};
+    const char* docs[] = {R"(5)",
+                          R"({"disable_remote":"yes"})",
+                          R"({"static_ip_devices":"A1"})",
+                          R"({"static_ip_devices":[1]})",
+                          R"({"module_section_redesign":1})",
+                          R"({"server_url":3})"};
     for (const char* doc : docs) {
         _prefs->write("app_state", Json::parse(doc));
         EXPECT_THROW(runTask(dao.get()), JsonTypeError) << doc;
@@ -63,8 +70,8 @@ TEST_F(AppDashboardPrefsTest, DashboardDefaultsWhenNothingUsableIsStored) {
         EXPECT_TRUE(p.favorites.isEmpty());
         EXPECT_TRUE(p.rooms.isEmpty());
         EXPECT_TRUE(p.hiddenSections.isEmpty());
-        EXPECT_EQ(p.sectionOrder, (QStringList{"alerts", "favorites", "rooms", "security", "water", "watering",
-                                              "controls", "allModules"}));
+        EXPECT_EQ(p.sectionOrder, (QStringList{"alerts", "favorites", "rooms", "security", "water",
+                                               "watering", "controls", "allModules"}));
     }
 }
 
@@ -80,7 +87,7 @@ TEST_F(AppDashboardPrefsTest, DashboardParsesLeniently) {
     })"));
     EXPECT_EQ(p.version, 3);
     EXPECT_EQ(p.sectionOrder, (QStringList{"rooms", "alerts", "favorites", "security", "water", "watering",
-                                          "controls", "allModules"}));
+                                           "controls", "allModules"}));
     ASSERT_EQ(p.favorites.size(), 2);
     EXPECT_EQ(p.favorites[0].key(), "output|A1|3|");
     EXPECT_EQ(p.favorites[1].key(), "sensor|42|1|");

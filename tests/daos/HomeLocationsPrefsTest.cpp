@@ -81,16 +81,21 @@ TEST_F(HomeLocationsPrefsTest, NormalizesAssignmentsScopesAndOrders) {
 
 TEST_F(HomeLocationsPrefsTest, SelectedScopeFallsBackToAll) {
     EXPECT_EQ(prefsOf(R"({"selectedLocationId":"unassigned"})").selectedLocationId, "all");
-    EXPECT_EQ(prefsOf(R"({"locations":[{"id":"l","name":"n"}],"selectedLocationId":"unassigned"})").selectedLocationId,
+    EXPECT_EQ(prefsOf(R"({"locations":[{"id":"l","name":"n"}],"selectedLocationId":"unassigned"})")
+                  .selectedLocationId,
               "unassigned");
-    EXPECT_EQ(prefsOf(R"({"locations":[{"id":"l","name":"n"}],"selectedLocationId":"gone"})").selectedLocationId, "all");
+    EXPECT_EQ(
+        prefsOf(R"({"locations":[{"id":"l","name":"n"}],"selectedLocationId":"gone"})").selectedLocationId,
+        "all");
     const auto p = prefsOf(kTwoLocations);
     EXPECT_EQ(p.effectiveSelectedLocationId(), "loc-1");
     EXPECT_EQ(p.copyWith({}, {}, QString("gone")).effectiveSelectedLocationId(), "all");
 }
 
 TEST_F(HomeLocationsPrefsTest, DeletingSelectedLocationSelectsAllAndUnassignsModules) {
-    auto p = prefsOf(kTwoLocations).withSortMode("loc-1", HomeLocationSortMode::name).withManualOrder("loc-1", {"A"});
+    auto p = prefsOf(kTwoLocations)
+                 .withSortMode("loc-1", HomeLocationSortMode::name)
+                 .withManualOrder("loc-1", {"A"});
     Clock::advanceMs(10);
     p = p.deleteLocation("loc-1");
     EXPECT_EQ(p.selectedLocationId, "all");
@@ -128,8 +133,10 @@ TEST_F(HomeLocationsPrefsTest, ChangesKeepTheReceiverAndNormalizeMids) {
 
 TEST_F(HomeLocationsPrefsTest, FiltersAndSortsRowsOfAScope) {
     using Row = HomeLocationModuleItem<int>;
-    const QList<Row> rows = {{1, "A", "alpha", "Pump", false}, {2, "B", "Beta", "Valve", true},
-                             {3, "C", "beta", "pump", true}, {4, "D", "Delta", "Valve", false}};
+    const QList<Row> rows = {{1, "A", "alpha", "Pump", false},
+                             {2, "B", "Beta", "Valve", true},
+                             {3, "C", "beta", "pump", true},
+                             {4, "D", "Delta", "Valve", false}};
     auto order = [&](const HomeLocationsPrefs& p, const QString& scope) {
         QList<int> ids;
         for (const auto& r : filterAndSortHomeLocationModules(rows, p, scope)) ids << r.item;
@@ -148,7 +155,8 @@ TEST_F(HomeLocationsPrefsTest, FiltersAndSortsRowsOfAScope) {
         {HomeLocationSortMode::status, {2, 3, 1, 4}},
     };
     for (const auto& [mode, want] : modes)
-        EXPECT_EQ(order(base.withSortMode("all", mode), "all"), want) << homeLocationSortModeName(mode).toStdString();
+        EXPECT_EQ(order(base.withSortMode("all", mode), "all"), want)
+            << homeLocationSortModeName(mode).toStdString();
 }
 
 TEST_F(HomeLocationsPrefsTest, SortModeReadsIndexOrName) {
@@ -205,7 +213,8 @@ TEST_F(HomeLocationsPrefsTest, BackendCopyAppliesOnlyWhenNothingChangedLocally) 
     EXPECT_EQ(storedDoc(), before);
     EXPECT_EQ(pendingFlag(), Json(true));
 
-    EXPECT_EQ(runTask(_dao.applySyncedSettingsIfUnchanged("U1", backend, fingerprint, true)), std::optional<bool>(true));
+    EXPECT_EQ(runTask(_dao.applySyncedSettingsIfUnchanged("U1", backend, fingerprint, true)),
+              std::optional<bool>(true));
     EXPECT_EQ(pendingFlag(), Json(false));
     const auto applied = runTask(_dao.getForUser("U1"));
     EXPECT_EQ(namesOf(applied.locations), QStringList{"Cabin:0"});
@@ -213,7 +222,8 @@ TEST_F(HomeLocationsPrefsTest, BackendCopyAppliesOnlyWhenNothingChangedLocally) 
     EXPECT_EQ(applied.locationIdsForModule("A"), QStringList{"loc-9"});
 
     const QString again = HomeLocationsPrefsDao::syncedFingerprint(applied);
-    EXPECT_EQ(runTask(_dao.applySyncedSettingsIfUnchanged("U1", backend, again, false)), std::optional<bool>(false));
+    EXPECT_EQ(runTask(_dao.applySyncedSettingsIfUnchanged("U1", backend, again, false)),
+              std::optional<bool>(false));
 }
 
 }  // namespace

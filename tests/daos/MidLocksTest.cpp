@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
+#include <qcorotimer.h>
 
 #include <QTimer>
-
 #include <stdexcept>
 
 #include "daos/MidLocks.h"
 #include "support/TestUtil.h"
-
-#include <qcorotimer.h>
 
 namespace {
 

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
+#include <qcorotimer.h>
 
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <qcorotimer.h>
-
 #include <stdexcept>
 
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
+#include "daos/RawItemM.h"
 #include "daos/StateDao.h"
 #include "db/DocumentDb.h"
 #include "models/BStatM.h"
@@ -17,7 +16,6 @@
 #include "models/DinM1.h"
 #include "models/DoutM1.h"
 #include "models/StateM.h"
-#include "daos/RawItemM.h"
 #include "support/TestUtil.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -40,7 +38,8 @@ public:
         co_await nextTurn();
         co_return co_await _inner.query(store, std::move(f), std::move(s));
     }
-    QCoro::Task<QString> setData(QString store, Json record, std::optional<QString> key, bool merge) override {
+    QCoro::Task<QString> setData(QString store, Json record, std::optional<QString> key,
+                                 bool merge) override {
         co_await nextTurn();
         co_return co_await _inner.setData(store, std::move(record), std::move(key), merge);
     }
@@ -83,8 +82,9 @@ protected:
 };
 
 TEST_F(ModuleDaosTest, ConfigUpsertKeepsNewerPrivateListsAndSetMergesFields) {
-    runTask(_configs.upsertConfig(config(R"({"mid":"A1","type":20,"_c":7,"sss":[{"t":1,"rid":3,"z":1,"n":"Door"}]})"),
-                                  ConfigTransport::local));
+    runTask(_configs.upsertConfig(
+        config(R"({"mid":"A1","type":20,"_c":7,"sss":[{"t":1,"rid":3,"z":1,"n":"Door"}]})"),
+        ConfigTransport::local));
     runTask(_configs.upsertConfig(config(R"({"mid":"A1","type":20,"_c":5,"nodeName":"Old","sss":[]})"),
                                   ConfigTransport::remote));
     Json s = *stored("configs", "A1");
@@ -153,15 +153,17 @@ TEST_F(ModuleDaosTest, StateSnapshotKeepsOrDropsTimeAndOfflineMark) {
     };
     for (const Case& c : cases) {
         put("states", "A1", c.stored);
-        runTask(_states.setSnapshot(state(R"({"mid":"A1","s":3,"time":9,"offline":false})"), c.keepOffline, c.keepTime));
+        runTask(_states.setSnapshot(state(R"({"mid":"A1","s":3,"time":9,"offline":false})"), c.keepOffline,
+                                    c.keepTime));
         EXPECT_TRUE(FilterData::valuesEqual(*stored("states", "A1"), Json::parse(c.want)))
             << c.keepOffline << c.keepTime << " " << stored("states", "A1")->dump();
     }
 
     put("states", "A1", R"({"mid":"A1","offline":true,"rssi":-70})");
     runTask(_states.set(state(R"({"mid":"A1","douts":5,"offline":false})")));
-    EXPECT_TRUE(FilterData::valuesEqual(*stored("states", "A1"),
-                                        Json::parse(R"({"mid":"A1","offline":true,"rssi":-70,"t":null,"douts":5})")));
+    EXPECT_TRUE(
+        FilterData::valuesEqual(*stored("states", "A1"),
+                                Json::parse(R"({"mid":"A1","offline":true,"rssi":-70,"t":null,"douts":5})")));
     EXPECT_EQ(runTask(_states.get("A1"))->douts, 5);
     EXPECT_FALSE(runTask(_states.get("nobody")));
     runTask(_states.delete_by_id("A1"));
@@ -169,7 +171,8 @@ TEST_F(ModuleDaosTest, StateSnapshotKeepsOrDropsTimeAndOfflineMark) {
 }
 
 TEST_F(ModuleDaosTest, DataRecordsByKindAndModule) {
-    EXPECT_EQ(runTask(_datas.set(Json::parse(R"({"mid":"A1","t":"douts","items":[{"i":0},{"i":1}]})"))), "A1-douts");
+    EXPECT_EQ(runTask(_datas.set(Json::parse(R"({"mid":"A1","t":"douts","items":[{"i":0},{"i":1}]})"))),
+              "A1-douts");
     runTask(_datas.set(Json::parse(R"({"mid":"A1","t":"dins","items":[]})")));
     runTask(_datas.set(Json::parse(R"({"mid":"B2","t":"douts","items":[]})")));
     runTask(_datas.set(Json::parse(R"({"mid":"B2","t":"config","type":20})"), QString("B2-config")));
@@ -186,7 +189,8 @@ TEST_F(ModuleDaosTest, DataRecordsByKindAndModule) {
     EXPECT_TRUE(runTask(_datas.queryScheds()).empty());
 
     // Rules are checked by the rule parser and handed out as stored.
-    runTask(_datas.set(Json::parse(R"({"mid":"A1","t":"ifts","_c":1,"items":[{"i":1,"ifs":[],"thens":[]}]})")));
+    runTask(
+        _datas.set(Json::parse(R"({"mid":"A1","t":"ifts","_c":1,"items":[{"i":1,"ifs":[],"thens":[]}]})")));
     runTask(_datas.set(Json::parse(R"({"mid":"B2","t":"ifts","items":[{"i":2}]})")));
     const auto rules = runTask(_datas.queryIFTTTs());
     ASSERT_EQ(rules.size(), 1u);
@@ -216,14 +220,16 @@ TEST_F(ModuleDaosTest, PresenceKeepsTheNewestReport) {
         const char* want;  // the stored report afterwards
     };
     const Case cases[] = {
-        {"first report", nullptr, R"({"mid":"A1","_cnt":1,"online":true})", true, R"({"mid":"A1","_cnt":1,"online":true})"},
-        {"higher counter", R"({"mid":"A1","_cnt":3,"online":true})", R"({"mid":"A1","_cnt":4,"online":false})", true,
-         R"({"mid":"A1","_cnt":4,"online":false})"},
-        {"lower counter", R"({"mid":"A1","_cnt":3,"online":true})", R"({"mid":"A1","_cnt":2.9,"online":false})", false,
-         R"({"mid":"A1","_cnt":3,"online":true})"},
-        {"same counter", R"({"mid":"A1","_cnt":3,"online":true})", R"({"mid":"A1","_cnt":3,"online":false})", false,
-         R"({"mid":"A1","_cnt":3,"online":true})"},
-        {"same counter, receipt time moves on", R"({"mid":"A1","_cnt":3,"online":true,"_backendReceivedAt":"a"})",
+        {"first report", nullptr, R"({"mid":"A1","_cnt":1,"online":true})", true,
+         R"({"mid":"A1","_cnt":1,"online":true})"},
+        {"higher counter", R"({"mid":"A1","_cnt":3,"online":true})",
+         R"({"mid":"A1","_cnt":4,"online":false})", true, R"({"mid":"A1","_cnt":4,"online":false})"},
+        {"lower counter", R"({"mid":"A1","_cnt":3,"online":true})",
+         R"({"mid":"A1","_cnt":2.9,"online":false})", false, R"({"mid":"A1","_cnt":3,"online":true})"},
+        {"same counter", R"({"mid":"A1","_cnt":3,"online":true})", R"({"mid":"A1","_cnt":3,"online":false})",
+         false, R"({"mid":"A1","_cnt":3,"online":true})"},
+        {"same counter, receipt time moves on",
+         R"({"mid":"A1","_cnt":3,"online":true,"_backendReceivedAt":"a"})",
          R"({"mid":"A1","_cnt":3,"online":true,"x":1,"_backendReceivedAt":"b"})", true,
          R"({"mid":"A1","_cnt":3,"online":true,"_backendReceivedAt":"b"})"},
         {"same counter, now offline and stale", R"({"mid":"A1","_cnt":3,"online":true})",
@@ -266,11 +272,12 @@ TEST_F(ModuleDaosTest, InterleavedWritesOfOneModuleKeepBothChanges) {
     auto both = [&]() -> QCoro::Task<void> {
         auto pushed = states.setSnapshot(state(R"({"mid":"A1","s":3})"), true, false);
         auto patch = states.set(state(R"({"mid":"A1","douts":1})"));
-        auto localConfig = datas.upsertConfig(Json::parse(R"({"mid":"A1","t":"config","_c":4,"sss":[{"rid":1}]})"),
-                                              ConfigTransport::local);
+        auto localConfig = datas.upsertConfig(
+            Json::parse(R"({"mid":"A1","t":"config","_c":4,"sss":[{"rid":1}]})"), ConfigTransport::local);
         auto remoteConfig = datas.upsertConfig(Json::parse(R"({"mid":"A1","t":"config","nodeName":"N"})"),
                                                ConfigTransport::remote);
-        auto upsert = configs.upsertConfig(config(R"({"mid":"A1","type":20,"v":"1.2"})"), ConfigTransport::local);
+        auto upsert =
+            configs.upsertConfig(config(R"({"mid":"A1","type":20,"v":"1.2"})"), ConfigTransport::local);
         auto name = configs.set(config(R"({"mid":"A1","nodeName":"Well"})"));
         co_await std::move(pushed);
         co_await std::move(patch);

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cmath>
 #include <limits>
 
@@ -104,7 +103,8 @@ TEST_F(DocumentDbTest, LastLineWinsDeletionRemovesAndCompactionKeepsOneLinePerRe
 }
 
 TEST_F(DocumentDbTest, AcceptsCrLfAndCrLineEnds) {
-    writeFile(path(), kMeta + "\r\n" + live("s", "a", "{\"n\":1}") + "\r" + live("s", "b", "{\"n\":2}") + "\r\n");
+    writeFile(path(),
+              kMeta + "\r\n" + live("s", "a", "{\"n\":1}") + "\r" + live("s", "b", "{\"n\":2}") + "\r\n");
     auto db = open();
     EXPECT_EQ(query(*db, "s").size(), 2u);
 }
@@ -119,10 +119,12 @@ TEST_F(DocumentDbTest, ObjectWithoutKeyDropsLaterLinesAndCompactsAtOpen) {
 
 TEST_F(DocumentDbTest, UnusableLinesAreSkippedAndRepairedByCompaction) {
     writeLines({kMeta, live("s", "a", "{\"n\":1}"), "{\"key\":", R"({"key":"x","store":5,"value":{}})",
-                R"({"key":"y","store":"s"})", R"({"key":7,"store":"s","value":{}})", live("s", "b", "{\"n\":2}")});
+                R"({"key":"y","store":"s"})", R"({"key":7,"store":"s","value":{}})",
+                live("s", "b", "{\"n\":2}")});
     auto db = open();
     EXPECT_EQ(query(*db, "s").size(), 2u);
-    EXPECT_EQ(fileLines(), (QList<QByteArray>{kMeta, live("s", "a", "{\"n\":1}"), live("s", "b", "{\"n\":2}")}));
+    EXPECT_EQ(fileLines(),
+              (QList<QByteArray>{kMeta, live("s", "a", "{\"n\":1}"), live("s", "b", "{\"n\":2}")}));
     EXPECT_TRUE(asideFiles().isEmpty());
 }
 
@@ -156,7 +158,8 @@ TEST_F(DocumentDbTest, PutWithoutKeyGetsNewUniqueKey) {
     EXPECT_EQ(query(*db, "s").size(), 2u);
 }
 
-class CompactionThreshold : public DocumentDbTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+class CompactionThreshold : public DocumentDbTest,
+                            public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(CompactionThreshold, ObsoleteLinesTriggerCompaction) {
     const auto [writes, linesAfter] = GetParam();
@@ -174,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(File, CompactionThreshold, ::testing::Values(std::pair{
 
 TEST_F(DocumentDbTest, OpenCompactsWhenManyLinesAreObsolete) {
     QList<QByteArray> lines{kMeta};
-    for (int i = 0; i < 7; ++i) lines << live("s", "a", QByteArray("{\"n\":" + QByteArray::number(i) + "}").constData());
+    for (int i = 0; i < 7; ++i)
+        lines << live("s", "a", QByteArray("{\"n\":" + QByteArray::number(i) + "}").constData());
     writeLines(lines);
     auto db = open();
     EXPECT_EQ(fileLines(), (QList<QByteArray>{kMeta, live("s", "a", "{\"n\":6}")}));
@@ -187,8 +191,9 @@ TEST_F(DocumentDbTest, CompactionWritesStoresInCreationOrderAndKeysAscending) {
     put(*db, "zeta", Json{{"n", 3}}, "a");
     put(*db, "alpha", Json{{"n", 4}}, "x");
     db->compactNow();
-    EXPECT_EQ(fileLines(), (QList<QByteArray>{kMeta, live("zeta", "a", R"({"n":3})"), live("zeta", "b", R"({"n":1})"),
-                                              live("alpha", "x", R"({"n":4})"), live("alpha", "y", R"({"n":2})")}));
+    EXPECT_EQ(fileLines(),
+              (QList<QByteArray>{kMeta, live("zeta", "a", R"({"n":3})"), live("zeta", "b", R"({"n":1})"),
+                                 live("alpha", "x", R"({"n":4})"), live("alpha", "y", R"({"n":2})")}));
 }
 
 TEST_F(DocumentDbTest, DeleteWritesLinesOnlyForExistingRecords) {
@@ -238,7 +243,8 @@ TEST_F(DocumentDbTest, TimestampsAndBlobsReadBackAndAreRewrittenInTheirForm) {
     for (const Case& c : cases)
         lines << live("s", QByteArray::number(i++).constData(),
                       QByteArray(R"({"t":{"@Timestamp":")") + c.stored + "\"}}");
-    lines << live("s", "blob", R"({"b":{"@Blob":"AAEC/w=="}})") << live("s", "notblob", R"({"b":{"@Blob":"%%"}})");
+    lines << live("s", "blob", R"({"b":{"@Blob":"AAEC/w=="}})")
+          << live("s", "notblob", R"({"b":{"@Blob":"%%"}})");
     writeLines(lines);
     auto db = open();
     i = 0;
@@ -264,7 +270,8 @@ TEST_F(DocumentDbTest, UnsupportedValueChangesNothing) {
     auto db = open();
     put(*db, "s", Json{{"n", 1}}, "k");
     const QByteArray before = readFile(path());
-    const Json bad[] = {Json{{"n", std::nan("")}}, Json{{"n", Json::array({std::numeric_limits<double>::infinity()})}},
+    const Json bad[] = {Json{{"n", std::nan("")}},
+                        Json{{"n", Json::array({std::numeric_limits<double>::infinity()})}},
                         Json{{"n", Json::binary({1, 2}, 9)}}};
     for (const Json& record : bad) EXPECT_THROW(put(*db, "s", record, "k"), DbError);
     EXPECT_THROW(put(*db, "s", Json::array({1}), "k"), DbError);
@@ -325,7 +332,8 @@ TEST_F(DocumentDbTest, DamagedFileIsMovedAsideAndDatabaseStartsEmpty) {
         EXPECT_EQ(readFile(_dir.filePath(asideFiles().first())), original);
         const auto logs = LogA::getLogs();
         EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const LogM& l) {
-            return l.level == static_cast<int>(LogLevel::Warning) && l.msg.contains("damaged database file moved");
+            return l.level == static_cast<int>(LogLevel::Warning) &&
+                   l.msg.contains("damaged database file moved");
         }));
     }
 }
@@ -351,14 +359,15 @@ TEST_F(DocumentDbTest, QueryFiltersByEveryField) {
 
     auto keysOf = [&](FilterData f) {
         std::vector<std::string> mids;
-        for (const Json& r : query(*db, "datas", std::move(f))) mids.push_back(r["mid"].get<std::string>() + "-" + r["t"].get<std::string>());
+        for (const Json& r : query(*db, "datas", std::move(f)))
+            mids.push_back(r["mid"].get<std::string>() + "-" + r["t"].get<std::string>());
         return mids;
     };
     using V = std::vector<std::string>;
     EXPECT_EQ(keysOf({{"t", "douts"}, {"mid", "A1"}}), V{"A1-douts"});
     EXPECT_EQ(keysOf({}), (V{"A1-dins", "A1-douts", "B2-douts", "C3-douts"}));  // key order
-    EXPECT_EQ(keysOf({{"n", 1}}), (V{"A1-douts", "B2-douts"}));                  // numbers by value
-    EXPECT_EQ(keysOf({{"n", nullptr}}), (V{"A1-dins", "C3-douts"}));             // missing or null
+    EXPECT_EQ(keysOf({{"n", 1}}), (V{"A1-douts", "B2-douts"}));                 // numbers by value
+    EXPECT_EQ(keysOf({{"n", nullptr}}), (V{"A1-dins", "C3-douts"}));            // missing or null
     EXPECT_EQ(keysOf({{"o", Json::parse(R"({"x":1,"y":[1,2]})")}}), (V{"B2-douts", "C3-douts"}));
     EXPECT_EQ(keysOf({{"o", Json::parse(R"({"x":1,"y":[2,1]})")}}), V{});
     EXPECT_EQ(keysOf(FilterData::fromMap(Json::parse(R"({"t":"dins"})"))), V{"A1-dins"});
@@ -376,7 +385,7 @@ TEST_F(DocumentDbTest, QuerySortsWithMissingLastWhenDescendingAndTiesByKey) {
         std::string keys;
         for (const Json& r : query(*db, "inbox", {}, {SortOrderm{"createdAt", ascending}}))
             keys += r.value("createdAt", Json()).is_null() ? (r.contains("x") ? "a" : "e")
-                                                              : r["createdAt"].get<std::string>().substr(5, 2);
+                                                           : r["createdAt"].get<std::string>().substr(5, 2);
         return keys;
     };
     EXPECT_EQ(order(false), "030101ae");

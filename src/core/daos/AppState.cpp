@@ -18,10 +18,13 @@ HomeUiMode homeUiModeFromStored(const Json& v) {
     return HomeUiMode::classic;
 }
 
-QString homeUiModeName(HomeUiMode mode) { return QString::fromLatin1(kHomeUiModeNames[static_cast<int>(mode)]); }
+QString homeUiModeName(HomeUiMode mode) {
+    return QString::fromLatin1(kHomeUiModeNames[static_cast<int>(mode)]);
+}
 
 AppState AppState::fromMap(const Json& map) {
-    if (!map.is_object()) throw JsonTypeError(std::string("app_state expects an object, got ") + map.type_name());
+    if (!map.is_object())
+        throw JsonTypeError(std::string("app_state expects an object, got ") + map.type_name());
     AppState s;
     s.serverUrl = json::text(map, "server_url");
     s.disableRemote = json::flag(map, "disable_remote");

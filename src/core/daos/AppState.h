@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 #include "utils/JsonFwd.h"
@@ -16,12 +15,12 @@ QString homeUiModeName(HomeUiMode mode);
 
 // App-wide switches kept under "app_state" in the default preference container.
 struct AppState {
-    std::optional<QString> serverUrl;        // "server_url"
-    std::optional<bool> disableRemote;       // "disable_remote": no backend socket
-    std::optional<bool> disableLocal;        // "disable_local": no local discovery scans
+    std::optional<QString> serverUrl;             // "server_url"
+    std::optional<bool> disableRemote;            // "disable_remote": no backend socket
+    std::optional<bool> disableLocal;             // "disable_local": no local discovery scans
     HomeUiMode homeUiMode = HomeUiMode::classic;  // "home_ui_mode"
-    bool moduleSectionRedesign = false;      // "module_section_redesign"
-    QStringList staticIpDevices;             // "static_ip_devices"
+    bool moduleSectionRedesign = false;           // "module_section_redesign"
+    QStringList staticIpDevices;                  // "static_ip_devices"
 
     // Raises JsonTypeError for a value that is not an object or a field of the wrong type.
     static AppState fromMap(const Json& map);

@@ -69,7 +69,8 @@ Json DashboardRoom::toMap() const {
 }
 
 const QStringList& DashboardPrefs::defaultSectionOrder() {
-    static const QStringList order{"alerts", "favorites", "rooms", "security", "water", "watering", "controls", "allModules"};
+    static const QStringList order{"alerts", "favorites", "rooms",    "security",
+                                   "water",  "watering",  "controls", "allModules"};
     return order;
 }
 

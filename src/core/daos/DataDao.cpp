@@ -38,9 +38,7 @@ Collection<RawItemM> checkedRawCollectionOf(const Json& map) {
 }
 
 // "_cnt" as an integer; absent when missing or null; any other kind is an error.
-std::optional<int64_t> presenceCounter(const Json& report) {
-    return json::truncInt(report, "_cnt");
-}
+std::optional<int64_t> presenceCounter(const Json& report) { return json::truncInt(report, "_cnt"); }
 
 // "observedAt", else "uat": a stored time value as it is, a text read as ISO 8601.
 std::optional<UtcTime> observationTime(const Json& report) {
@@ -57,7 +55,9 @@ std::optional<UtcTime> observationTime(const Json& report) {
     return std::nullopt;
 }
 
-bool flagIs(const Json& report, const char* key, bool value) { return report.value(key, Json()) == Json(value); }
+bool flagIs(const Json& report, const char* key, bool value) {
+    return report.value(key, Json()) == Json(value);
+}
 
 }  // namespace
 
@@ -122,10 +122,13 @@ QCoro::Task<QString> DataDao::upsertConfig(Json config, ConfigTransport transpor
     co_return co_await _db.setData(kStore, mergePrivateConfigMaps(config, stored, transport), key);
 }
 
-bool DataDao::shouldApplyIncomingBStat(std::optional<int64_t> incomingCounter, std::optional<UtcTime> incomingObservedAt,
-                                       std::optional<int64_t> storedCounter, std::optional<UtcTime> storedObservedAt) {
+bool DataDao::shouldApplyIncomingBStat(std::optional<int64_t> incomingCounter,
+                                       std::optional<UtcTime> incomingObservedAt,
+                                       std::optional<int64_t> storedCounter,
+                                       std::optional<UtcTime> storedObservedAt) {
     if (incomingCounter && storedCounter) return *incomingCounter > *storedCounter;
-    if (storedCounter) return incomingObservedAt && storedObservedAt && *incomingObservedAt > *storedObservedAt;
+    if (storedCounter)
+        return incomingObservedAt && storedObservedAt && *incomingObservedAt > *storedObservedAt;
     return true;
 }
 
@@ -145,7 +148,8 @@ QCoro::Task<std::optional<QString>> DataDao::upsertBStat(Json report) {
     const auto receivedAt = report.find("_backendReceivedAt");
     if (stored && incomingCounter && incomingCounter == storedCounter && receivedAt != report.end() &&
         !receivedAt->is_null()) {
-        if (flagIs(report, "online", false) && flagIs(report, "stale", true) && flagIs(*stored, "online", true))
+        if (flagIs(report, "online", false) && flagIs(report, "stale", true) &&
+            flagIs(*stored, "online", true))
             co_return co_await _db.setData(kStore, std::move(report), key);
         Json refreshed = *stored;
         refreshed["_backendReceivedAt"] = *receivedAt;

@@ -1,7 +1,6 @@
 #include "daos/HomeLocationsPrefs.h"
 
 #include <QHash>
-
 #include <climits>
 #include <tuple>
 
@@ -105,7 +104,8 @@ HomeLocationSortMode homeLocationSortModeFromStored(const Json& v) {
         if (i >= 0 && i <= 3) return static_cast<HomeLocationSortMode>(i);
     } else if (v.is_string()) {
         for (int i = 0; i < 4; ++i)
-            if (v.get_ref<const std::string&>() == kSortModeNames[i]) return static_cast<HomeLocationSortMode>(i);
+            if (v.get_ref<const std::string&>() == kSortModeNames[i])
+                return static_cast<HomeLocationSortMode>(i);
     }
     return HomeLocationSortMode::manual;
 }
@@ -126,8 +126,11 @@ std::optional<HomeLocation> HomeLocation::fromMap(const Json& map) {
 }
 
 Json HomeLocation::toMap() const {
-    return Json{{"id", json::toStd(id)}, {"name", json::toStd(name)}, {"order", order},
-                {"createdAtMs", createdAtMs}, {"updatedAtMs", updatedAtMs}};
+    return Json{{"id", json::toStd(id)},
+                {"name", json::toStd(name)},
+                {"order", order},
+                {"createdAtMs", createdAtMs},
+                {"updatedAtMs", updatedAtMs}};
 }
 
 HomeLocation HomeLocation::copyWith(std::optional<QString> newName, std::optional<int64_t> newOrder,
@@ -150,17 +153,20 @@ HomeLocationsPrefs HomeLocationsPrefs::fromMap(const Json& map) {
     p.updatedAtMs = json::toIntV0(m.value("updatedAtMs", Json())).value_or(0);
     p.moduleLocationIdsByMid = mapOfLists(m.value("moduleLocationIdsByMid", Json()));
     p.manualOrderByScope = mapOfLists(m.value("manualOrderByScope", Json()));
-    p.selectedLocationId = prefvalues::textForm(m.value("selectedLocationId", Json())).value_or(HomeLocationScope::all);
+    p.selectedLocationId =
+        prefvalues::textForm(m.value("selectedLocationId", Json())).value_or(HomeLocationScope::all);
     const Json modes = m.value("sortModeByScope", Json());
     if (modes.is_object())
         for (auto it = modes.begin(); it != modes.end(); ++it)
-            if (!it.key().empty()) p.sortModeByScope.set(json::toQString(it.key()), homeLocationSortModeFromStored(it.value()));
+            if (!it.key().empty())
+                p.sortModeByScope.set(json::toQString(it.key()), homeLocationSortModeFromStored(it.value()));
     return p.normalized();
 }
 
 Json HomeLocationsPrefs::toMap() const {
     Json modes = Json::object();
-    for (const auto& [scope, mode] : sortModeByScope) modes[json::toStd(scope)] = json::toStd(homeLocationSortModeName(mode));
+    for (const auto& [scope, mode] : sortModeByScope)
+        modes[json::toStd(scope)] = json::toStd(homeLocationSortModeName(mode));
     return Json{{"version", version},
                 {"locations", locationsToList(locations)},
                 {"moduleLocationIdsByMid", listsToMap(moduleLocationIdsByMid)},
@@ -205,8 +211,8 @@ HomeLocationsPrefs HomeLocationsPrefs::normalized() const {
         if (validScope(scope)) p.manualOrderByScope.set(scope, normalizedMids(mids, true));
 
     const QString& sel = selectedLocationId;
-    const bool keep = sel == HomeLocationScope::all || (sel == HomeLocationScope::unassigned && !ids.isEmpty()) ||
-                      ids.contains(sel);
+    const bool keep = sel == HomeLocationScope::all ||
+                      (sel == HomeLocationScope::unassigned && !ids.isEmpty()) || ids.contains(sel);
     if (!keep) p.selectedLocationId = HomeLocationScope::all;
     return p;
 }
@@ -257,11 +263,13 @@ QString HomeLocationsPrefs::effectiveSelectedLocationId() const {
     return HomeLocationScope::all;
 }
 
-HomeLocationsPrefs HomeLocationsPrefs::upsertLocation(HomeLocation location, std::optional<int64_t> nowMs) const {
+HomeLocationsPrefs HomeLocationsPrefs::upsertLocation(HomeLocation location,
+                                                      std::optional<int64_t> nowMs) const {
     const int64_t now = nowMs.value_or(Clock::nowMs());
     location.updatedAtMs = now;
     HomeLocationsPrefs p = *this;
-    auto it = std::find_if(p.locations.begin(), p.locations.end(), [&](const auto& l) { return l.id == location.id; });
+    auto it = std::find_if(p.locations.begin(), p.locations.end(),
+                           [&](const auto& l) { return l.id == location.id; });
     if (it != p.locations.end())
         *it = location;
     else
@@ -283,7 +291,8 @@ HomeLocationsPrefs HomeLocationsPrefs::deleteLocation(const QString& id) const {
     return p.touch();
 }
 
-HomeLocationsPrefs HomeLocationsPrefs::setModuleLocationIds(const QString& mid, const QStringList& ids) const {
+HomeLocationsPrefs HomeLocationsPrefs::setModuleLocationIds(const QString& mid,
+                                                            const QStringList& ids) const {
     HomeLocationsPrefs p = *this;
     const QString key = normalizeMid(mid);
     const QSet<QString> existing = locationIds();
@@ -330,12 +339,10 @@ HomeLocationsPrefs HomeLocationsPrefs::touch() const {
     return p;
 }
 
-HomeLocationsPrefs HomeLocationsPrefs::copyWith(std::optional<QList<HomeLocation>> newLocations,
-                                                std::optional<InsertionMap<QStringList>> newAssignments,
-                                                std::optional<QString> newSelected,
-                                                std::optional<InsertionMap<HomeLocationSortMode>> newSortModes,
-                                                std::optional<InsertionMap<QStringList>> newManualOrders,
-                                                std::optional<int64_t> newUpdatedAtMs) const {
+HomeLocationsPrefs HomeLocationsPrefs::copyWith(
+    std::optional<QList<HomeLocation>> newLocations, std::optional<InsertionMap<QStringList>> newAssignments,
+    std::optional<QString> newSelected, std::optional<InsertionMap<HomeLocationSortMode>> newSortModes,
+    std::optional<InsertionMap<QStringList>> newManualOrders, std::optional<int64_t> newUpdatedAtMs) const {
     HomeLocationsPrefs p = *this;
     if (newLocations) p.locations = std::move(*newLocations);
     if (newAssignments) p.moduleLocationIdsByMid = std::move(*newAssignments);
@@ -346,13 +353,14 @@ HomeLocationsPrefs HomeLocationsPrefs::copyWith(std::optional<QList<HomeLocation
     return p;
 }
 
-std::vector<size_t> homeLocationRowOrder(const std::vector<HomeLocationRowKey>& rows, const HomeLocationsPrefs& prefs,
-                                         const QString& scope) {
+std::vector<size_t> homeLocationRowOrder(const std::vector<HomeLocationRowKey>& rows,
+                                         const HomeLocationsPrefs& prefs, const QString& scope) {
     std::vector<size_t> idx;
     for (size_t i = 0; i < rows.size(); ++i)
         if (prefs.moduleMatchesScope(rows[i].mid, scope)) idx.push_back(i);
     auto sortBy = [&](auto key) {
-        std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return key(rows[a]) < key(rows[b]); });
+        std::stable_sort(idx.begin(), idx.end(),
+                         [&](size_t a, size_t b) { return key(rows[a]) < key(rows[b]); });
     };
     switch (prefs.sortModeForScope(scope)) {
         case HomeLocationSortMode::manual: {
@@ -376,7 +384,9 @@ std::vector<size_t> homeLocationRowOrder(const std::vector<HomeLocationRowKey>& 
             });
             break;
         case HomeLocationSortMode::status:
-            sortBy([](const HomeLocationRowKey& r) { return std::make_tuple(!r.reachable, r.label.toLower(), r.mid); });
+            sortBy([](const HomeLocationRowKey& r) {
+                return std::make_tuple(!r.reachable, r.label.toLower(), r.mid);
+            });
             break;
     }
     return idx;

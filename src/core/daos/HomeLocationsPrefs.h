@@ -4,7 +4,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -47,7 +46,9 @@ public:
         std::erase_if(_items, [&](const Entry& e) { return e.first == key; });
     }
     template <class Pred>
-    void removeIf(Pred pred) { std::erase_if(_items, pred); }
+    void removeIf(Pred pred) {
+        std::erase_if(_items, pred);
+    }
     auto begin() const { return _items.begin(); }
     auto end() const { return _items.end(); }
     auto begin() { return _items.begin(); }
@@ -62,7 +63,7 @@ private:
 
 // One location of the account.
 struct HomeLocation {
-    QString id;  // not empty and not a built-in scope; new ones are "loc-" + creation time in ms
+    QString id;    // not empty and not a built-in scope; new ones are "loc-" + creation time in ms
     QString name;  // trimmed, not empty
     int64_t order = 0;
     int64_t createdAtMs = 0;
@@ -71,7 +72,8 @@ struct HomeLocation {
     // Nothing when the entry is not a valid location.
     static std::optional<HomeLocation> fromMap(const Json& map);
     Json toMap() const;
-    HomeLocation copyWith(std::optional<QString> name = std::nullopt, std::optional<int64_t> order = std::nullopt,
+    HomeLocation copyWith(std::optional<QString> name = std::nullopt,
+                          std::optional<int64_t> order = std::nullopt,
                           std::optional<int64_t> updatedAtMs = std::nullopt) const;
     bool operator==(const HomeLocation&) const = default;
 };
@@ -107,7 +109,8 @@ public:
     QStringList manualOrderForScope(const QString& scope) const;
     QString effectiveSelectedLocationId() const;
 
-    HomeLocationsPrefs upsertLocation(HomeLocation location, std::optional<int64_t> nowMs = std::nullopt) const;
+    HomeLocationsPrefs upsertLocation(HomeLocation location,
+                                      std::optional<int64_t> nowMs = std::nullopt) const;
     HomeLocationsPrefs deleteLocation(const QString& id) const;
     HomeLocationsPrefs setModuleLocationIds(const QString& mid, const QStringList& ids) const;
     HomeLocationsPrefs removeModule(const QString& mid) const;
@@ -115,12 +118,13 @@ public:
     HomeLocationsPrefs withSelectedLocation(const QString& scope) const;
     HomeLocationsPrefs withManualOrder(const QString& scope, const QStringList& mids) const;
     HomeLocationsPrefs touch() const;
-    HomeLocationsPrefs copyWith(std::optional<QList<HomeLocation>> locations = std::nullopt,
-                                std::optional<InsertionMap<QStringList>> moduleLocationIdsByMid = std::nullopt,
-                                std::optional<QString> selectedLocationId = std::nullopt,
-                                std::optional<InsertionMap<HomeLocationSortMode>> sortModeByScope = std::nullopt,
-                                std::optional<InsertionMap<QStringList>> manualOrderByScope = std::nullopt,
-                                std::optional<int64_t> updatedAtMs = std::nullopt) const;
+    HomeLocationsPrefs copyWith(
+        std::optional<QList<HomeLocation>> locations = std::nullopt,
+        std::optional<InsertionMap<QStringList>> moduleLocationIdsByMid = std::nullopt,
+        std::optional<QString> selectedLocationId = std::nullopt,
+        std::optional<InsertionMap<HomeLocationSortMode>> sortModeByScope = std::nullopt,
+        std::optional<InsertionMap<QStringList>> manualOrderByScope = std::nullopt,
+        std::optional<int64_t> updatedAtMs = std::nullopt) const;
 };
 
 // One module as the location filter and sort see it.
@@ -142,14 +146,13 @@ struct HomeLocationRowKey {
 };
 
 // Positions of the rows in the scope, in the scope's order.
-std::vector<size_t> homeLocationRowOrder(const std::vector<HomeLocationRowKey>& rows, const HomeLocationsPrefs& prefs,
-                                         const QString& scope);
+std::vector<size_t> homeLocationRowOrder(const std::vector<HomeLocationRowKey>& rows,
+                                         const HomeLocationsPrefs& prefs, const QString& scope);
 
 // The rows of the scope in the scope's order.
 template <class T>
-QList<HomeLocationModuleItem<T>> filterAndSortHomeLocationModules(const QList<HomeLocationModuleItem<T>>& rows,
-                                                                  const HomeLocationsPrefs& prefs,
-                                                                  const QString& scope) {
+QList<HomeLocationModuleItem<T>> filterAndSortHomeLocationModules(
+    const QList<HomeLocationModuleItem<T>>& rows, const HomeLocationsPrefs& prefs, const QString& scope) {
     std::vector<HomeLocationRowKey> keys;
     keys.reserve(rows.size());
     for (const auto& r : rows) keys.push_back({r.mid, r.label, r.typeLabel, r.reachable});

@@ -60,13 +60,13 @@ QString HomeLocationsPrefsDao::syncedFingerprint(const HomeLocationsPrefs& prefs
     return json::dumpText(prefs.normalized().toSyncedMap());
 }
 
-QCoro::Task<std::optional<bool>> HomeLocationsPrefsDao::applySyncedSettingsIfUnchanged(QString accountId, Json synced,
-                                                                                       QString expectedFingerprint,
-                                                                                       bool expectedPending) {
+QCoro::Task<std::optional<bool>> HomeLocationsPrefsDao::applySyncedSettingsIfUnchanged(
+    QString accountId, Json synced, QString expectedFingerprint, bool expectedPending) {
     const HomeLocationsPrefs stored = co_await getForUser(accountId);
     const bool pending = co_await hasPendingSync(accountId);
     // A local change since the sync read its copy wins; the sync runs again.
-    if (syncedFingerprint(stored) != expectedFingerprint || pending != expectedPending) co_return std::nullopt;
+    if (syncedFingerprint(stored) != expectedFingerprint || pending != expectedPending)
+        co_return std::nullopt;
     const HomeLocationsPrefs next = stored.withSyncedMap(synced);
     const bool changed = json::dump(next.toMap()) != json::dump(stored.toMap());
     PrefContainer* prefs = co_await container();

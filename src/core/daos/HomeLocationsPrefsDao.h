@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -27,7 +26,8 @@ public:
     // Applies the backend's synced part when neither the stored fingerprint nor the pending flag
     // changed since the sync read them. Nothing when skipped; else whether the stored document changed.
     QCoro::Task<std::optional<bool>> applySyncedSettingsIfUnchanged(QString accountId, Json synced,
-                                                                   QString expectedFingerprint, bool expectedPending);
+                                                                    QString expectedFingerprint,
+                                                                    bool expectedPending);
 
     // Called with immediate = false after a local change of the synced part.
     void setChangeCallback(std::function<void(bool immediate)> callback) { _onChange = std::move(callback); }

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <coroutine>
 #include <deque>
 #include <memory>

@@ -16,7 +16,8 @@ std::optional<QStringList> strictTextList(const Json& obj, const char* key) {
     if (!it->is_array()) throw JsonTypeError(std::string("field \"") + key + "\" expects a list of texts");
     QStringList out;
     for (const Json& item : *it) {
-        if (!item.is_string()) throw JsonTypeError(std::string("field \"") + key + "\" expects a list of texts");
+        if (!item.is_string())
+            throw JsonTypeError(std::string("field \"") + key + "\" expects a list of texts");
         out << json::toQString(item.get_ref<const std::string&>());
     }
     return out;

@@ -38,7 +38,8 @@ std::optional<QString> rfIdentity(const Json& entry, const char* list) {
     if (!code) code = present(entry, "code");
     if (!code) return std::nullopt;
     if (QLatin1String(list) == QLatin1String("sss"))
-        return QStringLiteral("legacy:") + interpolated(entry.value("t", Json())) + QLatin1Char(':') + interpolated(*code);
+        return QStringLiteral("legacy:") + interpolated(entry.value("t", Json())) + QLatin1Char(':') +
+               interpolated(*code);
     return QStringLiteral("legacy:") + interpolated(*code);
 }
 
@@ -67,7 +68,8 @@ void markLists(Json& result, std::optional<int64_t> version, ConfigTransport tra
 
 }  // namespace
 
-Json mergePrivateConfigMaps(const Json& incoming, const std::optional<Json>& stored, ConfigTransport transport) {
+Json mergePrivateConfigMaps(const Json& incoming, const std::optional<Json>& stored,
+                            ConfigTransport transport) {
     Json result = incoming;
     const std::optional<int64_t> version = configVersion(incoming);
     if (!stored || !stored->is_object()) {
@@ -76,9 +78,11 @@ Json mergePrivateConfigMaps(const Json& incoming, const std::optional<Json>& sto
     }
     const Json& old = *stored;
     std::optional<int64_t> storedVersion;
-    if (const Json* s = present(old, kVersionMarker); s && s->is_number()) storedVersion = json::truncIntValue(*s);
+    if (const Json* s = present(old, kVersionMarker); s && s->is_number())
+        storedVersion = json::truncIntValue(*s);
     const bool storedLocal = old.value(kLocalMarker, Json()) == Json(true);
-    const bool storedNewer = storedVersion ? (!version || *version < *storedVersion) : (storedLocal && !version);
+    const bool storedNewer =
+        storedVersion ? (!version || *version < *storedVersion) : (storedLocal && !version);
     const bool remote = transport == ConfigTransport::remote;
 
     bool taken = false;

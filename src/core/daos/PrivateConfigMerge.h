@@ -11,4 +11,5 @@ enum class ConfigTransport { local, remote };
 // record. A module's private lists ("sss" security sensors, "rfs" RF codes) may reach the backend
 // late, so a copy that comes through it must not overwrite newer lists: the stored record remembers
 // the version ("__kvrPrivateVersion") and road ("__kvrPrivateLocal") its lists came with.
-Json mergePrivateConfigMaps(const Json& incoming, const std::optional<Json>& stored, ConfigTransport transport);
+Json mergePrivateConfigMaps(const Json& incoming, const std::optional<Json>& stored,
+                            ConfigTransport transport);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "models/Document.h"
 #include "utils/JsonFwd.h"
-
-#include <memory>
 
 // A collection item kept as the object it was stored as: the stored schedules, rules and automatic
 // controllers are handed out this way (their "i" as the item id).

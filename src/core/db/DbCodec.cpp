@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
-
 #include <cmath>
 
 #include "db/IDb.h"
@@ -43,7 +42,8 @@ Json encodeValue(const Json& v) {
     if (v.is_binary()) {
         if (auto t = timestampOf(v)) return Json{{kTimestampKey, json::toStd(formatInstant(*t))}};
         const auto& bytes = v.get_binary();
-        const QByteArray raw(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        const QByteArray raw(reinterpret_cast<const char*>(bytes.data()),
+                             static_cast<qsizetype>(bytes.size()));
         return Json{{kBlobKey, raw.toBase64().toStdString()}};
     }
     if (v.is_array()) {
@@ -82,7 +82,8 @@ void decodeChildren(Json& v) {
 
 Json timestamp(Instant t) {
     std::vector<std::uint8_t> bytes(12);
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(static_cast<uint64_t>(t.secs) >> (56 - 8 * i));
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<std::uint8_t>(static_cast<uint64_t>(t.secs) >> (56 - 8 * i));
     for (int i = 0; i < 4; ++i) bytes[8 + i] = static_cast<std::uint8_t>(t.nanos >> (24 - 8 * i));
     return Json::binary(std::move(bytes), kTimestampSubtype);
 }
@@ -155,7 +156,8 @@ std::optional<Instant> parseInstant(const QString& text) {
 void checkValue(const Json& v) {
     switch (v.type()) {
         case Json::value_t::number_float:
-            if (!std::isfinite(v.get<double>())) throw DbError("a record cannot hold a number that is not finite");
+            if (!std::isfinite(v.get<double>()))
+                throw DbError("a record cannot hold a number that is not finite");
             return;
         case Json::value_t::binary:
             if (!timestampOf(v) && !blobOf(v)) throw DbError("a record cannot hold this binary value");
@@ -203,8 +205,9 @@ void decodeValue(Json& v) {
                 return;
             }
         } else if (key == kBlobKey && inner.is_string()) {
-            const auto r = QByteArray::fromBase64Encoding(QByteArray::fromStdString(inner.get_ref<const std::string&>()),
-                                                          QByteArray::AbortOnBase64DecodingErrors);
+            const auto r =
+                QByteArray::fromBase64Encoding(QByteArray::fromStdString(inner.get_ref<const std::string&>()),
+                                               QByteArray::AbortOnBase64DecodingErrors);
             if (r) {
                 v = blob(*r);
                 return;

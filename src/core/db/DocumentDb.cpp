@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QUuid>
-
 #include <algorithm>
 #include <map>
 
@@ -219,7 +218,8 @@ struct DocumentDb::Impl {
         LoadResult r;
         for (size_t i = 0; i < lines.size(); ++i) {
             QString reason;
-            const LineResult res = i == 0 ? applyFirstLine(lines[i], reason) : applyLine(lines[i], salvage, reason);
+            const LineResult res =
+                i == 0 ? applyFirstLine(lines[i], reason) : applyLine(lines[i], salvage, reason);
             if (res == LineResult::Applied) continue;
             r.damaged = true;
             if (r.reason.isEmpty()) r.reason = reason;
@@ -248,11 +248,13 @@ struct DocumentDb::Impl {
 
     // Keeps an unreadable file for inspection under a timestamped name; the database starts empty.
     void moveAside(const QString& reason) {
-        const QString aside =
-            path + QStringLiteral(".damaged-") + Clock::now().toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        const QString aside = path + QStringLiteral(".damaged-") +
+                              Clock::now().toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
         if (!QFile::rename(path, aside))
-            throw DbError("the database file is damaged (" + reason.toStdString() + ") and cannot be moved aside");
-        LogA::w(QStringLiteral("[DocumentDb] damaged database file moved to %1; starting empty").arg(QFileInfo(aside).fileName()),
+            throw DbError("the database file is damaged (" + reason.toStdString() +
+                          ") and cannot be moved aside");
+        LogA::w(QStringLiteral("[DocumentDb] damaged database file moved to %1; starting empty")
+                    .arg(QFileInfo(aside).fileName()),
                 reason);
     }
 
@@ -303,7 +305,8 @@ void DocumentDb::openNow() {
     if (!QFile::exists(d.path)) {
         if (QFile::exists(d.tempPath)) {
             // A compaction stopped after removing the main file: its new file is complete.
-            if (!QFile::rename(d.tempPath, d.path)) throw DbError("cannot complete an interrupted compaction");
+            if (!QFile::rename(d.tempPath, d.path))
+                throw DbError("cannot complete an interrupted compaction");
         } else {
             QDir().mkpath(QFileInfo(d.path).absolutePath());
             QFile f(d.path);
@@ -410,7 +413,8 @@ QCoro::Task<std::vector<Json>> DocumentDb::query(QString store, FilterData filte
         // Stable: rows come in key order, so equal values stay in ascending key order.
         std::stable_sort(rows.begin(), rows.end(), [&](const auto* a, const auto* b) {
             for (const SortOrderm& o : sortOrders) {
-                const int c = SortOrderm::compareValues(fieldOf(a->second, o.field), fieldOf(b->second, o.field));
+                const int c =
+                    SortOrderm::compareValues(fieldOf(a->second, o.field), fieldOf(b->second, o.field));
                 if (c != 0) return o.ascending ? c < 0 : c > 0;
             }
             return false;

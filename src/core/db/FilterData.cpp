@@ -9,7 +9,9 @@ FilterData FilterData::fromMap(const Json& map) {
     return f;
 }
 
-void FilterData::add(std::string field, Json value) { _fields.emplace_back(std::move(field), std::move(value)); }
+void FilterData::add(std::string field, Json value) {
+    _fields.emplace_back(std::move(field), std::move(value));
+}
 
 bool FilterData::valuesEqual(const Json& a, const Json& b) {
     if (a.is_number() && b.is_number()) return a == b;  // by numeric value, integers against reals too

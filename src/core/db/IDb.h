@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QString>
-
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -29,8 +28,8 @@ public:
                                                  std::vector<SortOrderm> sortOrders = {}) = 0;
     // Writes `record` under `key` (a new unique key when none is given) and returns the key. With
     // `merge` the record's fields are laid over a stored object at the top level.
-    virtual QCoro::Task<QString> setData(QString store, Json record, std::optional<QString> key = std::nullopt,
-                                         bool merge = false) = 0;
+    virtual QCoro::Task<QString> setData(QString store, Json record,
+                                         std::optional<QString> key = std::nullopt, bool merge = false) = 0;
     // The stored record, or nothing.
     virtual QCoro::Task<std::optional<Json>> doc(QString store, QString key) = 0;
     // Deletes every record that matches (every record of the store for an empty filter).

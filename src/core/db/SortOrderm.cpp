@@ -15,7 +15,8 @@ int kindRank(const Json* v) {
 }
 
 __int128 wideInt(const Json& v) {
-    return v.is_number_unsigned() ? static_cast<__int128>(v.get<uint64_t>()) : static_cast<__int128>(v.get<int64_t>());
+    return v.is_number_unsigned() ? static_cast<__int128>(v.get<uint64_t>())
+                                  : static_cast<__int128>(v.get<int64_t>());
 }
 
 template <class T>
@@ -33,7 +34,8 @@ int SortOrderm::compareValues(const Json* a, const Json* b) {
         case 1:
             return threeWay(a->get<bool>(), b->get<bool>());
         case 2:
-            if (a->is_number_float() || b->is_number_float()) return threeWay(a->get<double>(), b->get<double>());
+            if (a->is_number_float() || b->is_number_float())
+                return threeWay(a->get<double>(), b->get<double>());
             return threeWay(wideInt(*a), wideInt(*b));
         case 3:
             // Texts compare by UTF-16 code units, the same order as record keys.
