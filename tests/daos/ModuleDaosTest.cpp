@@ -7,15 +7,16 @@
 
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
-#include "daos/RawItemM.h"
 #include "daos/StateDao.h"
 #include "db/DocumentDb.h"
+#include "iftt/IFTTM.h"
 #include "models/BStatM.h"
 #include "models/Collection.h"
 #include "models/ConfigM.h"
 #include "models/DinM1.h"
 #include "models/DoutM1.h"
 #include "models/StateM.h"
+#include "schedule/ScheduleM.h"
 #include "support/TestUtil.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -188,15 +189,14 @@ TEST_F(ModuleDaosTest, DataRecordsByKindAndModule) {
     EXPECT_EQ(runTask(_datas.queryBStats()).at(0).online, true);
     EXPECT_TRUE(runTask(_datas.queryScheds()).empty());
 
-    // Rules are checked by the rule parser and handed out as stored.
+    // A rule collection with an item that the rule parser rejects is left out.
     runTask(
         _datas.set(Json::parse(R"({"mid":"A1","t":"ifts","_c":1,"items":[{"i":1,"ifs":[],"thens":[]}]})")));
     runTask(_datas.set(Json::parse(R"({"mid":"B2","t":"ifts","items":[{"i":2}]})")));
     const auto rules = runTask(_datas.queryIFTTTs());
     ASSERT_EQ(rules.size(), 1u);
     ASSERT_EQ(rules[0].items.size(), 1u);
-    EXPECT_EQ(rules[0].items[0].id, 1);
-    EXPECT_EQ(rules[0].items[0].map(), Json::parse(R"({"i":1,"ifs":[],"thens":[]})"));
+    EXPECT_EQ(rules[0].items[0].i, 1);
 
     runTask(_datas.delete_by_mid("A1"));
     EXPECT_TRUE(runTask(_datas.queryDouts(QString("A1"))).empty());

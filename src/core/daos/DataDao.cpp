@@ -4,7 +4,6 @@
 
 #include "acs/AutomaticControlM.h"
 #include "daos/DaoRecords.h"
-#include "daos/RawItemM.h"
 #include "db/DbCodec.h"
 #include "db/IDb.h"
 #include "iftt/IFTTM.h"
@@ -26,15 +25,6 @@ const QString kStore = QStringLiteral("datas");
 template <class T>
 Collection<T> collectionOf(const Json& map) {
     return Collection<T>::fromMap(map, [](const Json& item) { return T::fromMap(item); });
-}
-
-// A collection whose items are kept as stored once the item kind's parser accepts each of them.
-template <class T>
-Collection<RawItemM> checkedRawCollectionOf(const Json& map) {
-    return Collection<RawItemM>::fromMap(map, [](const Json& item) {
-        T::fromMap(item);
-        return RawItemM::fromMap(item);
-    });
 }
 
 // "_cnt" as an integer; absent when missing or null; any other kind is an error.
@@ -92,14 +82,14 @@ QCoro::Task<std::vector<Collection<SceneM>>> DataDao::queryScenes(std::optional<
 QCoro::Task<std::vector<Collection<GroupM>>> DataDao::queryGroups(std::optional<QString> mid) {
     return queryKind<Collection<GroupM>>("groups", std::move(mid), collectionOf<GroupM>);
 }
-QCoro::Task<std::vector<Collection<RawItemM>>> DataDao::queryACs(std::optional<QString> mid) {
-    return queryKind<Collection<RawItemM>>("acs", std::move(mid), checkedRawCollectionOf<AutomaticControlM>);
+QCoro::Task<std::vector<Collection<AutomaticControlM>>> DataDao::queryACs(std::optional<QString> mid) {
+    return queryKind<Collection<AutomaticControlM>>("acs", std::move(mid), collectionOf<AutomaticControlM>);
 }
-QCoro::Task<std::vector<Collection<RawItemM>>> DataDao::queryIFTTTs(std::optional<QString> mid) {
-    return queryKind<Collection<RawItemM>>("ifts", std::move(mid), checkedRawCollectionOf<IFTTM>);
+QCoro::Task<std::vector<Collection<IFTTM>>> DataDao::queryIFTTTs(std::optional<QString> mid) {
+    return queryKind<Collection<IFTTM>>("ifts", std::move(mid), collectionOf<IFTTM>);
 }
-QCoro::Task<std::vector<Collection<RawItemM>>> DataDao::queryScheds(std::optional<QString> mid) {
-    return queryKind<Collection<RawItemM>>("scheds", std::move(mid), checkedRawCollectionOf<ScheduleM>);
+QCoro::Task<std::vector<Collection<ScheduleM>>> DataDao::queryScheds(std::optional<QString> mid) {
+    return queryKind<Collection<ScheduleM>>("scheds", std::move(mid), collectionOf<ScheduleM>);
 }
 
 QCoro::Task<QString> DataDao::set(Json record, std::optional<QString> id) {

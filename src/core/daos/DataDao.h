@@ -15,9 +15,11 @@ class ConfigM;
 class DinM1;
 class DoutM1;
 class GroupM;
+class AutomaticControlM;
 class IDb;
-class RawItemM;
+class IFTTM;
 class SceneM;
+class ScheduleM;
 class SensorCM1;
 template <class T>
 class Collection;
@@ -38,11 +40,10 @@ public:
     QCoro::Task<std::vector<Collection<SensorCM1>>> querySensors(std::optional<QString> mid = std::nullopt);
     QCoro::Task<std::vector<Collection<SceneM>>> queryScenes(std::optional<QString> mid = std::nullopt);
     QCoro::Task<std::vector<Collection<GroupM>>> queryGroups(std::optional<QString> mid = std::nullopt);
-    // Automatic controllers, rules and schedules: each item is checked by its record parser (a
-    // collection with an item that does not parse is left out) and handed out as stored.
-    QCoro::Task<std::vector<Collection<RawItemM>>> queryACs(std::optional<QString> mid = std::nullopt);
-    QCoro::Task<std::vector<Collection<RawItemM>>> queryIFTTTs(std::optional<QString> mid = std::nullopt);
-    QCoro::Task<std::vector<Collection<RawItemM>>> queryScheds(std::optional<QString> mid = std::nullopt);
+    QCoro::Task<std::vector<Collection<AutomaticControlM>>> queryACs(
+        std::optional<QString> mid = std::nullopt);
+    QCoro::Task<std::vector<Collection<IFTTM>>> queryIFTTTs(std::optional<QString> mid = std::nullopt);
+    QCoro::Task<std::vector<Collection<ScheduleM>>> queryScheds(std::optional<QString> mid = std::nullopt);
 
     // Replaces the record under `id`, or under its "mid", "-" and "t".
     QCoro::Task<QString> set(Json record, std::optional<QString> id = std::nullopt);
