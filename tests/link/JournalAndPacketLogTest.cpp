@@ -135,7 +135,7 @@ TEST_F(PacketLogTest, CommandHistoryRecordsOutcomesAndStaysBounded) {
     for (int i = 0; i < 120; ++i) PacketLogger::startCommand(envelope(QStringLiteral("C%1").arg(i, 15, 10, QLatin1Char('0')).toStdString()));
     cmds = PacketLogger::getCommandLogs();
     ASSERT_EQ(cmds.size(), 100u);
-    EXPECT_EQ(cmds.back()->data["cid"], "C00000000000119");
+    EXPECT_EQ(cmds.back()->data["cid"], "C000000000000119");
 }
 
 TEST(PacketLogBounded, ReplacesUnsafeCharactersAndCuts) {

@@ -115,10 +115,9 @@ TEST_F(WebsocketAutoTest, SilentPeerAfterPingIsClosedWithPongTimeout) {
         }
     });
     Probe p;
-    auto o = p.options(moduleUrl(module), true);
-    o.pingInterval = 200ms;
-    p.open(std::move(o));
+    p.open(p.options(moduleUrl(module), true));
     ASSERT_TRUE(p.waitStatus(WSReconnectStatus::connected));
+    p.ws->nudgeConnection();  // one ping now; the module stays silent
     ASSERT_TRUE(p.waitStatus(WSReconnectStatus::disconnected, 8000));
     ASSERT_TRUE(waitUntil([&] { return closeCode != 0; }));
     EXPECT_EQ(closeCode, 4000);
@@ -241,6 +240,17 @@ TEST_F(WebsocketAutoTest, CloseCancelsTheArmedReconnectAndStaysClosed) {
     EXPECT_EQ(p.reasons().back(), QStringLiteral("disposed"));
 }
 
+// Sends "config.get" to M7 without a time-out and keeps the failure text.
+QCoro::Task<void> sendRecordingFailure(WebsocketAuto* ws, std::optional<QString>* failure) {
+    try {
+        Json payload = Json::object();
+        payload["method"] = "config.get";
+        co_await ws->send(std::move(payload), Json(std::string("M7")), 0);
+    } catch (const WsError& e) {
+        *failure = e.message();
+    }
+}
+
 class EnvelopeTest : public WebsocketAutoTest {
 protected:
     void SetUp() override {
@@ -317,15 +327,7 @@ TEST_F(EnvelopeTest, TimeoutsNotConnectedAndDisposeFailRequestsWithTheirTexts) {
 
     // A request without a time-out waits until the socket ends.
     std::optional<QString> failure;
-    auto waiting = [&]() -> QCoro::Task<void> {
-        try {
-            Json payload = Json::object();
-            payload["method"] = "config.get";
-            co_await p.ws->send(std::move(payload), Json(std::string("M7")), 0);
-        } catch (const WsError& e) {
-            failure = e.message();
-        }
-    }();
+    auto waiting = sendRecordingFailure(p.ws.get(), &failure);
     ASSERT_TRUE(waitUntil([&] { return backend.envelopes().size() == 2; }));
     p.ws->dispose();
     ASSERT_TRUE(waitUntil([&] { return failure.has_value(); }));

@@ -4,6 +4,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QUrlQuery>
+#include <QTimer>
 #include <QWebSocket>
 
 PeerServer::PeerServer(QObject* parent) : QObject(parent), _server(std::make_unique<QHttpServer>()) {}
@@ -40,8 +41,8 @@ void PeerServer::takePending() {
         QWebSocket* socket = _server->nextPendingWebSocketConnection().release();
         socket->setParent(this);
         if (_allow && !_allow(socket->requestUrl(), socket->request())) {
-            socket->abort();  // already answered 401
-            socket->deleteLater();
+            // Already answered 401 by the route; let that answer reach the client before dropping it.
+            QTimer::singleShot(1000, socket, &QObject::deleteLater);
             continue;
         }
         ++_accepted;

@@ -187,8 +187,12 @@ void WebsocketAuto::_openAttempt(int64_t gen) {
             [this, gen, client](QAbstractSocket::SocketError code) {
                 _handleConnectError(gen, errorFromSocket(client, code));
             });
-    connect(client, &QWebSocket::disconnected, this, [this, gen] {
-        _handleConnectError(gen, WsError(WsErrorKind::websocket, QStringLiteral("WebSocket closed during handshake")));
+    connect(client, &QWebSocket::disconnected, this, [this, gen, client] {
+        // The socket may report the end of the handshake before its error; prefer the error.
+        const auto code = client->error();
+        _handleConnectError(gen, code == QAbstractSocket::UnknownSocketError
+                                     ? WsError(WsErrorKind::websocket, QStringLiteral("WebSocket closed during handshake"))
+                                     : errorFromSocket(client, code));
     });
     QNetworkRequest request{QUrl(_opts.url)};
     for (auto it = _opts.headers.cbegin(); it != _opts.headers.cend(); ++it)
