@@ -14,7 +14,7 @@
 #include <typeinfo>
 
 #include "platform/Clock.h"
-#include "services/ws/Completer.h"
+#include "services/ws/ReplyRouter.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "utils/PacketLogger.h"
@@ -39,16 +39,6 @@ struct WebsocketAuto::ConnectAttempt {
         QObject::disconnect(c, nullptr, nullptr, nullptr);
         if (force) c->abort();
         c->deleteLater();
-    }
-};
-
-struct WebsocketAuto::PendingRequest {
-    Completer<Json> completer;
-    QPointer<QTimer> timer;
-
-    void cancelTimer() {
-        if (timer) timer->deleteLater();
-        timer = nullptr;
     }
 };
 
@@ -83,17 +73,6 @@ WsError errorFromSocket(const QWebSocket* socket, QAbstractSocket::SocketError c
     return WsError(kind, text);
 }
 
-// Text form of a header value as reply keys compare it.
-QString keyText(const Json& v) {
-    if (v.is_string()) return json::toQString(v.get_ref<const std::string&>());
-    return json::dumpText(v);
-}
-
-bool isPongText(const QString& text) {
-    const QString t = text.trimmed();
-    return t == QLatin1String("pong") || t == QLatin1String("\"pong\"");
-}
-
 // The reason a close reason or an error text names, searched in lower case; "refused" only counts
 // for errors.
 std::optional<ConnectionTransitionReason> reasonFromText(const QString& text, bool withRefused) {
@@ -121,7 +100,8 @@ WebsocketAuto::WebsocketAuto(Options options, QObject* parent)
       _pingTimer(new QTimer(this)),
       _pongTimer(new QTimer(this)),
       _protocolPingTimer(new QTimer(this)),
-      _reconnectTimer(new QTimer(this)) {
+      _reconnectTimer(new QTimer(this)),
+      _replies(std::make_unique<ReplyRouter>()) {
     _pongTimer->setSingleShot(true);
     _reconnectTimer->setSingleShot(true);
     connect(_pingTimer, &QTimer::timeout, this, [this] {
@@ -375,42 +355,13 @@ void WebsocketAuto::_handleSocketDone(QWebSocket* socket, int64_t gen) {
 void WebsocketAuto::_inbound(QWebSocket* socket, int64_t gen, const QString& text) {
     if (socket != _socket || _socketGeneration != gen || _status != WSReconnectStatus::connected) return;
     _lastInboundMs = Clock::nowMs();
-    auto passOn = [&] {
-        if (_opts.onData) guarded("data", _logForm, [&] { _opts.onData(Message{true, text, {}}); });
-    };
-    if (isPongText(text)) {
-        _pongTimer->stop();
-        return;
+    switch (_replies->route(text)) {
+        case ReplyRouter::Inbound::pong: _pongTimer->stop(); return;
+        case ReplyRouter::Inbound::consumed: return;
+        case ReplyRouter::Inbound::passOn:
+            if (_opts.onData) guarded("data", _logForm, [&] { _opts.onData(Message{true, text, {}}); });
+            return;
     }
-    // Only a JSON object can be an envelope; anything else goes to the owner without decoding.
-    const qsizetype first = [&] {
-        for (qsizetype i = 0; i < text.size(); ++i)
-            if (!text.at(i).isSpace()) return i;
-        return text.size();
-    }();
-    if (first >= text.size() || text.at(first) != QLatin1Char('{')) return passOn();
-    const Json msg = json::parse(text);
-    if (msg.is_discarded() || !msg.is_object()) return passOn();
-    const auto h = msg.find("header");
-    if (h == msg.end() || h->is_null() || !h->is_object()) return passOn();
-
-    const QString key = keyText(h->value("src", Json())) + QLatin1Char('-') + keyText(h->value("seq", Json()));
-    if (const auto it = _pending.find(key); it != _pending.end()) {
-        auto entry = it->second;
-        _pending.erase(it);
-        entry->cancelTimer();
-        if (rpcError(msg)) {
-            entry->completer.fail(std::make_exception_ptr(WsReplyError(msg)));
-        } else {
-            entry->completer.complete(msg);
-        }
-    }
-    const auto type = h->find("type");
-    if (type != h->end() && type->is_string()) {
-        const auto& t = type->get_ref<const std::string&>();
-        if (t == "REQ" || t == "RESP" || t == "ACK") return;
-    }
-    passOn();
 }
 
 // --- pings ---------------------------------------------------------------------------------------
@@ -485,6 +436,8 @@ void WebsocketAuto::_resetRetryBackoff() {
     _currentRetryInterval = kInitialRetryInterval;
     _nextRetryInterval = _capRetryInterval(ms(8000));
 }
+
+int WebsocketAuto::pendingRequestCount() const { return static_cast<int>(_replies->size()); }
 
 int WebsocketAuto::reconnectDelayMs() const { return _reconnectTimer->isActive() ? _reconnectTimer->interval() : -1; }
 
@@ -598,15 +551,7 @@ void WebsocketAuto::_notifyError(const WsError& error) {
     if (_opts.onError) guarded("error", _logForm, [&] { _opts.onError(error); });
 }
 
-void WebsocketAuto::_failPending(const WsError& error) {
-    if (_pending.empty()) return;
-    auto taken = std::move(_pending);
-    _pending.clear();
-    for (auto& [key, entry] : taken) {
-        entry->cancelTimer();
-        entry->completer.fail(std::make_exception_ptr(error));
-    }
-}
+void WebsocketAuto::_failPending(const WsError& error) { _replies->failAll(std::make_exception_ptr(error)); }
 
 // --- requests ------------------------------------------------------------------------------------
 
@@ -636,34 +581,31 @@ QCoro::Task<Json> WebsocketAuto::send(Json payload, Json dst, int timeoutMs) {
     envelope["header"] = std::move(header);
     envelope["payload"] = payload;
 
-    const QString key = keyText(dst) + QLatin1Char('-') + QString::number(seq);
-    auto entry = std::make_shared<PendingRequest>();
-    _pending[key] = entry;
+    const QString key = ReplyRouter::replyKey(dst, seq);
+    auto entry = _replies->add(key);
     if (timeoutMs > 0) {
         auto* timer = new QTimer(this);
         timer->setSingleShot(true);
-        std::weak_ptr<PendingRequest> weak = entry;
+        std::weak_ptr<ReplyRouter::Pending> weak = entry;
         connect(timer, &QTimer::timeout, this, [this, key, weak, dst, timeoutMs] {
             auto e = weak.lock();
-            const auto it = _pending.find(key);
-            if (!e || it == _pending.end() || it->second != e) return;
-            _pending.erase(it);
+            if (!e || !_replies->take(key, e)) return;
             e->cancelTimer();
             e->completer.fail(std::make_exception_ptr(
-                WsError(WsErrorKind::timeout, QStringLiteral("WebSocket request to %1 timed out").arg(keyText(dst)),
+                WsError(WsErrorKind::timeout, QStringLiteral("WebSocket request to %1 timed out").arg(ReplyRouter::textForm(dst)),
                         timeoutMs)));
         });
         timer->start(timeoutMs);
         entry->timer = timer;
     }
     const Json method = payload.is_object() ? payload.value("method", Json()) : Json();
-    LogA::d(QStringLiteral("[WS]Sending %1 to %2").arg(method.is_null() ? QString() : keyText(method), _logForm));
+    LogA::d(QStringLiteral("[WS]Sending %1 to %2").arg(method.is_null() ? QString() : ReplyRouter::textForm(method), _logForm));
     PacketLogger::startCommand(envelope);
 
     try {
         add(json::dumpText(envelope));
     } catch (...) {
-        _pending.erase(key);
+        _replies->remove(key);
         entry->cancelTimer();
         PacketLogger::finishCommand(cid, QStringLiteral("transport_error"));
         throw;

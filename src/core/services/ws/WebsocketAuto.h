@@ -20,6 +20,7 @@
 #include "utils/JsonFwd.h"
 
 class QTimer;
+class ReplyRouter;
 class QUrl;
 class QWebSocket;
 
@@ -112,12 +113,11 @@ public:
 
     // Diagnostics: the delay of the armed reconnect timer in ms, or -1 when none is armed.
     int reconnectDelayMs() const;
-    int pendingRequestCount() const { return static_cast<int>(_pending.size()); }
+    int pendingRequestCount() const;
     int64_t generation() const { return _generation; }
 
 private:
     struct ConnectAttempt;
-    struct PendingRequest;
     struct StatusInfo {
         ConnectionTransitionReason reason;
         int64_t generation = 0;
@@ -183,5 +183,5 @@ private:
     bool _closedByClient = false;
 
     int64_t _seq = 0;
-    std::map<QString, std::shared_ptr<PendingRequest>> _pending;
+    std::unique_ptr<ReplyRouter> _replies;
 };
