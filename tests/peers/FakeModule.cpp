@@ -13,8 +13,8 @@ FakeModule::FakeModule(const QString& mid, QObject* parent) : PeerServer(parent)
     script.mid = mid;
     config = Json::object();
     config["mid"] = json::toStd(mid);
-    config["t"] = 20;
-    config["name"] = "Fake " + json::toStd(mid);
+    config["type"] = 20;
+    config["nodeName"] = "Fake " + json::toStd(mid);
 
     serveWebSocket(QStringLiteral("/ws"), [this](const QUrl& url, const QNetworkRequest& r) {
         return tokenOk(url, r.rawHeader("X-KVR-Local-Token"));

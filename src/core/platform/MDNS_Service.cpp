@@ -3,19 +3,10 @@
 #include <map>
 
 #include "platform/MulticastDnsClient.h"
+#include "startup/StartupSupport.h"
 #include "utils/LogA.h"
 
 namespace {
-
-QString errorText(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 // Keeps one client per address in the order addresses were first seen; a later report replaces the
 // name.
@@ -53,7 +44,7 @@ QCoro::Task<std::vector<MDNSClient>> MDNS_Service::scan_clients(std::chrono::mil
     } catch (...) {
         failure = std::current_exception();
     }
-    LogA::w(QStringLiteral("NSD scan failed on Windows, falling back to multicast DNS: ") + errorText(failure));
+    LogA::w(QStringLiteral("NSD scan failed on Windows, falling back to multicast DNS: ") + describeError(failure));
     co_return co_await _scanWithMulticastDns(window, platform.socketFactory ? platform.socketFactory
                                                                             : DatagramSocketFactory(&defaultSocketFactory));
 }
@@ -64,7 +55,7 @@ QCoro::Task<std::vector<MDNSClient>> MDNS_Service::_scanWithNsd(std::chrono::mil
     try {
         reports = co_await discovery->browse(QString::fromLatin1(kServiceType), window);
     } catch (...) {
-        LogA::e(QStringLiteral("NSD scan failed: ") + errorText(std::current_exception()));
+        LogA::e(QStringLiteral("NSD scan failed: ") + describeError(std::current_exception()));
         throw;
     }
     ByAddress found;
@@ -84,14 +75,14 @@ QCoro::Task<std::vector<MDNSClient>> MDNS_Service::_scanWithMulticastDns(std::ch
     try {
         client.start();
     } catch (...) {
-        LogA::e(QStringLiteral("mDNS client start failed: ") + errorText(std::current_exception()));
+        LogA::e(QStringLiteral("mDNS client start failed: ") + describeError(std::current_exception()));
         throw;
     }
     std::vector<MulticastDnsClient::PtrAnswer> answers;
     try {
         answers = co_await client.lookupPtr(QString::fromLatin1(kQueryName), window);
     } catch (...) {
-        LogA::e(QStringLiteral("mDNS lookup failed: ") + errorText(std::current_exception()));
+        LogA::e(QStringLiteral("mDNS lookup failed: ") + describeError(std::current_exception()));
         client.stop();
         throw;
     }

@@ -8,11 +8,13 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
-// A one-shot result that one coroutine awaits and other code completes later (the completer of a
-// waiting request, or of an action on a serialized chain). The first completion wins; later ones do
-// nothing. The waiter resumes on a later turn of the event loop, never inside the completing call,
-// so the completing code finishes its own bookkeeping first. Share it through std::shared_ptr.
+// A one-shot result that coroutines await and other code completes later (the completer of a
+// waiting request, of an action on a serialized chain, or of a start that several callers share).
+// The first completion wins; later ones do nothing. Waiters resume on a later turn of the event
+// loop, never inside the completing call, so the completing code finishes its own bookkeeping
+// first; each gets a copy of the result. Share it through std::shared_ptr.
 template <class T>
 class Completer final {
 public:
@@ -34,10 +36,10 @@ public:
         struct Awaiter {
             Completer* c;
             bool await_ready() const noexcept { return c->_done; }
-            void await_suspend(std::coroutine_handle<> h) noexcept { c->_waiter = h; }
+            void await_suspend(std::coroutine_handle<> h) { c->_waiters.push_back(h); }
             T await_resume() {
                 if (c->_error) std::rethrow_exception(c->_error);
-                return std::move(*c->_value);
+                return *c->_value;
             }
         };
         return Awaiter{this};
@@ -46,13 +48,12 @@ public:
 private:
     void finish() {
         _done = true;
-        if (auto h = std::exchange(_waiter, nullptr)) {
+        for (auto h : std::exchange(_waiters, {}))
             QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-        }
     }
 
     bool _done = false;
     std::optional<T> _value;
     std::exception_ptr _error;
-    std::coroutine_handle<> _waiter;
+    std::vector<std::coroutine_handle<>> _waiters;
 };
