@@ -194,7 +194,7 @@ TEST_F(HubTest, AddByAddressStoresTheModuleUnderItsIdAndKeepsHiddenModulesHidden
     EXPECT_EQ(road.reconciles.size(), 1u);
     EXPECT_FALSE(storedDevices().empty());
 
-    runTask(hub->setShow("M7", false));
+    runTask(hub->setShow("tavik-M7", false));
     runTask(hub->addManualByIp(module.address()));
     EXPECT_EQ(hub->devices().get("M7")->show, false);
     EXPECT_TRUE(notices.empty());

@@ -90,6 +90,15 @@ TEST_F(WebsocketAutoTest, ConnectsPingsAndAnswersPongToALocalModule) {
     ASSERT_TRUE(p.waitStatus(WSReconnectStatus::connected));
     EXPECT_EQ(p.reasons(), (std::vector<QString>{"connect_start", "connect_succeeded"}));
 
+    // The identity request goes out raw and the module answers with its id and configuration.
+    p.ws->add(QStringLiteral(R"({"method":"config.get","id":-7})"));
+    ASSERT_TRUE(waitUntil([&] { return !p.data.empty(); }));
+    const Json identity = json::parse(p.data[0]);
+    EXPECT_EQ(identity["id"], -7);
+    EXPECT_EQ(identity["src"], "M7");
+    EXPECT_EQ(identity["params"]["mid"], "M7");
+    p.data.clear();
+
     p.ws->nudgeConnection();  // connected with text pings: one ping now
     ASSERT_TRUE(waitUntil([&] { return module.wsReceived().contains(QStringLiteral("ping")); }));
     // The pong is consumed by the socket, never handed to the owner; the link stays up.

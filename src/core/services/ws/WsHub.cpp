@@ -313,7 +313,7 @@ QCoro::Task<std::shared_ptr<const ConfigM>> WsHub::_probeConfigByIp(QString ip) 
 // --- user operations on the device list ----------------------------------------------------------
 
 QCoro::Task<void> WsHub::setShow(QString mid, bool show) {
-    const auto entry = _devices.get(mid);
+    const auto entry = _devices.get(normalizeHubMid(mid));
     if (!entry) co_return;
     _devices.put(entry->copyWith(nowUtc(), {.show = std::optional<bool>(show)}));
     co_await _saveDevicesToStorage();
@@ -321,7 +321,7 @@ QCoro::Task<void> WsHub::setShow(QString mid, bool show) {
 }
 
 QCoro::Task<void> WsHub::setShowAndReconcile(QString mid, bool show) {
-    const auto entry = _devices.get(mid);
+    const auto entry = _devices.get(normalizeHubMid(mid));
     if (!entry) co_return;
     _devices.put(entry->copyWith(nowUtc(), {.show = std::optional<bool>(show)}));
     co_await _saveDevicesToStorage();
@@ -331,6 +331,7 @@ QCoro::Task<void> WsHub::setShowAndReconcile(QString mid, bool show) {
 
 QCoro::Task<void> WsHub::hideDevice(QString mid, std::shared_ptr<const ConfigM> config, std::optional<QString> ip) {
     if (ip && ip->isEmpty()) ip.reset();
+    mid = normalizeHubMid(mid);
     const QDateTime now = nowUtc();
     if (const auto entry = _devices.get(mid)) {
         _devices.put(entry->copyWith(now, {.config = config,
@@ -354,7 +355,7 @@ QCoro::Task<void> WsHub::hideDevice(QString mid, std::shared_ptr<const ConfigM> 
 }
 
 QCoro::Task<void> WsHub::removeDevice(QString mid) {
-    _devices.remove(mid);
+    _devices.remove(normalizeHubMid(mid));
     co_await _saveDevicesToStorage();
     co_await _reconcile();
 }

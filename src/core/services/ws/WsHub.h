@@ -89,6 +89,8 @@ public:
     void publishPacket(const WSData& data);
 
     // --- device list ---
+    // Module ids are taken in the hub's form (normalizeHubMid), except by validateAndSetManualIp and
+    // refreshConfigFor, which use them as given.
     WsDeviceList& devices() { return _devices; }
     QCoro::Task<void> setShow(QString mid, bool show);
     QCoro::Task<void> setShowAndReconcile(QString mid, bool show);
