@@ -16,6 +16,7 @@
 #include "daos/HomeLocationsPrefsDao.h"
 #include "daos/StateDao.h"
 #include "db/IDb.h"
+#include "services/ws/WsHub.h"
 #include <QFile>
 #include "app/Startup.h"
 #include "platform/Paths.h"
@@ -182,6 +183,8 @@ TEST_F(StartupFlow, RegistersTheStoreAndItsAccessObjects) {
     EXPECT_TRUE(r.has<AppStateDao>());
     EXPECT_TRUE(r.has<DashboardPrefsDao>());
     EXPECT_TRUE(r.has<HomeLocationsPrefsDao>());
+    EXPECT_TRUE(r.isPermanent<WsHub>());
+    EXPECT_FALSE(r.get<WsHub>().isInitialized());
     EXPECT_TRUE(QFile::exists(Paths::join(Paths::appSupportDir(), "database.db")));
 }
 

@@ -28,6 +28,7 @@
 #include "services/PendingEnrollmentService.h"
 #include "services/RPC_Remote_Service.h"
 #include "services/StorageService.h"
+#include "services/ws/WsHub.h"
 #include "utils/Async.h"
 #include "utils/LogA.h"
 
@@ -80,6 +81,7 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     auto& lock = reg(std::make_unique<AppLockService>());
     co_await awaitWithin(lock.init(), 10s, QStringLiteral("Loading the app lock"));
     reg(std::make_unique<LocalAuthService>());
+    reg(std::make_unique<WsHub>(), {}, true);  // nothing of it starts here
 
     setStage(QStringLiteral("app-services"));
     auto& demo = reg(std::make_unique<DemoModeService>());
