@@ -22,11 +22,11 @@ Json CollectionBase::toMap() const {
     o["_v"] = nullptr;
     o["_c"] = rec::orNull(c);
     o["mid"] = rec::orNull(mid);
-    o["items"] = rec::mapList(documents());
+    o["items"] = itemMaps();
     return o;
 }
 
 QString CollectionBase::toString() const {
     return QStringLiteral("{mid:%1, t:%2, _c:%3, items=(%4)}")
-        .arg(rec::str(mid), rec::str(t), rec::str(c), rec::joinTexts(documents()));
+        .arg(rec::str(mid), rec::str(t), rec::str(c), itemTexts());
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "models/Document.h"
+#include "models/RecordJson.h"
 
 // The part of a collection record that does not depend on its item kind.
 class CollectionBase {
@@ -36,10 +37,12 @@ protected:
     void readFrom(const Json& map, const std::function<void(const Json&)>& add);
 
 private:
-    virtual std::vector<const Document*> documents() const = 0;
+    virtual Json itemMaps() const = 0;
+    virtual QString itemTexts() const = 0;
 };
 
-// One collection of a protocol-1 module, as the "datas" store keeps it, over its item kind T.
+// One collection of a protocol-1 module, as the "datas" store keeps it, over its item kind T (any
+// record with toMap() and toString(): the Document kinds, schedules, rules and controllers).
 template <class T>
 class Collection final : public CollectionBase {
 public:
@@ -57,10 +60,16 @@ public:
     const T& operator[](size_t i) const { return items[i]; }
 
 private:
-    std::vector<const Document*> documents() const override {
-        std::vector<const Document*> out;
-        out.reserve(items.size());
-        for (const auto& i : items) out.push_back(&i);
-        return out;
-    }
+    Json itemMaps() const override;
+    QString itemTexts() const override;
 };
+
+// Defined where the item kind's map and text are known (any kind with toMap() and toString()).
+template <class T>
+Json Collection<T>::itemMaps() const {
+    return rec::mapList(items);
+}
+template <class T>
+QString Collection<T>::itemTexts() const {
+    return rec::joinTexts(items);
+}
