@@ -1,30 +1,21 @@
 #include "services/LocalAuthService.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QUrl>
 #include <QUrlQuery>
-#include <coroutine>
-#include <deque>
 #include <exception>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
 #include "platform/SecureStore.h"
 #include "registry/Registry.h"
 #include "services/LocalPasswordPrompt.h"
+#include "services/ws/Completer.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
 namespace {
 
 const QString kDevicePrefix = QStringLiteral("tavik-");
-
-void resumeLater(std::coroutine_handle<> h) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-}
 
 QString rpcUrl(const QString& host) { return QStringLiteral("http://") + host + QStringLiteral("/api/rpc"); }
 
@@ -57,77 +48,18 @@ bool isAuthRefusal(int status) { return status == 401 || status == 403; }
 
 }  // namespace
 
-// Secure-store operations run one after another in call order, whether the previous one succeeded
-// or failed.
-class LocalAuthService::StoreChain final {
+// Holds one turn of the store chain and hands it on when it goes out of scope.
+class LocalAuthService::StoreTurn final {
 public:
-    class Turn final {
-    public:
-        explicit Turn(StoreChain& chain) : _chain(chain) {}
-        ~Turn() { _chain.release(); }
-        Q_DISABLE_COPY_MOVE(Turn)
-
-    private:
-        StoreChain& _chain;
-    };
-
-    auto acquire() {
-        struct Awaiter {
-            StoreChain* chain;
-            bool await_ready() {
-                if (chain->_busy) return false;
-                chain->_busy = true;
-                return true;
-            }
-            void await_suspend(std::coroutine_handle<> h) { chain->_waiting.push_back(h); }
-            void await_resume() {}
-        };
-        return Awaiter{this};
-    }
+    explicit StoreTurn(std::shared_ptr<Completer<bool>> mine) : _mine(std::move(mine)) {}
+    ~StoreTurn() { _mine->complete(true); }
+    Q_DISABLE_COPY_MOVE(StoreTurn)
 
 private:
-    // The turn passes to the next waiter (the chain stays busy), or the chain becomes free.
-    void release() {
-        if (_waiting.empty()) {
-            _busy = false;
-            return;
-        }
-        const auto next = _waiting.front();
-        _waiting.pop_front();
-        resumeLater(next);
-    }
-
-    bool _busy = false;
-    std::deque<std::coroutine_handle<>> _waiting;
+    std::shared_ptr<Completer<bool>> _mine;
 };
 
-// One store read that several callers wait for.
-struct LocalAuthService::PendingRead {
-    bool done = false;
-    std::optional<QString> value;
-    std::exception_ptr error;
-    std::vector<std::coroutine_handle<>> waiters;
-
-    void finish() {
-        done = true;
-        for (const auto h : std::exchange(waiters, {})) resumeLater(h);
-    }
-
-    auto operator co_await() {
-        struct Awaiter {
-            PendingRead* read;
-            bool await_ready() const { return read->done; }
-            void await_suspend(std::coroutine_handle<> h) { read->waiters.push_back(h); }
-            std::optional<QString> await_resume() {
-                if (read->error) std::rethrow_exception(read->error);
-                return read->value;
-            }
-        };
-        return Awaiter{this};
-    }
-};
-
-LocalAuthService::LocalAuthService() : _chain(std::make_unique<StoreChain>()) {}
+LocalAuthService::LocalAuthService() = default;
 LocalAuthService::~LocalAuthService() = default;
 
 LocalAuthService& LocalAuthService::I() { return Registry::I().get<LocalAuthService>(); }
@@ -171,28 +103,39 @@ QString LocalAuthService::_targetDetails(const QString& host, const QString& mid
 
 // ---- store access
 
+QCoro::Task<std::shared_ptr<Completer<bool>>> LocalAuthService::_storeTurn() {
+    auto previous = std::exchange(_storeTail, std::make_shared<Completer<bool>>());
+    auto mine = _storeTail;
+    if (previous) co_await *previous;  // a turn always completes, whatever its operation did
+    co_return mine;
+}
+
 QCoro::Task<std::optional<QString>> LocalAuthService::_readCredential(QString key) {
     if (const auto it = _cache.constFind(key); it != _cache.cend()) co_return it.value();
     if (const auto it = _inFlight.constFind(key); it != _inFlight.cend()) {
-        const std::shared_ptr<PendingRead> shared = it.value();
+        const std::shared_ptr<Completer<std::optional<QString>>> shared = it.value();
         co_return co_await *shared;
     }
-    const auto read = std::make_shared<PendingRead>();
+    const auto read = std::make_shared<Completer<std::optional<QString>>>();
     _inFlight.insert(key, read);
+    std::optional<QString> value;
+    std::exception_ptr error;
     try {
-        co_await _chain->acquire();
-        StoreChain::Turn turn(*_chain);
+        StoreTurn turn(co_await _storeTurn());
         QCoro::Task<std::optional<QString>> stored = getSecureStorage().read(key);
-        read->value = co_await std::move(stored);
+        value = co_await std::move(stored);
         // A write issued meanwhile has already put the newer value in the cache.
-        if (!_cache.contains(key)) _cache.insert(key, read->value);
+        if (!_cache.contains(key)) _cache.insert(key, value);
     } catch (...) {
-        read->error = std::current_exception();
+        error = std::current_exception();
     }
     if (_inFlight.value(key) == read) _inFlight.remove(key);
-    read->finish();
-    if (read->error) std::rethrow_exception(read->error);
-    co_return read->value;
+    if (error) {
+        read->fail(error);
+        std::rethrow_exception(error);
+    }
+    read->complete(value);
+    co_return value;
 }
 
 QCoro::Task<QString> LocalAuthService::_readNonEmpty(QString key) {
@@ -206,8 +149,7 @@ QCoro::Task<void> LocalAuthService::_writeCredential(QString key, std::optional<
     _cache.insert(key, value);
     std::exception_ptr error;
     try {
-        co_await _chain->acquire();
-        StoreChain::Turn turn(*_chain);
+        StoreTurn turn(co_await _storeTurn());
         QCoro::Task<void> stored = getSecureStorage().write(key, value);
         co_await std::move(stored);
     } catch (...) {

@@ -28,6 +28,9 @@ struct LocalWebSocketAuth {
 //
 // Built empty at start-up; construction starts no work. All module ids (`mid`) may be empty for
 // "none" and are normalised by `_normalizedDeviceId`.
+template <class T>
+class Completer;
+
 class LocalAuthService final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LocalAuthService)
@@ -80,9 +83,10 @@ public:
     static constexpr char kPasswordPrefix[] = "localAuthPassword.";
 
 private:
-    struct PendingRead;
-    class StoreChain;
+    class StoreTurn;
 
+    // Waits for the previous store operation; completing the result hands the turn on.
+    QCoro::Task<std::shared_ptr<Completer<bool>>> _storeTurn();
     QCoro::Task<std::optional<QString>> _readCredential(QString key);
     QCoro::Task<QString> _readNonEmpty(QString key);
     QCoro::Task<void> _writeCredential(QString key, std::optional<QString> value);
@@ -91,10 +95,10 @@ private:
     QCoro::Task<HttpResponse> _post(QString host, QByteArray body, QMap<QString, QString> headers);
     bool _identityAnswered(const QString& host, const QString& normalizedMid) const;
 
-    std::unique_ptr<StoreChain> _chain;
+    std::shared_ptr<Completer<bool>> _storeTail;
     // Secure-store key to value; none marks a key known to be absent.
     QHash<QString, std::optional<QString>> _cache;
-    QHash<QString, std::shared_ptr<PendingRead>> _inFlight;
+    QHash<QString, std::shared_ptr<Completer<std::optional<QString>>>> _inFlight;
     // MID@host to the address token that route last used.
     QHash<QString, QString> _routeMemory;
     // Host to the token of a login made without an expected module id.
