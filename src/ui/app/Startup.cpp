@@ -28,7 +28,10 @@
 #include "services/PendingEnrollmentService.h"
 #include "services/RPC_Remote_Service.h"
 #include "services/StorageService.h"
+#include "services/PacketRouter.h"
+#include "services/ws/WsBackendRoad.h"
 #include "services/ws/WsHub.h"
+#include "services/ws/WsLocalRoad.h"
 #include "utils/Async.h"
 #include "utils/LogA.h"
 
@@ -81,7 +84,16 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     auto& lock = reg(std::make_unique<AppLockService>());
     co_await awaitWithin(lock.init(), 10s, QStringLiteral("Loading the app lock"));
     reg(std::make_unique<LocalAuthService>());
-    reg(std::make_unique<WsHub>(), {}, true);  // nothing of it starts here
+    auto& hub = reg(std::make_unique<WsHub>(), {}, true);  // nothing of it starts here
+    auto& localRoad = reg(std::make_unique<WsLocalRoad>(hub), {}, true);
+    auto& backendRoad = reg(std::make_unique<WsBackendRoad>(hub), {}, true);
+    hub.setLocalRoad(&localRoad);
+    hub.setBackendRoad(&backendRoad);
+    hub.neighbours().packetRouter = [&hub](QString message, bool fromLocal, QString source,
+                                           WsHub::Neighbours::DeviceListHandler onChange) {
+        return PacketRouter::handle(std::move(message), fromLocal, hub.packetCallback(), std::move(source), &hub,
+                                    std::move(onChange));
+    };
 
     setStage(QStringLiteral("app-services"));
     auto& demo = reg(std::make_unique<DemoModeService>());

@@ -67,6 +67,7 @@ Json replyParams(const Json& reply) {
 WsBackendRoad::WsBackendRoad(WsHub& hub, QObject* parent) : QObject(parent), _hub(hub) {}
 
 WsBackendRoad::~WsBackendRoad() {
+    if (_hub.backendRoad() == this) _hub.setBackendRoad(nullptr);
     if (_socket) _socket->dispose();
 }
 
@@ -256,7 +257,10 @@ QCoro::Task<void> WsBackendRoad::_refreshAccountModuleAccess() {
 QCoro::Task<void> WsBackendRoad::_applyAccountModuleAccess(QStringList ids) {
     const QSet<QString> dropped = _policy.replaceAccountModules(ids);
     co_await _removeStoredLocalActorTokensOutsideAccount();
-    for (const QString& mid : dropped) co_await _removeLocalActorToken(mid);
+    for (const QString& mid : dropped) {
+        QCoro::Task<void> removing = _removeLocalActorToken(mid);
+        co_await std::move(removing);
+    }
     for (const QString& raw : _hub.localClientMids()) {
         const QString mid = WsHub::normalizeHubMid(raw);
         if (_policy.canRequestActorAssertion(mid)) spawn(refreshLocalActorToken(mid));
@@ -266,7 +270,8 @@ QCoro::Task<void> WsBackendRoad::_applyAccountModuleAccess(QStringList ids) {
 QCoro::Task<void> WsBackendRoad::_handleAccountDeviceListChanged(AccountDeviceListChange change) {
     _policy.applyDeviceListChange(change);
     if (change.action == QLatin1String("removed")) {
-        co_await _removeLocalActorToken(change.mid);
+        QCoro::Task<void> removing = _removeLocalActorToken(change.mid);
+        co_await std::move(removing);
     } else if (change.action == QLatin1String("added")) {
         spawn(refreshLocalActorToken(change.mid));
     }

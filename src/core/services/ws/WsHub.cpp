@@ -89,13 +89,20 @@ void WsHub::_showError(const QString& text, int durationMs) {
 
 // --- the local mutation chain --------------------------------------------------------------------
 
-QCoro::Task<void> WsHub::_serializeLocalMutation(std::function<QCoro::Task<void>()> action) {
+QCoro::Task<std::shared_ptr<Completer<bool>>> WsHub::_chainTurn() {
     auto previous = std::exchange(_chainTail, std::make_shared<Completer<bool>>());
     auto mine = _chainTail;
     if (previous) co_await *previous;  // never fails
+    co_return mine;
+}
+
+QCoro::Task<void> WsHub::_serializeLocalMutation(std::function<QCoro::Task<void>()> action) {
+    QCoro::Task<std::shared_ptr<Completer<bool>>> turn = _chainTurn();
+    const auto mine = co_await std::move(turn);
     std::exception_ptr failure;
     try {
-        co_await action();
+        QCoro::Task<void> running = action();
+        co_await std::move(running);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -104,10 +111,16 @@ QCoro::Task<void> WsHub::_serializeLocalMutation(std::function<QCoro::Task<void>
 }
 
 QCoro::Task<void> WsHub::_serializeLocalMutation(std::function<void()> action) {
-    co_await _serializeLocalMutation(std::function<QCoro::Task<void>()>([action]() -> QCoro::Task<void> {
+    QCoro::Task<std::shared_ptr<Completer<bool>>> turn = _chainTurn();
+    const auto mine = co_await std::move(turn);
+    std::exception_ptr failure;
+    try {
         action();
-        co_return;
-    }));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    mine->complete(true);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void WsHub::_enableLocalConnections() {
@@ -195,7 +208,10 @@ QCoro::Task<void> WsHub::handleAppResumed() {
     if (!_initialized) co_return;
     _enableLocalConnections();
     co_await _refreshLocalNetworkTopology();
-    if (_localRoad) co_await _localRoad->resetLocalRetryBackoffs(_devices.mids());
+    if (_localRoad) {
+        QCoro::Task<void> resetting = _localRoad->resetLocalRetryBackoffs(_devices.mids());
+        co_await std::move(resetting);
+    }
     if (_backendRoad) co_await _backendRoad->ensureBackendConnected();
     co_await ensureLocalScanning();
     co_await _reconcile();
@@ -226,13 +242,17 @@ QCoro::Task<void> WsHub::closeLocal() {
     _localConnectionsEnabled = false;
     ++_localEnablementGeneration;
     _invalidateMdnsScan();
-    co_await _serializeLocalMutation(std::function<void()>([this] {
-        if (_localRoad) {
-            _localRoad->closeAllLocked();
-        } else {
-            LogA::i(QStringLiteral("WsHub.closeLocal: disposing 0 local connections"));
-        }
-    }));
+    {
+        std::function<void()> action = [this] {
+            if (_localRoad) {
+                _localRoad->closeAllLocked();
+            } else {
+                LogA::i(QStringLiteral("WsHub.closeLocal: disposing 0 local connections"));
+            }
+        };
+        QCoro::Task<void> locked = _serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
 }
 
 QCoro::Task<void> WsHub::clearDatabase() {
@@ -262,7 +282,9 @@ QCoro::Task<void> WsHub::routePacket(QString message, bool fromLocal, QString so
                                 : noChange();
         };
     }
-    co_await _neighbours.packetRouter(std::move(message), fromLocal, std::move(source), std::move(onChange));
+    QCoro::Task<void> routed =
+        _neighbours.packetRouter(std::move(message), fromLocal, std::move(source), std::move(onChange));
+    co_await std::move(routed);
 }
 
 void WsHub::publishPacket(const WSData& data) { Q_EMIT wsStream(data); }
@@ -560,7 +582,8 @@ QCoro::Task<void> WsHub::_applyMdnsClients(int generation, std::vector<MDNSClien
     }
     if (!_scanCurrent(generation)) co_return;
     if (_localRoad) {
-        co_await _localRoad->resetLocalRetryBackoffs(found);
+        QCoro::Task<void> resetting = _localRoad->resetLocalRetryBackoffs(found);
+        co_await std::move(resetting);
         for (const QString& mid : found) _localRoad->nudgeLocalSocket(mid);
     }
     co_await _saveDevicesToStorage();
@@ -647,13 +670,17 @@ std::optional<LocalRouteCandidate> WsHub::_resolveLocalRouteLocked(const WsListE
 
 QCoro::Task<void> WsHub::_expireLocalLeasesAndReconcile() {
     bool changed = false;
-    co_await _serializeLocalMutation(std::function<void()>([this, &changed] {
-        if (!_localConnectionsEnabled) return;
-        const auto before = _routes->leases().size();
-        _routes->_pruneExpiredLocalIpLeases();
-        _routes->_scheduleLocalLeaseExpiry();
-        changed = before != _routes->leases().size() || _routes->anySuppressed();
-    }));
+    {
+        std::function<void()> action = [this, &changed] {
+            if (!_localConnectionsEnabled) return;
+            const auto before = _routes->leases().size();
+            _routes->_pruneExpiredLocalIpLeases();
+            _routes->_scheduleLocalLeaseExpiry();
+            changed = before != _routes->leases().size() || _routes->anySuppressed();
+        };
+        QCoro::Task<void> locked = _serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
     if (changed) co_await _reconcile();
 }
 

@@ -185,6 +185,8 @@ Q_SIGNALS:
     void connectivityRevisionChanged(int revision);
 
 private:
+    // Waits for the actions handed in before; completing the result lets the next one run.
+    QCoro::Task<std::shared_ptr<Completer<bool>>> _chainTurn();
     QCoro::Task<void> _fullStart();
     QCoro::Task<PrefContainer*> _box();
     QCoro::Task<void> _runMdnsScan(int generation);

@@ -91,6 +91,7 @@ WsLocalRoad::WsLocalRoad(WsHub& hub, QObject* parent) : QObject(parent), _hub(hu
 
 WsLocalRoad::~WsLocalRoad() {
     if (LocalRouteVerifier::current() == this) LocalRouteVerifier::set(nullptr);
+    if (_hub.localRoad() == this) _hub.setLocalRoad(nullptr);
     for (const auto& c : _clients) {
         if (c->identityTimer) c->identityTimer->deleteLater();
         if (c->socket) c->socket->dispose();
@@ -206,6 +207,17 @@ bool WsLocalRoad::_shouldKeepLocalClient(const WsListEntry& entry, const LocalCl
            client.socket->status() == WSReconnectStatus::connected;
 }
 
+bool WsLocalRoad::_takeRouteLocked(const QString& mid) {
+    const auto route = _routeFor(mid);
+    if (!route) return false;
+    if (const auto owner = _hub.routes()._conflictingRouteOwner(mid, *route)) {
+        _hub.routes()._setLocalRouteSuppression(mid, *route, *owner);
+        return false;
+    }
+    _removeSuppression(mid);
+    return true;
+}
+
 void WsLocalRoad::_removeSuppression(const QString& mid) {
     // Clearing logs and publishes through the route table's signal.
     _hub.routes()._clearLocalRouteSuppression(mid);
@@ -304,13 +316,17 @@ std::vector<WsLocalRoad::PreparationPtr> WsLocalRoad::_planReconcileLocked() {
 
 QCoro::Task<void> WsLocalRoad::reconcile(std::optional<int> expectedMdnsGeneration) {
     auto plan = std::make_shared<std::vector<PreparationPtr>>();
-    co_await _hub._serializeLocalMutation(std::function<void()>([this, plan, expectedMdnsGeneration] {
-        if (!_hub.localConnectionsEnabled()) return;
-        if (expectedMdnsGeneration &&
-            (!_hub.scanningEnabled() || _hub.scanGeneration() != *expectedMdnsGeneration))
-            return;
-        *plan = _planReconcileLocked();
-    }));
+    {
+        std::function<void()> action = [this, plan, expectedMdnsGeneration] {
+            if (!_hub.localConnectionsEnabled()) return;
+            if (expectedMdnsGeneration &&
+                (!_hub.scanningEnabled() || _hub.scanGeneration() != *expectedMdnsGeneration))
+                return;
+            *plan = _planReconcileLocked();
+        };
+        QCoro::Task<void> locked = _hub._serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
     QCoro::Task<void> running = _runLocalPreparations(std::move(*plan));
     co_await std::move(running);
 }
@@ -364,28 +380,30 @@ QCoro::Task<void> WsLocalRoad::_prepareAndInstallLocal(PreparationPtr preparatio
     try {
         auto prepared = std::make_shared<std::pair<QString, QMap<QString, QString>>>();
         QCoro::Task<void> auth = _prepareAuth(prepared, QStringLiteral("ws://%1/ws").arg(ip), ip, mid);
-        co_await awaitWithin(std::move(auth), _timings.preparationTimeout,
-                             QStringLiteral("Local auth preparation"));
-        co_await _hub._serializeLocalMutation(std::function<void()>([this, preparation, prepared] {
-            const QString m = preparation->mid;
-            const auto current = _pending.find(m);
-            const bool stillPending = current != _pending.end() && current->second == preparation;
-            if (!stillPending || !_installConditionsHold(*preparation) || _localClientFor(m)) {
-                _cancelLocalPreparationLocked(m);
-                return;
-            }
-            const auto route = _routeFor(m);
-            if (const auto owner = _hub.routes()._conflictingRouteOwner(m, *route)) {
-                _hub.routes()._setLocalRouteSuppression(m, *route, *owner);
-                _cancelLocalPreparationLocked(m);
-                return;
-            }
-            _removeSuppression(m);
-            _cancelLocalPreparationLocked(m, false);
-            _backoffs.erase(m);
-            _installPreparedLocalLocked(prepared->second, preparation->ip, m, prepared->first);
-            publishLocalConnectivity(m);
-        }));
+        const QString what = QStringLiteral("Local auth preparation");
+        QCoro::Task<void> bounded = awaitWithin(std::move(auth), _timings.preparationTimeout, what);
+        co_await std::move(bounded);
+        {
+            std::function<void()> action = [this, preparation, prepared] {
+                const QString m = preparation->mid;
+                const auto current = _pending.find(m);
+                const bool stillPending = current != _pending.end() && current->second == preparation;
+                if (!stillPending || !_installConditionsHold(*preparation) || _localClientFor(m)) {
+                    _cancelLocalPreparationLocked(m);
+                    return;
+                }
+                if (!_takeRouteLocked(m)) {
+                    _cancelLocalPreparationLocked(m);
+                    return;
+                }
+                _cancelLocalPreparationLocked(m, false);
+                _backoffs.erase(m);
+                _installPreparedLocalLocked(prepared->second, preparation->ip, m, prepared->first);
+                publishLocalConnectivity(m);
+            };
+            QCoro::Task<void> locked = _hub._serializeLocalMutation(std::move(action));
+            co_await std::move(locked);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -539,73 +557,80 @@ void WsLocalRoad::_cancelLocalPreparationLocked(const QString& mid, bool publish
 }
 
 QCoro::Task<void> WsLocalRoad::_scheduleLocalPreparationRetry(PreparationPtr preparation) {
-    co_await _hub._serializeLocalMutation(std::function<void()>([this, preparation] {
-        const QString mid = preparation->mid;
-        const auto current = _pending.find(mid);
-        if (current == _pending.end() || current->second != preparation) return;
-        if (!_installConditionsHold(*preparation)) {
-            _cancelLocalPreparationLocked(mid);
-            return;
-        }
-        const auto route = _routeFor(mid);
-        if (const auto owner = _hub.routes()._conflictingRouteOwner(mid, *route)) {
-            _hub.routes()._setLocalRouteSuppression(mid, *route, *owner);
-            _cancelLocalPreparationLocked(mid);
-            return;
-        }
-        _removeSuppression(mid);
-        if (_retryTimers.count(mid)) return;
-        auto& backoff =
-            _backoffs.try_emplace(mid, LocalPreparationBackoff{Clock::nowMs(), ms(10000)}).first->second;
-        _armRetryTimer(mid, backoff.takeDelay(Clock::nowMs()), [this, preparation](QTimer* timer) {
-            spawn(_retryLocalPreparation(preparation, timer));
-        });
-    }));
+    {
+        std::function<void()> action = [this, preparation] {
+            const QString mid = preparation->mid;
+            const auto current = _pending.find(mid);
+            if (current == _pending.end() || current->second != preparation) return;
+            if (!_installConditionsHold(*preparation)) {
+                _cancelLocalPreparationLocked(mid);
+                return;
+            }
+            if (!_takeRouteLocked(mid)) {
+                _cancelLocalPreparationLocked(mid);
+                return;
+            }
+            if (_retryTimers.count(mid)) return;
+            auto& backoff =
+                _backoffs.try_emplace(mid, LocalPreparationBackoff{Clock::nowMs(), ms(10000)}).first->second;
+            _armRetryTimer(mid, backoff.takeDelay(Clock::nowMs()), [this, preparation](QTimer* timer) {
+                spawn(_retryLocalPreparation(preparation, timer));
+            });
+        };
+        QCoro::Task<void> locked = _hub._serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
 }
 
 QCoro::Task<void> WsLocalRoad::_retryLocalPreparation(PreparationPtr preparation, QTimer* timer) {
     bool proceed = false;
-    co_await _hub._serializeLocalMutation(std::function<void()>([this, preparation, timer, &proceed] {
-        const QString mid = preparation->mid;
-        const auto current = _pending.find(mid);
-        const auto armed = _retryTimers.find(mid);
-        if (current == _pending.end() || current->second != preparation || armed == _retryTimers.end() ||
-            armed->second != timer)
-            return;
-        _pending.erase(current);
-        _dropRetryTimer(mid);  // the back-off stays
-        if (!_installConditionsHold(*preparation)) {
-            publishLocalConnectivity(mid);
-            return;
-        }
-        const auto route = _routeFor(mid);
-        if (const auto owner = _hub.routes()._conflictingRouteOwner(mid, *route)) {
-            _hub.routes()._setLocalRouteSuppression(mid, *route, *owner);
-            return;
-        }
-        _removeSuppression(mid);
-        proceed = true;
-    }));
+    {
+        std::function<void()> action = [this, preparation, timer, &proceed] {
+            const QString mid = preparation->mid;
+            const auto current = _pending.find(mid);
+            const auto armed = _retryTimers.find(mid);
+            if (current == _pending.end() || current->second != preparation || armed == _retryTimers.end() ||
+                armed->second != timer)
+                return;
+            _pending.erase(current);
+            _dropRetryTimer(mid);  // the back-off stays
+            if (!_installConditionsHold(*preparation)) {
+                publishLocalConnectivity(mid);
+                return;
+            }
+            if (!_takeRouteLocked(mid)) return;
+            proceed = true;
+        };
+        QCoro::Task<void> locked = _hub._serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
     if (!proceed) co_return;
     co_await _hub._reconcile();
     const QString mid = preparation->mid;
-    co_await _hub._serializeLocalMutation(
-        std::function<void()>([this, mid] { publishLocalConnectivity(mid); }));
+    {
+        std::function<void()> action = [this, mid] { publishLocalConnectivity(mid); };
+        QCoro::Task<void> locked = _hub._serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
 }
 
 QCoro::Task<void> WsLocalRoad::resetLocalRetryBackoffs(QStringList mids) {
-    co_await _hub._serializeLocalMutation(std::function<void()>([this, mids] {
-        QStringList touched;
-        for (const QString& raw : mids) {
-            const QString mid = norm(raw);
-            _backoffs.erase(mid);
-            if (!_retryTimers.count(mid)) continue;
-            _dropRetryTimer(mid);
-            _pending.erase(mid);
-            touched << mid;
-        }
-        for (const QString& mid : touched) publishLocalConnectivity(mid);
-    }));
+    {
+        std::function<void()> action = [this, mids] {
+            QStringList touched;
+            for (const QString& raw : mids) {
+                const QString mid = norm(raw);
+                _backoffs.erase(mid);
+                if (!_retryTimers.count(mid)) continue;
+                _dropRetryTimer(mid);
+                _pending.erase(mid);
+                touched << mid;
+            }
+            for (const QString& mid : touched) publishLocalConnectivity(mid);
+        };
+        QCoro::Task<void> locked = _hub._serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
 }
 
 bool WsLocalRoad::_isCurrentLocalGeneration(const QString& mid, int64_t generation, const QString& ip) const {
@@ -653,17 +678,16 @@ QCoro::Task<void> WsLocalRoad::retryLocalConnection(QString midIn) {
     const QStringList mids{mid};
     QCoro::Task<void> reset = resetLocalRetryBackoffs(mids);
     co_await std::move(reset);
-    co_await _hub._serializeLocalMutation(std::function<void()>([this, mid] {
-        const auto route = _routeFor(mid);
-        if (!route || route->ip.isEmpty()) return;
-        if (const auto owner = _hub.routes()._conflictingRouteOwner(mid, *route)) {
-            _hub.routes()._setLocalRouteSuppression(mid, *route, *owner);
-            return;
-        }
-        _removeSuppression(mid);
-        _authCooldownUntilMs.erase(route->ip);
-        _promptWindows[mid] = {route->ip, Clock::nowMs() + _timings.promptWindow.count()};
-    }));
+    {
+        std::function<void()> action = [this, mid] {
+            const auto route = _routeFor(mid);
+            if (!route || route->ip.isEmpty() || !_takeRouteLocked(mid)) return;
+            _authCooldownUntilMs.erase(route->ip);
+            _promptWindows[mid] = {route->ip, Clock::nowMs() + _timings.promptWindow.count()};
+        };
+        QCoro::Task<void> locked = _hub._serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
     nudgeLocalSocket(mid);
     co_await _hub._reconcile();
     spawn(explicitRetryScan(&_hub));
@@ -709,25 +733,29 @@ void WsLocalRoad::_scheduleIdentityVerificationExpiryLocked(const ClientPtr& cli
 
 QCoro::Task<void> WsLocalRoad::_expireUnverifiedLocalClient(ClientPtr client) {
     bool removed = false;
-    co_await _hub._serializeLocalMutation(std::function<void()>([this, client, &removed] {
-        if (!_isCurrent(client) || client->identityVerified) return;
-        if (!client->socket || client->socket->status() != WSReconnectStatus::connected) {
-            _cancelIdentityVerificationExpiryLocked(client);
-            return;
-        }
-        if (_passwordRecoveries.contains(client->mid())) {
-            _scheduleIdentityVerificationExpiryLocked(client);  // the proof waits for the recovery
-            return;
-        }
-        QString after;
-        if (client->probeStartMs)
-            after = QStringLiteral(" after %1ms").arg(Clock::nowMs() - *client->probeStartMs);
-        LogA::w(QStringLiteral("[WS] local identity verification timed out for %1 @ %2%3")
-                    .arg(client->mid(), client->ip, after));
-        _removeLocalClientLocked(client);
-        _scheduleIdentityVerificationRetryLocked(client->mid());
-        removed = true;
-    }));
+    {
+        std::function<void()> action = [this, client, &removed] {
+            if (!_isCurrent(client) || client->identityVerified) return;
+            if (!client->socket || client->socket->status() != WSReconnectStatus::connected) {
+                _cancelIdentityVerificationExpiryLocked(client);
+                return;
+            }
+            if (_passwordRecoveries.contains(client->mid())) {
+                _scheduleIdentityVerificationExpiryLocked(client);  // the proof waits for the recovery
+                return;
+            }
+            QString after;
+            if (client->probeStartMs)
+                after = QStringLiteral(" after %1ms").arg(Clock::nowMs() - *client->probeStartMs);
+            LogA::w(QStringLiteral("[WS] local identity verification timed out for %1 @ %2%3")
+                        .arg(client->mid(), client->ip, after));
+            _removeLocalClientLocked(client);
+            _scheduleIdentityVerificationRetryLocked(client->mid());
+            removed = true;
+        };
+        QCoro::Task<void> locked = _hub._serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
     if (removed) co_await _hub._reconcile();
 }
 
@@ -741,13 +769,17 @@ void WsLocalRoad::_scheduleIdentityVerificationRetryLocked(const QString& midIn)
 
 QCoro::Task<void> WsLocalRoad::_retryAfterIdentityVerificationTimeout(QString mid, QTimer* timer) {
     bool again = false;
-    co_await _hub._serializeLocalMutation(std::function<void()>([this, mid, timer, &again] {
-        const auto armed = _retryTimers.find(mid);
-        if (armed == _retryTimers.end() || armed->second != timer) return;
-        _dropRetryTimer(mid);
-        again = _hub.localConnectionsEnabled() && _hub.devices().contains(mid);
-        publishLocalConnectivity(mid);
-    }));
+    {
+        std::function<void()> action = [this, mid, timer, &again] {
+            const auto armed = _retryTimers.find(mid);
+            if (armed == _retryTimers.end() || armed->second != timer) return;
+            _dropRetryTimer(mid);
+            again = _hub.localConnectionsEnabled() && _hub.devices().contains(mid);
+            publishLocalConnectivity(mid);
+        };
+        QCoro::Task<void> locked = _hub._serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
     if (again) co_await _hub._reconcile();
 }
 
@@ -813,8 +845,8 @@ QCoro::Task<void> WsLocalRoad::_afterIdentityProof(QString ip, QString mid) {
 QCoro::Task<void> WsLocalRoad::_handleLocalIdentityMismatch(QString actualMid, ClientPtr client,
                                                             QString expectedMid) {
     bool handled = false;
-    co_await _hub._serializeLocalMutation(
-        std::function<void()>([this, actualMid, client, expectedMid, &handled] {
+    {
+        std::function<void()> action = [this, actualMid, client, expectedMid, &handled] {
             if (std::find(_clients.begin(), _clients.end(), client) == _clients.end()) return;
             _removeLocalClientLocked(client);
             _promptWindows.erase(expectedMid);
@@ -831,7 +863,10 @@ QCoro::Task<void> WsLocalRoad::_handleLocalIdentityMismatch(QString actualMid, C
                 _hub.devices().put(std::move(e));
             }
             handled = true;
-        }));
+        };
+        QCoro::Task<void> locked = _hub._serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
     if (!handled) co_return;
     co_await _hub._saveDevicesToStorage();
     co_await _hub._reconcile();
@@ -871,11 +906,15 @@ QCoro::Task<void> WsLocalRoad::_handleLocalWebSocketError(QString errorText, int
                                                           QString midIn) {
     if (!isLocalWebSocketAuthError(errorText) || !_isCurrentLocalGeneration(midIn, generation, ip)) co_return;
     auto decision = std::make_shared<LocalAuthDecision>();
-    co_await _hub._serializeLocalMutation(std::function<void()>([this, decision, midIn, generation, ip] {
-        if (!_isCurrentLocalGeneration(midIn, generation, ip)) return;
-        _hub.routes()._pruneExpiredLocalIpLeases();
-        *decision = _localAuthDecisionLocked(midIn, ip);
-    }));
+    {
+        std::function<void()> action = [this, decision, midIn, generation, ip] {
+            if (!_isCurrentLocalGeneration(midIn, generation, ip)) return;
+            _hub.routes()._pruneExpiredLocalIpLeases();
+            *decision = _localAuthDecisionLocked(midIn, ip);
+        };
+        QCoro::Task<void> locked = _hub._serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
     if (!decision->recoveryAllowed && !decision->promptAllowed) {
         LogA::d(QStringLiteral("[WS] skipping local auth recovery without current MID evidence for %1 @ %2")
                     .arg(midIn, ip));
@@ -912,15 +951,19 @@ QCoro::Task<void> WsLocalRoad::_handleLocalWebSocketError(QString errorText, int
     if (unlocked) {
         _authCooldownUntilMs.erase(ip);
         bool marked = false;
-        co_await _hub._serializeLocalMutation(std::function<void()>([this, mid, generation, ip, &marked] {
-            if (!_isCurrentLocalGeneration(mid, generation, ip)) return;
-            const auto entry = _hub.devices().get(mid);
-            const auto route = entry ? _hub._resolveLocalRouteLocked(*entry) : std::nullopt;
-            if (!entry || entry->show != true || !route || route->ip.isEmpty() || route->ip != ip) return;
-            if (_hub.routes()._conflictingRouteOwner(mid, *route)) return;
-            _reconnectMarks.insert(mid);
-            marked = true;
-        }));
+        {
+            std::function<void()> action = [this, mid, generation, ip, &marked] {
+                if (!_isCurrentLocalGeneration(mid, generation, ip)) return;
+                const auto entry = _hub.devices().get(mid);
+                const auto route = entry ? _hub._resolveLocalRouteLocked(*entry) : std::nullopt;
+                if (!entry || entry->show != true || !route || route->ip.isEmpty() || route->ip != ip) return;
+                if (_hub.routes()._conflictingRouteOwner(mid, *route)) return;
+                _reconnectMarks.insert(mid);
+                marked = true;
+            };
+            QCoro::Task<void> locked = _hub._serializeLocalMutation(std::move(action));
+            co_await std::move(locked);
+        }
         if (marked) co_await _hub._reconcile();
     } else {
         _authCooldownUntilMs[ip] = Clock::nowMs() + _timings.authCooldown.count();

@@ -200,6 +200,9 @@ private:
 
     Snapshot _localConnectivitySnapshot(const QString& mid) const;
     void _removeSuppression(const QString& mid);
+    // With another module's actionable lease on the module's route: suppresses the route and answers
+    // false; otherwise clears any suppression and answers true.
+    bool _takeRouteLocked(const QString& mid);
 
     WsHub& _hub;
     Timings _timings;
