@@ -1,9 +1,60 @@
 #include <QApplication>
-#include <QLabel>
+
+#include <exception>
+
+#include "app/AppBootstrap.h"
+#include "app/Startup.h"
+#include "startup/StartupSupport.h"
+#include "utils/LogA.h"
+
+namespace {
+
+// Exceptions that escape an event handler are logged instead of ending the program.
+class TavikApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            QString type;
+            const QString text = describeError(std::current_exception(), &type);
+            LogA::e(QStringLiteral("The UI toolkit reported an uncaught error"), type + QStringLiteral(": ") + text);
+            return false;
+        }
+    }
+};
+
+QtMessageHandler g_defaultHandler = nullptr;
+
+void messageHandler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+    if (g_defaultHandler) g_defaultHandler(type, ctx, msg);
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        LogA::e(QStringLiteral("The UI toolkit reported an uncaught error"), msg);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("TAVIK"));
-    label.show();
+    TavikApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TAVIK"));
+    QApplication::setOrganizationName(QStringLiteral("TAVIK"));
+    _configureLogging();
+    g_defaultHandler = qInstallMessageHandler(messageHandler);
+
+    AppBootstrap bootstrap(
+        _initializeApplication,
+        [] {
+            // The root view takes over here once it exists.
+            return new QWidget;
+        },
+        [](std::exception_ptr error, const QString& stack) {
+            QString type;
+            const QString text = describeError(error, &type);
+            LogA::e(QStringLiteral("Application startup failed"), type + QStringLiteral(": ") + text, stack);
+        });
+    bootstrap.setWindowTitle(QStringLiteral("TAVIK"));
+    bootstrap.resize(1100, 760);
+    bootstrap.show();
     return app.exec();
 }

@@ -47,6 +47,7 @@ inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
     while (!pred()) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }

@@ -1,4 +1,4 @@
-// Writes the catalogue pictures into assets/icon/: most are outlines of glyphs of the Material
+// Writes the catalogue pictures into assets/icon/ (all but the product logo, which is drawn by hand): most are outlines of glyphs of the Material
 // icons fonts (filled font for the first look, outlined font for the second), the rest are drawn
 // here from simple shapes. Build and run from the repository root:
 //   g++ -std=c++20 -fPIC tools/icons/make_icons.cpp $(pkg-config --cflags --libs Qt6Gui) -o make_icons
@@ -188,11 +188,6 @@ const Entry kEntries[] = {
     {"131_grape", "d:grape", 1},
 };
 
-const char* kLogo =
-    "<rect x=\"1\" y=\"1\" width=\"22\" height=\"22\" rx=\"6\" fill=\"#0AA7B2\"/>"
-    "<path d=\"M12 4.5l7 5.6V19a1 1 0 0 1-1 1h-4v-5h-4v5H6a1 1 0 0 1-1-1v-8.9z\" fill=\"#FFFFFF\"/>"
-    "<path d=\"M12 10.2c2.1 0 3.3 1.3 3.3 3.2-2.1 0-3.3-1.3-3.3-3.2z\" fill=\"#0AA7B2\"/>";
-
 bool write(const QString& file, const QString& text) {
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
@@ -244,7 +239,6 @@ int main(int argc, char** argv) {
             if (!write(out + QLatin1Char('/') + file, svg(body))) ++failures;
         }
     }
-    if (!write(out + QStringLiteral("/201_tavik_logo.svg"), svg(QString::fromLatin1(kLogo)))) ++failures;
     std::printf("%d failures\n", failures);
     return failures ? 1 : 0;
 }

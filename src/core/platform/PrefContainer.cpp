@@ -1,0 +1,188 @@
+#include "platform/PrefContainer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/Paths.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+
+namespace {
+
+QHash<QString, PrefContainer*>& containers() {
+    static QHash<QString, PrefContainer*> map;
+    return map;
+}
+
+void consoleNote(const QString& text) {
+    const QByteArray b = text.toUtf8();
+    std::fprintf(stderr, "[Prefs] %s\n", b.constData());
+}
+
+// Decodes strict UTF-8 and JSON; returns a discarded value on any failure.
+Json decodeObject(const QByteArray& bytes, bool allowNull) {
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = dec.decode(bytes);
+    if (dec.hasError()) return Json(Json::value_t::discarded);
+    Json j = json::parse(text.toUtf8());
+    if (j.is_object()) return j;
+    if (allowNull && j.is_null()) return Json::object();
+    return Json(Json::value_t::discarded);
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+const int kRetryDelaysMs[] = {200, 500, 1000, 2000, 5000};
+
+}  // namespace
+
+PrefContainer::PrefContainer(const QString& name) : _name(name), _map(std::make_unique<Json>(Json::object())) {
+    setObjectName(QStringLiteral("PrefContainer:") + name);
+}
+
+PrefContainer::~PrefContainer() = default;
+
+QCoro::Task<PrefContainer*> PrefContainer::open(const QString& name) {
+    auto& map = containers();
+    if (auto it = map.find(name); it != map.end()) co_return it.value();
+    auto* c = new PrefContainer(name);
+    try {
+        c->load();
+    } catch (...) {
+        delete c;
+        throw;
+    }
+    map.insert(name, c);
+    // Pending changes still reach the file when the program quits.
+    if (auto* app = QCoreApplication::instance()) {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, c, [c] {
+            if (c->_dirty) c->flushNow();
+        });
+    }
+    co_return c;
+}
+
+PrefContainer* PrefContainer::opened(const QString& name) { return containers().value(name, nullptr); }
+
+void PrefContainer::resetForTests() {
+    auto& map = containers();
+    for (auto* c : std::as_const(map)) delete c;
+    map.clear();
+}
+
+void PrefContainer::load() {
+    *_map = Json::object();
+    const QString dir = Paths::documentsDir();
+    const QString mainPath = Paths::join(dir, _name + QStringLiteral(".gs"));
+    _file = std::make_unique<QFile>(mainPath);
+    if (!_file->open(QIODevice::ReadWrite)) {
+        throw std::runtime_error(QStringLiteral("Cannot open preference file %1: %2")
+                                     .arg(_name + QStringLiteral(".gs"), _file->errorString())
+                                     .toStdString());
+    }
+    const QByteArray bytes = _file->readAll();
+    _file->close();
+    if (bytes.isEmpty()) {
+        _dirty = true;
+        if (!flushNow()) throw std::runtime_error("Cannot write preference file " + _name.toStdString() + ".gs");
+        return;
+    }
+    Json j = decodeObject(bytes, false);
+    if (!j.is_discarded()) {
+        *_map = std::move(j);
+        return;
+    }
+    consoleNote(QStringLiteral("Preference file %1.gs is damaged; restoring from backup").arg(_name));
+    LogA::w(QStringLiteral("[Prefs] Preference file %1.gs is damaged; restoring from backup").arg(_name));
+    QFile backup(Paths::join(dir, _name + QStringLiteral(".bak")));
+    QByteArray backupBytes;
+    if (backup.open(QIODevice::ReadWrite)) backupBytes = backup.readAll();
+    if (!backupBytes.trimmed().isEmpty()) {
+        Json b = decodeObject(backupBytes, true);
+        if (b.is_discarded()) {
+            consoleNote(QStringLiteral("Backup of %1 is damaged too; starting empty").arg(_name));
+        } else {
+            *_map = std::move(b);
+        }
+    }
+    scheduleFlush();
+}
+
+std::optional<Json> PrefContainer::read(const QString& key) const {
+    auto it = _map->find(json::toStd(key));
+    if (it == _map->end()) return std::nullopt;
+    return *it;
+}
+
+bool PrefContainer::contains(const QString& key) const { return _map->contains(json::toStd(key)); }
+
+void PrefContainer::write(const QString& key, const Json& value) {
+    (*_map)[json::toStd(key)] = value;
+    scheduleFlush();
+}
+
+void PrefContainer::remove(const QString& key) {
+    _map->erase(json::toStd(key));
+    scheduleFlush();
+}
+
+void PrefContainer::erase() {
+    *_map = Json::object();
+    scheduleFlush();
+}
+
+QStringList PrefContainer::keys() const {
+    QStringList out;
+    for (auto it = _map->begin(); it != _map->end(); ++it) out << json::toQString(it.key());
+    return out;
+}
+
+void PrefContainer::scheduleFlush() {
+    _dirty = true;
+    if (_flushPending) return;
+    _flushPending = true;
+    // All changes of the current stretch of work share this one rewrite.
+    QTimer::singleShot(0, this, [this] {
+        _flushPending = false;
+        if (!_dirty) return;
+        if (flushNow()) {
+            _retryCount = 0;
+            return;
+        }
+        // A failed write is tried again shortly; the map keeps every change meanwhile.
+        const int n = static_cast<int>(std::size(kRetryDelaysMs));
+        const int delay = kRetryDelaysMs[std::min(_retryCount, n - 1)];
+        ++_retryCount;
+        LogA::w(QStringLiteral("[Prefs] Could not write %1.gs; retrying in %2 ms").arg(_name).arg(delay));
+        QTimer::singleShot(delay, this, [this] {
+            if (_dirty) scheduleFlush();
+        });
+    });
+}
+
+bool PrefContainer::flushNow() {
+    const QByteArray bytes = json::dump(*_map);
+    // Written to a temporary file and renamed over the old one, so a crash never leaves a cut file.
+    if (!writeWhole(_file->fileName(), bytes)) return false;
+    ++_flushCount;
+    _dirty = false;
+    const QString backupPath = Paths::join(Paths::documentsDir(), _name + QStringLiteral(".bak"));
+    if (!writeWhole(backupPath, bytes)) LogA::w(QStringLiteral("[Prefs] Could not write backup of %1").arg(_name));
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <optional>
+
+#include "services/UserModel.h"
+
+// The account service: knows who is signed in and announces every change.
+class Auth final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Auth)
+
+public:
+    Auth() = default;
+
+    const std::optional<UserModel>& currentUser() const { return _user; }
+    // Sets the current user; emits userChanges when it differs by value.
+    void setCurrentUser(std::optional<UserModel> user);
+
+    // Restores the signed-in user from the secure store entry "user".
+    QCoro::Task<void> init();
+
+Q_SIGNALS:
+    void userChanges();
+
+private:
+    std::optional<UserModel> _user;
+};

@@ -1,0 +1,231 @@
+#include "app/AppBootstrap.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QSvgWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "utils/LogA.h"
+
+namespace {
+
+// The start-up screens have a fixed light theme of their own from the seed colour 0xFF237A57: they
+// are drawn before any preference, theme or language is loaded.
+QPalette startupPalette() {
+    QPalette p;
+    const QColor surface(0xF6, 0xFB, 0xF5), onSurface(0x17, 0x1D, 0x19), primary(0x1A, 0x6B, 0x4D);
+    p.setColor(QPalette::Window, surface);
+    p.setColor(QPalette::Base, surface);
+    p.setColor(QPalette::WindowText, onSurface);
+    p.setColor(QPalette::Text, onSurface);
+    p.setColor(QPalette::ButtonText, primary);
+    p.setColor(QPalette::Button, surface);
+    p.setColor(QPalette::Highlight, primary);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(0x40, 0x49, 0x43));
+    return p;
+}
+const QColor kErrorColour(0xBA, 0x1A, 0x1A);
+
+QLabel* centred(const QString& text, int pointDelta, bool bold = false) {
+    auto* l = new QLabel(text);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() + pointDelta);
+    f.setBold(bold);
+    l->setFont(f);
+    return l;
+}
+
+// An indeterminate circular progress indicator.
+class Spinner final : public QWidget {
+public:
+    Spinner() {
+        setFixedSize(40, 40);
+        _timer.setInterval(16);
+        QObject::connect(&_timer, &QTimer::timeout, this, [this] {
+            _angle = (_angle + 6) % 360;
+            update();
+        });
+        _timer.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(palette().color(QPalette::Highlight), 4, Qt::SolidLine, Qt::RoundCap);
+        p.setPen(pen);
+        p.drawArc(rect().adjusted(4, 4, -4, -4), -_angle * 16, 100 * 16);
+    }
+
+private:
+    QTimer _timer;
+    int _angle = 0;
+};
+
+// A round error mark in the error colour.
+class ErrorMark final : public QWidget {
+public:
+    ErrorMark() { setFixedSize(60, 60); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kErrorColour);
+        p.drawEllipse(rect().adjusted(5, 5, -5, -5));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(27, 15, 6, 21), 3, 3);
+        p.drawEllipse(QRectF(27, 39, 6, 6));
+    }
+};
+
+// Centred content, at most 440 wide, scrolling when the window is small.
+QWidget* screenFrame(QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* outer = new QWidget;
+    auto* v = new QVBoxLayout(outer);
+    v->addStretch(1);
+    auto* h = new QHBoxLayout;
+    h->addStretch(1);
+    content->setMaximumWidth(440);
+    h->addWidget(content, 100);
+    h->addStretch(1);
+    v->addLayout(h);
+    v->addStretch(1);
+    scroll->setWidget(outer);
+    scroll->setPalette(startupPalette());
+    scroll->setAutoFillBackground(true);
+    outer->setPalette(startupPalette());
+    outer->setAutoFillBackground(true);
+    return scroll;
+}
+
+QWidget* startupProgress(const QString& stage) {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("StartupProgress"));
+    auto* v = new QVBoxLayout(content);
+    v->setSpacing(16);
+    auto* logo = new QSvgWidget(QStringLiteral(":/assets/icon/201_tavik_logo.svg"));
+    logo->setFixedSize(56, 56);
+    logo->setAccessibleName(QStringLiteral("TAVIK"));
+    v->addWidget(logo, 0, Qt::AlignHCenter);
+    v->addWidget(new Spinner, 0, Qt::AlignHCenter);
+    v->addWidget(centred(QStringLiteral("Starting TAVIK\u2026"), 4));
+    auto* code = centred(startupSupportCode(stage), -1);
+    code->setObjectName(QStringLiteral("supportCode"));
+    v->addWidget(code);
+    return screenFrame(content);
+}
+
+QWidget* startupFailure(const QString& diagnostic) {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("StartupFailure"));
+    auto* v = new QVBoxLayout(content);
+    v->setSpacing(12);
+    v->addWidget(new ErrorMark, 0, Qt::AlignHCenter);
+    v->addWidget(centred(QStringLiteral("TAVIK could not start"), 8, true));
+    auto* fa = centred(QStringLiteral("برنامه تاویک راه\u200cاندازی نشد"), 1);
+    fa->setLayoutDirection(Qt::RightToLeft);
+    v->addWidget(fa);
+    auto* diag = centred(diagnostic, -1);
+    diag->setObjectName(QStringLiteral("diagnostic"));
+    diag->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    v->addWidget(diag);
+    v->addWidget(centred(QStringLiteral("Force-close and reopen the app. If this screen returns, send a screenshot to support."), 0));
+    auto* copy = new QPushButton(QStringLiteral("\u2398  Copy diagnostic details"));
+    copy->setObjectName(QStringLiteral("copyDiagnostic"));
+    copy->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #707973;border-radius:20px;padding:8px 20px;"
+                                       "color:#1A6B4D;background:transparent;}QPushButton:hover{background:#E3EFE8;}"));
+    QObject::connect(copy, &QPushButton::clicked, copy, [diagnostic] { QApplication::clipboard()->setText(diagnostic); });
+    v->addWidget(copy, 0, Qt::AlignHCenter);
+    return screenFrame(content);
+}
+
+}  // namespace
+
+AppBootstrap::AppBootstrap(Routine routine, RootBuilder rootBuilder, ErrorReporter reporter, QWidget* parent)
+    : QWidget(parent), _routine(std::move(routine)), _rootBuilder(std::move(rootBuilder)), _reporter(std::move(reporter)) {
+    auto* layout = new QStackedLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    redraw();
+    initialize();
+}
+
+AppBootstrap::~AppBootstrap() { *_alive = false; }
+
+QCoro::Task<void> AppBootstrap::initialize() {
+    // The routine may outlive this view; it then stops touching it.
+    const std::shared_ptr<bool> alive = _alive;
+    const SetStage stageCallback = [alive, this](const QString& s) {
+        if (*alive) setStage(s);
+    };
+    try {
+        QCoro::Task<void> routine = _routine(stageCallback);
+        co_await std::move(routine);
+    } catch (...) {
+        const auto error = std::current_exception();
+        if (!*alive) co_return;
+        _reporter(error, QString());
+        _error = error;
+        _errorDetails = startupErrorDetails(error);
+        redraw();
+        Q_EMIT failed();
+        co_return;
+    }
+    if (!*alive) co_return;
+    _ready = true;
+    redraw();
+    Q_EMIT readyChanged();
+}
+
+void AppBootstrap::setStage(const QString& stage) {
+    if (_ready || _error || stage == _stage) return;
+    _stage = stage;
+    redraw();
+}
+
+QString AppBootstrap::diagnosticText() const {
+    return startupSupportCode(_stage) + QLatin1Char('\n') + _errorDetails;
+}
+
+void AppBootstrap::showFailureForPreview(const QString& stage, const QString& errorText) {
+    _stage = stage;
+    _error = std::make_exception_ptr(std::runtime_error(errorText.toStdString()));
+    _errorDetails = startupErrorDetails(_error);
+    redraw();
+}
+
+void AppBootstrap::redraw() {
+    ++_redraws;
+    QWidget* next = nullptr;
+    if (_ready) {
+        next = _rootBuilder();
+    } else if (_error) {
+        next = startupFailure(diagnosticText());
+    } else {
+        next = startupProgress(_stage);
+    }
+    auto* stack = static_cast<QStackedLayout*>(layout());
+    stack->addWidget(next);
+    stack->setCurrentWidget(next);
+    if (_current) {
+        stack->removeWidget(_current);
+        _current->deleteLater();
+    }
+    _current = next;
+}

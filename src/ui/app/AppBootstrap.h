@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "startup/StartupSupport.h"
+
+// The start-up view: shows progress while the staged initialization runs, then the root view, or the
+// failure screen with its support code when a stage fails.
+class AppBootstrap final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppBootstrap)
+
+public:
+    using Routine = std::function<QCoro::Task<void>(SetStage)>;
+    using RootBuilder = std::function<QWidget*()>;
+    using ErrorReporter = std::function<void(std::exception_ptr, const QString& stack)>;
+
+    AppBootstrap(Routine routine, RootBuilder rootBuilder, ErrorReporter reporter, QWidget* parent = nullptr);
+    ~AppBootstrap() override;
+
+    const QString& stage() const { return _stage; }
+    bool isReady() const { return _ready; }
+    bool hasFailed() const { return static_cast<bool>(_error); }
+    // The diagnostic text of the failure screen (support code, line break, error details).
+    QString diagnosticText() const;
+    int redrawCount() const { return _redraws; }
+
+    // Tests and the gallery: show the failure screen for a given stage and error text.
+    void showFailureForPreview(const QString& stage, const QString& errorText);
+
+Q_SIGNALS:
+    void readyChanged();
+    void failed();
+
+private:
+    QCoro::Task<void> initialize();
+    void setStage(const QString& stage);
+    void redraw();
+
+    Routine _routine;
+    RootBuilder _rootBuilder;
+    ErrorReporter _reporter;
+    QString _stage = QStringLiteral("startup");
+    std::exception_ptr _error;
+    QString _errorDetails;
+    bool _ready = false;
+    int _redraws = 0;
+    QWidget* _current = nullptr;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QCoroSignal>
+
+#include "app/AppBootstrap.h"
+#include "app/Startup.h"
+#include "platform/Paths.h"
+#include "platform/PrefContainer.h"
+#include "platform/SecureStore.h"
+#include "registry/Registry.h"
+#include "services/Auth.h"
+#include "services/StorageService.h"
+#include "support/TestUtil.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(StartupSupport, SupportCode) {
+    struct Case { const char* stage; const char* want; };
+    const Case cases[] = {
+        {"preferences", "STARTUP-PREFERENCES"},
+        {"app-update-policy", "STARTUP-APP-UPDATE-POLICY"},
+        {"  local database!! ", "STARTUP-LOCAL-DATABASE"},
+        {"", "STARTUP-UNKNOWN"},
+        {"--**--", "STARTUP-UNKNOWN"},
+        {"ändern", "STARTUP-NDERN"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(startupSupportCode(QString::fromUtf8(c.stage)), c.want) << c.stage;
+}
+
+TEST(StartupSupport, ErrorDetails) {
+    EXPECT_EQ(startupErrorDetails(QStringLiteral("  first line \nsecond"), "T"), "first line");
+    EXPECT_EQ(startupErrorDetails(QStringLiteral("\nonly later"), "std::runtime_error"), "std::runtime_error");
+    EXPECT_EQ(startupErrorDetails(QString(), "MyError"), "MyError");
+    const QString s240(240, QLatin1Char('x'));
+    EXPECT_EQ(startupErrorDetails(s240, "T"), s240);
+    EXPECT_EQ(startupErrorDetails(s240 + "y", "T"), s240 + QChar(0x2026));
+    const auto ep = std::make_exception_ptr(std::runtime_error(""));
+    EXPECT_EQ(startupErrorDetails(ep), "std::runtime_error");
+}
+
+TEST(StartupSupport, AwaitWithinTimesOutWithoutCancelling) {
+    bool finished = false;
+    auto slow = [&]() -> QCoro::Task<void> {
+        QTimer t;
+        t.setSingleShot(true);
+        t.start(150);
+        co_await qCoro(&t, &QTimer::timeout);
+        finished = true;
+    };
+    EXPECT_THROW(runTask(awaitWithin(slow(), 20ms, "slow step")), StartupTimeoutError);
+    EXPECT_TRUE(waitUntil([&] { return finished; }, 3000));  // the step ran on
+    EXPECT_NO_THROW(runTask(awaitWithin(slow(), 3s, "slow step")));
+    auto failing = []() -> QCoro::Task<void> {
+        throw std::logic_error("bad");
+        co_return;
+    };
+    EXPECT_THROW(runTask(awaitWithin(failing(), 1s, "failing")), std::logic_error);
+}
+
+QCoro::Task<void> waitFor(const bool* flag) {
+    while (!*flag) {
+        QTimer t;
+        t.setSingleShot(true);
+        t.start(5);
+        co_await qCoro(&t, &QTimer::timeout);
+    }
+}
+
+class StartupFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Registry::I().clearForTests();
+        PrefContainer::resetForTests();
+        SecureStore::setKeyringEnabled(false);
+        resetSecureStorageForTests();
+    }
+    void TearDown() override {
+        Registry::I().clearForTests();
+        PrefContainer::resetForTests();
+        resetSecureStorageForTests();
+    }
+    ScopedDataDir _dir;
+};
+
+TEST_F(StartupFlow, RunsStagesInOrderAndShowsTheRoot) {
+    QStringList stages;
+    QWidget* root = nullptr;
+    AppBootstrap boot(
+        [&](SetStage set) {
+            return _initializeApplication([&stages, set](const QString& s) {
+                stages << s;
+                set(s);
+            });
+        },
+        [&] { return root = new QLabel("root"); }, [](std::exception_ptr, const QString&) {});
+    EXPECT_TRUE(waitUntil([&] { return boot.isReady() || boot.hasFailed(); }, 20000));
+    ASSERT_TRUE(boot.isReady()) << boot.diagnosticText().toStdString();
+    EXPECT_EQ(stages, (QStringList{"preferences", "firebase", "local-database", "app-preferences", "secure-storage",
+                                   "app-services", "platform-info", "app-update-policy", "account", "settings-sync"}));
+    EXPECT_NE(root, nullptr);
+    EXPECT_TRUE(Registry::I().isPermanent<QString>("version"));
+    EXPECT_TRUE(Registry::I().has<StorageService>());
+    EXPECT_FALSE(Registry::I().get<Auth>().currentUser());
+}
+
+TEST_F(StartupFlow, UnopenablePreferencesShowTheFailureScreen) {
+    QDir().mkpath(Paths::join(Paths::documentsDir(), QString::fromLatin1(PrefContainer::kDefault) + ".gs"));
+    int reported = 0;
+    AppBootstrap boot(_initializeApplication, [] { return new QLabel("root"); },
+                      [&](std::exception_ptr, const QString&) { ++reported; });
+    EXPECT_TRUE(waitUntil([&] { return boot.hasFailed(); }, 5000));
+    EXPECT_EQ(reported, 1);
+    EXPECT_FALSE(boot.isReady());
+    EXPECT_TRUE(boot.diagnosticText().startsWith("STARTUP-PREFERENCES\nCannot open preference file"));
+
+    auto* diag = boot.findChild<QLabel*>("diagnostic");
+    ASSERT_NE(diag, nullptr);
+    EXPECT_EQ(diag->text(), boot.diagnosticText());
+    auto* copy = boot.findChild<QPushButton*>("copyDiagnostic");
+    ASSERT_NE(copy, nullptr);
+    QApplication::clipboard()->clear();
+    copy->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), boot.diagnosticText());
+}
+
+TEST_F(StartupFlow, SameStageTwiceRedrawsNothing) {
+    SetStage captured;
+    bool release = false;
+    AppBootstrap boot(
+        [&](SetStage set) -> QCoro::Task<void> {
+            captured = set;
+            set("one");
+            co_await awaitWithin(waitFor(&release), 10s, "wait");
+        },
+        [] { return new QLabel("root"); }, [](std::exception_ptr, const QString&) {});
+    const int before = boot.redrawCount();
+    EXPECT_EQ(boot.stage(), "one");
+    captured("one");
+    EXPECT_EQ(boot.redrawCount(), before);
+    captured("two");
+    EXPECT_EQ(boot.redrawCount(), before + 1);
+    auto* code = boot.findChild<QLabel*>("supportCode");
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        auto* c = boot.findChild<QLabel*>("supportCode");
+        return c && c->text() == "STARTUP-TWO";
+    }));
+    release = true;
+    EXPECT_TRUE(waitUntil([&] { return boot.isReady(); }));
+}
+
+}  // namespace
