@@ -38,16 +38,6 @@ const QStringList& supportedLanguages() {
     return langs;
 }
 
-std::optional<QString> normalizeAccountLocale(const QString& value) {
-    QString v = value.trimmed().toLower().replace(QLatin1Char('-'), QLatin1Char('_'));
-    if (v.isEmpty()) return std::nullopt;
-    const QString lang = v.section(QLatin1Char('_'), 0, 0);
-    if (lang == QLatin1String("en") || lang == QLatin1String("fa") || lang == QLatin1String("de") ||
-        lang == QLatin1String("ar"))
-        return lang;
-    return std::nullopt;
-}
-
 std::optional<QString> normalizeAccountLocale(const Json& value) {
     if (!value.is_string()) return std::nullopt;
     return normalizeAccountLocale(json::toQString(value.get<std::string>()));

@@ -5,15 +5,14 @@
 
 #include <optional>
 
+#include "services/UserModel.h"
 #include "utils/JsonFwd.h"
 
 // The four languages of the interface.
 const QStringList& supportedLanguages();  // "ar", "de", "en", "fa"
 
-// Maps a stored or account language to "en", "fa", "de" or "ar": trimmed, lower case, "-" read as
-// "_", and only the part before the first "_" counts. Anything else (or a value that is not a text)
-// gives none.
-std::optional<QString> normalizeAccountLocale(const QString& value);
+// The account-language rule (services/UserModel.h) applied to a stored value: a value that is not a
+// text gives none.
 std::optional<QString> normalizeAccountLocale(const Json& value);
 
 // Installs the translations of a language ("en" removes them), sets the default locale of date and

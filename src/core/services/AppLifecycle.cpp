@@ -3,22 +3,36 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "registry/Registry.h"
+#include "services/AppLockService.h"
+#include "services/AppUpdatePolicyService.h"
+#include "services/NotificationInboxService.h"
+#include "utils/Async.h"
 #include "utils/LogA.h"
 
 namespace {
 bool g_inForeground = true;
-
-QCoro::Task<void> runGuarded(LifecycleEventHandler::Action action) {
-    try {
-        co_await action();
-    } catch (const std::exception& e) {
-        LogA::e(QStringLiteral("Lifecycle action failed"), QString::fromUtf8(e.what()));
-    }
-}
 }  // namespace
 
 bool appInForeground() { return g_inForeground; }
 void setAppInForeground(bool value) { g_inForeground = value; }
+
+QCoro::Task<void> appResumeAction() {
+    LogA::i(QStringLiteral("[APP] in foreground"));
+    setAppInForeground(true);
+    auto& r = Registry::I();
+    if (auto* lock = r.tryGet<AppLockService>()) lock->handleResumed();
+    if (auto* policy = r.tryGet<AppUpdatePolicyService>()) spawn(policy->handleResumed());
+    if (auto* inbox = r.tryGet<NotificationInboxService>()) spawn(inbox->refresh());
+    co_return;
+}
+
+QCoro::Task<void> appSuspendAction() {
+    LogA::i(QStringLiteral("[APP] in background"));
+    setAppInForeground(false);
+    if (auto* lock = Registry::I().tryGet<AppLockService>()) lock->markBackgrounded();
+    co_return;
+}
 
 QtLifecycleSource::QtLifecycleSource(QObject* parent) : LifecycleSource(parent) {
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -43,12 +57,12 @@ LifecycleEventHandler::LifecycleEventHandler(LifecycleSource* source, Action res
 void LifecycleEventHandler::onState(AppLifecycleState state) {
     switch (state) {
         case AppLifecycleState::resumed:
-            if (_resume) runGuarded(_resume);
+            if (_resume) spawn(_resume());
             break;
         case AppLifecycleState::inactive:
         case AppLifecycleState::paused:
         case AppLifecycleState::detached:
-            if (_suspend) runGuarded(_suspend);
+            if (_suspend) spawn(_suspend());
             break;
         case AppLifecycleState::hidden: break;
     }

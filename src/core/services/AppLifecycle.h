@@ -13,6 +13,14 @@ enum class AppLifecycleState { resumed, inactive, paused, detached, hidden };
 bool appInForeground();
 void setAppInForeground(bool value);
 
+// The actions of the root view's lifecycle observer. Services that are not registered yet (a report
+// before start-up has finished) are skipped.
+// Resume: log, set the foreground flag, tell the app lock, re-check the update policy and refresh
+// the inbox (the last two are started, not awaited).
+QCoro::Task<void> appResumeAction();
+// Suspend: log, clear the foreground flag, tell the app lock.
+QCoro::Task<void> appSuspendAction();
+
 // Where lifecycle reports come from. The default source follows the application state of the
 // window system; tests report states by hand.
 class LifecycleSource : public QObject {

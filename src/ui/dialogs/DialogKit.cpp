@@ -1,5 +1,6 @@
 #include "dialogs/DialogKit.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -58,7 +59,7 @@ Header header(const QString& title, const std::optional<QString>& badgeGlyph, QW
     t->setProperty("role", QStringLiteral("dialogTitle"));
     t->setWordWrap(true);
     lay->addWidget(t, 1);
-    auto* close = new GlyphButton(QStringLiteral("close"), QObject::tr("Close"), 36, 20, row);
+    auto* close = new GlyphButton(QStringLiteral("close"), QCoreApplication::translate("DialogKit", "Close"), 36, 20, row);
     lay->addWidget(close, 0, Qt::AlignTop);
     return {row, t, close};
 }
@@ -74,7 +75,8 @@ QWidget* sectionTitle(const QString& glyph, const QString& text, QWidget* parent
     QFont f = l->font();
     f.setPixelSize(12);
     f.setWeight(QFont::ExtraBold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    // Spacing letters out would break the joined letters of Persian and Arabic.
+    if (!text.isRightToLeft()) f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     l->setFont(f);
     l->setProperty("role", QStringLiteral("muted"));
     lay->addWidget(l, 1);

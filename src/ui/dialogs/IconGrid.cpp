@@ -9,16 +9,15 @@
 #include "theme/M3Colors.h"
 #include "utils/CIcon.h"
 #include "wids/IconService.h"
+#include "wids/TapArea.h"
 
 namespace {
 
 // One picture tile; its highlight blends in and out over 200 ms.
-class IconTile final : public QWidget {
+class IconTile final : public TapArea {
 public:
     IconTile(const CIcon* icon, bool selected, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), _icon(icon), _onTap(std::move(onTap)), _level(selected ? 1.0 : 0.0), _selected(selected) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        : TapArea(std::move(onTap), parent), _icon(icon), _level(selected ? 1.0 : 0.0), _selected(selected) {
         setAccessibleName(icon->name);
         _anim.setDuration(200);
         connect(&_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -59,16 +58,6 @@ protected:
         const QSizeF ps = QSizeF(pm.size()) / pm.devicePixelRatio();
         p.drawPixmap(QPointF((width() - ps.width()) / 2, (height() - ps.height()) / 2), pm);
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) _onTap();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            _onTap();
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
 
 private:
     static QColor blend(const QColor& a, const QColor& b, double t) {
@@ -77,7 +66,6 @@ private:
     }
 
     const CIcon* _icon;
-    std::function<void()> _onTap;
     double _level;
     bool _selected;
     QVariantAnimation _anim;

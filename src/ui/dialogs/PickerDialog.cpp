@@ -15,16 +15,15 @@
 #include "wids/AppNavigator.h"
 #include "wids/ClampedLabel.h"
 #include "wids/Glyph.h"
+#include "wids/TapArea.h"
 
 namespace {
 
 // One tappable option row.
-class PickerRow final : public QWidget {
+class PickerRow final : public TapArea {
 public:
     PickerRow(const PickerRowSpec& spec, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), _onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        : TapArea(std::move(onTap), parent) {
         setAccessibleName(spec.label);
         auto* lay = new QHBoxLayout(this);
         lay->setContentsMargins(10, 10, 10, 10);
@@ -41,6 +40,7 @@ public:
         lay->addWidget(badge);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
+        texts->addStretch();
         auto* label = new ClampedLabel(spec.label, 1, this);
         label->setObjectName(QStringLiteral("label"));
         texts->addWidget(label);
@@ -55,6 +55,7 @@ public:
             sub->setFont(f);
             texts->addWidget(sub);
         }
+        texts->addStretch();
         lay->addLayout(texts, 1);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         _chevron = new Glyph(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 20,
@@ -64,16 +65,6 @@ public:
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) _onTap();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-            _onTap();
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
     void paintEvent(QPaintEvent*) override {
         if (!underMouse() && !hasFocus()) return;
         QPainter p(this);
@@ -83,7 +74,6 @@ protected:
     void leaveEvent(QEvent*) override { update(); }
 
 private:
-    std::function<void()> _onTap;
     Glyph* _chevron;
 };
 

@@ -75,7 +75,8 @@ void ClampedLabel::paintEvent(QPaintEvent*) {
     const QFontMetrics fm(font());
     const Lines l = layoutLines(width());
     int y = 0;
-    const Qt::Alignment align = Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    // The painter takes the widget's direction, so the leading edge is mirrored in right-to-left text.
+    const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeading;
     for (const QString& s : l.lines) {
         p.drawText(QRect(0, y, width(), fm.lineSpacing()), static_cast<int>(align), s);
         y += fm.lineSpacing();

@@ -29,7 +29,7 @@ AppNoticeCard::AppNoticeCard(const QString& text, AppNoticeType type, QWidget* p
     QFont f = label->font();
     f.setWeight(QFont::DemiBold);
     label->setFont(f);
-    lay->addWidget(label, 1);
+    lay->addWidget(label, 1, Qt::AlignVCenter);
     _close = new GlyphButton(QStringLiteral("close"), tr("Close"), 36, 20, this);
     connect(_close, &GlyphButton::clicked, this, &AppNoticeCard::closeRequested);
     lay->addWidget(_close, 0, Qt::AlignVCenter);
