@@ -87,7 +87,10 @@ NoticeLayer::~NoticeLayer() {
 
 void NoticeLayer::clearNotices() {
     _timer.stop();
-    if (_card) _card->deleteLater();
+    if (_card) {
+        _card->hide();
+        _card->deleteLater();
+    }
     _card = nullptr;
 }
 
