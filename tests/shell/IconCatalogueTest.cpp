@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QSvgRenderer>
-
 #include <set>
 
 #include "utils/CIcon.h"
@@ -16,15 +15,15 @@ std::vector<int> codes(const std::vector<const CIcon*>& icons) {
 }
 
 TEST(IconCatalogue, EntriesInCatalogueOrder) {
-    const std::vector<int> expected = {0,   30,  31,  32,  33,  34,  35,  36,  50,  51,  52,  53,  54,
-                                       55,  56,  57,  58,  62,  63,  64,  65,  66,  80,  81,  82,  83,
-                                       84,  85,  86,  87,  88,  90,  91,  120, 121, 122, 123, 124, 125,
-                                       126, 127, 128, 129, 131, 201, 89,  37,  38,  39,  40,  41};
+    const std::vector<int> expected = {0,   30,  31,  32,  33,  34,  35, 36,  50,  51,  52,  53,  54,
+                                       55,  56,  57,  58,  62,  63,  64, 65,  66,  80,  81,  82,  83,
+                                       84,  85,  86,  87,  88,  90,  91, 120, 121, 122, 123, 124, 125,
+                                       126, 127, 128, 129, 131, 201, 89, 37,  38,  39,  40,  41};
     EXPECT_EQ(codes(CIcon::values()), expected);
-    EXPECT_EQ(codes(CIcon::douts()), (std::vector<int>{30,  31,  41,  32,  38,  33,  34,  35,  37,  39,
-                                                        40,  89,  36,  50,  51,  52,  53,  54,  55,  56,
-                                                        57,  58,  62,  63,  64,  65,  66,  120, 121, 122,
-                                                        123, 124, 125, 126, 127, 128, 129, 131}));
+    EXPECT_EQ(codes(CIcon::douts()),
+              (std::vector<int>{30, 31,  41,  32,  38,  33,  34,  35,  37,  39,  40,  89, 36,
+                                50, 51,  52,  53,  54,  55,  56,  57,  58,  62,  63,  64, 65,
+                                66, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 131}));
     EXPECT_EQ(codes(CIcon::dins()), (std::vector<int>{82, 83, 84, 86, 87, 88}));
     const auto choices = codes(CIcon::choices());
     EXPECT_EQ(choices.size(), 49u);

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "support/TestUtil.h"
 #include "registry/Registry.h"
 #include "services/AppLifecycle.h"
 #include "services/AppLockService.h"
+#include "support/TestUtil.h"
 
 namespace {
 

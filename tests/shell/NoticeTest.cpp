@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-
 #include <vector>
 
-#include "support/TestUtil.h"
 #include "platform/Clock.h"
 #include "services/AppNotice.h"
+#include "support/TestUtil.h"
 #include "utils/Utils.h"
 
 namespace {
@@ -59,7 +58,8 @@ TEST_F(NoticeTest, DurationsByTypeAndCaps) {
         {AppNoticeType::info, "module not found", 5000, 5000},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(AppNotice::durationFor(c.type, QString::fromLatin1(c.text), c.requested), c.expected) << c.text;
+        EXPECT_EQ(AppNotice::durationFor(c.type, QString::fromLatin1(c.text), c.requested), c.expected)
+            << c.text;
 }
 
 TEST_F(NoticeTest, ShorthandsAreThinFormsOfOneNotice) {
@@ -72,9 +72,9 @@ TEST_F(NoticeTest, ShorthandsAreThinFormsOfOneNotice) {
     AppNotice::info(QStringLiteral("g"));
     AppNotice::error(QStringLiteral("h"));
     const std::vector<std::pair<AppNoticeType, int>> expected = {
-        {AppNoticeType::info, 2000}, {AppNoticeType::info, 4000},  {AppNoticeType::info, 3000},
+        {AppNoticeType::info, 2000},  {AppNoticeType::info, 4000},  {AppNoticeType::info, 3000},
         {AppNoticeType::error, 3000}, {AppNoticeType::error, 6000}, {AppNoticeType::error, 3000},
-        {AppNoticeType::info, 2800}, {AppNoticeType::error, 4000}};
+        {AppNoticeType::info, 2800},  {AppNoticeType::error, 4000}};
     ASSERT_EQ(messenger.shown.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(messenger.shown[i].type, expected[i].first) << i;

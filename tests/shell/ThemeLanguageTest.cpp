@@ -3,14 +3,13 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QSignalSpy>
-
 #include <memory>
 
-#include "support/TestUtil.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LanguageResolver.h"
 #include "l10n/ThemeController.h"
 #include "platform/PrefContainer.h"
+#include "support/TestUtil.h"
 #include "utils/Json.h"
 
 namespace {
@@ -55,9 +54,11 @@ TEST(LanguageResolver, NormalizesStoredValues) {
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {"FA-ir", QStringLiteral("fa")}, {" de_DE ", QStringLiteral("de")}, {"ar", QStringLiteral("ar")},
-        {"EN", QStringLiteral("en")},    {"pt_BR", std::nullopt},           {"", std::nullopt},
-        {"_fa", std::nullopt},           {42, std::nullopt},                {nullptr, std::nullopt},
+        {"FA-ir", QStringLiteral("fa")}, {" de_DE ", QStringLiteral("de")},
+        {"ar", QStringLiteral("ar")},    {"EN", QStringLiteral("en")},
+        {"pt_BR", std::nullopt},         {"", std::nullopt},
+        {"_fa", std::nullopt},           {42, std::nullopt},
+        {nullptr, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(normalizeAccountLocale(c.value), c.expected) << c.value.dump();
 }

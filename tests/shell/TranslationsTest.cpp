@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-
 #include <map>
 
 // Every text the sources hand to tr()/translate() needs a finished translation in German, Persian and
@@ -20,12 +19,15 @@ const QStringList kLanguages{QStringLiteral("de"), QStringLiteral("fa"), QString
 
 // The repository: the folder above this test's binary (or source) that holds src/ and i18n/.
 QString repoRoot() {
-    QStringList starts{QFileInfo(QStringLiteral(__FILE__)).absolutePath(), QCoreApplication::applicationDirPath()};
-    if (qEnvironmentVariableIsSet("TAVIK_SOURCE_DIR")) starts.prepend(qEnvironmentVariable("TAVIK_SOURCE_DIR"));
+    QStringList starts{QFileInfo(QStringLiteral(__FILE__)).absolutePath(),
+                       QCoreApplication::applicationDirPath()};
+    if (qEnvironmentVariableIsSet("TAVIK_SOURCE_DIR"))
+        starts.prepend(qEnvironmentVariable("TAVIK_SOURCE_DIR"));
     for (const QString& start : starts) {
         QDir d(start);
         for (int i = 0; i < 6; ++i) {
-            if (d.exists(QStringLiteral("i18n")) && d.exists(QStringLiteral("src/core"))) return d.absolutePath();
+            if (d.exists(QStringLiteral("i18n")) && d.exists(QStringLiteral("src/core")))
+                return d.absolutePath();
             if (!d.cdUp()) break;
         }
     }
@@ -89,7 +91,8 @@ std::vector<Entry> readTs(const QString& file) {
 
 QString lupdatePath() {
     const QString dir = QLibraryInfo::path(QLibraryInfo::BinariesPath);
-    for (const QString& candidate : {dir + QStringLiteral("/lupdate"), QStringLiteral("/usr/lib/qt6/bin/lupdate")})
+    for (const QString& candidate :
+         {dir + QStringLiteral("/lupdate"), QStringLiteral("/usr/lib/qt6/bin/lupdate")})
         if (QFileInfo::exists(candidate)) return candidate;
     return {};
 }
@@ -139,7 +142,8 @@ TEST_F(Translations, EverySourceTextIsTranslatedInEveryLanguage) {
         for (const Entry& e : sources) {
             EXPECT_TRUE(translated[lang].contains(keyOf(e)))
                 << "no " << lang.toStdString() << " translation for [" << e.context.toStdString() << "] \""
-                << e.source.toStdString() << "\"" << (e.comment.isEmpty() ? "" : " (" + e.comment.toStdString() + ")");
+                << e.source.toStdString() << "\""
+                << (e.comment.isEmpty() ? "" : " (" + e.comment.toStdString() + ")");
         }
     }
 }

@@ -2,13 +2,12 @@
 
 #include <QLocale>
 #include <QUrl>
-
 #include <stdexcept>
 #include <vector>
 
-#include "support/TestUtil.h"
 #include "l10n/LanguageResolver.h"
 #include "services/AppNotice.h"
+#include "support/TestUtil.h"
 #include "utils/Dtex.h"
 #include "utils/HttpError.h"
 #include "utils/Iterables.h"
@@ -30,7 +29,8 @@ TEST(Utils, ErrorMessages) {
         {http(false, std::nullopt, ""), QStringLiteral("Connection error")},
         {http(true, 502, ""), QStringLiteral(" 502")},
         {http(true, std::nullopt, ""), QStringLiteral("Connection error")},
-        {http(true, 400, R"({"message":"Bad phone","errorFa":"شماره نادرست"})"), QStringLiteral("شماره نادرست")},
+        {http(true, 400, R"({"message":"Bad phone","errorFa":"شماره نادرست"})"),
+         QStringLiteral("شماره نادرست")},
         {http(true, 400, R"({"errorFa":null,"message":null,"error":"Denied"})"), QStringLiteral("Denied")},
         {http(true, 400, R"({"message":"Bad phone"})"), QStringLiteral("Bad phone")},
         {http(true, 400, R"({"other":"x"})"), QStringLiteral("HttpError text")},
@@ -38,12 +38,14 @@ TEST(Utils, ErrorMessages) {
         {http(true, 400, R"({"error":{"code":7}})"), QStringLiteral("{\"code\":7}")},
         {std::make_exception_ptr(std::runtime_error("plain failure")), QStringLiteral("plain failure")},
     };
-    for (const Case& c : cases) EXPECT_EQ(Utils::generateErrorMessage(c.error), c.expected) << c.expected.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(Utils::generateErrorMessage(c.error), c.expected) << c.expected.toStdString();
 }
 
 TEST(Utils, PhoneNumbersKeepTheirDigitsInTheLanguagesDigitSet) {
     applyLanguage(QStringLiteral("en"));
-    EXPECT_EQ(Utils::formatPhoneNumber(QStringLiteral(" +98 912-345 6789 ")), QStringLiteral("+989123456789"));
+    EXPECT_EQ(Utils::formatPhoneNumber(QStringLiteral(" +98 912-345 6789 ")),
+              QStringLiteral("+989123456789"));
     EXPECT_EQ(Utils::formatPhoneNumber(QStringLiteral("0912 345 6789")), QStringLiteral("09123456789"));
     EXPECT_EQ(Utils::formatPhoneNumber(QStringLiteral("  call me  ")), QStringLiteral("call me"));
     EXPECT_EQ(Utils::formatPhoneNumber(QStringLiteral("   ")), QString());
@@ -58,9 +60,11 @@ TEST(Utils, PhoneNumbersKeepTheirDigitsInTheLanguagesDigitSet) {
 }
 
 TEST(Utils, DeviceId) {
-    EXPECT_EQ(Utils::deviceIdFrom(QStringLiteral(" abc-123 "), QStringLiteral("host")), QStringLiteral("wabc-123"));
+    EXPECT_EQ(Utils::deviceIdFrom(QStringLiteral(" abc-123 "), QStringLiteral("host")),
+              QStringLiteral("wabc-123"));
     EXPECT_EQ(Utils::deviceIdFrom(QString(), QStringLiteral("My PC")), QStringLiteral("wMy_PC"));
-    EXPECT_EQ(Utils::deviceIdFrom(QStringLiteral("  "), QString::fromUtf8("pc/é.x")), QStringLiteral("wpc__.x"));
+    EXPECT_EQ(Utils::deviceIdFrom(QStringLiteral("  "), QString::fromUtf8("pc/é.x")),
+              QStringLiteral("wpc__.x"));
     EXPECT_EQ(Utils::deviceIdFrom(QString(), QStringLiteral("  ")), QStringLiteral("wunknown"));
     EXPECT_TRUE(Utils::deviceId().startsWith(QLatin1Char('w')));
 }

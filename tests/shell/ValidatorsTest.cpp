@@ -21,13 +21,28 @@ TEST(NetworkValidators, ParsesHostAddressesByTheRules) {
         bool ok;
     };
     const Case cases[] = {
-        {"192.168.1.40", true},   {"10.0.0.1", true},      {"223.1.1.1", true},    {"192.168.01.7", true},
-        {"192.168.1.0", false},   {"192.168.1.255", false}, {"0.1.2.3", false},    {"224.0.0.1", false},
-        {"192.168.1", false},     {"1.2.3.4.5", false},     {"1.2.3.1000", false},  {"1.2.3.256", false},
-        {"192.168.1. 4", false},  {" 192.168.1.4", false},  {"1..3.4", false},      {"a.b.c.d", false},
-        {"", false},              {"1.2.3.-4", false},      {"١.2.3.4", false},
+        {"192.168.1.40", true},
+        {"10.0.0.1", true},
+        {"223.1.1.1", true},
+        {"192.168.01.7", true},
+        {"192.168.1.0", false},
+        {"192.168.1.255", false},
+        {"0.1.2.3", false},
+        {"224.0.0.1", false},
+        {"192.168.1", false},
+        {"1.2.3.4.5", false},
+        {"1.2.3.1000", false},
+        {"1.2.3.256", false},
+        {"192.168.1. 4", false},
+        {" 192.168.1.4", false},
+        {"1..3.4", false},
+        {"a.b.c.d", false},
+        {"", false},
+        {"1.2.3.-4", false},
+        {"١.2.3.4", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(parseIpv4Host(QString::fromUtf8(c.text)).has_value(), c.ok) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(parseIpv4Host(QString::fromUtf8(c.text)).has_value(), c.ok) << c.text;
     const auto octets = parseIpv4Host(QStringLiteral("192.168.01.7"));
     ASSERT_TRUE(octets);
     EXPECT_EQ((*octets)[2], 1);
@@ -56,15 +71,18 @@ TEST(NetworkValidators, OptionalAndGatewayFields) {
     };
     const Case cases[] = {
         {QStringLiteral("192.168.1.1"), QStringLiteral("192.168.1.40"), std::nullopt},
-        {QStringLiteral("192.168.2.1"), QStringLiteral("192.168.1.40"), QStringLiteral("Gateway must be in the same subnet")},
+        {QStringLiteral("192.168.2.1"), QStringLiteral("192.168.1.40"),
+         QStringLiteral("Gateway must be in the same subnet")},
         {QStringLiteral("192.168.1.1"), std::nullopt, noStatic},
         {QStringLiteral("192.168.1.1"), QStringLiteral("  "), noStatic},
-        {QStringLiteral("192.168.1.300"), QStringLiteral("192.168.1.40"), QStringLiteral("Invalid IP address")},
+        {QStringLiteral("192.168.1.300"), QStringLiteral("192.168.1.40"),
+         QStringLiteral("Invalid IP address")},
         {QStringLiteral(" "), QStringLiteral("192.168.1.40"), std::nullopt},
         {std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(gatewayIpv4Host(c.gateway, noStatic, c.staticIp), c.error) << c.gateway.value_or("none").toStdString();
+        EXPECT_EQ(gatewayIpv4Host(c.gateway, noStatic, c.staticIp), c.error)
+            << c.gateway.value_or("none").toStdString();
 }
 
 TEST(NetworkValidators, WifiNameAndPassword) {
@@ -84,13 +102,15 @@ TEST(NetworkValidators, WifiNameAndPassword) {
     EXPECT_EQ(wifiPassword(QStringLiteral("1234567"), true, shortText, empty), shortText);
     EXPECT_EQ(wifiPassword(QStringLiteral("1234567"), false, shortText, empty), std::nullopt);
     EXPECT_EQ(wifiPassword(QStringLiteral("12345678"), true, shortText, empty), std::nullopt);
-    EXPECT_EQ(wifiPassword(QString(32, QLatin1Char('p')), true, shortText, empty), QStringLiteral("Maximum 31 characters"));
+    EXPECT_EQ(wifiPassword(QString(32, QLatin1Char('p')), true, shortText, empty),
+              QStringLiteral("Maximum 31 characters"));
 }
 
 TEST(SignalQuality, Percentages) {
-    const std::pair<int, int> cellular[] = {{-5, 0}, {0, 0}, {1, 7}, {10, 67}, {15, 100}, {31, 100}, {99, 100}};
+    const std::pair<int, int> cellular[] = {{-5, 0},   {0, 0},    {1, 7},   {10, 67},
+                                            {15, 100}, {31, 100}, {99, 100}};
     for (auto [csq, pct] : cellular) EXPECT_EQ(cellularPercent(csq), pct) << csq;
-    const std::pair<int, int> wifi[] = {{0, 0},   {-1, 100}, {-30, 100}, {-45, 75}, {-60, 50},
+    const std::pair<int, int> wifi[] = {{0, 0},    {-1, 100}, {-30, 100}, {-45, 75}, {-60, 50},
                                         {-75, 25}, {-90, 0},  {-120, 0},  {-81, 15}, {20, 100}};
     for (auto [rssi, pct] : wifi) EXPECT_EQ(wifiPercent(rssi), pct) << rssi;
     // Halves round away from zero: -87 gives 5.

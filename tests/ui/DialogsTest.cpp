@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
 #include <chrono>
 
 #include "UiFixture.h"
@@ -27,8 +26,10 @@ using DialogsTest = UiFixture;
 enum class Way { confirm, cancel, outside, escape };
 
 TEST_F(DialogsTest, ConfirmationReturnsTheChoiceOrNothing) {
-    const std::pair<Way, std::optional<bool>> cases[] = {
-        {Way::confirm, true}, {Way::cancel, false}, {Way::outside, std::nullopt}, {Way::escape, std::nullopt}};
+    const std::pair<Way, std::optional<bool>> cases[] = {{Way::confirm, true},
+                                                         {Way::cancel, false},
+                                                         {Way::outside, std::nullopt},
+                                                         {Way::escape, std::nullopt}};
     for (const auto& [way, expected] : cases) {
         auto task = dConfirmation(QStringLiteral("Delete?"));
         auto* d = top<ConfirmationDialog>();
@@ -37,10 +38,18 @@ TEST_F(DialogsTest, ConfirmationReturnsTheChoiceOrNothing) {
         EXPECT_EQ(d->cancelButton()->text(), QStringLiteral("No"));
         EXPECT_FALSE(d->titleLabel());
         switch (way) {
-            case Way::confirm: QTest::mouseClick(d->confirmButton(), Qt::LeftButton); break;
-            case Way::cancel: QTest::mouseClick(d->cancelButton(), Qt::LeftButton); break;
-            case Way::outside: clickOutside(); break;
-            case Way::escape: pressEscape(); break;
+            case Way::confirm:
+                QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
+                break;
+            case Way::cancel:
+                QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+                break;
+            case Way::outside:
+                clickOutside();
+                break;
+            case Way::escape:
+                pressEscape();
+                break;
         }
         EXPECT_EQ(runTask(std::move(task)), expected);
         EXPECT_FALSE(OverlayDialog::top());
@@ -57,7 +66,8 @@ TEST_F(DialogsTest, ConfirmationLookFollowsItsArguments) {
     d->dismiss();
     runTask(std::move(plain));
 
-    auto destructive = dConfirmation(QStringLiteral("Delete?"), {.title = QStringLiteral("Delete"), .destructive = true});
+    auto destructive =
+        dConfirmation(QStringLiteral("Delete?"), {.title = QStringLiteral("Delete"), .destructive = true});
     d = top<ConfirmationDialog>();
     EXPECT_EQ(d->badge()->glyph()->name(), QStringLiteral("warning_amber"));
     EXPECT_EQ(d->badge()->accent(), AppTheme::color(s.error));
@@ -66,8 +76,9 @@ TEST_F(DialogsTest, ConfirmationLookFollowsItsArguments) {
     d->dismiss();
     runTask(std::move(destructive));
 
-    auto custom = dConfirmation(QStringLiteral("Delete?"),
-                                {.icon = QStringLiteral("delete"), .destructive = true, .cancelLabel = QStringLiteral("Keep")});
+    auto custom = dConfirmation(
+        QStringLiteral("Delete?"),
+        {.icon = QStringLiteral("delete"), .destructive = true, .cancelLabel = QStringLiteral("Keep")});
     d = top<ConfirmationDialog>();
     EXPECT_EQ(d->badge()->glyph()->name(), QStringLiteral("delete"));
     EXPECT_EQ(d->badge()->accent(), AppTheme::color(s.error));
@@ -141,8 +152,8 @@ std::vector<PickerOption<QString>> rooms(int n) {
 }
 
 TEST_F(DialogsTest, PickerShowsSearchFromSixOptions) {
-    for (auto [n, searchable, expectSearch] : {std::tuple{5, true, false}, std::tuple{6, true, true},
-                                               std::tuple{7, false, false}}) {
+    for (auto [n, searchable, expectSearch] :
+         {std::tuple{5, true, false}, std::tuple{6, true, true}, std::tuple{7, false, false}}) {
         auto task = dPicker(rooms(n), QStringLiteral("Room"), searchable);
         auto* d = top<PickerDialog>();
         EXPECT_EQ(d->searchField() != nullptr, expectSearch) << n;
@@ -184,8 +195,12 @@ TEST_F(DialogsTest, PickerClosedAfterTypingReturnsNothing) {
 TEST_F(DialogsTest, PickerRowLooks) {
     std::vector<PickerOption<int>> opts(3);
     opts[0] = {0, QStringLiteral("plain")};
-    opts[1] = {1, QStringLiteral("both"), std::nullopt, QStringLiteral("thermostat"),
-               [] { return new QLabel(QStringLiteral("L")); }, QColor(Qt::red)};
+    opts[1] = {1,
+               QStringLiteral("both"),
+               std::nullopt,
+               QStringLiteral("thermostat"),
+               [] { return new QLabel(QStringLiteral("L")); },
+               QColor(Qt::red)};
     opts[2] = {2, QStringLiteral("icon"), std::nullopt, QStringLiteral("thermostat")};
     auto task = dPicker(opts, QStringLiteral("t"));
     auto* d = top<PickerDialog>();
@@ -196,14 +211,16 @@ TEST_F(DialogsTest, PickerRowLooks) {
     EXPECT_EQ(qobject_cast<QLabel*>(badgeOf(1)->content())->text(), QStringLiteral("L"));
     EXPECT_EQ(badgeOf(1)->accent(), QColor(Qt::red));
     EXPECT_EQ(badgeOf(2)->glyph()->name(), QStringLiteral("thermostat"));
-    EXPECT_EQ(d->rowWidget(0)->findChild<Glyph*>(QStringLiteral("chevron"))->name(), QStringLiteral("chevron_right"));
+    EXPECT_EQ(d->rowWidget(0)->findChild<Glyph*>(QStringLiteral("chevron"))->name(),
+              QStringLiteral("chevron_right"));
     d->dismiss();
     runTask(std::move(task));
 
     applyLanguage(QStringLiteral("fa"));
     auto rtl = dPicker(opts, QStringLiteral("t"));
     d = top<PickerDialog>();
-    EXPECT_EQ(d->rowWidget(0)->findChild<Glyph*>(QStringLiteral("chevron"))->name(), QStringLiteral("chevron_left"));
+    EXPECT_EQ(d->rowWidget(0)->findChild<Glyph*>(QStringLiteral("chevron"))->name(),
+              QStringLiteral("chevron_left"));
     d->dismiss();
     runTask(std::move(rtl));
 }
@@ -251,8 +268,9 @@ TEST_F(DialogsTest, EditNameClosedOtherwiseReturnsNothing) {
 }
 
 TEST_F(DialogsTest, EditNameNumericLook) {
-    for (auto [kind, numeric] : {std::pair{KeyboardType::number, true}, std::pair{KeyboardType::decimal, true},
-                                 std::pair{KeyboardType::signedDecimal, false}, std::pair{KeyboardType::text, false}}) {
+    for (auto [kind, numeric] :
+         {std::pair{KeyboardType::number, true}, std::pair{KeyboardType::decimal, true},
+          std::pair{KeyboardType::signedDecimal, false}, std::pair{KeyboardType::text, false}}) {
         auto task = dEditName2(QStringLiteral("Value"), {.keyboardType = kind});
         auto* d = top<EditNameDialog>();
         EXPECT_EQ(d->field()->alignment().testFlag(Qt::AlignHCenter), numeric);
@@ -292,7 +310,8 @@ TEST_F(DialogsTest, EditIconCutsTheNameAndReturnsTheSelection) {
 
 TEST_F(DialogsTest, EditIconTypesAndTiles) {
     // Icon only: no name field, no "name" in the result; a tapped tile becomes the selection.
-    auto iconOnly = dEditIcon(&CIcon::fromInt(82), {.icons = CIcon::dins(), .type = dEditCardType_t::icon_only});
+    auto iconOnly =
+        dEditIcon(&CIcon::fromInt(82), {.icons = CIcon::dins(), .type = dEditCardType_t::icon_only});
     auto* d = top<EditIconDialog>();
     EXPECT_FALSE(d->nameField());
     ASSERT_TRUE(d->grid());
@@ -304,7 +323,8 @@ TEST_F(DialogsTest, EditIconTypesAndTiles) {
     EXPECT_EQ(r->icon, &CIcon::fromInt(87));
 
     // Name only: the unchanged current entry comes back.
-    auto nameOnly = dEditIcon(&CIcon::fromInt(121), {.currentName = QStringLiteral("Pump"), .type = dEditCardType_t::name_only});
+    auto nameOnly = dEditIcon(&CIcon::fromInt(121),
+                              {.currentName = QStringLiteral("Pump"), .type = dEditCardType_t::name_only});
     d = top<EditIconDialog>();
     EXPECT_FALSE(d->grid());
     QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
@@ -388,10 +408,18 @@ TEST_F(DialogsTest, DurationSheetClosedOtherwiseReturnsNothing) {
         auto* d = top<DurationSheet>();
         QTest::keyClick(d->secondsWheel(), Qt::Key_Down);
         switch (way) {
-            case 0: QTest::mouseClick(d->cancelButton(), Qt::LeftButton); break;
-            case 1: QTest::mouseClick(d->closeButton(), Qt::LeftButton); break;
-            case 2: clickOutside(); break;
-            case 3: pressEscape(); break;
+            case 0:
+                QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+                break;
+            case 1:
+                QTest::mouseClick(d->closeButton(), Qt::LeftButton);
+                break;
+            case 2:
+                clickOutside();
+                break;
+            case 3:
+                pressEscape();
+                break;
             case 4:
                 QTest::mousePress(d->handle(), Qt::LeftButton, {}, QPoint(20, 5));
                 QTest::mouseRelease(d->handle(), Qt::LeftButton, {}, QPoint(20, 90));

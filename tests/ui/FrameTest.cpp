@@ -3,7 +3,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <cmath>
 #include <limits>
 
@@ -13,8 +12,8 @@
 #include "wids/Adaptive.h"
 #include "wids/AppCard.h"
 #include "wids/CScaffold.h"
-#include "wids/Glyph.h"
 #include "wids/FormFields.h"
+#include "wids/Glyph.h"
 #include "wids/IconService.h"
 #include "wids/WSection.h"
 
@@ -30,9 +29,12 @@ TEST(Adaptive, BreakpointsAndGutters) {
         double pageMax;  // with desktop 1000, large 1200, tablet default 840
     };
     const double inf = std::numeric_limits<double>::infinity();
-    const Case cases[] = {{0, AdaptiveSizeClass::phone, 8, inf},          {719, AdaptiveSizeClass::phone, 8, inf},
-                          {720, AdaptiveSizeClass::tablet, 16, 840},      {1099, AdaptiveSizeClass::tablet, 16, 840},
-                          {1100, AdaptiveSizeClass::desktop, 24, 1000},   {1499, AdaptiveSizeClass::desktop, 24, 1000},
+    const Case cases[] = {{0, AdaptiveSizeClass::phone, 8, inf},
+                          {719, AdaptiveSizeClass::phone, 8, inf},
+                          {720, AdaptiveSizeClass::tablet, 16, 840},
+                          {1099, AdaptiveSizeClass::tablet, 16, 840},
+                          {1100, AdaptiveSizeClass::desktop, 24, 1000},
+                          {1499, AdaptiveSizeClass::desktop, 24, 1000},
                           {1500, AdaptiveSizeClass::largeDesktop, 32, 1200}};
     for (const Case& c : cases) {
         EXPECT_EQ(AdaptiveBreakpoints::sizeClassForWidth(c.width), c.cls) << c.width;
@@ -150,13 +152,13 @@ TEST_F(FrameTest, FieldsShowTheirLabelAboveAndCollectTheirValues) {
     auto* lay = new QVBoxLayout(&form);
     auto* noLabel = new WCustomTextFormField(QStringLiteral("plain"), {.initialValue = QStringLiteral("x")});
     auto* labelled = new WCustomTextFormField(
-        QStringLiteral("num"),
-        {.initialValue = QStringLiteral("41"),
-         .labelText = QStringLiteral("Ignored"),
-         .valueTransformer = [](const QString& t) { return QVariant(t.toInt() + 1); },
-         .decoration = InputDecoration{QStringLiteral("Count"), QStringLiteral("0")}});
+        QStringLiteral("num"), {.initialValue = QStringLiteral("41"),
+                                .labelText = QStringLiteral("Ignored"),
+                                .valueTransformer = [](const QString& t) { return QVariant(t.toInt() + 1); },
+                                .decoration = InputDecoration{QStringLiteral("Count"), QStringLiteral("0")}});
     bool toggled = false;
-    auto* toggle = new WToggle(QStringLiteral("on"), {.initialValue = std::nullopt, .title = QStringLiteral("On"),
+    auto* toggle = new WToggle(QStringLiteral("on"), {.initialValue = std::nullopt,
+                                                      .title = QStringLiteral("On"),
                                                       .onChanged = [&](bool v) { toggled = v; }});
     lay->addWidget(noLabel);
     lay->addWidget(labelled);
@@ -221,7 +223,8 @@ TEST_F(FrameTest, IconLooksAndBoxes) {
     EXPECT_EQ(w->accessibleName(), QStringLiteral("lamp"));
 
     // A tint paints every pixel of the picture in that colour and keeps its alpha.
-    const QImage tinted = IconService::render(CIcon::fromInt(82), {.color = QColor(255, 0, 0), .size = 24}, 1).toImage();
+    const QImage tinted =
+        IconService::render(CIcon::fromInt(82), {.color = QColor(255, 0, 0), .size = 24}, 1).toImage();
     int painted = 0;
     for (int y = 0; y < tinted.height(); ++y)
         for (int x = 0; x < tinted.width(); ++x) {

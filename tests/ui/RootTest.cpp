@@ -2,7 +2,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
-
 #include <memory>
 
 #include "UiFixture.h"

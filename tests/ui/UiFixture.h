@@ -4,7 +4,6 @@
 
 #include <QTest>
 #include <QWidget>
-
 #include <memory>
 
 #include "dialogs/ConfirmationDialog.h"

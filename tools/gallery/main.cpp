@@ -3,7 +3,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QVBoxLayout>
-
 #include <cstdio>
 
 #include "Gallery.h"
@@ -58,9 +57,11 @@ int main(int argc, char** argv) {
                 settle(60);
                 if (shot.after) shot.after(window);
                 settle(350);
-                const QString file = QStringLiteral("%1/%2-%3-%4.png")
-                                         .arg(out, shot.name, lang, dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                if (!window->grab().save(file)) std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+                const QString file =
+                    QStringLiteral("%1/%2-%3-%4.png")
+                        .arg(out, shot.name, lang, dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                if (!window->grab().save(file))
+                    std::fprintf(stderr, "could not write %s\n", qPrintable(file));
                 ++written;
                 delete notices;
                 delete window;

@@ -6,7 +6,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-
 #include <memory>
 #include <vector>
 
@@ -51,12 +50,13 @@ void applyLanguage(const QString& code) {
     removeTranslators();
     if (lang != QLatin1String("en") && QCoreApplication::instance()) {
         const QDir dir(QStringLiteral(":/i18n"));
-        const QStringList files = dir.entryList({QStringLiteral("*_") + lang + QStringLiteral(".qm")}, QDir::Files,
-                                                QDir::Name);
+        const QStringList files =
+            dir.entryList({QStringLiteral("*_") + lang + QStringLiteral(".qm")}, QDir::Files, QDir::Name);
         if (files.isEmpty()) LogA::w(QStringLiteral("No translations found for ") + lang);
         for (const QString& f : files) installTranslator(dir.filePath(f));
         // The toolkit's own texts, where the system has them.
-        installTranslator(QStringLiteral("qtbase_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        installTranslator(QStringLiteral("qtbase_") + lang,
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     }
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setLayoutDirection(locale.textDirection());

@@ -67,16 +67,20 @@ QString ThemeController::languageOrEn() const { return _language.value_or(QStrin
 
 QString ThemeController::themeModeName(ThemeMode mode) {
     switch (mode) {
-        case ThemeMode::light: return QStringLiteral("light");
-        case ThemeMode::dark: return QStringLiteral("dark");
-        case ThemeMode::system: break;
+        case ThemeMode::light:
+            return QStringLiteral("light");
+        case ThemeMode::dark:
+            return QStringLiteral("dark");
+        case ThemeMode::system:
+            break;
     }
     return QStringLiteral("system");
 }
 
 QCoro::Task<void> ThemeController::setThemeMode(ThemeMode mode) {
     _themeMode = mode;
-    if (PrefContainer* p = prefs()) p->write(QString::fromLatin1(kThemeModeKey), json::toStd(themeModeName(mode)));
+    if (PrefContainer* p = prefs())
+        p->write(QString::fromLatin1(kThemeModeKey), json::toStd(themeModeName(mode)));
     Q_EMIT themeModeChanged();
     co_return;
 }

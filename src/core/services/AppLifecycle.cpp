@@ -38,10 +38,18 @@ QtLifecycleSource::QtLifecycleSource(QObject* parent) : LifecycleSource(parent) 
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
             switch (s) {
-                case Qt::ApplicationActive: report(AppLifecycleState::resumed); break;
-                case Qt::ApplicationInactive: report(AppLifecycleState::inactive); break;
-                case Qt::ApplicationSuspended: report(AppLifecycleState::paused); break;
-                case Qt::ApplicationHidden: report(AppLifecycleState::hidden); break;
+                case Qt::ApplicationActive:
+                    report(AppLifecycleState::resumed);
+                    break;
+                case Qt::ApplicationInactive:
+                    report(AppLifecycleState::inactive);
+                    break;
+                case Qt::ApplicationSuspended:
+                    report(AppLifecycleState::paused);
+                    break;
+                case Qt::ApplicationHidden:
+                    report(AppLifecycleState::hidden);
+                    break;
             }
         });
     }
@@ -49,7 +57,8 @@ QtLifecycleSource::QtLifecycleSource(QObject* parent) : LifecycleSource(parent) 
         connect(core, &QCoreApplication::aboutToQuit, this, [this] { report(AppLifecycleState::detached); });
 }
 
-LifecycleEventHandler::LifecycleEventHandler(LifecycleSource* source, Action resume, Action suspend, QObject* parent)
+LifecycleEventHandler::LifecycleEventHandler(LifecycleSource* source, Action resume, Action suspend,
+                                             QObject* parent)
     : QObject(parent), _resume(std::move(resume)), _suspend(std::move(suspend)) {
     connect(source, &LifecycleSource::stateReported, this, &LifecycleEventHandler::onState);
 }
@@ -64,6 +73,7 @@ void LifecycleEventHandler::onState(AppLifecycleState state) {
         case AppLifecycleState::detached:
             if (_suspend) spawn(_suspend());
             break;
-        case AppLifecycleState::hidden: break;
+        case AppLifecycleState::hidden:
+            break;
     }
 }

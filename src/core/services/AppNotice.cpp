@@ -25,13 +25,15 @@ int AppNotice::durationFor(AppNoticeType type, const QString& text, std::optiona
     int ms = durationMs.value_or(type == AppNoticeType::error ? kErrorMs : kInfoMs);
     if (type == AppNoticeType::error) {
         const QString lower = text.toLower();
-        if (lower.contains(QLatin1String("module not found")) || lower.contains(QLatin1String("module was not found")))
+        if (lower.contains(QLatin1String("module not found")) ||
+            lower.contains(QLatin1String("module was not found")))
             ms = std::min(ms, kModuleNotFoundMaxMs);
     }
     return std::min(ms, kMaxMs);
 }
 
-void AppNotice::show(const QString& text, std::optional<int> durationMs, AppNoticeType type, bool retryAfterFrame) {
+void AppNotice::show(const QString& text, std::optional<int> durationMs, AppNoticeType type,
+                     bool retryAfterFrame) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return;
     if (!g_messenger) {
@@ -40,7 +42,8 @@ void AppNotice::show(const QString& text, std::optional<int> durationMs, AppNoti
         return;
     }
     const int64_t now = Clock::nowMs();
-    if (g_last && g_last->text == trimmed && g_last->type == type && now - g_last->atMs < kRepeatWindowMs) return;
+    if (g_last && g_last->text == trimmed && g_last->type == type && now - g_last->atMs < kRepeatWindowMs)
+        return;
     g_last = LastNotice{trimmed, type, now};
     const int ms = durationFor(type, trimmed, durationMs);
     g_messenger->clearNotices();

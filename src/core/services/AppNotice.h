@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 enum class AppNoticeType { info, error };
@@ -41,6 +40,6 @@ public:
 };
 
 namespace Snackbars {
-void info(const QString& text);                        // 3 s
+void info(const QString& text);  // 3 s
 void error(const QString& text, int durationMs = 3000);
 }  // namespace Snackbars

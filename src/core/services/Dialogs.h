@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QString>
-
 #include <optional>
 
 // Options of the confirmation dialog. Glyphs are Material icon names ("warning", "help_outline").

@@ -17,8 +17,9 @@ struct Catalogue {
     std::vector<const CIcon*> dins;
     std::vector<const CIcon*> choices;
 
-    const CIcon* add(std::optional<QString> a1, std::optional<QString> a2, const QString& name, int code, bool internal,
-                     std::optional<QString> g1 = std::nullopt, std::optional<QString> g2 = std::nullopt) {
+    const CIcon* add(std::optional<QString> a1, std::optional<QString> a2, const QString& name, int code,
+                     bool internal, std::optional<QString> g1 = std::nullopt,
+                     std::optional<QString> g2 = std::nullopt) {
         all.emplace_back(std::move(a1), std::move(a2), name, code, internal, std::move(g1), std::move(g2));
         byCode[code] = &all.back();
         return &all.back();
@@ -92,8 +93,8 @@ struct Catalogue {
             QStringLiteral("input"));
         add(std::nullopt, std::nullopt, QStringLiteral("unknown"), 202, true, QStringLiteral("help_outline"),
             QStringLiteral("help"));
-        for (int c : {30, 31, 41, 32, 38, 33, 34, 35, 37, 39, 40, 89, 36, 50, 51, 52, 53, 54, 55, 56, 57, 58, 62, 63, 64,
-                      65, 66, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 131})
+        for (int c : {30, 31, 41, 32, 38, 33, 34, 35, 37,  39,  40,  89,  36,  50,  51,  52,  53,  54,  55,
+                      56, 57, 58, 62, 63, 64, 65, 66, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 131})
             douts.push_back(byCode.at(c));
         for (int c : {82, 83, 84, 86, 87, 88}) dins.push_back(byCode.at(c));
         for (const CIcon* i : values)
@@ -108,8 +109,8 @@ const Catalogue& cat() {
 
 }  // namespace
 
-CIcon::CIcon(std::optional<QString> a1, std::optional<QString> a2, QString n, int c, bool in, std::optional<QString> g1,
-             std::optional<QString> g2)
+CIcon::CIcon(std::optional<QString> a1, std::optional<QString> a2, QString n, int c, bool in,
+             std::optional<QString> g1, std::optional<QString> g2)
     : asset1(std::move(a1)),
       asset2(std::move(a2)),
       name(std::move(n)),

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 #include <stdexcept>
 
@@ -12,7 +11,10 @@ class HttpError : public std::runtime_error {
 public:
     HttpError(const std::string& what, bool hasResponse, std::optional<int> statusCode = std::nullopt,
               QByteArray body = {})
-        : std::runtime_error(what), _hasResponse(hasResponse), _statusCode(statusCode), _body(std::move(body)) {}
+        : std::runtime_error(what),
+          _hasResponse(hasResponse),
+          _statusCode(statusCode),
+          _body(std::move(body)) {}
 
     bool hasResponse() const { return _hasResponse; }
     const std::optional<int>& statusCode() const { return _statusCode; }

@@ -1,7 +1,6 @@
 #include "utils/NetworkValidators.h"
 
 #include <QStringList>
-
 #include <algorithm>
 #include <cmath>
 
@@ -44,7 +43,8 @@ QString defaultGatewayFor(const QString& address) {
     return out + QLatin1Char('1');
 }
 
-std::optional<QString> optionalIpv4Host(const std::optional<QString>& text, const std::optional<QString>& invalidText) {
+std::optional<QString> optionalIpv4Host(const std::optional<QString>& text,
+                                        const std::optional<QString>& invalidText) {
     if (!text) return std::nullopt;
     const QString t = text->trimmed();
     if (t.isEmpty()) return std::nullopt;
@@ -80,8 +80,8 @@ std::optional<QString> wifiSsid(const std::optional<QString>& text, const QStrin
     return std::nullopt;
 }
 
-std::optional<QString> wifiPassword(const std::optional<QString>& text, bool requireMin8, const QString& minText,
-                                    const std::optional<QString>& emptyText) {
+std::optional<QString> wifiPassword(const std::optional<QString>& text, bool requireMin8,
+                                    const QString& minText, const std::optional<QString>& emptyText) {
     const qsizetype n = sanitizeWifiText(text).size();
     if (n == 0) return emptyText;
     if (requireMin8 && n < 8) return minText;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <optional>
 
@@ -25,8 +24,8 @@ std::optional<QString> gatewayIpv4Host(const std::optional<QString>& gateway, co
 QString sanitizeWifiText(const std::optional<QString>& text);
 std::optional<QString> wifiSsid(const std::optional<QString>& text, const QString& emptyText);
 // emptyText none means an empty password is accepted.
-std::optional<QString> wifiPassword(const std::optional<QString>& text, bool requireMin8, const QString& minText,
-                                    const std::optional<QString>& emptyText);
+std::optional<QString> wifiPassword(const std::optional<QString>& text, bool requireMin8,
+                                    const QString& minText, const std::optional<QString>& emptyText);
 
 }  // namespace NetworkValidators
 

@@ -42,7 +42,8 @@ QString generateErrorMessage(const std::exception& error) {
     QString text;
     if (const auto* http = dynamic_cast<const HttpError*>(&error)) {
         if (!http->hasResponse() || http->body().isEmpty()) {
-            if (http->hasResponse() && http->statusCode()) text = QStringLiteral(" ") + QString::number(*http->statusCode());
+            if (http->hasResponse() && http->statusCode())
+                text = QStringLiteral(" ") + QString::number(*http->statusCode());
             if (text.isEmpty()) text = connectionError();
         } else {
             text = bodyErrorText(http->body());
@@ -87,8 +88,8 @@ QString deviceIdFrom(const QString& machineId, const QString& computerName) {
     if (stable.isEmpty()) stable = computerName.trimmed();
     for (QChar& c : stable) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' ||
-                        u == '_' || u == '-';
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
+                        u == '.' || u == '_' || u == '-';
         if (!ok) c = QLatin1Char('_');
     }
     if (stable.isEmpty()) stable = QStringLiteral("unknown");
@@ -122,7 +123,9 @@ void toast(const QString& text, bool isLong) { AppNotice::info(text, isLong ? 40
 
 void snackbarError(const QString& text) { AppNotice::error(text, 3000); }
 
-QCoro::Task<void> info(QString text, std::optional<QString> title) { co_await dInfo(std::move(text), std::move(title)); }
+QCoro::Task<void> info(QString text, std::optional<QString> title) {
+    co_await dInfo(std::move(text), std::move(title));
+}
 
 void setUrlOpenerForTests(std::function<bool(const QUrl&)> opener) { g_opener = std::move(opener); }
 

@@ -17,7 +17,8 @@ QLabel* messageLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(QStringLiteral("message"));
     l->setTextFormat(Qt::RichText);
-    l->setText(QStringLiteral("<div style=\"line-height:140%\">") + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+    l->setText(QStringLiteral("<div style=\"line-height:140%\">") +
+               text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
                QStringLiteral("</div>"));
     l->setAccessibleName(text);
     l->setWordWrap(true);
@@ -55,10 +56,11 @@ ConfirmationDialog::ConfirmationDialog(QWidget* host, const QString& text, const
     lay->addWidget(messageLabel(text, panel()));
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    _cancel = DialogKit::button(args.cancelLabel.value_or(tr("No")), DialogKit::ButtonKind::outlined, {}, panel());
-    _confirm = DialogKit::button(args.confirmLabel.value_or(tr("Yes")),
-                                 args.destructive ? DialogKit::ButtonKind::danger : DialogKit::ButtonKind::filled, {},
-                                 panel());
+    _cancel =
+        DialogKit::button(args.cancelLabel.value_or(tr("No")), DialogKit::ButtonKind::outlined, {}, panel());
+    _confirm = DialogKit::button(
+        args.confirmLabel.value_or(tr("Yes")),
+        args.destructive ? DialogKit::ButtonKind::danger : DialogKit::ButtonKind::filled, {}, panel());
     QFont bold = _confirm->font();
     bold.setBold(true);
     _confirm->setFont(bold);
@@ -83,12 +85,13 @@ QCoro::Task<std::optional<bool>> ConfirmationDialog::ask(QString text, ConfirmAr
     co_return co_await runOverlay<bool>(d, d->result());
 }
 
-InfoDialog::InfoDialog(QWidget* host, const QString& text, const std::optional<QString>& title) : OverlayDialog(host) {
+InfoDialog::InfoDialog(QWidget* host, const QString& text, const std::optional<QString>& title)
+    : OverlayDialog(host) {
     setPanelMaxSize(400, 100000);
     setPanelMargins(QMargins(32, 24, 32, 24));
     auto* lay = panelLayout();
-    lay->addWidget(new CircleBadge(64, QStringLiteral("info_outline"), 32, AppTheme::color(AppTheme::scheme().primary),
-                                   true, panel()),
+    lay->addWidget(new CircleBadge(64, QStringLiteral("info_outline"), 32,
+                                   AppTheme::color(AppTheme::scheme().primary), true, panel()),
                    0, Qt::AlignHCenter);
     if (title) {
         _title = boldTitle(*title, panel());

@@ -37,8 +37,12 @@ QPushButton* button(const QString& label, ButtonKind kind, const QString& glyph,
             b->setProperty("variant", QStringLiteral("danger"));
             fg = AppTheme::color(s.onError);
             break;
-        case ButtonKind::outlined: b->setProperty("variant", QStringLiteral("outlined")); break;
-        case ButtonKind::text: b->setProperty("variant", QStringLiteral("text")); break;
+        case ButtonKind::outlined:
+            b->setProperty("variant", QStringLiteral("outlined"));
+            break;
+        case ButtonKind::text:
+            b->setProperty("variant", QStringLiteral("text"));
+            break;
     }
     if (!glyph.isEmpty()) {
         b->setIcon(MaterialIcons::icon(glyph, fg, 18));
@@ -54,12 +58,14 @@ Header header(const QString& title, const std::optional<QString>& badgeGlyph, QW
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(12);
     if (badgeGlyph)
-        lay->addWidget(new CircleBadge(36, *badgeGlyph, 18, AppTheme::color(AppTheme::scheme().primary), false, row));
+        lay->addWidget(
+            new CircleBadge(36, *badgeGlyph, 18, AppTheme::color(AppTheme::scheme().primary), false, row));
     auto* t = new QLabel(title, row);
     t->setProperty("role", QStringLiteral("dialogTitle"));
     t->setWordWrap(true);
     lay->addWidget(t, 1);
-    auto* close = new GlyphButton(QStringLiteral("close"), QCoreApplication::translate("DialogKit", "Close"), 36, 20, row);
+    auto* close = new GlyphButton(QStringLiteral("close"), QCoreApplication::translate("DialogKit", "Close"),
+                                  36, 20, row);
     lay->addWidget(close, 0, Qt::AlignTop);
     return {row, t, close};
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 class QLabel;
@@ -17,7 +16,8 @@ namespace DialogKit {
 QString trimUnicode(const QString& text);
 
 enum class ButtonKind { filled, danger, outlined, text };
-QPushButton* button(const QString& label, ButtonKind kind, const QString& glyph = {}, QWidget* parent = nullptr);
+QPushButton* button(const QString& label, ButtonKind kind, const QString& glyph = {},
+                    QWidget* parent = nullptr);
 
 // A row: optional badge glyph (36 px disc, 18 px glyph), the bold title and a close button.
 struct Header {

@@ -19,7 +19,8 @@ namespace {
 // The grab bar at the top of the sheet; dragging it down closes the sheet.
 class SheetHandle final : public QWidget {
 public:
-    SheetHandle(QWidget* parent, std::function<void()> onDragDown) : QWidget(parent), _onDragDown(std::move(onDragDown)) {
+    SheetHandle(QWidget* parent, std::function<void()> onDragDown)
+        : QWidget(parent), _onDragDown(std::move(onDragDown)) {
         setFixedHeight(20);
         setCursor(Qt::OpenHandCursor);
     }
@@ -79,11 +80,12 @@ DurationSheet::DurationSheet(QWidget* host, std::chrono::milliseconds initial, c
 
     auto* readoutBox = new QFrame(panel());
     readoutBox->setObjectName(QStringLiteral("readoutBox"));
-    readoutBox->setStyleSheet(QStringLiteral("QFrame#readoutBox { background: rgba(%1,%2,%3,0.08); border: 1px solid "
-                                             "rgba(%1,%2,%3,0.5); border-radius: 12px; }")
-                                  .arg(primary.red())
-                                  .arg(primary.green())
-                                  .arg(primary.blue()));
+    readoutBox->setStyleSheet(
+        QStringLiteral("QFrame#readoutBox { background: rgba(%1,%2,%3,0.08); border: 1px solid "
+                       "rgba(%1,%2,%3,0.5); border-radius: 12px; }")
+            .arg(primary.red())
+            .arg(primary.green())
+            .arg(primary.blue()));
     auto* rl = new QHBoxLayout(readoutBox);
     rl->setContentsMargins(16, 10, 16, 10);
     rl->addStretch();
@@ -123,7 +125,8 @@ DurationSheet::DurationSheet(QWidget* host, std::chrono::milliseconds initial, c
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    _zero = DialogKit::button(tr("Zero"), DialogKit::ButtonKind::text, QStringLiteral("exposure_zero"), panel());
+    _zero =
+        DialogKit::button(tr("Zero"), DialogKit::ButtonKind::text, QStringLiteral("exposure_zero"), panel());
     _cancel = DialogKit::button(tr("Cancel"), DialogKit::ButtonKind::text, {}, panel());
     _confirm = DialogKit::button(tr("Confirm"), DialogKit::ButtonKind::filled, {}, panel());
     buttons->addWidget(_zero);

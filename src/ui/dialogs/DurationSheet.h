@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -58,5 +57,5 @@ private:
 };
 
 // Opens the duration sheet; `title` defaults to "Duration" in the current language.
-QCoro::Task<std::optional<std::chrono::milliseconds>> dEditDuration(std::chrono::milliseconds initial,
-                                                                    std::optional<QString> title = std::nullopt);
+QCoro::Task<std::optional<std::chrono::milliseconds>> dEditDuration(
+    std::chrono::milliseconds initial, std::optional<QString> title = std::nullopt);

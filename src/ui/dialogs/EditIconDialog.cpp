@@ -60,7 +60,8 @@ EditIconDialog::EditIconDialog(QWidget* host, const CIcon* current, const EditIc
     row->setSpacing(8);
     row->addStretch(1);
     _cancel = DialogKit::button(tr("Cancel"), DialogKit::ButtonKind::text, {}, panel());
-    _confirm = DialogKit::button(tr("Confirm"), DialogKit::ButtonKind::filled, QStringLiteral("check"), panel());
+    _confirm =
+        DialogKit::button(tr("Confirm"), DialogKit::ButtonKind::filled, QStringLiteral("check"), panel());
     row->addWidget(_cancel);
     row->addWidget(_confirm);
     lay->addLayout(row);

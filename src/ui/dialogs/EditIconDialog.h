@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,7 +48,8 @@ public:
 private:
     void confirm();
 
-    std::shared_ptr<std::optional<EditIconResult>> _result = std::make_shared<std::optional<EditIconResult>>();
+    std::shared_ptr<std::optional<EditIconResult>> _result =
+        std::make_shared<std::optional<EditIconResult>>();
     dEditCardType_t _type;
     const CIcon* _selection;
     QLineEdit* _name = nullptr;

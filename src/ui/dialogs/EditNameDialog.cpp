@@ -13,7 +13,8 @@
 #include "wids/AppNavigator.h"
 #include "wids/Glyph.h"
 
-EditNameDialog::EditNameDialog(QWidget* host, const QString& title, const EditName2Args& args) : OverlayDialog(host) {
+EditNameDialog::EditNameDialog(QWidget* host, const QString& title, const EditName2Args& args)
+    : OverlayDialog(host) {
     setPanelMaxSize(420, 100000);
     setPanelMargins(QMargins(24, 24, 24, 24));
     auto* lay = panelLayout();
@@ -39,9 +40,9 @@ EditNameDialog::EditNameDialog(QWidget* host, const QString& title, const EditNa
         _field->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     }
     _field->setFont(f);
-    _clear = _field->addAction(
-        MaterialIcons::icon(QStringLiteral("cancel"), AppTheme::color(AppTheme::scheme().onSurfaceVariant), 20),
-        QLineEdit::TrailingPosition);
+    _clear = _field->addAction(MaterialIcons::icon(QStringLiteral("cancel"),
+                                                   AppTheme::color(AppTheme::scheme().onSurfaceVariant), 20),
+                               QLineEdit::TrailingPosition);
     _clear->setToolTip(tr("Clear"));
     connect(_clear, &QAction::triggered, _field, &QLineEdit::clear);
     lay->addWidget(_field);
@@ -50,7 +51,8 @@ EditNameDialog::EditNameDialog(QWidget* host, const QString& title, const EditNa
     row->setSpacing(8);
     row->addStretch(1);
     _cancel = DialogKit::button(tr("Cancel"), DialogKit::ButtonKind::text, {}, panel());
-    _confirm = DialogKit::button(tr("Confirm"), DialogKit::ButtonKind::filled, QStringLiteral("check"), panel());
+    _confirm =
+        DialogKit::button(tr("Confirm"), DialogKit::ButtonKind::filled, QStringLiteral("check"), panel());
     row->addWidget(_cancel);
     row->addWidget(_confirm);
     lay->addLayout(row);

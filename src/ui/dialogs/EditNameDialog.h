@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-
 #include <memory>
 #include <optional>
 
@@ -36,7 +35,9 @@ public:
     std::shared_ptr<std::optional<QString>> result() const { return _result; }
 
     // Whether the numeric look (large, extra bold, monospace, centred) applies to a kind of text.
-    static bool numericLook(KeyboardType k) { return k == KeyboardType::number || k == KeyboardType::decimal; }
+    static bool numericLook(KeyboardType k) {
+        return k == KeyboardType::number || k == KeyboardType::decimal;
+    }
 
 protected:
     QWidget* initialFocus() const override;

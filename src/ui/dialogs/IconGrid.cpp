@@ -61,8 +61,9 @@ protected:
 
 private:
     static QColor blend(const QColor& a, const QColor& b, double t) {
-        return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                                a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+        return QColor::fromRgbF(
+            a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
     }
 
     const CIcon* _icon;
@@ -79,7 +80,8 @@ IconGrid::IconGrid(std::vector<const CIcon*> icons, const CIcon* selected, QWidg
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
     for (const CIcon* icon : _icons) {
-        _tiles.push_back(new IconTile(icon, icon == selected, [this, icon] { Q_EMIT picked(icon); }, this));
+        _tiles.push_back(new IconTile(
+            icon, icon == selected, [this, icon] { Q_EMIT picked(icon); }, this));
     }
 }
 
@@ -94,7 +96,8 @@ int IconGrid::rows() const {
 }
 
 void IconGrid::setSelected(const CIcon* icon) {
-    for (size_t i = 0; i < _icons.size(); ++i) static_cast<IconTile*>(_tiles[i])->setSelected(_icons[i] == icon);
+    for (size_t i = 0; i < _icons.size(); ++i)
+        static_cast<IconTile*>(_tiles[i])->setSelected(_icons[i] == icon);
 }
 
 int IconGrid::heightForWidth(int width) const {

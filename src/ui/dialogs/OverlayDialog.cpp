@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <vector>
 
@@ -92,11 +91,13 @@ void OverlayDialog::place() {
     setGeometry(_host->rect());
     const QRect avail = rect().marginsRemoved(_margins);
     const int w = std::min(_maxWidth, std::max(0, avail.width()));
-    int h = _panelLayout->hasHeightForWidth() ? _panelLayout->totalHeightForWidth(w) : _panel->sizeHint().height();
+    int h = _panelLayout->hasHeightForWidth() ? _panelLayout->totalHeightForWidth(w)
+                                              : _panel->sizeHint().height();
     h = std::max(h, _panel->minimumSizeHint().height());
     h = std::min({h, _maxHeight, avail.height()});
     const int x = avail.left() + (avail.width() - w) / 2;
-    const int y = _placement == Placement::bottomSheet ? height() - h : avail.top() + (avail.height() - h) / 2;
+    const int y =
+        _placement == Placement::bottomSheet ? height() - h : avail.top() + (avail.height() - h) / 2;
     _panel->setGeometry(x, y, w, h);
 }
 
@@ -133,9 +134,12 @@ bool OverlayDialog::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn && top() == this && !_finished) {
         auto* w = qobject_cast<QWidget*>(o);
         if (w && w != this && !isAncestorOf(w) && _host->isAncestorOf(w)) {
-            QMetaObject::invokeMethod(this, [this] {
-                if (QWidget* f = initialFocus()) f->setFocus();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (QWidget* f = initialFocus()) f->setFocus();
+                },
+                Qt::QueuedConnection);
         }
     }
     return QWidget::eventFilter(o, e);

@@ -33,8 +33,8 @@ public:
         if (spec.leading) {
             badge = new CircleBadge(36, spec.leading(), accent, this);
         } else {
-            badge = new CircleBadge(36, spec.icon.value_or(QStringLiteral("radio_button_unchecked")), 18, accent, false,
-                                    this);
+            badge = new CircleBadge(36, spec.icon.value_or(QStringLiteral("radio_button_unchecked")), 18,
+                                    accent, false, this);
         }
         badge->setObjectName(QStringLiteral("badge"));
         lay->addWidget(badge);
@@ -104,14 +104,16 @@ protected:
 
 }  // namespace
 
-bool PickerDialog::matches(const QString& query, const QString& label, const std::optional<QString>& subtitle) {
+bool PickerDialog::matches(const QString& query, const QString& label,
+                           const std::optional<QString>& subtitle) {
     const QString q = DialogKit::trimUnicode(query).toLower();
     if (q.isEmpty()) return true;
     if (label.toLower().contains(q)) return true;
     return subtitle.value_or(QString()).toLower().contains(q);
 }
 
-PickerDialog::PickerDialog(QWidget* host, std::vector<PickerRowSpec> rows, const QString& title, bool searchable)
+PickerDialog::PickerDialog(QWidget* host, std::vector<PickerRowSpec> rows, const QString& title,
+                           bool searchable)
     : OverlayDialog(host), _rows(std::move(rows)) {
     setPanelMaxSize(480, 520);
     setPanelMargins(QMargins(24, 24, 24, 24));
@@ -146,10 +148,13 @@ PickerDialog::PickerDialog(QWidget* host, std::vector<PickerRowSpec> rows, const
         auto* divider = new InsetDivider(list);
         _dividers.push_back(divider);
         ll->addWidget(divider);
-        auto* row = new PickerRow(_rows[i], [this, i] {
-            *_result = i;
-            finish();
-        }, list);
+        auto* row = new PickerRow(
+            _rows[i],
+            [this, i] {
+                *_result = i;
+                finish();
+            },
+            list);
         _rowWidgets.push_back(row);
         ll->addWidget(row);
     }
@@ -185,7 +190,8 @@ void PickerDialog::applyFilter() {
     _empty->setVisible(first);
 }
 
-QCoro::Task<std::optional<int>> PickerDialog::pick(std::vector<PickerRowSpec> rows, QString title, bool searchable) {
+QCoro::Task<std::optional<int>> PickerDialog::pick(std::vector<PickerRowSpec> rows, QString title,
+                                                   bool searchable) {
     QWidget* host = NavContext::host();
     if (!host) co_return std::nullopt;
     auto* d = new PickerDialog(host, std::move(rows), title, searchable);

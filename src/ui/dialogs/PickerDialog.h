@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QCoroTask>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,9 +18,9 @@ class QVBoxLayout;
 struct PickerRowSpec {
     QString label;
     std::optional<QString> subtitle;
-    std::optional<QString> icon;             // Material icon name
-    std::function<QWidget*()> leading;       // shown instead of the icon when given
-    std::optional<QColor> color;             // accent of the row; primary when absent
+    std::optional<QString> icon;        // Material icon name
+    std::function<QWidget*()> leading;  // shown instead of the icon when given
+    std::optional<QColor> color;        // accent of the row; primary when absent
 };
 
 // One option of dPicker: what is returned when it is picked, and how its row looks.
@@ -46,7 +45,8 @@ public:
     PickerDialog(QWidget* host, std::vector<PickerRowSpec> rows, const QString& title, bool searchable);
 
     // The index of the picked row, or none when closed otherwise.
-    static QCoro::Task<std::optional<int>> pick(std::vector<PickerRowSpec> rows, QString title, bool searchable);
+    static QCoro::Task<std::optional<int>> pick(std::vector<PickerRowSpec> rows, QString title,
+                                                bool searchable);
 
     // Whether a row passes a query (the query is trimmed and lower-cased here).
     static bool matches(const QString& query, const QString& label, const std::optional<QString>& subtitle);
@@ -74,11 +74,13 @@ private:
 
 // Returns the value of the option the user taps, or none when the picker is closed otherwise.
 template <class T>
-QCoro::Task<std::optional<T>> dPicker(std::vector<PickerOption<T>> options, QString title, bool searchable = false) {
+QCoro::Task<std::optional<T>> dPicker(std::vector<PickerOption<T>> options, QString title,
+                                      bool searchable = false) {
     std::vector<PickerRowSpec> rows;
     rows.reserve(options.size());
     for (const auto& o : options) rows.push_back({o.label, o.subtitle, o.icon, o.leading, o.color});
-    const std::optional<int> index = co_await PickerDialog::pick(std::move(rows), std::move(title), searchable);
+    const std::optional<int> index =
+        co_await PickerDialog::pick(std::move(rows), std::move(title), searchable);
     if (!index) co_return std::nullopt;
     co_return options.at(*index).value;
 }

@@ -37,8 +37,8 @@ void AppTheme::ensureFonts() {
     static bool done = false;
     if (done) return;
     done = true;
-    for (const char* f : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf", ":/fonts/Vazirmatn-Bold.ttf",
-                          ":/fonts/MaterialIcons.woff"}) {
+    for (const char* f : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf",
+                          ":/fonts/Vazirmatn-Bold.ttf", ":/fonts/MaterialIcons.woff"}) {
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(f)) < 0)
             LogA::w(QStringLiteral("Font not loaded: ") + QString::fromLatin1(f));
     }
@@ -95,15 +95,16 @@ QString AppTheme::styleSheet(const M3Scheme& s, bool dark) {
              "QPushButton[variant=\"outlined\"] { background: transparent; color: %1; border: 1px solid %2; }"
              "QPushButton[variant=\"outlined\"]:hover { background: %3; }"
              "QPushButton[variant=\"outlined\"]:disabled { color: %4; border-color: %5; }"
-             "QPushButton[variant=\"text\"] { background: transparent; color: %1; border: none; padding: 10px 12px; }"
+             "QPushButton[variant=\"text\"] { background: transparent; color: %1; border: none; padding: "
+             "10px 12px; }"
              "QPushButton[variant=\"text\"]:hover { background: %3; }"
              "QPushButton[variant=\"text\"]:disabled { color: %4; }"
              "QPushButton[variant=\"chip\"] { background: transparent; color: %6; border: 1px solid %7; "
              "padding: 6px 12px; font-weight: 500; }"
              "QPushButton[variant=\"chip\"]:checked { background: %8; color: %9; border-color: %8; }")
-             .arg(css(s.primary), css(s.outline), css(s.primary, 0.08), css(s.onSurface, 0.38), css(s.onSurface, 0.12),
-                  css(s.onSurfaceVariant), css(s.outlineVariant), css(s.secondaryContainer),
-                  css(s.onSecondaryContainer));
+             .arg(css(s.primary), css(s.outline), css(s.primary, 0.08), css(s.onSurface, 0.38),
+                  css(s.onSurface, 0.12), css(s.onSurfaceVariant), css(s.outlineVariant),
+                  css(s.secondaryContainer), css(s.onSecondaryContainer));
     q += QStringLiteral(
              "QToolButton[variant=\"icon\"] { background: transparent; border: none; border-radius: 20px; "
              "padding: 8px; }"
@@ -112,7 +113,8 @@ QString AppTheme::styleSheet(const M3Scheme& s, bool dark) {
              .arg(css(s.onSurface, 0.08), css(s.onSurface, 0.12));
     // Text fields: filled, rounded 14, outline-variant border, primary border when focused.
     q += QStringLiteral(
-             "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox { background: %1; color: %2; "
+             "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox { background: %1; "
+             "color: %2; "
              "border: 1px solid %3; border-radius: 14px; padding: 14px 16px; selection-background-color: %4; "
              "selection-color: %5; }"
              "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, "
@@ -137,7 +139,8 @@ QString AppTheme::styleSheet(const M3Scheme& s, bool dark) {
              "QFrame[card=\"true\"] { background: %1; border-radius: 12px; border: none; }"
              "QFrame#appBar { background: %2; border: none; }"
              "QFrame#dialogPanel { background: %3; border-radius: 20px; }"
-             "QFrame#sheetPanel { background: %2; border-top-left-radius: 20px; border-top-right-radius: 20px; }")
+             "QFrame#sheetPanel { background: %2; border-top-left-radius: 20px; border-top-right-radius: "
+             "20px; }")
              .arg(css(s.surfaceContainerLow), css(s.surface), css(s.surfaceContainerHigh));
     // Menus, progress, scroll bars.
     q += QStringLiteral(

@@ -60,7 +60,8 @@ AppUpdateGate::AppUpdateGate(AppUpdatePolicyService* service, QWidget* child, QW
     rc->setMaximumWidth(520);
     auto* rcl = new QVBoxLayout(rc);
     rcl->setSpacing(14);
-    rcl->addWidget(new CircleBadge(88, QStringLiteral("system_update"), 46, error, false, rc), 0, Qt::AlignHCenter);
+    rcl->addWidget(new CircleBadge(88, QStringLiteral("system_update"), 46, error, false, rc), 0,
+                   Qt::AlignHCenter);
     _requiredTitle = centred(rc, true);
     _requiredBody = centred(rc, false);
     rcl->addWidget(_requiredTitle);
@@ -147,7 +148,7 @@ void AppUpdateGate::place() {
     _barrier->setGeometry(rect());
     const int w = std::min(620, width() - 24);
     const int h = _banner->layout()->heightForWidth(w) > 0 ? _banner->layout()->heightForWidth(w)
-                                                            : _banner->sizeHint().height();
+                                                           : _banner->sizeHint().height();
     _banner->setGeometry((width() - w) / 2, 12, w, h);
     _barrier->raise();
     _banner->raise();
@@ -160,7 +161,8 @@ void AppUpdateGate::resizeEvent(QResizeEvent* e) {
 
 void AppUpdateGate::retranslate() {
     _requiredTitle->setText(tr("TAVIK must be updated"));
-    _requiredBody->setText(tr("This version can no longer be used safely. Install the latest release to continue."));
+    _requiredBody->setText(
+        tr("This version can no longer be used safely. Install the latest release to continue."));
     _persistentTitle->setText(tr("Important update available"));
     _persistentBody->setText(tr("Please update TAVIK soon. You can continue for now."));
     _continue->setText(tr("Continue for now"));

@@ -72,8 +72,8 @@ public:
         texts->addWidget(_native);
         texts->addWidget(_english);
         lay->addLayout(texts, 1);
-        _check = new CircleBadge(26, QStringLiteral("check"), 18, AppTheme::color(AppTheme::scheme().primary), false,
-                                 this);
+        _check = new CircleBadge(26, QStringLiteral("check"), 18, AppTheme::color(AppTheme::scheme().primary),
+                                 false, this);
         lay->addWidget(_check);
         setAccessibleName(QString::fromUtf8(row.nativeName));
         setSelected(false);
@@ -86,11 +86,13 @@ public:
         f.setBold(true);
         _native->setFont(f);
         const M3Scheme& s = AppTheme::scheme();
-        _native->setStyleSheet(on ? QStringLiteral("color: %1;").arg(AppTheme::color(s.primary).name()) : QString());
+        _native->setStyleSheet(on ? QStringLiteral("color: %1;").arg(AppTheme::color(s.primary).name())
+                                  : QString());
         findChild<QLabel*>(QStringLiteral("flag"))
-            ->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; font-weight: bold;")
-                                .arg(AppTheme::color(s.surfaceContainerHighest).name(),
-                                     AppTheme::color(s.onSurfaceVariant).name()));
+            ->setStyleSheet(
+                QStringLiteral("background: %1; color: %2; border-radius: 10px; font-weight: bold;")
+                    .arg(AppTheme::color(s.surfaceContainerHighest).name(),
+                         AppTheme::color(s.onSurfaceVariant).name()));
         update();
     }
     bool isSelected() const { return _selected; }
@@ -117,13 +119,15 @@ private:
 }  // namespace
 
 const QStringList& LanguageInitV::codes() {
-    static const QStringList c{QStringLiteral("en"), QStringLiteral("fa"), QStringLiteral("de"), QStringLiteral("ar")};
+    static const QStringList c{QStringLiteral("en"), QStringLiteral("fa"), QStringLiteral("de"),
+                               QStringLiteral("ar")};
     return c;
 }
 
 QString LanguageInitV::preselect(const QString& platformLanguage) {
     // Qt already reports current codes, so deprecated ones need no mapping here.
-    const QString lang = platformLanguage.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
+    const QString lang =
+        platformLanguage.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
     return codes().contains(lang) ? lang : QStringLiteral("en");
 }
 
@@ -165,7 +169,8 @@ LanguageInitV::LanguageInitV(QWidget* parent) : QWidget(parent) {
     cl->addSpacing(8);
     for (const LanguageRow& row : kRows) {
         const QString code = QString::fromLatin1(row.code);
-        auto* c = new LanguageCard(row, [this, code] { onSetLocale(code); }, column);
+        auto* c = new LanguageCard(
+            row, [this, code] { onSetLocale(code); }, column);
         _cards.push_back(c);
         cl->addWidget(c);
     }

@@ -2,7 +2,6 @@
 
 #include <QResizeEvent>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -17,20 +16,28 @@ AdaptiveSizeClass sizeClassForWidth(double width) {
 
 double gutterForWidth(double width) {
     switch (sizeClassForWidth(width)) {
-        case AdaptiveSizeClass::phone: return 8;
-        case AdaptiveSizeClass::tablet: return 16;
-        case AdaptiveSizeClass::desktop: return 24;
-        case AdaptiveSizeClass::largeDesktop: return 32;
+        case AdaptiveSizeClass::phone:
+            return 8;
+        case AdaptiveSizeClass::tablet:
+            return 16;
+        case AdaptiveSizeClass::desktop:
+            return 24;
+        case AdaptiveSizeClass::largeDesktop:
+            return 32;
     }
     return 8;
 }
 
 double pageMaxWidthForWidth(double width, double desktopMax, double largeDesktopMax, double tabletMax) {
     switch (sizeClassForWidth(width)) {
-        case AdaptiveSizeClass::phone: return std::numeric_limits<double>::infinity();
-        case AdaptiveSizeClass::tablet: return tabletMax;
-        case AdaptiveSizeClass::desktop: return desktopMax;
-        case AdaptiveSizeClass::largeDesktop: return largeDesktopMax;
+        case AdaptiveSizeClass::phone:
+            return std::numeric_limits<double>::infinity();
+        case AdaptiveSizeClass::tablet:
+            return tabletMax;
+        case AdaptiveSizeClass::desktop:
+            return desktopMax;
+        case AdaptiveSizeClass::largeDesktop:
+            return largeDesktopMax;
     }
     return std::numeric_limits<double>::infinity();
 }
@@ -131,7 +138,8 @@ int AdaptiveGrid::layoutTiles(int width, bool apply) {
         int rowH = 0;
         for (size_t j = i; j < std::min(_children.size(), i + cols); ++j) {
             QWidget* c = _children[j];
-            const int h = c->hasHeightForWidth() ? c->heightForWidth(static_cast<int>(tileW)) : c->sizeHint().height();
+            const int h =
+                c->hasHeightForWidth() ? c->heightForWidth(static_cast<int>(tileW)) : c->sizeHint().height();
             rowH = std::max(rowH, h);
         }
         if (apply) {
@@ -147,9 +155,13 @@ int AdaptiveGrid::layoutTiles(int width, bool apply) {
     return _children.empty() ? 0 : y - _runSpacing;
 }
 
-int AdaptiveGrid::heightForWidth(int width) const { return const_cast<AdaptiveGrid*>(this)->layoutTiles(width, false); }
+int AdaptiveGrid::heightForWidth(int width) const {
+    return const_cast<AdaptiveGrid*>(this)->layoutTiles(width, false);
+}
 
-QSize AdaptiveGrid::sizeHint() const { return {static_cast<int>(_minTileWidth), heightForWidth(static_cast<int>(_minTileWidth))}; }
+QSize AdaptiveGrid::sizeHint() const {
+    return {static_cast<int>(_minTileWidth), heightForWidth(static_cast<int>(_minTileWidth))};
+}
 
 void AdaptiveGrid::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);

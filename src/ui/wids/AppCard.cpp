@@ -1,17 +1,18 @@
 #include "wids/AppCard.h"
 
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "wids/Glyph.h"
 
-AppCard::AppCard(QWidget* child, Args args, QWidget* parent) : QWidget(parent), _child(child), _args(std::move(args)) {
+AppCard::AppCard(QWidget* child, Args args, QWidget* parent)
+    : QWidget(parent), _child(child), _args(std::move(args)) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(_args.margin + _args.padding);
     child->setParent(this);
@@ -69,7 +70,8 @@ void AppIconAvatar::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const M3Scheme& s = AppTheme::scheme();
     const QColor toneColor = AppTheme::color(_tone == SchemeTone::primary ? s.primary : s.secondary);
-    const QColor container = AppTheme::color(_tone == SchemeTone::primary ? s.primaryContainer : s.secondaryContainer);
+    const QColor container =
+        AppTheme::color(_tone == SchemeTone::primary ? s.primaryContainer : s.secondaryContainer);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (_active) {
         p.setPen(Qt::NoPen);
@@ -89,7 +91,8 @@ void AppIconAvatar::paintEvent(QPaintEvent*) {
     }
 }
 
-InfoRow::InfoRow(const QString& glyph, const QString& label, const QString& value, QWidget* parent) : QWidget(parent) {
+InfoRow::InfoRow(const QString& glyph, const QString& label, const QString& value, QWidget* parent)
+    : QWidget(parent) {
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 2, 0, 2);
     lay->setSpacing(8);
@@ -113,13 +116,15 @@ ValueText::ValueText(const QString& text, std::optional<QFont> font, QWidget* pa
     lay->addWidget(_label);
 }
 
-CEButton::CEButton(const QString& label, std::function<void()> onPressed, QWidget* parent) : QPushButton(label, parent) {
+CEButton::CEButton(const QString& label, std::function<void()> onPressed, QWidget* parent)
+    : QPushButton(label, parent) {
     setFixedHeight(44);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QPushButton { background: #369638; color: white; font-family: 'Vazirmatn'; "
-                                 "font-weight: bold; border: none; border-radius: 12px; padding: 0 16px; }"
-                                 "QPushButton:hover { background: #3fa842; }"
-                                 "QPushButton:disabled { background: rgba(54,150,56,0.4); }"));
+    setStyleSheet(
+        QStringLiteral("QPushButton { background: #369638; color: white; font-family: 'Vazirmatn'; "
+                       "font-weight: bold; border: none; border-radius: 12px; padding: 0 16px; }"
+                       "QPushButton:hover { background: #3fa842; }"
+                       "QPushButton:disabled { background: rgba(54,150,56,0.4); }"));
     if (onPressed) connect(this, &QPushButton::clicked, this, [cb = std::move(onPressed)] { cb(); });
 }
 

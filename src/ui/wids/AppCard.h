@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -58,8 +57,8 @@ class AppIconAvatar final : public QWidget {
     Q_DISABLE_COPY_MOVE(AppIconAvatar)
 
 public:
-    AppIconAvatar(QWidget* icon, SchemeTone tone = SchemeTone::primary, bool active = true, bool statusDot = false,
-                  QWidget* parent = nullptr);
+    AppIconAvatar(QWidget* icon, SchemeTone tone = SchemeTone::primary, bool active = true,
+                  bool statusDot = false, QWidget* parent = nullptr);
     bool isActive() const { return _active; }
     bool hasStatusDot() const { return _dot; }
 
@@ -91,7 +90,8 @@ class ValueText final : public QWidget {
     Q_DISABLE_COPY_MOVE(ValueText)
 
 public:
-    explicit ValueText(const QString& text, std::optional<QFont> font = std::nullopt, QWidget* parent = nullptr);
+    explicit ValueText(const QString& text, std::optional<QFont> font = std::nullopt,
+                       QWidget* parent = nullptr);
     QLabel* label() const { return _label; }
 
 private:

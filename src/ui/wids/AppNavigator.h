@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <vector>
 
 // The page stack of the root view. New pages slide in horizontally from the end side; the bottom

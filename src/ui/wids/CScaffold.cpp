@@ -37,7 +37,8 @@ protected:
 // Paints the surface behind the sliding drawer and closes it on a click.
 class DrawerScrim final : public QWidget {
 public:
-    DrawerScrim(QWidget* parent, std::function<void()> onClick) : QWidget(parent), _onClick(std::move(onClick)) {}
+    DrawerScrim(QWidget* parent, std::function<void()> onClick)
+        : QWidget(parent), _onClick(std::move(onClick)) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -119,7 +120,8 @@ void CAppBar2::updateTitleAlignment() {
     const QWidget* win = window();
     _centred = (win ? win->width() : width()) < 1100;
     // Equal room on both sides keeps a centred title in the middle of the bar.
-    const int side = _centred ? std::max(_leadingBox->sizeHint().width(), _actionsBox->sizeHint().width()) : 0;
+    const int side =
+        _centred ? std::max(_leadingBox->sizeHint().width(), _actionsBox->sizeHint().width()) : 0;
     _leadingBox->setMinimumWidth(side);
     _actionsBox->setMinimumWidth(side);
     if (auto* label = qobject_cast<QLabel*>(_title))

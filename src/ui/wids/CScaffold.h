@@ -5,7 +5,6 @@
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
-
 #include <optional>
 #include <vector>
 
@@ -32,7 +31,6 @@ public:
     // The back arrow is shown (no leading button given and the navigator can go back).
     bool showsBackButton() const;
     bool titleCentred() const { return _centred; }
-
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -12,7 +12,8 @@
 
 QVariantMap collectFormValues(const QWidget* form) {
     QVariantMap out;
-    for (const FormFieldBase* f : form->findChildren<FormFieldBase*>()) out.insert(f->fieldName(), f->value());
+    for (const FormFieldBase* f : form->findChildren<FormFieldBase*>())
+        out.insert(f->fieldName(), f->value());
     return out;
 }
 
@@ -33,11 +34,16 @@ AppLabeledField::AppLabeledField(QWidget* field, const QString& label, QWidget* 
 namespace {
 Qt::InputMethodHints hintsFor(KeyboardType k) {
     switch (k) {
-        case KeyboardType::number: return Qt::ImhDigitsOnly;
-        case KeyboardType::decimal: return Qt::ImhFormattedNumbersOnly;
-        case KeyboardType::signedDecimal: return Qt::ImhFormattedNumbersOnly;
-        case KeyboardType::phone: return Qt::ImhDialableCharactersOnly;
-        case KeyboardType::text: break;
+        case KeyboardType::number:
+            return Qt::ImhDigitsOnly;
+        case KeyboardType::decimal:
+            return Qt::ImhFormattedNumbersOnly;
+        case KeyboardType::signedDecimal:
+            return Qt::ImhFormattedNumbersOnly;
+        case KeyboardType::phone:
+            return Qt::ImhDialableCharactersOnly;
+        case KeyboardType::text:
+            break;
     }
     return Qt::ImhNone;
 }
@@ -57,10 +63,13 @@ WCustomTextFormField::WCustomTextFormField(const QString& fieldName, Args args, 
     const QString label = !_decoration.labelText.isEmpty() ? _decoration.labelText : args.labelText;
     _labeled = new AppLabeledField(_edit, label, this);
     lay->addWidget(_labeled);
-    if (args.onChanged) connect(_edit, &QLineEdit::textChanged, this, [cb = args.onChanged](const QString& t) { cb(t); });
+    if (args.onChanged)
+        connect(_edit, &QLineEdit::textChanged, this, [cb = args.onChanged](const QString& t) { cb(t); });
 }
 
-QString WCustomTextFormField::shownLabel() const { return _labeled->label() ? _labeled->label()->text() : QString(); }
+QString WCustomTextFormField::shownLabel() const {
+    return _labeled->label() ? _labeled->label()->text() : QString();
+}
 
 QVariant WCustomTextFormField::value() const {
     const QString t = _edit->text();
@@ -92,9 +101,11 @@ void SwitchButton::paintEvent(QPaintEvent*) {
     p.drawEllipse(QPointF(cx, height() / 2.0), d / 2, d / 2);
 }
 
-Wtile::Wtile(const QString& title, SwitchButton* trailing, const QMargins& insets, QWidget* parent) : QWidget(parent) {
+Wtile::Wtile(const QString& title, SwitchButton* trailing, const QMargins& insets, QWidget* parent)
+    : QWidget(parent) {
     auto* lay = new QHBoxLayout(this);
-    lay->setContentsMargins(insets.left(), std::max(insets.top(), 8), insets.right(), std::max(insets.bottom(), 8));
+    lay->setContentsMargins(insets.left(), std::max(insets.top(), 8), insets.right(),
+                            std::max(insets.bottom(), 8));
     _title = new QLabel(title, this);
     _title->setWordWrap(true);
     lay->addWidget(_title, 1);
@@ -112,7 +123,8 @@ WToggle::WToggle(const QString& fieldName, Args args, QWidget* parent)
     _switch->setChecked(args.initialValue.value_or(false));
     _switch->setAccessibleName(args.title);
     lay->addWidget(new Wtile(args.title, _switch, args.contentInsets, this));
-    if (args.onChanged) connect(_switch, &SwitchButton::toggled, this, [cb = args.onChanged](bool v) { cb(v); });
+    if (args.onChanged)
+        connect(_switch, &SwitchButton::toggled, this, [cb = args.onChanged](bool v) { cb(v); });
 }
 
 bool WToggle::checked() const { return _switch->isChecked(); }

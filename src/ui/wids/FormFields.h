@@ -5,7 +5,6 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 

@@ -36,7 +36,8 @@ void Glyph::paintEvent(QPaintEvent*) {
     MaterialIcons::paint(p, rect(), _name, _pixelSize, effectiveColor());
 }
 
-CircleBadge::CircleBadge(int diameter, const QString& glyph, int glyphSize, QColor accent, bool ring, QWidget* parent)
+CircleBadge::CircleBadge(int diameter, const QString& glyph, int glyphSize, QColor accent, bool ring,
+                         QWidget* parent)
     : QWidget(parent), _diameter(diameter), _accent(accent), _ring(ring) {
     setFixedSize(diameter, diameter);
     auto* lay = new QHBoxLayout(this);
@@ -94,7 +95,8 @@ void CircularProgress::paintEvent(QPaintEvent*) {
     p.drawArc(r, -_angle * 16, 270 * 16);
 }
 
-GlyphButton::GlyphButton(const QString& glyph, const QString& tooltip, int box, int glyphSize, QWidget* parent)
+GlyphButton::GlyphButton(const QString& glyph, const QString& tooltip, int box, int glyphSize,
+                         QWidget* parent)
     : QAbstractButton(parent), _glyph(glyph), _box(box), _glyphSize(glyphSize) {
     setFixedSize(box, box);
     setToolTip(tooltip);

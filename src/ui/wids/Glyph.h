@@ -4,7 +4,6 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
-
 #include <optional>
 
 // One glyph of the Material icons font in a square box. Without a colour it follows the palette's
@@ -65,7 +64,8 @@ class CircularProgress final : public QWidget {
     Q_DISABLE_COPY_MOVE(CircularProgress)
 
 public:
-    explicit CircularProgress(int size = 32, std::optional<QColor> color = std::nullopt, QWidget* parent = nullptr);
+    explicit CircularProgress(int size = 32, std::optional<QColor> color = std::nullopt,
+                              QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -71,7 +71,8 @@ QPixmap render(const CIcon& icon, const IconArgs& args, qreal dpr) {
             p.setRenderHint(QPainter::Antialiasing);
             QSizeF s = svg.defaultSize();
             s.scale(QSizeF(box), Qt::KeepAspectRatio);
-            svg.render(&p, QRectF(QPointF((box.width() - s.width()) / 2, (box.height() - s.height()) / 2), s));
+            svg.render(&p,
+                       QRectF(QPointF((box.width() - s.width()) / 2, (box.height() - s.height()) / 2), s));
             p.end();
             if (args.color) tint(pm, *args.color);
             return pm;
@@ -85,8 +86,8 @@ QPixmap render(const CIcon& icon, const IconArgs& args, qreal dpr) {
             QPainter p(&pm);
             const QPixmap scaled = src.scaled(box * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             const QSizeF s = QSizeF(scaled.size()) / dpr;
-            p.drawPixmap(QRectF(QPointF((box.width() - s.width()) / 2, (box.height() - s.height()) / 2), s), scaled,
-                         scaled.rect());
+            p.drawPixmap(QRectF(QPointF((box.width() - s.width()) / 2, (box.height() - s.height()) / 2), s),
+                         scaled, scaled.rect());
             p.end();
             if (args.color) tint(pm, *args.color);
             return pm;
@@ -99,7 +100,9 @@ QPixmap render(const CIcon& icon, const IconArgs& args, qreal dpr) {
     return pm;
 }
 
-QWidget* getIcon(const CIcon& icon, const IconArgs& args, QWidget* parent) { return new CIconView(icon, args, parent); }
+QWidget* getIcon(const CIcon& icon, const IconArgs& args, QWidget* parent) {
+    return new CIconView(icon, args, parent);
+}
 
 }  // namespace IconService
 

@@ -22,9 +22,9 @@ AppNoticeCard::AppNoticeCard(const QString& text, AppNoticeType type, QWidget* p
     lay->setContentsMargins(16, 10, 8, 10);
     lay->setSpacing(12);
     const QColor a = accent();
-    lay->addWidget(new CircleBadge(36, type == AppNoticeType::error ? QStringLiteral("error_outline")
-                                                                   : QStringLiteral("info_outline"),
-                                   22, a, false, this));
+    lay->addWidget(new CircleBadge(
+        36, type == AppNoticeType::error ? QStringLiteral("error_outline") : QStringLiteral("info_outline"),
+        22, a, false, this));
     auto* label = new ClampedLabel(text, 4, this);
     QFont f = label->font();
     f.setWeight(QFont::DemiBold);
@@ -42,7 +42,8 @@ AppNoticeCard::AppNoticeCard(const QString& text, AppNoticeType type, QWidget* p
 
 QColor AppNoticeCard::accent() const {
     const M3Scheme& s = AppTheme::scheme();
-    if (_type == AppNoticeType::error) return AppTheme::isDark() ? QColor(0xFF, 0x8F, 0x91) : AppTheme::color(s.error);
+    if (_type == AppNoticeType::error)
+        return AppTheme::isDark() ? QColor(0xFF, 0x8F, 0x91) : AppTheme::color(s.error);
     return AppTheme::isDark() ? QColor(0x6D, 0xD7, 0xDE) : AppTheme::color(s.primary);
 }
 
@@ -71,7 +72,8 @@ void AppNoticeCard::paintEvent(QPaintEvent*) {
 void AppNoticeCard::mousePressEvent(QMouseEvent* e) { _pressAt = e->position().toPoint(); }
 
 void AppNoticeCard::mouseMoveEvent(QMouseEvent* e) {
-    if ((e->buttons() & Qt::LeftButton) && e->position().toPoint().y() - _pressAt.y() > 24) Q_EMIT closeRequested();
+    if ((e->buttons() & Qt::LeftButton) && e->position().toPoint().y() - _pressAt.y() > 24)
+        Q_EMIT closeRequested();
 }
 
 NoticeLayer::NoticeLayer(QWidget* window) : QObject(window), _window(window) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-
 #include <functional>
 
 // A widget that acts as one button: a click (release inside) or Space/Enter while focused runs the

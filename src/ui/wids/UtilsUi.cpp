@@ -20,7 +20,8 @@ QCoro::Task<std::optional<int>> show_menu(QPoint position, std::vector<MenuItem>
     std::optional<int> chosen;
     for (const MenuItem& item : items) {
         QAction* a = menu->addAction(item.label);
-        if (item.icon) a->setIcon(MaterialIcons::icon(*item.icon, AppTheme::color(AppTheme::scheme().onSurface), 20));
+        if (item.icon)
+            a->setIcon(MaterialIcons::icon(*item.icon, AppTheme::color(AppTheme::scheme().onSurface), 20));
         QObject::connect(a, &QAction::triggered, menu.get(), [&chosen, v = item.value] { chosen = v; });
     }
     menu->popup(host->mapToGlobal(position));

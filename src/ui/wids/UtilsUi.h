@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QPoint>
 #include <QString>
-
 #include <optional>
 #include <vector>
 

@@ -47,8 +47,8 @@ bool WSection::isFormControl(const QWidget* w) {
     return isFormControl(lay->itemAt(0)->widget());
 }
 
-WSection::WSection(const QString& title, std::vector<QWidget*> children, std::optional<Qt::LayoutDirection> textDirection,
-                   QWidget* parent)
+WSection::WSection(const QString& title, std::vector<QWidget*> children,
+                   std::optional<Qt::LayoutDirection> textDirection, QWidget* parent)
     : QWidget(parent) {
     if (textDirection) setLayoutDirection(*textDirection);
     auto* lay = new QVBoxLayout(this);

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
-
 #include <algorithm>
 
 #include "theme/AppTheme.h"
@@ -90,7 +89,9 @@ void WheelPicker::mouseReleaseEvent(QMouseEvent* e) {
     _dragOffset = 0;
     if (std::abs(moved) < 4) {
         // A click above or below the band moves one step toward it.
-        const int rows = (static_cast<int>(e->position().y()) - height() / 2 + (moved >= 0 ? kRowHeight / 2 : 0)) / kRowHeight;
+        const int rows =
+            (static_cast<int>(e->position().y()) - height() / 2 + (moved >= 0 ? kRowHeight / 2 : 0)) /
+            kRowHeight;
         if (rows != 0) step(rows);
         update();
         return;
@@ -101,10 +102,19 @@ void WheelPicker::mouseReleaseEvent(QMouseEvent* e) {
 
 void WheelPicker::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
-        case Qt::Key_Up: step(-1); return;
-        case Qt::Key_Down: step(1); return;
-        case Qt::Key_PageUp: step(-5); return;
-        case Qt::Key_PageDown: step(5); return;
-        default: QWidget::keyPressEvent(e);
+        case Qt::Key_Up:
+            step(-1);
+            return;
+        case Qt::Key_Down:
+            step(1);
+            return;
+        case Qt::Key_PageUp:
+            step(-5);
+            return;
+        case Qt::Key_PageDown:
+            step(5);
+            return;
+        default:
+            QWidget::keyPressEvent(e);
     }
 }
