@@ -1,6 +1,8 @@
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "support/TestUtil.h"
 #include "utils/CIcon.h"
 #include "wids/Glyph.h"
+#include "wids/UtilsUi.h"
 #include "wids/WheelPicker.h"
 
 namespace {
@@ -441,6 +444,26 @@ TEST_F(DialogsTest, DurationWheelsStayLeftToRightInPersian) {
     EXPECT_LT(d->minutesWheel()->x(), d->secondsWheel()->x());
     d->dismiss();
     runTask(std::move(task));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogsTest, PopUpMenuReturnsTheChosenValue) {
+    auto task = Utils::show_menu(QPoint(20, 20), {{QStringLiteral("Rename"), 1},
+                                                  {QStringLiteral("Delete"), 2, QStringLiteral("delete")}});
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 2);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[1]).center());
+    EXPECT_EQ(runTask(std::move(task)), 2);
+
+    auto dismissed = Utils::show_menu(QPoint(20, 20), {{QStringLiteral("Rename"), 1}});
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_EQ(runTask(std::move(dismissed)), std::nullopt);
 }
 
 }  // namespace

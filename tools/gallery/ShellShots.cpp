@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "Gallery.h"
+#include "api/HttpClient.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/ConfirmationDialog.h"
 #include "dialogs/DurationSheet.h"
@@ -15,9 +16,17 @@
 #include "dialogs/EditNameDialog.h"
 #include "dialogs/PickerDialog.h"
 #include "services/AppNotice.h"
+#include "services/AppUpdatePolicyService.h"
 #include "services/Dialogs.h"
+#include "utils/Async.h"
 #include "utils/CIcon.h"
+#include "utils/Json.h"
+#include "views/AppLockGate.h"
+#include "views/AppUpdateGate.h"
+#include "views/HomeView.h"
 #include "views/LanguageInitV.h"
+#include "views/LoginGetPhoneV.h"
+#include "wids/Adaptive.h"
 #include "wids/AppCard.h"
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
@@ -32,9 +41,9 @@ QString t(const char* text) { return QCoreApplication::translate("Gallery", text
 
 // A page with a list section and a form section, used as the backdrop of dialogs.
 QWidget* page(bool drawer = false, bool loading = false) {
-    auto* body = new QWidget;
+    QWidget* body = new QWidget;
     auto* lay = new QVBoxLayout(body);
-    lay->setContentsMargins(16, 16, 16, 16);
+    lay->setContentsMargins(0, 16, 0, 0);
     lay->setSpacing(16);
     lay->addWidget(new WSection(
         t(QT_TRANSLATE_NOOP("Gallery", "Outputs")),
@@ -63,6 +72,8 @@ QWidget* page(bool drawer = false, bool loading = false) {
     al->addWidget(new CEButton(t(QT_TRANSLATE_NOOP("Gallery", "Save")), {}));
     lay->addWidget(new AppCard(avatars));
     lay->addStretch();
+    // The page body follows the width classes: gutter and page maximum.
+    body = new AdaptivePageBody(body);
     auto* scaffold = new CScaffold(
         new CAppBar2(
             t(QT_TRANSLATE_NOOP("Gallery", "Module settings")),
@@ -128,6 +139,25 @@ QWidget* catalogue() {
 }
 
 using std::chrono::milliseconds;
+
+// The page frame inside the update gate, with the backend answering the given mode.
+QWidget* gated(const char* mode) {
+    auto* holder = new QWidget;
+    auto* service = new AppUpdatePolicyService(
+        [m = QByteArray(mode)](const Json&, int) -> QCoro::Task<HttpResponse> {
+            HttpResponse r;
+            r.status = 200;
+            r.body = "{\"mode\":\"" + m + "\"}";
+            co_return r;
+        },
+        PackageInfo{});
+    service->setParent(holder);
+    spawn(service->handleResumed());
+    auto* lay = new QVBoxLayout(holder);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(new AppUpdateGate(service, new AppLockGate(page())));
+    return holder;
+}
 
 GalleryRegistrar reg([] {
     AppDialogHost::install();
@@ -214,6 +244,12 @@ GalleryRegistrar reg([] {
                       AppNotice::resetForTests();
                       AppNotice::error(t(QT_TRANSLATE_NOOP("Gallery", "Connection error")));
                   }});
+    // The root's pages and the update gate's three surfaces.
+    Gallery::add({QStringLiteral("page-home"), {480, 800}, [] { return new HomeView; }, {}});
+    Gallery::add({QStringLiteral("page-sign-in"), {480, 800}, [] { return new LoginGetPhoneV; }, {}});
+    Gallery::add({QStringLiteral("gate-required"), {900, 700}, [] { return gated("required"); }, {}});
+    Gallery::add({QStringLiteral("gate-persistent"), {900, 700}, [] { return gated("persistent"); }, {}});
+    Gallery::add({QStringLiteral("gate-recommended"), {900, 700}, [] { return gated("recommended"); }, {}});
     // The first language choice.
     Gallery::add({QStringLiteral("language-init"), {480, 800}, [] { return new LanguageInitV; }, {}});
 });

@@ -66,7 +66,12 @@ AppUpdateGate::AppUpdateGate(AppUpdatePolicyService* service, QWidget* child, QW
     _requiredBody = centred(rc, false);
     rcl->addWidget(_requiredTitle);
     rcl->addWidget(_requiredBody);
-    rl->addWidget(rc, 0, Qt::AlignHCenter);
+    // Centred without alignment flags, so the wrapped texts get the height their width needs.
+    auto* centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(rc, 100);
+    centre->addStretch(1);
+    rl->addLayout(centre);
     rl->addStretch();
 
     _barrier = new Barrier(this);

@@ -124,8 +124,11 @@ void CAppBar2::updateTitleAlignment() {
         _centred ? std::max(_leadingBox->sizeHint().width(), _actionsBox->sizeHint().width()) : 0;
     _leadingBox->setMinimumWidth(side);
     _actionsBox->setMinimumWidth(side);
+    // The start side follows the page's direction, also for a title in Latin letters.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const Qt::Alignment start = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     if (auto* label = qobject_cast<QLabel*>(_title))
-        label->setAlignment((_centred ? Qt::AlignHCenter : Qt::AlignLeading) | Qt::AlignVCenter);
+        label->setAlignment((_centred ? Qt::AlignHCenter : start) | Qt::AlignVCenter);
 }
 
 void CAppBar2::showEvent(QShowEvent* e) {
