@@ -424,8 +424,8 @@ TEST_F(DialogsTest, DurationSheetClosedOtherwiseReturnsNothing) {
                 pressEscape();
                 break;
             case 4:
-                QTest::mousePress(d->handle(), Qt::LeftButton, {}, QPoint(20, 5));
-                QTest::mouseRelease(d->handle(), Qt::LeftButton, {}, QPoint(20, 90));
+                QTest::mousePress(d->sheetHandle(), Qt::LeftButton, {}, QPoint(20, 5));
+                QTest::mouseRelease(d->sheetHandle(), Qt::LeftButton, {}, QPoint(20, 90));
                 break;
         }
         EXPECT_EQ(runTask(std::move(task)), std::nullopt) << way;
@@ -437,6 +437,7 @@ TEST_F(DialogsTest, DurationWheelsStayLeftToRightInPersian) {
     auto task = dEditDuration(milliseconds(3723000));
     auto* d = top<DurationSheet>();
     EXPECT_EQ(d->titleLabel()->text(), QString::fromUtf8("مدت زمان"));
+    EXPECT_EQ(d->readout()->text(), QString::fromUtf8("۰۱:۰۲:۰۳"));
     EXPECT_EQ(d->hoursWheel()->parentWidget()->layoutDirection(), Qt::LeftToRight);
     d->panel()->layout()->activate();
     d->hoursWheel()->parentWidget()->layout()->activate();

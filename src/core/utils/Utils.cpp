@@ -100,22 +100,33 @@ QString deviceId() {
     return deviceIdFrom(QString::fromUtf8(QSysInfo::machineUniqueId()), QSysInfo::machineHostName());
 }
 
+QString localizeDigits(const QString& text) {
+    const QLocale locale;
+    const QString zero = locale.zeroDigit();
+    if (zero == QLatin1String("0")) return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            out += c;
+        } else if (zero.size() == 1) {
+            out += QChar(zero.at(0).unicode() + (c.unicode() - '0'));
+        } else {
+            out += locale.toString(c.unicode() - '0');  // a digit set outside the basic plane
+        }
+    }
+    return out;
+}
+
 QString formatPhoneNumber(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return {};
     const bool plus = trimmed.startsWith(QLatin1Char('+'));
-    const QString zero = QLocale().zeroDigit();
-    QString out;
-    for (const QChar c : trimmed) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) continue;
-        const int digit = c.unicode() - '0';
-        if (zero.size() == 1) {
-            out += QChar(zero.at(0).unicode() + digit);
-        } else {
-            out += QLocale().toString(digit);  // a digit set outside the basic plane
-        }
-    }
-    if (out.isEmpty()) return trimmed;
+    QString digits;
+    for (const QChar c : trimmed)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+    if (digits.isEmpty()) return trimmed;
+    const QString out = localizeDigits(digits);
     return plus ? QStringLiteral("+") + out : out;
 }
 

@@ -30,6 +30,9 @@ QString deviceIdFrom(const QString& machineId, const QString& computerName);
 // back trimmed.
 QString formatPhoneNumber(const QString& text);
 
+// The text with every ASCII digit written in the digit set of the current formatting locale.
+QString localizeDigits(const QString& text);
+
 // Notices (thin forms of AppNotice).
 void toast(const QString& text, bool isLong = false);  // info, 2 s or 4 s
 void snackbarError(const QString& text);               // error, 3 s

@@ -10,40 +10,10 @@
 #include "dialogs/DialogKit.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
+#include "utils/Utils.h"
 #include "wids/AppNavigator.h"
 #include "wids/Glyph.h"
 #include "wids/WheelPicker.h"
-
-namespace {
-
-// The grab bar at the top of the sheet; dragging it down closes the sheet.
-class SheetHandle final : public QWidget {
-public:
-    SheetHandle(QWidget* parent, std::function<void()> onDragDown)
-        : QWidget(parent), _onDragDown(std::move(onDragDown)) {
-        setFixedHeight(20);
-        setCursor(Qt::OpenHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::withAlpha(AppTheme::color(AppTheme::scheme().onSurfaceVariant), 0.4));
-        p.drawRoundedRect(QRectF(width() / 2.0 - 16, 8, 32, 4), 2, 2);
-    }
-    void mousePressEvent(QMouseEvent* e) override { _from = e->globalPosition().y(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->globalPosition().y() - _from > 40) _onDragDown();
-    }
-
-private:
-    std::function<void()> _onDragDown;
-    double _from = 0;
-};
-
-}  // namespace
 
 QString DurationSheet::readoutText(std::chrono::milliseconds d) {
     using namespace std::chrono;
@@ -62,8 +32,6 @@ DurationSheet::DurationSheet(QWidget* host, std::chrono::milliseconds initial, c
     auto* lay = panelLayout();
     lay->setContentsMargins(20, 0, 20, 16);
     lay->setSpacing(12);
-    _handle = new SheetHandle(panel(), [this] { dismiss(); });
-    lay->addWidget(_handle);
 
     const M3Scheme& sc = AppTheme::scheme();
     const QColor primary = AppTheme::color(sc.primary);
@@ -90,7 +58,7 @@ DurationSheet::DurationSheet(QWidget* host, std::chrono::milliseconds initial, c
     rl->setContentsMargins(16, 10, 16, 10);
     rl->addStretch();
     rl->addWidget(new Glyph(QStringLiteral("schedule"), 22, primary, readoutBox));
-    _readout = new QLabel(readoutText(initial), readoutBox);
+    _readout = new QLabel(Utils::localizeDigits(readoutText(initial)), readoutBox);
     _readout->setObjectName(QStringLiteral("readout"));
     QFont rf(QStringLiteral("monospace"));
     rf.setStyleHint(QFont::Monospace);
@@ -148,7 +116,7 @@ DurationSheet::DurationSheet(QWidget* host, std::chrono::milliseconds initial, c
 
 void DurationSheet::onWheel() {
     _chosen = std::chrono::seconds(_hours->value() * 3600 + _minutes->value() * 60 + _seconds->value());
-    _readout->setText(readoutText(_chosen));
+    _readout->setText(Utils::localizeDigits(readoutText(_chosen)));
 }
 
 QCoro::Task<std::optional<std::chrono::milliseconds>> dEditDuration(std::chrono::milliseconds initial,

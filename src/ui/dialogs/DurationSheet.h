@@ -35,7 +35,6 @@ public:
     QPushButton* cancelButton() const { return _cancel; }
     QPushButton* zeroButton() const { return _zero; }
     GlyphButton* closeButton() const { return _close; }
-    QWidget* handle() const { return _handle; }
     std::shared_ptr<std::optional<std::chrono::milliseconds>> result() const { return _result; }
 
 private:
@@ -53,7 +52,6 @@ private:
     QPushButton* _cancel;
     QPushButton* _confirm;
     GlyphButton* _close;
-    QWidget* _handle;
 };
 
 // Opens the duration sheet; `title` defaults to "Duration" in the current language.

@@ -4,12 +4,33 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
+
+SheetHandle::SheetHandle(QWidget* parent, std::function<void()> onDragDown)
+    : QWidget(parent), _onDragDown(std::move(onDragDown)) {
+    setFixedHeight(20);
+    setCursor(Qt::OpenHandCursor);
+}
+
+void SheetHandle::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::withAlpha(AppTheme::color(AppTheme::scheme().onSurfaceVariant), 0.4));
+    p.drawRoundedRect(QRectF(width() / 2.0 - 16, 8, 32, 4), 2, 2);
+}
+
+void SheetHandle::mousePressEvent(QMouseEvent* e) { _from = e->globalPosition().y(); }
+
+void SheetHandle::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->globalPosition().y() - _from > kDragToClose) _onDragDown();
+}
 
 namespace {
 std::vector<QPointer<OverlayDialog>>& openDialogs() {
@@ -31,13 +52,27 @@ OverlayDialog::OverlayDialog(QWidget* host, Placement placement)
     _panel->setObjectName(placement == Placement::bottomSheet ? QStringLiteral("sheetPanel")
                                                               : QStringLiteral("dialogPanel"));
     _panel->setFocusPolicy(Qt::StrongFocus);
-    _panelLayout = new QVBoxLayout(_panel);
-    _panelLayout->setContentsMargins(24, 24, 24, 20);
-    _panelLayout->setSpacing(12);
+    _content = _panel;
     if (placement == Placement::bottomSheet) {
+        // The sheet: the grab handle on top, then its content, which scrolls when the window is low.
         _margins = QMargins(0, 24, 0, 0);
         _maxWidth = 640;
+        auto* outer = new QVBoxLayout(_panel);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->setSpacing(0);
+        _handle = new SheetHandle(_panel, [this] { dismiss(); });
+        outer->addWidget(_handle);
+        auto* scroll = new QScrollArea(_panel);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _content = new QWidget;
+        scroll->setWidget(_content);
+        outer->addWidget(scroll, 1);
     }
+    _panelLayout = new QVBoxLayout(_content);
+    _panelLayout->setContentsMargins(24, placement == Placement::bottomSheet ? 0 : 24, 24, 20);
+    _panelLayout->setSpacing(12);
     host->installEventFilter(this);
     hide();
 }
@@ -92,8 +127,11 @@ void OverlayDialog::place() {
     const QRect avail = rect().marginsRemoved(_margins);
     const int w = std::min(_maxWidth, std::max(0, avail.width()));
     int h = _panelLayout->hasHeightForWidth() ? _panelLayout->totalHeightForWidth(w)
-                                              : _panel->sizeHint().height();
-    h = std::max(h, _panel->minimumSizeHint().height());
+                                              : _panelLayout->totalSizeHint().height();
+    if (_handle)
+        h += _handle->height();
+    else
+        h = std::max(h, _panel->minimumSizeHint().height());
     h = std::min({h, _maxHeight, avail.height()});
     const int x = avail.left() + (avail.width() - w) / 2;
     const int y =
@@ -129,7 +167,7 @@ void OverlayDialog::keyPressEvent(QKeyEvent* e) {
 bool OverlayDialog::eventFilter(QObject* o, QEvent* e) {
     if (o == _host && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest)) place();
     if (o == _host && e->type() == QEvent::ChildAdded && top() == this) raise();
-    if (e->type() == QEvent::LayoutRequest && o == _panel) place();
+    if (e->type() == QEvent::LayoutRequest && o == _content) place();
     // Keep the focus inside the top dialog.
     if (e->type() == QEvent::FocusIn && top() == this && !_finished) {
         auto* w = qobject_cast<QWidget*>(o);

@@ -13,9 +13,28 @@
 
 class QVBoxLayout;
 
+// The grab bar at the top of a sheet; dragging it down closes the sheet.
+class SheetHandle final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SheetHandle)
+
+public:
+    static constexpr int kDragToClose = 40;
+    SheetHandle(QWidget* parent, std::function<void()> onDragDown);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    std::function<void()> _onDragDown;
+    double _from = 0;
+};
+
 // A modal dialog drawn inside a window: a scrim over the window and a rounded panel, centred or
-// anchored to the bottom (the sheet form). Escape and a click on the scrim dismiss it (no value);
-// keyboard focus stays inside it while it is the top dialog.
+// anchored to the bottom (the sheet form, with a grab handle and a scrolling content area). Escape and a
+// click on the scrim dismiss it (no value); keyboard focus stays inside it while it is the top dialog.
 class OverlayDialog : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OverlayDialog)
@@ -27,7 +46,10 @@ public:
     ~OverlayDialog() override;
 
     QFrame* panel() const { return _panel; }
+    // The layout the content goes into (inside the scroll area of a sheet).
     QVBoxLayout* panelLayout() const { return _panelLayout; }
+    // The grab handle of a sheet (nullptr for a centred dialog).
+    SheetHandle* sheetHandle() const { return _handle; }
     void setPanelMaxSize(int maxWidth, int maxHeight);
     // Room kept between the panel and the window's edges.
     void setPanelMargins(const QMargins& margins);
@@ -61,6 +83,8 @@ private:
     QWidget* _host;
     Placement _placement;
     QFrame* _panel;
+    QWidget* _content;
+    SheetHandle* _handle = nullptr;
     QVBoxLayout* _panelLayout;
     int _maxWidth = 400;
     int _maxHeight = 100000;

@@ -8,6 +8,7 @@
 
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
+#include "utils/Utils.h"
 
 WheelPicker::WheelPicker(int min, int max, int value, QWidget* parent)
     : QWidget(parent), _min(min), _max(max), _value(std::clamp(value, min, max)) {
@@ -52,7 +53,7 @@ void WheelPicker::paintEvent(QPaintEvent*) {
         c.setAlphaF(std::max(0.25, 1.0 - dist * 0.3));
         p.setPen(c);
         p.drawText(QRectF(0, y - kRowHeight / 2.0, width(), kRowHeight), Qt::AlignCenter,
-                   QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')));
+                   Utils::localizeDigits(QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'))));
     }
 }
 
