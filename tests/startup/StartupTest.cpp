@@ -9,6 +9,15 @@
 #include <QCoroSignal>
 
 #include "app/AppBootstrap.h"
+#include "daos/AppStateDao.h"
+#include "daos/ConfigDao.h"
+#include "daos/DashboardPrefsDao.h"
+#include "daos/DataDao.h"
+#include "daos/HomeLocationsPrefsDao.h"
+#include "daos/StateDao.h"
+#include "db/IDb.h"
+#include "services/ws/WsHub.h"
+#include <QFile>
 #include "app/Startup.h"
 #include "platform/Paths.h"
 #include "platform/PrefContainer.h"
@@ -155,6 +164,28 @@ TEST_F(StartupFlow, SameStageTwiceRedrawsNothing) {
     }));
     release = true;
     EXPECT_TRUE(waitUntil([&] { return boot.isReady(); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupFlow, RegistersTheStoreAndItsAccessObjects) {
+    AppBootstrap boot(_initializeApplication, [] { return new QLabel("root"); },
+                      [](std::exception_ptr, const QString&) {});
+    ASSERT_TRUE(waitUntil([&] { return boot.isReady() || boot.hasFailed(); }, 20000));
+    ASSERT_TRUE(boot.isReady()) << boot.diagnosticText().toStdString();
+    auto& r = Registry::I();
+    EXPECT_TRUE(r.has<IDb>());
+    EXPECT_TRUE(r.has<ConfigDao>());
+    EXPECT_TRUE(r.has<StateDao>());
+    EXPECT_TRUE(r.has<DataDao>());
+    EXPECT_TRUE(r.has<AppStateDao>());
+    EXPECT_TRUE(r.has<DashboardPrefsDao>());
+    EXPECT_TRUE(r.has<HomeLocationsPrefsDao>());
+    EXPECT_TRUE(r.isPermanent<WsHub>());
+    EXPECT_FALSE(r.get<WsHub>().isInitialized());
+    EXPECT_TRUE(QFile::exists(Paths::join(Paths::appSupportDir(), "database.db")));
 }
 
 }  // namespace

@@ -116,3 +116,5 @@ Json IFTTM::toMap() const {
 }
 
 Json IFTTM::toMap_v0() const { return _prune_null_v0(_to_legacy_keys_v0(toMap())); }
+
+QString IFTTM::toString() const { return QStringLiteral("IFTTM") + json::toLogText(toMap()); }

@@ -30,6 +30,8 @@ public:
     // The legacy form of "iftt.set": the current form with "i"/"i2" renamed "id"/"id2" and every null
     // dropped, at any depth.
     Json toMap_v0() const;
+    // Debug text of the current form.
+    QString toString() const;
 
     // Rules are the same rule when their ids are equal (two rules without id included).
     bool operator==(const IFTTM& o) const { return i == o.i; }

@@ -6,6 +6,14 @@
 #include <memory>
 
 #include "api/HttpClient.h"
+#include "daos/AppStateDao.h"
+#include "daos/ConfigDao.h"
+#include "daos/DashboardPrefsDao.h"
+#include "daos/DataDao.h"
+#include "daos/HomeLocationsPrefsDao.h"
+#include "daos/NotificationInboxDao.h"
+#include "daos/StateDao.h"
+#include "db/DocumentDb.h"
 #include "api/HttpRequestInterceptor.h"
 #include "platform/PrefContainer.h"
 #include "registry/Registry.h"
@@ -20,6 +28,7 @@
 #include "services/PendingEnrollmentService.h"
 #include "services/RPC_Remote_Service.h"
 #include "services/StorageService.h"
+#include "services/ws/WsHub.h"
 #include "utils/Async.h"
 #include "utils/LogA.h"
 
@@ -28,6 +37,7 @@ using namespace std::chrono_literals;
 namespace {
 
 QCoro::Task<void> openContainer(QString name) { co_await PrefContainer::open(name); }
+QCoro::Task<void> openDatabase(DocumentDb* db) { co_await db->init(); }
 
 template <class T>
 T& reg(std::unique_ptr<T> p, const QString& tag = {}, bool permanent = false) {
@@ -55,6 +65,13 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     auto& r = Registry::I();
 
     setStage(QStringLiteral("local-database"));
+    {
+        auto db = std::make_unique<DocumentDb>();
+        QCoro::Task<void> open = openDatabase(db.get());
+        co_await awaitWithin(std::move(open), 15s, QStringLiteral("Opening the local database"));
+        r.add<IDb>(std::move(db));
+    }
+    IDb& idb = r.get<IDb>();
 
     setStage(QStringLiteral("app-preferences"));
     auto& storage = reg(std::make_unique<StorageService>());
@@ -64,11 +81,15 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     auto& lock = reg(std::make_unique<AppLockService>());
     co_await awaitWithin(lock.init(), 10s, QStringLiteral("Loading the app lock"));
     reg(std::make_unique<LocalAuthService>());
+    reg(std::make_unique<WsHub>(), {}, true);  // nothing of it starts here
 
     setStage(QStringLiteral("app-services"));
     auto& demo = reg(std::make_unique<DemoModeService>());
     co_await awaitWithin(demo.init(), 10s, QStringLiteral("Loading the app mode"));
     auto& auth = reg(std::make_unique<Auth>());
+    reg(std::make_unique<ConfigDao>(idb));
+    reg(std::make_unique<StateDao>(idb));
+    reg(std::make_unique<DataDao>(idb));
     auto http = std::make_unique<HttpClient>(std::make_unique<HttpRequestInterceptor>());
 
     setStage(QStringLiteral("platform-info"));
@@ -98,8 +119,16 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
                                &rpc, baseUrl),
                            {}, true);
     spawn(enrollment.init());
-    auto& inbox = reg(std::make_unique<NotificationInboxService>(auth, backend, nullptr, rpc));
+    auto& inboxDao = reg(std::make_unique<NotificationInboxDao>(idb));
+    auto& inbox = reg(std::make_unique<NotificationInboxService>(auth, backend, &inboxDao, rpc));
     co_await awaitWithin(inbox.init(), 15s, QStringLiteral("Loading the notification inbox"));
+
+    reg(std::make_unique<AppStateDao>());
+    reg(std::make_unique<DashboardPrefsDao>());
+    reg(std::make_unique<HomeLocationsPrefsDao>([&auth] {
+        const auto& u = auth.currentUser();
+        return u ? u->id() : QString();
+    }));
 
     setStage(QStringLiteral("settings-sync"));
 }

@@ -1,0 +1,46 @@
+#include "daos/ConfigDao.h"
+
+#include <stdexcept>
+
+#include "daos/DaoRecords.h"
+#include "db/IDb.h"
+#include "models/ConfigM.h"
+
+namespace {
+const QString kStore = QStringLiteral("configs");
+}
+
+ConfigDao::ConfigDao(IDb& db) : _db(db) {}
+
+QCoro::Task<std::vector<ConfigM>> ConfigDao::query() {
+    const std::vector<Json> records = co_await _db.query(kStore);
+    co_return daorecords::parseEach<ConfigM>(records, "ConfigDao", ConfigM::fromMap2);
+}
+
+QCoro::Task<std::optional<ConfigM>> ConfigDao::getByMid(QString mid) {
+    const std::vector<Json> records = co_await _db.query(kStore, daorecords::midFilter(mid));
+    auto configs = daorecords::parseEach<ConfigM>(records, "ConfigDao", ConfigM::fromMap2);
+    if (configs.empty()) co_return std::nullopt;
+    co_return std::move(configs.front());
+}
+
+QCoro::Task<QString> ConfigDao::set(ConfigM config) {
+    const Json map = config.toMap();
+    if (!config.mid) co_return co_await _db.setData(kStore, map, std::nullopt, true);
+    // Under the module's lock, so an upsert between its read and its write cannot drop these fields.
+    auto guard = co_await _locks.acquire(*config.mid);
+    co_return co_await _db.setData(kStore, map, *config.mid, true);
+}
+
+QCoro::Task<QString> ConfigDao::upsertConfig(ConfigM config, ConfigTransport transport) {
+    if (!config.mid || config.mid->isEmpty()) throw std::invalid_argument("config.mid is required");
+    const QString mid = *config.mid;
+    const Json incoming = config.toMap();
+    auto guard = co_await _locks.acquire(mid);
+    const std::optional<Json> stored = co_await _db.doc(kStore, mid);
+    co_return co_await _db.setData(kStore, mergePrivateConfigMaps(incoming, stored, transport), mid);
+}
+
+QCoro::Task<void> ConfigDao::delete_by_id(QString mid) {
+    co_await _db.deleteDocs(kStore, daorecords::midFilter(mid));
+}

@@ -1,0 +1,153 @@
+#include "daos/DataDao.h"
+
+#include <stdexcept>
+
+#include "acs/AutomaticControlM.h"
+#include "daos/DaoRecords.h"
+#include "db/DbCodec.h"
+#include "db/IDb.h"
+#include "iftt/IFTTM.h"
+#include "models/BStatM.h"
+#include "models/Collection.h"
+#include "models/ConfigM.h"
+#include "models/DinM1.h"
+#include "models/DoutM1.h"
+#include "models/GroupM.h"
+#include "models/SceneM.h"
+#include "models/SensorCM1.h"
+#include "schedule/ScheduleM.h"
+
+namespace {
+
+const QString kStore = QStringLiteral("datas");
+
+// The collection parser over the item kind's own map parser.
+template <class T>
+Collection<T> collectionOf(const Json& map) {
+    return Collection<T>::fromMap(map, [](const Json& item) { return T::fromMap(item); });
+}
+
+// "_cnt" as an integer; absent when missing or null; any other kind is an error.
+std::optional<int64_t> presenceCounter(const Json& report) { return json::truncInt(report, "_cnt"); }
+
+// "observedAt", else "uat": a stored time value as it is, a text read as ISO 8601.
+std::optional<UtcTime> observationTime(const Json& report) {
+    auto field = [&](const char* key) -> const Json* {
+        auto it = report.find(key);
+        return it == report.end() || it->is_null() ? nullptr : &*it;
+    };
+    const Json* v = field("observedAt");
+    if (!v) v = field("uat");
+    if (!v) return std::nullopt;
+    if (auto t = dbcodec::timestampOf(*v))
+        return UtcTime{std::chrono::seconds{t->secs}} + std::chrono::microseconds{t->nanos / 1000};
+    if (v->is_string()) return utctime::parseIso(json::toQString(v->get_ref<const std::string&>()));
+    return std::nullopt;
+}
+
+bool flagIs(const Json& report, const char* key, bool value) {
+    return report.value(key, Json()) == Json(value);
+}
+
+}  // namespace
+
+DataDao::DataDao(IDb& db) : _db(db) {}
+
+template <class T, class Parse>
+QCoro::Task<std::vector<T>> DataDao::queryKind(const char* kind, std::optional<QString> mid, Parse parse) {
+    FilterData filter{{"t", kind}};
+    if (mid) filter.add("mid", json::toStd(*mid));
+    const std::vector<Json> records = co_await _db.query(kStore, std::move(filter));
+    co_return daorecords::parseEach<T>(records, "DataDao", parse);
+}
+
+QCoro::Task<std::vector<ConfigM>> DataDao::queryConfigs(std::optional<QString> mid) {
+    return queryKind<ConfigM>("config", std::move(mid), ConfigM::fromMap2);
+}
+QCoro::Task<std::vector<BStatM>> DataDao::queryBStats(std::optional<QString> mid) {
+    return queryKind<BStatM>("bstat", std::move(mid), BStatM::fromMap);
+}
+QCoro::Task<std::vector<Collection<DoutM1>>> DataDao::queryDouts(std::optional<QString> mid) {
+    return queryKind<Collection<DoutM1>>("douts", std::move(mid), collectionOf<DoutM1>);
+}
+QCoro::Task<std::vector<Collection<DinM1>>> DataDao::queryDins(std::optional<QString> mid) {
+    return queryKind<Collection<DinM1>>("dins", std::move(mid), collectionOf<DinM1>);
+}
+QCoro::Task<std::vector<Collection<SensorCM1>>> DataDao::querySensors(std::optional<QString> mid) {
+    return queryKind<Collection<SensorCM1>>("sensors", std::move(mid), collectionOf<SensorCM1>);
+}
+QCoro::Task<std::vector<Collection<SceneM>>> DataDao::queryScenes(std::optional<QString> mid) {
+    return queryKind<Collection<SceneM>>("scenes", std::move(mid), collectionOf<SceneM>);
+}
+QCoro::Task<std::vector<Collection<GroupM>>> DataDao::queryGroups(std::optional<QString> mid) {
+    return queryKind<Collection<GroupM>>("groups", std::move(mid), collectionOf<GroupM>);
+}
+QCoro::Task<std::vector<Collection<AutomaticControlM>>> DataDao::queryACs(std::optional<QString> mid) {
+    return queryKind<Collection<AutomaticControlM>>("acs", std::move(mid), collectionOf<AutomaticControlM>);
+}
+QCoro::Task<std::vector<Collection<IFTTM>>> DataDao::queryIFTTTs(std::optional<QString> mid) {
+    return queryKind<Collection<IFTTM>>("ifts", std::move(mid), collectionOf<IFTTM>);
+}
+QCoro::Task<std::vector<Collection<ScheduleM>>> DataDao::queryScheds(std::optional<QString> mid) {
+    return queryKind<Collection<ScheduleM>>("scheds", std::move(mid), collectionOf<ScheduleM>);
+}
+
+QCoro::Task<QString> DataDao::set(Json record, std::optional<QString> id) {
+    if (!id) {
+        auto part = [&](const char* key) {
+            const QString text = daorecords::fieldText(record, key);
+            return text.isEmpty() ? QStringLiteral("null") : text;
+        };
+        id = part("mid") + QLatin1Char('-') + part("t");
+    }
+    co_return co_await _db.setData(kStore, std::move(record), id);
+}
+
+QCoro::Task<QString> DataDao::upsertConfig(Json config, ConfigTransport transport) {
+    const QString mid = daorecords::midText(config);
+    if (mid.isEmpty()) throw std::invalid_argument("config.mid is required");
+    const QString key = mid + QStringLiteral("-config");
+    auto guard = co_await _configLocks.acquire(mid);
+    const std::optional<Json> stored = co_await _db.doc(kStore, key);
+    co_return co_await _db.setData(kStore, mergePrivateConfigMaps(config, stored, transport), key);
+}
+
+bool DataDao::shouldApplyIncomingBStat(std::optional<int64_t> incomingCounter,
+                                       std::optional<UtcTime> incomingObservedAt,
+                                       std::optional<int64_t> storedCounter,
+                                       std::optional<UtcTime> storedObservedAt) {
+    if (incomingCounter && storedCounter) return *incomingCounter > *storedCounter;
+    if (storedCounter)
+        return incomingObservedAt && storedObservedAt && *incomingObservedAt > *storedObservedAt;
+    return true;
+}
+
+QCoro::Task<std::optional<QString>> DataDao::upsertBStat(Json report) {
+    const QString mid = daorecords::midText(report);
+    if (mid.isEmpty()) throw std::invalid_argument("bstat.mid is required");
+    const QString key = mid + QStringLiteral("-bstat");
+    auto guard = co_await _presenceLocks.acquire(mid);
+    const std::optional<Json> stored = co_await _db.doc(kStore, key);
+    const std::optional<int64_t> incomingCounter = presenceCounter(report);
+    const std::optional<int64_t> storedCounter = stored ? presenceCounter(*stored) : std::nullopt;
+    if (shouldApplyIncomingBStat(incomingCounter, observationTime(report), storedCounter,
+                                 stored ? observationTime(*stored) : std::nullopt))
+        co_return co_await _db.setData(kStore, std::move(report), key);
+
+    // The same report again: only the receipt time moves on, unless it now says the module went away.
+    const auto receivedAt = report.find("_backendReceivedAt");
+    if (stored && incomingCounter && incomingCounter == storedCounter && receivedAt != report.end() &&
+        !receivedAt->is_null()) {
+        if (flagIs(report, "online", false) && flagIs(report, "stale", true) &&
+            flagIs(*stored, "online", true))
+            co_return co_await _db.setData(kStore, std::move(report), key);
+        Json refreshed = *stored;
+        refreshed["_backendReceivedAt"] = *receivedAt;
+        co_return co_await _db.setData(kStore, std::move(refreshed), key);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> DataDao::delete_by_mid(QString mid) {
+    co_await _db.deleteDocs(kStore, daorecords::midFilter(mid));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "daos/MidLocks.h"
+#include "daos/PrivateConfigMerge.h"
+#include "models/UtcTime.h"
+#include "utils/JsonFwd.h"
+
+class BStatM;
+class ConfigM;
+class DinM1;
+class DoutM1;
+class GroupM;
+class AutomaticControlM;
+class IDb;
+class IFTTM;
+class SceneM;
+class ScheduleM;
+class SensorCM1;
+template <class T>
+class Collection;
+
+// The records of protocol-1 modules (and the schedules and rules of protocol-0 ones), store "datas",
+// keyed by the MID, "-" and the record's kind "t": the configuration ("config"), the backend presence
+// report ("bstat") and one collection per kind.
+class DataDao final {
+public:
+    explicit DataDao(IDb& db);
+
+    // The records of one kind, of one module when `mid` is given, in key order. Records that do not
+    // parse are logged and left out.
+    QCoro::Task<std::vector<ConfigM>> queryConfigs(std::optional<QString> mid = std::nullopt);
+    QCoro::Task<std::vector<BStatM>> queryBStats(std::optional<QString> mid = std::nullopt);
+    QCoro::Task<std::vector<Collection<DoutM1>>> queryDouts(std::optional<QString> mid = std::nullopt);
+    QCoro::Task<std::vector<Collection<DinM1>>> queryDins(std::optional<QString> mid = std::nullopt);
+    QCoro::Task<std::vector<Collection<SensorCM1>>> querySensors(std::optional<QString> mid = std::nullopt);
+    QCoro::Task<std::vector<Collection<SceneM>>> queryScenes(std::optional<QString> mid = std::nullopt);
+    QCoro::Task<std::vector<Collection<GroupM>>> queryGroups(std::optional<QString> mid = std::nullopt);
+    QCoro::Task<std::vector<Collection<AutomaticControlM>>> queryACs(
+        std::optional<QString> mid = std::nullopt);
+    QCoro::Task<std::vector<Collection<IFTTM>>> queryIFTTTs(std::optional<QString> mid = std::nullopt);
+    QCoro::Task<std::vector<Collection<ScheduleM>>> queryScheds(std::optional<QString> mid = std::nullopt);
+
+    // Replaces the record under `id`, or under its "mid", "-" and "t".
+    QCoro::Task<QString> set(Json record, std::optional<QString> id = std::nullopt);
+    // Merges a protocol-1 configuration with the stored one by mergePrivateConfigMaps, under the
+    // module's configuration lock. Throws std::invalid_argument "config.mid is required".
+    QCoro::Task<QString> upsertConfig(Json config, ConfigTransport transport);
+    // Keeps the newest backend presence report, under the module's presence lock; the key when
+    // something was written. Throws std::invalid_argument "bstat.mid is required".
+    QCoro::Task<std::optional<QString>> upsertBStat(Json bstat);
+    static bool shouldApplyIncomingBStat(std::optional<int64_t> incomingCounter,
+                                         std::optional<UtcTime> incomingObservedAt,
+                                         std::optional<int64_t> storedCounter,
+                                         std::optional<UtcTime> storedObservedAt);
+    QCoro::Task<void> delete_by_mid(QString mid);
+
+private:
+    template <class T, class Parse>
+    QCoro::Task<std::vector<T>> queryKind(const char* kind, std::optional<QString> mid, Parse parse);
+
+    IDb& _db;
+    MidLocks _configLocks;
+    MidLocks _presenceLocks;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "daos/HomeLocationsPrefs.h"
+
+// Keeps one HomeLocationsPrefs document per account in the default preference container, and marks
+// changes of its synced part (locations and assignments) as pending for the location settings sync.
+class HomeLocationsPrefsDao final {
+public:
+    // `currentUserId` returns the signed-in user's id (empty when nobody is signed in).
+    explicit HomeLocationsPrefsDao(std::function<QString()> currentUserId);
+
+    // The signed-in account's preferences; the defaults when nobody is signed in.
+    QCoro::Task<HomeLocationsPrefs> get();
+    QCoro::Task<HomeLocationsPrefs> getForUser(QString accountId);
+    // Stores the signed-in account's preferences (nothing without an account). A change of the synced
+    // part sets the pending flag and calls the change callback.
+    QCoro::Task<void> set(HomeLocationsPrefs prefs);
+    QCoro::Task<void> removeDevice(QString mid);
+    QCoro::Task<bool> hasPendingSync(QString accountId);
+    static QString syncedFingerprint(const HomeLocationsPrefs& prefs);
+    // Applies the backend's synced part when neither the stored fingerprint nor the pending flag
+    // changed since the sync read them. Nothing when skipped; else whether the stored document changed.
+    QCoro::Task<std::optional<bool>> applySyncedSettingsIfUnchanged(QString accountId, Json synced,
+                                                                    QString expectedFingerprint,
+                                                                    bool expectedPending);
+
+    // Called with immediate = false after a local change of the synced part.
+    void setChangeCallback(std::function<void(bool immediate)> callback) { _onChange = std::move(callback); }
+
+private:
+    std::function<QString()> _currentUserId;
+    std::function<void(bool)> _onChange;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "daos/MidLocks.h"
+
+class IDb;
+class StateM;
+
+// The live state of every module, store "states", keyed by MID.
+class StateDao final {
+public:
+    explicit StateDao(IDb& db);
+
+    QCoro::Task<std::optional<StateM>> get(QString mid);
+    // Every stored state in key order; records that do not parse are logged and left out.
+    QCoro::Task<std::vector<StateM>> query();
+    // Lays the state's fields, without "offline", over the stored record.
+    QCoro::Task<QString> set(StateM state);
+    // Replaces the stored record by itself overlaid with the state. "time" is dropped unless
+    // `keepTime`; with `keepOffline` the stored "offline" stays (and is removed when none is stored).
+    QCoro::Task<QString> setSnapshot(StateM state, bool keepOffline, bool keepTime);
+    QCoro::Task<void> delete_by_id(QString mid);
+
+private:
+    IDb& _db;
+    // By MID. Every state write holds it, so a patch and a pushed snapshot of one module never
+    // drop each other's fields.
+    MidLocks _locks;
+};

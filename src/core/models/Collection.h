@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "models/Document.h"
+#include "models/RecordJson.h"
+
+// The part of a collection record that does not depend on its item kind.
+class CollectionBase {
+public:
+    std::optional<int64_t> c;    // "_c": version counter as the module last reported it
+    std::optional<QString> t;    // "t": "dins", "douts", "sensors", "scenes", "groups", "acs", "ifts", "scheds"
+    std::optional<QString> mid;  // "mid"
+
+    // The version counter, 0 when unset.
+    int64_t cnt() const { return c.value_or(0); }
+    // Always "t", "_v" (null), "_c", "mid" and "items", in this order; unset values as null.
+    Json toMap() const;
+    // "{mid:<mid>, t:<t>, _c:<counter>, items=(<item>, <item>)}"
+    QString toString() const;
+
+protected:
+    CollectionBase() = default;
+    CollectionBase(const CollectionBase&) = default;
+    CollectionBase& operator=(const CollectionBase&) = default;
+    CollectionBase(CollectionBase&&) = default;
+    CollectionBase& operator=(CollectionBase&&) = default;
+    virtual ~CollectionBase() = default;
+
+    // Reads "_c", "t" and "mid"; hands every element of "items" to `add` (absent or null "items" is an
+    // empty list). Throws JsonTypeError on a value of the wrong kind or an element that is no object.
+    void readFrom(const Json& map, const std::function<void(const Json&)>& add);
+
+private:
+    virtual Json itemMaps() const = 0;
+    virtual QString itemTexts() const = 0;
+};
+
+// One collection of a protocol-1 module, as the "datas" store keeps it, over its item kind T (any
+// record with toMap() and toString(): the Document kinds, schedules, rules and controllers).
+template <class T>
+class Collection final : public CollectionBase {
+public:
+    using ItemParser = std::function<T(const Json&)>;
+
+    std::vector<T> items;
+
+    static Collection fromMap(const Json& map, const ItemParser& parse) {
+        Collection out;
+        out.readFrom(map, [&](const Json& item) { out.items.push_back(parse(item)); });
+        return out;
+    }
+
+    T& operator[](size_t i) { return items[i]; }
+    const T& operator[](size_t i) const { return items[i]; }
+
+private:
+    Json itemMaps() const override;
+    QString itemTexts() const override;
+};
+
+// Defined where the item kind's map and text are known (any kind with toMap() and toString()).
+template <class T>
+Json Collection<T>::itemMaps() const {
+    return rec::mapList(items);
+}
+template <class T>
+QString Collection<T>::itemTexts() const {
+    return rec::joinTexts(items);
+}

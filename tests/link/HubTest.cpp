@@ -1,0 +1,424 @@
+// The module-link hub: its chain, start, resume and reset, the device list and its storage, the
+// user's operations against the fake module, and discovery through the test responder.
+#include <gtest/gtest.h>
+
+#include <QCoroTimer>
+#include <QTranslator>
+
+#include <stdexcept>
+
+#include "models/ConfigM.h"
+#include "peers/FakeMdnsResponder.h"
+#include "peers/FakeModule.h"
+#include "platform/Clock.h"
+#include "platform/PrefContainer.h"
+#include "services/ws/HubRoads.h"
+#include "services/ws/LocalCommandPost.h"
+#include "services/ws/WsHub.h"
+#include "support/TestUtil.h"
+#include "utils/Json.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct FakeLocalRoad final : LocalRoad {
+    std::vector<std::optional<int>> reconciles;
+    std::vector<QStringList> resets;
+    QStringList nudged;
+    int nudgedAll = 0;
+    int closedAll = 0;
+    int promptWindowsForgotten = 0;
+    std::map<QString, QString> verified;
+
+    QCoro::Task<void> reconcile(std::optional<int> expected) override {
+        reconciles.push_back(expected);
+        co_return;
+    }
+    QCoro::Task<void> resetLocalRetryBackoffs(QStringList mids) override {
+        resets.push_back(mids);
+        co_return;
+    }
+    void nudgeLocalSocket(const QString& mid) override { nudged.append(mid); }
+    void nudgeAllLocalSockets() override { ++nudgedAll; }
+    void closeAllLocked() override { ++closedAll; }
+    void forgetPromptWindows() override { ++promptWindowsForgotten; }
+    std::optional<QString> verifiedLocalIpFor(const QString& mid) const override {
+        const auto it = verified.find(mid);
+        if (it == verified.end()) return std::nullopt;
+        return it->second;
+    }
+    void publishLocalConnectivity(const QString&) override {}
+};
+
+struct FakeBackendRoad final : BackendRoad {
+    int connects = 0;
+    int ensures = 0;
+    int closes = 0;
+    int nudges = 0;
+    int accessCleared = 0;
+
+    QCoro::Task<void> connectBackend() override {
+        ++connects;
+        co_await QCoro::sleepFor(20ms);  // a start that takes a moment
+    }
+    QCoro::Task<void> ensureBackendConnected() override {
+        ++ensures;
+        co_return;
+    }
+    QCoro::Task<void> closeBackend() override {
+        ++closes;
+        co_return;
+    }
+    void nudgeBackend() override { ++nudges; }
+    void clearAccountAccess() override { ++accessCleared; }
+    QString statusText() const override { return QStringLiteral("WSReconnectStatus.disconnected"); }
+};
+
+class HubTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PrefContainer::resetForTests();
+        runTask(PrefContainer::open(QStringLiteral("ws_hub")))->erase();
+        hub = std::make_unique<WsHub>();
+        hub->setLocalRoad(&road);
+        hub->setBackendRoad(&backend);
+        hub->neighbours().errorNotice = [this](const QString& text, int ms) { notices.emplace_back(text, ms); };
+        // Discovery stays silent unless a test gives it something to find.
+        hub->neighbours().scanClients = [](std::chrono::milliseconds) -> QCoro::Task<std::vector<MDNSClient>> {
+            co_return std::vector<MDNSClient>{};
+        };
+    }
+    void TearDown() override {
+        hub.reset();
+        Clock::useSystem();
+        PrefContainer::resetForTests();
+    }
+
+    Json storedDevices() {
+        const auto v = runTask(PrefContainer::open(QStringLiteral("ws_hub")))->read(QStringLiteral("ws_devices_v1"));
+        return v ? *v : Json();
+    }
+    void store(const Json& list) {
+        runTask(PrefContainer::open(QStringLiteral("ws_hub")))->write(QStringLiteral("ws_devices_v1"), list);
+    }
+    static Json entryJson(const std::string& mid, const std::string& ip) {
+        return {{"mid", mid}, {"ip", ip}, {"detection", "mdns"}, {"show", true},
+                {"firstSeen", "2024-05-01T10:00:00.000Z"}, {"lastUpdated", "2024-05-01T10:00:00.000Z"}};
+    }
+
+    FakeLocalRoad road;
+    FakeBackendRoad backend;
+    std::unique_ptr<WsHub> hub;
+    std::vector<std::pair<QString, int>> notices;
+};
+
+TEST_F(HubTest, ChainRunsActionsInOrderAndAFailureStopsOnlyItsCaller) {
+    std::vector<int> order;
+    auto first = hub->_serializeLocalMutation(std::function<QCoro::Task<void>()>([&]() -> QCoro::Task<void> {
+        co_await QCoro::sleepFor(30ms);
+        order.push_back(1);
+    }));
+    auto second = hub->_serializeLocalMutation(std::function<void()>([&] {
+        order.push_back(2);
+        throw std::runtime_error("boom");
+    }));
+    auto third = hub->_serializeLocalMutation(std::function<void()>([&] { order.push_back(3); }));
+    runTask(std::move(third));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_THROW(runTask(std::move(second)), std::runtime_error);
+    runTask(std::move(first));
+}
+
+TEST_F(HubTest, LoadKeepsEveryGoodEntryAndSaveWritesThemBack) {
+    Clock::setFake(QDateTime(QDate(2024, 5, 1), QTime(12, 0, 10), Qt::UTC));
+    Json a = entryJson("A1", "10.0.0.5");
+    a["lastMdnsSeen"] = "2024-05-01T12:00:00.000Z";  // 10 s ago: a fresh sighting
+    a["config"] = {{"mid", "A1"}, {"type", 20}};
+    Json broken = entryJson("B2", "10.0.0.6");
+    broken.erase("firstSeen");
+    Json legacy = {{"mid", "C3"}, {"ip", "10.0.0.7"}, {"detection", "manualIp"},
+                   {"firstSeen", "2024-05-01T10:00:00Z"}, {"lastUpdated", "2024-05-01T10:00:00Z"},
+                   {"coredumpWarning", {{"crashAt", "not a time"}}}};
+    Json emptyManual = entryJson("D4", "10.0.0.8");
+    emptyManual["detection"] = "manualIp";
+    emptyManual["manualIp"] = "  ";
+    Json futureConfig = entryJson("E5", "10.0.0.9");
+    futureConfig["config"] = {{"mid", "E5"}, {"type", 9999}};  // a model this client does not know
+    store(Json::array({a, broken, legacy, "not an entry", emptyManual, futureConfig}));
+
+    runTask(hub->_loadDevicesFromStorage());
+    EXPECT_EQ(hub->devices().mids(), (QStringList{"A1", "C3", "D4", "E5"}));
+    const auto c3 = hub->devices().get("C3");
+    EXPECT_EQ(c3->manualIp, QStringLiteral("10.0.0.7"));  // stored before the key existed
+    EXPECT_FALSE(c3->coredumpWarning.has_value());
+    EXPECT_FALSE(hub->devices().get("D4")->manualIp.has_value());
+    EXPECT_FALSE(hub->devices().get("E5")->config);  // the cache is dropped, the entry kept
+    ASSERT_TRUE(hub->devices().get("A1")->config);
+    ASSERT_EQ(hub->routes().leases().size(), 1u);
+    EXPECT_EQ(hub->routes().leases()[0].ip, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(hub->routes().leases()[0].source, LocalIpLeaseSource::mdns);
+
+    runTask(hub->_saveDevicesToStorage());
+    const Json saved = storedDevices();
+    ASSERT_EQ(saved.size(), 4u);
+    std::vector<std::string> keys;
+    for (auto it = saved[1].begin(); it != saved[1].end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"mid", "ip", "manualIp", "detection", "show", "lastMdnsSeen", "firstSeen",
+                                              "lastUpdated", "config", "configUpdatedAt", "coredumpWarning",
+                                              "coredumpCheckedAt"}));
+    EXPECT_TRUE(saved[1]["config"].is_null());
+    EXPECT_EQ(saved[1]["firstSeen"], "2024-05-01T10:00:00.000Z");
+    EXPECT_EQ(saved[0]["config"]["mid"], "A1");
+
+    // The saved list reads back to the same entries; a list stored as JSON text reads too.
+    store(Json(json::toStd(json::dumpText(saved))));
+    WsHub again;
+    again.neighbours() = hub->neighbours();
+    runTask(again._loadDevicesFromStorage());
+    EXPECT_EQ(again.devices().mids(), hub->devices().mids());
+    EXPECT_EQ(again.devices().get("C3")->toJson(), hub->devices().get("C3")->toJson());
+}
+
+TEST_F(HubTest, AddByAddressStoresTheModuleUnderItsIdAndKeepsHiddenModulesHidden) {
+    FakeModule module(QStringLiteral("M7"));
+    module.config["mid"] = "tavik-M7";
+    runTask(hub->addManualByIp(module.address()));
+    ASSERT_EQ(module.rpcCount("config.get"), 1);
+    auto e = hub->devices().get("M7");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->show, true);
+    EXPECT_EQ(e->detection, Detection::manualIp);
+    EXPECT_EQ(e->manualIp, module.address());
+    EXPECT_EQ(e->config->nodeName, QStringLiteral("Fake M7"));
+    EXPECT_EQ(road.reconciles.size(), 1u);
+    EXPECT_FALSE(storedDevices().empty());
+
+    runTask(hub->setShow("tavik-M7", false));
+    runTask(hub->addManualByIp(module.address()));
+    EXPECT_EQ(hub->devices().get("M7")->show, false);
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(HubTest, AddByAddressRefusesBadAddressesAndSilentModulesWithTheNotice) {
+    FakeModule module(QStringLiteral("M7"));
+    module.script.rpcStatus = 500;
+    for (const QString& address : {module.address(), QStringLiteral("10.0.0.300"),
+                                   QStringLiteral("evil.example/x?"), QStringLiteral("127.0.0.1:0")}) {
+        notices.clear();
+        runTask(hub->addManualByIp(address));
+        ASSERT_EQ(notices.size(), 1u) << address.toStdString();
+        EXPECT_EQ(notices[0].first, QStringLiteral("Configuration is not available from ") + address);
+        EXPECT_EQ(notices[0].second, 5000);
+    }
+    EXPECT_EQ(module.rpcCount("config.get"), 1);  // only the valid address was asked
+    EXPECT_EQ(hub->devices().size(), 0);
+}
+
+TEST_F(HubTest, ManualAddressChangeIsRefusedForAnotherDevice) {
+    FakeModule other(QStringLiteral("OTHER"));
+    FakeModule mine(QStringLiteral("M7"));
+    runTask(hub->addManualByIp(mine.address()));
+    notices.clear();
+
+    EXPECT_FALSE(runTask(hub->validateAndSetManualIp("M7", other.address())));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].first, QStringLiteral("The new IP belongs to another device (OTHER)"));
+    EXPECT_EQ(notices[0].second, 3000);
+    EXPECT_EQ(hub->devices().get("M7")->ip, mine.address());
+
+    other.script.rpcStatus = 404;
+    EXPECT_FALSE(runTask(hub->validateAndSetManualIp("M7", other.address())));
+    EXPECT_EQ(notices.back().first, QStringLiteral("No configuration received from ") + other.address());
+
+    FakeModule moved(QStringLiteral("M7"));
+    EXPECT_TRUE(runTask(hub->validateAndSetManualIp("M7", moved.address())));
+    EXPECT_EQ(hub->devices().get("M7")->manualIp, moved.address());
+    EXPECT_EQ(notices.size(), 2u);
+    FakeModule unknown(QStringLiteral("NEW"));
+    EXPECT_FALSE(runTask(hub->validateAndSetManualIp("NEW", unknown.address())));  // no entry, no notice
+    EXPECT_EQ(notices.size(), 2u);
+}
+
+TEST_F(HubTest, RefreshConfigUsesOnlyTheVerifiedAddress) {
+    FakeModule module(QStringLiteral("M7"));
+    runTask(hub->addManualByIp(module.address()));
+    const int before = module.rpcCount("config.get");
+    runTask(hub->refreshConfigFor("M7"));  // no verified address: nothing sent
+    EXPECT_EQ(module.rpcCount("config.get"), before);
+
+    road.verified["M7"] = module.address();
+    module.config["nodeName"] = "Renamed";
+    runTask(hub->refreshConfigFor("M7"));
+    EXPECT_EQ(hub->devices().get("M7")->config->nodeName, QStringLiteral("Renamed"));
+
+    module.config["mid"] = "X9";
+    runTask(hub->refreshConfigFor("M7"));
+    EXPECT_EQ(notices.back().first, QStringLiteral("IP %1 belongs to another device (X9)").arg(module.address()));
+}
+
+TEST_F(HubTest, TwoStartsAtOnceShareOneFullStart) {
+    bool firstCalled = false;
+    bool secondCalled = false;
+    auto a = hub->init([&]() -> QCoro::Task<void> {
+        firstCalled = true;
+        co_return;
+    });
+    auto b = hub->init([&]() -> QCoro::Task<void> {
+        secondCalled = true;
+        co_return;
+    });
+    runTask(std::move(a));
+    runTask(std::move(b));
+    EXPECT_TRUE(hub->isInitialized());
+    EXPECT_EQ(backend.connects, 1);
+    runTask(hub->packetCallback()());
+    EXPECT_TRUE(secondCalled);
+    EXPECT_FALSE(firstCalled);
+    EXPECT_TRUE(hub->scanTimerActive());
+
+    // A later start only ensures the roads and reconciles.
+    const auto reconciles = road.reconciles.size();
+    runTask(hub->init([]() -> QCoro::Task<void> { co_return; }));
+    EXPECT_EQ(backend.connects, 1);
+    EXPECT_EQ(backend.ensures, 1);
+    EXPECT_EQ(road.reconciles.size(), reconciles + 1);
+}
+
+TEST_F(HubTest, ResumeWorksOnlyAfterStartAndResetErasesTheHubContainer) {
+    runTask(hub->handleAppResumed());
+    EXPECT_EQ(backend.ensures, 0);
+    EXPECT_EQ(road.nudgedAll, 0);
+
+    runTask(hub->init([]() -> QCoro::Task<void> { co_return; }));
+    runTask(hub->setMdnsEnabled(false));
+    hub->devices().put(WsListEntry::fromJson(entryJson("A1", "10.0.0.5")));
+    runTask(hub->handleAppResumed());
+    EXPECT_EQ(road.resets.back(), QStringList{"A1"});
+    EXPECT_EQ(backend.nudges, 1);
+    EXPECT_EQ(road.nudgedAll, 1);
+
+    runTask(hub->_saveDevicesToStorage());
+    const int generation = hub->localEnablementGeneration();
+    runTask(hub->reset());
+    EXPECT_FALSE(hub->isInitialized());
+    EXPECT_EQ(hub->devices().size(), 0);
+    EXPECT_TRUE(storedDevices().is_null());
+    EXPECT_TRUE(runTask(hub->isMdnsEnabled()));  // the switch is gone, so it reads as on
+    EXPECT_FALSE(hub->localConnectionsEnabled());
+    EXPECT_EQ(hub->localEnablementGeneration(), generation + 1);
+    EXPECT_FALSE(hub->scanningEnabled());
+    EXPECT_EQ(road.closedAll, 1);
+    EXPECT_EQ(backend.closes, 1);
+    EXPECT_EQ(backend.accessCleared, 2);  // by the cleared database and by the reset
+}
+
+class DiscoveryHubTest : public HubTest {
+protected:
+    void SetUp() override {
+        HubTest::SetUp();
+        responder.announce(QStringLiteral("tavik-M7"), QStringLiteral("127.0.0.1"));
+        auto discovery = std::make_shared<NoSystemDiscovery>();
+        auto factory = responder.socketFactory();
+        hub->neighbours().scanClients = [discovery, factory](std::chrono::milliseconds window) {
+            return MDNS_Service::scan_clients(window, {discovery, factory});
+        };
+        // The module answers on its own port of 127.0.0.1; the address discovery reports has none.
+        hub->neighbours().sendLocalCommand = [this](Json packet, QString address) {
+            if (address == QLatin1String("127.0.0.1")) address = module.address();
+            return postLocalCommand(std::move(packet), std::move(address));
+        };
+    }
+
+    struct NoSystemDiscovery final : ServiceDiscovery {
+        QCoro::Task<std::vector<Found>> browse(QString, std::chrono::milliseconds) override {
+            throw std::runtime_error("no daemon");
+            co_return {};
+        }
+    };
+
+    FakeMdnsResponder responder;
+    FakeModule module{QStringLiteral("M7")};
+};
+
+TEST_F(DiscoveryHubTest, ScanCreatesAnUndecidedEntryAndProbesItsConfigurationOnce) {
+    module.script.rpcDelayMs = 1500;  // the probe is still running when the next scan sees the module
+    runTask(hub->init([]() -> QCoro::Task<void> { co_return; }));
+    EXPECT_EQ(responder.queriesReceived(), 1);
+    auto e = hub->devices().get("M7");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->ip, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(e->detection, Detection::mdns);
+    EXPECT_FALSE(e->show.has_value());
+    EXPECT_TRUE(e->lastMdnsSeen.has_value());
+    EXPECT_EQ(road.resets.front(), QStringList{"M7"});
+    EXPECT_EQ(road.nudged, QStringList{"M7"});
+    EXPECT_TRUE(std::find(road.reconciles.begin(), road.reconciles.end(), std::optional<int>(hub->scanGeneration())) !=
+                road.reconciles.end());
+
+    runTask(hub->_scanMdnsOnce());
+    EXPECT_EQ(responder.queriesReceived(), 2);
+    ASSERT_TRUE(waitUntil([&] { return hub->devices().get("M7")->config != nullptr; }, 5000));
+    EXPECT_EQ(module.rpcCount("config.get"), 1);
+    EXPECT_EQ(hub->devices().get("M7")->config->nodeName, QStringLiteral("Fake M7"));
+    EXPECT_EQ(storedDevices()[0]["config"]["mid"], "M7");
+}
+
+TEST_F(HubTest, AFailingFirstScanShowsItsNoticeOnceAndAStaleScanAppliesNothing) {
+    int scans = 0;
+    hub->neighbours().scanClients = [&](std::chrono::milliseconds) -> QCoro::Task<std::vector<MDNSClient>> {
+        ++scans;
+        throw std::runtime_error("no network");
+        co_return {};
+    };
+    runTask(hub->setMdnsEnabled(true));
+    runTask(hub->_scanMdnsOnce());
+    EXPECT_EQ(scans, 2);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].first, QStringLiteral("Network scan error: no network"));
+
+    // A scan that is running while scanning is switched off changes nothing when it ends.
+    hub->neighbours().scanClients = [&](std::chrono::milliseconds) -> QCoro::Task<std::vector<MDNSClient>> {
+        co_await QCoro::sleepFor(50ms);
+        co_return std::vector<MDNSClient>{{QStringLiteral("10.0.0.5"), QStringLiteral("tavik-LATE")}};
+    };
+    auto running = hub->_scanMdnsOnce();
+    runTask(hub->setMdnsEnabled(false));
+    runTask(std::move(running));
+    EXPECT_FALSE(hub->devices().contains("LATE"));
+
+    // In the background no scan runs.
+    hub->neighbours().appInForeground = [] { return false; };
+    runTask(hub->setMdnsEnabled(true));
+    EXPECT_FALSE(hub->devices().contains("LATE"));
+}
+
+// The device-list notices in the three translated languages, as the product text tables give them.
+TEST(LinkTexts, NoticesAreTranslated) {
+    struct Case {
+        const char* lang;
+        QString configNotAvailable;
+        QString otherDevice;
+    };
+    const Case cases[] = {
+        {"de", QStringLiteral("Konfiguration ist von 1.2.3.4 nicht verfügbar"),
+         QStringLiteral("IP 1.2.3.4 gehört zu einem anderen Gerät (M7)")},
+        {"fa", QStringLiteral("پیکربندی از 1.2.3.4 در دسترس نیست"), QStringLiteral("IP 1.2.3.4 متعلق به دستگاه دیگری است (M7)")},
+        {"ar", QStringLiteral("التهيئة غير متاحة من 1.2.3.4"),
+         QStringLiteral("عنوان IP") + QChar(0x200F) + QStringLiteral("1.2.3.4 يعود إلى جهاز آخر (M7)")},
+    };
+    for (const auto& c : cases) {
+        QTranslator t;
+        ASSERT_TRUE(t.load(QStringLiteral(":/i18n/link_%1.qm").arg(QLatin1String(c.lang)))) << c.lang;
+        QCoreApplication::installTranslator(&t);
+        EXPECT_EQ(WsHub::tr("Configuration is not available from %1").arg(QStringLiteral("1.2.3.4")), c.configNotAvailable);
+        EXPECT_EQ(WsHub::tr("IP %1 belongs to another device (%2)").arg(QStringLiteral("1.2.3.4"), QStringLiteral("M7")),
+                  c.otherDevice);
+        for (const char* source : {"No configuration received from %1", "The new IP belongs to another device (%1)",
+                                   "Network scan error: %1"})
+            EXPECT_NE(WsHub::tr(source), QString::fromLatin1(source)) << c.lang << " " << source;
+        QCoreApplication::removeTranslator(&t);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "peers/FakeBackend.h"
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QTimer>
+#include <QWebSocket>
+
+FakeBackend::FakeBackend(QObject* parent) : PeerServer(parent) {
+    serveWebSocket(QStringLiteral("/api/v1"), [this](const QUrl& url, const QNetworkRequest&) {
+        const QUrlQuery q(url);
+        return !script.requiredToken || q.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded) ==
+                                            *script.requiredToken;
+    });
+    http().route(QStringLiteral("/api/v1/rpc"), QHttpServerRequest::Method::Post,
+                 [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                     const Json body = json::parse(request.body());
+                     _rpcRequests.push_back(body);
+                     Json out = Json::object();
+                     const std::string method = body.is_object() ? body.value("method", std::string()) : "";
+                     if (const auto it = rpcHandlers.find(method); it != rpcHandlers.end()) {
+                         out["params"] = it->second(body);
+                     } else {
+                         out["error"] = {{"code", -32601}, {"message", "Method not found"}};
+                     }
+                     responder.write(json::dump(out), "application/json");
+                 });
+    start();
+}
+
+QString FakeBackend::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+
+void FakeBackend::onRest(const QString& path, RestHandler handler) {
+    http().route(path, [handler = std::move(handler)](const QHttpServerRequest& request,
+                                                      QHttpServerResponder&& responder) {
+        responder.write(json::dump(handler(request)), "application/json");
+    });
+}
+
+Json FakeBackend::relayAnswer(const QString& mid, const Json& payload) const {
+    if (relay) return relay(mid, payload);
+    const auto it = modules.find(mid);
+    if (it == modules.end()) return {{"error", {{"code", 404}, {"message", "module not found"}}}};
+    const std::string method = payload.is_object() ? payload.value("method", std::string()) : "";
+    if (method == "config.get") return {{"params", it->second}};
+    return {{"error", {{"code", -32601}, {"message", "Method not found"}}}};
+}
+
+void FakeBackend::onClient(QWebSocket* socket) {
+    _queries.emplace_back(socket->requestUrl());
+    QPointer<QWebSocket> guard(socket);
+    connect(socket, &QWebSocket::textMessageReceived, this, [this, guard](const QString& text) {
+        if (!guard) return;
+        if (text == QLatin1String("ping")) {
+            if (script.answerPing) guard->sendTextMessage(QStringLiteral("pong"));
+            return;
+        }
+        const Json msg = json::parse(text);
+        if (!msg.is_object() || !msg.contains("header") || !msg["header"].is_object()) return;
+        _envelopes.push_back(msg);
+        if (!script.answerEnvelopes) return;
+        const Json& h = msg["header"];
+        const Json dst = h.value("dst", Json());
+        const QString mid = dst.is_string() ? json::toQString(dst.get<std::string>()) : json::dumpText(dst);
+        Json reply = Json::object();
+        reply["header"] = {{"type", "RESP"}, {"src", dst}, {"dst", h.value("src", Json())},
+                           {"seq", h.value("seq", Json())}, {"cid", h.value("cid", Json())}};
+        reply["payload"] = relayAnswer(mid, msg.value("payload", Json()));
+        const QString text2 = json::dumpText(reply);
+        auto send = [guard, text2] {
+            if (guard) guard->sendTextMessage(text2);
+        };
+        if (script.replyDelayMs > 0) {
+            QTimer::singleShot(script.replyDelayMs, this, send);
+        } else {
+            send();
+        }
+    });
+}
+
+void FakeBackend::push(const Json& packet) { broadcast(json::dumpText(packet)); }

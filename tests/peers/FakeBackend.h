@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "peers/PeerServer.h"
+#include "utils/Json.h"
+
+class QHttpServerRequest;
+
+// The backend on 127.0.0.1: the relay WebSocket "/api/v1" (query "type=phone&token=…&ch=app&p=…"),
+// which answers request envelopes for the modules it holds, and room for the REST and JSON-RPC
+// ("/api/v1/rpc") endpoints that later work adds through `onRest` and `rpcHandlers`.
+class FakeBackend final : public PeerServer {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FakeBackend)
+
+public:
+    // Answers one relayed command: the reply's "payload".
+    using RelayHandler = std::function<Json(const QString& mid, const Json& payload)>;
+    using RpcHandler = std::function<Json(const Json& request)>;
+    using RestHandler = std::function<Json(const QHttpServerRequest& request)>;
+
+    struct Script {
+        std::optional<QString> requiredToken;  // relay upgrades with another token get 401
+        bool answerEnvelopes = true;
+        int replyDelayMs = 0;
+        bool answerPing = true;
+    };
+
+    explicit FakeBackend(QObject* parent = nullptr);
+
+    Script script;
+    // Module id → configuration; "config.get" for a held module answers {"params": config}.
+    std::map<QString, Json> modules;
+    // Replaces the default relay answer for every command.
+    RelayHandler relay;
+    // JSON-RPC methods of "/api/v1/rpc": the reply's "params".
+    std::map<std::string, RpcHandler> rpcHandlers;
+
+    // "http://127.0.0.1:PORT", the base URL a client is configured with.
+    QString baseUrl() const;
+    // Adds a REST route answering JSON.
+    void onRest(const QString& path, RestHandler handler);
+
+    // The query of every relay connection, every envelope received and every RPC request.
+    const std::vector<QUrlQuery>& relayQueries() const { return _queries; }
+    const std::vector<Json>& envelopes() const { return _envelopes; }
+    const std::vector<Json>& rpcRequests() const { return _rpcRequests; }
+
+    // Pushes one packet to every relay client.
+    void push(const Json& packet);
+
+protected:
+    void onClient(QWebSocket* socket) override;
+
+private:
+    Json relayAnswer(const QString& mid, const Json& payload) const;
+
+    std::vector<QUrlQuery> _queries;
+    std::vector<Json> _envelopes;
+    std::vector<Json> _rpcRequests;
+};

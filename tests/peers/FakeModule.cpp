@@ -1,0 +1,130 @@
+#include "peers/FakeModule.h"
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <memory>
+
+FakeModule::FakeModule(const QString& mid, QObject* parent) : PeerServer(parent) {
+    script.mid = mid;
+    config = Json::object();
+    config["mid"] = json::toStd(mid);
+    config["type"] = 20;
+    config["nodeName"] = "Fake " + json::toStd(mid);
+
+    serveWebSocket(QStringLiteral("/ws"), [this](const QUrl& url, const QNetworkRequest& r) {
+        return tokenOk(url, r.rawHeader("X-KVR-Local-Token"));
+    });
+    http().route(QStringLiteral("/api/rpc"), QHttpServerRequest::Method::Post,
+                 [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                     const QByteArray header = request.value("X-KVR-Local-Token");
+                     _lastRpcToken = QString::fromUtf8(header);
+                     const Json body = json::parse(request.body());
+                     _rpcRequests.push_back(body);
+                     if (!tokenOk(request.url(), header)) {
+                         responder.write(QHttpServerResponder::StatusCode::Unauthorized);
+                         return;
+                     }
+                     if (script.rpcSilent) {
+                         // Keep the connection open and never answer.
+                         auto* keep = new QHttpServerResponder(std::move(responder));
+                         QObject::connect(this, &QObject::destroyed, [keep] { delete keep; });
+                         return;
+                     }
+                     auto shared = std::make_shared<QHttpServerResponder>(std::move(responder));
+                     auto reply = [this, shared, body] {
+                         if (script.rpcStatus) {
+                             shared->write(static_cast<QHttpServerResponder::StatusCode>(*script.rpcStatus));
+                             return;
+                         }
+                         shared->write(json::dump(answer(body)), "application/json");
+                     };
+                     if (script.rpcDelayMs > 0) {
+                         QTimer::singleShot(script.rpcDelayMs, this, reply);
+                     } else {
+                         reply();
+                     }
+                 });
+    start();
+}
+
+bool FakeModule::tokenOk(const QUrl& url, const QByteArray& header) const {
+    return !script.requiredToken || localTokenOf(url, header) == *script.requiredToken;
+}
+
+Json FakeModule::answer(const Json& request) const {
+    Json out = Json::object();
+    if (request.is_object() && request.contains("id")) out["id"] = request["id"];
+    out["src"] = json::toStd(script.mid);
+    const std::string method = request.is_object() ? request.value("method", std::string()) : std::string();
+    out["method"] = method;
+    if (const auto it = script.handlers.find(method); it != script.handlers.end()) {
+        Json r = it->second(request);
+        if (r.is_object() && r.contains("error")) {
+            for (auto& [k, v] : r.items()) out[k] = v;
+        } else {
+            out["params"] = std::move(r);
+        }
+    } else if (method == "config.get") {
+        out["params"] = config;
+    } else {
+        out["error"] = {{"code", -32601}, {"message", "Method not found"}};
+    }
+    return out;
+}
+
+void FakeModule::onClient(QWebSocket* socket) {
+    QPointer<QWebSocket> guard(socket);
+    connect(socket, &QWebSocket::textMessageReceived, this, [this, guard](const QString& text) {
+        _wsReceived.append(text);
+        Q_EMIT wsTextReceived(text);
+        if (!guard) return;
+        if (text == QLatin1String("ping")) {
+            if (script.answerPing) guard->sendTextMessage(QStringLiteral("pong"));
+            return;
+        }
+        const Json request = json::parse(text);
+        if (!request.is_object() || request.value("method", std::string()) != "config.get" ||
+            !request.contains("id") || !script.answerIdentity)
+            return;
+        const QString reply = json::dumpText(answer(request));
+        auto send = [guard, reply] {
+            if (guard) guard->sendTextMessage(reply);
+        };
+        if (script.identityDelayMs > 0) {
+            QTimer::singleShot(script.identityDelayMs, this, send);
+        } else {
+            send();
+        }
+    });
+}
+
+int FakeModule::rpcCount(const std::string& method) const {
+    int n = 0;
+    for (const auto& r : _rpcRequests)
+        if (r.is_object() && r.value("method", std::string()) == method) ++n;
+    return n;
+}
+
+Json FakeModule::statePacket(const Json& params) const {
+    Json p = params.is_object() ? params : Json::object();
+    p["t"] = "state";
+    Json packet = Json::object();
+    packet["header"] = {{"type", "NTF"}, {"src", json::toStd(script.mid)}};
+    packet["payload"] = {{"method", "NotifyData"}, {"params", p}};
+    return packet;
+}
+
+Json FakeModule::legacyPacket(const QString& method, const Json& params) const {
+    Json packet = Json::object();
+    packet["method"] = json::toStd(method);
+    packet["src"] = json::toStd(script.mid);
+    packet["params"] = params;
+    return packet;
+}
+
+void FakeModule::push(const Json& packet) { broadcast(json::dumpText(packet)); }

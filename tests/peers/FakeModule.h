@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "peers/PeerServer.h"
+#include "utils/Json.h"
+
+// One module on 127.0.0.1 and a port of its own: POST "/api/rpc" (JSON-RPC) and the WebSocket
+// "/ws" on the same port. It answers the identity request and "config.get", pushes configuration
+// and state packets on demand, can be scripted (delays, silence, another module id, errors, a
+// required local token) and records every request it receives.
+class FakeModule final : public PeerServer {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FakeModule)
+
+public:
+    using Handler = std::function<Json(const Json& request)>;
+
+    // What the module does; change it at any time.
+    struct Script {
+        QString mid;                          // the module id it answers with ("src", "mid")
+        std::optional<QString> requiredToken;  // when set, requests without it get 401
+        int rpcDelayMs = 0;                   // delay of every HTTP answer
+        bool rpcSilent = false;               // never answer HTTP requests
+        std::optional<int> rpcStatus;         // answer HTTP requests with this status and no body
+        bool answerIdentity = true;           // answer {"method":"config.get","id":N} on the socket
+        int identityDelayMs = 0;
+        bool answerPing = true;               // answer "ping" with "pong"
+        std::map<std::string, Handler> handlers;  // extra methods: the answer's "params" (or a whole
+                                                  // answer when it holds "error")
+    };
+
+    explicit FakeModule(const QString& mid, QObject* parent = nullptr);
+
+    Script script;
+    // The configuration "config.get" answers with (its "mid" is the module id).
+    Json config;
+
+    // Every JSON-RPC request received over HTTP, and every text received on the socket.
+    const std::vector<Json>& rpcRequests() const { return _rpcRequests; }
+    const QStringList& wsReceived() const { return _wsReceived; }
+    int rpcCount(const std::string& method) const;
+    // The local token header of the last HTTP request ("" when none).
+    QString lastRpcToken() const { return _lastRpcToken; }
+
+    // Packets as the module pushes them: the current form and the legacy form.
+    Json statePacket(const Json& params) const;
+    Json legacyPacket(const QString& method, const Json& params) const;
+    void push(const Json& packet);
+
+    // Answers a JSON-RPC request the way the module does (also used for socket requests).
+    Json answer(const Json& request) const;
+
+Q_SIGNALS:
+    void wsTextReceived(const QString& text);
+
+protected:
+    void onClient(QWebSocket* socket) override;
+
+private:
+    bool tokenOk(const QUrl& url, const QByteArray& header) const;
+
+    std::vector<Json> _rpcRequests;
+    QStringList _wsReceived;
+    QString _lastRpcToken;
+};
