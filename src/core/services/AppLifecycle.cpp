@@ -7,6 +7,7 @@
 #include "services/AppLockService.h"
 #include "services/AppUpdatePolicyService.h"
 #include "services/NotificationInboxService.h"
+#include "services/ws/WsHub.h"
 #include "utils/Async.h"
 #include "utils/LogA.h"
 
@@ -22,6 +23,13 @@ QCoro::Task<void> appResumeAction() {
     setAppInForeground(true);
     auto& r = Registry::I();
     if (auto* lock = r.tryGet<AppLockService>()) lock->handleResumed();
+    if (auto* hub = r.tryGet<WsHub>()) {
+        try {
+            co_await hub->handleAppResumed();
+        } catch (const std::exception& e) {
+            LogA::e(QStringLiteral("Failed to resume websocket connections: ") + QString::fromUtf8(e.what()));
+        }
+    }
     if (auto* policy = r.tryGet<AppUpdatePolicyService>()) spawn(policy->handleResumed());
     if (auto* inbox = r.tryGet<NotificationInboxService>()) spawn(inbox->refresh());
     co_return;
