@@ -37,6 +37,10 @@ TEST(Utils, ErrorMessages) {
         {http(true, 400, R"(["not","an","object"])"), QStringLiteral("HttpError text")},
         {http(true, 400, R"({"error":{"code":7}})"), QStringLiteral("{\"code\":7}")},
         {std::make_exception_ptr(std::runtime_error("plain failure")), QStringLiteral("plain failure")},
+        {std::make_exception_ptr(HttpError::fromExchange(0, "ignored", QStringLiteral("Host not found"))),
+         QStringLiteral("Connection error")},
+        {std::make_exception_ptr(HttpError::fromExchange(503, {}, {})), QStringLiteral(" 503")},
+        {std::make_exception_ptr(HttpError::fromExchange(401, R"({"message":"Expired"})", {})), QStringLiteral("Expired")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Utils::generateErrorMessage(c.error), c.expected) << c.expected.toStdString();

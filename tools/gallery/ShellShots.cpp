@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <chrono>
+#include <functional>
+#include <utility>
 
 #include "Gallery.h"
 #include "api/HttpClient.h"
@@ -159,99 +161,94 @@ QWidget* gated(const char* mode) {
     return holder;
 }
 
+// Adds one entry at the three width classes: phone, tablet and desktop.
+void atWidths(const QString& name, std::function<QWidget*()> build,
+              std::function<void(QWidget*)> after = {}) {
+    const std::pair<const char*, QSize> sizes[] = {
+        {"phone", {480, 800}}, {"tablet", {900, 700}}, {"desktop", {1280, 760}}};
+    for (const auto& [cls, size] : sizes)
+        Gallery::add({name + QLatin1Char('-') + QLatin1String(cls), size, build, after});
+}
+
 GalleryRegistrar reg([] {
     AppDialogHost::install();
     Gallery::add({QStringLiteral("icon-catalogue"), {900, 700}, catalogue, {}});
-    // The page frame at the three width classes, with and without the drawer.
-    Gallery::add({QStringLiteral("frame-phone"), {480, 800}, [] { return page(true); }, {}});
+    // The page frame (drawer permanent from 1,100 px), the sliding drawer and the loading veil.
+    atWidths(QStringLiteral("frame"), [] { return page(true); });
     Gallery::add({QStringLiteral("frame-phone-drawer-open"),
                   {480, 800},
                   [] { return page(true); },
                   [](QWidget* w) { w->findChild<CScaffold*>()->openDrawer(); }});
-    Gallery::add({QStringLiteral("frame-tablet"), {900, 700}, [] { return page(true); }, {}});
-    Gallery::add({QStringLiteral("frame-desktop"), {1280, 760}, [] { return page(true); }, {}});
     Gallery::add({QStringLiteral("frame-loading"), {480, 800}, [] { return page(false, true); }, {}});
     // Confirmation and information dialogs.
-    Gallery::add({QStringLiteral("dialog-confirmation"), {480, 800}, backdrop, [](QWidget*) {
-                      dConfirmation(t(QT_TRANSLATE_NOOP("Gallery", "Delete this schedule?")));
-                  }});
-    Gallery::add({QStringLiteral("dialog-confirmation-destructive"), {900, 700}, backdrop, [](QWidget*) {
-                      dConfirmation(
-                          t(QT_TRANSLATE_NOOP("Gallery", "Delete this schedule?")),
-                          {.title = t(QT_TRANSLATE_NOOP("Gallery", "Delete")), .destructive = true});
-                  }});
-    Gallery::add({QStringLiteral("dialog-info"), {480, 800}, backdrop, [](QWidget*) {
-                      dInfo(t(QT_TRANSLATE_NOOP("Gallery", "The module clock was set.")),
-                            t(QT_TRANSLATE_NOOP("Gallery", "Done")));
-                  }});
-    Gallery::add({QStringLiteral("dialog-alert"), {480, 800}, backdrop, [](QWidget* w) {
-                      AppDialog::confirm(w, t(QT_TRANSLATE_NOOP("Gallery", "Delete")),
-                                         t(QT_TRANSLATE_NOOP("Gallery", "Delete this schedule?")),
-                                         t(QT_TRANSLATE_NOOP("Gallery", "Delete")));
-                  }});
+    atWidths(QStringLiteral("dialog-confirmation"), backdrop,
+             [](QWidget*) { dConfirmation(t(QT_TRANSLATE_NOOP("Gallery", "Delete this schedule?"))); });
+    atWidths(QStringLiteral("dialog-confirmation-destructive"), backdrop, [](QWidget*) {
+        dConfirmation(t(QT_TRANSLATE_NOOP("Gallery", "Delete this schedule?")),
+                      {.title = t(QT_TRANSLATE_NOOP("Gallery", "Delete")), .destructive = true});
+    });
+    atWidths(QStringLiteral("dialog-info"), backdrop, [](QWidget*) {
+        dInfo(t(QT_TRANSLATE_NOOP("Gallery", "The module clock was set.")),
+              t(QT_TRANSLATE_NOOP("Gallery", "Done")));
+    });
+    atWidths(QStringLiteral("dialog-alert"), backdrop, [](QWidget* w) {
+        AppDialog::confirm(w, t(QT_TRANSLATE_NOOP("Gallery", "Delete")),
+                           t(QT_TRANSLATE_NOOP("Gallery", "Delete this schedule?")),
+                           t(QT_TRANSLATE_NOOP("Gallery", "Delete")));
+    });
     // Picker: without and with search, and a search that finds nothing.
-    Gallery::add({QStringLiteral("dialog-picker"), {480, 800}, backdrop, [](QWidget*) {
-                      dPicker(options(5), t(QT_TRANSLATE_NOOP("Gallery", "Select sensor")), true);
-                  }});
-    Gallery::add({QStringLiteral("dialog-picker-search"), {900, 700}, backdrop, [](QWidget*) {
-                      dPicker(options(7), t(QT_TRANSLATE_NOOP("Gallery", "Select sensor")), true);
-                  }});
-    Gallery::add({QStringLiteral("dialog-picker-nothing"), {480, 800}, backdrop, [](QWidget*) {
-                      dPicker(options(7), t(QT_TRANSLATE_NOOP("Gallery", "Select sensor")), true);
-                      if (auto* d = qobject_cast<PickerDialog*>(OverlayDialog::top()))
-                          d->searchField()->setText(QStringLiteral("zzz"));
-                  }});
+    atWidths(QStringLiteral("dialog-picker"), backdrop,
+             [](QWidget*) { dPicker(options(5), t(QT_TRANSLATE_NOOP("Gallery", "Select sensor")), true); });
+    atWidths(QStringLiteral("dialog-picker-search"), backdrop,
+             [](QWidget*) { dPicker(options(7), t(QT_TRANSLATE_NOOP("Gallery", "Select sensor")), true); });
+    atWidths(QStringLiteral("dialog-picker-nothing"), backdrop, [](QWidget*) {
+        dPicker(options(7), t(QT_TRANSLATE_NOOP("Gallery", "Select sensor")), true);
+        if (auto* d = qobject_cast<PickerDialog*>(OverlayDialog::top()))
+            d->searchField()->setText(QStringLiteral("zzz"));
+    });
     // Text entry: a name and a number.
-    Gallery::add({QStringLiteral("dialog-edit-name"), {480, 800}, backdrop, [](QWidget*) {
-                      dEditName2(t(QT_TRANSLATE_NOOP("Gallery", "Schedule name")),
-                                 {.initialName = t(QT_TRANSLATE_NOOP("Gallery", "Morning watering")),
-                                  .prefixIcon = QStringLiteral("label")});
-                  }});
-    Gallery::add({QStringLiteral("dialog-edit-number"), {480, 800}, backdrop, [](QWidget*) {
-                      dEditName2(t(QT_TRANSLATE_NOOP("Gallery", "Value")),
-                                 {.hint = QStringLiteral("0"),
-                                  .keyboardType = KeyboardType::number,
-                                  .prefixIcon = QStringLiteral("straighten")});
-                  }});
-    // Card name and icon: wide window (7 columns), tall window (4 columns), name only.
-    Gallery::add({QStringLiteral("dialog-edit-icon-wide"), {1000, 760}, backdrop, [](QWidget*) {
-                      dEditIcon(CIcon::byCode(121),
-                                {.currentName = t(QT_TRANSLATE_NOOP("Gallery", "Garden pump")),
-                                 .icons = CIcon::douts()});
-                  }});
-    Gallery::add({QStringLiteral("dialog-edit-icon-tall"), {480, 800}, backdrop, [](QWidget*) {
-                      dEditIcon(CIcon::byCode(30),
-                                {.currentName = t(QT_TRANSLATE_NOOP("Gallery", "Garden pump"))});
-                  }});
-    Gallery::add({QStringLiteral("dialog-edit-icon-name-only"), {480, 800}, backdrop, [](QWidget*) {
-                      dEditIcon(nullptr, {.currentName = t(QT_TRANSLATE_NOOP("Gallery", "Garden pump")),
-                                          .type = dEditCardType_t::name_only});
-                  }});
-    // Duration sheet.
-    Gallery::add({QStringLiteral("sheet-duration"), {480, 800}, backdrop, [](QWidget*) {
-                      dEditDuration(milliseconds(90000));
-                  }});
-    Gallery::add({QStringLiteral("sheet-duration-wide"), {1000, 760}, backdrop, [](QWidget*) {
+    atWidths(QStringLiteral("dialog-edit-name"), backdrop, [](QWidget*) {
+        dEditName2(t(QT_TRANSLATE_NOOP("Gallery", "Schedule name")),
+                   {.initialName = t(QT_TRANSLATE_NOOP("Gallery", "Morning watering")),
+                    .prefixIcon = QStringLiteral("label")});
+    });
+    atWidths(QStringLiteral("dialog-edit-number"), backdrop, [](QWidget*) {
+        dEditName2(t(QT_TRANSLATE_NOOP("Gallery", "Value")), {.hint = QStringLiteral("0"),
+                                                              .keyboardType = KeyboardType::number,
+                                                              .prefixIcon = QStringLiteral("straighten")});
+    });
+    // Card name and icon (4 columns in the tall phone window, 7 in the wider ones), name only.
+    atWidths(QStringLiteral("dialog-edit-icon"), backdrop, [](QWidget*) {
+        dEditIcon(CIcon::byCode(121),
+                  {.currentName = t(QT_TRANSLATE_NOOP("Gallery", "Garden pump")), .icons = CIcon::douts()});
+    });
+    atWidths(QStringLiteral("dialog-edit-icon-name-only"), backdrop, [](QWidget*) {
+        dEditIcon(nullptr, {.currentName = t(QT_TRANSLATE_NOOP("Gallery", "Garden pump")),
+                            .type = dEditCardType_t::name_only});
+    });
+    // Duration sheet, also with more than a day.
+    atWidths(QStringLiteral("sheet-duration"), backdrop,
+             [](QWidget*) { dEditDuration(milliseconds(90000)); });
+    Gallery::add({QStringLiteral("sheet-duration-long"), {900, 700}, backdrop, [](QWidget*) {
                       dEditDuration(milliseconds(26 * 3600000LL),
                                     t(QT_TRANSLATE_NOOP("Gallery", "Active duration")));
                   }});
-    // Notices: narrow window across the width, wide window 420 px.
-    Gallery::add({QStringLiteral("notice-info"), {480, 800}, backdrop, [](QWidget*) {
-                      AppNotice::resetForTests();
-                      AppNotice::info(t(QT_TRANSLATE_NOOP("Gallery", "Saved")));
-                  }});
-    Gallery::add({QStringLiteral("notice-error-wide"), {900, 700}, backdrop, [](QWidget*) {
-                      AppNotice::resetForTests();
-                      AppNotice::error(t(QT_TRANSLATE_NOOP("Gallery", "Connection error")));
-                  }});
-    // The root's pages and the update gate's three surfaces.
-    Gallery::add({QStringLiteral("page-home"), {480, 800}, [] { return new HomeView; }, {}});
-    Gallery::add({QStringLiteral("page-sign-in"), {480, 800}, [] { return new LoginGetPhoneV; }, {}});
-    Gallery::add({QStringLiteral("gate-required"), {900, 700}, [] { return gated("required"); }, {}});
-    Gallery::add({QStringLiteral("gate-persistent"), {900, 700}, [] { return gated("persistent"); }, {}});
-    Gallery::add({QStringLiteral("gate-recommended"), {900, 700}, [] { return gated("recommended"); }, {}});
-    // The first language choice.
-    Gallery::add({QStringLiteral("language-init"), {480, 800}, [] { return new LanguageInitV; }, {}});
+    // Notices: across the narrow window, 420 px in the wider ones.
+    atWidths(QStringLiteral("notice-info"), backdrop, [](QWidget*) {
+        AppNotice::resetForTests();
+        AppNotice::info(t(QT_TRANSLATE_NOOP("Gallery", "Saved")));
+    });
+    atWidths(QStringLiteral("notice-error"), backdrop, [](QWidget*) {
+        AppNotice::resetForTests();
+        AppNotice::error(t(QT_TRANSLATE_NOOP("Gallery", "Connection error")));
+    });
+    // The root's pages, the update gate's three surfaces and the first language choice.
+    atWidths(QStringLiteral("page-home"), [] { return new HomeView; });
+    atWidths(QStringLiteral("page-sign-in"), [] { return new LoginGetPhoneV; });
+    atWidths(QStringLiteral("gate-required"), [] { return gated("required"); });
+    atWidths(QStringLiteral("gate-persistent"), [] { return gated("persistent"); });
+    atWidths(QStringLiteral("gate-recommended"), [] { return gated("recommended"); });
+    atWidths(QStringLiteral("language-init"), [] { return new LanguageInitV; });
 });
 
 }  // namespace

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
                 window->show();
                 settle(60);
                 if (shot.after) shot.after(window);
-                settle(350);
+                settle(260);
                 const QString file =
                     QStringLiteral("%1/%2-%3-%4.png")
                         .arg(out, shot.name, lang, dark ? QStringLiteral("dark") : QStringLiteral("light"));
