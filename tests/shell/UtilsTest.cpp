@@ -40,7 +40,8 @@ TEST(Utils, ErrorMessages) {
         {std::make_exception_ptr(HttpError::fromExchange(0, "ignored", QStringLiteral("Host not found"))),
          QStringLiteral("Connection error")},
         {std::make_exception_ptr(HttpError::fromExchange(503, {}, {})), QStringLiteral(" 503")},
-        {std::make_exception_ptr(HttpError::fromExchange(401, R"({"message":"Expired"})", {})), QStringLiteral("Expired")},
+        {std::make_exception_ptr(HttpError::fromExchange(401, R"({"message":"Expired"})", {})),
+         QStringLiteral("Expired")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Utils::generateErrorMessage(c.error), c.expected) << c.expected.toStdString();
@@ -102,6 +103,14 @@ TEST_F(LaunchTest, OpensOrTellsTheUser) {
     Utils::setUrlOpenerForTests([](const QUrl&) -> bool { throw std::runtime_error("no browser"); });
     EXPECT_FALSE(Utils::launchExternalUrl(QUrl(QStringLiteral("https://tavik.app")), false));
     EXPECT_FALSE(Utils::launchExternalUrl(QUrl(QStringLiteral("no scheme")), false));
+    // Local files and custom handlers are never handed over, even when the platform would open them.
+    int opened = 0;
+    Utils::setUrlOpenerForTests([&](const QUrl&) { return ++opened > 0; });
+    for (const char* url : {"file:///etc/passwd", "smb://host/share", "javascript:alert(1)"})
+        EXPECT_FALSE(Utils::launchExternalUrl(QUrl(QString::fromLatin1(url)), false)) << url;
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(Utils::launchExternalUrl(QUrl(QStringLiteral("mailto:help@tavik.app")), false));
+    Utils::setUrlOpenerForTests([](const QUrl&) -> bool { throw std::runtime_error("no browser"); });
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_FALSE(Utils::launchExternalUrl(QUrl(QStringLiteral("https://tavik.app"))));
     ASSERT_EQ(notices.size(), 1);

@@ -22,7 +22,8 @@ public:
         const bool response = transportError.isEmpty() && status != 0;
         const std::string what = response ? "HTTP " + std::to_string(status) : transportError.toStdString();
         return HttpError(what.empty() ? std::string("No response") : what, response,
-                         response ? std::optional<int>(status) : std::nullopt, response ? body : QByteArray());
+                         response ? std::optional<int>(status) : std::nullopt,
+                         response ? body : QByteArray());
     }
 
     bool hasResponse() const { return _hasResponse; }

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QLocale>
+#include <QStringList>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -66,8 +67,11 @@ QString generateErrorMessage(std::exception_ptr error) {
 
 bool launchExternalUrl(const QUrl& address, bool showError) {
     try {
-        // An address without a scheme cannot be handed to any application.
-        if (!address.isValid() || address.scheme().isEmpty()) {
+        // Only web, mail and phone addresses are handed to other applications: an address that came
+        // from outside (a backend's update link) must not start local files or arbitrary handlers.
+        static const QStringList kSchemes{QStringLiteral("http"), QStringLiteral("https"),
+                                          QStringLiteral("mailto"), QStringLiteral("tel")};
+        if (!address.isValid() || !kSchemes.contains(address.scheme().toLower())) {
             if (showError) toast(connectionError());
             return false;
         }

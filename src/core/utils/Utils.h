@@ -17,8 +17,8 @@ namespace Utils {
 QString generateErrorMessage(const std::exception& error);
 QString generateErrorMessage(std::exception_ptr error);
 
-// Opens an address outside the program; returns whether it was opened. With showError a failure
-// shows "Connection error".
+// Opens a web, mail or phone address outside the program; returns whether it was opened. With
+// showError a failure shows "Connection error". Other schemes (file, custom handlers) are refused.
 bool launchExternalUrl(const QUrl& address, bool showError = true);
 
 // "w" followed by the machine's id (else the computer name) cleaned to [A-Za-z0-9._-].
