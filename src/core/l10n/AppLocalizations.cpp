@@ -4,13 +4,19 @@
 
 Qt::LayoutDirection AppLocalizations::direction() const { return locale().textDirection(); }
 
-QString AppLocalizations::id() const { return tr("ID"); }
-QString AppLocalizations::name() const { return tr("Name"); }
-QString AppLocalizations::status() const { return tr("Status"); }
-QString AppLocalizations::call() const { return tr("Call"); }
-QString AppLocalizations::controllerTypeNA() const { return tr("N/A"); }
-QString AppLocalizations::controllerTypePID() const { return tr("PID"); }
-QString AppLocalizations::controllerTypeBangBang() const { return tr("Bang-Bang"); }
+QString AppLocalizations::id() const { return QCoreApplication::translate("AppLocalizations", "ID"); }
+QString AppLocalizations::name() const { return QCoreApplication::translate("AppLocalizations", "Name"); }
+QString AppLocalizations::status() const { return QCoreApplication::translate("AppLocalizations", "Status"); }
+QString AppLocalizations::call() const { return QCoreApplication::translate("AppLocalizations", "Call"); }
+QString AppLocalizations::controllerTypeNA() const {
+    return QCoreApplication::translate("AppLocalizations", "N/A");
+}
+QString AppLocalizations::controllerTypePID() const {
+    return QCoreApplication::translate("AppLocalizations", "PID");
+}
+QString AppLocalizations::controllerTypeBangBang() const {
+    return QCoreApplication::translate("AppLocalizations", "Bang-Bang");
+}
 
 const AppLocalizations& AppLocalizations::forCode(const QString& code) {
     static const AppLocalizationsEn en;

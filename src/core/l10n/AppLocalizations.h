@@ -10,8 +10,6 @@ class QObject;
 // the texts themselves come from the installed translations, so every text of the program follows
 // the language that is applied.
 class AppLocalizations {
-    Q_DECLARE_TR_FUNCTIONS(AppLocalizations)
-
 public:
     virtual ~AppLocalizations() = default;
 
