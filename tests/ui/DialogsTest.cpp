@@ -128,6 +128,14 @@ TEST_F(DialogsTest, WithoutAWindowNothingIsShown) {
     EXPECT_FALSE(OverlayDialog::top());
 }
 
+TEST_F(DialogsTest, AWindowClosedUnderAnOpenDialogEndsItWithoutAValue) {
+    auto task = dConfirmation(QStringLiteral("Delete?"));
+    ASSERT_TRUE(top<ConfirmationDialog>());
+    NavContext::setHost(nullptr);
+    window.reset();
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+}
+
 TEST_F(DialogsTest, AppDialogConfirm) {
     const std::pair<Way, std::optional<bool>> cases[] = {
         {Way::confirm, true}, {Way::cancel, false}, {Way::escape, std::nullopt}};
