@@ -5,6 +5,7 @@
 #include "services/HomeModuleListService.h"
 #include "services/ModuleListModel.h"
 #include "utils/LogA.h"
+#include "utils/RefreshNotifier.h"
 
 namespace {
 
@@ -186,6 +187,28 @@ TEST_F(AppModuleList, AnOlderRebuildNeverReplacesANewerList) {
     EXPECT_FALSE(runTask(std::move(older)));
     EXPECT_EQ(_model->modules(), newer);  // the very same list
     EXPECT_EQ(published.count(), 1);
+}
+
+TEST_F(AppModuleList, WritersFireTheRefreshSignalAfterPublishing) {
+    putModule0("A1", {{"type", 2}});
+    int refreshed = 0;
+    size_t seen = 0;
+    auto subscription = RefreshNotifier::listen([&](PageToRefresh) {
+        ++refreshed;
+        seen = _model->modules().size();
+    });
+    EXPECT_TRUE(runTask(_model->rebuildAndRefresh()));
+    ASSERT_TRUE(waitUntil([&] { return refreshed == 1; }));
+    EXPECT_EQ(seen, 1u);  // listeners read the published list
+
+    // The first fill publishes silently; the next writer's signal is the only other one.
+    putModule0("B2", {{"type", 2}});
+    EXPECT_TRUE(runTask(_model->rebuild()));
+    EXPECT_TRUE(runTask(_model->rebuildAndRefresh()));
+    ASSERT_TRUE(waitUntil([&] { return refreshed >= 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshed, 2);
+    EXPECT_EQ(seen, 2u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "models/SensorCM1.h"
 #include "models/security/SSSensor.h"
 #include "schedule/ScheduleM.h"
+#include "utils/CIcon.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(ModuleVMProtocol0, InputsWithoutSettingsAreNamedByTheirNumberWithTheInputIc
     EXPECT_EQ(vm.dins[1].name, "Input 2");
     EXPECT_EQ(vm.dins[2].name, "Input 3");
     for (int i : {1, 2}) {
-        EXPECT_EQ(vm.dins[i].icon, kInputIconCode);
+        EXPECT_EQ(vm.dins[i].icon, CIcon::input().code);
         EXPECT_FALSE(vm.dins[i].type);
         EXPECT_FALSE(vm.dins[i].boundOutputId);
     }
@@ -121,7 +122,7 @@ TEST(ModuleVMProtocol1, OutputsAndInputsComeFromCollectionsElseFromCounts) {
     EXPECT_FALSE((*counted.douts)[0].hd);
     ASSERT_EQ(counted.dins.size(), 2u);
     EXPECT_EQ(counted.dins[1].state, 1);
-    EXPECT_EQ(counted.dins[0].icon, kInputIconCode);
+    EXPECT_EQ(counted.dins[0].icon, CIcon::input().code);
     EXPECT_FALSE(counted.dins[0].name);
 
     c.douts = coll<DoutM1>(R"({"t":"douts","mid":"B2","items":[
@@ -140,7 +141,7 @@ TEST(ModuleVMProtocol1, OutputsAndInputsComeFromCollectionsElseFromCounts) {
     ASSERT_EQ(listed.dins.size(), 2u);
     EXPECT_EQ(listed.dins[0].id, 7);
     EXPECT_EQ(listed.dins[0].state, 1);
-    EXPECT_EQ(listed.dins[0].icon, kInputIconCode);  // no icon of its own
+    EXPECT_EQ(listed.dins[0].icon, CIcon::input().code);  // no icon of its own
     EXPECT_EQ(listed.dins[0].type, ISwitchType::EDGE);
     EXPECT_EQ(listed.dins[1].icon, 44);
     EXPECT_EQ(listed.api_version, 1);

@@ -15,6 +15,7 @@
 #include "models/SensorCM1.h"
 #include "models/security/SSSensor.h"
 #include "schedule/ScheduleM.h"
+#include "utils/CIcon.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
@@ -273,7 +274,7 @@ ModuleVM ModuleVM::from_config_state_v0(const ConfigM& config, const StateM& sta
         } else {
             // An input without settings is named like an output without a name: by its number.
             d.name = inputFallbackName(i);
-            d.icon = kInputIconCode;
+            d.icon = CIcon::input().code;
         }
         vm.dins.push_back(std::move(d));
     }
@@ -299,7 +300,7 @@ ModuleVM ModuleVM::from_config_state_v1(const ConfigM& config, const StateM& sta
         d.id = id;
         d.state = bitOf(state.dins, id);
         if (const DinM1* din = dinsById.value(id, nullptr)) applySettings(d, *din);
-        if (!d.icon) d.icon = kInputIconCode;
+        if (!d.icon) d.icon = CIcon::input().code;
         vm.dins.push_back(std::move(d));
     }
 

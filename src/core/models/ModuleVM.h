@@ -28,15 +28,12 @@ class Collection;
 template <class T>
 using SharedList = std::shared_ptr<const std::vector<T>>;
 
-// The icon code of the catalogue's input entry: the icon of an input without one of its own.
-inline constexpr int64_t kInputIconCode = 2;
-
 // One output of a module as the screens show it.
 class ModuleDOut final {
 public:
     int64_t id = 0;
     std::optional<QString> name;
-    std::optional<int64_t> icon;  // icon catalogue code
+    std::optional<int64_t> icon;  // icon catalogue code, as stored (CIcon::fromInt gives the entry)
     int state = 0;                // 0 or 1
     std::optional<int64_t> inverted;
     std::optional<int64_t> ss;            // protocol 1: power-on state
@@ -56,8 +53,8 @@ class ModuleDIn final {
 public:
     int64_t id = 0;
     std::optional<QString> name;
-    int state = 0;  // 0 or 1
-    std::optional<int64_t> icon;
+    int state = 0;                // 0 or 1
+    std::optional<int64_t> icon;  // icon catalogue code; the catalogue's input entry when it has none
     std::optional<ISwitchType> type;
     std::optional<int64_t> boundOutputId;
     std::optional<int64_t> inverted;

@@ -2,6 +2,7 @@
 
 #include "registry/Registry.h"
 #include "services/HomeModuleListService.h"
+#include "utils/RefreshNotifier.h"
 
 ModuleListModel& ModuleListModel::I() { return Registry::I().get<ModuleListModel>(); }
 
@@ -24,4 +25,11 @@ QCoro::Task<bool> ModuleListModel::rebuild() {
     _modules = std::move(list);
     Q_EMIT modulesChanged();
     co_return true;
+}
+
+QCoro::Task<bool> ModuleListModel::rebuildAndRefresh() {
+    QCoro::Task<bool> build = rebuild();
+    const bool published = co_await std::move(build);
+    RefreshNotifier::notify();
+    co_return published;
 }

@@ -32,6 +32,10 @@ public:
     // whether this rebuild's list was published. A failing build leaves the list as it was and
     // passes its error on.
     QCoro::Task<bool> rebuild();
+    // How a writer publishes a change: rebuild, then fire the app-wide refresh signal. The signal
+    // fires also when a newer rebuild won: its list holds the change too, and the newer one may have
+    // been a silent first fill.
+    QCoro::Task<bool> rebuildAndRefresh();
 
 Q_SIGNALS:
     // A new list was published.
