@@ -69,6 +69,7 @@ TEST_F(SupportObservationsTest, SocketsProofsAndLeases) {
     proved.address = "10.0.0.21";
     proved.identityVerificationDurationMs = 340;
     proved.identityVerificationSource = "config.get";
+    proved.identityProbeSentAt = _now.addSecs(-9);  // answered: no probe waits any more
     LocalClientFacts waiting = client("B2", WSReconnectStatus::connected, false);
     waiting.identityProbeSentAt = _now.addMSecs(-1500);
     _links->clients = {proved, waiting};
@@ -103,6 +104,7 @@ TEST_F(SupportObservationsTest, SocketsProofsAndLeases) {
     EXPECT_EQ(b["connected"], false);
     EXPECT_EQ(b["status"], "connecting");  // connected but not yet proved
     EXPECT_EQ(b["identityVerificationAgeMs"], 1500);
+    EXPECT_TRUE(b["identityVerificationDurationMs"].is_null());
     EXPECT_EQ(b["suppression"], Json::parse(R"({"ip":"10.0.0.40","ownerMid":"C3"})"));
     EXPECT_EQ(list[1]["backendConnection"], Json::parse(R"({"connected":true,"status":"connected"})"));
 }

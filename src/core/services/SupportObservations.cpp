@@ -68,15 +68,18 @@ Json localConnectionJson(WsHub& hub, const WsListEntry& entry, const LocalClient
     local["connected"] = status == WSReconnectStatus::connected;
     local["status"] = json::toStd(wsReconnectStatusName(status));
     local["ip"] = json::toStd(client ? client->address : entry.ip);
-    local["identityVerified"] = client && client->identityVerified;
+    // A proved socket has no probe waiting; one not yet proved has no proof to time.
+    const bool proved = client && client->identityVerified;
+    const bool waiting = client && !client->identityVerified;
+    local["identityVerified"] = proved;
     local["identityVerificationAgeMs"] =
-        client ? orNull(client->identityProbeSentAt, [&](const QDateTime& t) { return t.msecsTo(now); })
-               : Json(nullptr);
+        waiting ? orNull(client->identityProbeSentAt, [&](const QDateTime& t) { return t.msecsTo(now); })
+                : Json(nullptr);
     local["identityVerificationDurationMs"] =
-        client ? orNull(client->identityVerificationDurationMs, [](int64_t ms) { return ms; })
+        proved ? orNull(client->identityVerificationDurationMs, [](int64_t ms) { return ms; })
                : Json(nullptr);
     local["identityVerificationSource"] =
-        client ? orNull(client->identityVerificationSource, toText) : Json(nullptr);
+        proved ? orNull(client->identityVerificationSource, toText) : Json(nullptr);
     local["eligible"] = entry.show == true && candidate && !candidate->ip.isEmpty();
     local["networkTopologyKnown"] = hub.localNetworkTopology().networkTopologyKnown;
     local["candidate"] = candidate ? Json{{"ip", toText(candidate->ip)},
