@@ -5,6 +5,7 @@
 
 #include "registry/Registry.h"
 #include "services/AppLockService.h"
+#include "services/HomeLocationsSyncService.h"
 #include "services/AppUpdatePolicyService.h"
 #include "services/NotificationInboxService.h"
 #include "services/ws/WsHub.h"
@@ -30,6 +31,7 @@ QCoro::Task<void> appResumeAction() {
             LogA::e(QStringLiteral("Failed to resume websocket connections: ") + QString::fromUtf8(e.what()));
         }
     }
+    if (auto* sync = r.tryGet<HomeLocationsSyncService>()) spawn(sync->syncNow());
     if (auto* policy = r.tryGet<AppUpdatePolicyService>()) spawn(policy->handleResumed());
     if (auto* inbox = r.tryGet<NotificationInboxService>()) spawn(inbox->refresh());
     co_return;

@@ -17,7 +17,11 @@
 #include "api/HttpRequestInterceptor.h"
 #include "platform/PrefContainer.h"
 #include "registry/Registry.h"
+#include "l10n/ThemeController.h"
+#include "services/AppLifecycle.h"
 #include "services/AppLockService.h"
+#include "services/AppNotice.h"
+#include "services/HomeLocationsSyncService.h"
 #include "services/AppUpdatePolicyService.h"
 #include "services/Auth.h"
 #include "services/BackendService.h"
@@ -72,6 +76,7 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
         r.add<IDb>(std::move(db));
     }
     IDb& idb = r.get<IDb>();
+    reg(std::make_unique<ThemeController>());  // its hook loads and applies theme and language
 
     setStage(QStringLiteral("app-preferences"));
     auto& storage = reg(std::make_unique<StorageService>());
@@ -81,7 +86,9 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     auto& lock = reg(std::make_unique<AppLockService>());
     co_await awaitWithin(lock.init(), 10s, QStringLiteral("Loading the app lock"));
     reg(std::make_unique<LocalAuthService>());
-    reg(std::make_unique<WsHub>(), {}, true);  // nothing of it starts here
+    auto& hub = reg(std::make_unique<WsHub>(), {}, true);  // nothing of it starts here
+    hub.neighbours().appInForeground = appInForeground;
+    hub.neighbours().errorNotice = [](const QString& text, int durationMs) { AppNotice::error(text, durationMs); };
 
     setStage(QStringLiteral("app-services"));
     auto& demo = reg(std::make_unique<DemoModeService>());
@@ -125,10 +132,12 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
 
     reg(std::make_unique<AppStateDao>());
     reg(std::make_unique<DashboardPrefsDao>());
-    reg(std::make_unique<HomeLocationsPrefsDao>([&auth] {
+    auto& locationsDao = reg(std::make_unique<HomeLocationsPrefsDao>([&auth] {
         const auto& u = auth.currentUser();
         return u ? u->id() : QString();
     }));
 
     setStage(QStringLiteral("settings-sync"));
+    auto& sync = reg(std::make_unique<HomeLocationsSyncService>(auth, backend, locationsDao));
+    co_await awaitWithin(sync.init(), 10s, QStringLiteral("Starting the location settings sync"));
 }
