@@ -4,6 +4,7 @@
 
 #include "app/AppBootstrap.h"
 #include "app/Startup.h"
+#include "views/MyApp.h"
 #include "startup/StartupSupport.h"
 #include "utils/LogA.h"
 
@@ -44,10 +45,7 @@ int main(int argc, char** argv) {
 
     AppBootstrap bootstrap(
         _initializeApplication,
-        [] {
-            // The root view takes over here once it exists.
-            return new QWidget;
-        },
+        [] { return new MyApp; },
         [](std::exception_ptr error, const QString& stack) {
             QString type;
             const QString text = describeError(error, &type);

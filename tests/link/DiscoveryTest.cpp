@@ -59,7 +59,7 @@ TEST(MdnsScan, FallsBackToOurOwnClientAndKeepsOneInstancePerAddress) {
     responder.announce(QStringLiteral("tavik-OLD"), QStringLiteral("127.0.0.3"));
     responder.announce(QStringLiteral("tavik-M3"), QStringLiteral("127.0.0.3"));  // same address: later wins
     responder.announce(QStringLiteral("plain"), QStringLiteral("127.0.0.4"));
-    responder.answerRaw(QByteArray("\x00\x00\x84\x00\x00\x00\x00\x05junk", 16), QStringLiteral("127.0.0.5"));
+    responder.answerRaw(QByteArray("\x00\x00\x84\x00\x00\x00\x00\x05junk", 12), QStringLiteral("127.0.0.5"));
     auto discovery = std::make_shared<FailingDiscovery>();
 
     const auto clients = runTask(MDNS_Service::scan_clients(300ms, {discovery, responder.socketFactory()}));

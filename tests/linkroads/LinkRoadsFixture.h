@@ -17,6 +17,7 @@
 #include "services/LocalAuthService.h"
 #include "services/PacketRouter.h"
 #include "services/RPC_Remote_Service.h"
+#include "services/ws/HubLinkFacts.h"
 #include "services/ws/WsBackendRoad.h"
 #include "services/ws/WsHub.h"
 #include "services/ws/WsLocalRoad.h"
@@ -49,6 +50,7 @@ protected:
         backend = std::make_unique<WsBackendRoad>(*hub);
         hub->setLocalRoad(local.get());
         hub->setBackendRoad(backend.get());
+        r.add<ModuleLinkFacts>(std::make_unique<HubLinkFacts>(*hub));
         local->timings().identityWindow = std::chrono::milliseconds(600);
         local->timings().identityRetry = std::chrono::milliseconds(200);
         hub->neighbours().scanClients =

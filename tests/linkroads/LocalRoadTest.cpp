@@ -6,6 +6,7 @@
 #include "LinkRoadsFixture.h"
 #include "models/ConfigM.h"
 #include "services/RestService.h"
+#include "services/SupportObservations.h"
 #include "services/ws/WebsocketService.h"
 #include "utils/Errors.h"
 #include "utils/HttpError.h"
@@ -23,7 +24,10 @@ TEST_F(LocalRoadTest, AShownModuleGetsOneSocketThatCountsOnlyAfterItsIdentityAns
 
     addModule("A1", module.address());
     ASSERT_TRUE(waitUntil([&] { return module.clientCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !module.wsReceived().isEmpty(); }));
     // Connected, but the module has not answered yet.
+    ASSERT_EQ(ModuleLinkFacts::current()->localClients().size(), 1u);
+    EXPECT_TRUE(ModuleLinkFacts::current()->localClients()[0].identityProbeSentAt.has_value());
     EXPECT_FALSE(hub->isLocalConnected("A1"));
     EXPECT_EQ(hub->localConnectionStatusFor("A1"), WSReconnectStatus::connecting);
     EXPECT_EQ(hub->phoneDirectConnectionStateFor("A1"), PhoneDirectConnectionState::reconnecting);
@@ -39,6 +43,16 @@ TEST_F(LocalRoadTest, AShownModuleGetsOneSocketThatCountsOnlyAfterItsIdentityAns
     const Json request = Json::parse(module.wsReceived().front().toStdString());
     EXPECT_EQ(request["method"], "config.get");
     EXPECT_LT(request["id"].get<int>(), 0);
+
+    // The module list and the support observations see the proved socket.
+    const auto facts = ModuleLinkFacts::current()->localClients();
+    ASSERT_EQ(facts.size(), 1u);
+    EXPECT_TRUE(facts[0].identityVerified);
+    EXPECT_FALSE(facts[0].identityProbeSentAt.has_value());
+    EXPECT_EQ(facts[0].identityVerificationSource, "config.get");
+    EXPECT_GE(facts[0].identityVerificationDurationMs.value_or(-1), 250);
+    const Json observed = SupportObservations::supportDeviceObservations(*hub);
+    EXPECT_EQ(observed[0]["localConnection"]["connected"], true);
 
     // Planning again changes nothing: still one socket, one upgrade.
     runTask(hub->_reconcile());

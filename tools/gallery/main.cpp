@@ -1,2 +1,74 @@
+// Renders every registered screen to PNG files: tavik_gallery <out-folder> [name-filter]
 #include <QApplication>
-int main(int argc, char** argv) { QApplication app(argc, argv); return 0; }
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "Gallery.h"
+#include "l10n/LanguageResolver.h"
+#include "theme/AppTheme.h"
+#include "utils/LogA.h"
+#include "wids/AppNavigator.h"
+#include "wids/NoticeLayer.h"
+
+namespace {
+
+std::vector<GalleryShot>& registry() {
+    static std::vector<GalleryShot> v;
+    return v;
+}
+
+void settle(int ms) {
+    QDeadlineTimer t(ms);
+    while (!t.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace
+
+void Gallery::add(GalleryShot shot) { registry().push_back(std::move(shot)); }
+const std::vector<GalleryShot>& Gallery::shots() { return registry(); }
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TAVIK"));
+    LogA::setConsoleEnabled(false);
+    const QStringList args = QCoreApplication::arguments();
+    const QString out = args.size() > 1 ? args.at(1) : QStringLiteral("gallery");
+    const QString filter = args.size() > 2 ? args.at(2) : QString();
+    QDir().mkpath(out);
+    int written = 0;
+    for (const QString lang : {QStringLiteral("en"), QStringLiteral("fa")}) {
+        for (const bool dark : {false, true}) {
+            applyLanguage(lang);
+            AppTheme::apply(dark);
+            for (const GalleryShot& shot : Gallery::shots()) {
+                if (!filter.isEmpty() && !shot.name.contains(filter)) continue;
+                auto* window = new QWidget;
+                window->setAttribute(Qt::WA_DontShowOnScreen);
+                auto* lay = new QVBoxLayout(window);
+                lay->setContentsMargins(0, 0, 0, 0);
+                if (QWidget* content = shot.build ? shot.build() : nullptr) lay->addWidget(content);
+                window->resize(shot.size);
+                NavContext::setHost(window);
+                auto* notices = new NoticeLayer(window);
+                window->show();
+                settle(60);
+                if (shot.after) shot.after(window);
+                settle(260);
+                const QString file =
+                    QStringLiteral("%1/%2-%3-%4.png")
+                        .arg(out, shot.name, lang, dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                if (!window->grab().save(file))
+                    std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+                ++written;
+                delete notices;
+                delete window;
+                settle(10);
+            }
+        }
+    }
+    std::printf("%d pictures written to %s\n", written, qPrintable(out));
+    return 0;
+}

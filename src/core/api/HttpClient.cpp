@@ -13,9 +13,7 @@
 #include "utils/Json.h"
 
 void HttpResponse::raiseForFailure() const {
-    if (ok()) return;
-    if (status == 0) throw HttpError(error.isEmpty() ? "Request failed" : error.toStdString(), false);
-    throw HttpError("HTTP " + std::to_string(status), true, status, body);
+    if (!ok()) throw HttpError::fromExchange(status, body, error);
 }
 
 bool HttpClient::isBackendUrl(const QUrl& url, const QUrl& backendBase) {

@@ -1,6 +1,8 @@
 #include "services/Auth.h"
 
+#include "l10n/ThemeController.h"
 #include "platform/SecureStore.h"
+#include "registry/Registry.h"
 #include "utils/LogA.h"
 
 void Auth::setCurrentUser(std::optional<UserModel> user) {
@@ -33,5 +35,11 @@ QCoro::Task<void> Auth::init() {
         co_return;
     }
     setCurrentUser(user);
+    if (user->locale) {
+        if (auto* theme = Registry::I().tryGet<ThemeController>()) {
+            QCoro::Task<void> apply = theme->applyAccountLocale(*user->locale);
+            co_await std::move(apply);
+        }
+    }
     LogA::i(QStringLiteral("Auth loaded for ") + user->id());
 }

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "theme/MaterialIcons.h"
 #include "utils/LogA.h"
 
 namespace {
@@ -36,14 +37,13 @@ QPalette startupPalette() {
 }
 const QColor kErrorColour(0xBA, 0x1A, 0x1A);
 
-QLabel* centred(const QString& text, int pointDelta, bool bold = false) {
+QLabel* centred(const QString& text, int pixelSize, bool bold = false) {
     auto* l = new QLabel(text);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() + pointDelta);
-    f.setBold(bold);
-    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("font-size:%1px;%2color:#171D19;background:transparent;")
+                         .arg(pixelSize)
+                         .arg(bold ? QStringLiteral("font-weight:700;") : QString()));
     return l;
 }
 
@@ -108,10 +108,12 @@ QWidget* screenFrame(QWidget* content) {
     v->addLayout(h);
     v->addStretch(1);
     scroll->setWidget(outer);
-    scroll->setPalette(startupPalette());
-    scroll->setAutoFillBackground(true);
-    outer->setPalette(startupPalette());
-    outer->setAutoFillBackground(true);
+    // The fixed theme and direction hold whatever the application's style and language say.
+    scroll->setLayoutDirection(Qt::LeftToRight);
+    for (QWidget* w : {static_cast<QWidget*>(scroll), outer, content}) w->setPalette(startupPalette());
+    outer->setObjectName(QStringLiteral("startupScreen"));
+    outer->setStyleSheet(QStringLiteral("#startupScreen{background:#F6FBF5;}"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:#F6FBF5;border:none;}"));
     return scroll;
 }
 
@@ -125,8 +127,8 @@ QWidget* startupProgress(const QString& stage) {
     logo->setAccessibleName(QStringLiteral("TAVIK"));
     v->addWidget(logo, 0, Qt::AlignHCenter);
     v->addWidget(new Spinner, 0, Qt::AlignHCenter);
-    v->addWidget(centred(QStringLiteral("Starting TAVIK\u2026"), 4));
-    auto* code = centred(startupSupportCode(stage), -1);
+    v->addWidget(centred(QStringLiteral("Starting TAVIK\u2026"), 22));
+    auto* code = centred(startupSupportCode(stage), 12);
     code->setObjectName(QStringLiteral("supportCode"));
     v->addWidget(code);
     return screenFrame(content);
@@ -138,16 +140,17 @@ QWidget* startupFailure(const QString& diagnostic) {
     auto* v = new QVBoxLayout(content);
     v->setSpacing(12);
     v->addWidget(new ErrorMark, 0, Qt::AlignHCenter);
-    v->addWidget(centred(QStringLiteral("TAVIK could not start"), 8, true));
-    auto* fa = centred(QStringLiteral("برنامه تاویک راه\u200cاندازی نشد"), 1);
+    v->addWidget(centred(QStringLiteral("TAVIK could not start"), 24, true));
+    auto* fa = centred(QStringLiteral("برنامه تاویک راه\u200cاندازی نشد"), 16);
     fa->setLayoutDirection(Qt::RightToLeft);
     v->addWidget(fa);
-    auto* diag = centred(diagnostic, -1);
+    auto* diag = centred(diagnostic, 12);
     diag->setObjectName(QStringLiteral("diagnostic"));
     diag->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     v->addWidget(diag);
-    v->addWidget(centred(QStringLiteral("Force-close and reopen the app. If this screen returns, send a screenshot to support."), 0));
-    auto* copy = new QPushButton(QStringLiteral("\u2398  Copy diagnostic details"));
+    v->addWidget(centred(QStringLiteral("Force-close and reopen the app. If this screen returns, send a screenshot to support."), 14));
+    auto* copy = new QPushButton(QStringLiteral("Copy diagnostic details"));
+    copy->setIcon(MaterialIcons::icon(QStringLiteral("content_copy"), QColor(0x1A, 0x6B, 0x4D), 18));
     copy->setObjectName(QStringLiteral("copyDiagnostic"));
     copy->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #707973;border-radius:20px;padding:8px 20px;"
                                        "color:#1A6B4D;background:transparent;}QPushButton:hover{background:#E3EFE8;}"));

@@ -17,7 +17,11 @@
 #include "api/HttpRequestInterceptor.h"
 #include "platform/PrefContainer.h"
 #include "registry/Registry.h"
+#include "l10n/ThemeController.h"
+#include "services/AppLifecycle.h"
 #include "services/AppLockService.h"
+#include "services/AppNotice.h"
+#include "services/HomeLocationsSyncService.h"
 #include "services/AppUpdatePolicyService.h"
 #include "services/Auth.h"
 #include "services/BackendService.h"
@@ -29,6 +33,7 @@
 #include "services/RPC_Remote_Service.h"
 #include "services/StorageService.h"
 #include "services/PacketRouter.h"
+#include "services/ws/HubLinkFacts.h"
 #include "services/ws/WsBackendRoad.h"
 #include "services/ws/WsHub.h"
 #include "services/ws/WsLocalRoad.h"
@@ -75,6 +80,7 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
         r.add<IDb>(std::move(db));
     }
     IDb& idb = r.get<IDb>();
+    reg(std::make_unique<ThemeController>());  // its hook loads and applies theme and language
 
     setStage(QStringLiteral("app-preferences"));
     auto& storage = reg(std::make_unique<StorageService>());
@@ -89,11 +95,14 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     auto& backendRoad = reg(std::make_unique<WsBackendRoad>(hub), {}, true);
     hub.setLocalRoad(&localRoad);
     hub.setBackendRoad(&backendRoad);
+    r.add<ModuleLinkFacts>(std::make_unique<HubLinkFacts>(hub), {}, true);
     hub.neighbours().packetRouter = [&hub](QString message, bool fromLocal, QString source,
                                            WsHub::Neighbours::DeviceListHandler onChange) {
         return PacketRouter::handle(std::move(message), fromLocal, hub.packetCallback(), std::move(source), &hub,
                                     std::move(onChange));
     };
+    hub.neighbours().appInForeground = appInForeground;
+    hub.neighbours().errorNotice = [](const QString& text, int durationMs) { AppNotice::error(text, durationMs); };
 
     setStage(QStringLiteral("app-services"));
     auto& demo = reg(std::make_unique<DemoModeService>());
@@ -137,10 +146,12 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
 
     reg(std::make_unique<AppStateDao>());
     reg(std::make_unique<DashboardPrefsDao>());
-    reg(std::make_unique<HomeLocationsPrefsDao>([&auth] {
+    auto& locationsDao = reg(std::make_unique<HomeLocationsPrefsDao>([&auth] {
         const auto& u = auth.currentUser();
         return u ? u->id() : QString();
     }));
 
     setStage(QStringLiteral("settings-sync"));
+    auto& sync = reg(std::make_unique<HomeLocationsSyncService>(auth, backend, locationsDao));
+    co_await awaitWithin(sync.init(), 10s, QStringLiteral("Starting the location settings sync"));
 }

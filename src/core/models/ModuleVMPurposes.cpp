@@ -1,0 +1,104 @@
+// Dashboard purposes and the security summary of the module view model.
+#include <QStringList>
+#include <initializer_list>
+
+#include "models/GroupM.h"
+#include "models/ModuleVM.h"
+#include "models/SceneM.h"
+#include "schedule/ScheduleM.h"
+
+namespace {
+
+constexpr int64_t kPurposeSecurity = 1;
+constexpr int64_t kPurposeWater = 2;
+constexpr int64_t kPurposeWatering = 4;
+constexpr int64_t kPurposeHomeControl = 8;
+
+// The names a keyword test reads: the present texts joined by single spaces, in lower case.
+class NameText final {
+public:
+    void add(const std::optional<QString>& text) {
+        if (text) _parts << *text;
+    }
+    // True when the text contains one of the keywords anywhere, also inside a longer word.
+    bool containsAny(std::initializer_list<const char*> keywords) const {
+        const QString text = _parts.join(QLatin1Char(' ')).toLower();
+        for (const char* k : keywords)
+            if (text.contains(QLatin1String(k))) return true;
+        return false;
+    }
+
+private:
+    QStringList _parts;
+};
+
+NameText moduleAndOutputNames(const ModuleVM& vm) {
+    NameText text;
+    text.add(vm.name);
+    text.add(vm.part_number);
+    if (vm.douts)
+        for (const ModuleDOut& d : *vm.douts) text.add(d.name);
+    return text;
+}
+
+template <class T>
+bool hasItems(const SharedList<T>& list) {
+    return list && !list->empty();
+}
+
+}  // namespace
+
+bool ModuleVM::hasDashboardSecurityPurpose() const {
+    if (dashboardPurposeHas(kPurposeSecurity) || hasSecuritySystemCapability()) return true;
+    NameText text = moduleAndOutputNames(*this);
+    for (const ModuleDIn& d : dins) text.add(d.name);
+    return text.containsAny({"alarm", "siren", "security", "zone", "pir"});
+}
+
+bool ModuleVM::hasDashboardWaterPurpose() const {
+    if (dashboardPurposeHas(kPurposeWater)) return true;
+    if (type == ModuleType::TARNO || type == ModuleType::QNTRA) return true;
+    if (sensors_v0 && !sensors_v0->empty()) return true;
+    for (const SensorValueVM& value : sensors_value_vms()) {
+        const int code = value.type ? value.type->code() : -1;
+        if (code >= 4 && code <= 7) return true;  // the water-level kinds: raw, percent, litre, power
+    }
+    return false;
+}
+
+bool ModuleVM::hasDashboardWateringPurpose() const {
+    if (dashboardPurposeHas(kPurposeWatering)) return true;
+    if (type == ModuleType::ZT9 || type == ModuleType::HM9) return true;
+    if (!hasSchedCapability() || !hasItems(scheds)) return false;
+    NameText text = moduleAndOutputNames(*this);
+    for (const ScheduleM& s : *scheds) text.add(s.name);
+    return text.containsAny({"water", "irrigation", "pump", "valve", "zone"});
+}
+
+bool ModuleVM::hasDashboardHomeControlPurpose() const {
+    if (dashboardPurposeHas(kPurposeHomeControl)) return true;
+    if (hasDashboardSecurityPurpose() || hasDashboardWaterPurpose() || hasDashboardWateringPurpose())
+        return false;
+    return hasIrCapability() || !visible_douts().empty() || hasItems(scenes) || hasItems(groups);
+}
+
+bool ModuleVM::isSecurityActiveOrPending() const {
+    if (security_state == SSState::away || security_state == SSState::stay ||
+        security_state == SSState::night)
+        return true;
+    return security_runtime_state == SSRuntimeState::alarm;
+}
+
+QString ModuleVM::securityStatusLabel() const {
+    if (security_runtime_state && *security_runtime_state != SSRuntimeState::idle) {
+        if (*security_runtime_state == SSRuntimeState::alarm) return QStringLiteral("Alarm");
+        if (*security_runtime_state == SSRuntimeState::trouble) return QStringLiteral("Trouble");
+        return QStringLiteral("Idle");
+    }
+    if (!security_state || *security_state == SSState::undefined) return QStringLiteral("Ready");
+    if (*security_state == SSState::off) return QStringLiteral("Off");
+    if (*security_state == SSState::away) return QStringLiteral("Away");
+    if (*security_state == SSState::stay) return QStringLiteral("Stay");
+    if (*security_state == SSState::night) return QStringLiteral("Night");
+    return QStringLiteral("Unknown");
+}

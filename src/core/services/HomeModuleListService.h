@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include "models/ModuleVM.h"
+
+// Turns the local store into the list of module view models that the screens show. Every call
+// reads the stores afresh (each store once), asks the hub for each module's device-list entry and
+// local link, and returns a new list; it keeps nothing and tells nobody. The services it reads are
+// looked up in the registry at each call: the record access objects are required, the hub and the
+// link facts optional (without them no module is hidden and no local link is up).
+class HomeModuleListService final {
+public:
+    // Every module of both protocols that has a configuration and a state and is not hidden: the
+    // protocol-0 modules in store order, a module that also has a protocol-1 configuration in the
+    // place of its protocol-0 entry, then the other protocol-1 modules in store order. A module whose
+    // records cannot be built into a view model is logged and left out.
+    static QCoro::Task<ModuleVmList> calcModuleVms();
+    // The protocol-1 modules alone.
+    static QCoro::Task<ModuleVmList> calcModuleVmsV1();
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+#include "models/ModuleVM.h"
+
+// The app-wide module list that every screen reads. It is empty at program start, replaced whole by
+// each rebuild and never edited in place; a screen that holds a module from an older list keeps that
+// object and sees changes only by looking the module up again. Start-up registers the one instance.
+class ModuleListModel final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ModuleListModel)
+
+public:
+    ModuleListModel() = default;
+
+    // The registered instance.
+    static ModuleListModel& I();
+
+    const ModuleVmList& modules() const { return _modules; }
+    // The module of the current list with this id, or nullptr.
+    ModuleVmPtr findByMid(const QString& mid) const;
+
+    // Builds a new list from the store and the hub without publishing it.
+    static QCoro::Task<ModuleVmList> calc_modulevms_v0();
+
+    // Builds a new list and publishes it, unless a rebuild that started later has published first:
+    // rebuilds may overlap, and a slower older one never replaces the list of a newer one. Returns
+    // whether this rebuild's list was published. A failing build leaves the list as it was and
+    // passes its error on.
+    QCoro::Task<bool> rebuild();
+    // How a writer publishes a change: rebuild, then fire the app-wide refresh signal. The signal
+    // fires also when a newer rebuild won: its list holds the change too, and the newer one may have
+    // been a silent first fill.
+    QCoro::Task<bool> rebuildAndRefresh();
+
+Q_SIGNALS:
+    // A new list was published.
+    void modulesChanged();
+
+private:
+    ModuleVmList _modules;
+    uint64_t _lastStarted = 0;
+    uint64_t _lastPublished = 0;
+};

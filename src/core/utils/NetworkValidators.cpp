@@ -1,0 +1,103 @@
+#include "utils/NetworkValidators.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QString kMax31 = QStringLiteral("Maximum 31 characters");
+}  // namespace
+
+namespace NetworkValidators {
+
+std::optional<std::array<int, 4>> parseIpv4Host(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4) return std::nullopt;
+    std::array<int, 4> octets{};
+    for (int i = 0; i < 4; ++i) {
+        const QString& p = parts[i];
+        if (p.isEmpty() || p.size() > 3) return std::nullopt;
+        int v = 0;
+        for (const QChar c : p) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+            v = v * 10 + (c.unicode() - '0');
+        }
+        if (v > 255) return std::nullopt;
+        octets[i] = v;
+    }
+    if (octets[0] < 1 || octets[0] > 223) return std::nullopt;
+    if (octets[3] == 0 || octets[3] == 255) return std::nullopt;
+    return octets;
+}
+
+bool isSameSubnet24(const QString& a, const QString& b) {
+    const auto pa = parseIpv4Host(a);
+    const auto pb = parseIpv4Host(b);
+    return pa && pb && (*pa)[0] == (*pb)[0] && (*pa)[1] == (*pb)[1] && (*pa)[2] == (*pb)[2];
+}
+
+QString defaultGatewayFor(const QString& address) {
+    const QStringList parts = address.split(QLatin1Char('.'));
+    QString out;
+    for (int i = 0; i < 3 && i < parts.size(); ++i) out += parts[i] + QLatin1Char('.');
+    return out + QLatin1Char('1');
+}
+
+std::optional<QString> optionalIpv4Host(const std::optional<QString>& text,
+                                        const std::optional<QString>& invalidText) {
+    if (!text) return std::nullopt;
+    const QString t = text->trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    if (!parseIpv4Host(t)) return invalidText.value_or(QStringLiteral("Invalid IP address"));
+    return std::nullopt;
+}
+
+std::optional<QString> gatewayIpv4Host(const std::optional<QString>& gateway, const QString& noStaticIpText,
+                                       const std::optional<QString>& staticIp) {
+    if (auto err = optionalIpv4Host(gateway)) return err;
+    const QString gw = gateway ? gateway->trimmed() : QString();
+    const QString ip = staticIp ? staticIp->trimmed() : QString();
+    if (!gw.isEmpty() && ip.isEmpty()) return noStaticIpText;
+    if (!gw.isEmpty() && !isSameSubnet24(ip, gw)) return QStringLiteral("Gateway must be in the same subnet");
+    return std::nullopt;
+}
+
+QString sanitizeWifiText(const std::optional<QString>& text) {
+    if (!text) return {};
+    QString out;
+    out.reserve(text->size());
+    for (const QChar c : *text) {
+        if (c.unicode() <= 0x1F || c.unicode() == 0x7F) continue;
+        out += c;
+    }
+    return out.trimmed();
+}
+
+std::optional<QString> wifiSsid(const std::optional<QString>& text, const QString& emptyText) {
+    const qsizetype n = sanitizeWifiText(text).size();
+    if (n == 0) return emptyText;
+    if (n > 31) return kMax31;
+    return std::nullopt;
+}
+
+std::optional<QString> wifiPassword(const std::optional<QString>& text, bool requireMin8,
+                                    const QString& minText, const std::optional<QString>& emptyText) {
+    const qsizetype n = sanitizeWifiText(text).size();
+    if (n == 0) return emptyText;
+    if (requireMin8 && n < 8) return minText;
+    if (n > 31) return kMax31;
+    return std::nullopt;
+}
+
+}  // namespace NetworkValidators
+
+int cellularPercent(int csq) {
+    const int c = std::clamp(csq, 0, 15);
+    return static_cast<int>(std::round(c * 100.0 / 15.0));
+}
+
+int wifiPercent(int rssi) {
+    if (rssi == 0) return 0;
+    const double p = std::clamp((rssi + 90) * 100.0 / 60.0, 0.0, 100.0);
+    return static_cast<int>(std::round(p));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+
+// Checks of a module's network fields as the user types them. The error texts these checks produce
+// themselves are English in every language.
+namespace NetworkValidators {
+
+// The four octets of a host address (not trimmed): four parts of 1-3 decimal digits, each 0..255,
+// the first 1..223, the last neither 0 nor 255.
+std::optional<std::array<int, 4>> parseIpv4Host(const QString& text);
+bool isSameSubnet24(const QString& a, const QString& b);
+// a.b.c.d -> a.b.c.1 (callers pass addresses that parse).
+QString defaultGatewayFor(const QString& address);
+
+std::optional<QString> optionalIpv4Host(const std::optional<QString>& text,
+                                        const std::optional<QString>& invalidText = std::nullopt);
+std::optional<QString> gatewayIpv4Host(const std::optional<QString>& gateway, const QString& noStaticIpText,
+                                       const std::optional<QString>& staticIp);
+
+// Removes U+0000..U+001F and U+007F, then trims.
+QString sanitizeWifiText(const std::optional<QString>& text);
+std::optional<QString> wifiSsid(const std::optional<QString>& text, const QString& emptyText);
+// emptyText none means an empty password is accepted.
+std::optional<QString> wifiPassword(const std::optional<QString>& text, bool requireMin8,
+                                    const QString& minText, const std::optional<QString>& emptyText);
+
+}  // namespace NetworkValidators
+
+// Signal quality as a percentage 0..100 (halves rounded away from zero).
+int cellularPercent(int csq);  // csq clamped to 0..15
+int wifiPercent(int rssi);     // dBm; 0 means no reading

@@ -1,0 +1,196 @@
+#include "theme/AppTheme.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QStyleFactory>
+
+#include "theme/M3Colors.h"
+#include "utils/LogA.h"
+
+namespace {
+
+bool g_dark = false;
+
+QString rgba(QColor c, double opacity = 1.0) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF() * opacity, 'f', 3));
+}
+
+QString css(unsigned int rgb, double opacity = 1.0) { return rgba(QColor::fromRgba(rgb), opacity); }
+
+}  // namespace
+
+const M3Scheme& AppTheme::light() { return M3Colors::kAppLight; }
+const M3Scheme& AppTheme::dark() { return M3Colors::kAppDark; }
+bool AppTheme::isDark() { return g_dark; }
+const M3Scheme& AppTheme::scheme() { return g_dark ? dark() : light(); }
+
+QColor AppTheme::withAlpha(QColor c, double opacity) {
+    c.setAlphaF(c.alphaF() * opacity);
+    return c;
+}
+
+void AppTheme::ensureFonts() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (const char* f : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf",
+                          ":/fonts/Vazirmatn-Bold.ttf", ":/fonts/MaterialIcons.woff"}) {
+        if (QFontDatabase::addApplicationFont(QString::fromLatin1(f)) < 0)
+            LogA::w(QStringLiteral("Font not loaded: ") + QString::fromLatin1(f));
+    }
+}
+
+QPalette AppTheme::palette(const M3Scheme& s, bool dark) {
+    QPalette p;
+    const QColor surface = color(s.surface);
+    const QColor onSurface = color(s.onSurface);
+    p.setColor(QPalette::Window, surface);
+    p.setColor(QPalette::WindowText, onSurface);
+    p.setColor(QPalette::Base, dark ? color(s.surfaceContainerHigh) : surface);
+    p.setColor(QPalette::AlternateBase, color(s.surfaceContainerLow));
+    p.setColor(QPalette::Text, onSurface);
+    p.setColor(QPalette::PlaceholderText, withAlpha(color(s.onSurfaceVariant), 0.72));
+    p.setColor(QPalette::Button, color(s.surfaceContainer));
+    p.setColor(QPalette::ButtonText, onSurface);
+    p.setColor(QPalette::BrightText, color(s.error));
+    p.setColor(QPalette::Highlight, color(s.primary));
+    p.setColor(QPalette::HighlightedText, color(s.onPrimary));
+    p.setColor(QPalette::Link, color(s.primary));
+    p.setColor(QPalette::ToolTipBase, color(s.inverseSurface));
+    p.setColor(QPalette::ToolTipText, color(s.inverseOnSurface));
+    p.setColor(QPalette::Light, color(s.surfaceBright));
+    p.setColor(QPalette::Midlight, color(s.surfaceContainerHigh));
+    p.setColor(QPalette::Mid, color(s.outlineVariant));
+    p.setColor(QPalette::Dark, color(s.outline));
+    p.setColor(QPalette::Shadow, color(s.shadow));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, withAlpha(onSurface, 0.38));
+    return p;
+}
+
+QString AppTheme::styleSheet(const M3Scheme& s, bool dark) {
+    // Field fill: the surface in the light theme, the highest surface container at 46 % in the dark.
+    const QString fieldFill = dark ? css(s.surfaceContainerHighest, 0.46) : css(s.surface);
+    QString q;
+    q += QStringLiteral(
+             "QToolTip { background: %1; color: %2; border: none; border-radius: 6px; padding: 4px 8px; }")
+             .arg(css(s.inverseSurface), css(s.inverseOnSurface));
+    // Buttons: filled, destructive filled, outlined, text, icon and chip.
+    q += QStringLiteral(
+             "QPushButton { border-radius: 12px; padding: 14px 16px; font-weight: 600; min-height: 20px; }"
+             "QPushButton[variant=\"filled\"] { background: %1; color: %2; border: none; }"
+             "QPushButton[variant=\"filled\"]:hover { background: %3; }"
+             "QPushButton[variant=\"filled\"]:pressed { background: %4; }"
+             "QPushButton[variant=\"danger\"] { background: %5; color: %6; border: none; }"
+             "QPushButton[variant=\"danger\"]:hover { background: %7; }"
+             "QPushButton[variant=\"filled\"]:disabled, QPushButton[variant=\"danger\"]:disabled "
+             "{ background: %8; color: %9; }")
+             .arg(css(s.primary), css(s.onPrimary), css(s.primary, 0.92), css(s.primary, 0.85), css(s.error),
+                  css(s.onError), css(s.error, 0.92), css(s.onSurface, 0.12), css(s.onSurface, 0.38));
+    q += QStringLiteral(
+             "QPushButton[variant=\"outlined\"] { background: transparent; color: %1; border: 1px solid %2; }"
+             "QPushButton[variant=\"outlined\"]:hover { background: %3; }"
+             "QPushButton[variant=\"outlined\"]:disabled { color: %4; border-color: %5; }"
+             "QPushButton[variant=\"text\"] { background: transparent; color: %1; border: none; padding: "
+             "10px 12px; }"
+             "QPushButton[variant=\"text\"]:hover { background: %3; }"
+             "QPushButton[variant=\"text\"]:disabled { color: %4; }"
+             "QPushButton[variant=\"chip\"] { background: transparent; color: %6; border: 1px solid %7; "
+             "padding: 6px 12px; font-weight: 500; }"
+             "QPushButton[variant=\"chip\"]:checked { background: %8; color: %9; border-color: %8; }")
+             .arg(css(s.primary), css(s.outline), css(s.primary, 0.08), css(s.onSurface, 0.38),
+                  css(s.onSurface, 0.12), css(s.onSurfaceVariant), css(s.outlineVariant),
+                  css(s.secondaryContainer), css(s.onSecondaryContainer));
+    q += QStringLiteral(
+             "QToolButton[variant=\"icon\"] { background: transparent; border: none; border-radius: 20px; "
+             "padding: 8px; }"
+             "QToolButton[variant=\"icon\"]:hover { background: %1; }"
+             "QToolButton[variant=\"icon\"]:pressed { background: %2; }")
+             .arg(css(s.onSurface, 0.08), css(s.onSurface, 0.12));
+    // Text fields: filled, rounded 14, outline-variant border, primary border when focused.
+    q += QStringLiteral(
+             "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox { background: %1; "
+             "color: %2; "
+             "border: 1px solid %3; border-radius: 14px; padding: 14px 16px; selection-background-color: %4; "
+             "selection-color: %5; }"
+             "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, "
+             "QComboBox:focus { border: 2px solid %4; padding: 13px 15px; }"
+             "QLineEdit:disabled, QPlainTextEdit:disabled, QSpinBox:disabled, QComboBox:disabled "
+             "{ border-color: %6; color: %7; }"
+             "QLineEdit[error=\"true\"] { border: 1px solid %8; }"
+             "QLineEdit[error=\"true\"]:focus { border: 2px solid %8; }")
+             .arg(fieldFill, css(s.onSurface), css(s.outlineVariant, 0.9), css(s.primary), css(s.onPrimary),
+                  css(s.outlineVariant, 0.45), css(s.onSurface, 0.38), css(s.error));
+    // Labels by role.
+    q += QStringLiteral(
+             "QLabel[role=\"fieldLabel\"] { color: %1; font-size: 12px; font-weight: 600; }"
+             "QLabel[role=\"muted\"] { color: %1; }"
+             "QLabel[role=\"error\"] { color: %2; font-size: 12px; }"
+             "QLabel[role=\"sectionTitle\"] { color: %1; font-size: 12px; font-weight: 600; }"
+             "QLabel[role=\"title\"] { font-size: 16px; font-weight: 600; }"
+             "QLabel[role=\"dialogTitle\"] { font-size: 16px; font-weight: 600; }")
+             .arg(css(s.onSurfaceVariant), css(s.error));
+    // Cards, dialogs, sheets, title bars.
+    q += QStringLiteral(
+             "QFrame[card=\"true\"] { background: %1; border-radius: 12px; border: none; }"
+             "QFrame#appBar { background: %2; border: none; }"
+             "QFrame#dialogPanel { background: %3; border-radius: 20px; }"
+             "QFrame#sheetPanel { background: %2; border-top-left-radius: 20px; border-top-right-radius: "
+             "20px; }")
+             .arg(css(s.surfaceContainerLow), css(s.surface), css(s.surfaceContainerHigh));
+    // Menus, progress, scroll bars.
+    q += QStringLiteral(
+             "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 6px 0; }"
+             "QMenu::item { padding: 8px 20px; }"
+             "QMenu::item:selected { background: %4; }"
+             "QProgressBar { background: %5; border: none; border-radius: 2px; max-height: 4px; }"
+             "QProgressBar::chunk { background: %6; border-radius: 2px; }"
+             "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+             "QScrollBar::handle:vertical { background: %7; border-radius: 3px; min-height: 24px; }"
+             "QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }"
+             "QScrollBar::handle:horizontal { background: %7; border-radius: 3px; min-width: 24px; }"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
+             "QScrollArea { background: transparent; border: none; }"
+             "QScrollArea > QWidget > QWidget { background: transparent; }")
+             .arg(css(s.surfaceContainer), css(s.onSurface), css(s.outlineVariant), css(s.onSurface, 0.08),
+                  css(s.primaryContainer), css(s.primary), css(s.onSurfaceVariant, 0.4));
+    return q;
+}
+
+void AppTheme::apply(bool dark) {
+    ensureFonts();
+    g_dark = dark;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    static bool styled = false;
+    if (!styled) {
+        styled = true;
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    }
+    QFont f(QStringLiteral("Vazirmatn"));
+    f.setPixelSize(14);
+    QApplication::setFont(f);
+    const M3Scheme& s = scheme();
+    QApplication::setPalette(palette(s, dark));
+    app->setStyleSheet(styleSheet(s, dark));
+}
+
+namespace TextStyles {
+QFont headline7() {
+    QFont f(QStringLiteral("Vazirmatn"));
+    f.setPixelSize(18);
+    f.setWeight(QFont::Normal);
+    return f;
+}
+QFont caption() {
+    QFont f(QStringLiteral("Vazirmatn"));
+    f.setPixelSize(14);
+    f.setWeight(QFont::Normal);
+    return f;
+}
+}  // namespace TextStyles

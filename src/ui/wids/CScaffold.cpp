@@ -1,0 +1,303 @@
+#include "wids/CScaffold.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "wids/AppNavigator.h"
+#include "wids/Glyph.h"
+
+namespace {
+
+constexpr int kBarHeight = 56;
+
+// The grey veil with a centred spinner that covers a loading page and takes its input.
+class LoadingVeil final : public QWidget {
+public:
+    explicit LoadingVeil(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("loadingVeil"));
+        auto* lay = new QVBoxLayout(this);
+        lay->addWidget(new CircularProgress(40, std::nullopt, this), 0, Qt::AlignCenter);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(128, 128, 128, static_cast<int>(0.3 * 255)));
+    }
+};
+
+// Paints the surface behind the sliding drawer and closes it on a click.
+class DrawerScrim final : public QWidget {
+public:
+    DrawerScrim(QWidget* parent, std::function<void()> onClick)
+        : QWidget(parent), _onClick(std::move(onClick)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), AppTheme::withAlpha(AppTheme::color(AppTheme::scheme().scrim), 0.32));
+    }
+    void mousePressEvent(QMouseEvent*) override { _onClick(); }
+
+private:
+    std::function<void()> _onClick;
+};
+
+QString backGlyph(bool rtl) { return rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"); }
+
+}  // namespace
+
+CAppBar2::CAppBar2(const QString& title, std::vector<QWidget*> actions, QWidget* leading, QWidget* parent)
+    : QFrame(parent) {
+    auto* label = new QLabel(title, this);
+    label->setProperty("role", QStringLiteral("title"));
+    label->setObjectName(QStringLiteral("appBarTitle"));
+    _title = label;
+    init(std::move(actions), leading);
+}
+
+CAppBar2::CAppBar2(QWidget* title, std::vector<QWidget*> actions, QWidget* leading, QWidget* parent)
+    : QFrame(parent), _title(title) {
+    title->setParent(this);
+    init(std::move(actions), leading);
+}
+
+void CAppBar2::init(std::vector<QWidget*> actions, QWidget* leading) {
+    setObjectName(QStringLiteral("appBar"));
+    setFixedHeight(kBarHeight);
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(4, 0, 4, 0);
+    lay->setSpacing(4);
+    _leadingBox = new QWidget(this);
+    auto* ll = new QHBoxLayout(_leadingBox);
+    ll->setContentsMargins(0, 0, 0, 0);
+    _leading = leading;
+    if (leading) {
+        ll->addWidget(leading);
+    } else {
+        _back = new GlyphButton(backGlyph(false), tr("Back"), 40, 24, _leadingBox);
+        connect(_back, &GlyphButton::clicked, this, [this] {
+            if (_nav) _nav->pop();
+        });
+        _back->hide();
+        ll->addWidget(_back);
+    }
+    _actionsBox = new QWidget(this);
+    auto* al = new QHBoxLayout(_actionsBox);
+    al->setContentsMargins(0, 0, 0, 0);
+    al->setSpacing(0);
+    for (QWidget* a : actions) al->addWidget(a);
+    lay->addWidget(_leadingBox);
+    lay->addWidget(_title, 1);
+    lay->addWidget(_actionsBox);
+}
+
+bool CAppBar2::showsBackButton() const { return _back && !_back->isHidden(); }
+
+void CAppBar2::updateBackButton() {
+    if (!_back) return;
+    AppNavigator* nav = AppNavigator::of(this);
+    if (nav != _nav) {
+        if (_nav) disconnect(_nav, nullptr, this, nullptr);
+        _nav = nav;
+        if (_nav) connect(_nav, &AppNavigator::pagesChanged, this, &CAppBar2::updateBackButton);
+    }
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    _back->setGlyph(backGlyph(rtl));
+    _back->setVisible(_nav && _nav->canPop());
+    updateTitleAlignment();
+}
+
+void CAppBar2::updateTitleAlignment() {
+    const QWidget* win = window();
+    _centred = (win ? win->width() : width()) < 1100;
+    // Equal room on both sides keeps a centred title in the middle of the bar.
+    const int side =
+        _centred ? std::max(_leadingBox->sizeHint().width(), _actionsBox->sizeHint().width()) : 0;
+    _leadingBox->setMinimumWidth(side);
+    _actionsBox->setMinimumWidth(side);
+    // The start side follows the page's direction, also for a title in Latin letters.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const Qt::Alignment start = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    if (auto* label = qobject_cast<QLabel*>(_title))
+        label->setAlignment((_centred ? Qt::AlignHCenter : start) | Qt::AlignVCenter);
+}
+
+void CAppBar2::showEvent(QShowEvent* e) {
+    QFrame::showEvent(e);
+    updateBackButton();
+}
+
+void CAppBar2::resizeEvent(QResizeEvent* e) {
+    QFrame::resizeEvent(e);
+    updateTitleAlignment();
+}
+
+void CAppBar2::changeEvent(QEvent* e) {
+    QFrame::changeEvent(e);
+    if (e->type() == QEvent::LayoutDirectionChange || e->type() == QEvent::PaletteChange) updateBackButton();
+}
+
+CScaffold::CScaffold(CAppBar2* appBar, QWidget* body, QWidget* parent)
+    : QWidget(parent), _appBar(appBar), _body(body) {
+    setAttribute(Qt::WA_StyledBackground, false);
+    _content = new QWidget(this);
+    _contentLayout = new QVBoxLayout(_content);
+    _contentLayout->setContentsMargins(0, 0, 0, 0);
+    _contentLayout->setSpacing(0);
+    appBar->setParent(_content);
+    _contentLayout->addWidget(appBar);
+    _bodyBox = new QWidget(_content);
+    _bodyBox->setObjectName(QStringLiteral("scaffoldBody"));
+    _bodyLayout = new QVBoxLayout(_bodyBox);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    _bodyLayout->addWidget(body);
+    _contentLayout->addWidget(_bodyBox, 1);
+    _veil = new LoadingVeil(this);
+    _veil->hide();
+}
+
+void CScaffold::setLoading(bool loading) {
+    _loading = loading;
+    _content->setEnabled(!loading);
+    _veil->setVisible(loading);
+    if (loading) {
+        _veil->raise();
+        _veil->setFocus();
+    }
+    relayout();
+}
+
+void CScaffold::setBodyInsets(const QMargins& insets) { _bodyLayout->setContentsMargins(insets); }
+
+void CScaffold::setBackground(std::optional<QColor> color) {
+    _background = std::move(color);
+    update();
+}
+
+void CScaffold::setGradientBackground(bool on) {
+    _gradient = on;
+    update();
+}
+
+void CScaffold::setDrawer(QWidget* drawer) {
+    _drawer = drawer;
+    if (!_drawerPanel) {
+        _drawerPanel = new QFrame(this);
+        _drawerPanel->setObjectName(QStringLiteral("drawerPanel"));
+        _drawerPanel->setAutoFillBackground(true);
+        auto* l = new QVBoxLayout(_drawerPanel);
+        l->setContentsMargins(0, 0, 0, 0);
+        _divider = new QFrame(this);
+        _divider->setObjectName(QStringLiteral("drawerDivider"));
+        _divider->setAutoFillBackground(true);
+        QPalette pal = _divider->palette();
+        pal.setColor(QPalette::Window, AppTheme::color(AppTheme::scheme().outlineVariant));
+        _divider->setPalette(pal);
+        _drawerScrim = new DrawerScrim(this, [this] { closeDrawer(); });
+        _drawerScrim->hide();
+    }
+    drawer->setParent(_drawerPanel);
+    _drawerPanel->layout()->addWidget(drawer);
+    relayout();
+}
+
+void CScaffold::setBottomBar(QWidget* bar) {
+    _bottomBar = bar;
+    bar->setParent(_content);
+    _contentLayout->addWidget(bar);
+}
+
+void CScaffold::setBottomSafeArea(QWidget* area) {
+    _bottomSafeArea = area;
+    area->setParent(_content);
+    _contentLayout->insertWidget(2, area);
+}
+
+void CScaffold::setFloatingActionButton(QWidget* fab) {
+    _fab = fab;
+    fab->setParent(this);
+    fab->installEventFilter(this);
+    relayout();
+}
+
+void CScaffold::openDrawer() {
+    if (!_drawer || _permanent) return;
+    _drawerOpen = true;
+    relayout();
+}
+
+void CScaffold::closeDrawer() {
+    _drawerOpen = false;
+    relayout();
+}
+
+bool CScaffold::eventFilter(QObject* o, QEvent* e) {
+    if (o == _fab && e->type() == QEvent::LayoutRequest) relayout();
+    return QWidget::eventFilter(o, e);
+}
+
+void CScaffold::relayout() {
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    _permanent = _drawer && width() >= kPermanentDrawerWidth;
+    if (_permanent) _drawerOpen = false;
+    int contentX = 0;
+    int contentW = width();
+    if (_drawer) {
+        if (_permanent) {
+            _drawerPanel->setGeometry(rtl ? width() - kDrawerPanelWidth : 0, 0, kDrawerPanelWidth, height());
+            _divider->setGeometry(rtl ? width() - kDrawerPanelWidth - 1 : kDrawerPanelWidth, 0, 1, height());
+            _drawerPanel->show();
+            _divider->show();
+            _drawerScrim->hide();
+            contentW = width() - kDrawerPanelWidth - 1;
+            contentX = rtl ? 0 : kDrawerPanelWidth + 1;
+        } else {
+            _divider->hide();
+            _drawerScrim->setGeometry(rect());
+            _drawerScrim->setVisible(_drawerOpen);
+            const int w = std::min(kDrawerPanelWidth + 24, width() - 56);
+            _drawerPanel->setGeometry(rtl ? width() - w : 0, 0, w, height());
+            _drawerPanel->setVisible(_drawerOpen);
+        }
+    }
+    _content->setGeometry(contentX, 0, contentW, height());
+    _content->lower();
+    if (_drawerScrim && _drawerOpen) _drawerScrim->raise();
+    if (_drawerPanel && _drawerOpen) _drawerPanel->raise();
+    if (_fab) {
+        const QSize s = _fab->sizeHint();
+        const int x = rtl ? contentX + 16 : contentX + contentW - s.width() - 16;
+        _fab->setGeometry(x, height() - s.height() - 16, s.width(), s.height());
+        _fab->raise();
+    }
+    _veil->setGeometry(rect());
+    if (_loading) _veil->raise();
+}
+
+void CScaffold::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    relayout();
+}
+
+void CScaffold::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const M3Scheme& s = AppTheme::scheme();
+    const QColor surface = _background.value_or(AppTheme::color(s.surface));
+    p.fillRect(rect(), surface);
+    if (_gradient) {
+        const QRect r = _bodyBox->geometry().translated(_content->pos());
+        QLinearGradient g(r.topRight(), QPointF(r.center().x(), r.bottom()));
+        g.setColorAt(0, AppTheme::color(s.surface));
+        g.setColorAt(1, AppTheme::color(s.surfaceContainerHighest));
+        p.fillRect(r, g);
+    }
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QMargins>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class GlyphButton;
+class QHBoxLayout;
+class QVBoxLayout;
+class AppNavigator;
+class CircularProgress;
+
+// The title bar of every page: 56 px high, the leading button (else a back arrow when the page can
+// go back), the title (centred below 1,100 px of window width, else at the start) and the actions.
+class CAppBar2 final : public QFrame {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CAppBar2)
+
+public:
+    explicit CAppBar2(const QString& title, std::vector<QWidget*> actions = {}, QWidget* leading = nullptr,
+                      QWidget* parent = nullptr);
+    explicit CAppBar2(QWidget* title, std::vector<QWidget*> actions = {}, QWidget* leading = nullptr,
+                      QWidget* parent = nullptr);
+
+    QWidget* titleWidget() const { return _title; }
+    // The back arrow is shown (no leading button given and the navigator can go back).
+    bool showsBackButton() const;
+    bool titleCentred() const { return _centred; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void init(std::vector<QWidget*> actions, QWidget* leading);
+    void updateBackButton();
+    void updateTitleAlignment();
+
+    QWidget* _title = nullptr;
+    QWidget* _leadingBox = nullptr;
+    QWidget* _actionsBox = nullptr;
+    QWidget* _leading = nullptr;
+    GlyphButton* _back = nullptr;
+    QPointer<AppNavigator> _nav;
+    bool _centred = true;
+};
+
+// The frame of every page: the title bar on top, the body inside its insets, the optional bottom
+// safe area and bottom bar; a permanent drawer at the start side from 1,100 px, else a sliding one;
+// a loading veil that blocks input.
+class CScaffold final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CScaffold)
+
+public:
+    static constexpr int kPermanentDrawerWidth = 1100;
+    static constexpr int kDrawerPanelWidth = 280;
+
+    CScaffold(CAppBar2* appBar, QWidget* body, QWidget* parent = nullptr);
+
+    void setLoading(bool loading);
+    bool isLoading() const { return _loading; }
+    void setBodyInsets(const QMargins& insets);
+    void setBackground(std::optional<QColor> color);
+    void setGradientBackground(bool on);
+    void setDrawer(QWidget* drawer);
+    void setBottomBar(QWidget* bar);
+    void setBottomSafeArea(QWidget* area);
+    void setFloatingActionButton(QWidget* fab);
+
+    CAppBar2* appBar() const { return _appBar; }
+    QWidget* body() const { return _body; }
+    bool hasPermanentDrawer() const { return _drawer && _permanent; }
+    bool isDrawerOpen() const { return _drawerOpen; }
+
+public Q_SLOTS:
+    void openDrawer();
+    void closeDrawer();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void relayout();
+
+    CAppBar2* _appBar;
+    QWidget* _body;
+    QWidget* _content;
+    QWidget* _bodyBox;
+    QVBoxLayout* _contentLayout;
+    QVBoxLayout* _bodyLayout;
+    QWidget* _drawer = nullptr;
+    QWidget* _drawerPanel = nullptr;
+    QWidget* _divider = nullptr;
+    QWidget* _drawerScrim = nullptr;
+    QWidget* _bottomBar = nullptr;
+    QWidget* _bottomSafeArea = nullptr;
+    QWidget* _fab = nullptr;
+    QWidget* _veil = nullptr;
+    std::optional<QColor> _background;
+    bool _gradient = false;
+    bool _loading = false;
+    bool _permanent = false;
+    bool _drawerOpen = false;
+};

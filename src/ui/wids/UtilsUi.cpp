@@ -1,0 +1,35 @@
+#include "wids/UtilsUi.h"
+
+#include <QAction>
+#include <QCoroSignal>
+#include <QMenu>
+#include <memory>
+
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "theme/MaterialIcons.h"
+#include "wids/AppNavigator.h"
+#include "wids/Glyph.h"
+
+namespace Utils {
+
+QCoro::Task<std::optional<int>> show_menu(QPoint position, std::vector<MenuItem> items) {
+    QWidget* host = NavContext::host();
+    if (!host) co_return std::nullopt;
+    auto menu = std::make_unique<QMenu>();
+    std::optional<int> chosen;
+    for (const MenuItem& item : items) {
+        QAction* a = menu->addAction(item.label);
+        if (item.icon)
+            a->setIcon(MaterialIcons::icon(*item.icon, AppTheme::color(AppTheme::scheme().onSurface), 20));
+        QObject::connect(a, &QAction::triggered, menu.get(), [&chosen, v = item.value] { chosen = v; });
+    }
+    menu->popup(host->mapToGlobal(position));
+    // The menu hides before it triggers the chosen action; the queued resume comes after both.
+    co_await qCoro(menu.get(), &QMenu::aboutToHide);
+    co_return chosen;
+}
+
+QWidget* circularProgress() { return new CircularProgress(32, QColor(0x21, 0x96, 0xF3)); }
+
+}  // namespace Utils

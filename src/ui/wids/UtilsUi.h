@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QPoint>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+// The interface's part of the shared helpers.
+namespace Utils {
+
+struct MenuItem {
+    QString label;
+    int value = 0;
+    std::optional<QString> icon;  // Material icon name
+};
+
+// Opens a pop-up menu of the items at a position of the root window; the chosen item's value, or
+// none when the menu is dismissed.
+QCoro::Task<std::optional<int>> show_menu(QPoint position, std::vector<MenuItem> items);
+
+// A 32 x 32 circular progress indicator in blue.
+QWidget* circularProgress();
+
+}  // namespace Utils

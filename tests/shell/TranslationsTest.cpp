@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <map>
+
+// Every text the sources hand to tr()/translate() needs a finished translation in German, Persian and
+// Arabic. The texts may be spread over several i18n/<area>_<lang>.ts files.
+
+namespace {
+
+const QStringList kLanguages{QStringLiteral("de"), QStringLiteral("fa"), QStringLiteral("ar")};
+
+// The repository: the folder above this test's binary (or source) that holds src/ and i18n/.
+QString repoRoot() {
+    QStringList starts{QFileInfo(QStringLiteral(__FILE__)).absolutePath(),
+                       QCoreApplication::applicationDirPath()};
+    if (qEnvironmentVariableIsSet("TAVIK_SOURCE_DIR"))
+        starts.prepend(qEnvironmentVariable("TAVIK_SOURCE_DIR"));
+    for (const QString& start : starts) {
+        QDir d(start);
+        for (int i = 0; i < 6; ++i) {
+            if (d.exists(QStringLiteral("i18n")) && d.exists(QStringLiteral("src/core")))
+                return d.absolutePath();
+            if (!d.cdUp()) break;
+        }
+    }
+    return {};
+}
+
+struct Entry {
+    QString context;
+    QString source;
+    QString comment;
+    bool finished = false;
+    bool obsolete = false;
+};
+
+QString keyOf(const Entry& e) { return e.context + QChar(0x1F) + e.source + QChar(0x1F) + e.comment; }
+
+std::vector<Entry> readTs(const QString& file) {
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    QXmlStreamReader xml(&f);
+    std::vector<Entry> out;
+    QString context;
+    Entry cur;
+    bool inMessage = false;
+    bool numerusSeen = false;
+    bool numerusFilled = true;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto name = xml.name();
+            if (name == QLatin1String("name") && !inMessage) {
+                context = xml.readElementText();
+            } else if (name == QLatin1String("message")) {
+                inMessage = true;
+                cur = Entry{context, {}, {}, false, false};
+                numerusSeen = false;
+                numerusFilled = true;
+            } else if (inMessage && name == QLatin1String("source")) {
+                cur.source = xml.readElementText();
+            } else if (inMessage && name == QLatin1String("comment")) {
+                cur.comment = xml.readElementText();
+            } else if (inMessage && name == QLatin1String("translation")) {
+                const QString type = xml.attributes().value(QLatin1String("type")).toString();
+                cur.obsolete = type == QLatin1String("vanished") || type == QLatin1String("obsolete");
+                const bool unfinished = type == QLatin1String("unfinished");
+                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                cur.finished = !unfinished && !text.trimmed().isEmpty();
+            } else if (inMessage && name == QLatin1String("numerusform")) {
+                numerusSeen = true;
+                if (xml.readElementText().trimmed().isEmpty()) numerusFilled = false;
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
+            if (numerusSeen && !numerusFilled) cur.finished = false;
+            out.push_back(cur);
+            inMessage = false;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << file.toStdString() << ": " << xml.errorString().toStdString();
+    return out;
+}
+
+QString lupdatePath() {
+    const QString dir = QLibraryInfo::path(QLibraryInfo::BinariesPath);
+    for (const QString& candidate :
+         {dir + QStringLiteral("/lupdate"), QStringLiteral("/usr/lib/qt6/bin/lupdate")})
+        if (QFileInfo::exists(candidate)) return candidate;
+    return {};
+}
+
+class Translations : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = repoRoot();
+        ASSERT_FALSE(root.isEmpty()) << "repository not found; set TAVIK_SOURCE_DIR";
+    }
+    QString root;
+};
+
+TEST_F(Translations, EveryEntryOfEveryFileIsFinished) {
+    const QFileInfoList files = QDir(root + QStringLiteral("/i18n")).entryInfoList({QStringLiteral("*.ts")});
+    ASSERT_FALSE(files.isEmpty());
+    for (const QFileInfo& f : files) {
+        for (const Entry& e : readTs(f.absoluteFilePath())) {
+            if (e.obsolete) continue;
+            EXPECT_TRUE(e.finished) << f.fileName().toStdString() << ": [" << e.context.toStdString() << "] "
+                                    << e.source.toStdString();
+        }
+    }
+}
+
+TEST_F(Translations, EverySourceTextIsTranslatedInEveryLanguage) {
+    const QString lupdate = lupdatePath();
+    ASSERT_FALSE(lupdate.isEmpty()) << "lupdate not found (package qt6-l10n-tools)";
+    QTemporaryDir tmp;
+    const QString extracted = tmp.filePath(QStringLiteral("sources.ts"));
+    QProcess p;
+    p.start(lupdate, {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
+                      root + QStringLiteral("/src"), QStringLiteral("-ts"), extracted});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const std::vector<Entry> sources = readTs(extracted);
+    ASSERT_FALSE(sources.empty());
+
+    std::map<QString, QSet<QString>> translated;  // language -> finished keys
+    const QFileInfoList files = QDir(root + QStringLiteral("/i18n")).entryInfoList({QStringLiteral("*.ts")});
+    for (const QFileInfo& f : files) {
+        const QString lang = f.completeBaseName().section(QLatin1Char('_'), -1);
+        for (const Entry& e : readTs(f.absoluteFilePath()))
+            if (e.finished && !e.obsolete) translated[lang].insert(keyOf(e));
+    }
+    for (const QString& lang : kLanguages) {
+        for (const Entry& e : sources) {
+            EXPECT_TRUE(translated[lang].contains(keyOf(e)))
+                << "no " << lang.toStdString() << " translation for [" << e.context.toStdString() << "] \""
+                << e.source.toStdString() << "\""
+                << (e.comment.isEmpty() ? "" : " (" + e.comment.toStdString() + ")");
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "utils/NetworkValidators.h"
+
+namespace {
+
+using NetworkValidators::defaultGatewayFor;
+using NetworkValidators::gatewayIpv4Host;
+using NetworkValidators::isSameSubnet24;
+using NetworkValidators::optionalIpv4Host;
+using NetworkValidators::parseIpv4Host;
+using NetworkValidators::sanitizeWifiText;
+using NetworkValidators::wifiPassword;
+using NetworkValidators::wifiSsid;
+
+TEST(NetworkValidators, ParsesHostAddressesByTheRules) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"192.168.1.40", true},
+        {"10.0.0.1", true},
+        {"223.1.1.1", true},
+        {"192.168.01.7", true},
+        {"192.168.1.0", false},
+        {"192.168.1.255", false},
+        {"0.1.2.3", false},
+        {"224.0.0.1", false},
+        {"192.168.1", false},
+        {"1.2.3.4.5", false},
+        {"1.2.3.1000", false},
+        {"1.2.3.256", false},
+        {"192.168.1. 4", false},
+        {" 192.168.1.4", false},
+        {"1..3.4", false},
+        {"a.b.c.d", false},
+        {"", false},
+        {"1.2.3.-4", false},
+        {"١.2.3.4", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseIpv4Host(QString::fromUtf8(c.text)).has_value(), c.ok) << c.text;
+    const auto octets = parseIpv4Host(QStringLiteral("192.168.01.7"));
+    ASSERT_TRUE(octets);
+    EXPECT_EQ((*octets)[2], 1);
+    EXPECT_EQ((*octets)[3], 7);
+}
+
+TEST(NetworkValidators, SubnetAndDefaultGateway) {
+    EXPECT_TRUE(isSameSubnet24(QStringLiteral("192.168.1.40"), QStringLiteral("192.168.1.1")));
+    EXPECT_FALSE(isSameSubnet24(QStringLiteral("192.168.1.40"), QStringLiteral("192.168.2.1")));
+    EXPECT_FALSE(isSameSubnet24(QStringLiteral("192.168.1.40"), QStringLiteral("192.168.1.255")));
+    EXPECT_EQ(defaultGatewayFor(QStringLiteral("10.20.30.40")), QStringLiteral("10.20.30.1"));
+}
+
+TEST(NetworkValidators, OptionalAndGatewayFields) {
+    EXPECT_EQ(optionalIpv4Host(std::nullopt), std::nullopt);
+    EXPECT_EQ(optionalIpv4Host(QStringLiteral("   ")), std::nullopt);
+    EXPECT_EQ(optionalIpv4Host(QStringLiteral(" 192.168.1.4 ")), std::nullopt);
+    EXPECT_EQ(optionalIpv4Host(QStringLiteral("192.168.1.0")), QStringLiteral("Invalid IP address"));
+    EXPECT_EQ(optionalIpv4Host(QStringLiteral("x"), QStringLiteral("Bad")), QStringLiteral("Bad"));
+
+    const QString noStatic = QStringLiteral("Set a static address first");
+    struct Case {
+        std::optional<QString> gateway;
+        std::optional<QString> staticIp;
+        std::optional<QString> error;
+    };
+    const Case cases[] = {
+        {QStringLiteral("192.168.1.1"), QStringLiteral("192.168.1.40"), std::nullopt},
+        {QStringLiteral("192.168.2.1"), QStringLiteral("192.168.1.40"),
+         QStringLiteral("Gateway must be in the same subnet")},
+        {QStringLiteral("192.168.1.1"), std::nullopt, noStatic},
+        {QStringLiteral("192.168.1.1"), QStringLiteral("  "), noStatic},
+        {QStringLiteral("192.168.1.300"), QStringLiteral("192.168.1.40"),
+         QStringLiteral("Invalid IP address")},
+        {QStringLiteral(" "), QStringLiteral("192.168.1.40"), std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gatewayIpv4Host(c.gateway, noStatic, c.staticIp), c.error)
+            << c.gateway.value_or("none").toStdString();
+}
+
+TEST(NetworkValidators, WifiNameAndPassword) {
+    EXPECT_EQ(sanitizeWifiText(std::nullopt), QString());
+    EXPECT_EQ(sanitizeWifiText(QStringLiteral(" my\tnet\x7f \n")), QStringLiteral("mynet"));
+    const QString empty = QStringLiteral("Required");
+    EXPECT_EQ(wifiSsid(QString(31, QLatin1Char('a')), empty), std::nullopt);
+    EXPECT_EQ(wifiSsid(QString(32, QLatin1Char('a')), empty), QStringLiteral("Maximum 31 characters"));
+    EXPECT_EQ(wifiSsid(QStringLiteral("\x01\x02\t"), empty), empty);
+    // A character outside the basic plane counts as two UTF-16 units.
+    EXPECT_EQ(wifiSsid(QString(30, QLatin1Char('a')) + QString::fromUtf8("😀"), empty),
+              QStringLiteral("Maximum 31 characters"));
+
+    const QString shortText = QStringLiteral("At least 8");
+    EXPECT_EQ(wifiPassword(QString(), true, shortText, std::nullopt), std::nullopt);
+    EXPECT_EQ(wifiPassword(QString(), true, shortText, empty), empty);
+    EXPECT_EQ(wifiPassword(QStringLiteral("1234567"), true, shortText, empty), shortText);
+    EXPECT_EQ(wifiPassword(QStringLiteral("1234567"), false, shortText, empty), std::nullopt);
+    EXPECT_EQ(wifiPassword(QStringLiteral("12345678"), true, shortText, empty), std::nullopt);
+    EXPECT_EQ(wifiPassword(QString(32, QLatin1Char('p')), true, shortText, empty),
+              QStringLiteral("Maximum 31 characters"));
+}
+
+TEST(SignalQuality, Percentages) {
+    const std::pair<int, int> cellular[] = {{-5, 0},   {0, 0},    {1, 7},   {10, 67},
+                                            {15, 100}, {31, 100}, {99, 100}};
+    for (auto [csq, pct] : cellular) EXPECT_EQ(cellularPercent(csq), pct) << csq;
+    const std::pair<int, int> wifi[] = {{0, 0},    {-1, 100}, {-30, 100}, {-45, 75}, {-60, 50},
+                                        {-75, 25}, {-90, 0},  {-120, 0},  {-81, 15}, {20, 100}};
+    for (auto [rssi, pct] : wifi) EXPECT_EQ(wifiPercent(rssi), pct) << rssi;
+    // Halves round away from zero: -87 gives 5.
+    EXPECT_EQ(wifiPercent(-87), 5);
+}
+
+}  // namespace

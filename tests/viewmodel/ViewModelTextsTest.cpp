@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include "ViewModelTestUtil.h"
+
+namespace {
+
+// Installs one compiled catalogue of the view model texts for the lifetime of the object.
+class ScopedCatalogue {
+public:
+    explicit ScopedCatalogue(const char* lang) {
+        _ok = _tr.load(QStringLiteral(":/i18n/viewmodel_%1.qm").arg(QLatin1String(lang)));
+        if (_ok) QCoreApplication::installTranslator(&_tr);
+    }
+    ~ScopedCatalogue() { QCoreApplication::removeTranslator(&_tr); }
+    bool ok() const { return _ok; }
+
+private:
+    QTranslator _tr;
+    bool _ok = false;
+};
+
+QString secondInputName() {
+    return ModuleVM::from_config_state_v0(cfg(R"({"mid":"M","type":2,"ic":2})"), st(R"({"mid":"M"})"),
+                                          WSReconnectStatus::disconnected)
+        .dins[1]
+        .name.value();
+}
+
+TEST(ViewModelTexts, FollowTheCurrentLanguage) {
+    EXPECT_EQ(secondInputName(), "Input 2");
+    const struct {
+        const char* lang;
+        const char* input;
+        const char* na;
+        const char* unknown;
+    } cases[] = {
+        {"de", "Eingang 2", "Nicht verfügbar", "0/15 (Unbekannt)"},
+        {"fa", "ورودی 2", "نامشخص", "0/15 (نامعلوم)"},
+        {"ar", "المدخل 2", "غير متوفر", "0/15 (غير معروف)"},
+    };
+    for (const auto& c : cases) {
+        ScopedCatalogue catalogue(c.lang);
+        ASSERT_TRUE(catalogue.ok()) << c.lang;
+        EXPECT_EQ(secondInputName(), QString::fromUtf8(c.input));
+        EXPECT_EQ(SimStatusFlags().csqLabel(), QString::fromUtf8(c.na));
+        EXPECT_EQ(SimStatusFlags(0).csqLabel(), QString::fromUtf8(c.unknown));
+        // The security word stays English in every language.
+        EXPECT_EQ(v1(R"({"mid":"M","type":2})", R"({"mid":"M","ssr":7})").securityStatusLabel(), "Alarm");
+    }
+}
+
+}  // namespace

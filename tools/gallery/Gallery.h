@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+// The gallery renders registered screens to PNG files, in English and Persian, light and dark.
+// Each area adds its entries from its own .cpp file:
+//
+//   static GalleryRegistrar reg([] {
+//       Gallery::add({"area-screen-state", {480, 800}, [] { return new MyScreen; }});
+//   });
+//
+// `build` makes the window content; `after` (optional) runs once the window is shown, for example
+// to open a dialog over it. The file name is <name>-<lang>-<light|dark>.png.
+struct GalleryShot {
+    QString name;
+    QSize size{480, 800};
+    std::function<QWidget*()> build;
+    std::function<void(QWidget* window)> after;
+};
+
+namespace Gallery {
+void add(GalleryShot shot);
+const std::vector<GalleryShot>& shots();
+}  // namespace Gallery
+
+struct GalleryRegistrar {
+    explicit GalleryRegistrar(const std::function<void()>& registerShots) { registerShots(); }
+};

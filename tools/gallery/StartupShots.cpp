@@ -1,0 +1,34 @@
+// Start-up screens: progress while a stage runs, and the failure screen with its support code.
+#include <QCoroSignal>
+#include <QTimer>
+
+#include "Gallery.h"
+#include "app/AppBootstrap.h"
+
+namespace {
+
+QCoro::Task<void> neverEnding(SetStage setStage) {
+    setStage(QStringLiteral("local-database"));
+    QTimer longWait;
+    longWait.setSingleShot(true);
+    longWait.start(std::chrono::hours(1));
+    co_await qCoro(&longWait, &QTimer::timeout);
+}
+
+AppBootstrap* bootstrap() {
+    return new AppBootstrap(neverEnding, [] { return new QWidget; }, [](std::exception_ptr, const QString&) {});
+}
+
+GalleryRegistrar reg([] {
+    Gallery::add({QStringLiteral("startup-progress"), {480, 800}, [] { return bootstrap(); }, {}});
+    Gallery::add({QStringLiteral("startup-failure"), {480, 800}, [] {
+                      auto* b = bootstrap();
+                      b->showFailureForPreview(QStringLiteral("preferences"),
+                                               QStringLiteral("Cannot open preference file tavik.gs: Is a directory\n"
+                                                              "at PrefContainer::load"));
+                      return b;
+                  },
+                  {}});
+});
+
+}  // namespace
