@@ -1,18 +1,18 @@
-#include <gtest/gtest.h>
-
+#include <QAction>
 #include <QCoroSignal>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 #include <QTranslator>
-#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "PendingAnswer.h"
 #include "dialogs/dLocalPassword.h"
+#include "services/AppNotice.h"
 #include "support/TestUtil.h"
+#include "ui/UiFixture.h"
 
 namespace {
 
@@ -23,24 +23,44 @@ QCoro::Task<bool> answerWhenReleased(PendingAnswer* answer, QString password) {
     co_return answer->outcome() == PendingAnswer::Outcome::accept;
 }
 
-class LocalPasswordDialogTest : public ::testing::Test {
+struct Shown {
+    QString text;
+    int ms;
+    bool operator==(const Shown&) const = default;
+};
+
+class Notices final : public NoticeMessenger {
+public:
+    void clearNotices() override {}
+    void showNotice(const QString& text, AppNoticeType, int durationMs) override {
+        shown.push_back({text, durationMs});
+    }
+    std::vector<Shown> shown;
+};
+
+class LocalPasswordDialogTest : public UiFixture {
 protected:
     void SetUp() override {
-        dLocalPassword::setNoticeSink(
-            [this](const QString& text, bool isLong) { notices.emplace_back(text, isLong); });
-        dialog =
-            std::make_unique<dLocalPassword>(nullptr, "Pump (A1)", "ID: A1 | IP: 10.0.0.5",
-                                             [this](QString pw) { return answerWhenReleased(&answer, pw); });
-        dialog->show();
+        UiFixture::SetUp();
+        AppNotice::resetForTests();
+        AppNotice::setMessenger(&notices);
+        task.emplace(dLocalPassword::ask("Pump (A1)", "ID: A1 | IP: 10.0.0.5",
+                                         [this](QString pw) { return answerWhenReleased(&answer, pw); }));
+        dialog = top<dLocalPassword>();
+        ASSERT_TRUE(dialog);
     }
-    void TearDown() override { dLocalPassword::setNoticeSink(nullptr); }
+    void TearDown() override {
+        AppNotice::setMessenger(nullptr);
+        UiFixture::TearDown();
+    }
 
     QString text(const char* name) const { return dialog->findChild<QLabel*>(name)->text(); }
     void type(const QString& keys) { QTest::keyClicks(dialog->field(), keys); }
 
     PendingAnswer answer;
-    std::vector<std::pair<QString, bool>> notices;
-    std::unique_ptr<dLocalPassword> dialog;
+    Notices notices;
+    std::optional<QCoro::Task<bool>> task;
+    dLocalPassword* dialog = nullptr;
 };
 
 TEST_F(LocalPasswordDialogTest, ShowsTheModuleAndAHiddenField) {
@@ -52,13 +72,22 @@ TEST_F(LocalPasswordDialogTest, ShowsTheModuleAndAHiddenField) {
     EXPECT_EQ(dialog->focusWidget(), dialog->field());
     EXPECT_EQ(dialog->field()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog->field()->maxLength(), 31);
+    EXPECT_EQ(dialog->eyeAction()->property("glyph"), "visibility");
 
     type("secret");
     EXPECT_EQ(dialog->counterLabel()->text(), "6/31");
-    QTest::mouseClick(dialog->eyeButton(), Qt::LeftButton);
+    dialog->eyeAction()->trigger();
     EXPECT_EQ(dialog->field()->echoMode(), QLineEdit::Normal);
-    QTest::mouseClick(dialog->eyeButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog->eyeAction()->property("glyph"), "visibility_off");
+    dialog->eyeAction()->trigger();
     EXPECT_EQ(dialog->field()->echoMode(), QLineEdit::Password);
+
+    // Neither a click outside nor the close button exists as a way out; Escape cancels.
+    clickOutside();
+    EXPECT_EQ(OverlayDialog::top(), dialog);
+    pressEscape();
+    EXPECT_FALSE(runTask(std::move(*task)));
+    EXPECT_TRUE(answer.submitted.isEmpty());
 }
 
 TEST_F(LocalPasswordDialogTest, WrongPasswordKeepsItOpenAndTheNextKeyReplacesIt) {
@@ -66,25 +95,28 @@ TEST_F(LocalPasswordDialogTest, WrongPasswordKeepsItOpenAndTheNextKeyReplacesIt)
     QTest::keyClick(dialog->field(), Qt::Key_Return);
     ASSERT_TRUE(dialog->busy());
     EXPECT_EQ(answer.submitted, QStringList{" pw "});  // sent exactly as typed
-    for (QWidget* w : std::initializer_list<QWidget*>{dialog->field(), dialog->eyeButton(),
-                                                      dialog->cancelButton(), dialog->submitButton()})
-        EXPECT_FALSE(w->isEnabled());
+    EXPECT_FALSE(dialog->field()->isEnabled());
+    EXPECT_FALSE(dialog->eyeAction()->isEnabled());
+    EXPECT_FALSE(dialog->cancelButton()->isEnabled());
+    EXPECT_FALSE(dialog->submitButton()->isEnabled());
     EXPECT_TRUE(dialog->busyIndicator()->isVisible());
     // Neither a second submit nor Escape does anything while the check runs.
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
-    QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    EXPECT_TRUE(dialog->isVisible());
+    pressEscape();
+    EXPECT_EQ(OverlayDialog::top(), dialog);
     EXPECT_EQ(answer.submitted.size(), 1);
 
     answer.release(PendingAnswer::Outcome::refuse);
     ASSERT_TRUE(waitUntil([&] { return !dialog->busy(); }));
-    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(OverlayDialog::top(), dialog);
     EXPECT_EQ(dialog->errorLabel()->text(), "Wrong password. Try again or cancel.");
     EXPECT_EQ(dialog->submitButton()->text(), "Retry");
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], std::make_pair(QString("Wrong local password for Pump (A1)"), true));
+    EXPECT_EQ(notices.shown, (std::vector<Shown>{{"Wrong local password for Pump (A1)", 4000}}));
     type("n");
     EXPECT_EQ(dialog->field()->text(), "n");
+
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(runTask(std::move(*task)));
 }
 
 TEST_F(LocalPasswordDialogTest, FailedCheckAndAcceptedPassword) {
@@ -93,64 +125,43 @@ TEST_F(LocalPasswordDialogTest, FailedCheckAndAcceptedPassword) {
     answer.release(PendingAnswer::Outcome::fail);
     ASSERT_TRUE(waitUntil([&] { return !dialog->busy(); }));
     EXPECT_EQ(dialog->errorLabel()->text(), "Could not check password. Try again or cancel.");
-    EXPECT_EQ(notices.back(), std::make_pair(QString("Could not check local password for Pump (A1)"), true));
+    EXPECT_EQ(notices.shown.back(), (Shown{"Could not check local password for Pump (A1)", 4000}));
 
     type("right");
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog->errorLabel()->isVisible());
     EXPECT_EQ(dialog->submitButton()->text(), "Unlock");
     answer.release(PendingAnswer::Outcome::accept);
-    ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }));
-    EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(notices.back(), std::make_pair(QString("Local password accepted for Pump (A1)"), false));
+    EXPECT_TRUE(runTask(std::move(*task)));
+    EXPECT_EQ(notices.shown.back(), (Shown{"Local password accepted for Pump (A1)", 2000}));
+    EXPECT_EQ(OverlayDialog::top(), nullptr);
 }
 
-TEST(LocalPasswordTexts, FollowTheLanguage) {
+TEST_F(LocalPasswordDialogTest, ThePromptAnswersFalseWithoutAWindow) {
+    pressEscape();
+    EXPECT_FALSE(runTask(std::move(*task)));
+    NavContext::setHost(nullptr);
+    LocalPasswordPromptUi prompt;
+    EXPECT_FALSE(runTask(
+        prompt.show("Pump", "IP: 1", [this](QString pw) { return answerWhenReleased(&answer, pw); })));
+    EXPECT_EQ(OverlayDialog::top(), nullptr);
+}
+
+TEST_F(LocalPasswordDialogTest, TextsFollowTheLanguage) {
+    pressEscape();
+    runTask(std::move(*task));
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"de", "Geben Sie das lokale Passwort für Pump ein.", "Entsperren"},
         {"fa", "رمز عبور محلی Pump را وارد کنید.", "باز کردن قفل"},
         {"ar", "أدخل كلمة المرور المحلية لـ Pump.", "فتح القفل"},
     };
     for (const auto& [lang, message, unlock] : cases) {
-        QTranslator translator;
-        ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/localauth_%1.qm").arg(QLatin1String(lang))))
-            << lang;
-        QCoreApplication::installTranslator(&translator);
-        PendingAnswer never;
-        dLocalPassword dialog(nullptr, "Pump", "IP: 1",
-                              [&never](QString pw) { return answerWhenReleased(&never, pw); });
-        EXPECT_EQ(dialog.findChild<QLabel*>("message")->text(), QString::fromUtf8(message));
-        EXPECT_EQ(dialog.submitButton()->text(), QString::fromUtf8(unlock));
-        QCoreApplication::removeTranslator(&translator);
+        applyLanguage(QString::fromLatin1(lang));
+        dLocalPassword d(window.get(), "Pump", "IP: 1",
+                         [this](QString pw) { return answerWhenReleased(&answer, pw); });
+        EXPECT_EQ(d.findChild<QLabel*>("message")->text(), QString::fromUtf8(message)) << lang;
+        EXPECT_EQ(d.submitButton()->text(), QString::fromUtf8(unlock)) << lang;
     }
-}
-
-TEST(LocalPasswordPrompt, OpensOverTheHostAndCancelAnswersFalse) {
-    LocalPasswordPromptUi nowhere([] { return nullptr; });
-    int calls = 0;
-    const auto count = [&calls](QString) -> QCoro::Task<bool> {
-        ++calls;
-        return []() -> QCoro::Task<bool> { co_return true; }();
-    };
-    EXPECT_FALSE(runTask(nowhere.show("Pump", "IP: 1", count)));
-
-    QWidget host;
-    host.show();
-    LocalPasswordPromptUi prompt([&host] { return &host; });
-    bool done = false;
-    bool result = true;
-    auto watch = [&](QCoro::Task<bool> t) -> QCoro::Task<void> {
-        result = co_await std::move(t);
-        done = true;
-    };
-    QCoro::Task<void> running = watch(prompt.show("Pump", "IP: 1", count));
-    dLocalPassword* dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (dialog = host.findChild<dLocalPassword*>()) != nullptr; }));
-    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return done; }));
-    EXPECT_FALSE(result);
-    EXPECT_EQ(calls, 0);
-    EXPECT_EQ(host.findChild<dLocalPassword*>(), nullptr);
 }
 
 }  // namespace

@@ -1,153 +1,114 @@
 #include "dialogs/dLocalPassword.h"
 
-#include <QCoreApplication>
-#include <QCoroSignal>
-#include <QFontDatabase>
+#include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
-#include <memory>
 
+#include "dialogs/DialogKit.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "theme/MaterialIcons.h"
 #include "utils/LogA.h"
+#include "utils/Utils.h"
+#include "wids/AppNavigator.h"
+#include "wids/FormFields.h"
+#include "wids/Glyph.h"
 
-namespace {
-
-dLocalPassword::Notice& noticeSink() {
-    static dLocalPassword::Notice sink;
-    return sink;
-}
-
-void notice(const QString& text, bool isLong) {
-    if (const auto& sink = noticeSink()) {
-        sink(text, isLong);
-    } else {
-        LogA::i(QStringLiteral("[LocalPassword] ") + text);
-    }
-}
-
-bool materialIconsAvailable() { return QFontDatabase::families().contains(QStringLiteral("Material Icons")); }
-
-}  // namespace
-
-dLocalPassword::dLocalPassword(QWidget* parent, QString label, QString details, Submit submit)
-    : QDialog(parent), _label(std::move(label)), _submit(std::move(submit)) {
+dLocalPassword::dLocalPassword(QWidget* host, QString label, QString details, Submit submit)
+    : OverlayDialog(host), _label(std::move(label)), _submit(std::move(submit)) {
     setObjectName(QStringLiteral("dLocalPassword"));
-    setModal(true);
-    setWindowTitle(tr("Local password"));
+    setPanelMaxSize(kMaxContentWidth + 48, 100000);
+    setPanelMargins(QMargins(24, 24, 24, 24));
+    const M3Scheme& s = AppTheme::scheme();
+    auto* lay = panelLayout();
+    lay->setSpacing(16);
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(24, 24, 24, 16);
-    root->setSpacing(16);
+    const auto head = DialogKit::header(tr("Local password"), QStringLiteral("lock"), panel());
+    head.title->setObjectName(QStringLiteral("title"));
+    head.close->hide();  // the dialog closes through its buttons only
+    lay->addWidget(head.row);
 
-    auto* title = new QLabel(tr("Local password"), this);
-    title->setObjectName(QStringLiteral("title"));
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() + 4);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    root->addWidget(title);
-
-    // The content: at most 420 px wide, scrolling when the window is low.
-    auto* scroll = new QScrollArea(this);
+    // The content scrolls when the window is low.
+    auto* scroll = new QScrollArea(panel());
     scroll->setObjectName(QStringLiteral("content"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setMaximumWidth(kMaxContentWidth);
-    auto* content = new QWidget(scroll);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
     auto* v = new QVBoxLayout(content);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
 
-    auto* message = new QLabel(tr("Enter the local password for %1.").arg(_label), content);
+    auto* message = DialogKit::wrappedLabel(tr("Enter the local password for %1.").arg(_label), content);
     message->setObjectName(QStringLiteral("message"));
-    message->setWordWrap(true);
     v->addWidget(message);
     v->addSpacing(6);
-
-    auto* detailsLabel = new QLabel(details, content);
+    auto* detailsLabel = DialogKit::wrappedLabel(details, content);
     detailsLabel->setObjectName(QStringLiteral("details"));
-    detailsLabel->setWordWrap(true);
+    detailsLabel->setProperty("role", QStringLiteral("muted"));
     QFont small = detailsLabel->font();
-    small.setPointSizeF(small.pointSizeF() - 1);
+    small.setPixelSize(12);
     detailsLabel->setFont(small);
-    detailsLabel->setForegroundRole(QPalette::PlaceholderText);
     v->addWidget(detailsLabel);
     v->addSpacing(16);
 
-    auto* fieldLabel = new QLabel(tr("Password"), content);
-    fieldLabel->setObjectName(QStringLiteral("passwordLabel"));
-    v->addWidget(fieldLabel);
-    auto* fieldRow = new QHBoxLayout;
-    fieldRow->setSpacing(4);
     _field = new QLineEdit(content);
     _field->setObjectName(QStringLiteral("password"));
     _field->setMaxLength(kMaxLength);
     _field->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
-    fieldLabel->setBuddy(_field);
-    fieldRow->addWidget(_field, 1);
-    _eye = new QToolButton(content);
+    _eye = _field->addAction(QIcon(), QLineEdit::TrailingPosition);
     _eye->setObjectName(QStringLiteral("toggleVisibility"));
-    _eye->setAutoRaise(true);
-    if (materialIconsAvailable()) {
-        QFont icons(QStringLiteral("Material Icons"));
-        icons.setPixelSize(20);
-        _eye->setFont(icons);
-    }
-    fieldRow->addWidget(_eye);
-    v->addLayout(fieldRow);
+    auto* labeled = new AppLabeledField(_field, tr("Password"), content);
+    v->addWidget(labeled);
 
     auto* below = new QHBoxLayout;
+    below->setContentsMargins(0, 4, 0, 0);
     _error = new QLabel(content);
     _error->setObjectName(QStringLiteral("error"));
     _error->setWordWrap(true);
     QPalette errorPalette = _error->palette();
-    errorPalette.setColor(QPalette::WindowText, QColor(0xBA, 0x1A, 0x1A));
+    errorPalette.setColor(QPalette::WindowText, AppTheme::color(s.error));
     _error->setPalette(errorPalette);
+    _error->setFont(small);
     _error->setVisible(false);
     below->addWidget(_error, 1);
     _counter = new QLabel(content);
     _counter->setObjectName(QStringLiteral("counter"));
+    _counter->setProperty("role", QStringLiteral("muted"));
     _counter->setFont(small);
-    _counter->setForegroundRole(QPalette::PlaceholderText);
     _counter->setAlignment(Qt::AlignTop | Qt::AlignTrailing);
     below->addWidget(_counter, 0, Qt::AlignTop);
     v->addLayout(below);
-    v->addStretch(1);
     scroll->setWidget(content);
-    root->addWidget(scroll, 1);
+    lay->addWidget(scroll, 1);
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
     actions->addStretch(1);
-    auto* progress = new QProgressBar(this);
-    progress->setObjectName(QStringLiteral("busy"));
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedSize(20, 20);
-    progress->setVisible(false);
-    _busyIndicator = progress;
-    actions->addWidget(progress);
-    _cancel = new QPushButton(tr("Cancel"), this);
+    _busyIndicator = new CircularProgress(20, AppTheme::color(s.primary), panel());
+    _busyIndicator->setObjectName(QStringLiteral("busy"));
+    _busyIndicator->setVisible(false);
+    actions->addWidget(_busyIndicator, 0, Qt::AlignVCenter);
+    _cancel = DialogKit::button(tr("Cancel"), DialogKit::ButtonKind::text, {}, panel());
     _cancel->setObjectName(QStringLiteral("cancel"));
-    _cancel->setFlat(true);
-    _cancel->setAutoDefault(false);
-    actions->addWidget(_cancel);
-    _submitButton = new QPushButton(this);
+    _submitButton =
+        DialogKit::button(QString(), DialogKit::ButtonKind::filled, QStringLiteral("lock_open"), panel());
     _submitButton->setObjectName(QStringLiteral("submit"));
-    _submitButton->setDefault(true);
+    actions->addWidget(_cancel);
     actions->addWidget(_submitButton);
-    root->addLayout(actions);
+    lay->addLayout(actions);
 
-    connect(_cancel, &QPushButton::clicked, this, &dLocalPassword::reject);
-    // Enter in the field presses the default button, which submits.
+    connect(_cancel, &QPushButton::clicked, this, &dLocalPassword::cancel);
     connect(_submitButton, &QPushButton::clicked, this, &dLocalPassword::submit);
-    connect(_eye, &QToolButton::clicked, this, [this] { setObscured(!_obscured); });
+    connect(_field, &QLineEdit::returnPressed, this, &dLocalPassword::submit);  // the done action
+    connect(_eye, &QAction::triggered, this, [this] { setObscured(!_obscured); });
     connect(_field, &QLineEdit::textChanged, this, &dLocalPassword::updateCounter);
 
     setObscured(true);
@@ -155,35 +116,34 @@ dLocalPassword::dLocalPassword(QWidget* parent, QString label, QString details, 
     updateCounter();
 }
 
-dLocalPassword::~dLocalPassword() = default;
+QWidget* dLocalPassword::initialFocus() const { return _field; }
 
-DialogGone::DialogGone(QObject* watched) {
-    connect(watched, &QObject::destroyed, this, &DialogGone::gone, Qt::QueuedConnection);
+void dLocalPassword::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Back) {
+        cancel();
+        return;
+    }
+    OverlayDialog::keyPressEvent(e);
 }
 
-void dLocalPassword::setNoticeSink(Notice sink) { noticeSink() = std::move(sink); }
-
-void dLocalPassword::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    _field->setFocus(Qt::OtherFocusReason);
+void dLocalPassword::mousePressEvent(QMouseEvent* e) {
+    e->accept();  // a click outside the panel does not close it
 }
 
-void dLocalPassword::reject() {
+void dLocalPassword::cancel() {
     if (_busy) return;  // a running check can only be waited for
-    QDialog::reject();
+    *_result = false;
+    finish();
 }
 
 void dLocalPassword::setObscured(bool obscured) {
     _obscured = obscured;
     _field->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
     // An open eye while the text is hidden, a crossed-out eye while it is shown.
-    if (materialIconsAvailable()) {
-        _eye->setText(obscured ? QStringLiteral("visibility") : QStringLiteral("visibility_off"));
-    } else {
-        _eye->setText(obscured ? QStringLiteral("\U0001F441") : QStringLiteral("\u2298"));
-    }
+    const QString glyph = obscured ? QStringLiteral("visibility") : QStringLiteral("visibility_off");
+    _eye->setIcon(MaterialIcons::icon(glyph, AppTheme::color(AppTheme::scheme().onSurfaceVariant), 20));
+    _eye->setProperty("glyph", glyph);
     _eye->setToolTip(obscured ? tr("Show password") : tr("Hide password"));
-    _eye->setAccessibleName(_eye->toolTip());
 }
 
 void dLocalPassword::setError(std::optional<QString> error) {
@@ -196,8 +156,10 @@ void dLocalPassword::setError(std::optional<QString> error) {
 void dLocalPassword::setBusy(bool busy) {
     _busy = busy;
     _busyIndicator->setVisible(busy);
-    for (QWidget* w : std::initializer_list<QWidget*>{_field, _eye, _cancel, _submitButton})
-        w->setEnabled(!busy);
+    _field->setEnabled(!busy);
+    _eye->setEnabled(!busy);
+    _cancel->setEnabled(!busy);
+    _submitButton->setEnabled(!busy);
 }
 
 void dLocalPassword::updateCounter() {
@@ -231,41 +193,42 @@ QCoro::Task<void> dLocalPassword::runSubmit(QString password) {
         failed = true;
         LogA::w(QStringLiteral("[LocalPassword] check failed"));
     }
-    if (!self) co_return;  // closed meanwhile
+    if (!self || self->isFinished()) co_return;  // closed meanwhile
     if (accepted) {
-        notice(tr("Local password accepted for %1").arg(label), false);
+        Utils::toast(tr("Local password accepted for %1").arg(label));
         self->_busy = false;
-        self->accept();
+        *self->_result = true;
+        self->finish();
         co_return;
     }
     self->setBusy(false);
     if (failed) {
         self->setError(tr("Could not check password. Try again or cancel."));
-        notice(tr("Could not check local password for %1").arg(label), true);
+        Utils::toast(tr("Could not check local password for %1").arg(label), true);
     } else {
         self->setError(tr("Wrong password. Try again or cancel."));
-        notice(tr("Wrong local password for %1").arg(label), true);
+        Utils::toast(tr("Wrong local password for %1").arg(label), true);
     }
     // The next keystroke replaces the whole previous password.
     self->_field->setFocus(Qt::OtherFocusReason);
     self->_field->selectAll();
 }
 
-QCoro::Task<bool> dLocalPassword::ask(QWidget* host, QString label, QString details, Submit submit) {
+QCoro::Task<bool> dLocalPassword::ask(QString label, QString details, Submit submit) {
+    QWidget* host = NavContext::host();
+    if (!host) co_return false;
     auto* dialog = new dLocalPassword(host, std::move(label), std::move(details), std::move(submit));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto accepted = std::make_shared<bool>(false);
-    connect(dialog, &QDialog::accepted, dialog, [accepted] { *accepted = true; });
-    DialogGone gone(dialog);
-    dialog->open();
-    co_await qCoro(&gone, &DialogGone::gone);
-    co_return *accepted;
+    QCoro::Task<std::optional<bool>> shown = runOverlay<bool>(dialog, dialog->result());
+    const std::optional<bool> result = co_await std::move(shown);
+    co_return result.value_or(false);
 }
 
 QCoro::Task<bool> LocalPasswordPromptUi::show(QString label, QString details, Submit submit) {
-    QWidget* host = _host ? _host() : nullptr;
-    if (!host) co_return false;
-    QCoro::Task<bool> asked =
-        dLocalPassword::ask(host, std::move(label), std::move(details), std::move(submit));
+    QCoro::Task<bool> asked = dLocalPassword::ask(std::move(label), std::move(details), std::move(submit));
     co_return co_await std::move(asked);
+}
+
+void LocalPasswordPromptUi::install() {
+    static LocalPasswordPromptUi prompt;
+    LocalPasswordPrompt::set(&prompt);
 }

@@ -1,46 +1,42 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QDialog>
-#include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "dialogs/OverlayDialog.h"
 #include "services/LocalPasswordPrompt.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 // Asks for a module's local password. It does not check the password itself: it hands what the user
 // typed, untrimmed, to its submit action (a login against the module) and closes with true once that
 // succeeds. A wrong or unchecked password keeps it open with an error under the field; the user
-// retries or cancels. While a submit runs every control is disabled and nothing closes it.
-class dLocalPassword final : public QDialog {
+// retries or cancels. A click outside it does not close it; while a submit runs every control is
+// disabled and nothing closes it.
+class dLocalPassword final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(dLocalPassword)
 
 public:
     using Submit = LocalPasswordPrompt::Submit;
-    // Short notices of the dialog: the text and whether it is the long (4 s) form.
-    using Notice = std::function<void(const QString& text, bool isLong)>;
 
     static constexpr int kMaxLength = 31;
     static constexpr int kMaxContentWidth = 420;
 
-    dLocalPassword(QWidget* parent, QString label, QString details, Submit submit);
-    ~dLocalPassword() override;
+    dLocalPassword(QWidget* host, QString label, QString details, Submit submit);
 
-    // Opens the dialog over `host` and completes with true when a password was accepted, false when
-    // the user cancelled (or the host went away).
-    static QCoro::Task<bool> ask(QWidget* host, QString label, QString details, Submit submit);
-    // Where the notices go; without a sink they are only logged.
-    static void setNoticeSink(Notice sink);
+    // Opens the dialog over the window of the navigation context and completes with true when a
+    // password was accepted, false when the user cancelled, the window went away or there is none.
+    static QCoro::Task<bool> ask(QString label, QString details, Submit submit);
 
     QLineEdit* field() const { return _field; }
-    QToolButton* eyeButton() const { return _eye; }
+    QAction* eyeAction() const { return _eye; }
     QPushButton* submitButton() const { return _submitButton; }
     QPushButton* cancelButton() const { return _cancel; }
     QLabel* errorLabel() const { return _error; }
@@ -48,14 +44,15 @@ public:
     QWidget* busyIndicator() const { return _busyIndicator; }
     bool busy() const { return _busy; }
     bool obscured() const { return _obscured; }
-
-public Q_SLOTS:
-    void reject() override;
+    std::shared_ptr<std::optional<bool>> result() const { return _result; }
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    QWidget* initialFocus() const override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    void cancel();
     void submit();
     QCoro::Task<void> runSubmit(QString password);
     void setBusy(bool busy);
@@ -65,12 +62,13 @@ private:
 
     QString _label;
     Submit _submit;
+    std::shared_ptr<std::optional<bool>> _result = std::make_shared<std::optional<bool>>();
     bool _busy = false;
     bool _obscured = true;
     std::optional<QString> _errorText;
 
     QLineEdit* _field;
-    QToolButton* _eye;
+    QAction* _eye;
     QLabel* _counter;
     QLabel* _error;
     QWidget* _busyIndicator;
@@ -78,26 +76,11 @@ private:
     QPushButton* _submitButton;
 };
 
-// Signals once, on a later turn of the event loop, when the dialog it watches is gone (closed or
-// destroyed with its window), for the coroutine that waits for it.
-class DialogGone final : public QObject {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(DialogGone)
-
-public:
-    explicit DialogGone(QObject* watched);
-
-Q_SIGNALS:
-    void gone();
-};
-
-// The interface's side of the local password dialog: opens dLocalPassword over the window that
-// `host` names (nothing is shown, and the answer is false, while there is none).
+// The interface's side of the local password dialog for the credential service: shows dLocalPassword
+// over the window of the navigation context.
 class LocalPasswordPromptUi final : public LocalPasswordPrompt {
 public:
-    explicit LocalPasswordPromptUi(std::function<QWidget*()> host) : _host(std::move(host)) {}
     QCoro::Task<bool> show(QString label, QString details, Submit submit) override;
-
-private:
-    std::function<QWidget*()> _host;
+    // Installs the one prompt (idempotent).
+    static void install();
 };
