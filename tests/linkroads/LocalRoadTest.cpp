@@ -5,6 +5,7 @@
 
 #include "LinkRoadsFixture.h"
 #include "models/ConfigM.h"
+#include "services/LocalPasswordPrompt.h"
 #include "services/RestService.h"
 #include "services/SupportObservations.h"
 #include "services/ws/WebsocketService.h"
@@ -134,6 +135,53 @@ TEST_F(LocalRoadTest, ARefusalWithoutEvidenceOfTheModuleTriesNoPassword) {
     ASSERT_TRUE(waitUntil(
         [&] { return logged("[WS] skipping local auth recovery without current MID evidence for A1"); }));
     EXPECT_EQ(module.rpcCount("local_auth.login"), 0);
+}
+
+// A password dialog that types the given password.
+class TypingPrompt final : public LocalPasswordPrompt {
+public:
+    QCoro::Task<bool> show(QString label, QString details, Submit submit) override {
+        shown << label + QStringLiteral(" / ") + details;
+        QCoro::Task<bool> attempt = submit(password);
+        co_return co_await std::move(attempt);
+    }
+    QString password;
+    QStringList shown;
+};
+
+TEST_F(LocalRoadTest, AfterTheUsersRetryARefusedSocketAsksForThePasswordOnce) {
+    FakeModule module(QStringLiteral("A1"));
+    module.script.password = QStringLiteral("pw");
+    module.script.requiredToken = QStringLiteral("unknown");
+    TypingPrompt prompt;
+    prompt.password = QStringLiteral("pw");
+    LocalPasswordPrompt::set(&prompt);
+    addModule("A1", module.address());
+    ASSERT_TRUE(waitUntil(
+        [&] { return logged("skipping local auth recovery without current MID evidence for A1"); }));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+
+    runTask(hub->retryLocalConnection("tavik-A1"));
+    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1"); }, 8000));
+    EXPECT_EQ(prompt.shown, QStringList{"Device A1 / ID: A1 | IP: " + module.address()});
+    EXPECT_EQ(module.issuedTokens(), 1);
+    EXPECT_EQ(runTask(getSecureStorage().read("localAuthPassword.mid.A1")), "pw");
+    LocalPasswordPrompt::set(nullptr);
+}
+
+TEST_F(LocalRoadTest, HidingAModuleKeepsItsProvedSocketUntilItDrops) {
+    FakeModule module(QStringLiteral("A1"));
+    addModule("A1", module.address());
+    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1"); }));
+    runTask(hub->setShow("A1", false));
+    EXPECT_TRUE(hub->isLocalConnected("A1"));
+    EXPECT_EQ(local->localClients().size(), 1u);
+    module.script.answerIdentity = false;
+    module.abortClients();
+    ASSERT_TRUE(waitUntil([&] { return !hub->isLocalConnected("A1"); }));
+    runTask(hub->_reconcile());
+    EXPECT_TRUE(local->localClients().empty());
+    EXPECT_EQ(hub->phoneDirectConnectionStateFor("A1"), PhoneDirectConnectionState::unavailable);
 }
 
 TEST_F(LocalRoadTest, TheLocalEndpointIsUsedOnlyOnTheProvedRouteAndUnlocksOnce) {
