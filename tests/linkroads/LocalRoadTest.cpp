@@ -33,10 +33,16 @@ TEST_F(LocalRoadTest, AShownModuleGetsOneSocketThatCountsOnlyAfterItsIdentityAns
     EXPECT_EQ(hub->localConnectionStatusFor("A1"), WSReconnectStatus::connecting);
     EXPECT_EQ(hub->phoneDirectConnectionStateFor("A1"), PhoneDirectConnectionState::reconnecting);
     EXPECT_EQ(hub->verifiedLocalIpFor("A1"), std::nullopt);
-    EXPECT_THROW(hub->requireVerifiedLocalIp("tavik-A1"), StateError);
+    try {
+        hub->requireVerifiedLocalIp("tavik-A1");
+        FAIL() << "expected a failure";
+    } catch (const StateError& e) {
+        EXPECT_STREQ(e.what(), "No MID-verified local route is available for tavik-A1");
+    }
 
     ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("tavik-A1"); }));
     EXPECT_EQ(hub->phoneDirectConnectionStateFor("A1"), PhoneDirectConnectionState::connected);
+    EXPECT_EQ(hub->requireVerifiedLocalIp("tavik-A1"), module.address());
     EXPECT_EQ(hub->verifiedLocalIpFor("A1"), module.address());
     EXPECT_GE(revisions.count(), 2);
     EXPECT_TRUE(logged("[WS] verified local identity A1 @ " + module.address()));

@@ -15,7 +15,6 @@
 #include "services/ws/WsHub.h"
 #include "startup/StartupSupport.h"
 #include "utils/Async.h"
-#include "utils/Errors.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
@@ -118,11 +117,6 @@ std::optional<QString> WsLocalRoad::verifiedLocalIpFor(const QString& mid) const
     const QString ip = c->ip.trimmed();
     if (ip.isEmpty()) return std::nullopt;
     return ip;
-}
-
-QString WsLocalRoad::requireVerifiedLocalIp(const QString& mid) const {
-    if (const auto ip = verifiedLocalIpFor(mid)) return *ip;
-    throw StateError(("No MID-verified local route is available for " + mid).toStdString());
 }
 
 WebsocketAuto* WsLocalRoad::verifiedLocalWebSocketFor(const QString& mid) const {

@@ -129,8 +129,6 @@ public:
     PhoneDirectConnectionState phoneDirectConnectionStateFor(const QString& mid) const;
     ConnectivityRevision* localConnectivityRevisionFor(const QString& mid);
     int globalConnectivityRevision() const { return _globalRevision; }
-    // Throws StateError "No MID-verified local route is available for <mid>".
-    QString requireVerifiedLocalIp(const QString& mid) const;
     WebsocketAuto* verifiedLocalWebSocketFor(const QString& mid) const;
     // The user's retry of one module's local connection, from the device list.
     QCoro::Task<void> retryLocalConnection(QString mid);
