@@ -22,6 +22,8 @@
 #include "services/AppLockService.h"
 #include "services/AppNotice.h"
 #include "services/HomeLocationsSyncService.h"
+#include "services/ModuleListModel.h"
+#include "services/SupportObservations.h"
 #include "services/AppUpdatePolicyService.h"
 #include "services/Auth.h"
 #include "services/BackendService.h"
@@ -89,6 +91,7 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     auto& hub = reg(std::make_unique<WsHub>(), {}, true);  // nothing of it starts here
     hub.neighbours().appInForeground = appInForeground;
     hub.neighbours().errorNotice = [](const QString& text, int durationMs) { AppNotice::error(text, durationMs); };
+    hub.neighbours().clearModuleCache = &SupportObservations::clearModuleCache;
 
     setStage(QStringLiteral("app-services"));
     auto& demo = reg(std::make_unique<DemoModeService>());
@@ -136,6 +139,8 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
         const auto& u = auth.currentUser();
         return u ? u->id() : QString();
     }));
+
+    reg(std::make_unique<ModuleListModel>());
 
     setStage(QStringLiteral("settings-sync"));
     auto& sync = reg(std::make_unique<HomeLocationsSyncService>(auth, backend, locationsDao));
