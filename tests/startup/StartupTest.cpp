@@ -17,6 +17,7 @@
 #include "daos/StateDao.h"
 #include "db/IDb.h"
 #include "services/ws/WsHub.h"
+#include "services/ModuleListModel.h"
 #include <QFile>
 #include "app/Startup.h"
 #include "platform/Paths.h"
@@ -184,6 +185,8 @@ TEST_F(StartupFlow, RegistersTheStoreAndItsAccessObjects) {
     EXPECT_TRUE(r.has<DashboardPrefsDao>());
     EXPECT_TRUE(r.has<HomeLocationsPrefsDao>());
     EXPECT_TRUE(r.isPermanent<WsHub>());
+    EXPECT_TRUE(r.has<ModuleListModel>());
+    EXPECT_TRUE(static_cast<bool>(r.get<WsHub>().neighbours().clearModuleCache));
     EXPECT_FALSE(r.get<WsHub>().isInitialized());
     EXPECT_TRUE(QFile::exists(Paths::join(Paths::appSupportDir(), "database.db")));
 }

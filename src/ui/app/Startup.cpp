@@ -22,6 +22,8 @@
 #include "services/AppLockService.h"
 #include "services/AppNotice.h"
 #include "services/HomeLocationsSyncService.h"
+#include "services/ModuleListModel.h"
+#include "services/SupportObservations.h"
 #include "services/AppUpdatePolicyService.h"
 #include "services/Auth.h"
 #include "services/BackendService.h"
@@ -103,6 +105,7 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     };
     hub.neighbours().appInForeground = appInForeground;
     hub.neighbours().errorNotice = [](const QString& text, int durationMs) { AppNotice::error(text, durationMs); };
+    hub.neighbours().clearModuleCache = &SupportObservations::clearModuleCache;
 
     setStage(QStringLiteral("app-services"));
     auto& demo = reg(std::make_unique<DemoModeService>());
@@ -150,6 +153,8 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
         const auto& u = auth.currentUser();
         return u ? u->id() : QString();
     }));
+
+    reg(std::make_unique<ModuleListModel>());
 
     setStage(QStringLiteral("settings-sync"));
     auto& sync = reg(std::make_unique<HomeLocationsSyncService>(auth, backend, locationsDao));
