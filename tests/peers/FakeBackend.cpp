@@ -9,9 +9,7 @@
 
 FakeBackend::FakeBackend(QObject* parent) : PeerServer(parent) {
     serveWebSocket(QStringLiteral("/api/v1"), [this](const QUrl& url, const QNetworkRequest&) {
-        const QUrlQuery q(url);
-        return !script.requiredToken || q.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded) ==
-                                            *script.requiredToken;
+        return !script.requiredToken || relayToken(QUrlQuery(url)) == *script.requiredToken;
     });
     http().route(QStringLiteral("/api/v1/rpc"), QHttpServerRequest::Method::Post,
                  [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
@@ -27,6 +25,13 @@ FakeBackend::FakeBackend(QObject* parent) : PeerServer(parent) {
                      responder.write(json::dump(out), "application/json");
                  });
     start();
+}
+
+QString FakeBackend::relayToken(const QUrlQuery& query) {
+    // Form decoding, as the backend reads its query: "+" is a space, then the percent-encodings.
+    QString raw = query.queryItemValue(QStringLiteral("token"), QUrl::FullyEncoded);
+    raw.replace(QLatin1Char('+'), QLatin1Char(' '));
+    return QUrl::fromPercentEncoding(raw.toUtf8());
 }
 
 QString FakeBackend::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }

@@ -52,6 +52,8 @@ public:
 
     // The query of every relay connection, every envelope received and every RPC request.
     const std::vector<QUrlQuery>& relayQueries() const { return _queries; }
+    // The account token of a relay query, decoded as the backend decodes it.
+    static QString relayToken(const QUrlQuery& query);
     const std::vector<Json>& envelopes() const { return _envelopes; }
     const std::vector<Json>& rpcRequests() const { return _rpcRequests; }
 

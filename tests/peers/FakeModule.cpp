@@ -9,7 +9,7 @@
 
 #include <memory>
 
-FakeModule::FakeModule(const QString& mid, QObject* parent) : PeerServer(parent) {
+FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port) : PeerServer(parent) {
     script.mid = mid;
     config = Json::object();
     config["mid"] = json::toStd(mid);
@@ -25,6 +25,19 @@ FakeModule::FakeModule(const QString& mid, QObject* parent) : PeerServer(parent)
                      _lastRpcToken = QString::fromUtf8(header);
                      const Json body = json::parse(request.body());
                      _rpcRequests.push_back(body);
+                     const std::string method = body.is_object() ? body.value("method", std::string()) : "";
+                     if (method == "local_auth.login" && script.password) {
+                         const Json params = body.value("params", Json::object());
+                         if (!params.is_object() ||
+                             params.value("password", std::string()) != json::toStd(*script.password)) {
+                             responder.write(QHttpServerResponder::StatusCode::Unauthorized);
+                             return;
+                         }
+                         script.requiredToken = QStringLiteral("tok-%1-%2").arg(script.mid).arg(++_issued);
+                         Json reply = {{"params", {{"token", json::toStd(*script.requiredToken)}}}};
+                         responder.write(json::dump(reply), "application/json");
+                         return;
+                     }
                      if (!tokenOk(request.url(), header)) {
                          responder.write(QHttpServerResponder::StatusCode::Unauthorized);
                          return;
@@ -49,7 +62,7 @@ FakeModule::FakeModule(const QString& mid, QObject* parent) : PeerServer(parent)
                          reply();
                      }
                  });
-    start();
+    start(port);
 }
 
 bool FakeModule::tokenOk(const QUrl& url, const QByteArray& header) const {

@@ -25,19 +25,23 @@ public:
 
     // What the module does; change it at any time.
     struct Script {
-        QString mid;                          // the module id it answers with ("src", "mid")
+        QString mid;                           // the module id it answers with ("src", "mid")
         std::optional<QString> requiredToken;  // when set, requests without it get 401
-        int rpcDelayMs = 0;                   // delay of every HTTP answer
-        bool rpcSilent = false;               // never answer HTTP requests
-        std::optional<int> rpcStatus;         // answer HTTP requests with this status and no body
-        bool answerIdentity = true;           // answer {"method":"config.get","id":N} on the socket
+        // When set, "local_auth.login" with this password (and no token) answers a new token, which
+        // becomes the required token; a wrong password gets 401.
+        std::optional<QString> password;
+        int rpcDelayMs = 0;            // delay of every HTTP answer
+        bool rpcSilent = false;        // never answer HTTP requests
+        std::optional<int> rpcStatus;  // answer HTTP requests with this status and no body
+        bool answerIdentity = true;    // answer {"method":"config.get","id":N} on the socket
         int identityDelayMs = 0;
-        bool answerPing = true;               // answer "ping" with "pong"
+        bool answerPing = true;                   // answer "ping" with "pong"
         std::map<std::string, Handler> handlers;  // extra methods: the answer's "params" (or a whole
                                                   // answer when it holds "error")
     };
 
-    explicit FakeModule(const QString& mid, QObject* parent = nullptr);
+    // `port` 0 takes a free port; a given port brings a module back on the address it had.
+    explicit FakeModule(const QString& mid, QObject* parent = nullptr, quint16 port = 0);
 
     Script script;
     // The configuration "config.get" answers with (its "mid" is the module id).
@@ -49,6 +53,8 @@ public:
     int rpcCount(const std::string& method) const;
     // The local token header of the last HTTP request ("" when none).
     QString lastRpcToken() const { return _lastRpcToken; }
+    // How many tokens logins have issued.
+    int issuedTokens() const { return _issued; }
 
     // Packets as the module pushes them: the current form and the legacy form.
     Json statePacket(const Json& params) const;
@@ -70,4 +76,5 @@ private:
     std::vector<Json> _rpcRequests;
     QStringList _wsReceived;
     QString _lastRpcToken;
+    int _issued = 0;
 };

@@ -3,8 +3,8 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
-#include <QUrlQuery>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QWebSocket>
 
 PeerServer::PeerServer(QObject* parent) : QObject(parent), _server(std::make_unique<QHttpServer>()) {}
@@ -16,9 +16,9 @@ PeerServer::~PeerServer() {
 
 QString PeerServer::address() const { return QStringLiteral("127.0.0.1:%1").arg(_port); }
 
-void PeerServer::start() {
+void PeerServer::start(quint16 port) {
     connect(_server.get(), &QHttpServer::newWebSocketConnection, this, &PeerServer::takePending);
-    _port = _server->listen(QHostAddress::LocalHost, 0);
+    _port = _server->listen(QHostAddress::LocalHost, port);
 }
 
 void PeerServer::serveWebSocket(const QString& path,

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-
 #include <functional>
 #include <memory>
 
@@ -50,8 +49,8 @@ protected:
     void serveWebSocket(const QString& path, std::function<bool(const QUrl&, const QNetworkRequest&)> allow);
     // Called for every accepted client, after it was registered.
     virtual void onClient(QWebSocket* socket) = 0;
-    // Starts listening; call at the end of the subclass constructor.
-    void start();
+    // Starts listening (on `port`, or a free one when 0); call at the end of the subclass constructor.
+    void start(quint16 port = 0);
 
 private:
     void takePending();

@@ -9,7 +9,25 @@
 
 #include "api/HttpRequestInterceptor.h"
 #include "services/StorageService.h"
+#include "utils/HttpError.h"
 #include "utils/Json.h"
+
+void HttpResponse::raiseForFailure() const {
+    if (!ok()) throw HttpError::fromExchange(status, body, error);
+}
+
+bool HttpClient::isBackendUrl(const QUrl& url, const QUrl& backendBase) {
+    if (!url.isValid() || !backendBase.isValid() || backendBase.host().isEmpty()) return false;
+    const int defaultPort = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    if (url.scheme().compare(backendBase.scheme(), Qt::CaseInsensitive) != 0 ||
+        url.host().compare(backendBase.host(), Qt::CaseInsensitive) != 0 ||
+        url.port(defaultPort) != backendBase.port(defaultPort))
+        return false;
+    QString base = backendBase.path();
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    const QString path = url.path();
+    return base.isEmpty() || path == base || path.startsWith(base + QLatin1Char('/'));
+}
 
 HttpClient::HttpClient(std::unique_ptr<HttpRequestInterceptor> interceptor)
     : _nam(std::make_unique<QNetworkAccessManager>()), _interceptor(std::move(interceptor)) {}
@@ -17,11 +35,13 @@ HttpClient::HttpClient(std::unique_ptr<HttpRequestInterceptor> interceptor)
 HttpClient::~HttpClient() = default;
 
 QCoro::Task<HttpResponse> HttpClient::send(const QByteArray& method, const QUrl& url, const QByteArray& body,
-                                           int limitMs) {
+                                           int limitMs, HttpHeaders headers) {
     QNetworkRequest req(url);
     req.setTransferTimeout(kReceiveTimeoutMs);
     if (!body.isEmpty()) req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    const bool toBackend = url.toString().startsWith(get_server_url());
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) req.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    // A plain prefix test would take "http://host:80" as the base of "http://host:8080/...".
+    const bool toBackend = isBackendUrl(url, QUrl(get_server_url()));
     _interceptor->onRequest(req, toBackend);
     QPointer<QNetworkReply> reply = _nam->sendCustomRequest(req, method, body);
     _interceptor->onSent(reply, toBackend);
@@ -58,6 +78,9 @@ QCoro::Task<HttpResponse> HttpClient::send(const QByteArray& method, const QUrl&
     co_return out;
 }
 
-QCoro::Task<HttpResponse> HttpClient::sendJson(const QByteArray& method, const QUrl& url, const Json& body, int limitMs) {
-    co_return co_await send(method, url, json::dump(body), limitMs);
+QCoro::Task<HttpResponse> HttpClient::sendJson(const QByteArray& method, const QUrl& url, const Json& body, int limitMs,
+                                               HttpHeaders headers) {
+    const QByteArray bytes = json::dump(body);
+    QCoro::Task<HttpResponse> task = send(method, url, bytes, limitMs, std::move(headers));
+    co_return co_await std::move(task);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -20,7 +21,12 @@ struct HttpResponse {
     QString error;              // transport error text, empty on an answer
     bool timedOut = false;
     bool ok() const { return error.isEmpty() && status >= 200 && status < 300; }
+    // Raises HttpError unless ok(): without an answer a transport failure, else the status and body.
+    void raiseForFailure() const;
 };
+
+// Extra request headers, name to value.
+using HttpHeaders = QMap<QString, QString>;
 
 // The shared HTTP client of the backend REST and cloud JSON-RPC requests: 10 s to connect, 15 s to
 // receive, full URLs, standard certificate checks, and exactly one interceptor.
@@ -36,9 +42,15 @@ public:
     static constexpr int kReceiveTimeoutMs = 15000;
 
     // Sends a request with an optional JSON body; `limitMs` bounds the whole exchange (0: none).
+    // Bodies are never logged by the client, whatever the request carries.
     QCoro::Task<HttpResponse> send(const QByteArray& method, const QUrl& url, const QByteArray& body = {},
-                                   int limitMs = 0);
-    QCoro::Task<HttpResponse> sendJson(const QByteArray& method, const QUrl& url, const Json& body, int limitMs = 0);
+                                   int limitMs = 0, HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> sendJson(const QByteArray& method, const QUrl& url, const Json& body, int limitMs = 0,
+                                       HttpHeaders headers = {});
+
+    // Whether a URL lies below the backend base URL: same scheme, host and port, and a path that
+    // starts with the base path. Only such requests carry the account's authorization.
+    static bool isBackendUrl(const QUrl& url, const QUrl& backendBase);
 
     QNetworkAccessManager& nam() { return *_nam; }
     HttpRequestInterceptor& interceptor() { return *_interceptor; }

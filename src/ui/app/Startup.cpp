@@ -34,7 +34,11 @@
 #include "services/PendingEnrollmentService.h"
 #include "services/RPC_Remote_Service.h"
 #include "services/StorageService.h"
+#include "services/PacketRouter.h"
+#include "services/ws/HubLinkFacts.h"
+#include "services/ws/WsBackendRoad.h"
 #include "services/ws/WsHub.h"
+#include "services/ws/WsLocalRoad.h"
 #include "utils/Async.h"
 #include "utils/LogA.h"
 
@@ -89,6 +93,16 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     co_await awaitWithin(lock.init(), 10s, QStringLiteral("Loading the app lock"));
     reg(std::make_unique<LocalAuthService>());
     auto& hub = reg(std::make_unique<WsHub>(), {}, true);  // nothing of it starts here
+    auto& localRoad = reg(std::make_unique<WsLocalRoad>(hub), {}, true);
+    auto& backendRoad = reg(std::make_unique<WsBackendRoad>(hub), {}, true);
+    hub.setLocalRoad(&localRoad);
+    hub.setBackendRoad(&backendRoad);
+    r.add<ModuleLinkFacts>(std::make_unique<HubLinkFacts>(hub), {}, true);
+    hub.neighbours().packetRouter = [&hub](QString message, bool fromLocal, QString source,
+                                           WsHub::Neighbours::DeviceListHandler onChange) {
+        return PacketRouter::handle(std::move(message), fromLocal, hub.packetCallback(), std::move(source), &hub,
+                                    std::move(onChange));
+    };
     hub.neighbours().appInForeground = appInForeground;
     hub.neighbours().errorNotice = [](const QString& text, int durationMs) { AppNotice::error(text, durationMs); };
     hub.neighbours().clearModuleCache = &SupportObservations::clearModuleCache;

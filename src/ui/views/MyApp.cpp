@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/ConfirmationDialog.h"
+#include "dialogs/dLocalPassword.h"
 #include "l10n/LanguageResolver.h"
 #include "l10n/ThemeController.h"
 #include "registry/Registry.h"
@@ -33,6 +34,7 @@ MyApp::MyApp(LifecycleSource* lifecycle, QWidget* parent) : QWidget(parent) {
     // Dialogs, sheets and notices are shown over this window from now on.
     NavContext::setHost(this);
     AppDialogHost::install();
+    LocalPasswordPromptUi::install();
     _notices = new NoticeLayer(this);
 
     // The lifecycle observer stays for the whole run.

@@ -3,8 +3,9 @@
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
+
+#include "services/LocalActorAccessPolicy.h"
 
 // The two roads the hub drives but does not build itself: the local road (socket planning,
 // preparation and installation, identity proof, link state) and the backend road (the backend
@@ -34,6 +35,8 @@ public:
     virtual std::optional<QString> verifiedLocalIpFor(const QString& mid) const = 0;
     // Publishes the module's link state when it changed.
     virtual void publishLocalConnectivity(const QString& mid) = 0;
+    // The module ids of every local socket, proved or not, in installation order.
+    virtual QStringList localClientMids() const { return {}; }
 };
 
 class BackendRoad {
@@ -49,4 +52,9 @@ public:
     virtual void clearAccountAccess() = 0;
     // The backend socket status in its text form ("WSReconnectStatus.connected").
     virtual QString statusText() const = 0;
+    // Applies a "DeviceListChanged" notice of the backend to the account's module access.
+    virtual QCoro::Task<void> handleAccountDeviceListChanged(AccountDeviceListChange change) {
+        (void)change;
+        co_return;
+    }
 };

@@ -1,7 +1,6 @@
 #include "services/ws/WsHub.h"
 
 #include <QTimer>
-
 #include <exception>
 
 #include "models/ConfigM.h"
@@ -13,9 +12,12 @@
 #include "services/ws/HubRoads.h"
 #include "services/ws/LocalAddress.h"
 #include "services/ws/LocalCommandPost.h"
-#include "utils/Async.h"
-#include "utils/Json.h"
+#include "services/ws/WsBackendRoad.h"
+#include "services/ws/WsLocalRoad.h"
 #include "startup/StartupSupport.h"
+#include "utils/Async.h"
+#include "utils/Errors.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 
 namespace {
@@ -27,6 +29,8 @@ constexpr int kSnackbarErrorMs = 3000;
 constexpr int kScanErrorNoticeMs = 10000;
 
 QString flagText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QCoro::Task<void> noChange() { co_return; }
 
 QDateTime nowUtc() { return Clock::now().toUTC(); }
 
@@ -44,7 +48,8 @@ WsHub::WsHub() : _scanTimer(new QTimer(this)) {
     _routes = std::make_unique<LocalRouteTable>([this](const QString& mid) -> std::optional<QString> {
         return _localRoad ? _localRoad->verifiedLocalIpFor(mid) : std::nullopt;
     });
-    connect(_routes.get(), &LocalRouteTable::expiryDue, this, [this] { spawn(_expireLocalLeasesAndReconcile()); });
+    connect(_routes.get(), &LocalRouteTable::expiryDue, this,
+            [this] { spawn(_expireLocalLeasesAndReconcile()); });
     connect(_routes.get(), &LocalRouteTable::suppressionChanged, this, [this](const QString& mid) {
         if (_localRoad) _localRoad->publishLocalConnectivity(mid);
     });
@@ -55,7 +60,9 @@ WsHub::WsHub() : _scanTimer(new QTimer(this)) {
     _neighbours.sendLocalCommand = [](Json packet, QString address) {
         return postLocalCommand(std::move(packet), std::move(address));
     };
-    _neighbours.scanClients = [](std::chrono::milliseconds window) { return MDNS_Service::scan_clients(window); };
+    _neighbours.scanClients = [](std::chrono::milliseconds window) {
+        return MDNS_Service::scan_clients(window);
+    };
     _neighbours.topologySource = []() -> QCoro::Task<LocalNetworkTopology> {
         co_return LocalNetworkTopologyService::current();
     };
@@ -82,13 +89,20 @@ void WsHub::_showError(const QString& text, int durationMs) {
 
 // --- the local mutation chain --------------------------------------------------------------------
 
-QCoro::Task<void> WsHub::_serializeLocalMutation(std::function<QCoro::Task<void>()> action) {
+QCoro::Task<std::shared_ptr<Completer<bool>>> WsHub::_chainTurn() {
     auto previous = std::exchange(_chainTail, std::make_shared<Completer<bool>>());
     auto mine = _chainTail;
     if (previous) co_await *previous;  // never fails
+    co_return mine;
+}
+
+QCoro::Task<void> WsHub::_serializeLocalMutation(std::function<QCoro::Task<void>()> action) {
+    QCoro::Task<std::shared_ptr<Completer<bool>>> turn = _chainTurn();
+    const auto mine = co_await std::move(turn);
     std::exception_ptr failure;
     try {
-        co_await action();
+        QCoro::Task<void> running = action();
+        co_await std::move(running);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -97,10 +111,16 @@ QCoro::Task<void> WsHub::_serializeLocalMutation(std::function<QCoro::Task<void>
 }
 
 QCoro::Task<void> WsHub::_serializeLocalMutation(std::function<void()> action) {
-    co_await _serializeLocalMutation(std::function<QCoro::Task<void>()>([action]() -> QCoro::Task<void> {
+    QCoro::Task<std::shared_ptr<Completer<bool>>> turn = _chainTurn();
+    const auto mine = co_await std::move(turn);
+    std::exception_ptr failure;
+    try {
         action();
-        co_return;
-    }));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    mine->complete(true);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void WsHub::_enableLocalConnections() {
@@ -188,7 +208,10 @@ QCoro::Task<void> WsHub::handleAppResumed() {
     if (!_initialized) co_return;
     _enableLocalConnections();
     co_await _refreshLocalNetworkTopology();
-    if (_localRoad) co_await _localRoad->resetLocalRetryBackoffs(_devices.mids());
+    if (_localRoad) {
+        QCoro::Task<void> resetting = _localRoad->resetLocalRetryBackoffs(_devices.mids());
+        co_await std::move(resetting);
+    }
     if (_backendRoad) co_await _backendRoad->ensureBackendConnected();
     co_await ensureLocalScanning();
     co_await _reconcile();
@@ -203,7 +226,8 @@ QCoro::Task<void> WsHub::reset() {
     const auto status = [this] {
         return _backendRoad ? _backendRoad->statusText() : QStringLiteral("WSReconnectStatus.disconnected");
     };
-    LogA::i(QStringLiteral("WsHub.reset: starting, _initialized=%1, status=%2").arg(flagText(_initialized), status()));
+    LogA::i(QStringLiteral("WsHub.reset: starting, _initialized=%1, status=%2")
+                .arg(flagText(_initialized), status()));
     if (_backendRoad) co_await _backendRoad->closeBackend();
     LogA::i(QStringLiteral("WsHub.reset: backend closed"));
     co_await closeLocal();
@@ -218,13 +242,17 @@ QCoro::Task<void> WsHub::closeLocal() {
     _localConnectionsEnabled = false;
     ++_localEnablementGeneration;
     _invalidateMdnsScan();
-    co_await _serializeLocalMutation(std::function<void()>([this] {
-        if (_localRoad) {
-            _localRoad->closeAllLocked();
-        } else {
-            LogA::i(QStringLiteral("WsHub.closeLocal: disposing 0 local connections"));
-        }
-    }));
+    {
+        std::function<void()> action = [this] {
+            if (_localRoad) {
+                _localRoad->closeAllLocked();
+            } else {
+                LogA::i(QStringLiteral("WsHub.closeLocal: disposing 0 local connections"));
+            }
+        };
+        QCoro::Task<void> locked = _serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
 }
 
 QCoro::Task<void> WsHub::clearDatabase() {
@@ -247,7 +275,16 @@ QCoro::Task<void> WsHub::routePacket(QString message, bool fromLocal, QString so
         LogA::d(QStringLiteral("[WS] no packet router; dropped a packet from ") + source);
         co_return;
     }
-    co_await _neighbours.packetRouter(std::move(message), fromLocal, std::move(source));
+    Neighbours::DeviceListHandler onChange;
+    if (!fromLocal && _backendRoad) {
+        onChange = [this](AccountDeviceListChange change) -> QCoro::Task<void> {
+            return _backendRoad ? _backendRoad->handleAccountDeviceListChanged(std::move(change))
+                                : noChange();
+        };
+    }
+    QCoro::Task<void> routed =
+        _neighbours.packetRouter(std::move(message), fromLocal, std::move(source), std::move(onChange));
+    co_await std::move(routed);
 }
 
 void WsHub::publishPacket(const WSData& data) { Q_EMIT wsStream(data); }
@@ -267,7 +304,8 @@ QCoro::Task<void> WsHub::_loadDevicesFromStorage() {
             WsListEntry e = WsListEntry::fromJson(item);
             const QString ip = e.ip.trimmed();
             if (e.lastMdnsSeen && LocalRouteTable::_isFreshEvidence(*e.lastMdnsSeen, now) && !ip.isEmpty())
-                _routes->_recordLocalIpLease(ip, normalizeHubMid(e.mid), LocalIpLeaseSource::mdns, *e.lastMdnsSeen);
+                _routes->_recordLocalIpLease(ip, normalizeHubMid(e.mid), LocalIpLeaseSource::mdns,
+                                             *e.lastMdnsSeen);
             _devices.put(std::move(e));
         } catch (...) {
             LogA::e(QStringLiteral("Failed to load devices: ") + describeError(std::current_exception()));
@@ -305,7 +343,8 @@ QCoro::Task<std::shared_ptr<const ConfigM>> WsHub::_probeConfigByIp(QString ip) 
         if (!config) co_return std::shared_ptr<const ConfigM>();
         co_return std::make_shared<const ConfigM>(std::move(*config));
     } catch (...) {
-        LogA::e(QStringLiteral("probe config_get failed @ %1: %2").arg(ip, describeError(std::current_exception())));
+        LogA::e(QStringLiteral("probe config_get failed @ %1: %2")
+                    .arg(ip, describeError(std::current_exception())));
         co_return std::shared_ptr<const ConfigM>();
     }
 }
@@ -329,15 +368,14 @@ QCoro::Task<void> WsHub::setShowAndReconcile(QString mid, bool show) {
     co_await _reconcile();
 }
 
-QCoro::Task<void> WsHub::hideDevice(QString mid, std::shared_ptr<const ConfigM> config, std::optional<QString> ip) {
+QCoro::Task<void> WsHub::hideDevice(QString mid, std::shared_ptr<const ConfigM> config,
+                                    std::optional<QString> ip) {
     if (ip && ip->isEmpty()) ip.reset();
     mid = normalizeHubMid(mid);
     const QDateTime now = nowUtc();
     if (const auto entry = _devices.get(mid)) {
-        _devices.put(entry->copyWith(now, {.config = config,
-                                           .configUpdatedAt = now,
-                                           .ip = ip,
-                                           .show = std::optional<bool>(false)}));
+        _devices.put(entry->copyWith(
+            now, {.config = config, .configUpdatedAt = now, .ip = ip, .show = std::optional<bool>(false)}));
     } else {
         WsListEntry e;
         e.mid = mid;
@@ -400,7 +438,8 @@ QCoro::Task<bool> WsHub::validateAndSetManualIp(QString mid, QString ip) {
         co_return false;
     }
     if (*cfgMid != mid) {
-        _showError(tr("The new IP belongs to another device (%1)").arg(config->mid.value_or(QString())), kSnackbarErrorMs);
+        _showError(tr("The new IP belongs to another device (%1)").arg(config->mid.value_or(QString())),
+                   kSnackbarErrorMs);
         co_return false;
     }
     const auto entry = _devices.get(mid);
@@ -426,7 +465,8 @@ QCoro::Task<void> WsHub::refreshConfigFor(QString mid) {
     const auto cfgMid = config ? configMid(*config) : std::nullopt;
     if (!cfgMid) co_return;
     if (*cfgMid != mid) {
-        _showError(tr("IP %1 belongs to another device (%2)").arg(ip, config->mid.value_or(QString())), kSnackbarErrorMs);
+        _showError(tr("IP %1 belongs to another device (%2)").arg(ip, config->mid.value_or(QString())),
+                   kSnackbarErrorMs);
         co_return;
     }
     const auto entry = _devices.get(mid);
@@ -542,7 +582,8 @@ QCoro::Task<void> WsHub::_applyMdnsClients(int generation, std::vector<MDNSClien
     }
     if (!_scanCurrent(generation)) co_return;
     if (_localRoad) {
-        co_await _localRoad->resetLocalRetryBackoffs(found);
+        QCoro::Task<void> resetting = _localRoad->resetLocalRetryBackoffs(found);
+        co_await std::move(resetting);
         for (const QString& mid : found) _localRoad->nudgeLocalSocket(mid);
     }
     co_await _saveDevicesToStorage();
@@ -567,7 +608,8 @@ void WsHub::_upsertFromMdns(const QString& ipIn, const QString& midIn) {
         spawn(_maybeFetchConfig(mid, ip));
         return;
     }
-    _devices.put(entry->copyWith(now, {.ip = ip, .lastMdnsSeen = now, .manualIp = entry->configuredManualIp()}));
+    _devices.put(
+        entry->copyWith(now, {.ip = ip, .lastMdnsSeen = now, .manualIp = entry->configuredManualIp()}));
     if (!entry->config) spawn(_maybeFetchConfig(mid, ip));
 }
 
@@ -628,12 +670,126 @@ std::optional<LocalRouteCandidate> WsHub::_resolveLocalRouteLocked(const WsListE
 
 QCoro::Task<void> WsHub::_expireLocalLeasesAndReconcile() {
     bool changed = false;
-    co_await _serializeLocalMutation(std::function<void()>([this, &changed] {
-        if (!_localConnectionsEnabled) return;
-        const auto before = _routes->leases().size();
-        _routes->_pruneExpiredLocalIpLeases();
-        _routes->_scheduleLocalLeaseExpiry();
-        changed = before != _routes->leases().size() || _routes->anySuppressed();
-    }));
+    {
+        std::function<void()> action = [this, &changed] {
+            if (!_localConnectionsEnabled) return;
+            const auto before = _routes->leases().size();
+            _routes->_pruneExpiredLocalIpLeases();
+            _routes->_scheduleLocalLeaseExpiry();
+            changed = before != _routes->leases().size() || _routes->anySuppressed();
+        };
+        QCoro::Task<void> locked = _serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
     if (changed) co_await _reconcile();
+}
+
+// --- the roads' public operations ----------------------------------------------------------------
+
+WsLocalRoad* WsHub::localRoad() const { return dynamic_cast<WsLocalRoad*>(_localRoad); }
+WsBackendRoad* WsHub::backendRoad() const { return dynamic_cast<WsBackendRoad*>(_backendRoad); }
+
+std::optional<WSReconnectStatus> WsHub::localConnectionStatusFor(const QString& mid) const {
+    const auto* road = localRoad();
+    return road ? road->localConnectionStatusFor(mid) : std::nullopt;
+}
+
+bool WsHub::isLocalConnected(const QString& mid) const {
+    const auto* road = localRoad();
+    return road && road->isLocalConnected(mid);
+}
+
+PhoneDirectConnectionState WsHub::phoneDirectConnectionStateFor(const QString& mid) const {
+    const auto* road = localRoad();
+    return road ? road->phoneDirectConnectionStateFor(mid) : PhoneDirectConnectionState::unavailable;
+}
+
+ConnectivityRevision* WsHub::localConnectivityRevisionFor(const QString& mid) {
+    auto* road = localRoad();
+    return road ? road->localConnectivityRevisionFor(mid) : nullptr;
+}
+
+int WsHub::globalConnectivityRevision() const {
+    const auto* road = localRoad();
+    return road ? road->globalConnectivityRevision() : 0;
+}
+
+std::optional<QString> WsHub::verifiedLocalIpFor(const QString& mid) const {
+    return _localRoad ? _localRoad->verifiedLocalIpFor(mid) : std::nullopt;
+}
+
+QString WsHub::requireVerifiedLocalIp(const QString& mid) const {
+    if (const auto ip = verifiedLocalIpFor(mid)) return *ip;
+    throw StateError(("No MID-verified local route is available for " + mid).toStdString());
+}
+
+WebsocketAuto* WsHub::verifiedLocalWebSocketFor(const QString& mid) const {
+    const auto* road = localRoad();
+    return road ? road->verifiedLocalWebSocketFor(mid) : nullptr;
+}
+
+QCoro::Task<void> WsHub::retryLocalConnection(QString mid) {
+    auto* road = localRoad();
+    if (!road) co_return;
+    QCoro::Task<void> retry = road->retryLocalConnection(std::move(mid));
+    co_await std::move(retry);
+}
+
+QStringList WsHub::localClientMids() const {
+    return _localRoad ? _localRoad->localClientMids() : QStringList();
+}
+
+WSReconnectStatus WsHub::status() const {
+    const auto* road = backendRoad();
+    return road ? road->status() : WSReconnectStatus::disconnected;
+}
+
+bool WsHub::isBackendConnected() const { return status() == WSReconnectStatus::connected; }
+
+std::optional<QDateTime> WsHub::backendSessionStart() const {
+    const auto* road = backendRoad();
+    return road ? road->backendSessionStart() : std::nullopt;
+}
+
+QCoro::Task<void> WsHub::ensureBackendConnected() {
+    if (!_backendRoad) co_return;
+    QCoro::Task<void> ensure = _backendRoad->ensureBackendConnected();
+    co_await std::move(ensure);
+}
+
+QCoro::Task<void> WsHub::closeBackend() {
+    if (!_backendRoad) co_return;
+    QCoro::Task<void> closing = _backendRoad->closeBackend();
+    co_await std::move(closing);
+}
+
+QCoro::Task<std::optional<Json>> WsHub::sendRpcToBackend(Json request, QString mid, int timeoutMs) {
+    auto* road = backendRoad();
+    if (!road) co_return std::nullopt;
+    QCoro::Task<std::optional<Json>> sent =
+        road->sendRpcToBackend(std::move(request), std::move(mid), timeoutMs);
+    co_return co_await std::move(sent);
+}
+
+void WsHub::sendToBackend(const Json& frame) {
+    if (auto* road = backendRoad()) road->sendToBackend(frame);
+}
+
+QCoro::Task<void> WsHub::refreshLocalActorToken(QString mid) {
+    auto* road = backendRoad();
+    if (!road) co_return;
+    QCoro::Task<void> refresh = road->refreshLocalActorToken(std::move(mid));
+    co_await std::move(refresh);
+}
+
+Json WsHub::localActorContext(const QString& mid) const {
+    const auto* road = backendRoad();
+    return road ? road->localActorContext(mid) : Json{{"a", "app"}, {"p", "windows"}};
+}
+
+QCoro::Task<RemoteAccountAccessState> WsHub::reconcileRemotePermissionDenied(QString mid) {
+    auto* road = backendRoad();
+    if (!road) co_return RemoteAccountAccessState::unavailable;
+    QCoro::Task<RemoteAccountAccessState> reconciling = road->reconcileRemotePermissionDenied(std::move(mid));
+    co_return co_await std::move(reconciling);
 }

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -20,7 +19,15 @@
 
 class BackendRoad;
 class ConfigM;
+class ConnectivityRevision;
 class LocalRoad;
+class WebsocketAuto;
+class WsBackendRoad;
+class WsLocalRoad;
+enum class PhoneDirectConnectionState;
+enum class RemoteAccountAccessState;
+enum class WSReconnectStatus;
+struct AccountDeviceListChange;
 class PrefContainer;
 class QTimer;
 
@@ -52,8 +59,12 @@ public:
         // The local network topology. Default: LocalNetworkTopologyService::current.
         std::function<QCoro::Task<LocalNetworkTopology>()> topologySource;
         // Hands one received text to the packet router: (message, from a local socket, source URL in
-        // its log form). Default: dropped with a debug line.
-        std::function<QCoro::Task<void>(QString message, bool fromLocal, QString source)> packetRouter;
+        // its log form, the handler of the backend's "DeviceListChanged" notices or none for a local
+        // packet). Default: dropped with a debug line.
+        using DeviceListHandler = std::function<QCoro::Task<void>(AccountDeviceListChange change)>;
+        std::function<QCoro::Task<void>(QString message, bool fromLocal, QString source,
+                                        DeviceListHandler onChange)>
+            packetRouter;
         // Deletes the stored module records (sign-out). Default: nothing.
         std::function<QCoro::Task<void>()> clearModuleCache;
     };
@@ -72,6 +83,9 @@ public:
     // The roads; the hub does not own them.
     void setLocalRoad(LocalRoad* road) { _localRoad = road; }
     void setBackendRoad(BackendRoad* road) { _backendRoad = road; }
+    // The roads of this program, when those are the ones set.
+    WsLocalRoad* localRoad() const;
+    WsBackendRoad* backendRoad() const;
 
     // --- start, resume, shutdown ---
     QCoro::Task<WsHub*> init(PacketCallback packetCallback);
@@ -94,7 +108,8 @@ public:
     WsDeviceList& devices() { return _devices; }
     QCoro::Task<void> setShow(QString mid, bool show);
     QCoro::Task<void> setShowAndReconcile(QString mid, bool show);
-    QCoro::Task<void> hideDevice(QString mid, std::shared_ptr<const ConfigM> config, std::optional<QString> ip);
+    QCoro::Task<void> hideDevice(QString mid, std::shared_ptr<const ConfigM> config,
+                                 std::optional<QString> ip);
     QCoro::Task<void> removeDevice(QString mid);
     QCoro::Task<void> addManualByIp(QString ip);
     QCoro::Task<bool> validateAndSetManualIp(QString mid, QString ip);
@@ -133,11 +148,45 @@ public:
     // The hub's form of a module id: the first "tavik-" removed; nothing else changes.
     static QString normalizeHubMid(const QString& mid);
 
+    // --- link state and verified local routes (answered as for a hub without sockets while no
+    // local road is set) ---
+    std::optional<WSReconnectStatus> localConnectionStatusFor(const QString& mid) const;
+    bool isLocalConnected(const QString& mid) const;
+    PhoneDirectConnectionState phoneDirectConnectionStateFor(const QString& mid) const;
+    // The module's observable revision (created on first use); none without a local road.
+    ConnectivityRevision* localConnectivityRevisionFor(const QString& mid);
+    int globalConnectivityRevision() const;
+    std::optional<QString> verifiedLocalIpFor(const QString& mid) const;
+    // Throws StateError "No MID-verified local route is available for <mid>".
+    QString requireVerifiedLocalIp(const QString& mid) const;
+    WebsocketAuto* verifiedLocalWebSocketFor(const QString& mid) const;
+    QCoro::Task<void> retryLocalConnection(QString mid);
+    QStringList localClientMids() const;
+
+    // --- backend socket, relay and account module access (as for a hub without a backend socket
+    // while no backend road is set) ---
+    WSReconnectStatus status() const;
+    bool isBackendConnected() const;
+    std::optional<QDateTime> backendSessionStart() const;
+    QCoro::Task<void> ensureBackendConnected();
+    QCoro::Task<void> closeBackend();
+    QCoro::Task<std::optional<Json>> sendRpcToBackend(Json request, QString mid, int timeoutMs);
+    void sendToBackend(const Json& frame);
+    QCoro::Task<void> refreshLocalActorToken(QString mid);
+    Json localActorContext(const QString& mid) const;
+    QCoro::Task<RemoteAccountAccessState> reconcileRemotePermissionDenied(QString mid);
+
 Q_SIGNALS:
     // Every packet the packet router decoded from the backend socket or a local socket.
     void wsStream(const WSData& data);
+    // The backend socket's status changed.
+    void backendStatusChanged(WSReconnectStatus status);
+    // A module's published local link state changed; the global connectivity revision.
+    void connectivityRevisionChanged(int revision);
 
 private:
+    // Waits for the actions handed in before; completing the result lets the next one run.
+    QCoro::Task<std::shared_ptr<Completer<bool>>> _chainTurn();
     QCoro::Task<void> _fullStart();
     QCoro::Task<PrefContainer*> _box();
     QCoro::Task<void> _runMdnsScan(int generation);
