@@ -192,37 +192,32 @@ std::unique_ptr<WebsocketAuto::ConnectAttempt> WebsocketAuto::_claimPending(int6
 void WebsocketAuto::_handleConnectTimeout(int64_t gen) {
     auto attempt = _claimPending(gen);
     if (!attempt) return;
-    attempt->closeClient(true);
     const WsError error(WsErrorKind::timeout, QStringLiteral("WebSocket handshake deadline exceeded"),
                         static_cast<int>(_opts.connectTimeout.count()));
-    QPointer<WebsocketAuto> self(this);
-    _setStatus(WSReconnectStatus::disconnected, {.reason = ConnectionTransitionReason::connectTimeout,
-                                                 .generation = attempt->generation,
-                                                 .attempt = attempt->attempt,
-                                                 .error = &error,
-                                                 .attemptAgeMs = attempt->ageMs()});
-    _failPending(error);
-    if (!self) return;
-    _notifyError(error);
-    if (!self) return;
-    _scheduleReconnect(attempt->generation);
+    _failAttempt(*attempt, error, ConnectionTransitionReason::connectTimeout);
 }
 
 void WebsocketAuto::_handleConnectError(int64_t gen, const WsError& error) {
     auto attempt = _claimPending(gen);
     if (!attempt) return;
-    attempt->closeClient(true);
+    _failAttempt(*attempt, error, _reasonForError(error, true));
+}
+
+// A connection attempt that failed: close it, report the disconnect, fail waiting requests and
+// schedule the next try (unless a listener disposed of this socket meanwhile).
+void WebsocketAuto::_failAttempt(ConnectAttempt& attempt, const WsError& error, ConnectionTransitionReason reason) {
+    attempt.closeClient(true);
     QPointer<WebsocketAuto> self(this);
-    _setStatus(WSReconnectStatus::disconnected, {.reason = _reasonForError(error, true),
-                                                 .generation = attempt->generation,
-                                                 .attempt = attempt->attempt,
+    _setStatus(WSReconnectStatus::disconnected, {.reason = reason,
+                                                 .generation = attempt.generation,
+                                                 .attempt = attempt.attempt,
                                                  .error = &error,
-                                                 .attemptAgeMs = attempt->ageMs()});
+                                                 .attemptAgeMs = attempt.ageMs()});
     _failPending(error);
     if (!self) return;
     _notifyError(error);
     if (!self) return;
-    _scheduleReconnect(attempt->generation);
+    _scheduleReconnect(attempt.generation);
 }
 
 void WebsocketAuto::_handleConnectSuccess(int64_t gen, QWebSocket* socket) {

@@ -134,6 +134,7 @@ private:
     std::unique_ptr<ConnectAttempt> _claimPending(int64_t generation);
     void _handleConnectTimeout(int64_t generation);
     void _handleConnectError(int64_t generation, const WsError& error);
+    void _failAttempt(ConnectAttempt& attempt, const WsError& error, ConnectionTransitionReason reason);
     void _handleConnectSuccess(int64_t generation, QWebSocket* socket);
     void _listen(QWebSocket* socket, int64_t generation);
     void _handleConnectionLost(QWebSocket* socket, int64_t generation, const WsError& error,
