@@ -68,8 +68,7 @@ QCoro::Task<void> HomeLocationsSyncService::syncNow() {
             if (!result) _again = true;
         } catch (...) {
             failure = std::current_exception();
-            QString type;
-            LogA::w(QStringLiteral("Location settings sync deferred: ") + describeError(failure, &type));
+            LogA::w(QStringLiteral("Location settings sync deferred: ") + describeError(failure));
             if (pendingWasSet) _retryTimer.start(kPushRetryMs);
         }
     } while (_again && !failure);
