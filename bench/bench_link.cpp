@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "services/ws/ReplyRouter.h"
+#include "link/ReplyRouter.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
-#include "utils/PacketLogger.h"
+#include "link/PacketLogger.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "daos/StateDao.h"
 #include "db/DocumentDb.h"
 #include "registry/Registry.h"
-#include "services/HomeModuleListService.h"
+#include "home/HomeModuleListService.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 

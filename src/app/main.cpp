@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "app/AppBootstrap.h"
-#include "app/Startup.h"
-#include "views/MyApp.h"
+#include "startup/Startup.h"
+#include "app/MyApp.h"
 #include "startup/StartupSupport.h"
 #include "utils/LogA.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeModuleView.h"
-#include "iftt/ThenBase.h"
+#include "automation/ThenBase.h"
 #include "utils/Json.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "FakeModuleView.h"
-#include "iftt/IfBase.h"
+#include "automation/IfBase.h"
 #include "utils/Json.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "FakeModuleView.h"
-#include "acs/AutomaticControlM.h"
+#include "automation/AutomaticControlM.h"
 #include "utils/Json.h"
 
 namespace {

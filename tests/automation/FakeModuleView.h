@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "iftt/AutomationModuleView.h"
-#include "schedule/ScheduleM.h"
+#include "automation/AutomationModuleView.h"
+#include "automation/ScheduleM.h"
 #include "utils/Json.h"
 
 // A module for display texts: fill the maps a test needs.

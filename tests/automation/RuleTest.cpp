@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeModuleView.h"
-#include "iftt/IFTTM.h"
+#include "automation/IFTTM.h"
 #include "utils/Json.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "FakeModuleView.h"
 #include "platform/Clock.h"
-#include "schedule/SchedInterval.h"
-#include "schedule/ScheduleM.h"
+#include "automation/SchedInterval.h"
+#include "automation/ScheduleM.h"
 #include "utils/Json.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "FakeModuleView.h"
-#include "acs/AutomaticControlM.h"
-#include "iftt/IFTTM.h"
-#include "schedule/ScheduleM.h"
+#include "automation/AutomaticControlM.h"
+#include "automation/IFTTM.h"
+#include "automation/ScheduleM.h"
 #include "utils/Json.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "daos/HomeLocationsPrefsDao.h"
 #include "platform/Clock.h"
 #include "platform/PrefContainer.h"
-#include "support/TestUtil.h"
+#include "testkit/TestUtil.h"
 #include "utils/Json.h"
 
 namespace {

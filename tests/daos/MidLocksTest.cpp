@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "daos/MidLocks.h"
-#include "support/TestUtil.h"
+#include "testkit/TestUtil.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "db/DbCodec.h"
 #include "db/DocumentDb.h"
-#include "support/TestUtil.h"
+#include "testkit/TestUtil.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 

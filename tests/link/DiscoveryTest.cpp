@@ -7,7 +7,7 @@
 #include "peers/FakeMdnsResponder.h"
 #include "platform/DnsPacket.h"
 #include "platform/MDNS_Service.h"
-#include "support/TestUtil.h"
+#include "testkit/TestUtil.h"
 
 namespace {
 

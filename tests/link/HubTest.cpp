@@ -12,10 +12,10 @@
 #include "peers/FakeModule.h"
 #include "platform/Clock.h"
 #include "platform/PrefContainer.h"
-#include "services/ws/HubRoads.h"
-#include "services/ws/LocalCommandPost.h"
-#include "services/ws/WsHub.h"
-#include "support/TestUtil.h"
+#include "link/HubRoads.h"
+#include "link/LocalCommandPost.h"
+#include "link/WsHub.h"
+#include "testkit/TestUtil.h"
 #include "utils/Json.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
-#include "services/ws/ConnectionTransitionJournal.h"
+#include "link/ConnectionTransitionJournal.h"
 #include "utils/Json.h"
-#include "utils/PacketLogger.h"
-#include "utils/PacketM.h"
+#include "link/PacketLogger.h"
+#include "link/PacketM.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 
 #include "platform/Clock.h"
-#include "services/ws/LocalRouteTable.h"
+#include "link/LocalRouteTable.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "peers/FakeBackend.h"
 #include "peers/FakeModule.h"
 #include "platform/Clock.h"
-#include "services/ws/WebsocketAuto.h"
-#include "support/TestUtil.h"
+#include "link/WebsocketAuto.h"
+#include "testkit/TestUtil.h"
 #include "utils/Json.h"
-#include "utils/PacketLogger.h"
-#include "utils/PacketM.h"
+#include "link/PacketLogger.h"
+#include "link/PacketM.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "models/ConfigM.h"
-#include "services/ws/LocalAddress.h"
-#include "services/ws/WsHub.h"
-#include "services/ws/WsListEntry.h"
+#include "link/LocalAddress.h"
+#include "link/WsHub.h"
+#include "link/WsListEntry.h"
 #include "utils/Json.h"
 
 namespace {

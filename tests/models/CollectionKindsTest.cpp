@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "acs/AutomaticControlM.h"
-#include "iftt/IFTTM.h"
+#include "automation/AutomaticControlM.h"
+#include "automation/IFTTM.h"
 #include "models/Collection.h"
-#include "schedule/ScheduleM.h"
+#include "automation/ScheduleM.h"
 #include "utils/Json.h"
 
 namespace {

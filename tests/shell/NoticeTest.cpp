@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "services/AppNotice.h"
-#include "support/TestUtil.h"
+#include "shell/AppNotice.h"
+#include "testkit/TestUtil.h"
+#include "shell/ShellUtils.h"
 #include "utils/Utils.h"
 
 namespace {

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "l10n/LanguageResolver.h"
-#include "services/AppNotice.h"
-#include "support/TestUtil.h"
+#include "shell/AppNotice.h"
+#include "testkit/TestUtil.h"
 #include "utils/Dtex.h"
 #include "utils/HttpError.h"
 #include "utils/Iterables.h"
-#include "utils/RefreshNotifier.h"
+#include "shell/RefreshNotifier.h"
+#include "shell/ShellUtils.h"
 #include "utils/Utils.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "dialogs/EditNameDialog.h"
 #include "dialogs/IconGrid.h"
 #include "dialogs/PickerDialog.h"
-#include "support/TestUtil.h"
+#include "testkit/TestUtil.h"
 #include "utils/CIcon.h"
 #include "wids/Glyph.h"
 #include "wids/UtilsUi.h"

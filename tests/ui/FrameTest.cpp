@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "UiFixture.h"
-#include "support/TestUtil.h"
+#include "testkit/TestUtil.h"
 #include "utils/CIcon.h"
 #include "wids/Adaptive.h"
 #include "wids/AppCard.h"

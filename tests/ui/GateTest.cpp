@@ -4,11 +4,11 @@
 
 #include "UiFixture.h"
 #include "api/HttpClient.h"
-#include "services/AppUpdatePolicyService.h"
-#include "support/TestUtil.h"
+#include "account/AppUpdatePolicyService.h"
+#include "testkit/TestUtil.h"
 #include "utils/Json.h"
-#include "views/AppLockGate.h"
-#include "views/AppUpdateGate.h"
+#include "account/AppLockGate.h"
+#include "account/AppUpdateGate.h"
 #include "wids/Glyph.h"
 
 namespace {

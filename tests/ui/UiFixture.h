@@ -9,7 +9,7 @@
 #include "dialogs/ConfirmationDialog.h"
 #include "dialogs/OverlayDialog.h"
 #include "l10n/LanguageResolver.h"
-#include "services/AppNotice.h"
+#include "shell/AppNotice.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "wids/AppNavigator.h"

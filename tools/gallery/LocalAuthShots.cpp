@@ -5,7 +5,7 @@
 
 #include "Gallery.h"
 #include "dialogs/dLocalPassword.h"
-#include "services/LocalAuthService.h"
+#include "link/LocalAuthService.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include "api/HttpRequestInterceptor.h"
-#include "services/StorageService.h"
 #include "utils/HttpError.h"
 #include "utils/Json.h"
 
@@ -29,8 +28,10 @@ bool HttpClient::isBackendUrl(const QUrl& url, const QUrl& backendBase) {
     return base.isEmpty() || path == base || path.startsWith(base + QLatin1Char('/'));
 }
 
-HttpClient::HttpClient(std::unique_ptr<HttpRequestInterceptor> interceptor)
-    : _nam(std::make_unique<QNetworkAccessManager>()), _interceptor(std::move(interceptor)) {}
+HttpClient::HttpClient(std::function<QString()> backendBase, std::unique_ptr<HttpRequestInterceptor> interceptor)
+    : _nam(std::make_unique<QNetworkAccessManager>()),
+      _interceptor(std::move(interceptor)),
+      _backendBase(std::move(backendBase)) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -41,7 +42,7 @@ QCoro::Task<HttpResponse> HttpClient::send(const QByteArray& method, const QUrl&
     if (!body.isEmpty()) req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) req.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     // A plain prefix test would take "http://host:80" as the base of "http://host:8080/...".
-    const bool toBackend = isBackendUrl(url, QUrl(get_server_url()));
+    const bool toBackend = _backendBase && isBackendUrl(url, QUrl(_backendBase()));
     _interceptor->onRequest(req, toBackend);
     QPointer<QNetworkReply> reply = _nam->sendCustomRequest(req, method, body);
     _interceptor->onSent(reply, toBackend);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 #include "utils/JsonFwd.h"
@@ -35,7 +36,9 @@ class HttpClient final : public QObject {
     Q_DISABLE_COPY_MOVE(HttpClient)
 
 public:
-    explicit HttpClient(std::unique_ptr<HttpRequestInterceptor> interceptor);
+    // `backendBase` gives the backend's base address at the time of each request; only requests below
+    // it carry the account's authorization.
+    HttpClient(std::function<QString()> backendBase, std::unique_ptr<HttpRequestInterceptor> interceptor);
     ~HttpClient() override;
 
     static constexpr int kConnectTimeoutMs = 10000;
@@ -58,4 +61,5 @@ public:
 private:
     std::unique_ptr<QNetworkAccessManager> _nam;
     std::unique_ptr<HttpRequestInterceptor> _interceptor;
+    std::function<QString()> _backendBase;
 };

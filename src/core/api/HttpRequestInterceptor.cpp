@@ -3,13 +3,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include "api/AccountSession.h"
 #include "registry/Registry.h"
-#include "services/Auth.h"
 #include "utils/LogA.h"
 
 namespace {
 const std::optional<UserModel>* currentUser() {
-    auto* auth = Registry::I().tryGet<Auth>();
+    auto* auth = Registry::I().tryGet<AccountSession>();
     return auth ? &auth->currentUser() : nullptr;
 }
 }  // namespace
@@ -36,7 +36,7 @@ void HttpRequestInterceptor::onResponse(QNetworkReply* reply) {
     _senders.erase(it);
     const QByteArray renewed = reply->rawHeader("newToken").trimmed();
     if (renewed.isEmpty() || !sender) return;
-    auto* auth = Registry::I().tryGet<Auth>();
+    auto* auth = Registry::I().tryGet<AccountSession>();
     if (!auth || auth->currentUser() != sender) return;  // only for the very user it was sent for
     UserModel u = *sender;
     u.token = QString::fromUtf8(renewed);

@@ -6,12 +6,13 @@
 
 #include <optional>
 
-#include "services/UserModel.h"
+#include "models/UserModel.h"
 
 class QNetworkRequest;
 class QNetworkReply;
 
-// The one interceptor of the shared HTTP client: adds the current user's authorization to each
+// The one interceptor of the shared HTTP client: adds the current user (of the registered
+// AccountSession)'s authorization to each
 // request and remembers for whom it was sent, so a renewed token ("newToken") is taken only for
 // that same user.
 class HttpRequestInterceptor final : public QObject {

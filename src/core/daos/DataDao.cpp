@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "acs/AutomaticControlM.h"
+#include "automation/AutomaticControlM.h"
 #include "daos/DaoRecords.h"
 #include "db/DbCodec.h"
 #include "db/IDb.h"
-#include "iftt/IFTTM.h"
+#include "automation/IFTTM.h"
 #include "models/BStatM.h"
 #include "models/Collection.h"
 #include "models/ConfigM.h"
@@ -15,7 +15,7 @@
 #include "models/GroupM.h"
 #include "models/SceneM.h"
 #include "models/SensorCM1.h"
-#include "schedule/ScheduleM.h"
+#include "automation/ScheduleM.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "services/UserModel.h"
+#include "models/UserModel.h"
 #include "utils/JsonFwd.h"
 
 // The four languages of the interface.

@@ -4,8 +4,8 @@
 #include <QHash>
 #include <stdexcept>
 
-#include "acs/AutomaticControlM.h"
-#include "iftt/IFTTM.h"
+#include "automation/AutomaticControlM.h"
+#include "automation/IFTTM.h"
 #include "models/BStatM.h"
 #include "models/Collection.h"
 #include "models/DinM1.h"
@@ -14,7 +14,7 @@
 #include "models/SceneM.h"
 #include "models/SensorCM1.h"
 #include "models/security/SSSensor.h"
-#include "schedule/ScheduleM.h"
+#include "automation/ScheduleM.h"
 #include "utils/CIcon.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"

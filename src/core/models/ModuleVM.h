@@ -10,7 +10,7 @@
 #include "models/ModuleFlags.h"
 #include "models/SensorVM1.h"
 #include "models/StateM.h"
-#include "services/ws/WSReconnectStatus.h"
+#include "models/WSReconnectStatus.h"
 
 class AutomaticControlM;
 class BStatM;

@@ -3,7 +3,7 @@
 #include "models/ModuleVM.h"
 #include "models/SceneM.h"
 #include "models/security/SSSensor.h"
-#include "schedule/ScheduleM.h"
+#include "automation/ScheduleM.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "iftt/AutomationModuleView.h"
+#include "automation/AutomationModuleView.h"
 
 class ModuleVM;
 

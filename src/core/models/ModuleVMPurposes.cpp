@@ -5,7 +5,7 @@
 #include "models/GroupM.h"
 #include "models/ModuleVM.h"
 #include "models/SceneM.h"
-#include "schedule/ScheduleM.h"
+#include "automation/ScheduleM.h"
 
 namespace {
 

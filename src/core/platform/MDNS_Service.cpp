@@ -3,7 +3,7 @@
 #include <map>
 
 #include "platform/MulticastDnsClient.h"
-#include "startup/StartupSupport.h"
+#include "utils/Async.h"
 #include "utils/LogA.h"
 
 namespace {

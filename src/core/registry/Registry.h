@@ -32,6 +32,18 @@ public:
         return raw;
     }
 
+    // Registers an instance already held by the registry under another type it implements (an
+    // interface a lower layer looks up). The entry does not own the instance.
+    template <class Interface, class T>
+    Interface* alias(T* instance, const QString& tag = {}, bool permanent = false) {
+        Interface* raw = instance;
+        Entry e;
+        e.ptr = std::shared_ptr<void>(static_cast<void*>(raw), [](void*) {});
+        e.permanent = permanent;
+        put(std::type_index(typeid(Interface)), tag, std::move(e));
+        return raw;
+    }
+
     // Registers a value type (the version text, the package information, ...).
     template <class T>
     T* addValue(T value, const QString& tag = {}, bool permanent = false) {

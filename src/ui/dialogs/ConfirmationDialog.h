@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "dialogs/OverlayDialog.h"
-#include "services/Dialogs.h"
+#include "ports/Dialogs.h"
 
 class QLabel;
 class QPushButton;

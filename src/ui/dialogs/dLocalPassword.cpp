@@ -16,6 +16,7 @@
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
 #include "utils/LogA.h"
+#include "shell/ShellUtils.h"
 #include "utils/Utils.h"
 #include "wids/AppNavigator.h"
 #include "wids/FormFields.h"

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "dialogs/OverlayDialog.h"
-#include "services/LocalPasswordPrompt.h"
+#include "ports/LocalPasswordPrompt.h"
 
 class QAction;
 class QLabel;

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "services/AppNotice.h"
+#include "shell/AppNotice.h"
 
 class ClampedLabel;
 class GlyphButton;

@@ -1,0 +1,85 @@
+#include "link/ReplyRouter.h"
+
+#include "link/WebsocketAuto.h"
+#include "link/WsError.h"
+#include "utils/Json.h"
+
+namespace {
+
+bool isPongText(const QString& text) {
+    const QString t = text.trimmed();
+    return t == QLatin1String("pong") || t == QLatin1String("\"pong\"");
+}
+
+bool startsLikeObject(const QString& text) {
+    for (const QChar c : text) {
+        if (!c.isSpace()) return c == QLatin1Char('{');
+    }
+    return false;
+}
+
+}  // namespace
+
+QString ReplyRouter::textForm(const Json& v) {
+    if (v.is_string()) return json::toQString(v.get_ref<const std::string&>());
+    return json::dumpText(v);
+}
+
+QString ReplyRouter::replyKey(const Json& party, const Json& seq) {
+    return textForm(party) + QLatin1Char('-') + textForm(seq);
+}
+
+std::shared_ptr<ReplyRouter::Pending> ReplyRouter::add(const QString& key) {
+    auto p = std::make_shared<Pending>();
+    _pending[key] = p;
+    return p;
+}
+
+bool ReplyRouter::take(const QString& key, const std::shared_ptr<Pending>& pending) {
+    const auto it = _pending.find(key);
+    if (it == _pending.end() || it->second != pending) return false;
+    _pending.erase(it);
+    return true;
+}
+
+void ReplyRouter::remove(const QString& key) { _pending.erase(key); }
+
+ReplyRouter::Inbound ReplyRouter::route(const QString& text) {
+    if (isPongText(text)) return Inbound::pong;
+    // Only a JSON object can be an envelope; anything else goes on without decoding.
+    if (!startsLikeObject(text)) return Inbound::passOn;
+    const Json msg = json::parse(text);
+    if (msg.is_discarded() || !msg.is_object()) return Inbound::passOn;
+    const auto h = msg.find("header");
+    if (h == msg.end() || !h->is_object()) return Inbound::passOn;
+
+    const auto src = h->find("src");
+    const auto seq = h->find("seq");
+    const QString key = replyKey(src == h->end() ? Json() : *src, seq == h->end() ? Json() : *seq);
+    if (const auto it = _pending.find(key); it != _pending.end()) {
+        auto entry = it->second;
+        _pending.erase(it);
+        entry->cancelTimer();
+        if (WebsocketAuto::rpcError(msg)) {
+            entry->completer.fail(std::make_exception_ptr(WsReplyError(msg)));
+        } else {
+            entry->completer.complete(msg);
+        }
+    }
+    const auto type = h->find("type");
+    if (type != h->end() && type->is_string()) {
+        const auto& t = type->get_ref<const std::string&>();
+        if (t == "REQ" || t == "RESP" || t == "ACK") return Inbound::consumed;
+    }
+    return Inbound::passOn;
+}
+
+void ReplyRouter::failAll(const std::exception_ptr& error) {
+    if (_pending.empty()) return;
+    auto taken = std::move(_pending);
+    _pending.clear();
+    for (auto& [key, entry] : taken) {
+        entry->cancelTimer();
+        entry->completer.fail(error);
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <exception>
+#include <map>
+#include <memory>
+
+#include "link/Completer.h"
+#include "utils/Json.h"
+
+// The reply side of a socket's request exchange: the requests that wait for a reply, keyed by the
+// destination and sequence number they were sent with, and the sorting of every received text into
+// a pong, a reply envelope (matched against the waiting requests) or a message for the owner.
+class ReplyRouter final {
+public:
+    struct Pending {
+        Completer<Json> completer;
+        QPointer<QTimer> timer;
+
+        void cancelTimer() {
+            if (timer) timer->deleteLater();
+            timer = nullptr;
+        }
+    };
+
+    enum class Inbound {
+        pong,      // the answer to a text ping
+        consumed,  // an envelope of type REQ, RESP or ACK: it goes no further
+        passOn,    // anything else: for the owner
+    };
+
+    // A header value as keys compare it: a text as is, anything else as JSON.
+    static QString textForm(const Json& v);
+    // "src-seq" of an inbound header, "dst-seq" of a request, in text form.
+    static QString replyKey(const Json& party, const Json& seq);
+
+    std::shared_ptr<Pending> add(const QString& key);
+    // Removes the key when it still belongs to `pending`; true when it did.
+    bool take(const QString& key, const std::shared_ptr<Pending>& pending);
+    void remove(const QString& key);
+    // Completes the waiting request a reply matches (a reply with an error fails it) and says
+    // where the text goes.
+    Inbound route(const QString& text);
+    // Fails every waiting request with `error`.
+    void failAll(const std::exception_ptr& error);
+    size_t size() const { return _pending.size(); }
+
+private:
+    std::map<QString, std::shared_ptr<Pending>> _pending;
+};

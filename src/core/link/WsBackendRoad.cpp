@@ -1,0 +1,378 @@
+#include "link/WsBackendRoad.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <exception>
+
+#include "daos/AppStateDao.h"
+#include "platform/Clock.h"
+#include "registry/Registry.h"
+#include "account/Auth.h"
+#include "account/DemoModeService.h"
+#include "account/RPC_Remote_Service.h"
+#include "shell/StorageService.h"
+#include "link/WebsocketAuto.h"
+#include "link/WsError.h"
+#include "link/WsHub.h"
+#include "utils/Async.h"
+#include "utils/Async.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool remoteCallsBlocked() {
+    const auto* demo = Registry::I().tryGet<DemoModeService>();
+    return demo && demo->shouldBlockRemoteCalls();
+}
+
+std::optional<UserModel> signedInUser() {
+    const auto* auth = Registry::I().tryGet<Auth>();
+    return auth ? auth->currentUser() : std::nullopt;
+}
+
+QString currentUserId() {
+    const auto user = signedInUser();
+    return user ? user->id() : QString();
+}
+
+int64_t nowSeconds() { return Clock::nowMs() / 1000; }
+
+// Asks a replaced socket to close without anyone waiting for it, then lets it go.
+QCoro::Task<void> closeAndDrop(QPointer<WebsocketAuto> socket) {
+    if (socket) {
+        QCoro::Task<void> closing = socket->close();
+        co_await std::move(closing);
+    }
+    if (socket) socket->deleteLater();
+}
+
+// 403 as a number or a text.
+bool isCode403(const Json& code) {
+    return (code.is_number_integer() && code.get<int64_t>() == 403) || (code.is_string() && code == "403");
+}
+
+// The reply's parameters: "payload"."params" when "payload" is a map, else the top-level "params".
+Json replyParams(const Json& reply) {
+    if (!reply.is_object()) return Json();
+    if (const auto p = reply.find("payload"); p != reply.end() && p->is_object())
+        return p->value("params", Json());
+    return reply.value("params", Json());
+}
+
+}  // namespace
+
+WsBackendRoad::WsBackendRoad(WsHub& hub, QObject* parent) : QObject(parent), _hub(hub) {}
+
+WsBackendRoad::~WsBackendRoad() {
+    if (_hub.backendRoad() == this) _hub.setBackendRoad(nullptr);
+    if (_socket) _socket->dispose();
+}
+
+// --- the socket ----------------------------------------------------------------------------------
+
+QString WsBackendRoad::_redactUrl(const QString& url) { return WebsocketAuto::_logUrl(url); }
+
+QString WsBackendRoad::backendUrl(const QString& base, const QString& token) {
+    QString url = base;
+    if (const auto at = url.indexOf(QLatin1String("http")); at >= 0) url.replace(at, 4, QStringLiteral("ws"));
+    if (const auto at = url.indexOf(QLatin1String("https")); at >= 0)
+        url.replace(at, 5, QStringLiteral("wss"));
+    // A query component: UTF-8, percent-encoded, a space as "+".
+    QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(token));
+    encoded.replace(QLatin1String("%20"), QLatin1String("+"));
+    return url + QStringLiteral("/api/v1?type=phone&token=") + encoded + QStringLiteral("&ch=app&p=windows");
+}
+
+QCoro::Task<void> WsBackendRoad::ensureBackendConnected() {
+    if (remoteCallsBlocked()) {
+        LogA::i(QStringLiteral("ensureBackendConnected: skipping (special mode)"));
+        co_return;
+    }
+    if (!signedInUser()) {
+        LogA::i(QStringLiteral("ensureBackendConnected: skipping (no user)"));
+        co_return;
+    }
+    if (_socket && _socket->status() != WSReconnectStatus::disconnected) {
+        LogA::i(QStringLiteral("ensureBackendConnected: already connected/connecting (%1)")
+                    .arg(wsReconnectStatusText(_socket->status())));
+        co_return;
+    }
+    LogA::i(QStringLiteral("ensureBackendConnected: connecting (backend=%1)")
+                .arg(_socket ? wsReconnectStatusText(_socket->status()) : QStringLiteral("null")));
+    co_await _connectBackend();
+}
+
+QCoro::Task<void> WsBackendRoad::_connectBackend() {
+    if (remoteCallsBlocked()) {
+        LogA::i(QStringLiteral("_connectBackend: skipping (special mode active)"));
+        co_return;
+    }
+    const auto user = signedInUser();
+    if (!user) {
+        LogA::i(QStringLiteral("_connectBackend: skipping (no user logged in)"));
+        co_return;
+    }
+    if (auto* states = Registry::I().tryGet<AppStateDao>()) {
+        QCoro::Task<AppState> reading = states->get();
+        const AppState state = co_await std::move(reading);
+        if (state.disableRemote == true) {
+            LogA::i(QStringLiteral("_connectBackend: skipping (remote disabled in appState)"));
+            co_return;
+        }
+    }
+    const QString token = user->trimmedToken();
+    if (token.isEmpty()) {
+        LogA::w(QStringLiteral("_connectBackend: skipping (missing auth token)"));
+        co_return;
+    }
+    const QString url = backendUrl(get_server_url(), token);
+    LogA::i(QStringLiteral("_connectBackend: connecting to ") + _redactUrl(url));
+    if (_socket) {
+        WebsocketAuto* old = std::exchange(_socket, nullptr);
+        spawn(closeAndDrop(old));
+    }
+    WebsocketAuto::Options o;
+    o.url = url;
+    o.connectTimeout = 15s;
+    o.route = ConnectionRoute::remoteWs;
+    o.pingInterval = 5s;
+    o.useTextPing = false;
+    o.maxRetryInterval = 30s;
+    o.userId = []() -> std::optional<QString> {
+        const QString id = currentUserId();
+        return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    };
+    const QString source = _redactUrl(url);
+    o.onData = [this, source](const WebsocketAuto::Message& m) {
+        if (m.isText) spawn(_hub.routePacket(m.text, false, source));
+    };
+    o.onError = [](const WsError& e) { LogA::d(QStringLiteral("ws backend error=") + e.className()); };
+    // The status handler learns its socket once it exists; statuses of a replaced socket are ignored.
+    auto holder = std::make_shared<WebsocketAuto*>(nullptr);
+    o.onStatus = [this, holder](WSReconnectStatus s) { _onStatus(*holder, s); };
+    _socket = new WebsocketAuto(std::move(o), this);
+    *holder = _socket;
+    if (_socket->status() != _status) _onStatus(_socket, _socket->status());
+}
+
+void WsBackendRoad::_onStatus(WebsocketAuto* socket, WSReconnectStatus status) {
+    if (!socket || socket != _socket) return;
+    LogA::i(QStringLiteral("_connectBackend: status changed to ") + wsReconnectStatusText(status));
+    if (status == WSReconnectStatus::connected) {
+        _sessionStart = Clock::now().toUTC();
+    } else {
+        _sessionStart.reset();
+    }
+    _status = status;
+    Q_EMIT _hub.backendStatusChanged(status);
+    if (status == WSReconnectStatus::connected) spawn(_refreshAccountModuleAccess());
+}
+
+QCoro::Task<void> WsBackendRoad::closeBackend() {
+    LogA::i(QStringLiteral("WsHub.closeBackend: disposing backend"));
+    if (WebsocketAuto* old = std::exchange(_socket, nullptr)) {
+        old->dispose();
+        old->deleteLater();
+    }
+    _sessionStart.reset();
+    const bool changed = _status != WSReconnectStatus::disconnected;
+    _status = WSReconnectStatus::disconnected;
+    if (changed) Q_EMIT _hub.backendStatusChanged(_status);
+    co_return;
+}
+
+void WsBackendRoad::nudgeBackend() {
+    if (_socket) _socket->nudgeConnection(false);
+}
+
+void WsBackendRoad::clearAccountAccess() {
+    _policy.clear();
+    _accessRefreshRunning = false;
+    // The tokens belonged with the hub's stored state, which this clearing erases as well.
+    spawn(_tokens.removeAll());
+}
+
+QCoro::Task<std::optional<Json>> WsBackendRoad::sendRpcToBackend(Json request, QString mid, int timeoutMs) {
+    if (!_socket) co_return std::nullopt;
+    QCoro::Task<Json> sent = _socket->send(std::move(request), Json(json::toStd(mid)), timeoutMs);
+    Json reply = co_await std::move(sent);
+    co_return reply;
+}
+
+void WsBackendRoad::sendToBackend(const Json& frame) {
+    if (_socket) _socket->add(json::dumpText(frame));
+}
+
+// --- account module access -----------------------------------------------------------------------
+
+std::optional<QString> WsBackendRoad::_localActorStorageKey(const QString& mid) const {
+    if (!Registry::I().has<Auth>()) return std::nullopt;
+    return LocalActorTokenStore::storageKey(currentUserId(), WsHub::normalizeHubMid(mid));
+}
+
+QCoro::Task<void> WsBackendRoad::_removeLocalActorToken(QString mid) {
+    const auto key = _localActorStorageKey(mid);
+    if (!key) co_return;
+    QCoro::Task<void> loading = _tokens.load();
+    co_await std::move(loading);
+    if (!_tokens.cached(*key)) co_return;
+    QCoro::Task<void> removing = _tokens.remove(*key);
+    co_await std::move(removing);
+}
+
+QCoro::Task<void> WsBackendRoad::_removeStoredLocalActorTokensOutsideAccount() {
+    QCoro::Task<void> removing = _tokens.removeOutsideAccount(currentUserId(), _policy);
+    co_await std::move(removing);
+}
+
+QCoro::Task<QStringList> WsBackendRoad::_accountModuleIds() {
+    auto& rpc = Registry::I().get<RPC_Remote_Service>();
+    QCoro::Task<std::vector<AccountModule>> listing = rpc.v1_module_list_for_user();
+    const std::vector<AccountModule> modules = co_await std::move(listing);
+    QStringList ids;
+    for (const auto& m : modules) ids << m.mid;
+    co_return ids;
+}
+
+QCoro::Task<void> WsBackendRoad::_refreshAccountModuleAccess() {
+    if (_accessRefreshRunning || _status != WSReconnectStatus::connected ||
+        !Registry::I().has<RPC_Remote_Service>())
+        co_return;
+    _accessRefreshRunning = true;
+    try {
+        QCoro::Task<QStringList> listing = _accountModuleIds();
+        const QStringList ids = co_await std::move(listing);
+        QCoro::Task<void> applying = _applyAccountModuleAccess(ids);
+        co_await std::move(applying);
+    } catch (...) {
+        LogA::d(QStringLiteral("account module access refresh skipped: ") +
+                describeError(std::current_exception()));
+    }
+    _accessRefreshRunning = false;
+}
+
+QCoro::Task<void> WsBackendRoad::_applyAccountModuleAccess(QStringList ids) {
+    const QSet<QString> dropped = _policy.replaceAccountModules(ids);
+    co_await _removeStoredLocalActorTokensOutsideAccount();
+    for (const QString& mid : dropped) {
+        QCoro::Task<void> removing = _removeLocalActorToken(mid);
+        co_await std::move(removing);
+    }
+    for (const QString& raw : _hub.localClientMids()) {
+        const QString mid = WsHub::normalizeHubMid(raw);
+        if (_policy.canRequestActorAssertion(mid)) spawn(refreshLocalActorToken(mid));
+    }
+}
+
+QCoro::Task<void> WsBackendRoad::_handleAccountDeviceListChanged(AccountDeviceListChange change) {
+    _policy.applyDeviceListChange(change);
+    if (change.action == QLatin1String("removed")) {
+        QCoro::Task<void> removing = _removeLocalActorToken(change.mid);
+        co_await std::move(removing);
+    } else if (change.action == QLatin1String("added")) {
+        spawn(refreshLocalActorToken(change.mid));
+    }
+}
+
+QCoro::Task<RemoteAccountAccessState> WsBackendRoad::reconcileRemotePermissionDenied(QString mid) {
+    if (!Registry::I().has<RPC_Remote_Service>()) co_return RemoteAccountAccessState::unavailable;
+    std::optional<RemoteAccountAccessState> state;
+    try {
+        QCoro::Task<QStringList> listing = _accountModuleIds();
+        const QStringList ids = co_await std::move(listing);
+        QCoro::Task<void> applying = _applyAccountModuleAccess(ids);
+        co_await std::move(applying);
+        state = classifyRemoteAccountAccess(mid, ids);
+        if (*state == RemoteAccountAccessState::sessionRefreshing) {
+            co_await closeBackend();
+            co_await ensureBackendConnected();
+        }
+    } catch (...) {
+        QString type;
+        describeError(std::current_exception(), &type);
+        LogA::d(QStringLiteral("remote account access reconciliation failed: ") + type);
+        state = RemoteAccountAccessState::unavailable;
+    }
+    co_return *state;
+}
+
+// --- local actor tokens --------------------------------------------------------------------------
+
+Json WsBackendRoad::localActorContext(const QString& mid) const {
+    const auto key = _localActorStorageKey(mid);
+    const bool allowed = key && _policy.canUseActorAssertion(mid);
+    return LocalActorTokenStore::actorContext(key ? _tokens.cached(*key) : std::nullopt, allowed,
+                                              nowSeconds());
+}
+
+QCoro::Task<void> WsBackendRoad::refreshLocalActorToken(QString midIn) {
+    const QString mid = WsHub::normalizeHubMid(midIn);
+    const auto key = _localActorStorageKey(mid);
+    if (!key || _status != WSReconnectStatus::connected || !_policy.canRequestActorAssertion(mid) ||
+        _tokenRefreshes.contains(mid))
+        co_return;
+    _tokenRefreshes.insert(mid);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> requesting = _requestToken(mid, *key);
+        co_await std::move(requesting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _tokenRefreshes.remove(mid);
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> WsBackendRoad::_requestToken(QString mid, QString key) {
+    QCoro::Task<void> loading = _tokens.load();
+    co_await std::move(loading);
+    if (LocalActorTokenStore::isFresh(_tokens.cached(key), nowSeconds())) {
+        _policy.markRefreshSucceeded(mid);
+        co_return;
+    }
+    const auto seconds = [](std::chrono::seconds d) { return QString::number(d.count()); };
+    bool denied = false;
+    try {
+        Json request = {{"method", "auth.local_actor_token_get"}, {"params", Json::object()}};
+        QCoro::Task<std::optional<Json>> sent =
+            sendRpcToBackend(std::move(request), mid, kTokenRequestTimeoutMs);
+        const std::optional<Json> reply = co_await std::move(sent);
+        const Json params = reply ? replyParams(*reply) : Json();
+        if (params.is_object() && LocalActorTokenStore::isIssuedToken(params)) {
+            QCoro::Task<void> storing = _tokens.write(key, params);
+            co_await std::move(storing);
+            _policy.markRefreshSucceeded(mid);
+        } else if (params.is_object()) {
+            const auto delay = _policy.markTransientFailure(mid);
+            LogA::d(QStringLiteral("local actor token refresh returned an invalid token for %1; retry in %2s")
+                        .arg(mid, seconds(delay)));
+        } else {
+            const auto delay = _policy.markTransientFailure(mid);
+            LogA::d(QStringLiteral("local actor token refresh returned no token for %1; retry in %2s")
+                        .arg(mid, seconds(delay)));
+        }
+    } catch (const WsReplyError& e) {
+        const auto error = WebsocketAuto::rpcError(e.reply());
+        const Json code = error && error->is_object() ? error->value("code", Json()) : Json();
+        const Json reason = error && error->is_object() ? error->value("reason", Json()) : Json();
+        if (isCode403(code) && reason == "permission_denied") {
+            denied = true;
+        } else {
+            const auto delay = _policy.markTransientFailure(mid);
+            LogA::d(QStringLiteral("local actor token refresh deferred for %1 by %2s: %3")
+                        .arg(mid, seconds(delay), QString::fromUtf8(e.what())));
+        }
+    } catch (const std::exception& e) {
+        const auto delay = _policy.markTransientFailure(mid);
+        LogA::d(QStringLiteral("local actor token refresh deferred for %1 by %2s: %3")
+                    .arg(mid, seconds(delay), QString::fromUtf8(e.what())));
+    }
+    if (!denied) co_return;
+    _policy.markPermissionDenied(mid);
+    LogA::d(QStringLiteral("local actor token refresh permission denied for ") + mid);
+    QCoro::Task<void> removing = _tokens.remove(key);
+    co_await std::move(removing);
+}

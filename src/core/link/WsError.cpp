@@ -1,0 +1,24 @@
+#include "link/WsError.h"
+
+#include "utils/Json.h"
+
+QString wsErrorClassName(WsErrorKind kind) {
+    switch (kind) {
+        case WsErrorKind::timeout: return QStringLiteral("timeout");
+        case WsErrorKind::tlsHandshake: return QStringLiteral("tls_handshake");
+        case WsErrorKind::websocket: return QStringLiteral("websocket");
+        case WsErrorKind::socket: return QStringLiteral("socket");
+        case WsErrorKind::http: return QStringLiteral("http");
+        case WsErrorKind::other: return QStringLiteral("other");
+    }
+    return QStringLiteral("other");
+}
+
+WsError::WsError(WsErrorKind kind, const QString& message, int durationMs)
+    : std::runtime_error(message.toStdString()), _kind(kind), _message(message), _durationMs(durationMs) {}
+
+QString WsError::text() const { return _message; }
+
+WsReplyError::WsReplyError(const Json& reply)
+    : std::runtime_error("device error: " + json::dump(reply).toStdString()),
+      _reply(std::make_shared<const Json>(reply)) {}

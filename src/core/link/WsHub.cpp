@@ -1,0 +1,795 @@
+#include "link/WsHub.h"
+
+#include <QTimer>
+#include <exception>
+
+#include "models/ConfigM.h"
+#include "platform/Clock.h"
+#include "platform/PrefContainer.h"
+#include "registry/Registry.h"
+#include "account/DemoModeService.h"
+#include "shell/StorageService.h"
+#include "link/HubRoads.h"
+#include "link/LocalAddress.h"
+#include "link/LocalCommandPost.h"
+#include "link/WsBackendRoad.h"
+#include "link/WsLocalRoad.h"
+#include "utils/Async.h"
+#include "utils/Async.h"
+#include "utils/Errors.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+
+namespace {
+
+const QString kDevicesKey = QStringLiteral("ws_devices_v1");
+const QString kMdnsEnabledKey = QStringLiteral("mdns_enabled");
+constexpr int kAddManualNoticeMs = 5000;
+constexpr int kSnackbarErrorMs = 3000;
+constexpr int kScanErrorNoticeMs = 10000;
+
+QString flagText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QCoro::Task<void> noChange() { co_return; }
+
+QDateTime nowUtc() { return Clock::now().toUTC(); }
+
+// The configuration's module id in the hub's form; none when it has none.
+std::optional<QString> configMid(const ConfigM& config) {
+    if (!config.mid) return std::nullopt;
+    const QString m = WsHub::normalizeHubMid(*config.mid);
+    if (m.isEmpty()) return std::nullopt;
+    return m;
+}
+
+}  // namespace
+
+WsHub::WsHub() : _scanTimer(new QTimer(this)) {
+    _routes = std::make_unique<LocalRouteTable>([this](const QString& mid) -> std::optional<QString> {
+        return _localRoad ? _localRoad->verifiedLocalIpFor(mid) : std::nullopt;
+    });
+    connect(_routes.get(), &LocalRouteTable::expiryDue, this,
+            [this] { spawn(_expireLocalLeasesAndReconcile()); });
+    connect(_routes.get(), &LocalRouteTable::suppressionChanged, this, [this](const QString& mid) {
+        if (_localRoad) _localRoad->publishLocalConnectivity(mid);
+    });
+    connect(_scanTimer, &QTimer::timeout, this, [this] { spawn(_scanMdnsOnce()); });
+
+    _neighbours.appInForeground = [] { return true; };
+    _neighbours.localDiscoveryDisabled = [] { return false; };
+    _neighbours.sendLocalCommand = [](Json packet, QString address) {
+        return postLocalCommand(std::move(packet), std::move(address));
+    };
+    _neighbours.scanClients = [](std::chrono::milliseconds window) {
+        return MDNS_Service::scan_clients(window);
+    };
+    _neighbours.topologySource = []() -> QCoro::Task<LocalNetworkTopology> {
+        co_return LocalNetworkTopologyService::current();
+    };
+}
+
+WsHub::~WsHub() = default;
+
+WsHub& WsHub::I() { return Registry::I().get<WsHub>(); }
+
+QString WsHub::normalizeHubMid(const QString& mid) {
+    QString m = mid;
+    const auto at = m.indexOf(QStringLiteral("tavik-"));
+    if (at >= 0) m.remove(at, 6);
+    return m;
+}
+
+void WsHub::_showError(const QString& text, int durationMs) {
+    if (_neighbours.errorNotice) {
+        _neighbours.errorNotice(text, durationMs);
+    } else {
+        LogA::w(QStringLiteral("[WS] notice: ") + text);
+    }
+}
+
+// --- the local mutation chain --------------------------------------------------------------------
+
+QCoro::Task<std::shared_ptr<Completer<bool>>> WsHub::_chainTurn() {
+    auto previous = std::exchange(_chainTail, std::make_shared<Completer<bool>>());
+    auto mine = _chainTail;
+    if (previous) co_await *previous;  // never fails
+    co_return mine;
+}
+
+QCoro::Task<void> WsHub::_serializeLocalMutation(std::function<QCoro::Task<void>()> action) {
+    QCoro::Task<std::shared_ptr<Completer<bool>>> turn = _chainTurn();
+    const auto mine = co_await std::move(turn);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> running = action();
+        co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    mine->complete(true);
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> WsHub::_serializeLocalMutation(std::function<void()> action) {
+    QCoro::Task<std::shared_ptr<Completer<bool>>> turn = _chainTurn();
+    const auto mine = co_await std::move(turn);
+    std::exception_ptr failure;
+    try {
+        action();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    mine->complete(true);
+    if (failure) std::rethrow_exception(failure);
+}
+
+void WsHub::_enableLocalConnections() {
+    if (_localConnectionsEnabled) return;
+    _localConnectionsEnabled = true;
+    ++_localEnablementGeneration;
+}
+
+QCoro::Task<void> WsHub::_reconcile(std::optional<int> expectedMdnsGeneration) {
+    if (_localRoad) co_await _localRoad->reconcile(expectedMdnsGeneration);
+}
+
+// --- start, resume, shutdown ---------------------------------------------------------------------
+
+QCoro::Task<PrefContainer*> WsHub::_box() {
+    if (!_container) {
+        if (auto* storage = Registry::I().tryGet<StorageService>()) {
+            _container = co_await storage->box();
+        } else {
+            _container = co_await PrefContainer::open(QStringLiteral("ws_hub"));
+        }
+    }
+    co_return _container;
+}
+
+QCoro::Task<WsHub*> WsHub::init(PacketCallback packetCallback) {
+    const auto* demo = Registry::I().tryGet<DemoModeService>();
+    LogA::i(QStringLiteral("WsHub.init: starting, _initialized=%1, mode=%2")
+                .arg(flagText(_initialized), appModeText(demo ? demo->appMode() : AppMode::normal)));
+    _enableLocalConnections();
+    _packetCallback = std::move(packetCallback);
+    if (_initialized) {
+        LogA::i(QStringLiteral("WsHub.init: already initialized, ensuring backend connection..."));
+        if (_backendRoad) co_await _backendRoad->ensureBackendConnected();
+        co_await ensureLocalScanning();
+        co_await _reconcile();
+        co_return this;
+    }
+    // A second call while the first still runs shares that start instead of running another.
+    if (auto running = _startInFlight) {
+        co_await *running;
+        co_return this;
+    }
+    auto start = std::make_shared<Completer<bool>>();
+    _startInFlight = start;
+    try {
+        co_await _fullStart();
+    } catch (...) {
+        _startInFlight.reset();
+        start->fail(std::current_exception());
+        throw;
+    }
+    _startInFlight.reset();
+    start->complete(true);
+    co_return this;
+}
+
+QCoro::Task<void> WsHub::_fullStart() {
+    LogA::i(QStringLiteral("WsHub.init: doing full initialization"));
+    co_await _box();
+    co_await _loadDevicesFromStorage();
+    co_await _refreshLocalNetworkTopology();
+    if (_backendRoad) {
+        auto backend = _backendRoad->connectBackend();
+        auto local = _reconcile();
+        co_await std::move(backend);
+        co_await std::move(local);
+    } else {
+        co_await _reconcile();
+    }
+    if (co_await isMdnsEnabled()) {
+        _firstScanPending = true;
+        _enableMdnsScanning();
+        co_await _scanMdnsOnce();
+        _startScanTimer();
+    } else {
+        _invalidateMdnsScan();
+    }
+    co_await _reconcile();
+    _initialized = true;
+    LogA::i(QStringLiteral("WsHub.init: complete, _initialized=true"));
+}
+
+QCoro::Task<void> WsHub::handleAppResumed() {
+    if (!_initialized) co_return;
+    _enableLocalConnections();
+    co_await _refreshLocalNetworkTopology();
+    if (_localRoad) {
+        QCoro::Task<void> resetting = _localRoad->resetLocalRetryBackoffs(_devices.mids());
+        co_await std::move(resetting);
+    }
+    if (_backendRoad) co_await _backendRoad->ensureBackendConnected();
+    co_await ensureLocalScanning();
+    co_await _reconcile();
+    if (_backendRoad) _backendRoad->nudgeBackend();
+    if (_localRoad) _localRoad->nudgeAllLocalSockets();
+    spawn(triggerMdnsScan());
+}
+
+QCoro::Task<void> WsHub::reset() {
+    co_await clearDatabase();
+    if (_neighbours.clearModuleCache) co_await _neighbours.clearModuleCache();
+    const auto status = [this] {
+        return _backendRoad ? _backendRoad->statusText() : QStringLiteral("WSReconnectStatus.disconnected");
+    };
+    LogA::i(QStringLiteral("WsHub.reset: starting, _initialized=%1, status=%2")
+                .arg(flagText(_initialized), status()));
+    if (_backendRoad) co_await _backendRoad->closeBackend();
+    LogA::i(QStringLiteral("WsHub.reset: backend closed"));
+    co_await closeLocal();
+    LogA::i(QStringLiteral("WsHub.reset: local closed"));
+    if (_backendRoad) _backendRoad->clearAccountAccess();
+    _initialized = false;
+    _firstScanPending = true;
+    LogA::i(QStringLiteral("WsHub.reset: complete, _initialized=false, status=%1").arg(status()));
+}
+
+QCoro::Task<void> WsHub::closeLocal() {
+    _localConnectionsEnabled = false;
+    ++_localEnablementGeneration;
+    _invalidateMdnsScan();
+    {
+        std::function<void()> action = [this] {
+            if (_localRoad) {
+                _localRoad->closeAllLocked();
+            } else {
+                LogA::i(QStringLiteral("WsHub.closeLocal: disposing 0 local connections"));
+            }
+        };
+        QCoro::Task<void> locked = _serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
+}
+
+QCoro::Task<void> WsHub::clearDatabase() {
+    LogA::i(QStringLiteral("WsHub.clearDatabase: start"));
+    PrefContainer* box = co_await _box();
+    _devices.clear();
+    _routes->clear();
+    if (_localRoad) _localRoad->forgetPromptWindows();
+    _configProbes.clear();
+    if (_backendRoad) _backendRoad->clearAccountAccess();
+    co_await _reconcile();
+    box->erase();
+    LogA::i(QStringLiteral("WsHub.clearDatabase: done"));
+}
+
+// --- packets -------------------------------------------------------------------------------------
+
+QCoro::Task<void> WsHub::routePacket(QString message, bool fromLocal, QString source) {
+    if (!_neighbours.packetRouter) {
+        LogA::d(QStringLiteral("[WS] no packet router; dropped a packet from ") + source);
+        co_return;
+    }
+    Neighbours::DeviceListHandler onChange;
+    if (!fromLocal && _backendRoad) {
+        onChange = [this](AccountDeviceListChange change) -> QCoro::Task<void> {
+            return _backendRoad ? _backendRoad->handleAccountDeviceListChanged(std::move(change))
+                                : noChange();
+        };
+    }
+    QCoro::Task<void> routed =
+        _neighbours.packetRouter(std::move(message), fromLocal, std::move(source), std::move(onChange));
+    co_await std::move(routed);
+}
+
+void WsHub::publishPacket(const WSData& data) { Q_EMIT wsStream(data); }
+
+// --- device list storage -------------------------------------------------------------------------
+
+QCoro::Task<void> WsHub::_loadDevicesFromStorage() {
+    PrefContainer* box = co_await _box();
+    const auto stored = box->read(kDevicesKey);
+    Json list = stored ? *stored : Json();
+    if (list.is_string()) list = json::parse(json::toQString(list.get<std::string>()));
+    if (!list.is_array()) co_return;
+    const QDateTime now = nowUtc();
+    for (const Json& item : list) {
+        // One damaged entry is left out; the others load, so the next save keeps them.
+        try {
+            WsListEntry e = WsListEntry::fromJson(item);
+            const QString ip = e.ip.trimmed();
+            if (e.lastMdnsSeen && LocalRouteTable::_isFreshEvidence(*e.lastMdnsSeen, now) && !ip.isEmpty())
+                _routes->_recordLocalIpLease(ip, normalizeHubMid(e.mid), LocalIpLeaseSource::mdns,
+                                             *e.lastMdnsSeen);
+            _devices.put(std::move(e));
+        } catch (...) {
+            LogA::e(QStringLiteral("Failed to load devices: ") + describeError(std::current_exception()));
+        }
+    }
+    LogA::i(QStringLiteral("Loaded %1 devices from storage").arg(_devices.size()));
+}
+
+QCoro::Task<void> WsHub::_saveDevicesToStorage() {
+    try {
+        PrefContainer* box = co_await _box();
+        Json list = Json::array();
+        for (const auto& e : _devices.entries()) list.push_back(e.toJson());
+        box->write(kDevicesKey, list);
+    } catch (...) {
+        LogA::e(QStringLiteral("Failed to save devices: ") + describeError(std::current_exception()));
+    }
+}
+
+// --- reading a configuration at an address -------------------------------------------------------
+
+QCoro::Task<std::shared_ptr<const ConfigM>> WsHub::_probeConfigByIp(QString ip) {
+    if (!isValidLocalAddress(ip)) {
+        LogA::w(QStringLiteral("probe config_get skipped: not a local address: ") + ip);
+        co_return std::shared_ptr<const ConfigM>();
+    }
+    try {
+        Json packet = Json::object();
+        packet["method"] = "config.get";
+        const auto reply = co_await _neighbours.sendLocalCommand(std::move(packet), ip);
+        if (!reply || !reply->is_object()) co_return std::shared_ptr<const ConfigM>();
+        const auto params = reply->find("params");
+        if (params == reply->end()) co_return std::shared_ptr<const ConfigM>();
+        auto config = ConfigM::fromMap2(*params);
+        if (!config) co_return std::shared_ptr<const ConfigM>();
+        co_return std::make_shared<const ConfigM>(std::move(*config));
+    } catch (...) {
+        LogA::e(QStringLiteral("probe config_get failed @ %1: %2")
+                    .arg(ip, describeError(std::current_exception())));
+        co_return std::shared_ptr<const ConfigM>();
+    }
+}
+
+// --- user operations on the device list ----------------------------------------------------------
+
+QCoro::Task<void> WsHub::setShow(QString mid, bool show) {
+    const auto entry = _devices.get(normalizeHubMid(mid));
+    if (!entry) co_return;
+    _devices.put(entry->copyWith(nowUtc(), {.show = std::optional<bool>(show)}));
+    co_await _saveDevicesToStorage();
+    co_await _reconcile();
+}
+
+QCoro::Task<void> WsHub::setShowAndReconcile(QString mid, bool show) {
+    const auto entry = _devices.get(normalizeHubMid(mid));
+    if (!entry) co_return;
+    _devices.put(entry->copyWith(nowUtc(), {.show = std::optional<bool>(show)}));
+    co_await _saveDevicesToStorage();
+    if (show) _enableLocalConnections();
+    co_await _reconcile();
+}
+
+QCoro::Task<void> WsHub::hideDevice(QString mid, std::shared_ptr<const ConfigM> config,
+                                    std::optional<QString> ip) {
+    if (ip && ip->isEmpty()) ip.reset();
+    mid = normalizeHubMid(mid);
+    const QDateTime now = nowUtc();
+    if (const auto entry = _devices.get(mid)) {
+        _devices.put(entry->copyWith(
+            now, {.config = config, .configUpdatedAt = now, .ip = ip, .show = std::optional<bool>(false)}));
+    } else {
+        WsListEntry e;
+        e.mid = mid;
+        e.ip = ip.value_or(QString());
+        e.manualIp = ip;
+        e.detection = Detection::manualIp;
+        e.show = false;
+        e.firstSeen = e.lastUpdated = now;
+        e.configUpdatedAt = now;
+        e.config = std::move(config);
+        _devices.put(std::move(e));
+    }
+    co_await _saveDevicesToStorage();
+    co_await _reconcile();
+}
+
+QCoro::Task<void> WsHub::removeDevice(QString mid) {
+    _devices.remove(normalizeHubMid(mid));
+    co_await _saveDevicesToStorage();
+    co_await _reconcile();
+}
+
+QCoro::Task<void> WsHub::addManualByIp(QString ip) {
+    const auto config = co_await _probeConfigByIp(ip);
+    const auto mid = config ? configMid(*config) : std::nullopt;
+    if (!mid) {
+        _showError(tr("Configuration is not available from %1").arg(ip), kAddManualNoticeMs);
+        co_return;
+    }
+    const QDateTime now = nowUtc();
+    if (const auto entry = _devices.get(*mid)) {
+        // A module the user hid stays hidden; an undecided one is added.
+        _devices.put(entry->copyWith(now, {.config = config,
+                                           .configUpdatedAt = now,
+                                           .detection = Detection::manualIp,
+                                           .ip = ip,
+                                           .manualIp = std::optional<QString>(ip),
+                                           .show = std::optional<bool>(entry->show.value_or(true))}));
+    } else {
+        WsListEntry e;
+        e.mid = *mid;
+        e.ip = ip;
+        e.manualIp = ip;
+        e.detection = Detection::manualIp;
+        e.show = true;
+        e.firstSeen = e.lastUpdated = now;
+        e.configUpdatedAt = now;
+        e.config = config;
+        _devices.put(std::move(e));
+    }
+    co_await _saveDevicesToStorage();
+    co_await _reconcile();
+}
+
+QCoro::Task<bool> WsHub::validateAndSetManualIp(QString mid, QString ip) {
+    const auto config = co_await _probeConfigByIp(ip);
+    const auto cfgMid = config ? configMid(*config) : std::nullopt;
+    if (!cfgMid) {
+        _showError(tr("No configuration received from %1").arg(ip), kSnackbarErrorMs);
+        co_return false;
+    }
+    if (*cfgMid != mid) {
+        _showError(tr("The new IP belongs to another device (%1)").arg(config->mid.value_or(QString())),
+                   kSnackbarErrorMs);
+        co_return false;
+    }
+    const auto entry = _devices.get(mid);
+    if (!entry) co_return false;
+    const QDateTime now = nowUtc();
+    _devices.put(entry->copyWith(now, {.config = config,
+                                       .configUpdatedAt = now,
+                                       .detection = Detection::manualIp,
+                                       .ip = ip,
+                                       .manualIp = std::optional<QString>(ip)}));
+    co_await _saveDevicesToStorage();
+    _enableLocalConnections();
+    co_await _reconcile();
+    co_return true;
+}
+
+QCoro::Task<void> WsHub::refreshConfigFor(QString mid) {
+    if (!_devices.contains(mid) || !_localRoad) co_return;
+    const auto address = _localRoad->verifiedLocalIpFor(normalizeHubMid(mid));
+    if (!address || address->trimmed().isEmpty()) co_return;
+    const QString ip = address->trimmed();
+    const auto config = co_await _probeConfigByIp(ip);
+    const auto cfgMid = config ? configMid(*config) : std::nullopt;
+    if (!cfgMid) co_return;
+    if (*cfgMid != mid) {
+        _showError(tr("IP %1 belongs to another device (%2)").arg(ip, config->mid.value_or(QString())),
+                   kSnackbarErrorMs);
+        co_return;
+    }
+    const auto entry = _devices.get(mid);
+    if (!entry) co_return;
+    const QDateTime now = nowUtc();
+    _devices.put(entry->copyWith(now, {.config = config, .configUpdatedAt = now}));
+    co_await _saveDevicesToStorage();
+}
+
+// --- discovery -----------------------------------------------------------------------------------
+
+QCoro::Task<bool> WsHub::isMdnsEnabled() {
+    PrefContainer* box = co_await _box();
+    const auto v = box->read(kMdnsEnabledKey);
+    co_return !(v && v->is_boolean() && !v->get<bool>());
+}
+
+QCoro::Task<void> WsHub::setMdnsEnabled(bool enabled) {
+    PrefContainer* box = co_await _box();
+    box->write(kMdnsEnabledKey, enabled);
+    if (!enabled) {
+        _invalidateMdnsScan();
+        co_return;
+    }
+    _enableLocalConnections();
+    _enableMdnsScanning();
+    co_await _scanMdnsOnce();
+    _startScanTimer();
+}
+
+QCoro::Task<void> WsHub::ensureLocalScanning() {
+    if (!co_await isMdnsEnabled()) co_return;
+    _enableMdnsScanning();
+    if (_scanTimer->isActive()) co_return;
+    co_await _scanMdnsOnce();
+    _startScanTimer();
+}
+
+QCoro::Task<void> WsHub::triggerMdnsScan() {
+    if (!co_await isMdnsEnabled() || !_scanningEnabled) co_return;
+    LogA::i(QStringLiteral("Triggering immediate mDNS scan"));
+    co_await _scanMdnsOnce();
+}
+
+bool WsHub::scanTimerActive() const { return _scanTimer->isActive(); }
+
+void WsHub::_startScanTimer() {
+    _scanTimer->stop();
+    _scanTimer->start(kScanPeriod);
+}
+
+void WsHub::_enableMdnsScanning() {
+    if (_scanningEnabled) return;
+    _scanningEnabled = true;
+    ++_scanGeneration;
+}
+
+void WsHub::_invalidateMdnsScan() {
+    ++_scanGeneration;
+    _scanInFlight.reset();
+    _scanningEnabled = false;
+    _scanTimer->stop();
+}
+
+bool WsHub::_scanCurrent(int generation) const { return _scanningEnabled && _scanGeneration == generation; }
+
+QCoro::Task<void> WsHub::_scanMdnsOnce() {
+    if (!_scanningEnabled) co_return;
+    if (auto running = _scanInFlight) {
+        co_await *running;
+        co_return;
+    }
+    auto scan = std::make_shared<Completer<bool>>();
+    _scanInFlight = scan;
+    try {
+        co_await _runMdnsScan(_scanGeneration);
+    } catch (...) {
+        LogA::e(QStringLiteral("Network scan error: ") + describeError(std::current_exception()));
+    }
+    if (_scanInFlight == scan) _scanInFlight.reset();
+    scan->complete(true);
+}
+
+QCoro::Task<void> WsHub::_runMdnsScan(int generation) {
+    if (!co_await isMdnsEnabled() || !_neighbours.appInForeground() || !_scanCurrent(generation)) co_return;
+    if (_neighbours.localDiscoveryDisabled() || !_scanCurrent(generation)) co_return;
+    co_await _refreshLocalNetworkTopology();
+    if (!_scanCurrent(generation)) co_return;
+    const bool first = std::exchange(_firstScanPending, false);
+    std::vector<MDNSClient> clients;
+    try {
+        clients = co_await _neighbours.scanClients(first ? kFirstScanWindow : kScanWindow);
+    } catch (...) {
+        if (!_scanCurrent(generation)) co_return;
+        const QString error = describeError(std::current_exception());
+        LogA::e(QStringLiteral("Network scan error: ") + error);
+        if (first) _showError(tr("Network scan error: %1").arg(error), kScanErrorNoticeMs);
+    }
+    co_await _applyMdnsClients(generation, std::move(clients));
+}
+
+QCoro::Task<void> WsHub::_applyMdnsClients(int generation, std::vector<MDNSClient> clients) {
+    if (!_scanCurrent(generation)) co_return;
+    QStringList found;
+    for (const auto& c : clients) {
+        // Only a local IPv4 address (with an optional port) is taken from the network.
+        if (!isValidLocalAddress(c.ip.trimmed())) {
+            LogA::w(QStringLiteral("[WS] ignoring discovered address ") + c.toString());
+            continue;
+        }
+        _upsertFromMdns(c.ip, c.mid());
+        found.append(normalizeHubMid(c.mid()));
+    }
+    if (!_scanCurrent(generation)) co_return;
+    if (_localRoad) {
+        QCoro::Task<void> resetting = _localRoad->resetLocalRetryBackoffs(found);
+        co_await std::move(resetting);
+        for (const QString& mid : found) _localRoad->nudgeLocalSocket(mid);
+    }
+    co_await _saveDevicesToStorage();
+    if (_scanCurrent(generation)) co_await _reconcile(generation);
+}
+
+void WsHub::_upsertFromMdns(const QString& ipIn, const QString& midIn) {
+    const QString mid = normalizeHubMid(midIn);
+    const QString ip = ipIn.trimmed();
+    if (ip.isEmpty()) return;
+    const QDateTime now = nowUtc();
+    _routes->_recordLocalIpLease(ip, mid, LocalIpLeaseSource::mdns, now);
+    const auto entry = _devices.get(mid);
+    if (!entry) {
+        WsListEntry e;
+        e.mid = mid;
+        e.ip = ip;
+        e.detection = Detection::mdns;
+        e.firstSeen = e.lastUpdated = now;
+        e.lastMdnsSeen = now;
+        _devices.put(std::move(e));
+        spawn(_maybeFetchConfig(mid, ip));
+        return;
+    }
+    _devices.put(
+        entry->copyWith(now, {.ip = ip, .lastMdnsSeen = now, .manualIp = entry->configuredManualIp()}));
+    if (!entry->config) spawn(_maybeFetchConfig(mid, ip));
+}
+
+QCoro::Task<void> WsHub::_maybeFetchConfig(QString mid, QString ip) {
+    if (_configProbes.contains(mid)) co_return;
+    const auto entry = _devices.get(mid);
+    if (!entry || entry->config) co_return;
+    _configProbes.insert(mid);
+    try {
+        const auto config = co_await _probeConfigByIp(ip);
+        const auto cfgMid = config ? configMid(*config) : std::nullopt;
+        if (cfgMid && *cfgMid == mid) {
+            if (const auto current = _devices.get(mid)) {
+                const QDateTime now = nowUtc();
+                _devices.put(current->copyWith(now, {.config = config, .configUpdatedAt = now}));
+                co_await _saveDevicesToStorage();
+            }
+        } else if (cfgMid) {
+            LogA::e(QStringLiteral("Config MID mismatch mdns=%1 config=%2 @ %3")
+                        .arg(mid, config->mid.value_or(QString()), ip));
+        }
+    } catch (...) {
+        LogA::e(QStringLiteral("mdns config fetch failed for %1 @ %2: %3")
+                    .arg(mid, ip, describeError(std::current_exception())));
+    }
+    _configProbes.remove(mid);
+}
+
+// --- routes --------------------------------------------------------------------------------------
+
+QCoro::Task<void> WsHub::_refreshLocalNetworkTopology() {
+    if (auto running = _topologyRefresh) {
+        co_await *running;
+        co_return;
+    }
+    auto refresh = std::make_shared<Completer<LocalNetworkTopology>>();
+    _topologyRefresh = refresh;
+    std::exception_ptr failure;
+    try {
+        _topology = co_await _neighbours.topologySource();
+        refresh->complete(_topology);
+    } catch (...) {
+        failure = std::current_exception();
+        refresh->fail(failure);
+    }
+    if (_topologyRefresh == refresh) _topologyRefresh.reset();
+    if (failure) std::rethrow_exception(failure);
+}
+
+bool WsHub::_hasFreshMdnsEvidence(const WsListEntry& entry) const {
+    return entry.lastMdnsSeen && LocalRouteTable::_isFreshEvidence(*entry.lastMdnsSeen, Clock::now());
+}
+
+std::optional<LocalRouteCandidate> WsHub::_resolveLocalRouteLocked(const WsListEntry& entry) const {
+    return _routes->_resolveLocalRoute(
+        {normalizeHubMid(entry.mid), entry.ip, entry.lastMdnsSeen, entry.configuredManualIp()}, Clock::now());
+}
+
+QCoro::Task<void> WsHub::_expireLocalLeasesAndReconcile() {
+    bool changed = false;
+    {
+        std::function<void()> action = [this, &changed] {
+            if (!_localConnectionsEnabled) return;
+            const auto before = _routes->leases().size();
+            _routes->_pruneExpiredLocalIpLeases();
+            _routes->_scheduleLocalLeaseExpiry();
+            changed = before != _routes->leases().size() || _routes->anySuppressed();
+        };
+        QCoro::Task<void> locked = _serializeLocalMutation(std::move(action));
+        co_await std::move(locked);
+    }
+    if (changed) co_await _reconcile();
+}
+
+// --- the roads' public operations ----------------------------------------------------------------
+
+WsLocalRoad* WsHub::localRoad() const { return dynamic_cast<WsLocalRoad*>(_localRoad); }
+WsBackendRoad* WsHub::backendRoad() const { return dynamic_cast<WsBackendRoad*>(_backendRoad); }
+
+std::optional<WSReconnectStatus> WsHub::localConnectionStatusFor(const QString& mid) const {
+    const auto* road = localRoad();
+    return road ? road->localConnectionStatusFor(mid) : std::nullopt;
+}
+
+bool WsHub::isLocalConnected(const QString& mid) const {
+    const auto* road = localRoad();
+    return road && road->isLocalConnected(mid);
+}
+
+PhoneDirectConnectionState WsHub::phoneDirectConnectionStateFor(const QString& mid) const {
+    const auto* road = localRoad();
+    return road ? road->phoneDirectConnectionStateFor(mid) : PhoneDirectConnectionState::unavailable;
+}
+
+ConnectivityRevision* WsHub::localConnectivityRevisionFor(const QString& mid) {
+    auto* road = localRoad();
+    return road ? road->localConnectivityRevisionFor(mid) : nullptr;
+}
+
+int WsHub::globalConnectivityRevision() const {
+    const auto* road = localRoad();
+    return road ? road->globalConnectivityRevision() : 0;
+}
+
+std::optional<QString> WsHub::verifiedLocalIpFor(const QString& mid) const {
+    return _localRoad ? _localRoad->verifiedLocalIpFor(mid) : std::nullopt;
+}
+
+QString WsHub::requireVerifiedLocalIp(const QString& mid) const {
+    if (const auto ip = verifiedLocalIpFor(mid)) return *ip;
+    throw StateError(("No MID-verified local route is available for " + mid).toStdString());
+}
+
+WebsocketAuto* WsHub::verifiedLocalWebSocketFor(const QString& mid) const {
+    const auto* road = localRoad();
+    return road ? road->verifiedLocalWebSocketFor(mid) : nullptr;
+}
+
+QCoro::Task<void> WsHub::retryLocalConnection(QString mid) {
+    auto* road = localRoad();
+    if (!road) co_return;
+    QCoro::Task<void> retry = road->retryLocalConnection(std::move(mid));
+    co_await std::move(retry);
+}
+
+QStringList WsHub::localClientMids() const {
+    return _localRoad ? _localRoad->localClientMids() : QStringList();
+}
+
+WSReconnectStatus WsHub::status() const {
+    const auto* road = backendRoad();
+    return road ? road->status() : WSReconnectStatus::disconnected;
+}
+
+bool WsHub::isBackendConnected() const { return status() == WSReconnectStatus::connected; }
+
+std::optional<QDateTime> WsHub::backendSessionStart() const {
+    const auto* road = backendRoad();
+    return road ? road->backendSessionStart() : std::nullopt;
+}
+
+QCoro::Task<void> WsHub::ensureBackendConnected() {
+    if (!_backendRoad) co_return;
+    QCoro::Task<void> ensure = _backendRoad->ensureBackendConnected();
+    co_await std::move(ensure);
+}
+
+QCoro::Task<void> WsHub::closeBackend() {
+    if (!_backendRoad) co_return;
+    QCoro::Task<void> closing = _backendRoad->closeBackend();
+    co_await std::move(closing);
+}
+
+QCoro::Task<std::optional<Json>> WsHub::sendRpcToBackend(Json request, QString mid, int timeoutMs) {
+    auto* road = backendRoad();
+    if (!road) co_return std::nullopt;
+    QCoro::Task<std::optional<Json>> sent =
+        road->sendRpcToBackend(std::move(request), std::move(mid), timeoutMs);
+    co_return co_await std::move(sent);
+}
+
+void WsHub::sendToBackend(const Json& frame) {
+    if (auto* road = backendRoad()) road->sendToBackend(frame);
+}
+
+QCoro::Task<void> WsHub::refreshLocalActorToken(QString mid) {
+    auto* road = backendRoad();
+    if (!road) co_return;
+    QCoro::Task<void> refresh = road->refreshLocalActorToken(std::move(mid));
+    co_await std::move(refresh);
+}
+
+Json WsHub::localActorContext(const QString& mid) const {
+    const auto* road = backendRoad();
+    return road ? road->localActorContext(mid) : Json{{"a", "app"}, {"p", "windows"}};
+}
+
+QCoro::Task<RemoteAccountAccessState> WsHub::reconcileRemotePermissionDenied(QString mid) {
+    auto* road = backendRoad();
+    if (!road) co_return RemoteAccountAccessState::unavailable;
+    QCoro::Task<RemoteAccountAccessState> reconciling = road->reconcileRemotePermissionDenied(std::move(mid));
+    co_return co_await std::move(reconciling);
+}

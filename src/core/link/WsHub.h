@@ -1,0 +1,227 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "models/WSData.h"
+#include "platform/MDNS_Service.h"
+#include "link/Completer.h"
+#include "link/LocalRouteTable.h"
+#include "link/WsDeviceList.h"
+#include "utils/JsonFwd.h"
+
+class BackendRoad;
+class ConfigM;
+class ConnectivityRevision;
+class LocalRoad;
+class WebsocketAuto;
+class WsBackendRoad;
+class WsLocalRoad;
+enum class PhoneDirectConnectionState;
+enum class RemoteAccountAccessState;
+enum class WSReconnectStatus;
+struct AccountDeviceListChange;
+class PrefContainer;
+class QTimer;
+
+// The module-link hub: the one object through which the client reaches modules. It owns the device
+// list, finds modules by multicast DNS, keeps the address leases and route suppressions, serializes
+// every change of local routes on one chain, and drives the local and backend roads (HubRoads.h)
+// at its start, resume and reset. It does nothing until the home screen calls `init`.
+class WsHub final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WsHub)
+
+public:
+    using PacketCallback = std::function<QCoro::Task<void>()>;
+
+    // What the hub needs of neighbouring services. Start-up wires them; each has a default that
+    // works without that service.
+    struct Neighbours {
+        // Whether the app counts as in the foreground (scans run only then). Default: true.
+        std::function<bool()> appInForeground;
+        // The app state's "disable_local" switch. Default: not switched off.
+        std::function<bool()> localDiscoveryDisabled;
+        // Shows an error notice for the requested time. Default: a log line.
+        std::function<void(const QString& text, int durationMs)> errorNotice;
+        // Sends a command to a module's local endpoint, local road only, without a module id and
+        // without a password prompt; none on failure. Default: postLocalCommand.
+        std::function<QCoro::Task<std::optional<Json>>(Json packet, QString address)> sendLocalCommand;
+        // One discovery scan. Default: MDNS_Service::scan_clients.
+        std::function<QCoro::Task<std::vector<MDNSClient>>(std::chrono::milliseconds window)> scanClients;
+        // The local network topology. Default: LocalNetworkTopologyService::current.
+        std::function<QCoro::Task<LocalNetworkTopology>()> topologySource;
+        // Hands one received text to the packet router: (message, from a local socket, source URL in
+        // its log form, the handler of the backend's "DeviceListChanged" notices or none for a local
+        // packet). Default: dropped with a debug line.
+        using DeviceListHandler = std::function<QCoro::Task<void>(AccountDeviceListChange change)>;
+        std::function<QCoro::Task<void>(QString message, bool fromLocal, QString source,
+                                        DeviceListHandler onChange)>
+            packetRouter;
+        // Deletes the stored module records (sign-out). Default: nothing.
+        std::function<QCoro::Task<void>()> clearModuleCache;
+    };
+
+    static constexpr std::chrono::milliseconds kScanPeriod{10000};
+    static constexpr std::chrono::milliseconds kFirstScanWindow{3000};
+    static constexpr std::chrono::milliseconds kScanWindow{1000};
+
+    WsHub();
+    ~WsHub() override;
+
+    // The registered hub.
+    static WsHub& I();
+
+    Neighbours& neighbours() { return _neighbours; }
+    // The roads; the hub does not own them.
+    void setLocalRoad(LocalRoad* road) { _localRoad = road; }
+    void setBackendRoad(BackendRoad* road) { _backendRoad = road; }
+    // The roads of this program, when those are the ones set.
+    WsLocalRoad* localRoad() const;
+    WsBackendRoad* backendRoad() const;
+
+    // --- start, resume, shutdown ---
+    QCoro::Task<WsHub*> init(PacketCallback packetCallback);
+    QCoro::Task<void> handleAppResumed();
+    QCoro::Task<void> reset();
+    QCoro::Task<void> closeLocal();
+    QCoro::Task<void> clearDatabase();
+    bool isInitialized() const { return _initialized; }
+    const PacketCallback& packetCallback() const { return _packetCallback; }
+
+    // --- packets ---
+    // Hands a received text to the packet router with the hub's callback and stream.
+    QCoro::Task<void> routePacket(QString message, bool fromLocal, QString source);
+    // The packet router publishes every decoded packet here; `wsStream` carries it to listeners.
+    void publishPacket(const WSData& data);
+
+    // --- device list ---
+    // Module ids are taken in the hub's form (normalizeHubMid), except by validateAndSetManualIp and
+    // refreshConfigFor, which use them as given.
+    WsDeviceList& devices() { return _devices; }
+    QCoro::Task<void> setShow(QString mid, bool show);
+    QCoro::Task<void> setShowAndReconcile(QString mid, bool show);
+    QCoro::Task<void> hideDevice(QString mid, std::shared_ptr<const ConfigM> config,
+                                 std::optional<QString> ip);
+    QCoro::Task<void> removeDevice(QString mid);
+    QCoro::Task<void> addManualByIp(QString ip);
+    QCoro::Task<bool> validateAndSetManualIp(QString mid, QString ip);
+    QCoro::Task<void> refreshConfigFor(QString mid);
+    QCoro::Task<std::shared_ptr<const ConfigM>> _probeConfigByIp(QString ip);
+    QCoro::Task<void> _loadDevicesFromStorage();
+    QCoro::Task<void> _saveDevicesToStorage();
+
+    // --- discovery ---
+    QCoro::Task<bool> isMdnsEnabled();
+    QCoro::Task<void> setMdnsEnabled(bool enabled);
+    QCoro::Task<void> ensureLocalScanning();
+    QCoro::Task<void> triggerMdnsScan();
+    QCoro::Task<void> _scanMdnsOnce();
+    bool scanningEnabled() const { return _scanningEnabled; }
+    int scanGeneration() const { return _scanGeneration; }
+    bool scanTimerActive() const;
+
+    // --- routes ---
+    LocalRouteTable& routes() { return *_routes; }
+    const LocalNetworkTopology& localNetworkTopology() const { return _topology; }
+    QCoro::Task<void> _refreshLocalNetworkTopology();
+    // Resolves the module's route from its device-list entry (inside a chain action).
+    std::optional<LocalRouteCandidate> _resolveLocalRouteLocked(const WsListEntry& entry) const;
+    bool _hasFreshMdnsEvidence(const WsListEntry& entry) const;
+
+    // --- the local mutation chain and local enablement ---
+    // Runs `action` after every action handed in before it; its failure fails only this caller.
+    QCoro::Task<void> _serializeLocalMutation(std::function<QCoro::Task<void>()> action);
+    QCoro::Task<void> _serializeLocalMutation(std::function<void()> action);
+    void _enableLocalConnections();
+    bool localConnectionsEnabled() const { return _localConnectionsEnabled; }
+    int localEnablementGeneration() const { return _localEnablementGeneration; }
+    QCoro::Task<void> _reconcile(std::optional<int> expectedMdnsGeneration = std::nullopt);
+
+    // The hub's form of a module id: the first "tavik-" removed; nothing else changes.
+    static QString normalizeHubMid(const QString& mid);
+
+    // --- link state and verified local routes (answered as for a hub without sockets while no
+    // local road is set) ---
+    std::optional<WSReconnectStatus> localConnectionStatusFor(const QString& mid) const;
+    bool isLocalConnected(const QString& mid) const;
+    PhoneDirectConnectionState phoneDirectConnectionStateFor(const QString& mid) const;
+    // The module's observable revision (created on first use); none without a local road.
+    ConnectivityRevision* localConnectivityRevisionFor(const QString& mid);
+    int globalConnectivityRevision() const;
+    std::optional<QString> verifiedLocalIpFor(const QString& mid) const;
+    // Throws StateError "No MID-verified local route is available for <mid>".
+    QString requireVerifiedLocalIp(const QString& mid) const;
+    WebsocketAuto* verifiedLocalWebSocketFor(const QString& mid) const;
+    QCoro::Task<void> retryLocalConnection(QString mid);
+    QStringList localClientMids() const;
+
+    // --- backend socket, relay and account module access (as for a hub without a backend socket
+    // while no backend road is set) ---
+    WSReconnectStatus status() const;
+    bool isBackendConnected() const;
+    std::optional<QDateTime> backendSessionStart() const;
+    QCoro::Task<void> ensureBackendConnected();
+    QCoro::Task<void> closeBackend();
+    QCoro::Task<std::optional<Json>> sendRpcToBackend(Json request, QString mid, int timeoutMs);
+    void sendToBackend(const Json& frame);
+    QCoro::Task<void> refreshLocalActorToken(QString mid);
+    Json localActorContext(const QString& mid) const;
+    QCoro::Task<RemoteAccountAccessState> reconcileRemotePermissionDenied(QString mid);
+
+Q_SIGNALS:
+    // Every packet the packet router decoded from the backend socket or a local socket.
+    void wsStream(const WSData& data);
+    // The backend socket's status changed.
+    void backendStatusChanged(WSReconnectStatus status);
+    // A module's published local link state changed; the global connectivity revision.
+    void connectivityRevisionChanged(int revision);
+
+private:
+    // Waits for the actions handed in before; completing the result lets the next one run.
+    QCoro::Task<std::shared_ptr<Completer<bool>>> _chainTurn();
+    QCoro::Task<void> _fullStart();
+    QCoro::Task<PrefContainer*> _box();
+    QCoro::Task<void> _runMdnsScan(int generation);
+    QCoro::Task<void> _applyMdnsClients(int generation, std::vector<MDNSClient> clients);
+    void _upsertFromMdns(const QString& ip, const QString& mid);
+    QCoro::Task<void> _maybeFetchConfig(QString mid, QString ip);
+    void _enableMdnsScanning();
+    void _invalidateMdnsScan();
+    void _startScanTimer();
+    bool _scanCurrent(int generation) const;
+    QCoro::Task<void> _expireLocalLeasesAndReconcile();
+    void _showError(const QString& text, int durationMs);
+
+    Neighbours _neighbours;
+    LocalRoad* _localRoad = nullptr;
+    BackendRoad* _backendRoad = nullptr;
+
+    WsDeviceList _devices;
+    std::unique_ptr<LocalRouteTable> _routes;
+    LocalNetworkTopology _topology;
+    std::shared_ptr<Completer<LocalNetworkTopology>> _topologyRefresh;
+
+    std::shared_ptr<Completer<bool>> _chainTail;
+    bool _localConnectionsEnabled = true;
+    int _localEnablementGeneration = 0;
+
+    PacketCallback _packetCallback;
+    bool _initialized = false;
+    std::shared_ptr<Completer<bool>> _startInFlight;
+    PrefContainer* _container = nullptr;
+
+    QTimer* _scanTimer;
+    std::shared_ptr<Completer<bool>> _scanInFlight;
+    int _scanGeneration = 0;
+    bool _scanningEnabled = false;
+    bool _firstScanPending = true;
+    QSet<QString> _configProbes;
+};

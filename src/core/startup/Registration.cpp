@@ -1,0 +1,124 @@
+#include "startup/Registration.h"
+
+#include "account/AppUpdatePolicyService.h"
+#include "account/Auth.h"
+#include "account/BackendService.h"
+#include "account/DemoModeService.h"
+#include "account/HomeLocationsSyncService.h"
+#include "account/PendingEnrollmentService.h"
+#include "account/RPC_Remote_Service.h"
+#include "api/HttpClient.h"
+#include "api/HttpRequestInterceptor.h"
+#include "daos/AppStateDao.h"
+#include "daos/ConfigDao.h"
+#include "daos/DashboardPrefsDao.h"
+#include "daos/DataDao.h"
+#include "daos/HomeLocationsPrefsDao.h"
+#include "daos/NotificationInboxDao.h"
+#include "daos/StateDao.h"
+#include "db/DocumentDb.h"
+#include "home/ModuleListModel.h"
+#include "inbox/NotificationInboxService.h"
+#include "l10n/ThemeController.h"
+#include "link/HubLinkFacts.h"
+#include "link/LocalAuthService.h"
+#include "link/WsBackendRoad.h"
+#include "link/WsHub.h"
+#include "link/WsLocalRoad.h"
+#include "packets/PacketRouter.h"
+#include "registry/Registry.h"
+#include "shell/AppLifecycle.h"
+#include "shell/AppLockService.h"
+#include "shell/AppNotice.h"
+#include "shell/PackageInfo.h"
+#include "shell/StorageService.h"
+#include "support/SupportObservations.h"
+
+namespace {
+
+template <class T>
+T& reg(Registry& r, std::unique_ptr<T> p, bool permanent = false) {
+    return *r.add(std::move(p), {}, permanent);
+}
+
+}  // namespace
+
+void registerStore(Registry& r, std::unique_ptr<DocumentDb> db) {
+    IDb& idb = *r.add<IDb>(std::move(db));
+    reg(r, std::make_unique<ConfigDao>(idb));
+    reg(r, std::make_unique<StateDao>(idb));
+    reg(r, std::make_unique<DataDao>(idb));
+    reg(r, std::make_unique<NotificationInboxDao>(idb));
+    reg(r, std::make_unique<AppStateDao>());
+    reg(r, std::make_unique<DashboardPrefsDao>());
+}
+
+void registerL10n(Registry& r) { reg(r, std::make_unique<ThemeController>()); }
+
+void registerShell(Registry& r) {
+    reg(r, std::make_unique<StorageService>());
+    reg(r, std::make_unique<AppLockService>());
+    reg(r, std::make_unique<PackageInfo>(PackageInfo::current()));
+}
+
+void registerLink(Registry& r) {
+    reg(r, std::make_unique<LocalAuthService>());
+    auto& hub = reg(r, std::make_unique<WsHub>(), true);  // nothing of it starts here
+    auto& localRoad = reg(r, std::make_unique<WsLocalRoad>(hub), true);
+    auto& backendRoad = reg(r, std::make_unique<WsBackendRoad>(hub), true);
+    hub.setLocalRoad(&localRoad);
+    hub.setBackendRoad(&backendRoad);
+    r.add<ModuleLinkFacts>(std::make_unique<HubLinkFacts>(hub), {}, true);
+    hub.neighbours().appInForeground = appInForeground;
+    hub.neighbours().errorNotice = [](const QString& text, int durationMs) { AppNotice::error(text, durationMs); };
+}
+
+void registerPackets(Registry& r) {
+    auto& hub = r.get<WsHub>();
+    hub.neighbours().packetRouter = [&hub](QString message, bool fromLocal, QString source,
+                                           WsHub::Neighbours::DeviceListHandler onChange) {
+        return PacketRouter::handle(std::move(message), fromLocal, hub.packetCallback(), std::move(source), &hub,
+                                    std::move(onChange));
+    };
+}
+
+void registerSupport(Registry& r) { r.get<WsHub>().neighbours().clearModuleCache = &SupportObservations::clearModuleCache; }
+
+void registerApi(Registry& r) {
+    reg(r, std::make_unique<HttpClient>(get_server_url, std::make_unique<HttpRequestInterceptor>()));
+}
+
+void registerAccount(Registry& r) {
+    reg(r, std::make_unique<DemoModeService>());
+    auto& auth = reg(r, std::make_unique<Auth>());
+    auto& http = r.get<HttpClient>();
+    auto& backend = reg(r, std::make_unique<BackendService>(http));
+    reg(r,
+        std::make_unique<AppUpdatePolicyService>(
+            [&backend](const Json& body, int limitMs) { return backend.checkAppUpdate(body, limitMs); },
+            r.get<PackageInfo>()),
+        true);
+    auto& rpc = reg(r, std::make_unique<RPC_Remote_Service>(http));
+    const QString baseUrl = get_server_url();
+    reg(r,
+        std::make_unique<PendingEnrollmentService>(
+            auth, nullptr, nullptr,
+            [baseUrl] {
+                auto* d = Registry::I().tryGet<DemoModeService>();
+                return get_server_url() == baseUrl && !(d && d->shouldBlockRemoteCalls());
+            },
+            &rpc, baseUrl),
+        true);
+    auto& locations = reg(r, std::make_unique<HomeLocationsPrefsDao>([&auth] {
+        const auto& u = auth.currentUser();
+        return u ? u->id() : QString();
+    }));
+    reg(r, std::make_unique<HomeLocationsSyncService>(auth, backend, locations));
+}
+
+void registerInbox(Registry& r) {
+    reg(r, std::make_unique<NotificationInboxService>(r.get<Auth>(), r.get<BackendService>(),
+                                                      &r.get<NotificationInboxDao>(), r.get<RPC_Remote_Service>()));
+}
+
+void registerHome(Registry& r) { reg(r, std::make_unique<ModuleListModel>()); }

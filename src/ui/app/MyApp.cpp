@@ -1,0 +1,87 @@
+#include "app/MyApp.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "dialogs/ConfirmationDialog.h"
+#include "dialogs/dLocalPassword.h"
+#include "l10n/LanguageResolver.h"
+#include "l10n/ThemeController.h"
+#include "registry/Registry.h"
+#include "shell/AppLifecycle.h"
+#include "startup/LifecycleActions.h"
+#include "account/AppUpdatePolicyService.h"
+#include "account/Auth.h"
+#include "theme/AppTheme.h"
+#include "utils/LogA.h"
+#include "account/AppLockGate.h"
+#include "account/AppUpdateGate.h"
+#include "home/HomeView.h"
+#include "signin/LanguageInitV.h"
+#include "signin/LoginGetPhoneV.h"
+#include "wids/AppNavigator.h"
+#include "wids/NoticeLayer.h"
+
+MyApp::MyApp(LifecycleSource* lifecycle, QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("TAVIK"));
+    setObjectName(QStringLiteral("MyApp"));
+    auto& r = Registry::I();
+    _nav = new AppNavigator;
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    _updateGate = new AppUpdateGate(r.tryGet<AppUpdatePolicyService>(), new AppLockGate(_nav), this);
+    lay->addWidget(_updateGate);
+
+    // Dialogs, sheets and notices are shown over this window from now on.
+    NavContext::setHost(this);
+    AppDialogHost::install();
+    LocalPasswordPromptUi::install();
+    _notices = new NoticeLayer(this);
+
+    // The lifecycle observer stays for the whole run.
+    _source = lifecycle ? lifecycle : new QtLifecycleSource(this);
+    _lifecycle = new LifecycleEventHandler(_source, appResumeAction, appSuspendAction, this);
+
+    if (auto* tc = r.tryGet<ThemeController>()) {
+        connect(tc, &ThemeController::themeModeChanged, this, &MyApp::applyTheme);
+        connect(tc, &ThemeController::languageChanged, this, &MyApp::buildGates);
+    }
+    if (auto* auth = r.tryGet<Auth>()) connect(auth, &Auth::userChanges, this, &MyApp::showHome);
+    applyTheme();
+    buildGates();
+    showHome();
+}
+
+MyApp::~MyApp() {
+    if (NavContext::host() == this) NavContext::setHost(nullptr);
+}
+
+void MyApp::applyTheme() {
+    auto* tc = Registry::I().tryGet<ThemeController>();
+    AppTheme::apply(tc && tc->isDark());
+}
+
+void MyApp::buildGates() {
+    auto* tc = Registry::I().tryGet<ThemeController>();
+    // The language shown (English while none is stored) sets texts, formats and direction.
+    const QString lang = tc ? tc->languageOrEn() : QStringLiteral("en");
+    if (appliedLanguage() != lang) applyLanguage(lang);
+    if (!_languagePrompt && !(tc && tc->language())) {
+        _languagePrompt = true;
+        // After the current frame: the choice opens over whatever the root shows.
+        QTimer::singleShot(0, this, [this] { _nav->push(new LanguageInitV); });
+    }
+}
+
+void MyApp::showHome() {
+    auto* auth = Registry::I().tryGet<Auth>();
+    const auto& user = auth ? auth->currentUser() : std::optional<UserModel>();
+    const QString uid = user ? user->id() : QString();
+    LogA::d(QStringLiteral("logged in uid ") + (uid.isEmpty() ? QStringLiteral("null") : uid));
+    QWidget* root = _nav->root();
+    if (uid.isEmpty()) {
+        if (!qobject_cast<LoginGetPhoneV*>(root)) _nav->setRoot(new LoginGetPhoneV);
+    } else if (!qobject_cast<HomeView*>(root)) {
+        _nav->setRoot(new HomeView);
+    }
+}

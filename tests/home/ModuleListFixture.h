@@ -1,0 +1,153 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "daos/ConfigDao.h"
+#include "daos/DataDao.h"
+#include "daos/StateDao.h"
+#include "db/DocumentDb.h"
+#include "registry/Registry.h"
+#include "link/ModuleLinkFacts.h"
+#include "link/Completer.h"
+#include "link/WsHub.h"
+#include "testkit/TestUtil.h"
+#include "utils/Json.h"
+
+// Sockets as a test sets them.
+class FakeLinks final : public ModuleLinkFacts {
+public:
+    std::vector<LocalClientFacts> clients;
+    std::optional<WSReconnectStatus> backend;
+
+    std::vector<LocalClientFacts> localClients() const override { return clients; }
+    std::optional<WSReconnectStatus> backendStatus() const override { return backend; }
+};
+
+// A database in front of the real one that can hold the next query until released, or fail it.
+class GatedDb final : public IDb {
+public:
+    explicit GatedDb(IDb& inner) : _inner(inner) {}
+
+    // The next query waits until release().
+    void holdNextQuery() {
+        _gate = std::make_shared<Completer<bool>>();
+        _holdNext = true;
+    }
+    void release() {
+        if (_gate) _gate->complete(true);
+    }
+    bool holding() const { return _held; }
+    void failNextQuery() { _failNext = true; }
+
+    QCoro::Task<std::vector<Json>> query(QString store, FilterData f, std::vector<SortOrderm> s) override {
+        if (_failNext) {
+            _failNext = false;
+            throw DbError("query failed on purpose");
+        }
+        if (_holdNext) {
+            _holdNext = false;
+            _held = true;
+            auto gate = _gate;
+            co_await *gate;
+            _held = false;
+        }
+        QCoro::Task<std::vector<Json>> inner = _inner.query(std::move(store), std::move(f), std::move(s));
+        co_return co_await std::move(inner);
+    }
+    QCoro::Task<QString> setData(QString store, Json record, std::optional<QString> key,
+                                 bool merge) override {
+        return _inner.setData(std::move(store), std::move(record), std::move(key), merge);
+    }
+    QCoro::Task<std::optional<Json>> doc(QString store, QString key) override {
+        return _inner.doc(store, key);
+    }
+    QCoro::Task<void> deleteDocs(QString store, FilterData f) override {
+        return _inner.deleteDocs(std::move(store), std::move(f));
+    }
+
+private:
+    IDb& _inner;
+    std::shared_ptr<Completer<bool>> _gate;
+    bool _holdNext = false;
+    bool _held = false;
+    bool _failNext = false;
+};
+
+// A registry with a fresh database, the three record access objects over it, a hub and link facts.
+class ModuleListFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Registry::I().clearForTests();
+        auto db = std::make_unique<DocumentDb>(_dir.filePath("database.db"));
+        runTask(db->init());
+        _real = db.get();
+        _db = Registry::I().add<IDb>(std::make_unique<GatedDb>(*_real));
+        Registry::I().add<IDb>(std::move(db), QStringLiteral("file"));
+        Registry::I().add(std::make_unique<ConfigDao>(*_db));
+        Registry::I().add(std::make_unique<StateDao>(*_db));
+        Registry::I().add(std::make_unique<DataDao>(*_db));
+        _hub = Registry::I().add(std::make_unique<WsHub>());
+        auto links = std::make_unique<FakeLinks>();
+        _links = links.get();
+        Registry::I().add<ModuleLinkFacts>(std::move(links));
+    }
+    void TearDown() override { Registry::I().clearForTests(); }
+
+    GatedDb& gated() { return static_cast<GatedDb&>(*_db); }
+
+    void put(const char* store, const QString& key, const Json& record) {
+        runTask(_real->setData(QString::fromLatin1(store), record, key));
+    }
+    // A protocol-0 module: its configuration and state.
+    void putModule0(const QString& mid, const Json& config, const Json& state = Json::object()) {
+        Json c = config;
+        c["mid"] = json::toStd(mid);
+        put("configs", mid, c);
+        putState(mid, state);
+    }
+    // A protocol-1 module: its configuration in "datas" and its state.
+    void putModule1(const QString& mid, const Json& config, const Json& state = Json::object()) {
+        Json c = config;
+        c["t"] = "config";
+        c["mid"] = json::toStd(mid);
+        put("datas", mid + QStringLiteral("-config"), c);
+        putState(mid, state);
+    }
+    void putState(const QString& mid, const Json& state) {
+        Json s = state;
+        s["mid"] = json::toStd(mid);
+        put("states", mid, s);
+    }
+    void putData(const QString& mid, const char* kind, const Json& record) {
+        Json r = record;
+        r["t"] = kind;
+        r["mid"] = json::toStd(mid);
+        put("datas", mid + QLatin1Char('-') + QLatin1String(kind), r);
+    }
+    void showInDeviceList(const QString& mid, std::optional<bool> show) {
+        WsListEntry e;
+        e.mid = mid;
+        e.ip = QStringLiteral("10.0.0.9");
+        e.show = show;
+        e.detection = Detection::mdns;
+        e.firstSeen = e.lastUpdated = QDateTime::currentDateTimeUtc();
+        _hub->devices().put(e);
+    }
+    static LocalClientFacts client(const QString& mid, WSReconnectStatus status, bool verified) {
+        LocalClientFacts c;
+        c.mid = mid;
+        c.address = QStringLiteral("10.0.0.") + QString::number(mid.size());
+        c.socketStatus = status;
+        c.identityVerified = verified;
+        return c;
+    }
+
+    QTemporaryDir _dir;
+    DocumentDb* _real = nullptr;
+    IDb* _db = nullptr;
+    WsHub* _hub = nullptr;
+    FakeLinks* _links = nullptr;
+};

@@ -1,0 +1,214 @@
+#include <QSignalSpy>
+
+#include "ModuleListFixture.h"
+#include "automation/IFTTM.h"
+#include "home/HomeModuleListService.h"
+#include "home/ModuleListModel.h"
+#include "utils/LogA.h"
+#include "shell/RefreshNotifier.h"
+
+namespace {
+
+QStringList midsOf(const ModuleVmList& list) {
+    QStringList out;
+    for (const auto& m : list) out << m->mid;
+    return out;
+}
+
+ModuleVmPtr byMid(const ModuleVmList& list, const QString& mid) {
+    for (const auto& m : list)
+        if (m->mid == mid) return m;
+    return nullptr;
+}
+
+bool logged(const QString& text) {
+    const auto logs = LogA::getLogs();
+    return std::any_of(logs.begin(), logs.end(), [&](const LogM& l) { return l.msg.contains(text); });
+}
+
+using ModuleListTest = ModuleListFixture;
+
+TEST_F(ModuleListTest, MergesBothProtocolsInStoreOrder) {
+    putModule0("A1", {{"type", 2}, {"rc", 2}}, {{"douts", 2}});
+    putModule0("B2", {{"type", 2}, {"rc", 1}});
+    put("configs", "X9", {{"mid", "X9"}, {"type", 2}});  // no state: not listed
+    putModule1("B2", {{"type", 20}, {"rc", 3}, {"ic", 1}}, {{"t", "state"}, {"douts", 4}});
+    putModule1("C3", {{"type", 20}});
+    putState("D4", {{"douts", 1}});  // no configuration: not listed
+    put("datas", "E5-config", {{"t", "config"}, {"mid", "E5"}, {"type", 20}});
+    putData("A1", "ifts", {{"items", Json::array()}});
+    putData("A1", "bstat",
+            {{"online", true},
+             {"observedAt", "2000-01-01T00:00:00Z"},
+             {"_backendReceivedAt", "2000-01-01T00:00:01Z"}});
+
+    const ModuleVmList list = runTask(HomeModuleListService::calcModuleVms());
+    EXPECT_EQ(midsOf(list), (QStringList{"A1", "B2", "C3"}));
+    EXPECT_EQ(list[0]->api_version, 0);
+    EXPECT_EQ((*list[0]->douts)[1].state, 1);
+    ASSERT_TRUE(list[0]->ifts);
+    EXPECT_EQ(list[0]->cloud_presence, CloudPresence::connected);
+    // The protocol-1 view replaces the protocol-0 one in its place; without output and input
+    // collections the counts of its configuration give the items.
+    EXPECT_EQ(list[1]->api_version, 1);
+    ASSERT_EQ(list[1]->douts->size(), 3u);
+    EXPECT_EQ((*list[1]->douts)[2].state, 1);
+    EXPECT_EQ(list[1]->dins.size(), 1u);
+
+    EXPECT_EQ(midsOf(runTask(HomeModuleListService::calcModuleVmsV1())), (QStringList{"B2", "C3"}));
+
+    // The same stores and hub give the same modules in the same order.
+    const ModuleVmList again = runTask(HomeModuleListService::calcModuleVms());
+    ASSERT_EQ(midsOf(again), midsOf(list));
+    EXPECT_EQ(*again[1], *list[1]);
+    EXPECT_EQ(*again[2], *list[2]);
+}
+
+TEST_F(ModuleListTest, HiddenModulesStayOutWhicheverTheirProtocol) {
+    putModule0("tavik-A1", {{"type", 2}});
+    putModule1("B2", {{"type", 20}});
+    putModule1("C3", {{"type", 20}});
+    putModule0("D4", {{"type", 2}});
+    showInDeviceList("A1", false);         // hidden, listed under the hub's form of the id
+    showInDeviceList("B2", false);         // hidden
+    showInDeviceList("C3", std::nullopt);  // discovered, not yet decided: shown
+    showInDeviceList("D4", true);
+    EXPECT_EQ(midsOf(runTask(HomeModuleListService::calcModuleVms())), (QStringList{"D4", "C3"}));
+
+    showInDeviceList("B2", true);
+    EXPECT_EQ(midsOf(runTask(HomeModuleListService::calcModuleVms())), (QStringList{"D4", "B2", "C3"}));
+}
+
+TEST_F(ModuleListTest, LocalLinkCountsOnlyOnceTheModuleIsProved) {
+    putModule0("A1", {{"type", 2}});
+    putModule1("B2", {{"type", 20}});
+    putModule1("C3", {{"type", 20}});
+    putModule1("D4", {{"type", 20}});
+    _links->clients = {client("A1", WSReconnectStatus::connected, false),
+                       client("tavik-B2", WSReconnectStatus::connected, true),
+                       client("C3", WSReconnectStatus::closed, true)};
+    const ModuleVmList list = runTask(HomeModuleListService::calcModuleVms());
+    EXPECT_EQ(byMid(list, "A1")->local_status, WSReconnectStatus::connecting);
+    EXPECT_EQ(byMid(list, "B2")->local_status, WSReconnectStatus::connected);
+    EXPECT_EQ(byMid(list, "C3")->local_status, WSReconnectStatus::closed);
+    EXPECT_EQ(byMid(list, "D4")->local_status, WSReconnectStatus::disconnected);
+}
+
+TEST_F(ModuleListTest, ARecordThatCannotBeBuiltLeavesOnlyItsModuleOut) {
+    LogA::clearForTests();
+    putModule0("A1", {{"rc", 1}});  // no type: cannot be built
+    putModule0("B2", {{"type", 2}});
+    putModule1("C3", {{"type", 20}});
+    putData("C3", "douts",
+            Json::parse(R"({"items":[{"i":"one"}]})"));  // an output collection that does not parse
+    putModule1("D4", {{"type", "relay"}});               // a configuration that does not parse
+    put("states", "E5", Json::parse(R"({"mid":"E5","douts":[1]})"));  // a state that does not parse
+    put("configs", "E5", {{"mid", "E5"}, {"type", 2}});
+
+    const ModuleVmList list = runTask(HomeModuleListService::calcModuleVms());
+    EXPECT_EQ(midsOf(list), (QStringList{"B2", "C3"}));
+    EXPECT_TRUE(logged("module A1 left out"));
+    EXPECT_EQ(byMid(list, "C3")->douts->size(), 0u);  // its outputs fall back to the (absent) count
+}
+
+TEST_F(ModuleListTest, ClientSummaryIsLoggedWhenItChanges) {
+    const LogLevel before = LogA::threshold();
+    LogA::configure(LogLevel::Debug);
+    LogA::clearForTests();
+    putModule1("B2", {{"type", 20}});
+    _links->clients = {client("tavik-B2", WSReconnectStatus::connected, true)};
+    const auto count = [] {
+        const auto logs = LogA::getLogs();
+        return std::count_if(logs.begin(), logs.end(),
+                             [](const LogM& l) { return l.msg.startsWith("clients.ws_status="); });
+    };
+    runTask(HomeModuleListService::calcModuleVms());
+    runTask(HomeModuleListService::calcModuleVms());
+    EXPECT_EQ(count(), 1);
+    EXPECT_TRUE(logged("clients.ws_status=B2,10.0.0.8=WSReconnectStatus.connected"));
+    _links->clients[0].socketStatus = WSReconnectStatus::disconnected;
+    runTask(HomeModuleListService::calcModuleVms());
+    EXPECT_EQ(count(), 2);
+    LogA::configure(before);
+}
+
+TEST_F(ModuleListTest, AFailingStoreQueryEndsTheBuild) {
+    putModule0("A1", {{"type", 2}});
+    gated().failNextQuery();
+    EXPECT_THROW(runTask(HomeModuleListService::calcModuleVms()), DbError);
+}
+
+class AppModuleList : public ModuleListFixture {
+protected:
+    void SetUp() override {
+        ModuleListFixture::SetUp();
+        _model = Registry::I().add(std::make_unique<ModuleListModel>());
+    }
+    ModuleListModel* _model = nullptr;
+};
+
+TEST_F(AppModuleList, StartsEmptyAndPublishesEachRebuildWhole) {
+    QSignalSpy published(_model, &ModuleListModel::modulesChanged);
+    EXPECT_TRUE(ModuleListModel::I().modules().empty());
+    putModule0("A1", {{"type", 2}, {"rc", 1}});
+    EXPECT_TRUE(runTask(_model->rebuild()));
+    EXPECT_EQ(published.count(), 1);
+    const ModuleVmPtr held = _model->findByMid("A1");
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(_model->findByMid("Z"), nullptr);
+
+    putState("A1", {{"douts", 1}});
+    EXPECT_TRUE(runTask(_model->rebuild()));
+    // A screen that held the module keeps its old object; the list has a new one.
+    EXPECT_EQ((*held->douts)[0].state, 0);
+    EXPECT_EQ((*_model->findByMid("A1")->douts)[0].state, 1);
+
+    // A failing rebuild leaves the list as it was.
+    const ModuleVmList before = _model->modules();
+    gated().failNextQuery();
+    EXPECT_THROW(runTask(_model->rebuild()), DbError);
+    EXPECT_EQ(_model->modules(), before);
+    EXPECT_EQ(published.count(), 2);
+}
+
+TEST_F(AppModuleList, AnOlderRebuildNeverReplacesANewerList) {
+    putModule0("A1", {{"type", 2}});
+    QSignalSpy published(_model, &ModuleListModel::modulesChanged);
+
+    gated().holdNextQuery();
+    QCoro::Task<bool> older = _model->rebuild();  // waits at its first store read
+    ASSERT_TRUE(gated().holding());
+    putModule0("B2", {{"type", 2}});
+    EXPECT_TRUE(runTask(_model->rebuild()));
+    const ModuleVmList newer = _model->modules();
+    EXPECT_EQ(midsOf(newer), (QStringList{"A1", "B2"}));
+
+    gated().release();
+    EXPECT_FALSE(runTask(std::move(older)));
+    EXPECT_EQ(_model->modules(), newer);  // the very same list
+    EXPECT_EQ(published.count(), 1);
+}
+
+TEST_F(AppModuleList, WritersFireTheRefreshSignalAfterPublishing) {
+    putModule0("A1", {{"type", 2}});
+    int refreshed = 0;
+    size_t seen = 0;
+    auto subscription = RefreshNotifier::listen([&](PageToRefresh) {
+        ++refreshed;
+        seen = _model->modules().size();
+    });
+    EXPECT_TRUE(runTask(_model->rebuildAndRefresh()));
+    ASSERT_TRUE(waitUntil([&] { return refreshed == 1; }));
+    EXPECT_EQ(seen, 1u);  // listeners read the published list
+
+    // The first fill publishes silently; the next writer's signal is the only other one.
+    putModule0("B2", {{"type", 2}});
+    EXPECT_TRUE(runTask(_model->rebuild()));
+    EXPECT_TRUE(runTask(_model->rebuildAndRefresh()));
+    ASSERT_TRUE(waitUntil([&] { return refreshed >= 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshed, 2);
+    EXPECT_EQ(seen, 2u);
+}
+
+}  // namespace

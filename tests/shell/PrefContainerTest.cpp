@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/Paths.h"
+#include "platform/PrefContainer.h"
+#include "registry/Registry.h"
+#include "shell/StorageService.h"
+#include "testkit/TestUtil.h"
+#include "utils/Json.h"
+
+namespace {
+
+class PrefContainerTest : public ::testing::Test {
+protected:
+    void SetUp() override { PrefContainer::resetForTests(); }
+    void TearDown() override { PrefContainer::resetForTests(); }
+
+    QString file(const QString& name) const { return Paths::join(Paths::documentsDir(), name); }
+    QByteArray readFile(const QString& name) const {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    void writeFile(const QString& name, const QByteArray& bytes) const {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    PrefContainer* open(const QString& name) { return runTask(PrefContainer::open(name)); }
+
+    ScopedDataDir _dir;
+};
+
+TEST_F(PrefContainerTest, NewContainerIsWrittenAsEmptyObject) {
+    auto* c = open("fresh");
+    EXPECT_EQ(readFile("fresh.gs"), "{}");
+    EXPECT_EQ(readFile("fresh.bak"), "{}");
+    EXPECT_EQ(c, open("fresh"));  // same object, loaded once
+    EXPECT_EQ(c->flushCount(), 1);
+}
+
+TEST_F(PrefContainerTest, WritesOfOneStretchShareOneRewrite) {
+    auto* c = open("p");
+    const int before = c->flushCount();
+    c->write("b", 1);
+    c->write("a", "سلام");
+    c->write("c", Json::parse(R"({"x":[true,null]})"));
+    c->write("b", 2);  // keeps its place
+    EXPECT_TRUE(waitUntil([&] { return c->flushCount() == before + 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->flushCount(), before + 1);
+    EXPECT_EQ(readFile("p.gs"), QByteArray(R"({"b":2,"a":"سلام","c":{"x":[true,null]}})"));
+    EXPECT_EQ(readFile("p.bak"), readFile("p.gs"));
+    EXPECT_EQ(c->keys(), (QStringList{"b", "a", "c"}));
+
+    c->remove("a");
+    EXPECT_TRUE(waitUntil([&] { return c->flushCount() == before + 2; }));
+    PrefContainer::resetForTests();
+    auto* again = open("p");
+    EXPECT_EQ(again->keys(), (QStringList{"b", "c"}));
+    EXPECT_EQ(*again->read("b"), 2);
+    EXPECT_FALSE(again->read("a"));
+}
+
+TEST_F(PrefContainerTest, DamagedMainFileIsRestoredFromBackup) {
+    struct Case { const char* main; const char* backup; const char* want; };
+    const Case cases[] = {
+        {R"([1,2])", R"({"k":"v"})", R"({"k":"v"})"},
+        {R"({"k":"tru)", R"({"k":"v"})", R"({"k":"v"})"},
+        {"\xff\xfe{}", R"({"k":1})", R"({"k":1})"},
+        {R"({"k":)", "", "{}"},
+        {R"({"k":)", "not json", "{}"},
+        {R"({"k":)", "null", "{}"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("d%1").arg(n++);
+        writeFile(name + ".gs", c.main);
+        writeFile(name + ".bak", c.backup);
+        auto* pc = open(name);
+        EXPECT_EQ(json::dump(Json(pc->read("k").value_or(Json()))),
+                  json::dump(json::parse(QByteArray(c.want)).value("k", Json())))
+            << c.main;
+        EXPECT_TRUE(waitUntil([&] { return readFile(name + ".gs") == QByteArray(c.want); })) << c.main << " / " << c.backup;
+        EXPECT_EQ(readFile(name + ".bak"), QByteArray(c.want)) << c.main;
+    }
+}
+
+TEST_F(PrefContainerTest, EmptyMainFileIsRewritten) {
+    writeFile("e.gs", "");
+    open("e");
+    EXPECT_EQ(readFile("e.gs"), "{}");
+}
+
+TEST_F(PrefContainerTest, StorageServiceUsesAppStorageUntilBoxOpens) {
+    StorageService s;
+    runTask(s.init());
+    s.write("early", 1);
+    EXPECT_EQ(*PrefContainer::opened("app_storage")->read("early"), 1);
+    EXPECT_TRUE(s.keysOf().isEmpty());
+    runTask(s.box());
+    s.writeList("ws_devices_v1", Json::parse(R"([{"mid":"A"}])"));
+    s.write("txt", R"({"a":1})");
+    s.write("txtlist", R"([{"a":1},{"b":2}])");
+    EXPECT_EQ(s.keysOf(), (QStringList{"ws_devices_v1", "txt", "txtlist"}));
+    EXPECT_EQ(s.readJsonList("ws_devices_v1")->size(), 1u);
+    EXPECT_EQ(s.readJsonList("txtlist")->at(1)["b"], 2);
+    EXPECT_EQ((*s.readJson("txt"))["a"], 1);
+    EXPECT_FALSE(s.readJson("txtlist"));
+    EXPECT_FALSE(s.readJsonList("txt"));
+    EXPECT_EQ(s.readOr("mdns_enabled", true), true);
+}
+
+TEST_F(PrefContainerTest, ServerUrlFallsBackToDefault) {
+    auto* dev = open("dev");
+    EXPECT_EQ(get_server_url(), kDefaultServerUrl);
+    dev->write("state.server_url", "  ");
+    EXPECT_EQ(get_server_url(), kDefaultServerUrl);
+    dev->write("state.server_url", "https://example.test");
+    EXPECT_EQ(get_server_url(), "https://example.test");
+}
+
+TEST_F(PrefContainerTest, UnopenableFileFailsTheOpen) {
+    QDir().mkpath(file("blocked.gs"));  // a folder where the file should be
+    EXPECT_THROW(open("blocked"), std::runtime_error);
+}
+
+}  // namespace
