@@ -45,8 +45,8 @@ TEST(Actions, ReadAliasesWriteShortKeysInOrder) {
     for (const auto& c : cases) {
         const auto a = read(c.in);
         EXPECT_EQ(a->getType(), c.type) << c.in;
-        EXPECT_EQ(D(a->toMap()), D(J(c.out))) << c.in;
-        EXPECT_EQ(D(ThenBase::fromMap(a->toMap())->toMap()), D(J(c.out))) << c.in;
+        EXPECT_EQ(T(a->toMap()), T(J(c.out))) << c.in;
+        EXPECT_EQ(T(ThenBase::fromMap(a->toMap())->toMap()), T(J(c.out))) << c.in;
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(ActionTexts, IrLabelIsShownButNeverWritten) {
     a.irid = 4;
     a.label = QString("TV power");
     EXPECT_EQ(a.to_string_for_ui(m), "Send IR code TV power");
-    EXPECT_EQ(D(a.toMap()), R"({"t":13,"irid":4})");
+    EXPECT_EQ(T(a.toMap()), R"({"t":13,"irid":4})");
     a.label = QString("  ");
     EXPECT_EQ(a.to_string_for_ui(m), "Send IR code #4");
 }

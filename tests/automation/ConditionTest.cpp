@@ -44,8 +44,8 @@ TEST(Conditions, ReadAliasesWriteShortKeysInOrder) {
             continue;
         }
         const auto c = read(in);
-        EXPECT_EQ(D(c->toMap()), D(J(out))) << in;
-        EXPECT_EQ(D(IfBase::fromMap(c->toMap())->toMap()), D(J(out))) << in;  // written form reads back
+        EXPECT_EQ(T(c->toMap()), T(J(out))) << in;
+        EXPECT_EQ(T(IfBase::fromMap(c->toMap())->toMap()), T(J(out))) << in;  // written form reads back
     }
 }
 

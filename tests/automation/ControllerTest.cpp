@@ -21,8 +21,8 @@ TEST(Controllers, ReadAndWriteInTableOrder) {
     };
     for (const auto& [in, out] : cases) {
         const auto c = AutomaticControlM::fromMap(J(in));
-        EXPECT_EQ(D(c.toMap()), D(J(out))) << in;
-        EXPECT_EQ(D(AutomaticControlM::fromMap(c.toMap()).toMap()), D(J(out))) << in;
+        EXPECT_EQ(T(c.toMap()), T(J(out))) << in;
+        EXPECT_EQ(T(AutomaticControlM::fromMap(c.toMap()).toMap()), T(J(out))) << in;
     }
     const auto unknown = AutomaticControlM::fromMap(J(R"({"i":1,"t":7})"));
     ASSERT_TRUE(unknown.type);

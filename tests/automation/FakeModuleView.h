@@ -9,6 +9,7 @@
 
 #include "automation/AutomationModuleView.h"
 #include "automation/ScheduleM.h"
+#include "testkit/TestJson.h"
 #include "utils/Json.h"
 
 // A module for display texts: fill the maps a test needs.
@@ -46,7 +47,3 @@ private:
         return it->second;
     }
 };
-
-// Parses JSON text keeping the key order; the dump of two maps is equal only with the same order.
-inline Json J(const char* text) { return Json::parse(text); }
-inline std::string D(const Json& v) { return v.dump(); }

@@ -15,10 +15,10 @@ constexpr const char* kExampleLegacy =
 
 TEST(Rules, BothFormsOfTheExample) {
     const IFTTM r = IFTTM::fromMap(J(kExample));
-    EXPECT_EQ(D(r.toMap()), D(J(kExample)));
-    EXPECT_EQ(D(r.toMap_v0()), D(J(kExampleLegacy)));
+    EXPECT_EQ(T(r.toMap()), T(J(kExample)));
+    EXPECT_EQ(T(r.toMap_v0()), T(J(kExampleLegacy)));
     // A module's legacy list reads back into the same rule.
-    EXPECT_EQ(D(IFTTM::fromMap(J(kExampleLegacy)).toMap()), D(J(kExample)));
+    EXPECT_EQ(T(IFTTM::fromMap(J(kExampleLegacy)).toMap()), T(J(kExample)));
 }
 
 TEST(Rules, WrittenForms) {
@@ -49,8 +49,8 @@ TEST(Rules, WrittenForms) {
     };
     for (const auto& c : cases) {
         const IFTTM r = IFTTM::fromMap(J(c.in));
-        EXPECT_EQ(D(r.toMap()), D(J(c.current))) << c.in;
-        EXPECT_EQ(D(r.toMap_v0()), D(J(c.legacy))) << c.in;
+        EXPECT_EQ(T(r.toMap()), T(J(c.current))) << c.in;
+        EXPECT_EQ(T(r.toMap_v0()), T(J(c.legacy))) << c.in;
     }
 }
 

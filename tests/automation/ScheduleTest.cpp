@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "FakeModuleView.h"
-#include "platform/Clock.h"
 #include "automation/SchedInterval.h"
 #include "automation/ScheduleM.h"
+#include "platform/Clock.h"
 #include "utils/Json.h"
 
 namespace {
@@ -50,18 +50,18 @@ TEST(ScheduleM, ReadsEitherGenerationAndWritesEachExactly) {
     };
     for (const auto& c : cases) {
         const ScheduleM s = ScheduleM::fromMap(J(c.in));
-        EXPECT_EQ(D(s.toMap()), D(J(c.current))) << c.in;
-        EXPECT_EQ(D(s.toMap_v0()), D(J(c.legacy))) << c.in;
+        EXPECT_EQ(T(s.toMap()), T(J(c.current))) << c.in;
+        EXPECT_EQ(T(s.toMap_v0()), T(J(c.legacy))) << c.in;
         // The current form reads back to itself.
-        EXPECT_EQ(D(ScheduleM::fromMap(s.toMap()).toMap()), D(s.toMap())) << c.in;
+        EXPECT_EQ(T(ScheduleM::fromMap(s.toMap()).toMap()), T(s.toMap())) << c.in;
     }
 }
 
 TEST(ScheduleM, RecordWithoutZoneListOrType) {
     const ScheduleM s{.id = 1};
-    EXPECT_EQ(D(s.toMap()), R"({"i":1,"e":false,"esa":false,"t":null,"zones":null})");
-    EXPECT_EQ(D(s.toMap_v0()), R"({"id":1,"e":false,"esa":false,"t":null,"zones":[]})");
-    EXPECT_EQ(s.toJson(), QString::fromStdString(D(s.toMap())));
+    EXPECT_EQ(T(s.toMap()), R"({"i":1,"e":false,"esa":false,"t":null,"zones":null})");
+    EXPECT_EQ(T(s.toMap_v0()), R"({"id":1,"e":false,"esa":false,"t":null,"zones":[]})");
+    EXPECT_EQ(s.toJson(), QString::fromStdString(T(s.toMap())));
 }
 
 TEST(ScheduleM, WrongJsonTypesFailTheRead) {

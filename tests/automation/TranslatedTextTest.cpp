@@ -1,31 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTranslator>
 #include <memory>
 
 #include "FakeModuleView.h"
 #include "automation/AutomaticControlM.h"
 #include "automation/IFTTM.h"
 #include "automation/ScheduleM.h"
+#include "testkit/ScopedCatalogue.h"
 #include "utils/Json.h"
 
 namespace {
-
-// Installs the automation texts of one language for the lifetime of the object.
-class Language {
-public:
-    explicit Language(const QString& lang) {
-        _ok = _translator.load(QStringLiteral(":/i18n/automation_%1.qm").arg(lang));
-        if (_ok) QCoreApplication::installTranslator(&_translator);
-    }
-    ~Language() { QCoreApplication::removeTranslator(&_translator); }
-    bool ok() const { return _ok; }
-
-private:
-    QTranslator _translator;
-    bool _ok = false;
-};
 
 QString cond(const char* map, const AutomationModuleView& m = AutomationModuleView::none()) {
     return IfBase::fromMap(J(map))->tostring_for_ui(m);
@@ -35,7 +19,7 @@ QString action(const char* map, const AutomationModuleView& m = AutomationModule
 }
 
 TEST(TranslatedTexts, Persian) {
-    Language fa(QStringLiteral("fa"));
+    ScopedCatalogue fa(QStringLiteral("automation"), QStringLiteral("fa"));
     ASSERT_TRUE(fa.ok());
     FakeModuleView m;
     m.modeLabels[2] = QString::fromUtf8("خارج از خانه");
@@ -67,7 +51,7 @@ TEST(TranslatedTexts, Persian) {
 }
 
 TEST(TranslatedTexts, GermanPutsTheDaysFirst) {
-    Language de(QStringLiteral("de"));
+    ScopedCatalogue de(QStringLiteral("automation"), QStringLiteral("de"));
     ASSERT_TRUE(de.ok());
     EXPECT_EQ(cond(R"({"t":50,"st":3600,"et":7200,"dw":65,"inv":1})"),
               "Die Zeit liegt an Sa, Fr NICHT zwischen 01:00 und 02:00");
@@ -77,7 +61,7 @@ TEST(TranslatedTexts, GermanPutsTheDaysFirst) {
 
 // One English word, two Arabic forms: the bare word and the numbered name.
 TEST(TranslatedTexts, ArabicOutputWords) {
-    Language ar(QStringLiteral("ar"));
+    ScopedCatalogue ar(QStringLiteral("automation"), QStringLiteral("ar"));
     ASSERT_TRUE(ar.ok());
     EXPECT_EQ(action(R"({"t":1,"s":1})"), QString::fromUtf8("تشغيل المخرج الإخراج تشغيل"));
     EXPECT_EQ(action(R"({"t":1,"i":2,"s":2})"), QString::fromUtf8("تبديل المخرج المخرج 3"));

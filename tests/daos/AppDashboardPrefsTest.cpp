@@ -2,23 +2,12 @@
 
 #include "daos/AppStateDao.h"
 #include "daos/DashboardPrefsDao.h"
-#include "platform/PrefContainer.h"
-#include "testkit/TestUtil.h"
+#include "testkit/FreshState.h"
 #include "utils/Json.h"
 
 namespace {
 
-class AppDashboardPrefsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        PrefContainer::resetForTests();
-        _prefs = runTask(PrefContainer::open(PrefContainer::kDefault));
-    }
-    void TearDown() override { PrefContainer::resetForTests(); }
-
-    ScopedDataDir _dir;
-    PrefContainer* _prefs = nullptr;
-};
+using AppDashboardPrefsTest = DefaultPrefsTest;
 
 TEST_F(AppDashboardPrefsTest, AppStateDefaultsAndWrittenKeys) {
     AppStateDao dao;
@@ -28,8 +17,8 @@ TEST_F(AppDashboardPrefsTest, AppStateDefaultsAndWrittenKeys) {
     EXPECT_FALSE(s.disableRemote);
     EXPECT_EQ(s.toJson(), R"({"home_ui_mode":"classic","module_section_redesign":false})");
 
-    _prefs->write("app_state",
-                  Json::parse(R"({"static_ip_devices":["A1"],"disable_local":true,"server_url":"u",
+    prefs->write("app_state",
+                 Json::parse(R"({"static_ip_devices":["A1"],"disable_local":true,"server_url":"u",
                                               "module_section_redesign":true,"home_ui_mode":1})"));
     EXPECT_EQ(runTask(dao.get()).toMap(),
               Json::parse(R"({"server_url":"u","disable_local":true,"home_ui_mode":"dashboardPreview",
@@ -56,7 +45,7 @@ TEST_F(AppDashboardPrefsTest, AppStateOfWrongTypesFails) {
                           R"({"module_section_redesign":1})",
                           R"({"server_url":3})"};
     for (const char* doc : docs) {
-        _prefs->write("app_state", Json::parse(doc));
+        prefs->write("app_state", Json::parse(doc));
         EXPECT_THROW(runTask(dao.get()), JsonTypeError) << doc;
     }
 }
@@ -64,7 +53,7 @@ TEST_F(AppDashboardPrefsTest, AppStateOfWrongTypesFails) {
 TEST_F(AppDashboardPrefsTest, DashboardDefaultsWhenNothingUsableIsStored) {
     DashboardPrefsDao dao;
     for (const char* stored : {"", "[1]", "\"x\""}) {
-        if (*stored) _prefs->write("dashboard_prefs", Json::parse(stored));
+        if (*stored) prefs->write("dashboard_prefs", Json::parse(stored));
         const DashboardPrefs p = runTask(dao.get());
         EXPECT_EQ(p.version, 1);
         EXPECT_TRUE(p.favorites.isEmpty());
@@ -111,7 +100,7 @@ TEST_F(AppDashboardPrefsTest, RemoveDeviceMatchesWithOrWithoutProductPrefix) {
                   {"id":"r2","name":"Yard","items":[{"type":"input","mid":"tavik-A1","id":1},{"type":"module","mid":"B2"}]}]
     })");
     for (const QString& mid : {QStringLiteral("tavik-A1"), QStringLiteral("A1")}) {
-        _prefs->write("dashboard_prefs", stored);
+        prefs->write("dashboard_prefs", stored);
         runTask(dao.removeDevice(mid));
         const DashboardPrefs p = runTask(dao.get());
         ASSERT_EQ(p.favorites.size(), 1) << mid.toStdString();

@@ -2,8 +2,7 @@
 
 #include "daos/HomeLocationsPrefsDao.h"
 #include "platform/Clock.h"
-#include "platform/PrefContainer.h"
-#include "testkit/TestUtil.h"
+#include "testkit/FreshState.h"
 #include "utils/Json.h"
 
 namespace {
@@ -18,23 +17,20 @@ QStringList namesOf(const QList<HomeLocation>& locations) {
     return out;
 }
 
-class HomeLocationsPrefsTest : public ::testing::Test {
+class HomeLocationsPrefsTest : public DefaultPrefsTest {
 protected:
     void SetUp() override {
         Clock::setFake(QDateTime::fromMSecsSinceEpoch(kNow, Qt::UTC));
-        PrefContainer::resetForTests();
-        _prefs = runTask(PrefContainer::open(PrefContainer::kDefault));
+        DefaultPrefsTest::SetUp();
         _dao.setChangeCallback([this](bool immediate) { _calls << immediate; });
     }
     void TearDown() override {
-        PrefContainer::resetForTests();
+        DefaultPrefsTest::TearDown();
         Clock::useSystem();
     }
-    Json storedDoc() const { return _prefs->read("home_locations_prefs_v2.U1").value_or(Json()); }
-    std::optional<Json> pendingFlag() const { return _prefs->read("home_locations_sync_pending_v1.U1"); }
+    Json storedDoc() const { return prefs->read("home_locations_prefs_v2.U1").value_or(Json()); }
+    std::optional<Json> pendingFlag() const { return prefs->read("home_locations_sync_pending_v1.U1"); }
 
-    ScopedDataDir _dir;
-    PrefContainer* _prefs = nullptr;
     QString _user = " U1 ";
     QList<bool> _calls;
     HomeLocationsPrefsDao _dao{[this] { return _user; }};
@@ -173,7 +169,7 @@ TEST_F(HomeLocationsPrefsTest, DaoWithoutAccountReadsDefaultsAndWritesNothing) {
     EXPECT_EQ(p.selectedLocationId, "all");
     runTask(_dao.set(prefsOf(kTwoLocations)));
     runTask(_dao.removeDevice("A"));
-    EXPECT_TRUE(_prefs->keys().isEmpty());
+    EXPECT_TRUE(prefs->keys().isEmpty());
     EXPECT_TRUE(_calls.isEmpty());
 }
 
@@ -181,7 +177,7 @@ TEST_F(HomeLocationsPrefsTest, OnlySyncedChangesMarkPendingAndScheduleSync) {
     runTask(_dao.set(prefsOf(kTwoLocations)));
     EXPECT_EQ(pendingFlag(), Json(true));
     EXPECT_EQ(_calls, QList<bool>{false});
-    _prefs->write("home_locations_sync_pending_v1.U1", false);
+    prefs->write("home_locations_sync_pending_v1.U1", false);
 
     auto p = runTask(_dao.get());
     runTask(_dao.set(p.withSelectedLocation("loc-2").withSortMode("all", HomeLocationSortMode::status)));

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <qcorotimer.h>
 
-#include <QTimer>
 #include <stdexcept>
 
 #include "daos/MidLocks.h"
@@ -9,19 +7,13 @@
 
 namespace {
 
-// One event-loop turn.
-QCoro::Task<void> yieldOnce() {
-    QTimer t;
-    t.setSingleShot(true);
-    t.start(0);
-    co_await t;
-}
-
 QCoro::Task<void> holder(MidLocks& locks, QString mid, QString name, QStringList& log, bool fail = false) {
     auto guard = co_await locks.acquire(mid);
     log << name + ">";
-    co_await yieldOnce();
-    co_await yieldOnce();
+    QCoro::Task<void> firstTurn = pauseFor();
+    co_await std::move(firstTurn);
+    QCoro::Task<void> secondTurn = pauseFor();
+    co_await std::move(secondTurn);
     log << "<" + name;
     if (fail) throw std::runtime_error("failed inside the lock");
 }

@@ -1,34 +1,24 @@
 #include <gtest/gtest.h>
-#include <qcorotimer.h>
 
-#include <QTemporaryDir>
-#include <QTimer>
 #include <stdexcept>
 
+#include "automation/IFTTM.h"
+#include "automation/ScheduleM.h"
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
 #include "daos/StateDao.h"
 #include "db/DocumentDb.h"
-#include "automation/IFTTM.h"
 #include "models/BStatM.h"
 #include "models/Collection.h"
 #include "models/ConfigM.h"
 #include "models/DinM1.h"
 #include "models/DoutM1.h"
 #include "models/StateM.h"
-#include "automation/ScheduleM.h"
-#include "testkit/TestUtil.h"
+#include "testkit/FreshState.h"
+#include "testkit/TestLog.h"
 #include "utils/Json.h"
-#include "utils/LogA.h"
 
 namespace {
-
-QCoro::Task<void> nextTurn() {
-    QTimer t;
-    t.setSingleShot(true);
-    t.start(0);
-    co_await t;
-}
 
 // A database that lets the event loop run before every operation, so that two read-merge-write
 // sequences of one module really interleave.
@@ -36,21 +26,29 @@ class SlowDb final : public IDb {
 public:
     explicit SlowDb(IDb& inner) : _inner(inner) {}
     QCoro::Task<std::vector<Json>> query(QString store, FilterData f, std::vector<SortOrderm> s) override {
-        co_await nextTurn();
-        co_return co_await _inner.query(store, std::move(f), std::move(s));
+        QCoro::Task<void> turn = pauseFor();
+        co_await std::move(turn);
+        QCoro::Task<std::vector<Json>> inner = _inner.query(store, std::move(f), std::move(s));
+        co_return co_await std::move(inner);
     }
     QCoro::Task<QString> setData(QString store, Json record, std::optional<QString> key,
                                  bool merge) override {
-        co_await nextTurn();
-        co_return co_await _inner.setData(store, std::move(record), std::move(key), merge);
+        QCoro::Task<void> turn = pauseFor();
+        co_await std::move(turn);
+        QCoro::Task<QString> inner = _inner.setData(store, std::move(record), std::move(key), merge);
+        co_return co_await std::move(inner);
     }
     QCoro::Task<std::optional<Json>> doc(QString store, QString key) override {
-        co_await nextTurn();
-        co_return co_await _inner.doc(store, key);
+        QCoro::Task<void> turn = pauseFor();
+        co_await std::move(turn);
+        QCoro::Task<std::optional<Json>> inner = _inner.doc(store, key);
+        co_return co_await std::move(inner);
     }
     QCoro::Task<void> deleteDocs(QString store, FilterData f) override {
-        co_await nextTurn();
-        co_await _inner.deleteDocs(store, std::move(f));
+        QCoro::Task<void> turn = pauseFor();
+        co_await std::move(turn);
+        QCoro::Task<void> inner = _inner.deleteDocs(store, std::move(f));
+        co_await std::move(inner);
     }
 
 private:
@@ -60,23 +58,18 @@ private:
 ConfigM config(const char* text) { return *ConfigM::fromMap2(Json::parse(text)); }
 StateM state(const char* text) { return *StateM::fromMap(Json::parse(text)); }
 
-class ModuleDaosTest : public ::testing::Test {
+class ModuleDaosTest : public FreshStateTest {
 protected:
     void SetUp() override {
+        FreshStateTest::SetUp();
         runTask(_db.init());
-        LogA::clearForTests();
     }
     std::optional<Json> stored(const char* store, const QString& key) { return runTask(_db.doc(store, key)); }
     void put(const char* store, const QString& key, const char* record) {
         runTask(_db.setData(store, Json::parse(record), key));
     }
-    static bool warned(const char* text) {
-        const auto logs = LogA::getLogs();
-        return std::any_of(logs.begin(), logs.end(), [&](const LogM& l) { return l.msg.contains(text); });
-    }
 
-    QTemporaryDir _dir;
-    DocumentDb _db{_dir.filePath("database.db")};
+    DocumentDb _db;  // in the test's data folder
     ConfigDao _configs{_db};
     StateDao _states{_db};
     DataDao _datas{_db};
@@ -127,14 +120,14 @@ TEST_F(ModuleDaosTest, UnparsableRecordsAreSkippedAndLogged) {
     const auto configs = runTask(_configs.query());
     ASSERT_EQ(configs.size(), 2u);
     EXPECT_EQ(configs[1].mid, "C3");
-    EXPECT_TRUE(warned("[ConfigDao] skipped a stored record that does not parse: mid=B2"));
+    EXPECT_TRUE(logged("[ConfigDao] skipped a stored record that does not parse: mid=B2"));
     EXPECT_EQ(runTask(_states.query()).size(), 1u);
     EXPECT_FALSE(runTask(_states.get("B2")));
-    EXPECT_TRUE(warned("[StateDao] skipped"));
+    EXPECT_TRUE(logged("[StateDao] skipped"));
     const auto douts = runTask(_datas.queryDouts());
     ASSERT_EQ(douts.size(), 1u);
     EXPECT_EQ(douts[0].items.size(), 1u);
-    EXPECT_TRUE(warned("[DataDao] skipped a stored record that does not parse: mid=B2 t=douts"));
+    EXPECT_TRUE(logged("[DataDao] skipped a stored record that does not parse: mid=B2 t=douts"));
 }
 
 TEST_F(ModuleDaosTest, StateSnapshotKeepsOrDropsTimeAndOfflineMark) {

@@ -8,6 +8,7 @@
 
 #include "db/DbCodec.h"
 #include "db/DocumentDb.h"
+#include "testkit/TestLog.h"
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -330,11 +331,7 @@ TEST_F(DocumentDbTest, DamagedFileIsMovedAsideAndDatabaseStartsEmpty) {
         EXPECT_EQ(fileLines(), QList<QByteArray>{kMeta});
         ASSERT_EQ(asideFiles().size(), 1);
         EXPECT_EQ(readFile(_dir.filePath(asideFiles().first())), original);
-        const auto logs = LogA::getLogs();
-        EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const LogM& l) {
-            return l.level == static_cast<int>(LogLevel::Warning) &&
-                   l.msg.contains("damaged database file moved");
-        }));
+        EXPECT_TRUE(loggedAt(LogLevel::Warning, "damaged database file moved"));
     }
 }
 

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <memory>
 
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
 #include "daos/StateDao.h"
 #include "db/DocumentDb.h"
-#include "registry/Registry.h"
-#include "link/ModuleLinkFacts.h"
 #include "link/Completer.h"
+#include "link/ModuleLinkFacts.h"
 #include "link/WsHub.h"
-#include "testkit/TestUtil.h"
+#include "registry/Registry.h"
+#include "startup/Registration.h"
+#include "testkit/FreshState.h"
 #include "utils/Json.h"
 
 // Sockets as a test sets them.
@@ -76,27 +76,31 @@ private:
     bool _failNext = false;
 };
 
-// A registry with a fresh database, the three record access objects over it, a hub and link facts.
-class ModuleListFixture : public ::testing::Test {
+// The program's store and link wiring (the start-up's register functions) over a fresh data folder,
+// with two seams replaced: the module list's record access objects read through a gate in front of
+// the database, and the link facts are the sockets a test sets.
+class ModuleListFixture : public FreshStateTest {
 protected:
     void SetUp() override {
-        Registry::I().clearForTests();
-        auto db = std::make_unique<DocumentDb>(_dir.filePath("database.db"));
+        FreshStateTest::SetUp();
+        auto& r = Registry::I();
+        auto db = std::make_unique<DocumentDb>();
         runTask(db->init());
         _real = db.get();
-        _db = Registry::I().add<IDb>(std::make_unique<GatedDb>(*_real));
-        Registry::I().add<IDb>(std::move(db), QStringLiteral("file"));
-        Registry::I().add(std::make_unique<ConfigDao>(*_db));
-        Registry::I().add(std::make_unique<StateDao>(*_db));
-        Registry::I().add(std::make_unique<DataDao>(*_db));
-        _hub = Registry::I().add(std::make_unique<WsHub>());
+        registerStore(r, std::move(db));
+        registerLink(r);
+        _hub = &r.get<WsHub>();
+
+        _gate = r.add(std::make_unique<GatedDb>(*_real));
+        r.add(std::make_unique<ConfigDao>(*_gate));
+        r.add(std::make_unique<StateDao>(*_gate));
+        r.add(std::make_unique<DataDao>(*_gate));
         auto links = std::make_unique<FakeLinks>();
         _links = links.get();
-        Registry::I().add<ModuleLinkFacts>(std::move(links));
+        r.add<ModuleLinkFacts>(std::move(links));
     }
-    void TearDown() override { Registry::I().clearForTests(); }
 
-    GatedDb& gated() { return static_cast<GatedDb&>(*_db); }
+    GatedDb& gated() { return *_gate; }
 
     void put(const char* store, const QString& key, const Json& record) {
         runTask(_real->setData(QString::fromLatin1(store), record, key));
@@ -145,9 +149,8 @@ protected:
         return c;
     }
 
-    QTemporaryDir _dir;
     DocumentDb* _real = nullptr;
-    IDb* _db = nullptr;
+    GatedDb* _gate = nullptr;
     WsHub* _hub = nullptr;
     FakeLinks* _links = nullptr;
 };

@@ -4,8 +4,9 @@
 #include "automation/IFTTM.h"
 #include "home/HomeModuleListService.h"
 #include "home/ModuleListModel.h"
-#include "utils/LogA.h"
 #include "shell/RefreshNotifier.h"
+#include "testkit/TestLog.h"
+#include "utils/LogA.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ ModuleVmPtr byMid(const ModuleVmList& list, const QString& mid) {
     for (const auto& m : list)
         if (m->mid == mid) return m;
     return nullptr;
-}
-
-bool logged(const QString& text) {
-    const auto logs = LogA::getLogs();
-    return std::any_of(logs.begin(), logs.end(), [&](const LogM& l) { return l.msg.contains(text); });
 }
 
 using ModuleListTest = ModuleListFixture;
@@ -118,9 +114,9 @@ TEST_F(ModuleListTest, ClientSummaryIsLoggedWhenItChanges) {
     putModule1("B2", {{"type", 20}});
     _links->clients = {client("tavik-B2", WSReconnectStatus::connected, true)};
     const auto count = [] {
-        const auto logs = LogA::getLogs();
-        return std::count_if(logs.begin(), logs.end(),
-                             [](const LogM& l) { return l.msg.startsWith("clients.ws_status="); });
+        const QStringList messages = loggedMessages();
+        return std::count_if(messages.begin(), messages.end(),
+                             [](const QString& m) { return m.startsWith("clients.ws_status="); });
     };
     runTask(HomeModuleListService::calcModuleVms());
     runTask(HomeModuleListService::calcModuleVms());
@@ -142,7 +138,8 @@ class AppModuleList : public ModuleListFixture {
 protected:
     void SetUp() override {
         ModuleListFixture::SetUp();
-        _model = Registry::I().add(std::make_unique<ModuleListModel>());
+        registerHome(Registry::I());
+        _model = &Registry::I().get<ModuleListModel>();
     }
     ModuleListModel* _model = nullptr;
 };

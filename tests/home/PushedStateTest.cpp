@@ -2,9 +2,9 @@
 #include <QWebSocket>
 
 #include "ModuleListFixture.h"
+#include "home/ModuleListModel.h"
 #include "models/StateM.h"
 #include "peers/FakeModule.h"
-#include "home/ModuleListModel.h"
 
 namespace {
 
@@ -15,7 +15,8 @@ class PushedState : public ModuleListFixture {
 protected:
     void SetUp() override {
         ModuleListFixture::SetUp();
-        _model = Registry::I().add(std::make_unique<ModuleListModel>());
+        registerHome(Registry::I());
+        _model = &Registry::I().get<ModuleListModel>();
     }
 
     // Receives the next text the module pushes on a socket of our own.

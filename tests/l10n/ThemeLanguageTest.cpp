@@ -7,24 +7,13 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/LanguageResolver.h"
 #include "l10n/ThemeController.h"
-#include "platform/PrefContainer.h"
-#include "testkit/TestUtil.h"
+#include "testkit/FreshState.h"
 #include "utils/Json.h"
 
 namespace {
 
-class ThemeLanguageTest : public ::testing::Test {
+class ThemeLanguageTest : public LanguagePrefsTest {
 protected:
-    void SetUp() override {
-        PrefContainer::resetForTests();
-        _dir = std::make_unique<ScopedDataDir>();
-        prefs = runTask(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)));
-    }
-    void TearDown() override {
-        PrefContainer::resetForTests();
-        _dir.reset();
-        applyLanguage(QStringLiteral("en"));
-    }
     // A controller as start-up makes it: constructed, then its registration hook.
     std::unique_ptr<ThemeController> started() {
         auto tc = std::make_unique<ThemeController>();
@@ -42,9 +31,6 @@ protected:
         if (!v || !v->is_string()) return std::nullopt;
         return v->get<std::string>();
     }
-
-    std::unique_ptr<ScopedDataDir> _dir;
-    PrefContainer* prefs = nullptr;
 };
 
 TEST(LanguageResolver, NormalizesStoredValues) {

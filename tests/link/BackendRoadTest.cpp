@@ -65,8 +65,8 @@ TEST_F(BackendRoadTest, TheRelayUrlCarriesTheTokenOnlyInItsQueryAndIsLoggedWitho
     EXPECT_EQ(q.queryItemValue("p"), "windows");
     EXPECT_TRUE(hub->backendSessionStart().has_value());
     EXPECT_GE(statuses.count(), 2);
-    for (const auto& entry : LogA::getLogs())
-        EXPECT_FALSE(entry.msg.contains("acc") || entry.msg.contains("%3Dtoken")) << entry.msg.toStdString();
+    for (const QString& message : loggedMessages())
+        EXPECT_FALSE(message.contains("acc") || message.contains("%3Dtoken")) << message.toStdString();
     EXPECT_TRUE(logged("_connectBackend: connecting to ws://127.0.0.1:" + QString::number(server.port()) +
                        "/api/v1?redacted=1"));
 

@@ -7,14 +7,23 @@
 
 #include <stdexcept>
 
+#include "daos/AppStateDao.h"
+#include "link/HubRoads.h"
+#include "link/LocalCommandPost.h"
+#include "link/LocalNetworkAccess.h"
+#include "link/ModuleCacheClearer.h"
+#include "link/WsHub.h"
 #include "models/ConfigM.h"
 #include "peers/FakeMdnsResponder.h"
 #include "peers/FakeModule.h"
 #include "platform/Clock.h"
+#include "platform/MDNS_Service.h"
 #include "platform/PrefContainer.h"
-#include "link/HubRoads.h"
-#include "link/LocalCommandPost.h"
-#include "link/WsHub.h"
+#include "registry/Registry.h"
+#include "shell/AppLifecycle.h"
+#include "shell/AppNotice.h"
+#include "startup/Registration.h"
+#include "testkit/GlobalState.h"
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"
 
@@ -49,6 +58,19 @@ struct FakeLocalRoad final : LocalRoad {
         return it->second;
     }
     void publishLocalConnectivity(const QString&) override {}
+    // No sockets: the link state of a road without clients.
+    WebsocketAuto* verifiedLocalWebSocketFor(const QString&) const override { return nullptr; }
+    std::optional<WSReconnectStatus> localConnectionStatusFor(const QString&) const override {
+        return std::nullopt;
+    }
+    PhoneDirectConnectionState phoneDirectConnectionStateFor(const QString&) const override {
+        return PhoneDirectConnectionState::unavailable;
+    }
+    ConnectivityRevision* localConnectivityRevisionFor(const QString&) override { return nullptr; }
+    int globalConnectivityRevision() const override { return 0; }
+    QCoro::Task<void> retryLocalConnection(QString) override { co_return; }
+    QStringList localClientMids() const override { return {}; }
+    std::vector<LocalClientFacts> localClientFacts() const override { return {}; }
 };
 
 struct FakeBackendRoad final : BackendRoad {
@@ -72,28 +94,74 @@ struct FakeBackendRoad final : BackendRoad {
     }
     void nudgeBackend() override { ++nudges; }
     void clearAccountAccess() override { ++accessCleared; }
-    QString statusText() const override { return QStringLiteral("WSReconnectStatus.disconnected"); }
+    QCoro::Task<void> handleAccountDeviceListChanged(AccountDeviceListChange) override { co_return; }
+    // No socket: the status and relay of a road that never connected.
+    WSReconnectStatus status() const override { return WSReconnectStatus::disconnected; }
+    std::optional<WSReconnectStatus> socketStatus() const override { return std::nullopt; }
+    std::optional<QDateTime> backendSessionStart() const override { return std::nullopt; }
+    QCoro::Task<std::optional<Json>> sendRpcToBackend(Json, QString, int) override { co_return std::nullopt; }
+    void sendToBackend(const Json&) override {}
+    QCoro::Task<void> refreshLocalActorToken(QString) override { co_return; }
+    Json localActorContext(const QString&) const override { return Json::object(); }
+    QCoro::Task<RemoteAccountAccessState> reconcileRemotePermissionDenied(QString) override {
+        co_return RemoteAccountAccessState::unavailable;
+    }
 };
 
+// The local network as a test scripts its discovery: nothing is found unless `scan` says otherwise.
+struct ScriptedNetwork final : LocalNetworkAccess {
+    std::function<QCoro::Task<std::vector<MDNSClient>>(std::chrono::milliseconds)> scan;
+
+    QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds window) override {
+        if (!scan) co_return std::vector<MDNSClient>{};
+        QCoro::Task<std::vector<MDNSClient>> scanning = scan(window);
+        co_return co_await std::move(scanning);
+    }
+};
+
+// The notices the user would see, in order: (text, duration).
+struct NoticeLog final : NoticeMessenger {
+    void clearNotices() override {}
+    void showNotice(const QString& text, AppNoticeType, int durationMs) override {
+        shown.emplace_back(text, durationMs);
+    }
+    std::vector<std::pair<QString, int>> shown;
+};
+
+// A sign-out clearing of the module records that counts its runs and fails when told to.
+struct CountingCacheClearer final : ModuleCacheClearer {
+    int runs = 0;
+    bool fail = false;
+    QCoro::Task<void> clearModuleCache() override {
+        ++runs;
+        if (fail) throw std::runtime_error("disk full");
+        co_return;
+    }
+};
+
+// The hub as start-up registers it, driving fake roads.
 class HubTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PrefContainer::resetForTests();
+        resetGlobalState();
+        AppNotice::resetForTests();
+        AppNotice::setMessenger(&noticeLog);
         runTask(PrefContainer::open(QStringLiteral("ws_hub")))->erase();
-        hub = std::make_unique<WsHub>();
+        auto& r = Registry::I();
+        registerLink(r);
+        network = r.add<LocalNetworkAccess>(std::make_unique<ScriptedNetwork>());
+        hub = &r.get<WsHub>();
         hub->setLocalRoad(&road);
         hub->setBackendRoad(&backend);
-        hub->neighbours().errorNotice = [this](const QString& text, int ms) { notices.emplace_back(text, ms); };
-        // Discovery stays silent unless a test gives it something to find.
-        hub->neighbours().scanClients = [](std::chrono::milliseconds) -> QCoro::Task<std::vector<MDNSClient>> {
-            co_return std::vector<MDNSClient>{};
-        };
     }
     void TearDown() override {
-        hub.reset();
+        AppNotice::setMessenger(nullptr);
+        setAppInForeground(true);
+        resetGlobalState();
         Clock::useSystem();
-        PrefContainer::resetForTests();
     }
+
+    static QCoro::Task<void> noPackets() { co_return; }
 
     Json storedDevices() {
         const auto v = runTask(PrefContainer::open(QStringLiteral("ws_hub")))->read(QStringLiteral("ws_devices_v1"));
@@ -107,23 +175,29 @@ protected:
                 {"firstSeen", "2024-05-01T10:00:00.000Z"}, {"lastUpdated", "2024-05-01T10:00:00.000Z"}};
     }
 
+    ScopedDataDir dir;
     FakeLocalRoad road;
     FakeBackendRoad backend;
-    std::unique_ptr<WsHub> hub;
-    std::vector<std::pair<QString, int>> notices;
+    NoticeLog noticeLog;
+    std::vector<std::pair<QString, int>>& notices = noticeLog.shown;
+    LocalNetworkAccess* network = nullptr;
+    WsHub* hub = nullptr;
+
+    ScriptedNetwork& scripted() { return static_cast<ScriptedNetwork&>(*network); }
 };
 
 TEST_F(HubTest, ChainRunsActionsInOrderAndAFailureStopsOnlyItsCaller) {
     std::vector<int> order;
-    auto first = hub->_serializeLocalMutation(std::function<QCoro::Task<void>()>([&]() -> QCoro::Task<void> {
+    HubForRoads& chain = hub->forRoads();
+    auto first = chain.serializeLocalMutation(std::function<QCoro::Task<void>()>([&]() -> QCoro::Task<void> {
         co_await QCoro::sleepFor(30ms);
         order.push_back(1);
     }));
-    auto second = hub->_serializeLocalMutation(std::function<void()>([&] {
+    auto second = chain.serializeLocalMutation(std::function<void()>([&] {
         order.push_back(2);
         throw std::runtime_error("boom");
     }));
-    auto third = hub->_serializeLocalMutation(std::function<void()>([&] { order.push_back(3); }));
+    auto third = chain.serializeLocalMutation(std::function<void()>([&] { order.push_back(3); }));
     runTask(std::move(third));
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_THROW(runTask(std::move(second)), std::runtime_error);
@@ -147,7 +221,7 @@ TEST_F(HubTest, LoadKeepsEveryGoodEntryAndSaveWritesThemBack) {
     futureConfig["config"] = {{"mid", "E5"}, {"type", 9999}};  // a model this client does not know
     store(Json::array({a, broken, legacy, "not an entry", emptyManual, futureConfig}));
 
-    runTask(hub->_loadDevicesFromStorage());
+    runTask(hub->init(noPackets));  // the start loads the stored list
     EXPECT_EQ(hub->devices().mids(), (QStringList{"A1", "C3", "D4", "E5"}));
     const auto c3 = hub->devices().get("C3");
     EXPECT_EQ(c3->manualIp, QStringLiteral("10.0.0.7"));  // stored before the key existed
@@ -159,7 +233,7 @@ TEST_F(HubTest, LoadKeepsEveryGoodEntryAndSaveWritesThemBack) {
     EXPECT_EQ(hub->routes().leases()[0].ip, QStringLiteral("10.0.0.5"));
     EXPECT_EQ(hub->routes().leases()[0].source, LocalIpLeaseSource::mdns);
 
-    runTask(hub->_saveDevicesToStorage());
+    runTask(hub->forRoads().saveDevices());
     const Json saved = storedDevices();
     ASSERT_EQ(saved.size(), 4u);
     std::vector<std::string> keys;
@@ -174,8 +248,7 @@ TEST_F(HubTest, LoadKeepsEveryGoodEntryAndSaveWritesThemBack) {
     // The saved list reads back to the same entries; a list stored as JSON text reads too.
     store(Json(json::toStd(json::dumpText(saved))));
     WsHub again;
-    again.neighbours() = hub->neighbours();
-    runTask(again._loadDevicesFromStorage());
+    runTask(again.init(noPackets));
     EXPECT_EQ(again.devices().mids(), hub->devices().mids());
     EXPECT_EQ(again.devices().get("C3")->toJson(), hub->devices().get("C3")->toJson());
 }
@@ -298,7 +371,7 @@ TEST_F(HubTest, ResumeWorksOnlyAfterStartAndResetErasesTheHubContainer) {
     EXPECT_EQ(backend.nudges, 1);
     EXPECT_EQ(road.nudgedAll, 1);
 
-    runTask(hub->_saveDevicesToStorage());
+    runTask(hub->forRoads().saveDevices());
     const int generation = hub->localEnablementGeneration();
     runTask(hub->reset());
     EXPECT_FALSE(hub->isInitialized());
@@ -318,16 +391,7 @@ protected:
     void SetUp() override {
         HubTest::SetUp();
         responder.announce(QStringLiteral("tavik-M7"), QStringLiteral("127.0.0.1"));
-        auto discovery = std::make_shared<NoSystemDiscovery>();
-        auto factory = responder.socketFactory();
-        hub->neighbours().scanClients = [discovery, factory](std::chrono::milliseconds window) {
-            return MDNS_Service::scan_clients(window, {discovery, factory});
-        };
-        // The module answers on its own port of 127.0.0.1; the address discovery reports has none.
-        hub->neighbours().sendLocalCommand = [this](Json packet, QString address) {
-            if (address == QLatin1String("127.0.0.1")) address = module.address();
-            return postLocalCommand(std::move(packet), std::move(address));
-        };
+        Registry::I().add<LocalNetworkAccess>(std::make_unique<ResponderNetwork>(responder, module));
     }
 
     struct NoSystemDiscovery final : ServiceDiscovery {
@@ -335,6 +399,27 @@ protected:
             throw std::runtime_error("no daemon");
             co_return {};
         }
+    };
+
+    // Discovery through the test responder, without a system daemon. The module answers on its own
+    // port of 127.0.0.1; the address discovery reports has none.
+    struct ResponderNetwork final : LocalNetworkAccess {
+        ResponderNetwork(FakeMdnsResponder& responder, FakeModule& module)
+            : discovery(std::make_shared<NoSystemDiscovery>()),
+              factory(responder.socketFactory()),
+              module(module) {}
+
+        QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds window) override {
+            return MDNS_Service::scan_clients(window, {discovery, factory});
+        }
+        QCoro::Task<std::optional<Json>> sendLocalCommand(Json packet, QString address) override {
+            if (address == QLatin1String("127.0.0.1")) address = module.address();
+            return postLocalCommand(std::move(packet), std::move(address));
+        }
+
+        std::shared_ptr<NoSystemDiscovery> discovery;
+        DatagramSocketFactory factory;
+        FakeModule& module;
     };
 
     FakeMdnsResponder responder;
@@ -366,7 +451,7 @@ TEST_F(DiscoveryHubTest, ScanCreatesAnUndecidedEntryAndProbesItsConfigurationOnc
 
 TEST_F(HubTest, AFailingFirstScanShowsItsNoticeOnceAndAStaleScanAppliesNothing) {
     int scans = 0;
-    hub->neighbours().scanClients = [&](std::chrono::milliseconds) -> QCoro::Task<std::vector<MDNSClient>> {
+    scripted().scan = [&](std::chrono::milliseconds) -> QCoro::Task<std::vector<MDNSClient>> {
         ++scans;
         throw std::runtime_error("no network");
         co_return {};
@@ -378,7 +463,7 @@ TEST_F(HubTest, AFailingFirstScanShowsItsNoticeOnceAndAStaleScanAppliesNothing) 
     EXPECT_EQ(notices[0].first, QStringLiteral("Network scan error: no network"));
 
     // A scan that is running while scanning is switched off changes nothing when it ends.
-    hub->neighbours().scanClients = [&](std::chrono::milliseconds) -> QCoro::Task<std::vector<MDNSClient>> {
+    scripted().scan = [&](std::chrono::milliseconds) -> QCoro::Task<std::vector<MDNSClient>> {
         co_await QCoro::sleepFor(50ms);
         co_return std::vector<MDNSClient>{{QStringLiteral("10.0.0.5"), QStringLiteral("tavik-LATE")}};
     };
@@ -388,9 +473,45 @@ TEST_F(HubTest, AFailingFirstScanShowsItsNoticeOnceAndAStaleScanAppliesNothing) 
     EXPECT_FALSE(hub->devices().contains("LATE"));
 
     // In the background no scan runs.
-    hub->neighbours().appInForeground = [] { return false; };
+    setAppInForeground(false);
     runTask(hub->setMdnsEnabled(true));
     EXPECT_FALSE(hub->devices().contains("LATE"));
+}
+
+TEST_F(HubTest, TheAppStateSwitchKeepsDiscoveryFromScanning) {
+    FakeModule module(QStringLiteral("A1"));
+    int scans = 0;
+    scripted().scan = [&](std::chrono::milliseconds) -> QCoro::Task<std::vector<MDNSClient>> {
+        ++scans;
+        co_return std::vector<MDNSClient>{{module.address(), QStringLiteral("tavik-A1")}};
+    };
+    Registry::I().add(std::make_unique<AppStateDao>());
+    auto* prefs = runTask(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)));
+    prefs->write(QStringLiteral("app_state"), Json{{"disable_local", true}});
+    runTask(hub->setMdnsEnabled(true));
+    EXPECT_EQ(scans, 0);
+    EXPECT_FALSE(hub->devices().contains("A1"));
+
+    prefs->write(QStringLiteral("app_state"), Json{{"disable_local", false}});
+    runTask(hub->_scanMdnsOnce());
+    EXPECT_EQ(scans, 1);
+    ASSERT_TRUE(hub->devices().contains("A1"));
+    ASSERT_TRUE(waitUntil([&] { return hub->devices().get("A1")->config != nullptr; }, 5000));
+}
+
+TEST_F(HubTest, SignOutResetClearsTheModuleRecordsAndPassesOnTheirFailure) {
+    auto* cache = Registry::I().add<ModuleCacheClearer>(std::make_unique<CountingCacheClearer>());
+    auto& counting = static_cast<CountingCacheClearer&>(*cache);
+    runTask(hub->init(noPackets));
+    runTask(hub->reset());
+    EXPECT_EQ(counting.runs, 1);
+    EXPECT_EQ(backend.closes, 1);
+
+    // A failing clearing stops the reset before the sockets close and reaches its caller.
+    counting.fail = true;
+    EXPECT_THROW(runTask(hub->reset()), std::runtime_error);
+    EXPECT_EQ(counting.runs, 2);
+    EXPECT_EQ(backend.closes, 1);
 }
 
 // The device-list notices in the three translated languages, as the product text tables give them.

@@ -5,6 +5,7 @@
 #include "link/ConnectionTransitionJournal.h"
 #include "utils/Json.h"
 #include "link/PacketLogger.h"
+#include "testkit/GlobalState.h"
 #include "link/PacketM.h"
 
 namespace {
@@ -25,7 +26,7 @@ protected:
     void SetUp() override { Clock::setFake(QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC)); }
     void TearDown() override {
         Clock::useSystem();
-        PacketLogger::clearForTests();
+        resetGlobalState();
     }
 };
 
@@ -92,7 +93,7 @@ TEST_F(PacketLogTest, PacketHistoryTrimsFiftyAtATime) {
     PacketLogger::add({{"n", 1000}}, QStringLiteral("remote"));
     const auto logs = PacketLogger::getLogs();
     ASSERT_EQ(logs.size(), 951u);
-    EXPECT_EQ(logs.front()->data["n"], 50);
+    EXPECT_EQ(logs.front()->data()["n"], 50);
     EXPECT_EQ(logs.back()->src, "remote");
     for (int i = 0; i < 49; ++i) PacketLogger::add({{"n", i}}, QStringLiteral("local"));
     EXPECT_EQ(PacketLogger::getLogs().size(), 1000u);
@@ -112,30 +113,30 @@ TEST_F(PacketLogTest, CommandHistoryRecordsOutcomesAndStaysBounded) {
     PacketLogger::startCommand({{"header", "x"}, {"payload", {}}});
     auto cmds = PacketLogger::getCommandLogs();
     ASSERT_EQ(cmds.size(), 1u);
-    EXPECT_EQ(cmds[0]->data["mid"], "M7");
-    EXPECT_EQ(cmds[0]->data["method"], "config.get");
-    EXPECT_EQ(cmds[0]->data["outcome"], "pending");
+    EXPECT_EQ(cmds[0]->data()["mid"], "M7");
+    EXPECT_EQ(cmds[0]->data()["method"], "config.get");
+    EXPECT_EQ(cmds[0]->data()["outcome"], "pending");
 
     Clock::advanceMs(8LL * 24 * 3600 * 1000);
     const Json code = 403;
     PacketLogger::finishCommand(QString::fromStdString(cid), QStringLiteral("device_error"), &code);
     // The copy taken before shares the record.
-    EXPECT_EQ(cmds[0]->data["stage"], "completed");
-    EXPECT_EQ(cmds[0]->data["outcome"], "device_error");
-    EXPECT_EQ(cmds[0]->data["durationMs"], 604800000);
-    EXPECT_EQ(cmds[0]->data["errorCode"], "403");
+    EXPECT_EQ(cmds[0]->data()["stage"], "completed");
+    EXPECT_EQ(cmds[0]->data()["outcome"], "device_error");
+    EXPECT_EQ(cmds[0]->data()["durationMs"], 604800000);
+    EXPECT_EQ(cmds[0]->data()["errorCode"], "403");
 
     PacketLogger::startCommand(envelope("BBBBBBBBBBBBBBB2", "a b/c"));
     const Json mapCode = {{"x", 1}};
     PacketLogger::finishCommand(QStringLiteral("BBBBBBBBBBBBBBB2"), QStringLiteral("ok"), &mapCode);
     cmds = PacketLogger::getCommandLogs();
-    EXPECT_EQ(cmds.back()->data["mid"], "a_b_c");
-    EXPECT_FALSE(cmds.back()->data.contains("errorCode"));
+    EXPECT_EQ(cmds.back()->data()["mid"], "a_b_c");
+    EXPECT_FALSE(cmds.back()->data().contains("errorCode"));
 
     for (int i = 0; i < 120; ++i) PacketLogger::startCommand(envelope(QStringLiteral("C%1").arg(i, 15, 10, QLatin1Char('0')).toStdString()));
     cmds = PacketLogger::getCommandLogs();
     ASSERT_EQ(cmds.size(), 100u);
-    EXPECT_EQ(cmds.back()->data["cid"], "C000000000000119");
+    EXPECT_EQ(cmds.back()->data()["cid"], "C000000000000119");
 }
 
 TEST(PacketLogBounded, ReplacesUnsafeCharactersAndCuts) {

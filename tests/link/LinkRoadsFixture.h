@@ -5,72 +5,65 @@
 #include <chrono>
 #include <memory>
 
-#include "api/HttpClient.h"
-#include "api/HttpRequestInterceptor.h"
-#include "peers/FakeBackend.h"
-#include "peers/FakeModule.h"
-#include "platform/Clock.h"
-#include "platform/PrefContainer.h"
-#include "platform/SecureStore.h"
-#include "registry/Registry.h"
 #include "account/Auth.h"
-#include "shell/StorageService.h"
-#include "link/LocalAuthService.h"
-#include "packets/PacketRouter.h"
-#include "account/RPC_Remote_Service.h"
 #include "link/HubLinkFacts.h"
+#include "link/LocalAuthService.h"
+#include "link/LocalNetworkAccess.h"
+#include "link/PacketLogger.h"
 #include "link/WsBackendRoad.h"
 #include "link/WsHub.h"
 #include "link/WsLocalRoad.h"
+#include "peers/FakeBackend.h"
+#include "peers/FakeModule.h"
+#include "platform/Clock.h"
+#include "platform/MDNS_Service.h"
+#include "platform/PrefContainer.h"
+#include "registry/Registry.h"
+#include "shell/StorageService.h"
+#include "startup/Registration.h"
+#include "testkit/GlobalState.h"
+#include "testkit/TestLog.h"
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
-#include "link/PacketLogger.h"
 
-// The hub with both roads, the credential service, the shared HTTP client and the packet router,
-// against fake modules and a fake backend on 127.0.0.1. Discovery finds nothing; modules enter the
-// device list by address. The identity window and its retry are short so that tests stay quick.
+// Discovery that finds nothing; the rest of the local network is the system's.
+class SilentDiscovery final : public LocalNetworkAccess {
+public:
+    QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds) override {
+        co_return std::vector<MDNSClient>{};
+    }
+};
+
+// The program's wiring of the hub with both roads, the credential service, the shared HTTP client,
+// the account services and the packet router, against fake modules and a fake backend on
+// 127.0.0.1. Discovery finds nothing; modules enter the device list by address. The identity window
+// and its retry are short so that tests stay quick.
 class LinkRoadsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Registry::I().clearForTests();
-        PrefContainer::resetForTests();
-        SecureStore::setKeyringEnabled(false);
-        resetSecureStorageForTests();
-        LogA::clearForTests();
+        resetGlobalState();
         LogA::configure(LogLevel::Debug);
-        PacketLogger::clearForTests();
         runTask(PrefContainer::open(QStringLiteral("ws_hub")))->erase();
         auto& r = Registry::I();
-        http = r.add(std::make_unique<HttpClient>(get_server_url, std::make_unique<HttpRequestInterceptor>()));
-        auth = r.add(std::make_unique<LocalAuthService>());
-        account = r.add(std::make_unique<Auth>());
-        r.add(std::make_unique<RPC_Remote_Service>(*http));
-        hub = r.add(std::make_unique<WsHub>());
-        local = std::make_unique<WsLocalRoad>(*hub);
-        backend = std::make_unique<WsBackendRoad>(*hub);
-        hub->setLocalRoad(local.get());
-        hub->setBackendRoad(backend.get());
-        r.add<ModuleLinkFacts>(std::make_unique<HubLinkFacts>(*hub));
+        registerShell(r);
+        registerLink(r);
+        registerPackets(r);
+        registerSupport(r);
+        registerApi(r);
+        registerAccount(r);
+        r.add<LocalNetworkAccess>(std::make_unique<SilentDiscovery>());
+        auth = &r.get<LocalAuthService>();
+        account = &r.get<Auth>();
+        hub = &r.get<WsHub>();
+        local = &r.get<WsLocalRoad>();
+        backend = &r.get<WsBackendRoad>();
         local->timings().identityWindow = std::chrono::milliseconds(600);
         local->timings().identityRetry = std::chrono::milliseconds(200);
-        hub->neighbours().scanClients =
-            [](std::chrono::milliseconds) -> QCoro::Task<std::vector<MDNSClient>> {
-            co_return std::vector<MDNSClient>{};
-        };
-        hub->neighbours().packetRouter = [this](QString message, bool fromLocal, QString source,
-                                                WsHub::Neighbours::DeviceListHandler onChange) {
-            return PacketRouter::handle(std::move(message), fromLocal, hub->packetCallback(),
-                                        std::move(source), hub, std::move(onChange));
-        };
     }
 
     void TearDown() override {
-        backend.reset();
-        local.reset();
-        Registry::I().clearForTests();
-        PrefContainer::resetForTests();
-        resetSecureStorageForTests();
+        resetGlobalState();
         LogA::configure(LogLevel::Warning);
         Clock::useSystem();
     }
@@ -85,7 +78,7 @@ protected:
         account->setCurrentUser(user);
     }
 
-    // Puts a shown module with a manual address into the device list and reconciles.
+    // Puts a shown module with a manual address into the device list and plans the local sockets.
     void addModule(const QString& mid, const QString& address) {
         WsListEntry e;
         e.mid = mid;
@@ -95,14 +88,11 @@ protected:
         e.show = true;
         e.firstSeen = e.lastUpdated = Clock::now().toUTC();
         hub->devices().put(std::move(e));
-        runTask(hub->_reconcile());
+        reconcile();
     }
 
-    bool logged(const QString& part) const {
-        for (const auto& entry : LogA::getLogs())
-            if (entry.msg.contains(part)) return true;
-        return false;
-    }
+    // The hub's reconcile, as the roads ask for it.
+    void reconcile() { runTask(hub->forRoads().reconcile()); }
 
     void saveCredentials(const QString& mid, const QString& token, const QString& password) {
         runTask(getSecureStorage().write(QStringLiteral("localAuthToken.mid.") + mid, token));
@@ -110,10 +100,9 @@ protected:
     }
 
     ScopedDataDir dir;
-    HttpClient* http = nullptr;
     LocalAuthService* auth = nullptr;
     Auth* account = nullptr;
     WsHub* hub = nullptr;
-    std::unique_ptr<WsLocalRoad> local;
-    std::unique_ptr<WsBackendRoad> backend;
+    WsLocalRoad* local = nullptr;
+    WsBackendRoad* backend = nullptr;
 };

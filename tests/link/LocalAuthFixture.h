@@ -6,14 +6,14 @@
 #include <optional>
 
 #include "LocalModuleStub.h"
-#include "api/HttpClient.h"
-#include "api/HttpRequestInterceptor.h"
+#include "link/LocalAuthService.h"
+#include "link/LocalRouteVerifier.h"
 #include "platform/SecureStore.h"
+#include "ports/LocalPasswordPrompt.h"
 #include "registry/Registry.h"
 #include "shell/StorageService.h"
-#include "link/LocalAuthService.h"
-#include "ports/LocalPasswordPrompt.h"
-#include "link/LocalRouteVerifier.h"
+#include "startup/Registration.h"
+#include "testkit/GlobalState.h"
 #include "testkit/TestUtil.h"
 
 // The hub's proved addresses, as a test sets them.
@@ -43,23 +43,16 @@ public:
     std::vector<std::pair<QString, QString>> shown;
 };
 
-// A fresh secure store, the shared HTTP client and the credential service, with no hub and no
-// password dialog until a test installs them.
+// A fresh secure store, the shared HTTP client (as start-up registers it) and the credential
+// service, with no hub and no password dialog until a test installs them.
 class LocalAuthFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Registry::I().clearForTests();
-        SecureStore::setKeyringEnabled(false);
-        resetSecureStorageForTests();
-        Registry::I().add(std::make_unique<HttpClient>(get_server_url, std::make_unique<HttpRequestInterceptor>()));
+        resetGlobalState();
+        registerApi(Registry::I());
         auth = Registry::I().add(std::make_unique<LocalAuthService>());
     }
-    void TearDown() override {
-        LocalPasswordPrompt::set(nullptr);
-        LocalRouteVerifier::set(nullptr);
-        Registry::I().clearForTests();
-        resetSecureStorageForTests();
-    }
+    void TearDown() override { resetGlobalState(); }
 
     std::optional<QString> stored(const QString& key) { return runTask(getSecureStorage().read(key)); }
     void seed(const QString& key, const QString& value) { runTask(getSecureStorage().write(key, value)); }

@@ -62,8 +62,8 @@ TEST_F(LocalRoadTest, AShownModuleGetsOneSocketThatCountsOnlyAfterItsIdentityAns
     EXPECT_EQ(observed[0]["localConnection"]["connected"], true);
 
     // Planning again changes nothing: still one socket, one upgrade.
-    runTask(hub->_reconcile());
-    runTask(hub->_reconcile());
+    reconcile();
+    reconcile();
     EXPECT_EQ(module.upgradesAccepted(), 1);
     EXPECT_EQ(local->localClients().size(), 1u);
 
@@ -71,9 +71,9 @@ TEST_F(LocalRoadTest, AShownModuleGetsOneSocketThatCountsOnlyAfterItsIdentityAns
     ASSERT_TRUE(waitUntil([] { return !PacketLogger::getLogs().empty(); }));
     const PacketM& first = *PacketLogger::getLogs().front();
     EXPECT_EQ(first.src, "local");
-    EXPECT_EQ(first.data["method"], "NotifyConfig");
-    EXPECT_EQ(first.data["src"], "A1");
-    EXPECT_EQ(first.data["params"]["mid"], "A1");
+    EXPECT_EQ(first.data()["method"], "NotifyConfig");
+    EXPECT_EQ(first.data()["src"], "A1");
+    EXPECT_EQ(first.data()["params"]["mid"], "A1");
 }
 
 TEST_F(LocalRoadTest, ASocketNamingAnotherModuleIsDroppedAndThatModuleRecorded) {
@@ -185,7 +185,7 @@ TEST_F(LocalRoadTest, HidingAModuleKeepsItsProvedSocketUntilItDrops) {
     module.script.answerIdentity = false;
     module.abortClients();
     ASSERT_TRUE(waitUntil([&] { return !hub->isLocalConnected("A1"); }));
-    runTask(hub->_reconcile());
+    reconcile();
     EXPECT_TRUE(local->localClients().empty());
     EXPECT_EQ(hub->phoneDirectConnectionStateFor("A1"), PhoneDirectConnectionState::unavailable);
 }

@@ -1,6 +1,7 @@
 // Reconcile planning and link state without sockets: which modules are prepared and in which order,
 // what blocks planning, suppressed routes, revisions and the preparation back-off.
 #include "LinkRoadsFixture.h"
+#include "link/LocalSocketPlanner.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
 
     QStringList planned() {
         QStringList mids;
-        for (const auto& p : local->_planReconcileLocked()) mids << p->mid;
+        for (const auto& p : local->planner().planReconcileLocked()) mids << p->mid;
         return mids;
     }
 };
@@ -58,7 +59,7 @@ TEST_F(PlanningTest, NothingIsPlannedWhileLocalConnectionsAreOffOrForAStaleScan)
     runTask(hub->closeLocal());
     runTask(local->reconcile(std::nullopt));
     EXPECT_FALSE(local->hasPendingPreparation("B1"));
-    hub->_enableLocalConnections();
+    hub->forRoads().enableLocalConnections();
     runTask(local->reconcile(hub->scanGeneration() + 1));
     EXPECT_FALSE(local->hasPendingPreparation("B1"));
 }
@@ -81,7 +82,7 @@ TEST_F(PlanningTest, AnAddressOwnedByAnotherModuleSuppressesTheRouteUntilTheLeas
 }
 
 TEST_F(PlanningTest, FailedPreparationsBackOff) {
-    WsLocalRoad::LocalPreparationBackoff backoff{Clock::nowMs(), 10s};
+    LocalSocketPlanner::LocalPreparationBackoff backoff{Clock::nowMs(), 10s};
     std::vector<int64_t> delays;
     for (const int64_t at : {0, 30000, 59000, 60000, 70000, 90000, 130000, 190000, 250000})
         delays.push_back(backoff.takeDelay(Clock::nowMs() + at).count());

@@ -6,6 +6,7 @@
 #include "link/RestService.h"
 #include "utils/Errors.h"
 #include "utils/HttpError.h"
+#include "testkit/TestLog.h"
 #include "utils/LogA.h"
 
 namespace {
@@ -171,13 +172,12 @@ TEST_F(RestServiceTest, SettingsReadsAndWrites) {
     const Json& sent = module.received().back().body;
     EXPECT_EQ(sent["params"]["password"], "wifi-secret");
     EXPECT_EQ(sent["params"]["reset"], true);
-    bool logged = false;
-    for (const auto& entry : LogA::getLogs()) {
-        EXPECT_FALSE(entry.msg.contains("wifi-secret") || entry.msg.contains("cloudtok-9"))
-            << entry.msg.toStdString();
-        logged = logged || entry.msg.startsWith("jrpc_config_set result = ");
+    bool resultLogged = false;
+    for (const QString& message : loggedMessages()) {
+        EXPECT_FALSE(message.contains("wifi-secret") || message.contains("cloudtok-9")) << message.toStdString();
+        resultLogged = resultLogged || message.startsWith("jrpc_config_set result = ");
     }
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(resultLogged);
 
     module.handlers["sys.wifi_scan_sync"] = [](const Json&) {
         return Json{

@@ -14,6 +14,7 @@
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"
 #include "link/PacketLogger.h"
+#include "testkit/GlobalState.h"
 #include "link/PacketM.h"
 
 namespace {
@@ -78,7 +79,7 @@ class WebsocketAutoTest : public ::testing::Test {
 protected:
     void TearDown() override {
         Clock::useSystem();
-        PacketLogger::clearForTests();
+        resetGlobalState();
     }
 };
 
@@ -292,8 +293,8 @@ TEST_F(EnvelopeTest, RepliesMatchBySourceAndSequence) {
 
     const auto cmds = PacketLogger::getCommandLogs();
     ASSERT_EQ(cmds.size(), 2u);
-    EXPECT_EQ(cmds[0]->data["outcome"], "ok");
-    EXPECT_EQ(cmds[0]->data["transport"], "remote_ws");
+    EXPECT_EQ(cmds[0]->data()["outcome"], "ok");
+    EXPECT_EQ(cmds[0]->data()["transport"], "remote_ws");
     EXPECT_EQ(p.ws->pendingRequestCount(), 0);
 }
 
@@ -315,8 +316,8 @@ TEST_F(EnvelopeTest, ErrorRepliesOfAnyKindFailTheRequest) {
             EXPECT_EQ(e.reply()["payload"]["error"], c.payloadError);
         }
         const auto rec = PacketLogger::getCommandLogs().back();
-        EXPECT_EQ(rec->data["outcome"], "device_error");
-        EXPECT_EQ(rec->data.value("errorCode", Json()), c.expectedCode);
+        EXPECT_EQ(rec->data()["outcome"], "device_error");
+        EXPECT_EQ(rec->data().value("errorCode", Json()), c.expectedCode);
         EXPECT_EQ(p.ws->status(), WSReconnectStatus::connected);  // only the request failed
     }
     backend.relay = [](const QString&, const Json&) { return Json{{"error", false}, {"params", 1}}; };
@@ -332,7 +333,7 @@ TEST_F(EnvelopeTest, TimeoutsNotConnectedAndDisposeFailRequestsWithTheirTexts) {
         EXPECT_EQ(e.kind(), WsErrorKind::timeout);
         EXPECT_EQ(e.message(), QStringLiteral("WebSocket request to M7 timed out"));
     }
-    EXPECT_EQ(PacketLogger::getCommandLogs().back()->data["outcome"], "timeout");
+    EXPECT_EQ(PacketLogger::getCommandLogs().back()->data()["outcome"], "timeout");
 
     // A request without a time-out waits until the socket ends.
     std::optional<QString> failure;
@@ -341,7 +342,7 @@ TEST_F(EnvelopeTest, TimeoutsNotConnectedAndDisposeFailRequestsWithTheirTexts) {
     p.ws->dispose();
     ASSERT_TRUE(waitUntil([&] { return failure.has_value(); }));
     EXPECT_EQ(*failure, QStringLiteral("WebSocket disposed by client"));
-    EXPECT_EQ(PacketLogger::getCommandLogs().back()->data["outcome"], "disconnected");
+    EXPECT_EQ(PacketLogger::getCommandLogs().back()->data()["outcome"], "disconnected");
 
     const auto before = PacketLogger::getCommandLogs().size();
     EXPECT_THROW(send({{"method", "config.get"}}), WsError);

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "ModelTestUtil.h"
 #include "models/IRCodeM.h"
 #include "models/InputM.h"
 #include "models/RFCodeM.h"
 #include "models/RelayM.h"
 #include "models/WifiNetworkM.h"
+#include "testkit/TestJson.h"
 
 namespace {
 
 TEST(RFCodeM, ShortAndLongKeys) {
-    const RFCodeM longKeys = RFCodeM::fromMap(J(R"({"code":" 5592405 ","name":"Gate","id":3,"device":"fob"})"));
+    const RFCodeM longKeys =
+        RFCodeM::fromMap(J(R"({"code":" 5592405 ","name":"Gate","id":3,"device":"fob"})"));
     const RFCodeM shortKeys = RFCodeM::fromMap(J(R"({"c":5592405,"n":"Gate","rid":3,"dev":"fob"})"));
     EXPECT_EQ(longKeys, shortKeys);
     EXPECT_EQ(longKeys.hashCode(), shortKeys.hashCode());
@@ -27,8 +28,9 @@ TEST(RFCodeM, HiddenFlagAndDisplayName) {
         const char* map;
         bool hidden;
     };
-    for (const Case& c : {Case{R"({"rh":true})", false}, Case{R"({"rh":1})", true}, Case{R"({"rh":"1"})", true},
-                          Case{R"({"hidden":1.7})", true}, Case{R"({"rh":2})", false}, Case{"{}", false}})
+    for (const Case& c :
+         {Case{R"({"rh":true})", false}, Case{R"({"rh":1})", true}, Case{R"({"rh":"1"})", true},
+          Case{R"({"hidden":1.7})", true}, Case{R"({"rh":2})", false}, Case{"{}", false}})
         EXPECT_EQ(RFCodeM::fromMap(J(c.map)).hidden, c.hidden) << c.map;
     EXPECT_EQ(T(RFCodeM::fromMap(J(R"({"rh":1})")).toMap()), N(R"({"rh":1})"));
 
@@ -44,7 +46,8 @@ TEST(IRCodeM, ReadsBothKeySetsAndWritesShortKeys) {
         "freqKHz":38,"rep":"TRUE","ovf":0,"ac":1,"raw":[9000,"4500",null,"x",560.7]})";
     const IRCodeM ir = IRCodeM::fromMap(J(learned));
     EXPECT_EQ(ir.id, 4);
-    EXPECT_EQ(T(ir.toMap()), N(R"({"id":4,"n":"TV power","dev":"tv","hash":3735928559,"ts":1700000000,"p":"NEC",
+    EXPECT_EQ(T(ir.toMap()),
+              N(R"({"id":4,"n":"TV power","dev":"tv","hash":3735928559,"ts":1700000000,"p":"NEC",
         "pt":3,"bits":32,"v":"0x20DF10EF","a":4,"c":8,"rl":68,"frq":38,"rep":true,"ac":true,"raw":[9000,4500,560]})"));
     EXPECT_EQ(ir.hashHex(), "0xDEADBEEF");
     EXPECT_EQ(ir.detailLine(), "NEC - 32 bits - 68 raw");
@@ -62,8 +65,9 @@ TEST(IRCodeM, RepeatFlagForms) {
         const char* rep;
         bool value;
     };
-    for (const Case& c : {Case{R"("true")", true}, Case{R"(" True ")", true}, Case{"1", true}, Case{"true", true},
-                          Case{R"("1")", true}, Case{R"("yes")", false}, Case{"0", false}, Case{"[1]", false}}) {
+    for (const Case& c :
+         {Case{R"("true")", true}, Case{R"(" True ")", true}, Case{"1", true}, Case{"true", true},
+          Case{R"("1")", true}, Case{R"("yes")", false}, Case{"0", false}, Case{"[1]", false}}) {
         const std::string map = std::string(R"({"rep":)") + c.rep + "}";
         EXPECT_EQ(IRCodeM::fromMap(J(map.c_str())).rep, c.value) << c.rep;
     }
@@ -127,7 +131,8 @@ TEST(LegacyRecords, RelayAndInputRules) {
     const InputM in = InputM::fromMap(J(R"({"it":5,"n":"Door","ic":86})"));
     EXPECT_EQ(T(in.toMap()), N(R"({"n":"Door","ic":86,"t":0,"it":5})"));
     EXPECT_EQ(in.toString(),
-              "InputM{name: Door, icon: 86, type: DETACHED, boundOutputId: null, inverted: null, inching_time_s: 5}");
+              "InputM{name: Door, icon: 86, type: DETACHED, boundOutputId: null, inverted: null, "
+              "inching_time_s: 5}");
     EXPECT_EQ(in.hashCode(), InputM::fromMap(in.toMap()).hashCode());
 }
 

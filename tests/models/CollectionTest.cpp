@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ModelTestUtil.h"
 #include "models/Collection.h"
 #include "models/DinM1.h"
 #include "models/DoutM1.h"
 #include "models/GroupM.h"
 #include "models/SceneM.h"
 #include "models/SensorCM1.h"
+#include "testkit/TestJson.h"
 
 namespace {
 
@@ -25,8 +25,9 @@ TEST(Collection, StoredOutputsRoundTrip) {
     EXPECT_EQ(c.items.size(), 3u);
     EXPECT_EQ(c[1].icon, 45);
     EXPECT_EQ(T(c.toMap()), N(stored));
-    EXPECT_EQ(c.toString(), "{mid:DEMO-HM9-001, t:douts, _c:1, items=({i:0, n:Living Room Lamp, icon:30}, "
-                            "{i:2, n:Water Pump, icon:45}, {i:3, n:null, icon:50})}");
+    EXPECT_EQ(c.toString(),
+              "{mid:DEMO-HM9-001, t:douts, _c:1, items=({i:0, n:Living Room Lamp, icon:30}, "
+              "{i:2, n:Water Pump, icon:45}, {i:3, n:null, icon:50})}");
 }
 
 TEST(Collection, HeaderDefaultsAndVersionKey) {
@@ -41,9 +42,15 @@ TEST(Collection, HeaderDefaultsAndVersionKey) {
 
 TEST(Collection, WrongKindsFailTheCollection) {
     const char* cases[] = {
-        R"({"_c":"4"})",          R"({"_c":4.0})",          R"({"t":5})",
-        R"({"mid":1})",           R"({"items":{}})",        R"({"items":[1]})",
-        R"({"items":[{"i":"1"}]})", R"({"items":[{"i":1,"ss":1.0}]})", R"({"items":[{"i":1,"n":2}]})",
+        R"({"_c":"4"})",
+        R"({"_c":4.0})",
+        R"({"t":5})",
+        R"({"mid":1})",
+        R"({"items":{}})",
+        R"({"items":[1]})",
+        R"({"items":[{"i":"1"}]})",
+        R"({"items":[{"i":1,"ss":1.0}]})",
+        R"({"items":[{"i":1,"n":2}]})",
         R"({"items":[{"i":1,"ic":"30"}]})",
     };
     for (const char* map : cases) EXPECT_THROW(read<DoutM1>(map), JsonTypeError) << map;
@@ -70,7 +77,9 @@ TEST(DinM1, KindDefaultsIconsAndEquality) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.hashCode(), b.hashCode());
     EXPECT_FALSE(a == DinM1::fromMap(J(R"({"i":1,"n":"S","t":3,"o":2})")));
-    EXPECT_EQ(a.toString(), "{id: 1, name: S, icon: null, type: 1, boundOutputId: 2, inverted: null, inching_time_s: null}");
+    EXPECT_EQ(
+        a.toString(),
+        "{id: 1, name: S, icon: null, type: 1, boundOutputId: 2, inverted: null, inching_time_s: null}");
 }
 
 TEST(SceneM, ReadsAndWritesScenes) {
@@ -84,7 +93,8 @@ TEST(SceneM, ReadsAndWritesScenes) {
          R"({"i":null,"n":"All On","e":null,"o":[{"i":0,"t":1,"v":1},{"i":1,"v":0}]})"},
     };
     for (const auto& c : cases) EXPECT_EQ(T(SceneM::fromMap(J(c.in)).toMap()), N(c.out)) << c.in;
-    for (const char* bad : {R"({"i":"1"})", R"({"n":1})", R"({"e":true})", R"({"o":[{"v":"1"}]})", R"({"o":{}})"})
+    for (const char* bad :
+         {R"({"i":"1"})", R"({"n":1})", R"({"e":true})", R"({"o":[{"v":"1"}]})", R"({"o":{}})"})
         EXPECT_THROW(SceneM::fromMap(J(bad)), JsonTypeError) << bad;
 
     const SceneM s = SceneM::fromMap(J(R"({"i":2,"n":"Off","e":1,"o":[{"i":0,"v":0}]})"));
@@ -95,7 +105,8 @@ TEST(SceneM, ReadsAndWritesScenes) {
     EXPECT_FALSE(s == copy);
     EXPECT_EQ(s, s.copyWith());
     EXPECT_EQ(s.hashCode(), s.copyWith().hashCode());
-    EXPECT_EQ(s.toString(), "SceneM{id: 2, name: Off, enabled: 1, outputs: [O{id: 0, type: null, value: 0}]}");
+    EXPECT_EQ(s.toString(),
+              "SceneM{id: 2, name: Off, enabled: 1, outputs: [O{id: 0, type: null, value: 0}]}");
 }
 
 TEST(GroupM, ReadsAndWritesGroups) {
@@ -112,7 +123,8 @@ TEST(GroupM, ReadsAndWritesGroups) {
 }
 
 TEST(Collection, OtherItemKindsThroughTheBase) {
-    const auto scenes = read<SceneM>(R"({"t":"scenes","_c":2,"mid":"M","items":[{"i":1,"n":"All On","e":1,"o":[]}]})");
+    const auto scenes =
+        read<SceneM>(R"({"t":"scenes","_c":2,"mid":"M","items":[{"i":1,"n":"All On","e":1,"o":[]}]})");
     EXPECT_EQ(T(scenes.toMap().at("items")), N(R"([{"i":1,"n":"All On","e":1,"o":[]}])"));
     const auto sensors = read<SensorCM1>(R"({"t":"sensors","items":[{"i":1,"t":2}]})");
     EXPECT_EQ(sensors[0].type, SensorType_t::Temperature);

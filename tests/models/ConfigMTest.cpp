@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ModelTestUtil.h"
 #include "models/ConfigM.h"
 #include "models/security/SSSensor.h"
+#include "testkit/TestJson.h"
+#include "testkit/TestLog.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(ConfigM, MinimalConfigurationTakesParserDefaults) {
     EXPECT_EQ(c.inputCount, 0);
     EXPECT_FALSE(c.mac || c.v_c || c.network || c.relays || c.ssc || c.security_system_enabled);
     EXPECT_EQ(T(c.toMap()), N(R"({"mid":"X1","type":20,"rc":0,"ic":0})"));
-    EXPECT_TRUE(LogA::getLogs().isEmpty());
+    EXPECT_TRUE(loggedMessages().isEmpty());
     // The plain constructor leaves even the counts unset.
     EXPECT_EQ(T(ConfigM{}.toMap()), "{}");
 }
@@ -78,20 +79,20 @@ TEST(ConfigM, MissingMidOrTypeIsLoggedAndStillParsed) {
     for (const auto& c : cases) {
         LogA::clearForTests();
         EXPECT_TRUE(ConfigM::fromMap2(J(c.map))) << c.map;
-        EXPECT_TRUE(logged(c.log)) << c.map;
+        EXPECT_TRUE(loggedExactly(c.log)) << c.map;
     }
 }
 
 TEST(ConfigM, ValuesOfTheWrongKindFailTheParse) {
     const char* cases[] = {
-        R"({"mid":"X","type":99})",            // not a model code
+        R"({"mid":"X","type":99})",  // not a model code
         R"({"mid":"X","type":"20"})",
         R"({"mid":5,"type":20})",
         R"({"mid":"X","type":20,"network":3})",
         R"({"mid":"X","type":20,"network":"2"})",
-        R"({"mid":"X","type":20,"rc":2.0})",   // strict integer
+        R"({"mid":"X","type":20,"rc":2.0})",  // strict integer
         R"({"mid":"X","type":20,"sc":true})",
-        R"({"mid":"X","type":20,"cf":"2"})",   // truncating integer takes no text
+        R"({"mid":"X","type":20,"cf":"2"})",  // truncating integer takes no text
         R"({"mid":"X","type":20,"_c":"7"})",
         R"({"mid":"X","type":20,"relays":{}})",
         R"({"mid":"X","type":20,"relays":[1]})",
@@ -121,8 +122,14 @@ TEST(ConfigM, SecurityFlagTakesEveryForm) {
         const char* ss;
         std::optional<int64_t> enabled;
     };
-    const Case cases[] = {{"true", 1}, {"false", 0}, {R"(" 1 ")", 1}, {"1.9", 1}, {R"("x")", std::nullopt},
-                          {"[1]", std::nullopt}, {"null", std::nullopt}, {R"({"is":3})", 1}};
+    const Case cases[] = {{"true", 1},
+                          {"false", 0},
+                          {R"(" 1 ")", 1},
+                          {"1.9", 1},
+                          {R"("x")", std::nullopt},
+                          {"[1]", std::nullopt},
+                          {"null", std::nullopt},
+                          {R"({"is":3})", 1}};
     for (const auto& c : cases) {
         const std::string map = std::string(R"({"mid":"X","type":20,"ss":)") + c.ss + "}";
         const ConfigM cfg = parse(map.c_str());

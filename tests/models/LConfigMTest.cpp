@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ModelTestUtil.h"
 #include "models/LConfigM.h"
+#include "testkit/TestJson.h"
 
 namespace {
 
@@ -14,8 +14,9 @@ TEST(LConfigM, LocalSettingsRoundTripInKeyOrder) {
     const LConfigM c = LConfigM::fromMap(J(reply));
     EXPECT_EQ(T(c.toMap()), N(reply));
     EXPECT_EQ(c.rc, RemoteConnection::enabled);
-    EXPECT_EQ(c.toString(),
-              "LConfigM(ssid: Home, baseIp: 192.168.1.1, static_ip: 192.168.1.40, gateway: 192.168.1.1, isAp: 0)");
+    EXPECT_EQ(
+        c.toString(),
+        "LConfigM(ssid: Home, baseIp: 192.168.1.1, static_ip: 192.168.1.40, gateway: 192.168.1.1, isAp: 0)");
 }
 
 TEST(LConfigM, PartialRecordsWriteOnlyTheirFields) {
@@ -36,13 +37,14 @@ TEST(LConfigM, RemoteConnectionCodes) {
         EXPECT_EQ(l.rc->code(), c.code) << c.map;
         EXPECT_EQ(l.toMap().at("rc"), c.code) << c.map;
     }
-    for (const char* bad : {R"({"rc":"1"})", R"({"isAp":"1"})", R"({"ssid":5})", R"({"susers":[{"ph":9121234567}]})",
-                            R"({"msb":9600.0})"})
+    for (const char* bad : {R"({"rc":"1"})", R"({"isAp":"1"})", R"({"ssid":5})",
+                            R"({"susers":[{"ph":9121234567}]})", R"({"msb":9600.0})"})
         EXPECT_THROW(LConfigM::fromMap(J(bad)), JsonTypeError) << bad;
 }
 
 TEST(LConfigM, SimUsers) {
-    const LConfigM c = LConfigM::fromMap(J(R"({"susers":[{"ph":"+1 234-5678","n":"  Sara "},"junk",{"ph":"none"}]})"));
+    const LConfigM c =
+        LConfigM::fromMap(J(R"({"susers":[{"ph":"+1 234-5678","n":"  Sara "},"junk",{"ph":"none"}]})"));
     ASSERT_TRUE(c.susers);
     EXPECT_EQ(c.susers->size(), 2u);
     EXPECT_EQ(T(c.toMap().at("susers")), N(R"([{"ph":"12345678","n":"Sara"}])"));
@@ -67,10 +69,14 @@ TEST(LConfigM, DirectNotificationRules) {
         {R"([])", R"([])"},
         {R"([{"t":"SS_TRG","ms":[{"m":"dcal","u":["123","1-2-3",null,456],"du":30}]}])",
          R"([{"t":"SS_TRG","ms":[{"m":"dcal","u":["123","456"],"du":30}]}])"},
-        {R"([{"t":"SS_TRG","ms":[{"m":"dcal","u":["123"],"du":0}]}])", R"([{"t":"SS_TRG","ms":[{"m":"dcal","u":["123"]}]}])"},
-        {R"([{"t":"SS_TRG","ms":[{"m":"dsms","u":["123"],"du":30}]}])", R"([{"t":"SS_TRG","ms":[{"m":"dsms","u":["123"]}]}])"},
-        {R"([{"t":"  ","ms":[{"m":"dsms","u":["123"]}]},{"t":"X","ms":[{"m":"dsms","u":["abc"]}]},5])", R"([])"},
-        {R"([{"t":7,"ms":[{"m":" dcal ","u":[98.5],"du":12.9},"x"]}])", R"([{"t":"7","ms":[{"m":"dcal","u":["985"],"du":12}]}])"},
+        {R"([{"t":"SS_TRG","ms":[{"m":"dcal","u":["123"],"du":0}]}])",
+         R"([{"t":"SS_TRG","ms":[{"m":"dcal","u":["123"]}]}])"},
+        {R"([{"t":"SS_TRG","ms":[{"m":"dsms","u":["123"],"du":30}]}])",
+         R"([{"t":"SS_TRG","ms":[{"m":"dsms","u":["123"]}]}])"},
+        {R"([{"t":"  ","ms":[{"m":"dsms","u":["123"]}]},{"t":"X","ms":[{"m":"dsms","u":["abc"]}]},5])",
+         R"([])"},
+        {R"([{"t":7,"ms":[{"m":" dcal ","u":[98.5],"du":12.9},"x"]}])",
+         R"([{"t":"7","ms":[{"m":"dcal","u":["985"],"du":12}]}])"},
     };
     for (const auto& c : cases) {
         const std::string map = std::string(R"({"dnotifs":)") + c.dnotifs + "}";

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ModelTestUtil.h"
 #include "models/BStatM.h"
+#include "testkit/TestJson.h"
 
 namespace {
 
@@ -29,8 +29,11 @@ TEST(BStatM, FreshnessBounds) {
         bool fresh;
     };
     const Case cases[] = {
-        {seconds{0}, true},   {seconds{180}, true},  {seconds{180} + microseconds{1}, false},
-        {-seconds{30}, true}, {-seconds{30} - microseconds{1}, false},
+        {seconds{0}, true},
+        {seconds{180}, true},
+        {seconds{180} + microseconds{1}, false},
+        {-seconds{30}, true},
+        {-seconds{30} - microseconds{1}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BStatM::isConnectionTimestampFresh(now - c.offset, now), c.fresh) << c.offset.count();
@@ -49,9 +52,11 @@ TEST(BStatM, UsableAndOnlineDecisions) {
         {R"({"uat":"2024-05-01T09:59:00Z"})", false, false},
         {R"({"online":false,"uat":"2024-05-01T09:59:00Z"})", true, false},
         // An observation time that is no date-time falls back to "lastOnline" while online.
-        {R"({"online":true,"observedAt":"soon","lastOnline":"2024-05-01T09:58:00Z","uat":"2024-05-01T09:00:00Z"})", true, true},
+        {R"({"online":true,"observedAt":"soon","lastOnline":"2024-05-01T09:58:00Z","uat":"2024-05-01T09:00:00Z"})",
+         true, true},
         // Offline records skip "lastOnline" and fall back to "uat", then "cat".
-        {R"({"online":false,"lastOnline":"2024-05-01T09:59:00Z","cat":"2024-05-01T09:00:00Z"})", false, false},
+        {R"({"online":false,"lastOnline":"2024-05-01T09:59:00Z","cat":"2024-05-01T09:00:00Z"})", false,
+         false},
         {R"({"online":true,"uat":"2024-05-01T09:00:00Z"})", false, false},
     };
     for (const auto& c : cases) {

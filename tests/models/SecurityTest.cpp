@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ModelTestUtil.h"
 #include "models/security/SSSensor.h"
 #include "models/security/SSState.h"
+#include "testkit/TestJson.h"
+#include "testkit/TestLog.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ TEST(SSSensor, LenientFieldsAndFallbacks) {
 TEST(SSSensor, TypeRules) {
     LogA::clearForTests();
     EXPECT_EQ(SSSensor::fromMap(J(R"({"c":1})")).type, SSSensorType::RF);
-    EXPECT_TRUE(logged("RF security entry has no type"));
-    for (const char* bad : {R"({"t":5})", R"({"t":"1"})", R"({"t":1,"z":"2"})", R"({"t":1,"a":1.0})",
-                            R"({"t":1,"n":5})"})
+    EXPECT_TRUE(loggedExactly("RF security entry has no type"));
+    for (const char* bad :
+         {R"({"t":5})", R"({"t":"1"})", R"({"t":1,"z":"2"})", R"({"t":1,"a":1.0})", R"({"t":1,"n":5})"})
         EXPECT_THROW(SSSensor::fromMap(J(bad)), JsonTypeError) << bad;
 }
 
@@ -64,7 +65,8 @@ TEST(SSSensor, CopyWithGivesASeparateEntryOfTableValues) {
     copy.name = QStringLiteral("changed");
     EXPECT_EQ(s.name, "Hall");
 
-    const SSSensor moved = s.copyWith({.name = QStringLiteral("Porch"), .zone = SSSensorZone::panic24h, .siren_enabled = 1});
+    const SSSensor moved =
+        s.copyWith({.name = QStringLiteral("Porch"), .zone = SSSensorZone::panic24h, .siren_enabled = 1});
     EXPECT_EQ(T(moved.toMap()), N(R"({"rid":3,"c":9,"n":"Porch","z":8,"t":1,"si":1,"ch":1})"));
     EXPECT_EQ(moved.toString(),
               "SSSensor(name: Porch, zone: panic24h, type: RF, remote_action: null, night_active: 0, "

@@ -2,10 +2,10 @@
 
 #include <limits>
 
-#include "ModelTestUtil.h"
 #include "models/SensorCM1.h"
 #include "models/SensorSM1.h"
 #include "models/SensorVM1.h"
+#include "testkit/TestJson.h"
 
 namespace {
 
@@ -25,8 +25,9 @@ TEST(SensorState2, PackedWordRoundTrips) {
     EXPECT_EQ(full.conRemote.percentage(), 100);
     EXPECT_EQ(full.wlPulseRec, 1);
     EXPECT_EQ(full.pack(), 1889);
-    EXPECT_EQ(full.toString(), "{status:SensorState_Status.sensorStateStatusOK, conLocal:sensorStateConnectionQuality75, "
-                               "conRemote:sensorStateConnectionQuality75, wlPulseRec:1}");
+    EXPECT_EQ(full.toString(),
+              "{status:SensorState_Status.sensorStateStatusOK, conLocal:sensorStateConnectionQuality75, "
+              "conRemote:sensorStateConnectionQuality75, wlPulseRec:1}");
 
     const auto unknown = *SensorState2::fromInt(15);
     EXPECT_EQ(unknown.status, St::sensorStateStatusNA);
@@ -43,9 +44,8 @@ TEST(SensorState2, ProblemLabels) {
     };
     const Case cases[] = {
         {1 + 6 * 16 + 1 * 128, "Remote Err"},  // remote at the 0 % member wins over the status
-        {4 + 6 * 128, "Not Found"},           {1 + 6 * 128, ""},
-        {2 + 6 * 128, "Error"},               {3 + 6 * 128, "Disconnected"},
-        {0, "Unknown"},
+        {4 + 6 * 128, "Not Found"},           {1 + 6 * 128, ""}, {2 + 6 * 128, "Error"},
+        {3 + 6 * 128, "Disconnected"},        {0, "Unknown"},
     };
     for (const auto& c : cases) EXPECT_EQ(SensorState2::fromInt(c.word)->toStringFa(), c.label) << c.word;
 }
@@ -69,11 +69,13 @@ TEST(SensorCM1, ConfigurationRoundTrips) {
     const SensorCM1 s = SensorCM1::fromMap(J(virtualSensor));
     EXPECT_EQ(T(s.toMap()), N(virtualSensor));
     EXPECT_EQ(s.subtype, SensorSubtype_t::SensorSubtype_WL_CYL_VER);
-    EXPECT_EQ(s.toString(), "{i:4, n:Tank, t:{v:5, n:WaterLevel_percent}, st:{v:41, n:SensorSubtype_WL_CYL_VER}, "
-                            "p:50, cd:{imx: 1023, imn: 0, omx: 100, omn: 0}}");
+    EXPECT_EQ(s.toString(),
+              "{i:4, n:Tank, t:{v:5, n:WaterLevel_percent}, st:{v:41, n:SensorSubtype_WL_CYL_VER}, "
+              "p:50, cd:{imx: 1023, imn: 0, omx: 100, omn: 0}}");
 
     // Truncating integers, whole reals written as reals, codes outside the tables unset.
-    const SensorCM1 loose = SensorCM1::fromMap(J(R"({"i":1,"t":9,"st":99,"p":50.9,"values":[{"v":3,"t":77}]})"));
+    const SensorCM1 loose =
+        SensorCM1::fromMap(J(R"({"i":1,"t":9,"st":99,"p":50.9,"values":[{"v":3,"t":77}]})"));
     EXPECT_EQ(T(loose.toMap()), N(R"({"i":1,"p":50,"values":[{"v":3.0,"t":null}]})"));
 }
 
@@ -89,9 +91,10 @@ TEST(SensorCM1, NestedRecordRules) {
     EXPECT_EQ(T(SensorValue::fromMap(J(R"({"n":""})")).toMap()), N(R"({"v":null,"t":null})"));
     EXPECT_EQ(T(SensorConstrainData().toMap()), N(R"({"imx":null,"imn":null,"omx":null,"omn":null})"));
 
-    for (const char* bad : {R"({"i":1,"cd":5})", R"({"i":1,"n":3})", R"({"i":"1"})", R"({"i":1,"t":2.0})",
-                            R"({"i":1,"s":"1"})", R"({"i":1,"cd":{"imx":1.5}})", R"({"i":1,"values":[{"v":"1"}]})",
-                            R"({"i":1,"lut":{"x":["a"]}})", R"({"i":1,"tarno":{"max":"1"}})"})
+    for (const char* bad :
+         {R"({"i":1,"cd":5})", R"({"i":1,"n":3})", R"({"i":"1"})", R"({"i":1,"t":2.0})", R"({"i":1,"s":"1"})",
+          R"({"i":1,"cd":{"imx":1.5}})", R"({"i":1,"values":[{"v":"1"}]})", R"({"i":1,"lut":{"x":["a"]}})",
+          R"({"i":1,"tarno":{"max":"1"}})"})
         EXPECT_THROW(SensorCM1::fromMap(J(bad)), JsonTypeError) << bad;
 }
 

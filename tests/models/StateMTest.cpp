@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-#include "ModelTestUtil.h"
 #include "models/StateM.h"
+#include "testkit/TestJson.h"
 
 namespace {
 

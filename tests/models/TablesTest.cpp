@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ModelTestUtil.h"
 #include "models/ModuleType.h"
 #include "models/WSData.h"
+#include "testkit/TestJson.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ TEST(WSData, LogText) {
     push.params = std::make_shared<const Json>(J(R"({"mid":"M","rssi":-61})"));
     push.method = QStringLiteral("state");
     push.srcIp = QStringLiteral("ws://192.168.1.40/ws?redacted=1");
-    EXPECT_EQ(push.toString(), "WSData(params: {mid: M, rssi: -61}, method: state, srcIp: ws://192.168.1.40/ws?redacted=1)");
+    EXPECT_EQ(push.toString(),
+              "WSData(params: {mid: M, rssi: -61}, method: state, srcIp: ws://192.168.1.40/ws?redacted=1)");
     EXPECT_EQ(WSData{}.toString(), "WSData(params: null, method: null, srcIp: null)");
     push.header = envelope.header;  // a header without a payload is no envelope
     EXPECT_TRUE(push.toString().startsWith("WSData(params: "));

@@ -1,26 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTranslator>
-
 #include "ViewModelTestUtil.h"
+#include "testkit/ScopedCatalogue.h"
 
 namespace {
-
-// Installs one compiled catalogue of the view model texts for the lifetime of the object.
-class ScopedCatalogue {
-public:
-    explicit ScopedCatalogue(const char* lang) {
-        _ok = _tr.load(QStringLiteral(":/i18n/viewmodel_%1.qm").arg(QLatin1String(lang)));
-        if (_ok) QCoreApplication::installTranslator(&_tr);
-    }
-    ~ScopedCatalogue() { QCoreApplication::removeTranslator(&_tr); }
-    bool ok() const { return _ok; }
-
-private:
-    QTranslator _tr;
-    bool _ok = false;
-};
 
 QString secondInputName() {
     return ModuleVM::from_config_state_v0(cfg(R"({"mid":"M","type":2,"ic":2})"), st(R"({"mid":"M"})"),
@@ -42,7 +25,7 @@ TEST(ViewModelTexts, FollowTheCurrentLanguage) {
         {"ar", "المدخل 2", "غير متوفر", "0/15 (غير معروف)"},
     };
     for (const auto& c : cases) {
-        ScopedCatalogue catalogue(c.lang);
+        ScopedCatalogue catalogue(QStringLiteral("viewmodel"), QString::fromLatin1(c.lang));
         ASSERT_TRUE(catalogue.ok()) << c.lang;
         EXPECT_EQ(secondInputName(), QString::fromUtf8(c.input));
         EXPECT_EQ(SimStatusFlags().csqLabel(), QString::fromUtf8(c.na));

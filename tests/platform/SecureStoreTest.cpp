@@ -5,19 +5,12 @@
 
 #include "platform/Paths.h"
 #include "platform/SecureStore.h"
-#include "testkit/TestUtil.h"
+#include "testkit/FreshState.h"
 
 namespace {
 
-class SecureStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SecureStore::setKeyringEnabled(false);
-        resetSecureStorageForTests();
-    }
-    void TearDown() override { resetSecureStorageForTests(); }
-    ScopedDataDir _dir;
-};
+// The reset turns the keyring off, so the key lives in the key file beside the store.
+using SecureStoreTest = FreshStateTest;
 
 TEST_F(SecureStoreTest, RoundTripIsEncryptedOnDisk) {
     auto& s = getSecureStorage();

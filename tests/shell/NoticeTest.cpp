@@ -5,8 +5,9 @@
 
 #include "platform/Clock.h"
 #include "shell/AppNotice.h"
-#include "testkit/TestUtil.h"
 #include "shell/ShellUtils.h"
+#include "testkit/GlobalState.h"
+#include "testkit/TestUtil.h"
 #include "utils/Utils.h"
 
 namespace {
@@ -31,7 +32,7 @@ class NoticeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Clock::setFake(QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
-        AppNotice::resetForTests();
+        resetGlobalState();
         AppNotice::setMessenger(&messenger);
     }
     void TearDown() override {

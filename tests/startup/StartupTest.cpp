@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTimer>
-#include <QCoroSignal>
-
 #include "startup/StartupSupport.h"
 #include "testkit/TestUtil.h"
 
@@ -11,7 +8,10 @@ using namespace std::chrono_literals;
 namespace {
 
 TEST(StartupSupport, SupportCode) {
-    struct Case { const char* stage; const char* want; };
+    struct Case {
+        const char* stage;
+        const char* want;
+    };
     const Case cases[] = {
         {"preferences", "STARTUP-PREFERENCES"},
         {"app-update-policy", "STARTUP-APP-UPDATE-POLICY"},
@@ -25,7 +25,8 @@ TEST(StartupSupport, SupportCode) {
 
 TEST(StartupSupport, ErrorDetails) {
     EXPECT_EQ(startupErrorDetails(QStringLiteral("  first line \nsecond"), "T"), "first line");
-    EXPECT_EQ(startupErrorDetails(QStringLiteral("\nonly later"), "std::runtime_error"), "std::runtime_error");
+    EXPECT_EQ(startupErrorDetails(QStringLiteral("\nonly later"), "std::runtime_error"),
+              "std::runtime_error");
     EXPECT_EQ(startupErrorDetails(QString(), "MyError"), "MyError");
     const QString s240(240, QLatin1Char('x'));
     EXPECT_EQ(startupErrorDetails(s240, "T"), s240);
@@ -37,10 +38,8 @@ TEST(StartupSupport, ErrorDetails) {
 TEST(StartupSupport, AwaitWithinTimesOutWithoutCancelling) {
     bool finished = false;
     auto slow = [&]() -> QCoro::Task<void> {
-        QTimer t;
-        t.setSingleShot(true);
-        t.start(150);
-        co_await qCoro(&t, &QTimer::timeout);
+        QCoro::Task<void> pause = pauseFor(150);
+        co_await std::move(pause);
         finished = true;
     };
     EXPECT_THROW(runTask(awaitWithin(slow(), 20ms, "slow step")), StartupTimeoutError);

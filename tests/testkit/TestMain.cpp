@@ -11,11 +11,12 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
-#include "registry/Registry.h"
+#include "testkit/GlobalState.h"
 #include "utils/LogA.h"
 
 // Every test program runs with its own data folder; core programs under a QCoreApplication, the
-// interface's offscreen under a QApplication.
+// interface's offscreen under a QApplication. Each program compiles this file itself, so the reset
+// at the end covers what the layers it links hold; services go before the application object.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dataDir;
@@ -25,6 +26,6 @@ int main(int argc, char** argv) {
     TestApplication::setApplicationName(QStringLiteral("TAVIK"));
     LogA::setConsoleEnabled(qEnvironmentVariableIsSet("TAVIK_TEST_LOG"));
     const int rc = RUN_ALL_TESTS();
-    Registry::I().clearForTests();
+    resetGlobalState();
     return rc;
 }

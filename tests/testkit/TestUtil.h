@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QCoreApplication>
+#include <QCoroSignal>
+#include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QString>
 #include <QTemporaryDir>
-
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -50,6 +51,14 @@ inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+// Completes after `ms` milliseconds of the running event loop; with 0, after its next turn.
+inline QCoro::Task<void> pauseFor(int ms = 0) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    co_await qCoro(&timer, &QTimer::timeout);
 }
 
 // Points TAVIK_DATA_DIR at a fresh folder for the lifetime of the object.

@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "testkit/PendingAnswer.h"
 #include "dialogs/dLocalPassword.h"
 #include "shell/AppNotice.h"
+#include "testkit/PendingAnswer.h"
 #include "testkit/TestUtil.h"
 #include "ui/UiFixture.h"
 
@@ -42,7 +42,6 @@ class LocalPasswordDialogTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        AppNotice::resetForTests();
         AppNotice::setMessenger(&notices);
         task.emplace(dLocalPassword::ask("Pump (A1)", "ID: A1 | IP: 10.0.0.5",
                                          [this](QString pw) { return answerWhenReleased(&answer, pw); }));

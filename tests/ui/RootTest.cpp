@@ -5,18 +5,18 @@
 #include <memory>
 
 #include "UiFixture.h"
+#include "account/Auth.h"
+#include "app/MyApp.h"
+#include "home/HomeView.h"
 #include "l10n/ThemeController.h"
-#include "platform/PrefContainer.h"
 #include "registry/Registry.h"
 #include "shell/AppLifecycle.h"
-#include "account/Auth.h"
-#include "testkit/TestUtil.h"
-#include "theme/M3Colors.h"
-#include "utils/Json.h"
-#include "home/HomeView.h"
 #include "signin/LanguageInitV.h"
 #include "signin/LoginGetPhoneV.h"
-#include "app/MyApp.h"
+#include "startup/Registration.h"
+#include "testkit/FreshState.h"
+#include "theme/M3Colors.h"
+#include "utils/Json.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 #include "wids/NoticeLayer.h"
@@ -30,28 +30,23 @@ UserModel user(const QString& id) {
     return u;
 }
 
-// The services the root reads, registered as start-up would, over a fresh data folder.
-class RootTest : public ::testing::Test {
+// The services the root reads, registered as start-up does, over a fresh data folder with the default
+// preferences open.
+class RootTest : public LanguagePrefsTest {
 protected:
-    void SetUp() override {
-        Registry::I().clearForTests();
-        PrefContainer::resetForTests();
-        dir = std::make_unique<ScopedDataDir>();
-        prefs = runTask(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)));
-        AppNotice::resetForTests();
-    }
     void TearDown() override {
         app.reset();
         QCoreApplication::processEvents();
-        Registry::I().clearForTests();
-        PrefContainer::resetForTests();
-        dir.reset();
-        applyLanguage(QStringLiteral("en"));
+        LanguagePrefsTest::TearDown();
         setAppInForeground(true);
     }
     void start(std::optional<UserModel> signedIn = std::nullopt) {
-        theme = Registry::I().add(std::make_unique<ThemeController>());
-        auth = Registry::I().add(std::make_unique<Auth>());
+        auto& r = Registry::I();
+        registerL10n(r);
+        theme = &r.get<ThemeController>();
+        // The account service alone: the rest of the account wiring would ask the backend for the
+        // update policy on every resume.
+        auth = r.add(std::make_unique<Auth>());
         auth->setCurrentUser(std::move(signedIn));
         app = std::make_unique<MyApp>(&lifecycle);
         app->resize(480, 800);
@@ -59,8 +54,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::unique_ptr<ScopedDataDir> dir;
-    PrefContainer* prefs = nullptr;
     ThemeController* theme = nullptr;
     Auth* auth = nullptr;
     LifecycleSource lifecycle;

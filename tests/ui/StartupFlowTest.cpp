@@ -5,28 +5,15 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
-#include <QCoroSignal>
 
+#include "account/Auth.h"
 #include "app/AppBootstrap.h"
-#include "daos/AppStateDao.h"
-#include "daos/ConfigDao.h"
-#include "daos/DashboardPrefsDao.h"
-#include "daos/DataDao.h"
-#include "daos/HomeLocationsPrefsDao.h"
-#include "daos/StateDao.h"
-#include "db/IDb.h"
-#include "link/WsHub.h"
-#include "home/ModuleListModel.h"
-#include <QFile>
-#include "startup/Startup.h"
 #include "platform/Paths.h"
 #include "platform/PrefContainer.h"
-#include "platform/SecureStore.h"
 #include "registry/Registry.h"
-#include "account/Auth.h"
 #include "shell/StorageService.h"
-#include "testkit/TestUtil.h"
+#include "startup/Startup.h"
+#include "testkit/FreshState.h"
 
 using namespace std::chrono_literals;
 
@@ -34,28 +21,12 @@ namespace {
 
 QCoro::Task<void> waitFor(const bool* flag) {
     while (!*flag) {
-        QTimer t;
-        t.setSingleShot(true);
-        t.start(5);
-        co_await qCoro(&t, &QTimer::timeout);
+        QCoro::Task<void> pause = pauseFor(5);
+        co_await std::move(pause);
     }
 }
 
-class StartupFlow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Registry::I().clearForTests();
-        PrefContainer::resetForTests();
-        SecureStore::setKeyringEnabled(false);
-        resetSecureStorageForTests();
-    }
-    void TearDown() override {
-        Registry::I().clearForTests();
-        PrefContainer::resetForTests();
-        resetSecureStorageForTests();
-    }
-    ScopedDataDir _dir;
-};
+using StartupFlow = FreshStateTest;
 
 TEST_F(StartupFlow, RunsStagesInOrderAndShowsTheRoot) {
     QStringList stages;
@@ -70,8 +41,9 @@ TEST_F(StartupFlow, RunsStagesInOrderAndShowsTheRoot) {
         [&] { return root = new QLabel("root"); }, [](std::exception_ptr, const QString&) {});
     EXPECT_TRUE(waitUntil([&] { return boot.isReady() || boot.hasFailed(); }, 20000));
     ASSERT_TRUE(boot.isReady()) << boot.diagnosticText().toStdString();
-    EXPECT_EQ(stages, (QStringList{"preferences", "firebase", "local-database", "app-preferences", "secure-storage",
-                                   "app-services", "platform-info", "app-update-policy", "account", "settings-sync"}));
+    EXPECT_EQ(stages, (QStringList{"preferences", "firebase", "local-database", "app-preferences",
+                                   "secure-storage", "app-services", "platform-info", "app-update-policy",
+                                   "account", "settings-sync"}));
     EXPECT_NE(root, nullptr);
     EXPECT_TRUE(Registry::I().isPermanent<QString>("version"));
     EXPECT_TRUE(Registry::I().has<StorageService>());
@@ -81,8 +53,9 @@ TEST_F(StartupFlow, RunsStagesInOrderAndShowsTheRoot) {
 TEST_F(StartupFlow, UnopenablePreferencesShowTheFailureScreen) {
     QDir().mkpath(Paths::join(Paths::documentsDir(), QString::fromLatin1(PrefContainer::kDefault) + ".gs"));
     int reported = 0;
-    AppBootstrap boot(_initializeApplication, [] { return new QLabel("root"); },
-                      [&](std::exception_ptr, const QString&) { ++reported; });
+    AppBootstrap boot(
+        _initializeApplication, [] { return new QLabel("root"); },
+        [&](std::exception_ptr, const QString&) { ++reported; });
     EXPECT_TRUE(waitUntil([&] { return boot.hasFailed(); }, 5000));
     EXPECT_EQ(reported, 1);
     EXPECT_FALSE(boot.isReady());
@@ -122,30 +95,6 @@ TEST_F(StartupFlow, SameStageTwiceRedrawsNothing) {
     }));
     release = true;
     EXPECT_TRUE(waitUntil([&] { return boot.isReady(); }));
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(StartupFlow, RegistersTheStoreAndItsAccessObjects) {
-    AppBootstrap boot(_initializeApplication, [] { return new QLabel("root"); },
-                      [](std::exception_ptr, const QString&) {});
-    ASSERT_TRUE(waitUntil([&] { return boot.isReady() || boot.hasFailed(); }, 20000));
-    ASSERT_TRUE(boot.isReady()) << boot.diagnosticText().toStdString();
-    auto& r = Registry::I();
-    EXPECT_TRUE(r.has<IDb>());
-    EXPECT_TRUE(r.has<ConfigDao>());
-    EXPECT_TRUE(r.has<StateDao>());
-    EXPECT_TRUE(r.has<DataDao>());
-    EXPECT_TRUE(r.has<AppStateDao>());
-    EXPECT_TRUE(r.has<DashboardPrefsDao>());
-    EXPECT_TRUE(r.has<HomeLocationsPrefsDao>());
-    EXPECT_TRUE(r.isPermanent<WsHub>());
-    EXPECT_TRUE(r.has<ModuleListModel>());
-    EXPECT_TRUE(static_cast<bool>(r.get<WsHub>().neighbours().clearModuleCache));
-    EXPECT_FALSE(r.get<WsHub>().isInitialized());
-    EXPECT_TRUE(QFile::exists(Paths::join(Paths::appSupportDir(), "database.db")));
 }
 
 }  // namespace

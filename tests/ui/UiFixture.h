@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -10,14 +8,16 @@
 #include "dialogs/OverlayDialog.h"
 #include "l10n/LanguageResolver.h"
 #include "shell/AppNotice.h"
+#include "testkit/FreshState.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "wids/AppNavigator.h"
 
-// A shown window that dialogs, sheets and notices use as their host.
-class UiFixture : public ::testing::Test {
+// A shown window that dialogs, sheets and notices use as their host, over fresh global state.
+class UiFixture : public FreshStateTest {
 protected:
     void SetUp() override {
+        FreshStateTest::SetUp();
         applyLanguage(QStringLiteral("en"));
         AppTheme::apply(false);
         AppDialogHost::install();
@@ -30,6 +30,7 @@ protected:
         NavContext::setHost(nullptr);
         window.reset();
         QCoreApplication::processEvents();
+        FreshStateTest::TearDown();
         applyLanguage(QStringLiteral("en"));
     }
     // The dialog on top, of the expected kind.

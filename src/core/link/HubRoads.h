@@ -1,21 +1,37 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "link/LocalActorAccessPolicy.h"
+#include "link/LocalLinkState.h"
+#include "link/ModuleLinkFacts.h"
+#include "models/WSReconnectStatus.h"
+#include "utils/JsonFwd.h"
+
+class LocalRouteTable;
+class WebsocketAuto;
+class WsDeviceList;
+struct LocalNetworkTopology;
+struct LocalRouteCandidate;
+struct WsListEntry;
 
 // The two roads the hub drives but does not build itself: the local road (socket planning,
 // preparation and installation, identity proof, link state) and the backend road (the backend
 // socket, its relay and the account's module access). The hub calls them at the points its start,
-// resume, reset, scans and device-list changes name; without a road registered those calls do
-// nothing, and every query answers as for a hub without sockets.
+// resume, reset, scans and device-list changes name, and answers what screens and services ask of
+// a road through them; without a road set, those calls do nothing and every query answers as for a
+// hub without sockets.
 class LocalRoad {
 public:
     virtual ~LocalRoad() = default;
 
+    // --- what the hub drives ---
     // Plans the local sockets (as one action on the hub's mutation chain) and runs the preparations
     // the plan made. With `expectedMdnsGeneration` it plans nothing when scanning was switched off or
     // restarted since that scan began.
@@ -31,18 +47,34 @@ public:
     virtual void closeAllLocked() = 0;
     // Forgets the password prompt windows (sign-out).
     virtual void forgetPromptWindows() = 0;
-    // The address of the module's verified, connected local socket.
-    virtual std::optional<QString> verifiedLocalIpFor(const QString& mid) const = 0;
     // Publishes the module's link state when it changed.
     virtual void publishLocalConnectivity(const QString& mid) = 0;
+
+    // --- link state (module ids may carry the "tavik-" prefix) ---
+    // The address of the module's verified, connected local socket.
+    virtual std::optional<QString> verifiedLocalIpFor(const QString& mid) const = 0;
+    // The module's verified, connected local socket.
+    virtual WebsocketAuto* verifiedLocalWebSocketFor(const QString& mid) const = 0;
+    // The socket status the screens see (connected only once the module proved its id); none
+    // without a socket.
+    virtual std::optional<WSReconnectStatus> localConnectionStatusFor(const QString& mid) const = 0;
+    virtual PhoneDirectConnectionState phoneDirectConnectionStateFor(const QString& mid) const = 0;
+    // The module's observable revision (created on first use).
+    virtual ConnectivityRevision* localConnectivityRevisionFor(const QString& mid) = 0;
+    virtual int globalConnectivityRevision() const = 0;
+    // The user's retry of one module's local connection, from the device list.
+    virtual QCoro::Task<void> retryLocalConnection(QString mid) = 0;
     // The module ids of every local socket, proved or not, in installation order.
-    virtual QStringList localClientMids() const { return {}; }
+    virtual QStringList localClientMids() const = 0;
+    // Every local socket as the module list and the support observations read it.
+    virtual std::vector<LocalClientFacts> localClientFacts() const = 0;
 };
 
 class BackendRoad {
 public:
     virtual ~BackendRoad() = default;
 
+    // --- what the hub drives ---
     virtual QCoro::Task<void> connectBackend() = 0;
     virtual QCoro::Task<void> ensureBackendConnected() = 0;
     virtual QCoro::Task<void> closeBackend() = 0;
@@ -50,11 +82,75 @@ public:
     virtual void nudgeBackend() = 0;
     // Forgets which modules belong to the account (sign-out).
     virtual void clearAccountAccess() = 0;
-    // The backend socket status in its text form ("WSReconnectStatus.connected").
-    virtual QString statusText() const = 0;
     // Applies a "DeviceListChanged" notice of the backend to the account's module access.
-    virtual QCoro::Task<void> handleAccountDeviceListChanged(AccountDeviceListChange change) {
-        (void)change;
-        co_return;
-    }
+    virtual QCoro::Task<void> handleAccountDeviceListChanged(AccountDeviceListChange change) = 0;
+
+    // --- the socket and its relay ---
+    virtual WSReconnectStatus status() const = 0;
+    // The backend socket's status; none while there is no socket.
+    virtual std::optional<WSReconnectStatus> socketStatus() const = 0;
+    // When the socket last turned connected (UTC); none while it is in any other status.
+    virtual std::optional<QDateTime> backendSessionStart() const = 0;
+    // The reply envelope; none without a socket. Fails with "WebSocket is not connected", a time-out
+    // or the reply itself when it carries an error.
+    virtual QCoro::Task<std::optional<Json>> sendRpcToBackend(Json request, QString mid, int timeoutMs) = 0;
+    // Writes a legacy frame without waiting; nothing without a socket.
+    virtual void sendToBackend(const Json& frame) = 0;
+
+    // --- account module access and local actor tokens ---
+    virtual QCoro::Task<void> refreshLocalActorToken(QString mid) = 0;
+    virtual Json localActorContext(const QString& mid) const = 0;
+    virtual QCoro::Task<RemoteAccountAccessState> reconcileRemotePermissionDenied(QString mid) = 0;
+};
+
+// What the roads ask of the hub: its device list, routes and topology, its one chain of local
+// mutations, the steps it takes for them (a reconcile, a save, a scan), the other road, and its
+// signals. The hub implements it for the roads it drives; module ids are in the hub's form.
+class HubForRoads {
+public:
+    virtual ~HubForRoads() = default;
+
+    // --- what the roads read ---
+    virtual WsDeviceList& devices() = 0;
+    virtual LocalRouteTable& routes() = 0;
+    virtual const LocalNetworkTopology& localNetworkTopology() const = 0;
+    virtual bool localConnectionsEnabled() const = 0;
+    virtual int localEnablementGeneration() const = 0;
+    virtual bool scanningEnabled() const = 0;
+    virtual int scanGeneration() const = 0;
+    // The module's route from its device-list entry (inside a chain action).
+    virtual std::optional<LocalRouteCandidate> resolveLocalRoute(const WsListEntry& entry) const = 0;
+    // Whether the entry's last multicast DNS sighting is still fresh.
+    virtual bool hasFreshMdnsEvidence(const WsListEntry& entry) const = 0;
+
+    // --- the local mutation chain ---
+    // Runs `action` after every action handed in before it; its failure fails only this caller.
+    virtual QCoro::Task<void> serializeLocalMutation(std::function<void()> action) = 0;
+    virtual QCoro::Task<void> serializeLocalMutation(std::function<QCoro::Task<void>()> action) = 0;
+
+    // --- what the roads ask the hub to do ---
+    // Allows local connections again (a new enablement generation) when they were switched off.
+    virtual void enableLocalConnections() = 0;
+    virtual QCoro::Task<void> refreshLocalNetworkTopology() = 0;
+    // Plans the local sockets again.
+    virtual QCoro::Task<void> reconcile() = 0;
+    // Stores the device list.
+    virtual QCoro::Task<void> saveDevices() = 0;
+    // An immediate discovery scan, when scanning is on.
+    virtual QCoro::Task<void> triggerMdnsScan() = 0;
+    // Hands a received text to the packet sink (from a local socket or not; the source URL in its
+    // log form).
+    virtual QCoro::Task<void> routePacket(QString message, bool fromLocal, QString source) = 0;
+
+    // --- the other road ---
+    virtual QCoro::Task<void> refreshLocalActorToken(QString mid) = 0;
+    virtual QStringList localClientMids() const = 0;
+
+    // --- the hub's signals ---
+    virtual void announceConnectivityRevision(int revision) = 0;
+    virtual void announceBackendStatus(WSReconnectStatus status) = 0;
+
+    // A road going away: the hub stops using it when it is the one set.
+    virtual void dropLocalRoad(const LocalRoad* road) = 0;
+    virtual void dropBackendRoad(const BackendRoad* road) = 0;
 };

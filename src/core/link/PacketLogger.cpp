@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "platform/Clock.h"
 #include "link/PacketM.h"
+#include "platform/Clock.h"
+#include "utils/Json.h"
 
 namespace {
 
@@ -42,9 +43,26 @@ Json boundedJson(const Json& value, int max) {
 
 }  // namespace
 
+PacketM::PacketM(Json record, QDateTime at, QString from)
+    : ts(std::move(at)), src(std::move(from)), _data(std::make_unique<Json>(std::move(record))) {}
+
+PacketM::PacketM(const PacketM& other)
+    : ts(other.ts), src(other.src), _data(std::make_unique<Json>(*other._data)) {}
+
+PacketM& PacketM::operator=(const PacketM& other) {
+    if (this != &other) {
+        ts = other.ts;
+        src = other.src;
+        *_data = *other._data;
+    }
+    return *this;
+}
+
+PacketM::~PacketM() = default;
+
 Json PacketM::toMap() const {
     Json m = Json::object();
-    m["data"] = data;
+    m["data"] = *_data;
     m["src"] = json::toStd(src);
     m["ts"] = json::toStd(isoUtc(ts));
     return m;
@@ -52,7 +70,7 @@ Json PacketM::toMap() const {
 
 void PacketLogger::add(const Json& packet, const QString& src) {
     auto& list = packets();
-    list.push_back(std::make_shared<PacketM>(PacketM{packet, Clock::now(), src}));
+    list.push_back(std::make_shared<PacketM>(packet, Clock::now(), src));
     if (static_cast<int>(list.size()) > kMaxPackets) list.erase(list.begin(), list.begin() + kPacketTrim);
 }
 
@@ -81,7 +99,7 @@ void PacketLogger::startCommand(const Json& envelope) {
     if (!isCid(cid)) return;
 
     auto& list = commands();
-    std::erase_if(list, [&](const auto& r) { return r->data.value("cid", std::string()) == json::toStd(cid); });
+    std::erase_if(list, [&](const auto& r) { return r->data().value("cid", std::string()) == json::toStd(cid); });
 
     const QDateTime now = Clock::now();
     Json d = Json::object();
@@ -94,7 +112,7 @@ void PacketLogger::startCommand(const Json& envelope) {
     d["stage"] = "sent";
     d["outcome"] = "pending";
     d["startedAt"] = json::toStd(isoUtc(now));
-    list.push_back(std::make_shared<PacketM>(PacketM{std::move(d), now, QStringLiteral("remote")}));
+    list.push_back(std::make_shared<PacketM>(std::move(d), now, QStringLiteral("remote")));
     while (static_cast<int>(list.size()) > kMaxCommands) list.erase(list.begin());
 }
 
@@ -102,16 +120,16 @@ void PacketLogger::finishCommand(const QString& cid, const QString& outcome, con
     auto& list = commands();
     const std::string key = json::toStd(cid);
     const auto it = std::find_if(list.rbegin(), list.rend(),
-                                 [&](const auto& r) { return r->data.value("cid", std::string()) == key; });
+                                 [&](const auto& r) { return r->data().value("cid", std::string()) == key; });
     if (it == list.rend()) return;
     PacketM& rec = **it;
     const QDateTime now = Clock::now();
-    rec.data["stage"] = "completed";
-    rec.data["outcome"] = boundedJson(Json(json::toStd(outcome)), 40);
-    rec.data["durationMs"] = std::clamp<int64_t>(rec.ts.msecsTo(now), 0, kMaxDurationMs);
-    rec.data["completedAt"] = json::toStd(isoUtc(now));
+    rec.data()["stage"] = "completed";
+    rec.data()["outcome"] = boundedJson(Json(json::toStd(outcome)), 40);
+    rec.data()["durationMs"] = std::clamp<int64_t>(rec.ts.msecsTo(now), 0, kMaxDurationMs);
+    rec.data()["completedAt"] = json::toStd(isoUtc(now));
     if (errorCode && (errorCode->is_string() || errorCode->is_number()))
-        rec.data["errorCode"] = boundedJson(*errorCode, 50);
+        rec.data()["errorCode"] = boundedJson(*errorCode, 50);
 }
 
 PacketLogger::Records PacketLogger::getCommandLogs() { return {commands().begin(), commands().end()}; }

@@ -8,7 +8,7 @@
 
 #include "utils/JsonFwd.h"
 
-struct PacketM;
+class PacketM;
 
 // Two short in-memory histories for support requests: packets received from modules and the
 // backend (at most 1,000, trimmed 50 at a time) and requests sent through the backend socket with

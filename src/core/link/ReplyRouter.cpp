@@ -1,5 +1,9 @@
 #include "link/ReplyRouter.h"
 
+#include <QPointer>
+#include <QTimer>
+
+#include "link/Completer.h"
 #include "link/WebsocketAuto.h"
 #include "link/WsError.h"
 #include "utils/Json.h"
@@ -19,6 +23,27 @@ bool startsLikeObject(const QString& text) {
 }
 
 }  // namespace
+
+struct ReplyRouter::Pending {
+    Completer<Json> completer;
+    QPointer<QTimer> timer;
+};
+
+void ReplyRouter::setTimer(Pending& pending, QTimer* timer) { pending.timer = timer; }
+
+void ReplyRouter::cancelTimer(Pending& pending) {
+    if (pending.timer) pending.timer->deleteLater();
+    pending.timer = nullptr;
+}
+
+void ReplyRouter::fail(Pending& pending, std::exception_ptr error) {
+    pending.completer.fail(std::move(error));
+}
+
+QCoro::Task<Json> ReplyRouter::reply(std::shared_ptr<Pending> pending) {
+    Json answer = co_await pending->completer;
+    co_return answer;
+}
 
 QString ReplyRouter::textForm(const Json& v) {
     if (v.is_string()) return json::toQString(v.get_ref<const std::string&>());
@@ -59,7 +84,7 @@ ReplyRouter::Inbound ReplyRouter::route(const QString& text) {
     if (const auto it = _pending.find(key); it != _pending.end()) {
         auto entry = it->second;
         _pending.erase(it);
-        entry->cancelTimer();
+        cancelTimer(*entry);
         if (WebsocketAuto::rpcError(msg)) {
             entry->completer.fail(std::make_exception_ptr(WsReplyError(msg)));
         } else {
@@ -79,7 +104,7 @@ void ReplyRouter::failAll(const std::exception_ptr& error) {
     auto taken = std::move(_pending);
     _pending.clear();
     for (auto& [key, entry] : taken) {
-        entry->cancelTimer();
+        cancelTimer(*entry);
         entry->completer.fail(error);
     }
 }

@@ -1,30 +1,23 @@
 #pragma once
 
-#include <QPointer>
+#include <QCoroTask>
 #include <QString>
-#include <QTimer>
 
 #include <exception>
 #include <map>
 #include <memory>
 
-#include "link/Completer.h"
-#include "utils/Json.h"
+#include "utils/JsonFwd.h"
+
+class QTimer;
 
 // The reply side of a socket's request exchange: the requests that wait for a reply, keyed by the
 // destination and sequence number they were sent with, and the sorting of every received text into
 // a pong, a reply envelope (matched against the waiting requests) or a message for the owner.
 class ReplyRouter final {
 public:
-    struct Pending {
-        Completer<Json> completer;
-        QPointer<QTimer> timer;
-
-        void cancelTimer() {
-            if (timer) timer->deleteLater();
-            timer = nullptr;
-        }
-    };
+    // One waiting request: its result and its time-out timer.
+    struct Pending;
 
     enum class Inbound {
         pong,      // the answer to a text ping
@@ -47,6 +40,14 @@ public:
     // Fails every waiting request with `error`.
     void failAll(const std::exception_ptr& error);
     size_t size() const { return _pending.size(); }
+
+    // The request's time-out timer, stopped and released when the request ends.
+    static void setTimer(Pending& pending, QTimer* timer);
+    static void cancelTimer(Pending& pending);
+    // Fails the request (the first ending wins).
+    static void fail(Pending& pending, std::exception_ptr error);
+    // The reply, once whatever ends the request has ended it.
+    static QCoro::Task<Json> reply(std::shared_ptr<Pending> pending);
 
 private:
     std::map<QString, std::shared_ptr<Pending>> _pending;

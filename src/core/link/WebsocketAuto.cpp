@@ -585,13 +585,13 @@ QCoro::Task<Json> WebsocketAuto::send(Json payload, Json dst, int timeoutMs) {
         connect(timer, &QTimer::timeout, this, [this, key, weak, dst, timeoutMs] {
             auto e = weak.lock();
             if (!e || !_replies->take(key, e)) return;
-            e->cancelTimer();
-            e->completer.fail(std::make_exception_ptr(
+            ReplyRouter::cancelTimer(*e);
+            ReplyRouter::fail(*e, std::make_exception_ptr(
                 WsError(WsErrorKind::timeout, QStringLiteral("WebSocket request to %1 timed out").arg(ReplyRouter::textForm(dst)),
                         timeoutMs)));
         });
         timer->start(timeoutMs);
-        entry->timer = timer;
+        ReplyRouter::setTimer(*entry, timer);
     }
     const Json method = payload.is_object() ? payload.value("method", Json()) : Json();
     LogA::d(QStringLiteral("[WS]Sending %1 to %2").arg(method.is_null() ? QString() : ReplyRouter::textForm(method), _logForm));
@@ -601,14 +601,15 @@ QCoro::Task<Json> WebsocketAuto::send(Json payload, Json dst, int timeoutMs) {
         add(json::dumpText(envelope));
     } catch (...) {
         _replies->remove(key);
-        entry->cancelTimer();
+        ReplyRouter::cancelTimer(*entry);
         PacketLogger::finishCommand(cid, QStringLiteral("transport_error"));
         throw;
     }
 
     // Whatever completes the request has already removed it and stopped its timer.
     try {
-        Json reply = co_await entry->completer;
+        QCoro::Task<Json> replying = ReplyRouter::reply(entry);
+        Json reply = co_await std::move(replying);
         PacketLogger::finishCommand(cid, QStringLiteral("ok"));
         co_return reply;
     } catch (const WsReplyError& e) {

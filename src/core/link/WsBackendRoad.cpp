@@ -64,11 +64,16 @@ Json replyParams(const Json& reply) {
 
 }  // namespace
 
-WsBackendRoad::WsBackendRoad(WsHub& hub, QObject* parent) : QObject(parent), _hub(hub) {}
+WsBackendRoad::WsBackendRoad(HubForRoads& hub, QObject* parent) : QObject(parent), _hub(hub) {}
 
 WsBackendRoad::~WsBackendRoad() {
-    if (_hub.backendRoad() == this) _hub.setBackendRoad(nullptr);
+    _hub.dropBackendRoad(this);
     if (_socket) _socket->dispose();
+}
+
+std::optional<WSReconnectStatus> WsBackendRoad::socketStatus() const {
+    if (!_socket) return std::nullopt;
+    return _status;
 }
 
 // --- the socket ----------------------------------------------------------------------------------
@@ -167,7 +172,7 @@ void WsBackendRoad::_onStatus(WebsocketAuto* socket, WSReconnectStatus status) {
         _sessionStart.reset();
     }
     _status = status;
-    Q_EMIT _hub.backendStatusChanged(status);
+    _hub.announceBackendStatus(status);
     if (status == WSReconnectStatus::connected) spawn(_refreshAccountModuleAccess());
 }
 
@@ -180,7 +185,7 @@ QCoro::Task<void> WsBackendRoad::closeBackend() {
     _sessionStart.reset();
     const bool changed = _status != WSReconnectStatus::disconnected;
     _status = WSReconnectStatus::disconnected;
-    if (changed) Q_EMIT _hub.backendStatusChanged(_status);
+    if (changed) _hub.announceBackendStatus(_status);
     co_return;
 }
 

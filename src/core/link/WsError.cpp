@@ -1,5 +1,6 @@
 #include "link/WsError.h"
 
+#include "utils/Async.h"
 #include "utils/Json.h"
 
 QString wsErrorClassName(WsErrorKind kind) {
@@ -12,6 +13,18 @@ QString wsErrorClassName(WsErrorKind kind) {
         case WsErrorKind::other: return QStringLiteral("other");
     }
     return QStringLiteral("other");
+}
+
+QString wsFailureClassOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const WsError& e) {
+        return e.className();
+    } catch (const StartupTimeoutError&) {
+        return QStringLiteral("timeout");
+    } catch (...) {
+        return QStringLiteral("other");
+    }
 }
 
 WsError::WsError(WsErrorKind kind, const QString& message, int durationMs)

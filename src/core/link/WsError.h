@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <memory>
 #include <stdexcept>
 
@@ -13,6 +14,10 @@ enum class WsErrorKind { timeout, tlsHandshake, websocket, socket, http, other }
 
 // "timeout", "tls_handshake", "websocket", "socket", "http" or "other".
 QString wsErrorClassName(WsErrorKind kind);
+
+// The class name a log gives a failure: a socket failure's own, "timeout" for a step that ran out
+// of time (StartupTimeoutError), "other" for anything else.
+QString wsFailureClassOf(const std::exception_ptr& error);
 
 // A failure of a socket or of a request: a handshake deadline, a lost or closed socket, a refused
 // connection, a request time-out, or a plain failure such as "WebSocket is not connected".

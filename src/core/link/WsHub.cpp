@@ -3,18 +3,21 @@
 #include <QTimer>
 #include <exception>
 
-#include "models/ConfigM.h"
-#include "platform/Clock.h"
-#include "platform/PrefContainer.h"
-#include "registry/Registry.h"
 #include "account/DemoModeService.h"
-#include "shell/StorageService.h"
+#include "daos/AppStateDao.h"
 #include "link/HubRoads.h"
 #include "link/LocalAddress.h"
-#include "link/LocalCommandPost.h"
-#include "link/WsBackendRoad.h"
-#include "link/WsLocalRoad.h"
-#include "utils/Async.h"
+#include "link/LocalNetworkAccess.h"
+#include "link/ModuleCacheClearer.h"
+#include "link/PacketSink.h"
+#include "models/ConfigM.h"
+#include "platform/Clock.h"
+#include "platform/MDNS_Service.h"
+#include "platform/PrefContainer.h"
+#include "registry/Registry.h"
+#include "shell/AppLifecycle.h"
+#include "shell/AppNotice.h"
+#include "shell/StorageService.h"
 #include "utils/Async.h"
 #include "utils/Errors.h"
 #include "utils/Json.h"
@@ -30,8 +33,6 @@ constexpr int kScanErrorNoticeMs = 10000;
 
 QString flagText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
-QCoro::Task<void> noChange() { co_return; }
-
 QDateTime nowUtc() { return Clock::now().toUTC(); }
 
 // The configuration's module id in the hub's form; none when it has none.
@@ -44,7 +45,65 @@ std::optional<QString> configMid(const ConfigM& config) {
 
 }  // namespace
 
-WsHub::WsHub() : _scanTimer(new QTimer(this)) {
+// The roads' view of the hub: each call goes to the hub's own (private) step of the same meaning.
+class WsHub::RoadSide final : public HubForRoads {
+public:
+    explicit RoadSide(WsHub& hub) : _hub(hub) {}
+
+    WsDeviceList& devices() override { return _hub._devices; }
+    LocalRouteTable& routes() override { return *_hub._routes; }
+    const LocalNetworkTopology& localNetworkTopology() const override { return _hub._topology; }
+    bool localConnectionsEnabled() const override { return _hub._localConnectionsEnabled; }
+    int localEnablementGeneration() const override { return _hub._localEnablementGeneration; }
+    bool scanningEnabled() const override { return _hub._scanningEnabled; }
+    int scanGeneration() const override { return _hub._scanGeneration; }
+    std::optional<LocalRouteCandidate> resolveLocalRoute(const WsListEntry& entry) const override {
+        return _hub._resolveLocalRouteLocked(entry);
+    }
+    bool hasFreshMdnsEvidence(const WsListEntry& entry) const override {
+        return _hub._hasFreshMdnsEvidence(entry);
+    }
+
+    QCoro::Task<void> serializeLocalMutation(std::function<void()> action) override {
+        return _hub._serializeLocalMutation(std::move(action));
+    }
+    QCoro::Task<void> serializeLocalMutation(std::function<QCoro::Task<void>()> action) override {
+        return _hub._serializeLocalMutation(std::move(action));
+    }
+
+    void enableLocalConnections() override { _hub._enableLocalConnections(); }
+    QCoro::Task<void> refreshLocalNetworkTopology() override { return _hub._refreshLocalNetworkTopology(); }
+    QCoro::Task<void> reconcile() override { return _hub._reconcile(); }
+    QCoro::Task<void> saveDevices() override { return _hub._saveDevicesToStorage(); }
+    QCoro::Task<void> triggerMdnsScan() override { return _hub.triggerMdnsScan(); }
+    QCoro::Task<void> routePacket(QString message, bool fromLocal, QString source) override {
+        return _hub._routePacket(std::move(message), fromLocal, std::move(source));
+    }
+
+    QCoro::Task<void> refreshLocalActorToken(QString mid) override {
+        return _hub.refreshLocalActorToken(std::move(mid));
+    }
+    QStringList localClientMids() const override { return _hub.localClientMids(); }
+
+    void announceConnectivityRevision(int revision) override {
+        Q_EMIT _hub.connectivityRevisionChanged(revision);
+    }
+    void announceBackendStatus(WSReconnectStatus status) override {
+        Q_EMIT _hub.backendStatusChanged(status);
+    }
+
+    void dropLocalRoad(const LocalRoad* road) override {
+        if (_hub._localRoad == road) _hub._localRoad = nullptr;
+    }
+    void dropBackendRoad(const BackendRoad* road) override {
+        if (_hub._backendRoad == road) _hub._backendRoad = nullptr;
+    }
+
+private:
+    WsHub& _hub;
+};
+
+WsHub::WsHub() : _roadSide(std::make_unique<RoadSide>(*this)), _scanTimer(new QTimer(this)) {
     _routes = std::make_unique<LocalRouteTable>([this](const QString& mid) -> std::optional<QString> {
         return _localRoad ? _localRoad->verifiedLocalIpFor(mid) : std::nullopt;
     });
@@ -54,23 +113,19 @@ WsHub::WsHub() : _scanTimer(new QTimer(this)) {
         if (_localRoad) _localRoad->publishLocalConnectivity(mid);
     });
     connect(_scanTimer, &QTimer::timeout, this, [this] { spawn(_scanMdnsOnce()); });
-
-    _neighbours.appInForeground = [] { return true; };
-    _neighbours.localDiscoveryDisabled = [] { return false; };
-    _neighbours.sendLocalCommand = [](Json packet, QString address) {
-        return postLocalCommand(std::move(packet), std::move(address));
-    };
-    _neighbours.scanClients = [](std::chrono::milliseconds window) {
-        return MDNS_Service::scan_clients(window);
-    };
-    _neighbours.topologySource = []() -> QCoro::Task<LocalNetworkTopology> {
-        co_return LocalNetworkTopologyService::current();
-    };
 }
 
 WsHub::~WsHub() = default;
 
 WsHub& WsHub::I() { return Registry::I().get<WsHub>(); }
+
+HubForRoads& WsHub::forRoads() { return *_roadSide; }
+
+LocalNetworkAccess& WsHub::_network() const {
+    if (auto* registered = Registry::I().tryGet<LocalNetworkAccess>()) return *registered;
+    static LocalNetworkAccess system;
+    return system;
+}
 
 QString WsHub::normalizeHubMid(const QString& mid) {
     QString m = mid;
@@ -79,13 +134,7 @@ QString WsHub::normalizeHubMid(const QString& mid) {
     return m;
 }
 
-void WsHub::_showError(const QString& text, int durationMs) {
-    if (_neighbours.errorNotice) {
-        _neighbours.errorNotice(text, durationMs);
-    } else {
-        LogA::w(QStringLiteral("[WS] notice: ") + text);
-    }
-}
+void WsHub::_showError(const QString& text, int durationMs) { AppNotice::error(text, durationMs); }
 
 // --- the local mutation chain --------------------------------------------------------------------
 
@@ -222,9 +271,12 @@ QCoro::Task<void> WsHub::handleAppResumed() {
 
 QCoro::Task<void> WsHub::reset() {
     co_await clearDatabase();
-    if (_neighbours.clearModuleCache) co_await _neighbours.clearModuleCache();
+    if (auto* cache = Registry::I().tryGet<ModuleCacheClearer>()) {
+        QCoro::Task<void> clearing = cache->clearModuleCache();
+        co_await std::move(clearing);
+    }
     const auto status = [this] {
-        return _backendRoad ? _backendRoad->statusText() : QStringLiteral("WSReconnectStatus.disconnected");
+        return wsReconnectStatusText(_backendRoad ? _backendRoad->status() : WSReconnectStatus::disconnected);
     };
     LogA::i(QStringLiteral("WsHub.reset: starting, _initialized=%1, status=%2")
                 .arg(flagText(_initialized), status()));
@@ -270,24 +322,23 @@ QCoro::Task<void> WsHub::clearDatabase() {
 
 // --- packets -------------------------------------------------------------------------------------
 
-QCoro::Task<void> WsHub::routePacket(QString message, bool fromLocal, QString source) {
-    if (!_neighbours.packetRouter) {
+QCoro::Task<void> WsHub::_routePacket(QString message, bool fromLocal, QString source) {
+    auto* sink = Registry::I().tryGet<PacketSink>();
+    if (!sink) {
         LogA::d(QStringLiteral("[WS] no packet router; dropped a packet from ") + source);
         co_return;
     }
-    Neighbours::DeviceListHandler onChange;
-    if (!fromLocal && _backendRoad) {
-        onChange = [this](AccountDeviceListChange change) -> QCoro::Task<void> {
-            return _backendRoad ? _backendRoad->handleAccountDeviceListChanged(std::move(change))
-                                : noChange();
-        };
-    }
-    QCoro::Task<void> routed =
-        _neighbours.packetRouter(std::move(message), fromLocal, std::move(source), std::move(onChange));
+    QCoro::Task<void> routed = sink->handle(std::move(message), fromLocal, std::move(source));
     co_await std::move(routed);
 }
 
 void WsHub::publishPacket(const WSData& data) { Q_EMIT wsStream(data); }
+
+QCoro::Task<void> WsHub::handleAccountDeviceListChanged(AccountDeviceListChange change) {
+    if (!_backendRoad) co_return;
+    QCoro::Task<void> applying = _backendRoad->handleAccountDeviceListChanged(std::move(change));
+    co_await std::move(applying);
+}
 
 // --- device list storage -------------------------------------------------------------------------
 
@@ -335,7 +386,8 @@ QCoro::Task<std::shared_ptr<const ConfigM>> WsHub::_probeConfigByIp(QString ip) 
     try {
         Json packet = Json::object();
         packet["method"] = "config.get";
-        const auto reply = co_await _neighbours.sendLocalCommand(std::move(packet), ip);
+        QCoro::Task<std::optional<Json>> sending = _network().sendLocalCommand(std::move(packet), ip);
+        const auto reply = co_await std::move(sending);
         if (!reply || !reply->is_object()) co_return std::shared_ptr<const ConfigM>();
         const auto params = reply->find("params");
         if (params == reply->end()) co_return std::shared_ptr<const ConfigM>();
@@ -550,15 +602,25 @@ QCoro::Task<void> WsHub::_scanMdnsOnce() {
     scan->complete(true);
 }
 
+QCoro::Task<bool> WsHub::_localDiscoveryDisabled() const {
+    auto* states = Registry::I().tryGet<AppStateDao>();
+    if (!states) co_return false;
+    QCoro::Task<AppState> reading = states->get();
+    const AppState state = co_await std::move(reading);
+    co_return state.disableLocal == true;
+}
+
 QCoro::Task<void> WsHub::_runMdnsScan(int generation) {
-    if (!co_await isMdnsEnabled() || !_neighbours.appInForeground() || !_scanCurrent(generation)) co_return;
-    if (_neighbours.localDiscoveryDisabled() || !_scanCurrent(generation)) co_return;
+    if (!co_await isMdnsEnabled() || !appInForeground() || !_scanCurrent(generation)) co_return;
+    if (co_await _localDiscoveryDisabled() || !_scanCurrent(generation)) co_return;
     co_await _refreshLocalNetworkTopology();
     if (!_scanCurrent(generation)) co_return;
     const bool first = std::exchange(_firstScanPending, false);
     std::vector<MDNSClient> clients;
     try {
-        clients = co_await _neighbours.scanClients(first ? kFirstScanWindow : kScanWindow);
+        QCoro::Task<std::vector<MDNSClient>> scanning =
+            _network().scanClients(first ? kFirstScanWindow : kScanWindow);
+        clients = co_await std::move(scanning);
     } catch (...) {
         if (!_scanCurrent(generation)) co_return;
         const QString error = describeError(std::current_exception());
@@ -649,7 +711,8 @@ QCoro::Task<void> WsHub::_refreshLocalNetworkTopology() {
     _topologyRefresh = refresh;
     std::exception_ptr failure;
     try {
-        _topology = co_await _neighbours.topologySource();
+        QCoro::Task<LocalNetworkTopology> reading = _network().topology();
+        _topology = co_await std::move(reading);
         refresh->complete(_topology);
     } catch (...) {
         failure = std::current_exception();
@@ -668,6 +731,10 @@ std::optional<LocalRouteCandidate> WsHub::_resolveLocalRouteLocked(const WsListE
         {normalizeHubMid(entry.mid), entry.ip, entry.lastMdnsSeen, entry.configuredManualIp()}, Clock::now());
 }
 
+std::optional<LocalRouteCandidate> WsHub::resolveLocalRoute(const WsListEntry& entry) const {
+    return _resolveLocalRouteLocked(entry);
+}
+
 QCoro::Task<void> WsHub::_expireLocalLeasesAndReconcile() {
     bool changed = false;
     {
@@ -684,34 +751,27 @@ QCoro::Task<void> WsHub::_expireLocalLeasesAndReconcile() {
     if (changed) co_await _reconcile();
 }
 
-// --- the roads' public operations ----------------------------------------------------------------
-
-WsLocalRoad* WsHub::localRoad() const { return dynamic_cast<WsLocalRoad*>(_localRoad); }
-WsBackendRoad* WsHub::backendRoad() const { return dynamic_cast<WsBackendRoad*>(_backendRoad); }
+// --- what screens and services ask of the roads ----------------------------------------------------
 
 std::optional<WSReconnectStatus> WsHub::localConnectionStatusFor(const QString& mid) const {
-    const auto* road = localRoad();
-    return road ? road->localConnectionStatusFor(mid) : std::nullopt;
+    return _localRoad ? _localRoad->localConnectionStatusFor(mid) : std::nullopt;
 }
 
 bool WsHub::isLocalConnected(const QString& mid) const {
-    const auto* road = localRoad();
-    return road && road->isLocalConnected(mid);
+    return localConnectionStatusFor(mid) == WSReconnectStatus::connected;
 }
 
 PhoneDirectConnectionState WsHub::phoneDirectConnectionStateFor(const QString& mid) const {
-    const auto* road = localRoad();
-    return road ? road->phoneDirectConnectionStateFor(mid) : PhoneDirectConnectionState::unavailable;
+    return _localRoad ? _localRoad->phoneDirectConnectionStateFor(mid)
+                      : PhoneDirectConnectionState::unavailable;
 }
 
 ConnectivityRevision* WsHub::localConnectivityRevisionFor(const QString& mid) {
-    auto* road = localRoad();
-    return road ? road->localConnectivityRevisionFor(mid) : nullptr;
+    return _localRoad ? _localRoad->localConnectivityRevisionFor(mid) : nullptr;
 }
 
 int WsHub::globalConnectivityRevision() const {
-    const auto* road = localRoad();
-    return road ? road->globalConnectivityRevision() : 0;
+    return _localRoad ? _localRoad->globalConnectivityRevision() : 0;
 }
 
 std::optional<QString> WsHub::verifiedLocalIpFor(const QString& mid) const {
@@ -724,14 +784,12 @@ QString WsHub::requireVerifiedLocalIp(const QString& mid) const {
 }
 
 WebsocketAuto* WsHub::verifiedLocalWebSocketFor(const QString& mid) const {
-    const auto* road = localRoad();
-    return road ? road->verifiedLocalWebSocketFor(mid) : nullptr;
+    return _localRoad ? _localRoad->verifiedLocalWebSocketFor(mid) : nullptr;
 }
 
 QCoro::Task<void> WsHub::retryLocalConnection(QString mid) {
-    auto* road = localRoad();
-    if (!road) co_return;
-    QCoro::Task<void> retry = road->retryLocalConnection(std::move(mid));
+    if (!_localRoad) co_return;
+    QCoro::Task<void> retry = _localRoad->retryLocalConnection(std::move(mid));
     co_await std::move(retry);
 }
 
@@ -740,15 +798,13 @@ QStringList WsHub::localClientMids() const {
 }
 
 WSReconnectStatus WsHub::status() const {
-    const auto* road = backendRoad();
-    return road ? road->status() : WSReconnectStatus::disconnected;
+    return _backendRoad ? _backendRoad->status() : WSReconnectStatus::disconnected;
 }
 
 bool WsHub::isBackendConnected() const { return status() == WSReconnectStatus::connected; }
 
 std::optional<QDateTime> WsHub::backendSessionStart() const {
-    const auto* road = backendRoad();
-    return road ? road->backendSessionStart() : std::nullopt;
+    return _backendRoad ? _backendRoad->backendSessionStart() : std::nullopt;
 }
 
 QCoro::Task<void> WsHub::ensureBackendConnected() {
@@ -764,32 +820,29 @@ QCoro::Task<void> WsHub::closeBackend() {
 }
 
 QCoro::Task<std::optional<Json>> WsHub::sendRpcToBackend(Json request, QString mid, int timeoutMs) {
-    auto* road = backendRoad();
-    if (!road) co_return std::nullopt;
+    if (!_backendRoad) co_return std::nullopt;
     QCoro::Task<std::optional<Json>> sent =
-        road->sendRpcToBackend(std::move(request), std::move(mid), timeoutMs);
+        _backendRoad->sendRpcToBackend(std::move(request), std::move(mid), timeoutMs);
     co_return co_await std::move(sent);
 }
 
 void WsHub::sendToBackend(const Json& frame) {
-    if (auto* road = backendRoad()) road->sendToBackend(frame);
+    if (_backendRoad) _backendRoad->sendToBackend(frame);
 }
 
 QCoro::Task<void> WsHub::refreshLocalActorToken(QString mid) {
-    auto* road = backendRoad();
-    if (!road) co_return;
-    QCoro::Task<void> refresh = road->refreshLocalActorToken(std::move(mid));
+    if (!_backendRoad) co_return;
+    QCoro::Task<void> refresh = _backendRoad->refreshLocalActorToken(std::move(mid));
     co_await std::move(refresh);
 }
 
 Json WsHub::localActorContext(const QString& mid) const {
-    const auto* road = backendRoad();
-    return road ? road->localActorContext(mid) : Json{{"a", "app"}, {"p", "windows"}};
+    return _backendRoad ? _backendRoad->localActorContext(mid) : Json{{"a", "app"}, {"p", "windows"}};
 }
 
 QCoro::Task<RemoteAccountAccessState> WsHub::reconcileRemotePermissionDenied(QString mid) {
-    auto* road = backendRoad();
-    if (!road) co_return RemoteAccountAccessState::unavailable;
-    QCoro::Task<RemoteAccountAccessState> reconciling = road->reconcileRemotePermissionDenied(std::move(mid));
+    if (!_backendRoad) co_return RemoteAccountAccessState::unavailable;
+    QCoro::Task<RemoteAccountAccessState> reconciling =
+        _backendRoad->reconcileRemotePermissionDenied(std::move(mid));
     co_return co_await std::move(reconciling);
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "models/WSData.h"
-#include "platform/MDNS_Service.h"
 #include "link/Completer.h"
 #include "link/LocalRouteTable.h"
 #include "link/WsDeviceList.h"
@@ -20,14 +19,15 @@
 class BackendRoad;
 class ConfigM;
 class ConnectivityRevision;
+class HubForRoads;
+class LocalNetworkAccess;
 class LocalRoad;
 class WebsocketAuto;
-class WsBackendRoad;
-class WsLocalRoad;
 enum class PhoneDirectConnectionState;
 enum class RemoteAccountAccessState;
 enum class WSReconnectStatus;
 struct AccountDeviceListChange;
+struct MDNSClient;
 class PrefContainer;
 class QTimer;
 
@@ -35,39 +35,17 @@ class QTimer;
 // list, finds modules by multicast DNS, keeps the address leases and route suppressions, serializes
 // every change of local routes on one chain, and drives the local and backend roads (HubRoads.h)
 // at its start, resume and reset. It does nothing until the home screen calls `init`.
+//
+// Its neighbours come from the registry when it needs them: the local network (LocalNetworkAccess),
+// the packet sink (PacketSink), the sign-out clearing of the module records (ModuleCacheClearer)
+// and the app state's "disable_local" switch (AppStateDao); the foreground flag and the notices are
+// the shell's.
 class WsHub final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WsHub)
 
 public:
     using PacketCallback = std::function<QCoro::Task<void>()>;
-
-    // What the hub needs of neighbouring services. Start-up wires them; each has a default that
-    // works without that service.
-    struct Neighbours {
-        // Whether the app counts as in the foreground (scans run only then). Default: true.
-        std::function<bool()> appInForeground;
-        // The app state's "disable_local" switch. Default: not switched off.
-        std::function<bool()> localDiscoveryDisabled;
-        // Shows an error notice for the requested time. Default: a log line.
-        std::function<void(const QString& text, int durationMs)> errorNotice;
-        // Sends a command to a module's local endpoint, local road only, without a module id and
-        // without a password prompt; none on failure. Default: postLocalCommand.
-        std::function<QCoro::Task<std::optional<Json>>(Json packet, QString address)> sendLocalCommand;
-        // One discovery scan. Default: MDNS_Service::scan_clients.
-        std::function<QCoro::Task<std::vector<MDNSClient>>(std::chrono::milliseconds window)> scanClients;
-        // The local network topology. Default: LocalNetworkTopologyService::current.
-        std::function<QCoro::Task<LocalNetworkTopology>()> topologySource;
-        // Hands one received text to the packet router: (message, from a local socket, source URL in
-        // its log form, the handler of the backend's "DeviceListChanged" notices or none for a local
-        // packet). Default: dropped with a debug line.
-        using DeviceListHandler = std::function<QCoro::Task<void>(AccountDeviceListChange change)>;
-        std::function<QCoro::Task<void>(QString message, bool fromLocal, QString source,
-                                        DeviceListHandler onChange)>
-            packetRouter;
-        // Deletes the stored module records (sign-out). Default: nothing.
-        std::function<QCoro::Task<void>()> clearModuleCache;
-    };
 
     static constexpr std::chrono::milliseconds kScanPeriod{10000};
     static constexpr std::chrono::milliseconds kFirstScanWindow{3000};
@@ -79,13 +57,13 @@ public:
     // The registered hub.
     static WsHub& I();
 
-    Neighbours& neighbours() { return _neighbours; }
     // The roads; the hub does not own them.
     void setLocalRoad(LocalRoad* road) { _localRoad = road; }
     void setBackendRoad(BackendRoad* road) { _backendRoad = road; }
-    // The roads of this program, when those are the ones set.
-    WsLocalRoad* localRoad() const;
-    WsBackendRoad* backendRoad() const;
+    LocalRoad* localRoad() const { return _localRoad; }
+    BackendRoad* backendRoad() const { return _backendRoad; }
+    // The hub as its roads see it; roads are built with it.
+    HubForRoads& forRoads();
 
     // --- start, resume, shutdown ---
     QCoro::Task<WsHub*> init(PacketCallback packetCallback);
@@ -96,11 +74,11 @@ public:
     bool isInitialized() const { return _initialized; }
     const PacketCallback& packetCallback() const { return _packetCallback; }
 
-    // --- packets ---
-    // Hands a received text to the packet router with the hub's callback and stream.
-    QCoro::Task<void> routePacket(QString message, bool fromLocal, QString source);
-    // The packet router publishes every decoded packet here; `wsStream` carries it to listeners.
+    // --- packets (the packet sink's side) ---
+    // Every decoded packet is published here; `wsStream` carries it to listeners.
     void publishPacket(const WSData& data);
+    // A backend "DeviceListChanged" notice, for the backend road; nothing without one.
+    QCoro::Task<void> handleAccountDeviceListChanged(AccountDeviceListChange change);
 
     // --- device list ---
     // Module ids are taken in the hub's form (normalizeHubMid), except by validateAndSetManualIp and
@@ -114,15 +92,14 @@ public:
     QCoro::Task<void> addManualByIp(QString ip);
     QCoro::Task<bool> validateAndSetManualIp(QString mid, QString ip);
     QCoro::Task<void> refreshConfigFor(QString mid);
-    QCoro::Task<std::shared_ptr<const ConfigM>> _probeConfigByIp(QString ip);
-    QCoro::Task<void> _loadDevicesFromStorage();
-    QCoro::Task<void> _saveDevicesToStorage();
 
     // --- discovery ---
     QCoro::Task<bool> isMdnsEnabled();
     QCoro::Task<void> setMdnsEnabled(bool enabled);
     QCoro::Task<void> ensureLocalScanning();
     QCoro::Task<void> triggerMdnsScan();
+    // One scan now (sharing a scan that is running). Public under this name because the device
+    // pages call it so.
     QCoro::Task<void> _scanMdnsOnce();
     bool scanningEnabled() const { return _scanningEnabled; }
     int scanGeneration() const { return _scanGeneration; }
@@ -131,19 +108,12 @@ public:
     // --- routes ---
     LocalRouteTable& routes() { return *_routes; }
     const LocalNetworkTopology& localNetworkTopology() const { return _topology; }
-    QCoro::Task<void> _refreshLocalNetworkTopology();
-    // Resolves the module's route from its device-list entry (inside a chain action).
-    std::optional<LocalRouteCandidate> _resolveLocalRouteLocked(const WsListEntry& entry) const;
-    bool _hasFreshMdnsEvidence(const WsListEntry& entry) const;
+    // The module's route from its device-list entry, as planning resolves it now.
+    std::optional<LocalRouteCandidate> resolveLocalRoute(const WsListEntry& entry) const;
 
-    // --- the local mutation chain and local enablement ---
-    // Runs `action` after every action handed in before it; its failure fails only this caller.
-    QCoro::Task<void> _serializeLocalMutation(std::function<QCoro::Task<void>()> action);
-    QCoro::Task<void> _serializeLocalMutation(std::function<void()> action);
-    void _enableLocalConnections();
+    // --- local enablement ---
     bool localConnectionsEnabled() const { return _localConnectionsEnabled; }
     int localEnablementGeneration() const { return _localEnablementGeneration; }
-    QCoro::Task<void> _reconcile(std::optional<int> expectedMdnsGeneration = std::nullopt);
 
     // The hub's form of a module id: the first "tavik-" removed; nothing else changes.
     static QString normalizeHubMid(const QString& mid);
@@ -185,10 +155,27 @@ Q_SIGNALS:
     void connectivityRevisionChanged(int revision);
 
 private:
+    // The roads' view of the hub (HubForRoads).
+    class RoadSide;
+
+    // --- the local mutation chain and local enablement ---
     // Waits for the actions handed in before; completing the result lets the next one run.
     QCoro::Task<std::shared_ptr<Completer<bool>>> _chainTurn();
+    QCoro::Task<void> _serializeLocalMutation(std::function<QCoro::Task<void>()> action);
+    QCoro::Task<void> _serializeLocalMutation(std::function<void()> action);
+    void _enableLocalConnections();
+    QCoro::Task<void> _reconcile(std::optional<int> expectedMdnsGeneration = std::nullopt);
+
     QCoro::Task<void> _fullStart();
     QCoro::Task<PrefContainer*> _box();
+    QCoro::Task<void> _routePacket(QString message, bool fromLocal, QString source);
+
+    QCoro::Task<std::shared_ptr<const ConfigM>> _probeConfigByIp(QString ip);
+    QCoro::Task<void> _loadDevicesFromStorage();
+    QCoro::Task<void> _saveDevicesToStorage();
+
+    LocalNetworkAccess& _network() const;
+    QCoro::Task<bool> _localDiscoveryDisabled() const;
     QCoro::Task<void> _runMdnsScan(int generation);
     QCoro::Task<void> _applyMdnsClients(int generation, std::vector<MDNSClient> clients);
     void _upsertFromMdns(const QString& ip, const QString& mid);
@@ -197,10 +184,14 @@ private:
     void _invalidateMdnsScan();
     void _startScanTimer();
     bool _scanCurrent(int generation) const;
+
+    QCoro::Task<void> _refreshLocalNetworkTopology();
+    std::optional<LocalRouteCandidate> _resolveLocalRouteLocked(const WsListEntry& entry) const;
+    bool _hasFreshMdnsEvidence(const WsListEntry& entry) const;
     QCoro::Task<void> _expireLocalLeasesAndReconcile();
     void _showError(const QString& text, int durationMs);
 
-    Neighbours _neighbours;
+    std::unique_ptr<RoadSide> _roadSide;
     LocalRoad* _localRoad = nullptr;
     BackendRoad* _backendRoad = nullptr;
 

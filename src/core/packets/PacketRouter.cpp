@@ -2,11 +2,12 @@
 
 #include <memory>
 
-#include "models/WSData.h"
 #include "link/LocalActorAccessPolicy.h"
+#include "link/PacketLogger.h"
+#include "link/WsHub.h"
+#include "models/WSData.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
-#include "link/PacketLogger.h"
 
 namespace {
 
@@ -29,9 +30,9 @@ std::pair<QString, Json> methodAndParams(const Json& packet) {
 
 }  // namespace
 
-QCoro::Task<void> PacketRouter::handle(QString message, bool fromLocal, WsHub::PacketCallback packetCallback,
-                                       QString source, WsHub* stream,
-                                       WsHub::Neighbours::DeviceListHandler onAccountDeviceListChanged) {
+QCoro::Task<void> PacketRouter::handle(QString message, bool fromLocal, QString source) {
+    // The callback in place when the text arrived runs at its end.
+    const WsHub::PacketCallback packetCallback = _hub.packetCallback();
     if (message == QLatin1String("__ping__")) co_return;
     if (!message.startsWith(QLatin1Char('{'))) {
         LogA::d(QStringLiteral("esp_log ") + source + QStringLiteral("= ") + message);
@@ -47,7 +48,7 @@ QCoro::Task<void> PacketRouter::handle(QString message, bool fromLocal, WsHub::P
     if (!packet.is_object()) co_return;
     PacketLogger::add(packet, fromLocal ? QStringLiteral("local") : QStringLiteral("remote"));
 
-    if (stream) {
+    {
         WSData data;
         data.params = part(packet, "params");
         const Json method = packet.value("method", Json());
@@ -55,16 +56,14 @@ QCoro::Task<void> PacketRouter::handle(QString message, bool fromLocal, WsHub::P
         data.srcIp = source;
         data.header = part(packet, "header");
         data.payload = part(packet, "payload");
-        stream->publishPacket(data);
+        _hub.publishPacket(data);
     }
 
     const auto [method, params] = methodAndParams(packet);
     if (!fromLocal && method == QLatin1String("DeviceListChanged")) {
         if (const auto change = parseAccountDeviceListChange(params)) {
-            if (onAccountDeviceListChanged) {
-                QCoro::Task<void> applying = onAccountDeviceListChanged(*change);
-                co_await std::move(applying);
-            }
+            QCoro::Task<void> applying = _hub.handleAccountDeviceListChanged(*change);
+            co_await std::move(applying);
         } else {
             LogA::w(QStringLiteral("[PacketRouter] invalid DeviceListChanged payload"));
         }

@@ -3,17 +3,23 @@
 #include <QCoroTask>
 #include <QString>
 
-#include "link/WsHub.h"
+#include "link/PacketSink.h"
 
-// The receiver of every text that a module socket or the backend socket delivers. It drops pings,
-// logs module console lines and undecodable text, records each decoded packet in the packet log,
-// publishes it on the hub's packet stream, hands the backend's "DeviceListChanged" notices to the
-// account's module access, and runs the hub's packet callback at the end.
+class WsHub;
+
+// The receiver of every text that a module socket or the backend socket delivers, registered as the
+// hub's packet sink. It drops pings, logs module console lines and undecodable text, records each
+// decoded packet in the packet log, publishes it on the hub's packet stream, hands the backend's
+// "DeviceListChanged" notices to the account's module access, and runs the hub's packet callback at
+// the end.
 //
 // Writing what a packet carries into the local store is not part of this receiver yet.
-class PacketRouter final {
+class PacketRouter final : public PacketSink {
 public:
-    static QCoro::Task<void> handle(QString message, bool fromLocal, WsHub::PacketCallback packetCallback,
-                                    QString source, WsHub* stream,
-                                    WsHub::Neighbours::DeviceListHandler onAccountDeviceListChanged);
+    explicit PacketRouter(WsHub& hub) : _hub(hub) {}
+
+    QCoro::Task<void> handle(QString message, bool fromLocal, QString source) override;
+
+private:
+    WsHub& _hub;
 };

@@ -22,14 +22,13 @@
 #include "l10n/ThemeController.h"
 #include "link/HubLinkFacts.h"
 #include "link/LocalAuthService.h"
+#include "link/LocalNetworkAccess.h"
 #include "link/WsBackendRoad.h"
 #include "link/WsHub.h"
 #include "link/WsLocalRoad.h"
 #include "packets/PacketRouter.h"
 #include "registry/Registry.h"
-#include "shell/AppLifecycle.h"
 #include "shell/AppLockService.h"
-#include "shell/AppNotice.h"
 #include "shell/PackageInfo.h"
 #include "shell/StorageService.h"
 #include "support/SupportObservations.h"
@@ -63,26 +62,22 @@ void registerShell(Registry& r) {
 
 void registerLink(Registry& r) {
     reg(r, std::make_unique<LocalAuthService>());
+    r.add(std::make_unique<LocalNetworkAccess>(), {}, true);
     auto& hub = reg(r, std::make_unique<WsHub>(), true);  // nothing of it starts here
-    auto& localRoad = reg(r, std::make_unique<WsLocalRoad>(hub), true);
-    auto& backendRoad = reg(r, std::make_unique<WsBackendRoad>(hub), true);
+    auto& localRoad = reg(r, std::make_unique<WsLocalRoad>(hub.forRoads()), true);
+    auto& backendRoad = reg(r, std::make_unique<WsBackendRoad>(hub.forRoads()), true);
     hub.setLocalRoad(&localRoad);
     hub.setBackendRoad(&backendRoad);
     r.add<ModuleLinkFacts>(std::make_unique<HubLinkFacts>(hub), {}, true);
-    hub.neighbours().appInForeground = appInForeground;
-    hub.neighbours().errorNotice = [](const QString& text, int durationMs) { AppNotice::error(text, durationMs); };
 }
 
 void registerPackets(Registry& r) {
-    auto& hub = r.get<WsHub>();
-    hub.neighbours().packetRouter = [&hub](QString message, bool fromLocal, QString source,
-                                           WsHub::Neighbours::DeviceListHandler onChange) {
-        return PacketRouter::handle(std::move(message), fromLocal, hub.packetCallback(), std::move(source), &hub,
-                                    std::move(onChange));
-    };
+    r.add<PacketSink>(std::make_unique<PacketRouter>(r.get<WsHub>()), {}, true);
 }
 
-void registerSupport(Registry& r) { r.get<WsHub>().neighbours().clearModuleCache = &SupportObservations::clearModuleCache; }
+void registerSupport(Registry& r) {
+    r.add<ModuleCacheClearer>(std::make_unique<SupportModuleCacheClearer>(), {}, true);
+}
 
 void registerApi(Registry& r) {
     reg(r, std::make_unique<HttpClient>(get_server_url, std::make_unique<HttpRequestInterceptor>()));

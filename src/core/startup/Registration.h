@@ -17,11 +17,12 @@ void registerL10n(Registry& r);
 // Preference service, app lock, package information.
 void registerShell(Registry& r);
 // Local credentials, the module-link hub with its two roads and the link facts (all permanent but
-// the credentials), wired to the foreground flag and the notices.
+// the credentials), and the local network access the hub scans and posts through.
 void registerLink(Registry& r);
-// The packet router, as the hub's receiver of every packet.
+// The packet router, registered as the hub's receiver of every packet.
 void registerPackets(Registry& r);
-// Support observations: the hub's sign-out reset clears the cached module data.
+// Support observations, registered as what the hub's sign-out reset clears the cached module
+// data with.
 void registerSupport(Registry& r);
 // The shared HTTP client with its interceptor, aimed at the configured backend.
 void registerApi(Registry& r);

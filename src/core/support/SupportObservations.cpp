@@ -61,7 +61,7 @@ Json localConnectionJson(WsHub& hub, const WsListEntry& entry, const LocalClient
                          const QDateTime& now) {
     const QString mid = WsHub::normalizeHubMid(entry.mid);
     const WSReconnectStatus status = ModuleLinkFacts::localStatusOf(client);
-    const auto candidate = hub._resolveLocalRouteLocked(entry);
+    const auto candidate = hub.resolveLocalRoute(entry);
     const auto toText = [](const QString& s) { return json::toStd(s); };
 
     Json local = Json::object();
@@ -117,6 +117,10 @@ Json SupportObservations::supportDeviceObservations(WsHub& hub) {
         out.push_back(std::move(item));
     }
     return out;
+}
+
+QCoro::Task<void> SupportModuleCacheClearer::clearModuleCache() {
+    return SupportObservations::clearModuleCache();
 }
 
 QCoro::Task<void> SupportObservations::clearModuleCache() {

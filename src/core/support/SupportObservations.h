@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 
+#include "link/ModuleCacheClearer.h"
 #include "utils/JsonFwd.h"
 
 class WsHub;
@@ -19,4 +20,11 @@ public:
     // Deletes every document of the stores "configs", "states" and "datas", in that order, when the
     // document database is registered; otherwise does nothing. Failures reach the caller.
     static QCoro::Task<void> clearModuleCache();
+};
+
+// The hub's sign-out clearing of the cached module records (SupportObservations::clearModuleCache),
+// registered by the support subsystem.
+class SupportModuleCacheClearer final : public ModuleCacheClearer {
+public:
+    QCoro::Task<void> clearModuleCache() override;
 };

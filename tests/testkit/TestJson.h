@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <string>
 
 #include "utils/Json.h"
-#include "utils/LogA.h"
 
 // Parses a JSON fixture (keys keep their order, integers stay integers).
 inline Json J(const char* text) { return Json::parse(text); }
@@ -13,9 +10,3 @@ inline Json J(const char* text) { return Json::parse(text); }
 inline std::string T(const Json& v) { return v.dump(); }
 // The fixture text normalised through the JSON library (the expected form of a writer).
 inline std::string N(const char* text) { return Json::parse(text).dump(); }
-
-inline bool logged(const QString& message) {
-    for (const auto& e : LogA::getLogs())
-        if (e.msg == message) return true;
-    return false;
-}

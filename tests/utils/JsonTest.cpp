@@ -2,45 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "registry/Registry.h"
 #include "utils/Json.h"
 
 namespace {
 
-struct Hooked {
-    int hookCalls = 0;
-    void onRegistered() { ++hookCalls; }
-};
-struct IFace {
-    virtual ~IFace() = default;
-    virtual int v() const = 0;
-};
-struct Impl final : IFace {
-    int v() const override { return 7; }
-};
-
-TEST(Registry, RegistersLooksUpAndRunsHook) {
-    Registry r;
-    auto* h = r.add(std::make_unique<Hooked>());
-    EXPECT_EQ(h->hookCalls, 1);
-    EXPECT_EQ(&r.get<Hooked>(), h);
-    EXPECT_TRUE(r.has<Hooked>());
-    EXPECT_FALSE(r.has<Hooked>("other"));
-    EXPECT_THROW(r.get<int>(), NotRegisteredError);
-
-    r.add<IFace>(std::make_unique<Impl>());
-    EXPECT_EQ(r.get<IFace>().v(), 7);
-
-    r.addValue(QString("1.4.0+37"), "version", true);
-    EXPECT_EQ(r.get<QString>("version"), "1.4.0+37");
-    EXPECT_TRUE(r.isPermanent<QString>("version"));
-    EXPECT_FALSE(r.isPermanent<Hooked>());
-    r.clearForTests();
-    EXPECT_FALSE(r.has<Hooked>());
-}
-
 TEST(JsonReaders, FollowTheReadingRules) {
-    const Json o = Json::parse(R"({"s":" a ","i":5,"f":-2.9,"t":" 12 ","bad":"x","b":true,"n":null,"l":[1]})");
+    const Json o =
+        Json::parse(R"({"s":" a ","i":5,"f":-2.9,"t":" 12 ","bad":"x","b":true,"n":null,"l":[1]})");
     EXPECT_EQ(json::text(o, "s"), QString(" a "));
     EXPECT_EQ(json::text(o, "missing"), std::nullopt);
     EXPECT_EQ(json::text(o, "n"), std::nullopt);
@@ -74,11 +42,23 @@ TEST(JsonReaders, DumpKeepsOrderRealsAndUtf8) {
 namespace {
 
 TEST(JsonReaders, ToIntV0) {
-    struct Case { const char* json; std::optional<int64_t> want; };
+    struct Case {
+        const char* json;
+        std::optional<int64_t> want;
+    };
     const Case cases[] = {
-        {"null", std::nullopt}, {"7", 7},        {"-3.9", -3},         {"\" 12 \"", 12},
-        {"\"-0x1F\"", -31},     {"\"0x\"", std::nullopt}, {"\"+5\"", 5}, {"\"\"", std::nullopt},
-        {"\"abc\"", std::nullopt}, {"true", std::nullopt}, {"1e300", std::nullopt}, {"\"--1\"", std::nullopt},
+        {"null", std::nullopt},
+        {"7", 7},
+        {"-3.9", -3},
+        {"\" 12 \"", 12},
+        {"\"-0x1F\"", -31},
+        {"\"0x\"", std::nullopt},
+        {"\"+5\"", 5},
+        {"\"\"", std::nullopt},
+        {"\"abc\"", std::nullopt},
+        {"true", std::nullopt},
+        {"1e300", std::nullopt},
+        {"\"--1\"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(json::toIntV0(Json::parse(c.json)), c.want) << c.json;
 }
@@ -89,8 +69,10 @@ TEST(JsonReaders, Tolist) {
     ASSERT_TRUE(ids);
     EXPECT_EQ(*ids, (std::vector<int64_t>{1, 2}));
     EXPECT_FALSE(json::tolist<int64_t>(Json(), [](const Json&) { return int64_t{0}; }));
-    EXPECT_THROW(json::tolist<int64_t>(Json::parse("[1]"), [](const Json&) { return int64_t{0}; }), JsonTypeError);
-    EXPECT_THROW(json::tolist<int64_t>(Json::parse("{}"), [](const Json&) { return int64_t{0}; }), JsonTypeError);
+    EXPECT_THROW(json::tolist<int64_t>(Json::parse("[1]"), [](const Json&) { return int64_t{0}; }),
+                 JsonTypeError);
+    EXPECT_THROW(json::tolist<int64_t>(Json::parse("{}"), [](const Json&) { return int64_t{0}; }),
+                 JsonTypeError);
 }
 
 }  // namespace

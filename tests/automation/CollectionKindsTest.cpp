@@ -2,8 +2,8 @@
 
 #include "automation/AutomaticControlM.h"
 #include "automation/IFTTM.h"
-#include "models/Collection.h"
 #include "automation/ScheduleM.h"
+#include "models/Collection.h"
 #include "utils/Json.h"
 
 namespace {
@@ -19,11 +19,13 @@ TEST(CollectionKinds, AutomationItemsRoundTrip) {
     EXPECT_EQ(c.cnt(), 4);
 
     const Json acs = Json::parse(R"({"t":"acs","_c":2,"mid":"M1","items":[{"i":3,"n":"Tank","e":1,"t":1}]})");
-    auto a = Collection<AutomaticControlM>::fromMap(acs, [](const Json& j) { return AutomaticControlM::fromMap(j); });
+    auto a = Collection<AutomaticControlM>::fromMap(
+        acs, [](const Json& j) { return AutomaticControlM::fromMap(j); });
     EXPECT_EQ(a.toMap()["items"][0]["n"], "Tank");
     EXPECT_TRUE(a.toString().contains("Tank"));
 
-    const Json ifts = Json::parse(R"({"t":"ifts","_c":1,"mid":"M1","items":[{"i":2,"n":"R","e":1,"ifs":[],"thens":[]}]})");
+    const Json ifts =
+        Json::parse(R"({"t":"ifts","_c":1,"mid":"M1","items":[{"i":2,"n":"R","e":1,"ifs":[],"thens":[]}]})");
     auto r = Collection<IFTTM>::fromMap(ifts, [](const Json& j) { return IFTTM::fromMap(j); });
     EXPECT_EQ(r.toMap()["items"].size(), 1u);
 }

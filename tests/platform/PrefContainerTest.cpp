@@ -5,18 +5,13 @@
 
 #include "platform/Paths.h"
 #include "platform/PrefContainer.h"
-#include "registry/Registry.h"
-#include "shell/StorageService.h"
-#include "testkit/TestUtil.h"
+#include "testkit/FreshState.h"
 #include "utils/Json.h"
 
 namespace {
 
-class PrefContainerTest : public ::testing::Test {
+class PrefContainerTest : public FreshStateTest {
 protected:
-    void SetUp() override { PrefContainer::resetForTests(); }
-    void TearDown() override { PrefContainer::resetForTests(); }
-
     QString file(const QString& name) const { return Paths::join(Paths::documentsDir(), name); }
     QByteArray readFile(const QString& name) const {
         QFile f(file(name));
@@ -28,8 +23,6 @@ protected:
         f.write(bytes);
     }
     PrefContainer* open(const QString& name) { return runTask(PrefContainer::open(name)); }
-
-    ScopedDataDir _dir;
 };
 
 TEST_F(PrefContainerTest, NewContainerIsWrittenAsEmptyObject) {
@@ -64,7 +57,11 @@ TEST_F(PrefContainerTest, WritesOfOneStretchShareOneRewrite) {
 }
 
 TEST_F(PrefContainerTest, DamagedMainFileIsRestoredFromBackup) {
-    struct Case { const char* main; const char* backup; const char* want; };
+    struct Case {
+        const char* main;
+        const char* backup;
+        const char* want;
+    };
     const Case cases[] = {
         {R"([1,2])", R"({"k":"v"})", R"({"k":"v"})"},
         {R"({"k":"tru)", R"({"k":"v"})", R"({"k":"v"})"},
@@ -82,7 +79,8 @@ TEST_F(PrefContainerTest, DamagedMainFileIsRestoredFromBackup) {
         EXPECT_EQ(json::dump(Json(pc->read("k").value_or(Json()))),
                   json::dump(json::parse(QByteArray(c.want)).value("k", Json())))
             << c.main;
-        EXPECT_TRUE(waitUntil([&] { return readFile(name + ".gs") == QByteArray(c.want); })) << c.main << " / " << c.backup;
+        EXPECT_TRUE(waitUntil([&] { return readFile(name + ".gs") == QByteArray(c.want); }))
+            << c.main << " / " << c.backup;
         EXPECT_EQ(readFile(name + ".bak"), QByteArray(c.want)) << c.main;
     }
 }
@@ -91,34 +89,6 @@ TEST_F(PrefContainerTest, EmptyMainFileIsRewritten) {
     writeFile("e.gs", "");
     open("e");
     EXPECT_EQ(readFile("e.gs"), "{}");
-}
-
-TEST_F(PrefContainerTest, StorageServiceUsesAppStorageUntilBoxOpens) {
-    StorageService s;
-    runTask(s.init());
-    s.write("early", 1);
-    EXPECT_EQ(*PrefContainer::opened("app_storage")->read("early"), 1);
-    EXPECT_TRUE(s.keysOf().isEmpty());
-    runTask(s.box());
-    s.writeList("ws_devices_v1", Json::parse(R"([{"mid":"A"}])"));
-    s.write("txt", R"({"a":1})");
-    s.write("txtlist", R"([{"a":1},{"b":2}])");
-    EXPECT_EQ(s.keysOf(), (QStringList{"ws_devices_v1", "txt", "txtlist"}));
-    EXPECT_EQ(s.readJsonList("ws_devices_v1")->size(), 1u);
-    EXPECT_EQ(s.readJsonList("txtlist")->at(1)["b"], 2);
-    EXPECT_EQ((*s.readJson("txt"))["a"], 1);
-    EXPECT_FALSE(s.readJson("txtlist"));
-    EXPECT_FALSE(s.readJsonList("txt"));
-    EXPECT_EQ(s.readOr("mdns_enabled", true), true);
-}
-
-TEST_F(PrefContainerTest, ServerUrlFallsBackToDefault) {
-    auto* dev = open("dev");
-    EXPECT_EQ(get_server_url(), kDefaultServerUrl);
-    dev->write("state.server_url", "  ");
-    EXPECT_EQ(get_server_url(), kDefaultServerUrl);
-    dev->write("state.server_url", "https://example.test");
-    EXPECT_EQ(get_server_url(), "https://example.test");
 }
 
 TEST_F(PrefContainerTest, UnopenableFileFailsTheOpen) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QTimer;
+class WebsocketAuto;
+
+// One local socket of the local road: the module's only after the module proved its id on it.
+struct LocalClient {
+    WebsocketAuto* socket = nullptr;
+    QString ip;
+    QString id;  // the module id in the hub's form
+    int64_t generation = 0;
+    bool identityVerified = false;
+    QTimer* identityTimer = nullptr;
+    std::optional<int64_t> probeId;
+    std::optional<int64_t> probeStartMs;
+    std::optional<int64_t> identityVerificationDurationMs;
+    std::optional<QString> identityVerificationSource;
+
+    QString mid() const;
+    QString toString() const;
+};
+using LocalClientPtr = std::shared_ptr<LocalClient>;
