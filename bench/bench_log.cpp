@@ -30,6 +30,17 @@ void BM_LogAppendWithRedaction(benchmark::State& state) {
 }
 BENCHMARK(BM_LogAppendWithRedaction);
 
+// A line with secrets, which runs the patterns.
+void BM_LogAppendWithSecrets(benchmark::State& state) {
+    LogA::setConsoleEnabled(false);
+    LogA::configure(LogLevel::Debug);
+    const QString line = QStringLiteral(
+        "[LocalSettings] got {ssid: Home Net, wp: my wifi pass, mqh: broker.local, mqp: mq secret, tokenm: "
+        "1a2b3c}");
+    for (auto _ : state) LogA::w(line);
+}
+BENCHMARK(BM_LogAppendWithSecrets);
+
 void BM_LogBelowThreshold(benchmark::State& state) {
     LogA::configure(LogLevel::Warning);
     for (auto _ : state) LogA::d(kPacket);

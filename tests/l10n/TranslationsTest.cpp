@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -146,6 +148,42 @@ TEST_F(Translations, EverySourceTextIsTranslatedInEveryLanguage) {
                 << (e.comment.isEmpty() ? "" : " (" + e.comment.toStdString() + ")");
         }
     }
+}
+
+// Markers that name their context are checked on the sources themselves as well: the extractor
+// skips a marker that is itself the argument of a call named tr() (tr(QT_TRANSLATE_NOOP(...))), and
+// such a text would then go untranslated without any other test noticing.
+TEST_F(Translations, EveryTextMarkedWithItsContextIsTranslated) {
+    static const QRegularExpression marker(QStringLiteral(
+        R"re((?:QT_TRANSLATE_(?:N_)?NOOP3?|QCoreApplication::translate)\(\s*"([^"]*)"\s*,\s*"((?:[^"\\]|\\.)*)")re"));
+    std::map<QString, QSet<QString>> known;  // language -> context + source of finished entries
+    const QFileInfoList files = QDir(root + QStringLiteral("/i18n")).entryInfoList({QStringLiteral("*.ts")});
+    for (const QFileInfo& f : files) {
+        const QString lang = f.completeBaseName().section(QLatin1Char('_'), -1);
+        for (const Entry& e : readTs(f.absoluteFilePath()))
+            if (e.finished && !e.obsolete) known[lang].insert(e.context + QChar(0x1F) + e.source);
+    }
+    int found = 0;
+    QDirIterator it(root + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = marker.globalMatch(text); m.hasNext();) {
+            const auto match = m.next();
+            QString source = match.captured(2);
+            source.replace(QStringLiteral("\\\""), QStringLiteral("\""))
+                .replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+            ++found;
+            for (const QString& lang : kLanguages)
+                EXPECT_TRUE(known[lang].contains(match.captured(1) + QChar(0x1F) + source))
+                    << "no " << lang.toStdString() << " translation for [" << match.captured(1).toStdString()
+                    << "] \"" << source.toStdString() << "\" in " << QFileInfo(path).fileName().toStdString();
+        }
+    }
+    EXPECT_GT(found, 0);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <QCoroTimer>
 #include <QTranslator>
-
 #include <stdexcept>
 
 #include "daos/AppStateDao.h"
@@ -164,15 +163,20 @@ protected:
     static QCoro::Task<void> noPackets() { co_return; }
 
     Json storedDevices() {
-        const auto v = runTask(PrefContainer::open(QStringLiteral("ws_hub")))->read(QStringLiteral("ws_devices_v1"));
+        const auto v =
+            runTask(PrefContainer::open(QStringLiteral("ws_hub")))->read(QStringLiteral("ws_devices_v1"));
         return v ? *v : Json();
     }
     void store(const Json& list) {
         runTask(PrefContainer::open(QStringLiteral("ws_hub")))->write(QStringLiteral("ws_devices_v1"), list);
     }
     static Json entryJson(const std::string& mid, const std::string& ip) {
-        return {{"mid", mid}, {"ip", ip}, {"detection", "mdns"}, {"show", true},
-                {"firstSeen", "2024-05-01T10:00:00.000Z"}, {"lastUpdated", "2024-05-01T10:00:00.000Z"}};
+        return {{"mid", mid},
+                {"ip", ip},
+                {"detection", "mdns"},
+                {"show", true},
+                {"firstSeen", "2024-05-01T10:00:00.000Z"},
+                {"lastUpdated", "2024-05-01T10:00:00.000Z"}};
     }
 
     ScopedDataDir dir;
@@ -211,8 +215,11 @@ TEST_F(HubTest, LoadKeepsEveryGoodEntryAndSaveWritesThemBack) {
     a["config"] = {{"mid", "A1"}, {"type", 20}};
     Json broken = entryJson("B2", "10.0.0.6");
     broken.erase("firstSeen");
-    Json legacy = {{"mid", "C3"}, {"ip", "10.0.0.7"}, {"detection", "manualIp"},
-                   {"firstSeen", "2024-05-01T10:00:00Z"}, {"lastUpdated", "2024-05-01T10:00:00Z"},
+    Json legacy = {{"mid", "C3"},
+                   {"ip", "10.0.0.7"},
+                   {"detection", "manualIp"},
+                   {"firstSeen", "2024-05-01T10:00:00Z"},
+                   {"lastUpdated", "2024-05-01T10:00:00Z"},
                    {"coredumpWarning", {{"crashAt", "not a time"}}}};
     Json emptyManual = entryJson("D4", "10.0.0.8");
     emptyManual["detection"] = "manualIp";
@@ -238,9 +245,9 @@ TEST_F(HubTest, LoadKeepsEveryGoodEntryAndSaveWritesThemBack) {
     ASSERT_EQ(saved.size(), 4u);
     std::vector<std::string> keys;
     for (auto it = saved[1].begin(); it != saved[1].end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"mid", "ip", "manualIp", "detection", "show", "lastMdnsSeen", "firstSeen",
-                                              "lastUpdated", "config", "configUpdatedAt", "coredumpWarning",
-                                              "coredumpCheckedAt"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"mid", "ip", "manualIp", "detection", "show", "lastMdnsSeen",
+                                              "firstSeen", "lastUpdated", "config", "configUpdatedAt",
+                                              "coredumpWarning", "coredumpCheckedAt"}));
     EXPECT_TRUE(saved[1]["config"].is_null());
     EXPECT_EQ(saved[1]["firstSeen"], "2024-05-01T10:00:00.000Z");
     EXPECT_EQ(saved[0]["config"]["mid"], "A1");
@@ -280,9 +287,12 @@ TEST_F(HubTest, AddByAddressRefusesBadAddressesAndSilentModulesWithTheNotice) {
                                    QStringLiteral("evil.example/x?"), QStringLiteral("127.0.0.1:0")}) {
         notices.clear();
         runTask(hub->addManualByIp(address));
-        ASSERT_EQ(notices.size(), 1u) << address.toStdString();
-        EXPECT_EQ(notices[0].first, QStringLiteral("Configuration is not available from ") + address);
-        EXPECT_EQ(notices[0].second, 5000);
+        // Only the valid address is asked; its failed answer is told as a connection error first.
+        const bool asked = address == module.address();
+        ASSERT_EQ(notices.size(), asked ? 2u : 1u) << address.toStdString();
+        if (asked) EXPECT_EQ(notices[0].first, QStringLiteral("Connection error"));
+        EXPECT_EQ(notices.back().first, QStringLiteral("Configuration is not available from ") + address);
+        EXPECT_EQ(notices.back().second, 5000);
     }
     EXPECT_EQ(module.rpcCount("config.get"), 1);  // only the valid address was asked
     EXPECT_EQ(hub->devices().size(), 0);
@@ -302,15 +312,17 @@ TEST_F(HubTest, ManualAddressChangeIsRefusedForAnotherDevice) {
 
     other.script.rpcStatus = 404;
     EXPECT_FALSE(runTask(hub->validateAndSetManualIp("M7", other.address())));
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_EQ(notices[1].first, QStringLiteral("Connection error"));
     EXPECT_EQ(notices.back().first, QStringLiteral("No configuration received from ") + other.address());
 
     FakeModule moved(QStringLiteral("M7"));
     EXPECT_TRUE(runTask(hub->validateAndSetManualIp("M7", moved.address())));
     EXPECT_EQ(hub->devices().get("M7")->manualIp, moved.address());
-    EXPECT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices.size(), 3u);
     FakeModule unknown(QStringLiteral("NEW"));
     EXPECT_FALSE(runTask(hub->validateAndSetManualIp("NEW", unknown.address())));  // no entry, no notice
-    EXPECT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices.size(), 3u);
 }
 
 TEST_F(HubTest, RefreshConfigUsesOnlyTheVerifiedAddress) {
@@ -327,7 +339,8 @@ TEST_F(HubTest, RefreshConfigUsesOnlyTheVerifiedAddress) {
 
     module.config["mid"] = "X9";
     runTask(hub->refreshConfigFor("M7"));
-    EXPECT_EQ(notices.back().first, QStringLiteral("IP %1 belongs to another device (X9)").arg(module.address()));
+    EXPECT_EQ(notices.back().first,
+              QStringLiteral("IP %1 belongs to another device (X9)").arg(module.address()));
 }
 
 TEST_F(HubTest, TwoStartsAtOnceShareOneFullStart) {
@@ -438,8 +451,8 @@ TEST_F(DiscoveryHubTest, ScanCreatesAnUndecidedEntryAndProbesItsConfigurationOnc
     EXPECT_TRUE(e->lastMdnsSeen.has_value());
     EXPECT_EQ(road.resets.front(), QStringList{"M7"});
     EXPECT_EQ(road.nudged, QStringList{"M7"});
-    EXPECT_TRUE(std::find(road.reconciles.begin(), road.reconciles.end(), std::optional<int>(hub->scanGeneration())) !=
-                road.reconciles.end());
+    EXPECT_TRUE(std::find(road.reconciles.begin(), road.reconciles.end(),
+                          std::optional<int>(hub->scanGeneration())) != road.reconciles.end());
 
     runTask(hub->_scanMdnsOnce());
     EXPECT_EQ(responder.queriesReceived(), 2);
@@ -524,7 +537,8 @@ TEST(LinkTexts, NoticesAreTranslated) {
     const Case cases[] = {
         {"de", QStringLiteral("Konfiguration ist von 1.2.3.4 nicht verfügbar"),
          QStringLiteral("IP 1.2.3.4 gehört zu einem anderen Gerät (M7)")},
-        {"fa", QStringLiteral("پیکربندی از 1.2.3.4 در دسترس نیست"), QStringLiteral("IP 1.2.3.4 متعلق به دستگاه دیگری است (M7)")},
+        {"fa", QStringLiteral("پیکربندی از 1.2.3.4 در دسترس نیست"),
+         QStringLiteral("IP 1.2.3.4 متعلق به دستگاه دیگری است (M7)")},
         {"ar", QStringLiteral("التهيئة غير متاحة من 1.2.3.4"),
          QStringLiteral("عنوان IP") + QChar(0x200F) + QStringLiteral("1.2.3.4 يعود إلى جهاز آخر (M7)")},
     };
@@ -532,11 +546,13 @@ TEST(LinkTexts, NoticesAreTranslated) {
         QTranslator t;
         ASSERT_TRUE(t.load(QStringLiteral(":/i18n/link_%1.qm").arg(QLatin1String(c.lang)))) << c.lang;
         QCoreApplication::installTranslator(&t);
-        EXPECT_EQ(WsHub::tr("Configuration is not available from %1").arg(QStringLiteral("1.2.3.4")), c.configNotAvailable);
-        EXPECT_EQ(WsHub::tr("IP %1 belongs to another device (%2)").arg(QStringLiteral("1.2.3.4"), QStringLiteral("M7")),
+        EXPECT_EQ(WsHub::tr("Configuration is not available from %1").arg(QStringLiteral("1.2.3.4")),
+                  c.configNotAvailable);
+        EXPECT_EQ(WsHub::tr("IP %1 belongs to another device (%2)")
+                      .arg(QStringLiteral("1.2.3.4"), QStringLiteral("M7")),
                   c.otherDevice);
-        for (const char* source : {"No configuration received from %1", "The new IP belongs to another device (%1)",
-                                   "Network scan error: %1"})
+        for (const char* source : {"No configuration received from %1",
+                                   "The new IP belongs to another device (%1)", "Network scan error: %1"})
             EXPECT_NE(WsHub::tr(source), QString::fromLatin1(source)) << c.lang << " " << source;
         QCoreApplication::removeTranslator(&t);
     }

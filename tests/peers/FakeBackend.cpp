@@ -15,8 +15,16 @@ FakeBackend::FakeBackend(QObject* parent) : PeerServer(parent) {
                  [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
                      const Json body = json::parse(request.body());
                      _rpcRequests.push_back(body);
+                     if (script.rpcStatus) {
+                         responder.write(static_cast<QHttpServerResponder::StatusCode>(*script.rpcStatus));
+                         return;
+                     }
                      Json out = Json::object();
                      const std::string method = body.is_object() ? body.value("method", std::string()) : "";
+                     if (const auto raw = rawRpcAnswers.find(method); raw != rawRpcAnswers.end()) {
+                         responder.write(raw->second, "application/json");
+                         return;
+                     }
                      if (const auto it = rpcHandlers.find(method); it != rpcHandlers.end()) {
                          out["params"] = it->second(body);
                      } else {
@@ -69,8 +77,11 @@ void FakeBackend::onClient(QWebSocket* socket) {
         const Json dst = h.value("dst", Json());
         const QString mid = dst.is_string() ? json::toQString(dst.get<std::string>()) : json::dumpText(dst);
         Json reply = Json::object();
-        reply["header"] = {{"type", "RESP"}, {"src", dst}, {"dst", h.value("src", Json())},
-                           {"seq", h.value("seq", Json())}, {"cid", h.value("cid", Json())}};
+        reply["header"] = {{"type", "RESP"},
+                           {"src", dst},
+                           {"dst", h.value("src", Json())},
+                           {"seq", h.value("seq", Json())},
+                           {"cid", h.value("cid", Json())}};
         reply["payload"] = relayAnswer(mid, msg.value("payload", Json()));
         const QString text2 = json::dumpText(reply);
         auto send = [guard, text2] {

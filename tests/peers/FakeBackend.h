@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
-
 #include <functional>
 #include <map>
 #include <optional>
@@ -33,6 +32,7 @@ public:
         bool answerEnvelopes = true;
         int replyDelayMs = 0;
         bool answerPing = true;
+        std::optional<int> rpcStatus;  // answer "/api/v1/rpc" with this status and no body
     };
 
     explicit FakeBackend(QObject* parent = nullptr);
@@ -44,6 +44,9 @@ public:
     RelayHandler relay;
     // JSON-RPC methods of "/api/v1/rpc": the reply's "params".
     std::map<std::string, RpcHandler> rpcHandlers;
+    // JSON-RPC methods of "/api/v1/rpc" answered with these bytes as they are (a hostile or broken
+    // backend: malformed, huge or deeply nested bodies); they win over `rpcHandlers`.
+    std::map<std::string, QByteArray> rawRpcAnswers;
 
     // "http://127.0.0.1:PORT", the base URL a client is configured with.
     QString baseUrl() const;

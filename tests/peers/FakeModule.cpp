@@ -49,9 +49,13 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port) : Peer
                          return;
                      }
                      auto shared = std::make_shared<QHttpServerResponder>(std::move(responder));
-                     auto reply = [this, shared, body] {
+                     auto reply = [this, shared, body, method] {
                          if (script.rpcStatus) {
                              shared->write(static_cast<QHttpServerResponder::StatusCode>(*script.rpcStatus));
+                             return;
+                         }
+                         if (const auto raw = script.rawAnswers.find(method); raw != script.rawAnswers.end()) {
+                             shared->write(raw->second, "application/json");
                              return;
                          }
                          shared->write(json::dump(answer(body)), "application/json");

@@ -38,6 +38,9 @@ public:
         bool answerPing = true;                   // answer "ping" with "pong"
         std::map<std::string, Handler> handlers;  // extra methods: the answer's "params" (or a whole
                                                   // answer when it holds "error")
+        // Methods answered over HTTP with these bytes as they are (a hostile or broken device:
+        // malformed, huge or deeply nested bodies); they win over `handlers` and "config.get".
+        std::map<std::string, QByteArray> rawAnswers;
     };
 
     // `port` 0 takes a free port; a given port brings a module back on the address it had.

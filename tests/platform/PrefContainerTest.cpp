@@ -96,4 +96,61 @@ TEST_F(PrefContainerTest, UnopenableFileFailsTheOpen) {
     EXPECT_THROW(open("blocked"), std::runtime_error);
 }
 
+// A main file that is empty or missing (its content lost in a power loss) is restored from a backup
+// that holds settings, instead of being written empty over that backup.
+TEST_F(PrefContainerTest, EmptyOrMissingMainFileIsRestoredFromABackupWithSettings) {
+    struct Case {
+        const char* name;
+        const char* main;  // nullptr: no main file
+        const char* backup;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"empty", "", R"({"k":"v"})", R"({"k":"v"})"},
+        {"missing", nullptr, R"({"k":1,"j":[2]})", R"({"k":1,"j":[2]})"},
+        {"emptyBackupObject", "", "{}", "{}"},
+        {"damagedBackup", "", R"({"k":)", "{}"},
+        {"noBackup", nullptr, nullptr, "{}"},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        if (c.main) writeFile(name + ".gs", c.main);
+        if (c.backup) writeFile(name + ".bak", c.backup);
+        auto* pc = open(name);
+        EXPECT_EQ(json::dump(Json(pc->read("k").value_or(Json()))),
+                  json::dump(json::parse(QByteArray(c.want)).value("k", Json())))
+            << c.name;
+        EXPECT_TRUE(waitUntil([&] { return readFile(name + ".gs") == QByteArray(c.want); })) << c.name;
+        EXPECT_EQ(readFile(name + ".bak"), QByteArray(c.want)) << c.name;
+    }
+}
+
+// The temporary files of a rewrite that stopped before its rename are removed at the next open; the
+// files they were to replace are read as they are.
+TEST_F(PrefContainerTest, LeftoverTemporaryFilesAreRemovedAtOpen) {
+    struct Case {
+        const char* name;
+        QList<const char*> leftovers;
+    };
+    const Case cases[] = {
+        {"mainTemp", {".gs.tmp"}},
+        {"backupTemp", {".bak.tmp"}},
+        {"both", {".gs.tmp", ".bak.tmp"}},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        writeFile(name + ".gs", R"({"k":"whole"})");
+        writeFile(name + ".bak", R"({"k":"whole"})");
+        for (const char* suffix : c.leftovers) writeFile(name + suffix, R"({"k":"cu)");
+        auto* pc = open(name);
+        EXPECT_EQ(pc->read("k"), Json("whole")) << c.name;
+        for (const char* suffix : c.leftovers)
+            EXPECT_FALSE(QFile::exists(file(name + suffix))) << c.name << suffix;
+        pc->write("k", "next");
+        EXPECT_TRUE(waitUntil([&] { return readFile(name + ".gs") == QByteArray(R"({"k":"next"})"); }))
+            << c.name;
+        EXPECT_FALSE(QFile::exists(file(name + ".gs.tmp"))) << c.name;
+    }
+}
+
 }  // namespace

@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <QCoroTimer>
 #include <QDir>
 #include <QFile>
+#include <chrono>
 
 #include "platform/Paths.h"
 #include "platform/SecureStore.h"
 #include "testkit/FreshState.h"
+#include "testkit/TestLog.h"
 
 namespace {
 
 // The reset turns the keyring off, so the key lives in the key file beside the store.
 using SecureStoreTest = FreshStateTest;
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
 
 TEST_F(SecureStoreTest, RoundTripIsEncryptedOnDisk) {
     auto& s = getSecureStorage();
@@ -29,31 +37,145 @@ TEST_F(SecureStoreTest, RoundTripIsEncryptedOnDisk) {
     EXPECT_EQ(runTask(again.read("gone")), std::nullopt);
 }
 
-TEST_F(SecureStoreTest, TamperedOrKeylessStoreStartsEmptyAndIsSetAside) {
-    for (const bool tamper : {true, false}) {
-        resetSecureStorageForTests();
-        runTask(getSecureStorage().write("k", QStringLiteral("v")));
-        resetSecureStorageForTests();
-        if (tamper) {
-            QFile f(SecureStore::storePath());
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            QByteArray b = f.readAll();
-            b[b.size() - 1] = static_cast<char>(b[b.size() - 1] ^ 0x01);
-            f.seek(0);
-            f.write(b);
-        } else {
-            ASSERT_TRUE(QFile::remove(SecureStore::keyFilePath()));
-        }
-        auto& s = getSecureStorage();
-        EXPECT_EQ(runTask(s.read("k")), std::nullopt) << tamper;
-        const auto aside = QDir(Paths::appSupportDir()).entryList({"secure_store.bin.damaged-*"});
-        EXPECT_FALSE(aside.isEmpty()) << tamper;
-        for (const auto& a : aside) QFile::remove(Paths::join(Paths::appSupportDir(), a));
-        // The store works again after the reset.
-        runTask(s.write("k2", QStringLiteral("v2")));
-        resetSecureStorageForTests();
-        EXPECT_EQ(runTask(getSecureStorage().read("k2")), QStringLiteral("v2")) << tamper;
+TEST_F(SecureStoreTest, TamperedStoreStartsEmptyAndIsSetAside) {
+    runTask(getSecureStorage().write("k", QStringLiteral("v")));
+    resetSecureStorageForTests();
+    {
+        QFile f(SecureStore::storePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray b = f.readAll();
+        b[b.size() - 1] = static_cast<char>(b[b.size() - 1] ^ 0x01);
+        f.seek(0);
+        f.write(b);
     }
+    auto& s = getSecureStorage();
+    EXPECT_EQ(runTask(s.read("k")), std::nullopt);
+    const auto aside = QDir(Paths::appSupportDir()).entryList({"secure_store.bin.damaged-*"});
+    EXPECT_FALSE(aside.isEmpty());
+    // The store works again after the reset.
+    runTask(s.write("k2", QStringLiteral("v2")));
+    resetSecureStorageForTests();
+    EXPECT_EQ(runTask(getSecureStorage().read("k2")), QStringLiteral("v2"));
 }
+
+// A store whose key file is gone is never replaced: with no keyring to ask, the run keeps its
+// secrets in memory and the file stays as it was.
+TEST_F(SecureStoreTest, KeylessStoreIsLeftUntouched) {
+    runTask(getSecureStorage().write("k", QStringLiteral("v")));
+    resetSecureStorageForTests();
+    ASSERT_TRUE(QFile::remove(SecureStore::keyFilePath()));
+    const QByteArray before = readBytes(SecureStore::storePath());
+
+    auto& s = getSecureStorage();
+    EXPECT_EQ(runTask(s.read("k")), std::nullopt);
+    EXPECT_TRUE(s.memoryOnly());
+    runTask(s.write("k2", QStringLiteral("v2")));
+    EXPECT_EQ(runTask(s.read("k2")), QStringLiteral("v2"));
+    EXPECT_EQ(readBytes(SecureStore::storePath()), before);
+    EXPECT_FALSE(QFile::exists(SecureStore::keyFilePath()));
+    EXPECT_TRUE(QDir(Paths::appSupportDir()).entryList({"secure_store.bin.damaged-*"}).isEmpty());
+}
+
+// A keyring the test scripts: each read gives the next behaviour of the list (the last repeats).
+class FakeKeyring final : public SecureKeyring {
+public:
+    enum class Mode { good, slow, failing, missing, wrongLength };
+
+    FakeKeyring(QByteArray key, QList<Mode> modes) : _key(std::move(key)), _modes(std::move(modes)) {}
+
+    QCoro::Task<Answer> readKey() override {
+        const Mode mode = _modes.size() > 1 ? _modes.takeFirst() : _modes.first();
+        Answer a;
+        switch (mode) {
+            case Mode::good:
+                a = {Status::Found, _key};
+                break;
+            case Mode::slow: {
+                // Answers long after any bound; nothing of the fake is touched after the wait.
+                a = {Status::Found, _key};
+                co_await QCoro::sleepFor(std::chrono::hours(1));
+                break;
+            }
+            case Mode::failing:
+                a = {Status::Failed, {}};
+                break;
+            case Mode::missing:
+                a = {Status::Missing, {}};
+                break;
+            case Mode::wrongLength:
+                a = {Status::Found, _key.left(16)};
+                break;
+        }
+        co_return a;
+    }
+    QCoro::Task<bool> writeKey(QByteArray key) override {
+        ++writes;
+        _key = std::move(key);
+        co_return true;
+    }
+
+    const QByteArray& storedKey() const { return _key; }
+    int writes = 0;
+
+private:
+    QByteArray _key;
+    QList<Mode> _modes;
+};
+
+struct KeyringCase {
+    const char* name;
+    FakeKeyring::Mode mode;
+};
+
+class SecureStoreKeyringTest : public FreshStateTest, public ::testing::WithParamInterface<KeyringCase> {};
+
+// The store's key is in the keyring only. A start whose keyring is slow, fails, has lost the key or
+// holds a key of the wrong length leaves the store as it is; the next start that gets the key reads
+// every secret again.
+TEST_P(SecureStoreKeyringTest, StoreSurvivesAKeyringThatCannotGiveTheKey) {
+    using Mode = FakeKeyring::Mode;
+    const std::chrono::milliseconds bound(50);
+    QByteArray key;
+    {
+        auto first = std::make_unique<FakeKeyring>(QByteArray(), QList<Mode>{Mode::missing});
+        auto* ring = first.get();
+        SecureStore store(std::move(first), bound);
+        runTask(store.write("user", QStringLiteral("secret-value")));
+        ASSERT_EQ(ring->writes, 1);
+        key = ring->storedKey();
+        ASSERT_EQ(key.size(), 32);
+    }
+    ASSERT_FALSE(QFile::exists(SecureStore::keyFilePath()));
+    const QByteArray before = readBytes(SecureStore::storePath());
+    ASSERT_FALSE(before.isEmpty());
+    LogA::clearForTests();
+
+    {
+        auto ring = std::make_unique<FakeKeyring>(key, QList<Mode>{GetParam().mode});
+        auto* fake = ring.get();
+        SecureStore store(std::move(ring), bound);
+        EXPECT_EQ(runTask(store.read("user")), std::nullopt);
+        EXPECT_TRUE(store.memoryOnly());
+        runTask(store.write("other", QStringLiteral("kept in memory")));
+        EXPECT_EQ(runTask(store.read("other")), QStringLiteral("kept in memory"));
+        EXPECT_EQ(fake->writes, 0);
+        EXPECT_EQ(loggedContaining("kept in memory").size(), 1);
+    }
+    EXPECT_EQ(readBytes(SecureStore::storePath()), before);
+    EXPECT_FALSE(QFile::exists(SecureStore::keyFilePath()));
+    EXPECT_TRUE(QDir(Paths::appSupportDir()).entryList({"secure_store.bin.damaged-*"}).isEmpty());
+
+    // The next start asks the keyring again and gets the key.
+    SecureStore again(std::make_unique<FakeKeyring>(key, QList<Mode>{Mode::good}), bound);
+    EXPECT_EQ(runTask(again.read("user")), QStringLiteral("secret-value"));
+    EXPECT_FALSE(again.memoryOnly());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyring, SecureStoreKeyringTest,
+                         ::testing::Values(KeyringCase{"slow", FakeKeyring::Mode::slow},
+                                           KeyringCase{"failing", FakeKeyring::Mode::failing},
+                                           KeyringCase{"missing", FakeKeyring::Mode::missing},
+                                           KeyringCase{"wrongLength", FakeKeyring::Mode::wrongLength}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

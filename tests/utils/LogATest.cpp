@@ -2,8 +2,8 @@
 
 #include <QTimeZone>
 
-#include "utils/LogA.h"
 #include "utils/Json.h"
+#include "utils/LogA.h"
 
 namespace {
 
@@ -47,7 +47,10 @@ TEST_F(LogATest, TrimsFiftyOldestPastOneThousand) {
 }
 
 TEST_F(LogATest, LevelFromName) {
-    struct Case { const char* name; std::optional<LogLevel> want; };
+    struct Case {
+        const char* name;
+        std::optional<LogLevel> want;
+    };
     const Case cases[] = {
         {" Debug ", LogLevel::Debug}, {"warn", LogLevel::Warning}, {"WARNING", LogLevel::Warning},
         {"off", LogLevel::Off},       {"trace", LogLevel::Trace},  {"fatal", LogLevel::Fatal},
@@ -58,7 +61,10 @@ TEST_F(LogATest, LevelFromName) {
 }
 
 TEST_F(LogATest, RedactionRules) {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {"jwt eyJhbGc.eyJzdWIi.sig_part-1 end", "jwt <JWT> end"},
         {"token: abcdefghij", "token: <REDACTED>"},
@@ -83,6 +89,41 @@ TEST_F(LogATest, RedactionRules) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(LogA::sanitize(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+// Lines as the program writes them: local settings as a module sends them, sign-in request
+// bodies, URLs with tokens in their query and request headers.
+TEST_F(LogATest, RedactsSecretsInRealLines) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"[LocalSettings] got {ssid: Home Net, wp: my wifi pass, mqh: broker.local, mqp: mq secret, "
+         "tokenm: 1a2b3c, pass: adm in}",
+         "[LocalSettings] got {ssid: Home Net, wp: <REDACTED>, mqh: broker.local, mqp: <REDACTED>, "
+         "tokenm: <REDACTED>, pass: <REDACTED>}"},
+        {R"(config.set {"ssid":"Home","wp":"p w","mqp":"x\"y","tokenm":"t","n":2})",
+         R"(config.set {"ssid":"Home","wp":<REDACTED>,"mqp":<REDACTED>,"tokenm":<REDACTED>,"n":2})"},
+        {R"(POST /api/v1/auth/login body={"phone":"+989121234567","password":"a b"})",
+         R"(POST /api/v1/auth/login body={"phone":"<REDACTED>","password":<REDACTED>})"},
+        {"{password: a b}", "{password: <REDACTED>}"},
+        {R"(rpc "{\"localPassword\":\"x y\",\"n\":1}")", R"(rpc "{\"localPassword\":<REDACTED>,\"n\":1}")"},
+        {"{wifi_password: x, mqtt_pass: y z, localAuthToken: q, tempToken: r, newToken: s, accessToken: t, "
+         "ar: u, sig: v}",
+         "{wifi_password: <REDACTED>, mqtt_pass: <REDACTED>, localAuthToken: <REDACTED>, tempToken: "
+         "<REDACTED>, "
+         "newToken: <REDACTED>, accessToken: <REDACTED>, ar: <REDACTED>, sig: <REDACTED>}"},
+        {"connect ws://192.168.1.20/ws?lt=ab.cd-ef&mid=A1",
+         "connect ws://192.168.1.20/ws?lt=<REDACTED>&mid=A1"},
+        {"GET https://api.example/api/v1/me?token=abc123 failed: 401",
+         "GET https://api.example/api/v1/me?token=<REDACTED> failed: 401"},
+        {"headers {Authorization: Bearer abc.def-1, Accept: */*}",
+         "headers {Authorization: <REDACTED>, Accept: */*}"},
+        {"retry with Bearer s3cr3t now", "retry with Bearer <REDACTED> now"},
+        {"{mid: A1, lang: ar, alt: 3, start: 1, o: 5}", "{mid: A1, lang: ar, alt: 3, start: 1, o: 5}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LogA::sanitize(QString::fromUtf8(c.in)).toStdString(), c.out);
 }
 
 TEST_F(LogATest, RedactsBeforeStoring) {

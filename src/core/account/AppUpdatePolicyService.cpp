@@ -41,7 +41,7 @@ QCoro::Task<void> AppUpdatePolicyService::check() {
     bool ok = false;
     try {
         const HttpResponse r = co_await _request(body, kRequestLimitMs);
-        const Json j = json::parse(r.body);
+        const Json j = json::parsePeer(r.body, QStringLiteral("the backend's update policy"));
         ok = r.ok() && j.is_object() && j.contains("mode");
         if (ok) {
             const std::string m = j.value("mode", std::string("none"));

@@ -25,7 +25,7 @@ QUrl locationsUrl() { return QUrl(get_server_url() + QStringLiteral("/user/setti
 Json settingsOf(const HttpResponse& r) {
     if (!r.error.isEmpty()) throw std::runtime_error(r.error.toStdString());
     if (!r.ok()) throw std::runtime_error("HTTP " + std::to_string(r.status));
-    const Json j = json::parse(r.body);
+    const Json j = json::parsePeer(r.body, QStringLiteral("the backend's location settings"));
     if (!j.is_object()) throw std::runtime_error("Invalid location settings response");
     if (j.contains("settings") && j["settings"].is_object()) return j["settings"];
     return j;

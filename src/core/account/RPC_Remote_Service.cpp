@@ -14,7 +14,7 @@ QCoro::Task<Json> RPC_Remote_Service::call(const QString& method, const Json& pa
     body["params"] = params;
     const HttpResponse r = co_await _http.sendJson("POST", QUrl(get_server_url() + QStringLiteral("/api/v1/rpc")), body);
     if (!r.error.isEmpty()) throw std::runtime_error(r.error.toStdString());
-    const Json j = json::parse(r.body);
+    const Json j = json::parsePeer(r.body, QStringLiteral("the backend's reply to ") + method);
     if (!j.is_object()) throw std::runtime_error("Invalid RPC response (HTTP " + std::to_string(r.status) + ")");
     if (j.contains("error") && !j["error"].is_null()) {
         const Json& e = j["error"];
@@ -22,7 +22,7 @@ QCoro::Task<Json> RPC_Remote_Service::call(const QString& method, const Json& pa
                                  : e.is_object() && e.contains("message") && e["message"].is_string()
                                      ? e["message"].get<std::string>()
                                      : e.dump();
-        throw std::runtime_error(text);
+        throw std::runtime_error(json::cutPeerText(QString::fromStdString(text)).toStdString());
     }
     if (r.status < 200 || r.status >= 300) throw std::runtime_error("RPC failed with HTTP " + std::to_string(r.status));
     co_return j;

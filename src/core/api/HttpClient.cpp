@@ -10,6 +10,7 @@
 #include "api/HttpRequestInterceptor.h"
 #include "utils/HttpError.h"
 #include "utils/Json.h"
+#include "utils/LogA.h"
 
 void HttpResponse::raiseForFailure() const {
     if (!ok()) throw HttpError::fromExchange(status, body, error);
@@ -66,9 +67,32 @@ QCoro::Task<HttpResponse> HttpClient::send(const QByteArray& method, const QUrl&
         });
         limitTimer.start(limitMs);
     }
+    // A peer decides how much it sends: an answer beyond the limit is not gathered.
+    bool tooLarge = false;
+    const auto checkSize = [&](qint64 received) {
+        if (tooLarge || !reply) return;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (received <= kMaxReplyBytes && announced <= kMaxReplyBytes) return;
+        tooLarge = true;
+        reply->abort();
+    };
+    const auto sizeWatch = connect(reply, &QNetworkReply::metaDataChanged, reply, [&] { checkSize(0); });
+    const auto progressWatch = connect(reply, &QNetworkReply::downloadProgress, reply,
+                                       [&](qint64 received, qint64) { checkSize(received); });
     co_await qCoro(reply.data()).waitForFinished();
+    disconnect(sizeWatch);
+    disconnect(progressWatch);
     HttpResponse out;
     if (!reply) co_return out;
+    if (tooLarge) {
+        LogA::w(QStringLiteral("[HTTP] dropped the answer of %1: larger than %2 bytes")
+                    .arg(url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment))
+                    .arg(kMaxReplyBytes));
+        out.error = QString::fromLatin1(kReplyTooLarge);
+        _interceptor->onResponse(reply);
+        reply->deleteLater();
+        co_return out;
+    }
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     out.body = reply->readAll();
     out.timedOut = timedOut || reply->error() == QNetworkReply::OperationCanceledError;

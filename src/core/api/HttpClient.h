@@ -43,6 +43,10 @@ public:
 
     static constexpr int kConnectTimeoutMs = 10000;
     static constexpr int kReceiveTimeoutMs = 15000;
+    // The largest answer body kept; a larger answer is aborted and fails with a transport error
+    // (kReplyTooLarge) and one log line.
+    static constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
+    static constexpr const char* kReplyTooLarge = "Reply too large";
 
     // Sends a request with an optional JSON body; `limitMs` bounds the whole exchange (0: none).
     // Bodies are never logged by the client, whatever the request carries.

@@ -26,3 +26,8 @@ const AutomationModuleView& AutomationModuleView::none() {
     static const AutomationModuleView empty;
     return empty;
 }
+
+QString itemNumber(int64_t index) {
+    if (index < 0) return QString::number(index + 1);
+    return QString::number(static_cast<quint64>(index) + 1);
+}

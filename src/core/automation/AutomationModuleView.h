@@ -42,3 +42,7 @@ public:
     // A view of no module: every lookup finds nothing.
     static const AutomationModuleView& none();
 };
+
+// The number an item shows for its index, counted from 1 ("Output 3" for index 2); right for every
+// index a peer can send, the last one included.
+QString itemNumber(int64_t index);

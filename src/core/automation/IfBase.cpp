@@ -49,7 +49,7 @@ QString optText(const std::optional<int64_t>& v) { return v ? QString::number(*v
 // The name an input or output condition shows: the item's name when it has one, else its number.
 QString itemName(const std::optional<AutomationModuleView::NamedItem>& item, int64_t index) {
     if (item && item->name) return *item->name;
-    return QString::number(index + 1);
+    return itemNumber(index);
 }
 
 // The security code a condition compares against, rounded half away from zero.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 
+#include "automation/AutomationModuleView.h"
+#include "models/UtcTime.h"
 #include "utils/Json.h"
 
 namespace {
@@ -73,6 +75,15 @@ std::optional<int64_t> intInRange(const Json& map, const char* key, int64_t lo, 
     return v;
 }
 
+// The seasonal adjustment is read in percents up to a hundred-fold.
+constexpr int64_t kMaxSeasonalPercent = 10000;
+
+// A count of seconds under `key`: an integer or none (anything else fails the read); one beyond the
+// range of seconds reads as none.
+std::optional<int64_t> seconds(const Json& map, const char* key) {
+    return utctime::secondsInRange(json::strictInt(map, key));
+}
+
 SchedIntervalType readType(const Json& map) {
     return SchedIntervalType::fromInt(intInRange(map, "t", 0, 2).value_or(0));
 }
@@ -82,8 +93,10 @@ void readCommon(ScheduleM& s, const Json& map) {
     s.enabled = json::flag(map, "e");
     s.enabledSeasonalAdjust = json::flag(map, "esa");
     s.seasonalAdjust = json::strictInt(map, "sa");
-    s.firstEpoch = json::strictInt(map, "fe");
-    s.period = json::strictInt(map, "per");
+    if (s.seasonalAdjust && (*s.seasonalAdjust < 0 || *s.seasonalAdjust > kMaxSeasonalPercent))
+        s.seasonalAdjust.reset();
+    s.firstEpoch = seconds(map, "fe");
+    s.period = seconds(map, "per");
     s.wd = json::strictInt(map, "wd");
     s.ends = intList(map, "es");
     s.ifs = conditionList(map);
@@ -132,15 +145,14 @@ const char* SchedIntervalType::name() const {
 // ---- ZoneM
 
 ZoneM ZoneM::fromMap(const Json& map) {
-    const auto required = [&](const char* key) {
-        const auto v = json::strictInt(map, key);
+    const auto required = [&](const char* key, const std::optional<int64_t>& v) {
         if (!v) throw JsonTypeError(std::string("zone field \"") + key + "\" is required");
         return *v;
     };
     ZoneM z;
-    z.subNodeId = required("sid");
-    z.duration = required("dur");
-    z.delay = required("del");
+    z.subNodeId = required("sid", json::strictInt(map, "sid"));
+    z.duration = required("dur", seconds(map, "dur"));
+    z.delay = required("del", seconds(map, "del"));
     z.cmd = json::strictInt(map, firstKey(map, "cmd", "state"));
     return z;
 }
@@ -200,8 +212,12 @@ ScheduleInstances::ScheduleInstances(int64_t firstEpochSec, int64_t periodSec, i
     : _first(firstEpochSec), _period(periodSec), _k(startIndex) {}
 
 std::optional<QDateTime> ScheduleInstances::next() {
-    if (_period <= 0) return std::nullopt;
-    const QDateTime t = QDateTime::fromSecsSinceEpoch(_first + _k * _period);
+    int64_t offset = 0;
+    int64_t at = 0;
+    if (_period <= 0 || __builtin_mul_overflow(_k, _period, &offset) ||
+        __builtin_add_overflow(_first, offset, &at))
+        return std::nullopt;
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(at);
     ++_k;
     return t;
 }
@@ -226,11 +242,12 @@ ScheduleM ScheduleM::fromMap_v0(const Json& map) {
     s.name = json::text(map, firstKey(map, "name", "n"));
     s.id = json::strictInt(map, firstKey(map, "id", "i"));
     s.flags = 0;
-    // _legacy_hm_to_start_v0: one start from "h" and "m" when both are integers ("s" is not read).
-    const auto h = map.find("h");
-    const auto m = map.find("m");
-    if (h != map.end() && m != map.end() && h->is_number_integer() && m->is_number_integer())
-        s.starts = {h->get<int64_t>() * 60 + m->get<int64_t>()};
+    // _legacy_hm_to_start_v0: one start from "h" and "m" when both are integers of a clock
+    // ("s" is not read).
+    const auto h = intInRange(map, "h", 0, 23);
+    const auto m = intInRange(map, "m", 0, 59);
+    if (h && m)
+        s.starts = {*h * 60 + *m};
     else
         s.starts = intList(map, "ss");
     readCommon(s, map);
@@ -316,7 +333,7 @@ ScheduleM ScheduleM::copyWith() const { return copyWith(CopyArgs{}); }
 
 QString ScheduleM::name_for_ui() const {
     if (name && !name->isEmpty()) return *name;
-    return id ? QString::number(*id + 1) : QStringLiteral("?");
+    return id ? itemNumber(*id) : QStringLiteral("?");
 }
 
 std::array<bool, 7> ScheduleM::customWeekDayIsSelected() const {
@@ -373,7 +390,7 @@ QDateTime ScheduleM::first_epoch_dateTime() const {
 }
 
 ScheduleInstances ScheduleM::getInstances(const QDateTime& from) const {
-    if (!firstEpoch || !period || *period <= 0) return {};
+    if (!utctime::secondsInRange(firstEpoch) || !utctime::secondsInRange(period) || *period <= 0) return {};
     int64_t k = 0;
     const int64_t firstMs = *firstEpoch * 1000;
     if (from.toMSecsSinceEpoch() > firstMs) {

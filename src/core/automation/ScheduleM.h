@@ -36,7 +36,8 @@ public:
     int64_t delay = 0;           // "del": seconds from the start of the run
     std::optional<int64_t> cmd;  // "cmd": 1 switches on, anything else off
 
-    // Reads either generation ("cmd", else "state"); "sid", "dur" and "del" are required integers.
+    // Reads either generation ("cmd", else "state"); "sid", "dur" and "del" are required integers,
+    // "dur" and "del" within utctime::kMaxSeconds either way.
     static ZoneM fromMap(const Json& map);
     Json toMap() const;
     Json toMap_v0() const;  // {"sid", "dur", "del", "state"}, state 1 when no command is set
@@ -85,11 +86,12 @@ public:
 
     std::optional<int64_t> id;
     std::optional<QString> name;
+    // Counts of seconds beyond utctime::kMaxSeconds either way read as absent.
     std::optional<int64_t> firstEpoch;  // periodic: seconds since the epoch of the first run
     std::optional<int64_t> period;      // periodic: seconds between runs
     std::optional<bool> enabled = false;
     std::optional<bool> enabledSeasonalAdjust = false;
-    std::optional<int64_t> seasonalAdjust;  // percent; absent counts as 100
+    std::optional<int64_t> seasonalAdjust;  // percent, 0 .. 10000 (else absent); absent counts as 100
     int64_t flags = 0;                      // bit 0: resume after a power loss; other bits kept
     std::optional<int64_t> wd;              // weekly: day mask, bit 0 Saturday .. bit 6 Friday
     std::vector<int64_t> starts;            // minutes of the day
@@ -99,7 +101,8 @@ public:
     std::optional<SchedIntervalType> type;
 
     // Reads a map of either generation: one holding "id", "name", "h", "m" or "s" is legacy.
-    // A value of the wrong JSON type throws JsonTypeError ("f" and "t" never fail).
+    // A value of the wrong JSON type throws JsonTypeError ("f" and "t" never fail). A legacy start
+    // is read from "h" and "m" when they are an hour (0 .. 23) and a minute (0 .. 59), else from "ss".
     static ScheduleM fromMap(const Json& map);
     Json toMap() const;
     Json toMap_v0() const;

@@ -143,9 +143,9 @@ QString ThenSwitch::to_string_for_ui(const AutomationModuleView& module) const {
     if (!i) {
         output = QCoreApplication::translate("ThenSwitch", "Output");
     } else if (const auto item = module.output(*i)) {
-        output = item->name && !item->name->isEmpty() ? *item->name : QString::number(*i + 1);
+        output = item->name && !item->name->isEmpty() ? *item->name : itemNumber(*i);
     } else {
-        output = QCoreApplication::translate("ThenSwitch", "Output %1").arg(*i + 1);
+        output = QCoreApplication::translate("ThenSwitch", "Output %1").arg(itemNumber(*i));
     }
     QString text;
     if (s == 2) {
@@ -256,7 +256,8 @@ QString ThenSched::to_string_for_ui(const AutomationModuleView& module) const {
     if (const ScheduleM* sched = i ? module.schedule(*i) : nullptr)
         name = sched->name_for_ui();
     else
-        name = i ? QCoreApplication::translate("ThenSched", "Schedule %1").arg(*i + 1) : QStringLiteral("?");
+        name = i ? QCoreApplication::translate("ThenSched", "Schedule %1").arg(itemNumber(*i))
+                 : QStringLiteral("?");
     return QCoreApplication::translate("ThenSched", "Run schedule %1").arg(name);
 }
 
@@ -276,7 +277,8 @@ QString ThenScene::to_string_for_ui(const AutomationModuleView& module) const {
     if (scene && scene->name)
         name = *scene->name;
     else
-        name = i ? QCoreApplication::translate("ThenScene", "Scenario %1").arg(*i + 1) : QStringLiteral("?");
+        name = i ? QCoreApplication::translate("ThenScene", "Scenario %1").arg(itemNumber(*i))
+                 : QStringLiteral("?");
     return QCoreApplication::translate("ThenScene", "Run scenario %1").arg(name);
 }
 

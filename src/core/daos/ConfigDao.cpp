@@ -5,6 +5,7 @@
 #include "daos/DaoRecords.h"
 #include "db/IDb.h"
 #include "models/ConfigM.h"
+#include "utils/Json.h"
 
 namespace {
 const QString kStore = QStringLiteral("configs");
@@ -17,9 +18,11 @@ QCoro::Task<std::vector<ConfigM>> ConfigDao::query() {
     co_return daorecords::parseEach<ConfigM>(records, "ConfigDao", ConfigM::fromMap2);
 }
 
+// A module's configuration is stored under its id: read by that key, never by scanning the store.
 QCoro::Task<std::optional<ConfigM>> ConfigDao::getByMid(QString mid) {
-    const std::vector<Json> records = co_await _db.query(kStore, daorecords::midFilter(mid));
-    auto configs = daorecords::parseEach<ConfigM>(records, "ConfigDao", ConfigM::fromMap2);
+    std::optional<Json> stored = co_await _db.doc(kStore, mid);
+    if (!stored || !daorecords::midFilter(mid).matches(*stored)) co_return std::nullopt;
+    auto configs = daorecords::parseEach<ConfigM>({std::move(*stored)}, "ConfigDao", ConfigM::fromMap2);
     if (configs.empty()) co_return std::nullopt;
     co_return std::move(configs.front());
 }

@@ -1,6 +1,7 @@
 #include "daos/DaoRecords.h"
 
 #include "daos/PrefValues.h"
+#include "utils/Json.h"
 
 namespace daorecords {
 

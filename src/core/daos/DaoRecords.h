@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "db/FilterData.h"
-#include "utils/Json.h"
+#include "utils/JsonFwd.h"
 #include "utils/LogA.h"
 
-// Helpers of the module record access objects. Included by their .cpp files only.
+// Helpers of the module record access objects. Included by their .cpp files only, which include
+// "utils/Json.h" themselves (parseEach takes the record type as a parameter, J, so it needs the full
+// JSON type only where it is used).
 namespace daorecords {
 
 template <class T>
@@ -23,11 +25,11 @@ QString describe(const Json& record);
 
 // Parses every stored record. A record that its parser rejects is logged and left out, so one
 // record of a newer or damaged form does not hide all the others.
-template <class T, class Parse>
-std::vector<T> parseEach(const std::vector<Json>& records, const char* owner, Parse parse) {
+template <class T, class Parse, class J = Json>
+std::vector<T> parseEach(const std::vector<J>& records, const char* owner, Parse parse) {
     std::vector<T> out;
     out.reserve(records.size());
-    for (const Json& record : records) {
+    for (const J& record : records) {
         try {
             if constexpr (IsOptional<decltype(parse(record))>::value) {
                 if (auto v = parse(record)) out.push_back(std::move(*v));

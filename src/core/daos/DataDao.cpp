@@ -16,6 +16,7 @@
 #include "models/SceneM.h"
 #include "models/SensorCM1.h"
 #include "automation/ScheduleM.h"
+#include "utils/Json.h"
 
 namespace {
 
@@ -56,8 +57,15 @@ DataDao::DataDao(IDb& db) : _db(db) {}
 template <class T, class Parse>
 QCoro::Task<std::vector<T>> DataDao::queryKind(const char* kind, std::optional<QString> mid, Parse parse) {
     FilterData filter{{"t", kind}};
-    if (mid) filter.add("mid", json::toStd(*mid));
-    const std::vector<Json> records = co_await _db.query(kStore, std::move(filter));
+    if (!mid) {
+        const std::vector<Json> records = co_await _db.query(kStore, std::move(filter));
+        co_return daorecords::parseEach<T>(records, "DataDao", parse);
+    }
+    // One module's record of a kind is stored under "<mid>-<kind>": read by that key.
+    filter.add("mid", json::toStd(*mid));
+    std::optional<Json> stored = co_await _db.doc(kStore, *mid + QLatin1Char('-') + QLatin1String(kind));
+    std::vector<Json> records;
+    if (stored && filter.matches(*stored)) records.push_back(std::move(*stored));
     co_return daorecords::parseEach<T>(records, "DataDao", parse);
 }
 

@@ -5,6 +5,7 @@
 #include "daos/DaoRecords.h"
 #include "db/IDb.h"
 #include "models/StateM.h"
+#include "utils/Json.h"
 
 namespace {
 

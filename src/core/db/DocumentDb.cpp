@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QUuid>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "db/DbCodec.h"
@@ -138,8 +139,8 @@ struct DocumentDb::Impl {
     }
     bool shouldCompact() const { return obsolete > kMaxObsolete && obsolete * 5 > total; }
 
+    // Applies one change in memory; the caller counts its line.
     void putRecord(Store& s, const QString& key, std::optional<Json> value) {
-        ++total;
         auto it = s.records.find(key);
         if (it != s.records.end()) {
             ++obsolete;
@@ -258,11 +259,12 @@ struct DocumentDb::Impl {
                 reason);
     }
 
-    // Appends the lines; on a failure the file is cut back to its former length and nothing changes.
+    // Appends the lines and flushes them to the disk before the write is acknowledged; on a failure
+    // the file is cut back to its former length and nothing changes.
     void append(const QByteArray& text) {
         if (!file.isOpen()) openAppend();
         const qint64 before = file.size();
-        if (file.write(text) != text.size() || !file.flush()) {
+        if (file.write(text) != text.size() || !Paths::syncToDisk(file)) {
             const QString error = file.errorString();
             file.resize(before);
             throw DbError("cannot append to the database file: " + error.toStdString());
@@ -279,6 +281,7 @@ struct DocumentDb::Impl {
             text += '\n';
         }
         append(text);
+        total += static_cast<int64_t>(changes.size());
         for (Change& c : changes) putRecord(*c.store, c.key, std::move(c.value));
         if (shouldCompact()) db.compactNow();
     }
@@ -313,6 +316,10 @@ void DocumentDb::openNow() {
             if (!f.open(QIODevice::WriteOnly) && !QFile::exists(d.path))
                 throw DbError("cannot create the database file: " + f.errorString().toStdString());
         }
+    } else if (QFile::exists(d.tempPath)) {
+        // A compaction stopped before its rename: the main file is whole, the new file may not be.
+        LogA::w(QStringLiteral("[DocumentDb] removing the file of an interrupted compaction"));
+        QFile::remove(d.tempPath);
     }
     QByteArray bytes;
     {
@@ -382,15 +389,19 @@ void DocumentDb::compactNow() {
         }
     }
     writeBatch();
-    if (!tmp.flush()) throw DbError("cannot write the compaction file: " + tmp.errorString().toStdString());
+    // The new file is on the disk before it replaces the main file in one rename, and the rename is
+    // on the disk before more lines are appended: a power loss leaves the old file or the new one.
+    if (!Paths::syncToDisk(tmp))
+        throw DbError("cannot write the compaction file: " + tmp.errorString().toStdString());
     tmp.close();
 
     d.file.close();
-    QFile::remove(d.path);
-    if (!QFile::rename(d.tempPath, d.path)) {
-        if (QFile::exists(d.path)) d.openAppend();
+    if (std::rename(QFile::encodeName(d.tempPath).constData(), QFile::encodeName(d.path).constData()) != 0) {
+        QFile::remove(d.tempPath);
+        d.openAppend();
         throw DbError("cannot replace the database file after compaction");
     }
+    Paths::syncFolderOf(d.path);
     d.openAppend();
     d.total = lines;
     d.obsolete = 0;

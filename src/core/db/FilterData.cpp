@@ -1,6 +1,16 @@
 #include "db/FilterData.h"
 
+#include "utils/Json.h"
+
+FilterData::FilterData() = default;
 FilterData::FilterData(std::initializer_list<std::pair<std::string, Json>> fields) : _fields(fields) {}
+FilterData::FilterData(const FilterData& other) = default;
+FilterData::FilterData(FilterData&& other) noexcept = default;
+FilterData& FilterData::operator=(const FilterData& other) = default;
+FilterData& FilterData::operator=(FilterData&& other) noexcept = default;
+FilterData::~FilterData() = default;
+
+bool FilterData::isEmpty() const { return _fields.empty(); }
 
 FilterData FilterData::fromMap(const Json& map) {
     FilterData f;

@@ -66,14 +66,6 @@ struct StoreRecords {
     ByMid<Collection<AutomaticControlM>> acs;
 };
 
-// Awaited tasks sit in named locals: temporaries built inside a co_await expression are not safe
-// with the compiler in use.
-template <class T>
-QCoro::Task<ByMid<T>> indexed(QCoro::Task<std::vector<T>> task) {
-    std::vector<T> records = co_await std::move(task);
-    co_return indexByMid(std::move(records));
-}
-
 QCoro::Task<StoreRecords> readStore(bool withProtocol0) {
     auto& registry = Registry::I();
     auto& stateDao = registry.get<StateDao>();
@@ -89,26 +81,26 @@ QCoro::Task<StoreRecords> readStore(bool withProtocol0) {
         if (s.mid && !r.stateByMid.contains(*s.mid))
             r.stateByMid.insert(*s.mid, std::make_shared<const StateM>(s));
 
-    QCoro::Task<ByMid<ConfigM>> configs1 = indexed(dataDao.queryConfigs());
-    r.configs1 = co_await std::move(configs1);
-    QCoro::Task<ByMid<Collection<DoutM1>>> douts = indexed(dataDao.queryDouts());
-    r.douts = co_await std::move(douts);
-    QCoro::Task<ByMid<Collection<DinM1>>> dins = indexed(dataDao.queryDins());
-    r.dins = co_await std::move(dins);
-    QCoro::Task<ByMid<Collection<ScheduleM>>> scheds = indexed(dataDao.queryScheds());
-    r.scheds = co_await std::move(scheds);
-    QCoro::Task<ByMid<Collection<SensorCM1>>> sensors = indexed(dataDao.querySensors());
-    r.sensors = co_await std::move(sensors);
-    QCoro::Task<ByMid<Collection<IFTTM>>> ifts = indexed(dataDao.queryIFTTTs());
-    r.ifts = co_await std::move(ifts);
-    QCoro::Task<ByMid<Collection<SceneM>>> scenes = indexed(dataDao.queryScenes());
-    r.scenes = co_await std::move(scenes);
-    QCoro::Task<ByMid<Collection<GroupM>>> groups = indexed(dataDao.queryGroups());
-    r.groups = co_await std::move(groups);
-    QCoro::Task<ByMid<Collection<AutomaticControlM>>> acs = indexed(dataDao.queryACs());
-    r.acs = co_await std::move(acs);
-    QCoro::Task<ByMid<BStatM>> bstats = indexed(dataDao.queryBStats());
-    r.bstats = co_await std::move(bstats);
+    QCoro::Task<std::vector<ConfigM>> configs1 = dataDao.queryConfigs();
+    r.configs1 = indexByMid(co_await std::move(configs1));
+    QCoro::Task<std::vector<Collection<DoutM1>>> douts = dataDao.queryDouts();
+    r.douts = indexByMid(co_await std::move(douts));
+    QCoro::Task<std::vector<Collection<DinM1>>> dins = dataDao.queryDins();
+    r.dins = indexByMid(co_await std::move(dins));
+    QCoro::Task<std::vector<Collection<ScheduleM>>> scheds = dataDao.queryScheds();
+    r.scheds = indexByMid(co_await std::move(scheds));
+    QCoro::Task<std::vector<Collection<SensorCM1>>> sensors = dataDao.querySensors();
+    r.sensors = indexByMid(co_await std::move(sensors));
+    QCoro::Task<std::vector<Collection<IFTTM>>> ifts = dataDao.queryIFTTTs();
+    r.ifts = indexByMid(co_await std::move(ifts));
+    QCoro::Task<std::vector<Collection<SceneM>>> scenes = dataDao.queryScenes();
+    r.scenes = indexByMid(co_await std::move(scenes));
+    QCoro::Task<std::vector<Collection<GroupM>>> groups = dataDao.queryGroups();
+    r.groups = indexByMid(co_await std::move(groups));
+    QCoro::Task<std::vector<Collection<AutomaticControlM>>> acs = dataDao.queryACs();
+    r.acs = indexByMid(co_await std::move(acs));
+    QCoro::Task<std::vector<BStatM>> bstats = dataDao.queryBStats();
+    r.bstats = indexByMid(co_await std::move(bstats));
     co_return r;
 }
 

@@ -15,6 +15,7 @@
 #include "utils/JsonFwd.h"
 
 class LocalRouteTable;
+struct PeerFrame;
 class WebsocketAuto;
 class WsDeviceList;
 struct LocalNetworkTopology;
@@ -138,9 +139,9 @@ public:
     virtual QCoro::Task<void> saveDevices() = 0;
     // An immediate discovery scan, when scanning is on.
     virtual QCoro::Task<void> triggerMdnsScan() = 0;
-    // Hands a received text to the packet sink (from a local socket or not; the source URL in its
-    // log form).
-    virtual QCoro::Task<void> routePacket(QString message, bool fromLocal, QString source) = 0;
+    // Hands a received frame, as its socket decoded it, to the packet sink (from a local socket or
+    // not; the source URL in its log form).
+    virtual QCoro::Task<void> routePacket(PeerFrame frame, bool fromLocal, QString source) = 0;
 
     // --- the other road ---
     virtual QCoro::Task<void> refreshLocalActorToken(QString mid) = 0;

@@ -2,12 +2,16 @@
 
 #include <QString>
 #include <QUrl>
-
 #include <optional>
 
-// A module's local address as users type it and discovery reports it: a dotted IPv4 host with an
-// optional ":port" (1 to 65535).
+// A module's local address as users type it, discovery reports it and storage keeps it: a host
+// address that the typed-address check accepts (NetworkValidators::parseIpv4Host: four decimal parts,
+// the first 1..223, the last neither 0 nor 255) with an optional ":port" of decimal digits (1 to
+// 65535). Spaces around it are ignored; names, brackets, paths and any other text are refused.
 bool isValidLocalAddress(const QString& address);
+// The address in its one written form ("a.b.c.d" or "a.b.c.d:port", trimmed); none when it is not
+// valid. Keys and comparisons of addresses use this form.
+std::optional<QString> checkedLocalAddress(const QString& address);
 // The URL of `path` on a module's address (for example "http", "/api/rpc"), built through QUrl;
 // none for an address that is not valid.
 std::optional<QUrl> localAddressUrl(const QString& scheme, const QString& address, const QString& path);

@@ -6,10 +6,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/SecureStore.h"
-#include "registry/Registry.h"
-#include "ports/LocalPasswordPrompt.h"
 #include "link/Completer.h"
+#include "link/LocalAddress.h"
+#include "link/WsListEntry.h"
+#include "platform/SecureStore.h"
+#include "ports/LocalPasswordPrompt.h"
+#include "registry/Registry.h"
+#include "utils/Errors.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
@@ -17,7 +20,12 @@ namespace {
 
 const QString kDevicePrefix = QStringLiteral("tavik-");
 
-QString rpcUrl(const QString& host) { return QStringLiteral("http://") + host + QStringLiteral("/api/rpc"); }
+// The module's JSON-RPC endpoint on a checked address; a StateError for any other address.
+QUrl rpcUrl(const QString& host) {
+    const auto url = localAddressUrl(QStringLiteral("http"), host, QStringLiteral("/api/rpc"));
+    if (!url) throw StateError("Refusing an invalid local address: " + host.left(64).toStdString());
+    return *url;
+}
 
 QByteArray rpcBody(const char* method, Json params) {
     Json packet = Json::object();
@@ -36,7 +44,7 @@ QString textForm(const Json& v) {
 
 // The "params" map of a reply whose "error" is absent or null; none otherwise.
 std::optional<Json> okParams(const QByteArray& body) {
-    const Json reply = json::parse(body);
+    const Json reply = json::parsePeer(body, QStringLiteral("a local reply"));
     if (!reply.is_object()) return std::nullopt;
     if (const auto e = reply.find("error"); e != reply.end() && !e->is_null()) return std::nullopt;
     const auto p = reply.find("params");
@@ -79,6 +87,25 @@ QString LocalAuthService::_midKey(const QString& prefix, const QString& normaliz
 }
 
 QString LocalAuthService::_hostKey(const QString& prefix, const QString& host) { return prefix + host; }
+
+std::optional<QString> LocalAuthService::_addressKey(const QString& prefix, const QString& host) {
+    const auto address = checkedLocalAddress(host);
+    if (!address) {
+        LogA::w(
+            QStringLiteral("[LocalAuth] credentials of %1 skipped: not a local address").arg(host.left(64)));
+        return std::nullopt;
+    }
+    return _hostKey(prefix, *address);
+}
+
+std::optional<QString> LocalAuthService::_storableDeviceId(const QString& mid) {
+    const auto m = _normalizedDeviceId(mid);
+    if (m && !isValidModuleId(*m)) {
+        LogA::w(QStringLiteral("[LocalAuth] malformed module id ignored: ") + moduleIdForLog(*m));
+        return std::nullopt;
+    }
+    return m;
+}
 
 QString LocalAuthService::_routeKey(const QString& normalizedMid, const QString& host) {
     return normalizedMid + QLatin1Char('@') + host;
@@ -171,7 +198,7 @@ QCoro::Task<void> LocalAuthService::_fillIfEmpty(QString key, QString value) {
 
 QCoro::Task<HttpResponse> LocalAuthService::_post(QString host, QByteArray body,
                                                   QMap<QString, QString> headers) {
-    const QUrl url(rpcUrl(host));
+    const QUrl url = rpcUrl(host);
     QCoro::Task<HttpResponse> sent = service<HttpClient>().send("POST", url, body, 0, std::move(headers));
     co_return co_await std::move(sent);
 }
@@ -179,13 +206,21 @@ QCoro::Task<HttpResponse> LocalAuthService::_post(QString host, QByteArray body,
 // ---- identity answers
 
 void LocalAuthService::noteIdentityAnswer(const QString& host, const QString& mid) {
-    const auto m = _normalizedDeviceId(mid);
-    if (m && !host.isEmpty()) _identityByHost.insert(host, *m);
+    const auto address = checkedLocalAddress(host);
+    const auto m = _storableDeviceId(mid);
+    if (m && address) _identityByHost.insert(*address, *m);
+}
+
+std::optional<QString> LocalAuthService::_latestIdentityAnswer(const QString& host) const {
+    const auto address = checkedLocalAddress(host);
+    if (!address) return std::nullopt;
+    const auto it = _identityByHost.constFind(*address);
+    if (it == _identityByHost.cend()) return std::nullopt;
+    return it.value();
 }
 
 bool LocalAuthService::_identityAnswered(const QString& host, const QString& normalizedMid) const {
-    const auto it = _identityByHost.constFind(host);
-    return it != _identityByHost.cend() && it.value() == normalizedMid;
+    return _latestIdentityAnswer(host) == normalizedMid;
 }
 
 // ---- login and tokens
@@ -208,14 +243,14 @@ QCoro::Task<bool> LocalAuthService::login(QString host, QString password, QStrin
     const HttpResponse check = co_await std::move(checkTask);
     if (isAuthRefusal(check.status)) co_return false;
     check.raiseForFailure();
-    const Json checkReply = json::parse(check.body);
+    const Json checkReply = json::parsePeer(check.body, QStringLiteral("a local reply"));
     const Json* checkParams = nullptr;
     if (checkReply.is_object()) {
         if (const auto p = checkReply.find("params"); p != checkReply.end() && p->is_object())
             checkParams = &*p;
     }
     const auto reported =
-        checkParams ? _normalizedDeviceId(textForm(checkParams->value("mid", Json()))) : std::nullopt;
+        checkParams ? _storableDeviceId(textForm(checkParams->value("mid", Json()))) : std::nullopt;
     if (!reported) co_return false;
     noteIdentityAnswer(host, *reported);
 
@@ -238,11 +273,16 @@ QCoro::Task<bool> LocalAuthService::login(QString host, QString password, QStrin
 }
 
 QCoro::Task<std::optional<QString>> LocalAuthService::tokenForHost(QString host, QString mid) {
-    const QString legacyKey = _hostKey(QString::fromLatin1(kTokenPrefix), host);
-    const auto m = _normalizedDeviceId(mid);
+    const auto legacyKey = _addressKey(QString::fromLatin1(kTokenPrefix), host);
+    auto m = _normalizedDeviceId(mid);
+    if (!legacyKey) co_return std::nullopt;
     if (!m) {
         if (const auto it = _addressTokens.constFind(host); it != _addressTokens.cend()) co_return it.value();
-        QCoro::Task<QString> legacyRead = _readNonEmpty(legacyKey);
+        // By address alone: the module the address last answered as, when it answered.
+        m = _latestIdentityAnswer(host);
+    }
+    if (!m) {
+        QCoro::Task<QString> legacyRead = _readNonEmpty(*legacyKey);
         const QString legacy = co_await std::move(legacyRead);
         co_return legacy.isEmpty() ? std::nullopt : std::optional<QString>(legacy);
     }
@@ -253,7 +293,7 @@ QCoro::Task<std::optional<QString>> LocalAuthService::tokenForHost(QString host,
         _routeMemory.remove(route);
         co_return byMid;
     }
-    QCoro::Task<QString> legacyRead = _readNonEmpty(legacyKey);
+    QCoro::Task<QString> legacyRead = _readNonEmpty(*legacyKey);
     const QString legacy = co_await std::move(legacyRead);
     if (!legacy.isEmpty()) {
         _routeMemory.insert(route, legacy);
@@ -301,7 +341,9 @@ QCoro::Task<QStringList> LocalAuthService::_savedPasswordsForRoute(QString host,
     }
     QStringList keys;
     if (m) keys << _midKey(QString::fromLatin1(kPasswordPrefix), *m);
-    if (!m || allowLegacyHostPassword) keys << _hostKey(QString::fromLatin1(kPasswordPrefix), host);
+    if (!m || allowLegacyHostPassword) {
+        if (const auto key = _addressKey(QString::fromLatin1(kPasswordPrefix), host)) keys << *key;
+    }
     for (const QString& key : keys) {
         QCoro::Task<QString> read = _readNonEmpty(key);
         const QString value = co_await std::move(read);
@@ -312,6 +354,15 @@ QCoro::Task<QStringList> LocalAuthService::_savedPasswordsForRoute(QString host,
 
 QCoro::Task<bool> LocalAuthService::refreshTokenFromSavedPassword(QString host, QString mid,
                                                                   bool allowLegacyHostPassword) {
+    // Without a module id the address's latest identity answer names the module: only what was saved
+    // for that module may go there, and a password saved under the bare address only when allowed.
+    if (!_normalizedDeviceId(mid)) {
+        if (const auto answered = _latestIdentityAnswer(host)) {
+            LogA::d(QStringLiteral("[LocalAuth] %1 last answered as %2: only its saved passwords are tried")
+                        .arg(host, *answered));
+            mid = *answered;
+        }
+    }
     QCoro::Task<QStringList> saved = _savedPasswordsForRoute(host, mid, allowLegacyHostPassword);
     const QStringList passwords = co_await std::move(saved);
     for (const QString& password : passwords) {
@@ -367,7 +418,7 @@ QCoro::Task<void> LocalAuthService::setPassword(QString host, QString newPasswor
         }
     }
     reply.raiseForFailure();
-    const Json answer = json::parse(reply.body);
+    const Json answer = json::parsePeer(reply.body, QStringLiteral("a local reply"));
     if (answer.is_object()) {
         if (const auto e = answer.find("error"); e != answer.end() && !e->is_null())
             throw std::runtime_error("Local password update failed");
@@ -383,29 +434,32 @@ QCoro::Task<void> LocalAuthService::setPassword(QString host, QString newPasswor
 
 QCoro::Task<void> LocalAuthService::clearCredentialsForHost(QString host, QString mid) {
     const auto m = _normalizedDeviceId(mid);
-    const auto key = [&](const char* prefix) {
-        return m ? _midKey(QString::fromLatin1(prefix), *m) : _hostKey(QString::fromLatin1(prefix), host);
+    const auto key = [&](const char* prefix) -> std::optional<QString> {
+        return m ? _midKey(QString::fromLatin1(prefix), *m) : _addressKey(QString::fromLatin1(prefix), host);
     };
     // A token of an earlier login without a module id must not outlive the cleared credentials.
     _addressTokens.remove(host);
-    QCoro::Task<void> token = _writeCredential(key(kTokenPrefix), std::nullopt);
-    co_await std::move(token);
-    QCoro::Task<void> password = _writeCredential(key(kPasswordPrefix), std::nullopt);
-    co_await std::move(password);
+    for (const char* prefix : {kTokenPrefix, kPasswordPrefix}) {
+        const auto k = key(prefix);
+        if (!k) continue;
+        QCoro::Task<void> clearing = _writeCredential(*k, std::nullopt);
+        co_await std::move(clearing);
+    }
 }
 
 QCoro::Task<void> LocalAuthService::promoteLegacyCredentialsAfterIdentityVerification(QString host,
                                                                                       QString mid) {
-    const auto m = _normalizedDeviceId(mid);
-    if (!m) co_return;
+    const auto m = _storableDeviceId(mid);
+    const auto tokenKey = _addressKey(QString::fromLatin1(kTokenPrefix), host);
+    if (!m || !tokenKey) co_return;
     noteIdentityAnswer(host, *m);
     const auto remembered = _routeMemory.constFind(_routeKey(*m, host));
     if (remembered == _routeMemory.cend()) co_return;
     const QString usedToken = remembered.value();
     _routeMemory.erase(remembered);
 
-    const QString hostToken = _hostKey(QString::fromLatin1(kTokenPrefix), host);
-    const QString hostPassword = _hostKey(QString::fromLatin1(kPasswordPrefix), host);
+    const QString hostToken = *tokenKey;
+    const QString hostPassword = *_addressKey(QString::fromLatin1(kPasswordPrefix), host);
     QCoro::Task<QString> currentRead = _readNonEmpty(hostToken);
     const QString current = co_await std::move(currentRead);
     if (current != usedToken) co_return;  // replaced meanwhile: leave it alone

@@ -24,7 +24,13 @@ struct LocalWebSocketAuth {
 //
 // A saved password goes only to the module it was saved for: it is sent only to an address whose
 // latest identity answer (the module id a socket or a login check reported from that address) names
-// that module. A password the user types is sent to the address the dialog names.
+// that module. A request made by address alone (no module id) is taken as one for the module the
+// address last answered as, when it answered: a password saved under the bare address then goes only
+// where a password kept under an address is allowed. A password the user types is sent to the
+// address the dialog names.
+//
+// Addresses pass the address check (LocalAddress) before they reach a URL or a secure-store key;
+// module ids from peers pass the module id check (isValidModuleId) before they are kept.
 //
 // Built empty at start-up; construction starts no work. All module ids (`mid`) may be empty for
 // "none" and are normalised by `_normalizedDeviceId`.
@@ -49,6 +55,9 @@ public:
     // other failures raise.
     QCoro::Task<bool> login(QString host, QString password, QString expectedMid);
 
+    // The token for a request to `host`: the module's token, else the address's left-over one. By
+    // address alone (no module id): the token of a login there without a module id, else that of
+    // the module the address last answered as, else the address's left-over one.
     QCoro::Task<std::optional<QString>> tokenForHost(QString host, QString mid);
     // {"X-KVR-Local-Token": token} when a non-empty token is known, else empty.
     QCoro::Task<QMap<QString, QString>> headersForHost(QString host, QString mid);
@@ -94,6 +103,13 @@ private:
     QCoro::Task<QStringList> _savedPasswordsForRoute(QString host, QString mid, bool allowLegacyHostPassword);
     QCoro::Task<HttpResponse> _post(QString host, QByteArray body, QMap<QString, QString> headers);
     bool _identityAnswered(const QString& host, const QString& normalizedMid) const;
+    // The module id of the address's latest identity answer, when it gave one.
+    std::optional<QString> _latestIdentityAnswer(const QString& host) const;
+    // The secure-store key of a credential kept under an address; none (and a log line) for an
+    // address that does not pass the address check.
+    static std::optional<QString> _addressKey(const QString& prefix, const QString& host);
+    // The normalised module id when it is a valid one to keep; none (logged) for a malformed one.
+    static std::optional<QString> _storableDeviceId(const QString& mid);
 
     std::shared_ptr<Completer<bool>> _storeTail;
     // Secure-store key to value; none marks a key known to be absent.

@@ -31,12 +31,12 @@ bool hasProbeId(const Json& map, std::optional<int64_t> probeId) {
 
 }  // namespace
 
-std::optional<Json> _decodePacketMap(const Json& message) {
-    if (message.is_object()) return message;
-    if (!message.is_string()) return std::nullopt;
-    Json decoded = json::parse(json::toQString(message.get<std::string>()));
-    if (!decoded.is_object()) return std::nullopt;
-    return decoded;
+const Json* _decodePacketMap(const Json& message, Json& decoded) {
+    if (message.is_object()) return &message;
+    if (!message.is_string()) return nullptr;
+    const std::string& text = message.get_ref<const std::string&>();
+    decoded = std::move(json::parsePeerJson(text.data(), static_cast<qsizetype>(text.size())).value);
+    return decoded.is_object() ? &decoded : nullptr;
 }
 
 std::optional<QString> _nonEmptyMid(const Json* value) {
@@ -48,13 +48,16 @@ std::optional<QString> _nonEmptyMid(const Json* value) {
 
 std::optional<QString> localDeviceMidFromIdentityProbeResponse(const Json& message,
                                                                std::optional<int64_t> probeId) {
-    const auto map = _decodePacketMap(message);
+    if (!probeId) return std::nullopt;  // no probe pending: nothing to decode
+    Json decoded;
+    const Json* map = _decodePacketMap(message, decoded);
     if (!map || !hasProbeId(*map, probeId)) return std::nullopt;
     return _nonEmptyMid(member(*map, "src"));
 }
 
 std::optional<QString> localDeviceMidFromIdentityPacket(const Json& message) {
-    const auto map = _decodePacketMap(message);
+    Json decoded;
+    const Json* map = _decodePacketMap(message, decoded);
     if (!map) return std::nullopt;
     const Json* header = member(*map, "header");
     const Json* payload = member(*map, "payload");
@@ -78,9 +81,10 @@ std::optional<QString> localDeviceMidFromIdentityPacket(const Json& message) {
     return _nonEmptyMid(member(*map, "mid"));
 }
 
-std::optional<QString> localIdentityProbeConfigNotification(const Json& message,
-                                                            std::optional<int64_t> probeId) {
-    const auto map = _decodePacketMap(message);
+std::optional<Json> localIdentityProbeConfigNote(const Json& message, std::optional<int64_t> probeId) {
+    if (!probeId) return std::nullopt;
+    Json decoded;
+    const Json* map = _decodePacketMap(message, decoded);
     if (!map || !hasProbeId(*map, probeId)) return std::nullopt;
     const auto src = _nonEmptyMid(member(*map, "src"));
     const Json* params = member(*map, "params");
@@ -92,7 +96,14 @@ std::optional<QString> localIdentityProbeConfigNotification(const Json& message,
     note["src"] = json::toStd(*src);
     note["id"] = *probeId;
     note["params"] = std::move(config);
-    return json::dumpText(note);
+    return note;
+}
+
+std::optional<QString> localIdentityProbeConfigNotification(const Json& message,
+                                                            std::optional<int64_t> probeId) {
+    const auto note = localIdentityProbeConfigNote(message, probeId);
+    if (!note) return std::nullopt;
+    return json::dumpText(*note);
 }
 
 Json identityRequest(int64_t probeId) {

@@ -11,8 +11,9 @@
 // ({"method": "config.get", "id": <probe id>}) or in a state or configuration it pushes.
 namespace LocalIdentity {
 
-// A map as a copy; a text as its JSON decoding when that is a map; none otherwise.
-std::optional<Json> _decodePacketMap(const Json& message);
+// The map a message stands for: the message itself when it is a map (not copied); a text's
+// decoding, within the peer limits, when that is a map (kept in `decoded`); null otherwise.
+const Json* _decodePacketMap(const Json& message, Json& decoded);
 // The value's text form, trimmed; none when absent, null or empty.
 std::optional<QString> _nonEmptyMid(const Json* value);
 
@@ -23,7 +24,8 @@ std::optional<QString> localDeviceMidFromIdentityProbeResponse(const Json& messa
 // params' "mid") or the legacy form (params "mid", else "src", else "mid").
 std::optional<QString> localDeviceMidFromIdentityPacket(const Json& message);
 // The answer to the identity request turned into the configuration notice the packet router takes:
-// {"method": "NotifyConfig", "src", "id", "params" with "mid" filled in}, as JSON text.
+// {"method": "NotifyConfig", "src", "id", "params" with "mid" filled in}; as a value, and as JSON text.
+std::optional<Json> localIdentityProbeConfigNote(const Json& message, std::optional<int64_t> probeId);
 std::optional<QString> localIdentityProbeConfigNotification(const Json& message,
                                                             std::optional<int64_t> probeId);
 

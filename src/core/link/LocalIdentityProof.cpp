@@ -141,24 +141,27 @@ QCoro::Task<void> LocalIdentityProof::_retryAfterIdentityVerificationTimeout(QSt
     co_await std::move(reconciling);
 }
 
-std::pair<bool, std::optional<QString>> LocalIdentityProof::processPacket(const LocalClientPtr& client,
-                                                                          const QString& message) {
+std::pair<bool, std::optional<PeerFrame>> LocalIdentityProof::processPacket(const LocalClientPtr& client,
+                                                                            const PeerFrame& frame) {
     using namespace LocalIdentity;
     const auto probeId = client->probeId;
-    const Json text = json::toStd(message);
-    const auto pushed = localDeviceMidFromIdentityPacket(text);
-    const auto probed = localDeviceMidFromIdentityProbeResponse(text, probeId);
+    // The frame's one decoding; a text that holds no object names no module.
+    const Json* packet = frame.json && frame.json->is_object() ? frame.json.get() : nullptr;
+    const auto pushed = packet ? localDeviceMidFromIdentityPacket(*packet) : std::nullopt;
+    const auto probed = packet && !pushed && probeId
+                            ? localDeviceMidFromIdentityProbeResponse(*packet, probeId)
+                            : std::nullopt;
     const auto claimed = pushed ? pushed : probed;
     const bool viaProbe = !pushed && probed;
     if (!claimed) {
-        if (client->identityVerified) return {true, message};
+        if (client->identityVerified) return {true, frame};
         return {false, std::nullopt};
     }
     const QString actual = norm(claimed->trimmed());
     const QString expected = client->mid();
     if (actual != expected) {
         LogA::w(QStringLiteral("[WS] local identity mismatch @ %1: expected=%2 actual=%3")
-                    .arg(client->ip, expected, actual));
+                    .arg(client->ip, expected, json::cutPeerText(actual, 128)));
         if (client->socket) client->socket->dispose();
         if (auto* auth = Registry::I().tryGet<LocalAuthService>())
             auth->noteIdentityAnswer(client->ip, actual);
@@ -190,9 +193,11 @@ std::pair<bool, std::optional<QString>> LocalIdentityProof::processPacket(const 
     }
     if (viaProbe) {
         client->probeId.reset();
-        return {true, localIdentityProbeConfigNotification(text, probeId)};
+        auto note = localIdentityProbeConfigNote(*packet, probeId);
+        if (!note) return {true, std::nullopt};
+        return {true, PeerFrame::fromValue(std::move(*note))};
     }
-    return {true, message};
+    return {true, frame};
 }
 
 QCoro::Task<void> LocalIdentityProof::_afterIdentityProof(QString ip, QString mid) {

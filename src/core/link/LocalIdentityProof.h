@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "link/LocalClient.h"
+#include "link/PeerFrame.h"
 
 class HubForRoads;
 class QTimer;
@@ -23,10 +24,10 @@ public:
     void onSocketConnected(const LocalClientPtr& client);
     // The client's socket left "connected": its proof and its window are over.
     void onSocketLeftConnected(const LocalClientPtr& client);
-    // Reads one received text for the client's proof: (accepted, what to pass on to the packet
-    // router). An identity answer to the probe passes on as the module's configuration notice.
-    std::pair<bool, std::optional<QString>> processPacket(const LocalClientPtr& client,
-                                                          const QString& message);
+    // Reads one received frame for the client's proof: (accepted, what to pass on to the packet
+    // router). Reads the frame's decoded value only; the answer to the identity request is looked
+    // for only while that request is pending, and passes on as the module's configuration notice.
+    std::pair<bool, std::optional<PeerFrame>> processPacket(const LocalClientPtr& client, const PeerFrame& frame);
 
     // For a client going away: stops its window, and ends the live identity lease of a proved one.
     void cancelExpiryLocked(const LocalClientPtr& client);

@@ -2,9 +2,10 @@
 
 #include <QStringList>
 #include <QTimer>
-
 #include <algorithm>
 
+#include "link/LocalAddress.h"
+#include "link/WsListEntry.h"
 #include "platform/Clock.h"
 #include "utils/LogA.h"
 
@@ -14,10 +15,14 @@ QString localIpLeaseSourceName(LocalIpLeaseSource source) {
 
 QString localRouteSourceName(LocalRouteSource source) {
     switch (source) {
-        case LocalRouteSource::identity: return QStringLiteral("identity");
-        case LocalRouteSource::mdns: return QStringLiteral("mdns");
-        case LocalRouteSource::manual: return QStringLiteral("manual");
-        case LocalRouteSource::lastKnown: return QStringLiteral("lastKnown");
+        case LocalRouteSource::identity:
+            return QStringLiteral("identity");
+        case LocalRouteSource::mdns:
+            return QStringLiteral("mdns");
+        case LocalRouteSource::manual:
+            return QStringLiteral("manual");
+        case LocalRouteSource::lastKnown:
+            return QStringLiteral("lastKnown");
     }
     return QStringLiteral("lastKnown");
 }
@@ -40,7 +45,8 @@ std::optional<quint32> Ipv4Subnet::_tryParseIpv4(const QString& text) {
 bool Ipv4Subnet::contains(const QString& ip) const {
     const auto v = _tryParseIpv4(ip);
     if (!v) return false;
-    const quint32 mask = prefixLength <= 0 ? 0 : (prefixLength >= 32 ? 0xFFFFFFFFu : ~((1u << (32 - prefixLength)) - 1));
+    const quint32 mask =
+        prefixLength <= 0 ? 0 : (prefixLength >= 32 ? 0xFFFFFFFFu : ~((1u << (32 - prefixLength)) - 1));
     return (*v & mask) == (network & mask);
 }
 
@@ -75,12 +81,14 @@ bool LocalRouteTable::_isLeaseActionable(const LocalIpLease& lease, const QDateT
 
 std::optional<LocalIpLease> LocalRouteTable::_actionableLeaseForIp(const QString& ip) const {
     const QString key = ip.trimmed();
-    const auto it = std::find_if(_leases.begin(), _leases.end(), [&](const LocalIpLease& l) { return l.ip == key; });
+    const auto it =
+        std::find_if(_leases.begin(), _leases.end(), [&](const LocalIpLease& l) { return l.ip == key; });
     if (it == _leases.end() || !_isLeaseActionable(*it, Clock::now())) return std::nullopt;
     return *it;
 }
 
-std::optional<LocalIpLease> LocalRouteTable::_freshestLeaseForMid(const QString& mid, LocalIpLeaseSource source,
+std::optional<LocalIpLease> LocalRouteTable::_freshestLeaseForMid(const QString& mid,
+                                                                  LocalIpLeaseSource source,
                                                                   const QDateTime& now) const {
     std::optional<LocalIpLease> best;
     for (const auto& l : _leases) {
@@ -90,35 +98,49 @@ std::optional<LocalIpLease> LocalRouteTable::_freshestLeaseForMid(const QString&
     return best;
 }
 
-void LocalRouteTable::_recordLocalIpLease(const QString& ipIn, const QString& mid, LocalIpLeaseSource source,
+void LocalRouteTable::_recordLocalIpLease(const QString& ipIn, const QString& midIn,
+                                          LocalIpLeaseSource source,
                                           const std::optional<QDateTime>& observedAt) {
     const QString ip = ipIn.trimmed();
-    if (ip.isEmpty() || mid.isEmpty()) return;
+    if (ip.isEmpty() || midIn.isEmpty()) return;
+    if (!isValidLocalAddress(ip)) {
+        LogA::w(QStringLiteral("[WS] local route lease refused: %1 @ %2")
+                    .arg(moduleIdForLog(midIn), ip.left(64)));
+        return;
+    }
+    // A malformed id is not kept; the address still counts as held by some other module.
+    const QString mid = isValidModuleId(midIn) ? midIn : QString::fromLatin1(kMalformedOwner);
+    if (mid != midIn)
+        LogA::w(QStringLiteral("[WS] malformed module id answered @ %1: %2").arg(ip, moduleIdForLog(midIn)));
     const LocalIpLease lease{ip, mid, source, observedAt.value_or(Clock::now())};
     const auto existing = _actionableLeaseForIp(ip);
     bool replace = !existing;
     if (existing) {
         const bool sameMid = existing->mid == mid;
-        replace = (sameMid && (source == LocalIpLeaseSource::identity || existing->source == LocalIpLeaseSource::mdns)) ||
+        replace = (sameMid && (source == LocalIpLeaseSource::identity ||
+                               existing->source == LocalIpLeaseSource::mdns)) ||
                   (source == LocalIpLeaseSource::identity && existing->source == LocalIpLeaseSource::mdns) ||
                   (source == existing->source && lease.observedAt >= existing->observedAt);
     }
     if (replace) {
-        const auto it = std::find_if(_leases.begin(), _leases.end(), [&](const LocalIpLease& l) { return l.ip == ip; });
+        const auto it =
+            std::find_if(_leases.begin(), _leases.end(), [&](const LocalIpLease& l) { return l.ip == ip; });
         if (it != _leases.end()) {
             *it = lease;  // keeps its place in storing order
         } else {
             _leases.push_back(lease);
         }
         if (!existing || existing->mid != mid || existing->source != source) {
-            LogA::i(QStringLiteral("[WS] local route owner %1 @ %2 (%3)").arg(mid, ip, localIpLeaseSourceName(source)));
+            LogA::i(QStringLiteral("[WS] local route owner %1 @ %2 (%3)")
+                        .arg(mid, ip, localIpLeaseSourceName(source)));
         }
     }
     _scheduleLocalLeaseExpiry();
 }
 
 void LocalRouteTable::markIdentityLeaseDisconnected(const QString& ip, const QString& mid) {
-    const auto it = std::find_if(_leases.begin(), _leases.end(), [&](const LocalIpLease& l) { return l.ip == ip; });
+    const auto it =
+        std::find_if(_leases.begin(), _leases.end(), [&](const LocalIpLease& l) { return l.ip == ip; });
     if (it == _leases.end() || it->mid != mid || it->source != LocalIpLeaseSource::identity) return;
     *it = it->copyWith(Clock::now());
     _scheduleLocalLeaseExpiry();
@@ -146,8 +168,11 @@ bool LocalRouteTable::_pruneExpiredLocalIpLeases() {
     for (const auto& l : _leases)
         if (!_isLeaseActionable(l, now)) expired.push_back(l);
     for (const auto& l : expired) {
-        const auto it = std::find_if(_leases.begin(), _leases.end(), [&](const LocalIpLease& x) { return x.ip == l.ip; });
-        if (it == _leases.end() || it->mid != l.mid || it->source != l.source || it->observedAt != l.observedAt) continue;
+        const auto it =
+            std::find_if(_leases.begin(), _leases.end(), [&](const LocalIpLease& x) { return x.ip == l.ip; });
+        if (it == _leases.end() || it->mid != l.mid || it->source != l.source ||
+            it->observedAt != l.observedAt)
+            continue;
         _leases.erase(it);
         LogA::i(QStringLiteral("[WS] local route ownership expired: %1 @ %2").arg(l.mid, l.ip));
     }
@@ -156,7 +181,9 @@ bool LocalRouteTable::_pruneExpiredLocalIpLeases() {
 }
 
 bool LocalRouteTable::expiryArmed() const { return _expiryTimer->isActive(); }
-int LocalRouteTable::expiryDelayMs() const { return _expiryTimer->isActive() ? _expiryTimer->interval() : -1; }
+int LocalRouteTable::expiryDelayMs() const {
+    return _expiryTimer->isActive() ? _expiryTimer->interval() : -1;
+}
 
 // --- routes --------------------------------------------------------------------------------------
 
@@ -165,7 +192,8 @@ LocalRouteCandidate LocalRouteTable::_newerEvidenceRoute(const std::optional<Loc
     if (!current || !current->evidenceAt) return challenger;
     if (!challenger.evidenceAt) return *current;
     if (*challenger.evidenceAt < *current->evidenceAt) return *current;
-    if (*challenger.evidenceAt == *current->evidenceAt && current->source == LocalRouteSource::identity) return *current;
+    if (*challenger.evidenceAt == *current->evidenceAt && current->source == LocalRouteSource::identity)
+        return *current;
     return challenger;
 }
 
@@ -174,9 +202,11 @@ std::optional<LocalRouteCandidate> LocalRouteTable::_resolveLocalRoute(const Rou
     if (_verifiedIp) {
         if (const auto live = _verifiedIp(entry.mid)) {
             const QString ip = live->trimmed();
-            const auto it = std::find_if(_leases.begin(), _leases.end(), [&](const LocalIpLease& l) { return l.ip == ip; });
-            return LocalRouteCandidate{ip, LocalRouteSource::identity,
-                                       it == _leases.end() ? std::nullopt : std::optional<QDateTime>(it->observedAt)};
+            const auto it = std::find_if(_leases.begin(), _leases.end(),
+                                         [&](const LocalIpLease& l) { return l.ip == ip; });
+            return LocalRouteCandidate{
+                ip, LocalRouteSource::identity,
+                it == _leases.end() ? std::nullopt : std::optional<QDateTime>(it->observedAt)};
         }
     }
     std::optional<LocalRouteCandidate> best;
@@ -188,13 +218,14 @@ std::optional<LocalRouteCandidate> LocalRouteTable::_resolveLocalRoute(const Rou
     if (entry.lastMdnsSeen && _isFreshEvidence(*entry.lastMdnsSeen, now) && !ownIp.isEmpty())
         best = _newerEvidenceRoute(best, {ownIp, LocalRouteSource::mdns, *entry.lastMdnsSeen});
     if (best) return best;
-    if (entry.configuredManualIp) return LocalRouteCandidate{*entry.configuredManualIp, LocalRouteSource::manual, {}};
+    if (entry.configuredManualIp)
+        return LocalRouteCandidate{*entry.configuredManualIp, LocalRouteSource::manual, {}};
     if (!ownIp.isEmpty()) return LocalRouteCandidate{ownIp, LocalRouteSource::lastKnown, {}};
     return std::nullopt;
 }
 
-std::optional<LocalIpLease> LocalRouteTable::_conflictingRouteOwner(const QString& mid,
-                                                                    const LocalRouteCandidate& candidate) const {
+std::optional<LocalIpLease> LocalRouteTable::_conflictingRouteOwner(
+    const QString& mid, const LocalRouteCandidate& candidate) const {
     auto owner = _actionableLeaseForIp(candidate.ip);
     if (owner && owner->mid != mid) return owner;
     return std::nullopt;
@@ -207,7 +238,8 @@ bool LocalRouteTable::_setLocalRouteSuppression(const QString& mid, const LocalR
     const bool changed = it == _suppressed.end() || !(it->second == record);
     _suppressed[mid] = record;
     if (changed) {
-        LogA::i(QStringLiteral("[WS] suppressing stale route %1 @ %2; owner=%3").arg(mid, candidate.ip, owner.mid));
+        LogA::i(QStringLiteral("[WS] suppressing stale route %1 @ %2; owner=%3")
+                    .arg(mid, candidate.ip, owner.mid));
         Q_EMIT suppressionChanged(mid);
     }
     return changed;

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -84,6 +83,9 @@ class LocalRouteTable final : public QObject {
 
 public:
     static constexpr int64_t kFreshnessMs = 20000;
+    // The owner of an address whose module answered with a malformed id (isValidModuleId): such an
+    // id is kept nowhere, and the address is held for the other modules as by any other owner.
+    static constexpr const char* kMalformedOwner = "malformed-id";
 
     // The address of the module's verified, connected local socket, or none.
     using VerifiedIpFn = std::function<std::optional<QString>(const QString& mid)>;
@@ -105,10 +107,12 @@ public:
     // Removes every lease that is no longer actionable; true when any was removed.
     bool _pruneExpiredLocalIpLeases();
 
-    std::optional<LocalRouteCandidate> _resolveLocalRoute(const RouteEntryFacts& entry, const QDateTime& now) const;
+    std::optional<LocalRouteCandidate> _resolveLocalRoute(const RouteEntryFacts& entry,
+                                                          const QDateTime& now) const;
     static LocalRouteCandidate _newerEvidenceRoute(const std::optional<LocalRouteCandidate>& current,
                                                    const LocalRouteCandidate& challenger);
-    std::optional<LocalIpLease> _conflictingRouteOwner(const QString& mid, const LocalRouteCandidate& candidate) const;
+    std::optional<LocalIpLease> _conflictingRouteOwner(const QString& mid,
+                                                       const LocalRouteCandidate& candidate) const;
 
     // Both return whether the module's suppression changed.
     bool _setLocalRouteSuppression(const QString& mid, const LocalRouteCandidate& candidate,

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "link/HubRoads.h"
+#include "link/LocalAddress.h"
 #include "link/LocalAuthRecovery.h"
 #include "link/LocalAuthService.h"
 #include "link/LocalRouteTable.h"
@@ -16,6 +17,7 @@
 #include "platform/Clock.h"
 #include "registry/Registry.h"
 #include "utils/Async.h"
+#include "utils/Errors.h"
 #include "utils/LogA.h"
 
 namespace {
@@ -240,8 +242,10 @@ QCoro::Task<void> LocalSocketPlanner::_prepareAndInstallLocal(PreparationPtr pre
     LogA::i(QStringLiteral("preparing local client ") + mid);
     std::exception_ptr failure;
     try {
+        const auto url = localAddressUrl(QStringLiteral("ws"), ip, QStringLiteral("/ws"));
+        if (!url) throw StateError("not a local address: " + ip.left(64).toStdString());
         auto prepared = std::make_shared<std::pair<QString, QMap<QString, QString>>>();
-        QCoro::Task<void> auth = _prepareAuth(prepared, QStringLiteral("ws://%1/ws").arg(ip), ip, mid);
+        QCoro::Task<void> auth = _prepareAuth(prepared, url->toString(QUrl::FullyEncoded), ip, mid);
         const QString what = QStringLiteral("Local auth preparation");
         QCoro::Task<void> bounded = awaitWithin(std::move(auth), _road.timings().preparationTimeout, what);
         co_await std::move(bounded);

@@ -19,6 +19,19 @@ Store& packets() {
     return list;
 }
 
+qsizetype& packetBytes() {
+    static qsizetype total = 0;
+    return total;
+}
+
+// Removes the `count` oldest packets.
+void dropOldest(int count) {
+    auto& list = packets();
+    count = std::min<int>(count, static_cast<int>(list.size()));
+    for (int i = 0; i < count; ++i) packetBytes() -= list[i]->bytes();
+    list.erase(list.begin(), list.begin() + count);
+}
+
 Store& commands() {
     static Store list;
     return list;
@@ -44,21 +57,19 @@ Json boundedJson(const Json& value, int max) {
 }  // namespace
 
 PacketM::PacketM(Json record, QDateTime at, QString from)
-    : ts(std::move(at)), src(std::move(from)), _data(std::make_unique<Json>(std::move(record))) {}
+    : ts(std::move(at)), src(std::move(from)), _data(std::make_shared<const Json>(std::move(record))) {}
 
-PacketM::PacketM(const PacketM& other)
-    : ts(other.ts), src(other.src), _data(std::make_unique<Json>(*other._data)) {}
+PacketM::PacketM(std::shared_ptr<const Json> record, QDateTime at, QString from, qsizetype bytes)
+    : ts(std::move(at)),
+      src(std::move(from)),
+      _data(record ? std::move(record) : std::make_shared<const Json>()),
+      _bytes(bytes) {}
 
-PacketM& PacketM::operator=(const PacketM& other) {
-    if (this != &other) {
-        ts = other.ts;
-        src = other.src;
-        *_data = *other._data;
-    }
-    return *this;
-}
-
+PacketM::PacketM(const PacketM& other) = default;
+PacketM& PacketM::operator=(const PacketM& other) = default;
 PacketM::~PacketM() = default;
+
+void PacketM::setData(Json record) { _data = std::make_shared<const Json>(std::move(record)); }
 
 Json PacketM::toMap() const {
     Json m = Json::object();
@@ -68,10 +79,40 @@ Json PacketM::toMap() const {
     return m;
 }
 
-void PacketLogger::add(const Json& packet, const QString& src) {
+void PacketLogger::add(std::shared_ptr<const Json> packet, const QString& src, qsizetype bytes) {
+    if (!packet) return;
+    bytes = std::max<qsizetype>(0, bytes);
+    if (bytes > kMaxPacketBytes) {
+        // Too large to keep: a stand-in says what it was.
+        Json standIn = Json::object();
+        standIn["omitted"] = "too large";
+        standIn["bytes"] = static_cast<int64_t>(bytes);
+        const Json* method = nullptr;
+        if (packet->is_object()) {
+            if (const auto m = packet->find("method"); m != packet->end()) {
+                method = &*m;
+            } else if (const auto p = packet->find("payload"); p != packet->end() && p->is_object()) {
+                if (const auto pm = p->find("method"); pm != p->end()) method = &*pm;
+            }
+        }
+        standIn["method"] = method && method->is_string() ? boundedJson(*method, 100) : Json(nullptr);
+        packet = std::make_shared<const Json>(std::move(standIn));
+        bytes = static_cast<qsizetype>(json::dump(*packet).size());
+    }
     auto& list = packets();
-    list.push_back(std::make_shared<PacketM>(packet, Clock::now(), src));
-    if (static_cast<int>(list.size()) > kMaxPackets) list.erase(list.begin(), list.begin() + kPacketTrim);
+    list.push_back(std::make_shared<PacketM>(std::move(packet), Clock::now(), src, bytes));
+    packetBytes() += bytes;
+    if (static_cast<int>(list.size()) > kMaxPackets) dropOldest(kPacketTrim);
+    // The newest packet always stays; older ones go while the history is over its byte budget.
+    qsizetype over = packetBytes() - kMaxPacketLogBytes;
+    int drop = 0;
+    while (over > 0 && drop + 1 < static_cast<int>(list.size())) over -= list[drop++]->bytes();
+    if (drop > 0) dropOldest(drop);
+}
+
+void PacketLogger::add(const Json& packet, const QString& src) {
+    const qsizetype bytes = static_cast<qsizetype>(json::dump(packet).size());
+    add(std::make_shared<const Json>(packet), src, bytes);
 }
 
 PacketLogger::Records PacketLogger::getLogs() { return {packets().begin(), packets().end()}; }
@@ -124,17 +165,20 @@ void PacketLogger::finishCommand(const QString& cid, const QString& outcome, con
     if (it == list.rend()) return;
     PacketM& rec = **it;
     const QDateTime now = Clock::now();
-    rec.data()["stage"] = "completed";
-    rec.data()["outcome"] = boundedJson(Json(json::toStd(outcome)), 40);
-    rec.data()["durationMs"] = std::clamp<int64_t>(rec.ts.msecsTo(now), 0, kMaxDurationMs);
-    rec.data()["completedAt"] = json::toStd(isoUtc(now));
+    Json d = rec.data();  // a command record is small and the client's own
+    d["stage"] = "completed";
+    d["outcome"] = boundedJson(Json(json::toStd(outcome)), 40);
+    d["durationMs"] = std::clamp<int64_t>(rec.ts.msecsTo(now), 0, kMaxDurationMs);
+    d["completedAt"] = json::toStd(isoUtc(now));
     if (errorCode && (errorCode->is_string() || errorCode->is_number()))
-        rec.data()["errorCode"] = boundedJson(*errorCode, 50);
+        d["errorCode"] = boundedJson(*errorCode, 50);
+    rec.setData(std::move(d));
 }
 
 PacketLogger::Records PacketLogger::getCommandLogs() { return {commands().begin(), commands().end()}; }
 
 void PacketLogger::clearForTests() {
     packets().clear();
+    packetBytes() = 0;
     commands().clear();
 }

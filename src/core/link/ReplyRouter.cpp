@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "link/Completer.h"
+#include "link/PeerFrame.h"
 #include "link/WebsocketAuto.h"
 #include "link/WsError.h"
 #include "utils/Json.h"
@@ -13,13 +14,6 @@ namespace {
 bool isPongText(const QString& text) {
     const QString t = text.trimmed();
     return t == QLatin1String("pong") || t == QLatin1String("\"pong\"");
-}
-
-bool startsLikeObject(const QString& text) {
-    for (const QChar c : text) {
-        if (!c.isSpace()) return c == QLatin1Char('{');
-    }
-    return false;
 }
 
 }  // namespace
@@ -69,12 +63,11 @@ bool ReplyRouter::take(const QString& key, const std::shared_ptr<Pending>& pendi
 
 void ReplyRouter::remove(const QString& key) { _pending.erase(key); }
 
-ReplyRouter::Inbound ReplyRouter::route(const QString& text) {
-    if (isPongText(text)) return Inbound::pong;
-    // Only a JSON object can be an envelope; anything else goes on without decoding.
-    if (!startsLikeObject(text)) return Inbound::passOn;
-    const Json msg = json::parse(text);
-    if (msg.is_discarded() || !msg.is_object()) return Inbound::passOn;
+ReplyRouter::Inbound ReplyRouter::route(const PeerFrame& frame) {
+    if (isPongText(frame.text)) return Inbound::pong;
+    // Only a JSON object can be an envelope; anything else goes on as it is.
+    if (!frame.json || !frame.json->is_object()) return Inbound::passOn;
+    const Json& msg = *frame.json;
     const auto h = msg.find("header");
     if (h == msg.end() || !h->is_object()) return Inbound::passOn;
 
@@ -86,7 +79,7 @@ ReplyRouter::Inbound ReplyRouter::route(const QString& text) {
         _pending.erase(it);
         cancelTimer(*entry);
         if (WebsocketAuto::rpcError(msg)) {
-            entry->completer.fail(std::make_exception_ptr(WsReplyError(msg)));
+            entry->completer.fail(std::make_exception_ptr(WsReplyError(frame.json)));
         } else {
             entry->completer.complete(msg);
         }

@@ -10,6 +10,7 @@
 #include "utils/JsonFwd.h"
 
 class QTimer;
+struct PeerFrame;
 
 // The reply side of a socket's request exchange: the requests that wait for a reply, keyed by the
 // destination and sequence number they were sent with, and the sorting of every received text into
@@ -35,8 +36,8 @@ public:
     bool take(const QString& key, const std::shared_ptr<Pending>& pending);
     void remove(const QString& key);
     // Completes the waiting request a reply matches (a reply with an error fails it) and says
-    // where the text goes.
-    Inbound route(const QString& text);
+    // where the frame goes. Reads the frame's decoded value; never decodes the text itself.
+    Inbound route(const PeerFrame& frame);
     // Fails every waiting request with `error`.
     void failAll(const std::exception_ptr& error);
     size_t size() const { return _pending.size(); }

@@ -6,13 +6,14 @@
 #include <iterator>
 #include <optional>
 
+#include "link/JRPC.h"
+#include "link/LocalAddress.h"
+#include "link/LocalAuthService.h"
+#include "link/LocalRouteVerifier.h"
 #include "models/ConfigM.h"
 #include "models/LConfigM.h"
 #include "models/WifiNetworkM.h"
 #include "registry/Registry.h"
-#include "link/JRPC.h"
-#include "link/LocalAuthService.h"
-#include "link/LocalRouteVerifier.h"
 #include "utils/Errors.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -28,7 +29,7 @@ struct ReplyParts {
 
 ReplyParts splitReply(const QByteArray& body) {
     ReplyParts parts;
-    const Json reply = json::parse(body);
+    const Json reply = json::parsePeer(body, QStringLiteral("a local reply"));
     if (!reply.is_object()) return parts;
     const auto error = reply.find("error");
     parts.usable = error == reply.end() || error->is_null();
@@ -86,14 +87,15 @@ void RestService::_requireVerifiedEstablishedRoute() const {
 }
 
 QCoro::Task<HttpResponse> RestService::_sendOnce(QByteArray body) {
+    const auto url = localAddressUrl(QStringLiteral("http"), _address, QStringLiteral("/api/rpc"));
+    if (!url) throw StateError("Refusing an invalid local address: " + _address.left(64).toStdString());
     _requireVerifiedEstablishedRoute();
     QMap<QString, QString> headers;
     if (auto* auth = Registry::I().tryGet<LocalAuthService>()) {
         QCoro::Task<QMap<QString, QString>> lookup = auth->headersForHost(_address, _mid);
         headers = co_await std::move(lookup);
     }
-    const QUrl url(QStringLiteral("http://") + _address + QStringLiteral("/api/rpc"));
-    QCoro::Task<HttpResponse> sent = service<HttpClient>().send("POST", url, body, 0, std::move(headers));
+    QCoro::Task<HttpResponse> sent = service<HttpClient>().send("POST", *url, body, 0, std::move(headers));
     co_return co_await std::move(sent);
 }
 
@@ -119,7 +121,7 @@ QCoro::Task<HttpResponse> RestService::_postRpc(Json packet, bool promptOnUnauth
 QCoro::Task<Json> RestService::jrpc_post(Json packet, bool promptOnUnauthorized) {
     QCoro::Task<HttpResponse> post = _postRpc(std::move(packet), promptOnUnauthorized);
     const HttpResponse reply = co_await std::move(post);
-    Json body = json::parse(reply.body);
+    Json body = json::parsePeer(reply.body, QStringLiteral("the local reply of ") + _address);
     if (!body.is_object()) throw FormatError("Local reply is not a JSON object");
     co_return body;
 }
@@ -143,13 +145,14 @@ QCoro::Task<LConfigM> RestService::jrpc_lconfig_get() {
 QCoro::Task<void> RestService::jrpc_lconfig_set(LConfigM config, std::optional<bool> reset) {
     QCoro::Task<Json> post = jrpc_post(JRPC::lconfig_set(config, reset));
     const Json reply = co_await std::move(post);
-    LogA::d(QStringLiteral("jrpc_config_set result = ") + json::toLogText(withoutCredentials(reply)));
+    LogA::d(QStringLiteral("jrpc_config_set result = ") +
+            json::cutPeerText(json::toLogText(withoutCredentials(reply))));
 }
 
 QCoro::Task<std::vector<WifiNetworkM>> RestService::jrpc_wifi_scan_sync() {
     QCoro::Task<HttpResponse> post = _postRpc(JRPC::wifi_scan_sync());
     const HttpResponse response = co_await std::move(post);
-    const Json reply = json::parse(response.body);
+    const Json reply = json::parsePeer(response.body, QStringLiteral("the local reply of ") + _address);
     if (!reply.is_object()) throw FormatError("Invalid Wi-Fi scan response");
     co_return WifiNetworkM::fromRpcResponse(reply);
 }
@@ -157,7 +160,7 @@ QCoro::Task<std::vector<WifiNetworkM>> RestService::jrpc_wifi_scan_sync() {
 QCoro::Task<void> RestService::jrpc_time_set() {
     QCoro::Task<Json> post = jrpc_post(JRPC::time_set());
     const Json reply = co_await std::move(post);
-    LogA::d(QStringLiteral("jrpc_time_set result = ") + json::toLogText(reply));
+    LogA::d(QStringLiteral("jrpc_time_set result = ") + json::cutPeerText(json::toLogText(reply)));
 }
 
 QCoro::Task<QByteArray> RestService::_postMarked(Json packet) {

@@ -156,6 +156,9 @@ void WebsocketAuto::_openAttempt(int64_t gen) {
     // A new client for every attempt; local and private hosts never go through a proxy.
     auto* client = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     if (_shouldBypassProxy(_opts.url)) client->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    // A peer may send anything: nothing larger than the limit is gathered in memory.
+    client->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
+    client->setMaxAllowedIncomingFrameSize(kMaxIncomingMessageBytes);
     if (!_pendingConnect || _pendingConnect->generation != gen || _status != WSReconnectStatus::connecting ||
         _closedByClient) {
         client->deleteLater();
@@ -262,7 +265,11 @@ void WebsocketAuto::_listen(QWebSocket* socket, int64_t gen) {
     connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket, gen](const QByteArray& data) {
         if (socket != _socket || _socketGeneration != gen || _status != WSReconnectStatus::connected) return;
         _lastInboundMs = Clock::nowMs();
-        if (_opts.onData) guarded("data", _logForm, [&] { _opts.onData(Message{false, {}, data}); });
+        if (!_opts.onData) return;
+        Message message;
+        message.isText = false;
+        message.binary = data;
+        guarded("data", _logForm, [&] { _opts.onData(message); });
     });
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
             [this, socket, gen](QAbstractSocket::SocketError code) {
@@ -317,6 +324,10 @@ void WebsocketAuto::_handleSocketDone(QWebSocket* socket, int64_t gen) {
     if (socket != _socket || _socketGeneration != gen) return;
     const int code = static_cast<int>(socket->closeCode());
     const QString reason = socket->closeReason();
+    if (code == QWebSocketProtocol::CloseCodeTooMuchData)
+        LogA::w(QStringLiteral("[WS] %1 closed: a message beyond %2 bytes")
+                    .arg(_logForm)
+                    .arg(kMaxIncomingMessageBytes));
     const auto socketAge = _socketAgeMs();
     const auto inboundAge = _lastInboundAgeMs();
     const int64_t attemptNo = _socketAttempt.value_or(_attempt);
@@ -350,11 +361,18 @@ void WebsocketAuto::_handleSocketDone(QWebSocket* socket, int64_t gen) {
 void WebsocketAuto::_inbound(QWebSocket* socket, int64_t gen, const QString& text) {
     if (socket != _socket || _socketGeneration != gen || _status != WSReconnectStatus::connected) return;
     _lastInboundMs = Clock::nowMs();
-    switch (_replies->route(text)) {
+    // The one decoding of the frame: everyone after this shares its value.
+    Message message;
+    static_cast<PeerFrame&>(message) = PeerFrame::fromText(text);
+    if (message.beyondLimits) {
+        LogA::w(QStringLiteral("[WS] dropped a frame from %1: %2").arg(_logForm, message.decodeError));
+        return;
+    }
+    switch (_replies->route(message)) {
         case ReplyRouter::Inbound::pong: _pongTimer->stop(); return;
         case ReplyRouter::Inbound::consumed: return;
         case ReplyRouter::Inbound::passOn:
-            if (_opts.onData) guarded("data", _logForm, [&] { _opts.onData(Message{true, text, {}}); });
+            if (_opts.onData) guarded("data", _logForm, [&] { _opts.onData(message); });
             return;
     }
 }

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "link/ConnectionTransitionJournal.h"
+#include "link/PeerFrame.h"
 #include "models/WSReconnectStatus.h"
 #include "link/WsError.h"
 #include "utils/JsonFwd.h"
@@ -40,10 +41,10 @@ class WebsocketAuto final : public QObject {
 public:
     using ms = std::chrono::milliseconds;
 
-    // One received message: text, or a binary frame passed on unchanged.
-    struct Message {
+    // One received message: a text frame decoded once (PeerFrame: the text and its shared JSON
+    // value), or a binary frame passed on unchanged.
+    struct Message : PeerFrame {
         bool isText = true;
-        QString text;
         QByteArray binary;
     };
 
@@ -71,6 +72,10 @@ public:
         UserIdFn userId;
         ConnectionTransitionJournal* journal = nullptr;  // the shared journal when null
     };
+
+    // The largest message and frame a socket accepts, well above the largest legitimate reply; a
+    // larger one closes the socket (close code 1009) and the usual reconnect follows.
+    static constexpr qint64 kMaxIncomingMessageBytes = 4 * 1024 * 1024;
 
     static constexpr ms kPongTimeout{4000};
     static constexpr ms kInitialRetryInterval{5000};

@@ -4,17 +4,17 @@
 #include <QUrl>
 #include <exception>
 
-#include "daos/AppStateDao.h"
-#include "platform/Clock.h"
-#include "registry/Registry.h"
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
 #include "account/RPC_Remote_Service.h"
-#include "shell/StorageService.h"
+#include "daos/AppStateDao.h"
 #include "link/WebsocketAuto.h"
 #include "link/WsError.h"
 #include "link/WsHub.h"
-#include "utils/Async.h"
+#include "link/WsListEntry.h"
+#include "platform/Clock.h"
+#include "registry/Registry.h"
+#include "shell/StorageService.h"
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -152,7 +152,7 @@ QCoro::Task<void> WsBackendRoad::_connectBackend() {
     };
     const QString source = _redactUrl(url);
     o.onData = [this, source](const WebsocketAuto::Message& m) {
-        if (m.isText) spawn(_hub.routePacket(m.text, false, source));
+        if (m.isText) spawn(_hub.routePacket(m, false, source));
     };
     o.onError = [](const WsError& e) { LogA::d(QStringLiteral("ws backend error=") + e.className()); };
     // The status handler learns its socket once it exists; statuses of a replaced socket are ignored.
@@ -238,7 +238,14 @@ QCoro::Task<QStringList> WsBackendRoad::_accountModuleIds() {
     QCoro::Task<std::vector<AccountModule>> listing = rpc.v1_module_list_for_user();
     const std::vector<AccountModule> modules = co_await std::move(listing);
     QStringList ids;
-    for (const auto& m : modules) ids << m.mid;
+    for (const auto& m : modules) {
+        if (isValidModuleId(normalizeAccountModuleId(m.mid))) {
+            ids << m.mid;
+        } else {
+            LogA::w(QStringLiteral("account module list: malformed module id ignored: ") +
+                    moduleIdForLog(m.mid));
+        }
+    }
     co_return ids;
 }
 
@@ -247,16 +254,20 @@ QCoro::Task<void> WsBackendRoad::_refreshAccountModuleAccess() {
         !Registry::I().has<RPC_Remote_Service>())
         co_return;
     _accessRefreshRunning = true;
+    // The backend may answer after the road went away (at sign-out or shutdown): the refresh then
+    // ends without touching it.
+    const QPointer<WsBackendRoad> self(this);
     try {
         QCoro::Task<QStringList> listing = _accountModuleIds();
         const QStringList ids = co_await std::move(listing);
+        if (!self) co_return;
         QCoro::Task<void> applying = _applyAccountModuleAccess(ids);
         co_await std::move(applying);
     } catch (...) {
         LogA::d(QStringLiteral("account module access refresh skipped: ") +
                 describeError(std::current_exception()));
     }
-    _accessRefreshRunning = false;
+    if (self) _accessRefreshRunning = false;
 }
 
 QCoro::Task<void> WsBackendRoad::_applyAccountModuleAccess(QStringList ids) {
@@ -273,6 +284,11 @@ QCoro::Task<void> WsBackendRoad::_applyAccountModuleAccess(QStringList ids) {
 }
 
 QCoro::Task<void> WsBackendRoad::_handleAccountDeviceListChanged(AccountDeviceListChange change) {
+    if (!isValidModuleId(change.mid)) {
+        LogA::w(QStringLiteral("device list notice with a malformed module id ignored: ") +
+                moduleIdForLog(change.mid));
+        co_return;
+    }
     _policy.applyDeviceListChange(change);
     if (change.action == QLatin1String("removed")) {
         QCoro::Task<void> removing = _removeLocalActorToken(change.mid);

@@ -1,40 +1,108 @@
 #include "link/WsDeviceList.h"
 
-#include <algorithm>
+#include <QDateTime>
 
-std::optional<WsListEntry> WsDeviceList::get(const QString& mid) const {
-    const auto it = std::find_if(_entries.begin(), _entries.end(), [&](const WsListEntry& e) { return e.mid == mid; });
-    if (it == _entries.end()) return std::nullopt;
-    return *it;
+#include "utils/LogA.h"
+
+const WsListEntry* WsDeviceList::get(const QString& mid) const {
+    const auto it = _index.constFind(mid);
+    return it == _index.cend() ? nullptr : &_entries[static_cast<size_t>(it.value())];
 }
 
-bool WsDeviceList::contains(const QString& mid) const {
-    return std::any_of(_entries.begin(), _entries.end(), [&](const WsListEntry& e) { return e.mid == mid; });
-}
-
-void WsDeviceList::put(WsListEntry entry) {
-    const auto it = std::find_if(_entries.begin(), _entries.end(), [&](const WsListEntry& e) { return e.mid == entry.mid; });
-    if (it != _entries.end()) {
-        *it = std::move(entry);
+bool WsDeviceList::_put(WsListEntry entry) {
+    if (!isValidModuleId(entry.mid)) {
+        LogA::w(QStringLiteral("[WS] device entry refused: malformed module id ") +
+                moduleIdForLog(entry.mid));
+        return false;
+    }
+    const QString mid = entry.mid;
+    const bool unproved = entry.unproved();
+    const auto it = _index.constFind(mid);
+    if (it != _index.cend()) {
+        _entries[static_cast<size_t>(it.value())] = std::move(entry);
     } else {
+        _index.insert(mid, static_cast<qsizetype>(_entries.size()));
         _entries.push_back(std::move(entry));
     }
+    if (unproved) {
+        _unproved.insert(mid);
+        if (_unproved.size() > kMaxUnproved) _evictOldestUnproved(mid);
+    } else {
+        _unproved.remove(mid);
+    }
+    return true;
+}
+
+bool WsDeviceList::put(WsListEntry entry) {
+    if (!_put(std::move(entry))) return false;
     Q_EMIT changed();
+    return true;
+}
+
+void WsDeviceList::putAll(std::vector<WsListEntry> entries) {
+    bool any = false;
+    for (auto& e : entries) any = _put(std::move(e)) || any;
+    if (any) Q_EMIT changed();
+}
+
+void WsDeviceList::_evictOldestUnproved(const QString& keep) {
+    const WsListEntry* oldest = nullptr;
+    for (const QString& mid : std::as_const(_unproved)) {
+        const WsListEntry* e = get(mid);
+        if (mid != keep && (!oldest || e->lastUpdated < oldest->lastUpdated)) oldest = e;
+    }
+    if (!oldest) return;
+    const QString victim = oldest->mid;
+    LogA::i(QStringLiteral("[WS] device entry %1 dropped: more than %2 unconfirmed modules")
+                .arg(victim)
+                .arg(kMaxUnproved));
+    _removeIf([&](const WsListEntry& e) { return e.mid == victim; });
+}
+
+template <class Pred>
+int WsDeviceList::_removeIf(Pred drop) {
+    QStringList gone;
+    std::erase_if(_entries, [&](const WsListEntry& e) {
+        if (!drop(e)) return false;
+        gone << e.mid;
+        return true;
+    });
+    if (gone.isEmpty()) return 0;
+    for (const QString& mid : gone) _unproved.remove(mid);
+    _reindex();
+    return static_cast<int>(gone.size());
+}
+
+void WsDeviceList::_reindex() {
+    _index.clear();
+    _index.reserve(static_cast<qsizetype>(_entries.size()));
+    for (size_t i = 0; i < _entries.size(); ++i) _index.insert(_entries[i].mid, static_cast<qsizetype>(i));
 }
 
 bool WsDeviceList::remove(const QString& mid) {
-    const auto n = std::erase_if(_entries, [&](const WsListEntry& e) { return e.mid == mid; });
+    if (!_index.contains(mid)) return false;
+    _removeIf([&](const WsListEntry& e) { return e.mid == mid; });
+    Q_EMIT changed();
+    return true;
+}
+
+int WsDeviceList::expireUnproved(const QDateTime& cutoff) {
+    if (_unproved.isEmpty()) return 0;
+    const int n = _removeIf([&](const WsListEntry& e) { return e.unproved() && e.lastUpdated < cutoff; });
     if (n) Q_EMIT changed();
-    return n > 0;
+    return n;
 }
 
 void WsDeviceList::clear() {
     _entries.clear();
+    _index.clear();
+    _unproved.clear();
     Q_EMIT changed();
 }
 
 QStringList WsDeviceList::mids() const {
     QStringList out;
+    out.reserve(static_cast<qsizetype>(_entries.size()));
     for (const auto& e : _entries) out.append(e.mid);
     return out;
 }

@@ -1,35 +1,60 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
-
-#include <optional>
 #include <vector>
 
 #include "link/WsListEntry.h"
 
+class QDateTime;
+
 // The hub's device list: module id → entry, in the order entries were first added, announcing
-// every change.
+// every change. Look-ups by id take constant time and copy nothing; a pointer `get` hands out stays
+// valid until the list next changes.
+//
+// Only entries with a valid module id (isValidModuleId) are taken. Entries that nothing but a
+// sighting vouches for (WsListEntry::unproved) are capped at kMaxUnproved: a new one beyond the cap
+// pushes out the one updated longest ago.
 class WsDeviceList final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WsDeviceList)
 
 public:
+    static constexpr int kMaxUnproved = 32;
+
     WsDeviceList() = default;
 
-    std::optional<WsListEntry> get(const QString& mid) const;
-    bool contains(const QString& mid) const;
-    // Replaces the entry under its `mid` in place, or appends it.
-    void put(WsListEntry entry);
+    // The entry under `mid`, or null.
+    const WsListEntry* get(const QString& mid) const;
+    bool contains(const QString& mid) const { return _index.contains(mid); }
+    // Replaces the entry under its `mid` in place, or appends it; false (and a log line) when its
+    // module id is not valid.
+    bool put(WsListEntry entry);
+    // Puts every entry as `put` does, announcing the change once.
+    void putAll(std::vector<WsListEntry> entries);
     bool remove(const QString& mid);
+    // Removes the unproved entries last updated before `cutoff`; returns how many.
+    int expireUnproved(const QDateTime& cutoff);
     void clear();
     const std::vector<WsListEntry>& entries() const { return _entries; }
     QStringList mids() const;
     int size() const { return static_cast<int>(_entries.size()); }
+    int unprovedCount() const { return static_cast<int>(_unproved.size()); }
 
 Q_SIGNALS:
     void changed();
 
 private:
+    bool _put(WsListEntry entry);
+    void _evictOldestUnproved(const QString& keep);
+    // Removes the entries `drop` selects, keeping the order of the rest; returns how many.
+    template <class Pred>
+    int _removeIf(Pred drop);
+    void _reindex();
+
     std::vector<WsListEntry> _entries;
+    QHash<QString, qsizetype> _index;  // module id → position in _entries
+    QSet<QString> _unproved;
 };

@@ -32,6 +32,15 @@ WsError::WsError(WsErrorKind kind, const QString& message, int durationMs)
 
 QString WsError::text() const { return _message; }
 
-WsReplyError::WsReplyError(const Json& reply)
-    : std::runtime_error("device error: " + json::dump(reply).toStdString()),
-      _reply(std::make_shared<const Json>(reply)) {}
+namespace {
+std::string replyErrorText(const std::shared_ptr<const Json>& reply) {
+    if (!reply) return "device error";
+    return ("device error: " + json::cutPeerText(json::dumpText(*reply))).toStdString();
+}
+}  // namespace
+
+WsReplyError::WsReplyError(const Json& reply) : WsReplyError(std::make_shared<const Json>(reply)) {}
+
+WsReplyError::WsReplyError(std::shared_ptr<const Json> reply)
+    : std::runtime_error(replyErrorText(reply)),
+      _reply(reply ? std::move(reply) : std::make_shared<const Json>()) {}

@@ -40,10 +40,12 @@ private:
 };
 
 // A request whose reply carries an error: the whole reply travels with the failure so that callers
-// can read "error" and its "code".
+// can read "error" and its "code". The reply is the received frame's shared value, not a copy; the
+// failure's text carries the reply cut for a log line.
 class WsReplyError final : public std::runtime_error {
 public:
     explicit WsReplyError(const Json& reply);
+    explicit WsReplyError(std::shared_ptr<const Json> reply);
 
     const Json& reply() const { return *_reply; }
 

@@ -35,15 +35,39 @@ QString flagText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("f
 
 QDateTime nowUtc() { return Clock::now().toUTC(); }
 
-// The configuration's module id in the hub's form; none when it has none.
+// The configuration's module id in the hub's form; none when it has none or a malformed one.
 std::optional<QString> configMid(const ConfigM& config) {
     if (!config.mid) return std::nullopt;
     const QString m = WsHub::normalizeHubMid(*config.mid);
     if (m.isEmpty()) return std::nullopt;
+    if (!isValidModuleId(m)) {
+        LogA::w(QStringLiteral("[WS] configuration with a malformed module id ignored: ") +
+                moduleIdForLog(m));
+        return std::nullopt;
+    }
     return m;
 }
 
+// Addresses read from storage pass the same check as typed ones: a bad one is left out of the entry
+// (which keeps the user's decisions and its configuration).
+void dropBadStoredAddresses(WsListEntry& e) {
+    const auto skip = [&](const QString& address) {
+        LogA::w(QStringLiteral("Stored address of %1 skipped: not a local address: %2").arg(e.mid, address));
+    };
+    if (!e.ip.trimmed().isEmpty() && !isValidLocalAddress(e.ip)) {
+        skip(e.ip);
+        e.ip.clear();
+    }
+    if (e.manualIp && !isValidLocalAddress(*e.manualIp)) {
+        skip(*e.manualIp);
+        e.manualIp.reset();
+    }
+}
+
 }  // namespace
+
+// A note for every coroutine here: an awaited value is taken into a local before it is tested. g++ 12
+// never frees the frame of a coroutine that has a co_await inside an if condition.
 
 // The roads' view of the hub: each call goes to the hub's own (private) step of the same meaning.
 class WsHub::RoadSide final : public HubForRoads {
@@ -76,8 +100,8 @@ public:
     QCoro::Task<void> reconcile() override { return _hub._reconcile(); }
     QCoro::Task<void> saveDevices() override { return _hub._saveDevicesToStorage(); }
     QCoro::Task<void> triggerMdnsScan() override { return _hub.triggerMdnsScan(); }
-    QCoro::Task<void> routePacket(QString message, bool fromLocal, QString source) override {
-        return _hub._routePacket(std::move(message), fromLocal, std::move(source));
+    QCoro::Task<void> routePacket(PeerFrame frame, bool fromLocal, QString source) override {
+        return _hub._routePacket(std::move(frame), fromLocal, std::move(source));
     }
 
     QCoro::Task<void> refreshLocalActorToken(QString mid) override {
@@ -240,7 +264,8 @@ QCoro::Task<void> WsHub::_fullStart() {
     } else {
         co_await _reconcile();
     }
-    if (co_await isMdnsEnabled()) {
+    const bool mdns = co_await isMdnsEnabled();
+    if (mdns) {
         _firstScanPending = true;
         _enableMdnsScanning();
         co_await _scanMdnsOnce();
@@ -322,13 +347,13 @@ QCoro::Task<void> WsHub::clearDatabase() {
 
 // --- packets -------------------------------------------------------------------------------------
 
-QCoro::Task<void> WsHub::_routePacket(QString message, bool fromLocal, QString source) {
+QCoro::Task<void> WsHub::_routePacket(PeerFrame frame, bool fromLocal, QString source) {
     auto* sink = Registry::I().tryGet<PacketSink>();
     if (!sink) {
         LogA::d(QStringLiteral("[WS] no packet router; dropped a packet from ") + source);
         co_return;
     }
-    QCoro::Task<void> routed = sink->handle(std::move(message), fromLocal, std::move(source));
+    QCoro::Task<void> routed = sink->handle(std::move(frame), fromLocal, std::move(source));
     co_await std::move(routed);
 }
 
@@ -349,19 +374,24 @@ QCoro::Task<void> WsHub::_loadDevicesFromStorage() {
     if (list.is_string()) list = json::parse(json::toQString(list.get<std::string>()));
     if (!list.is_array()) co_return;
     const QDateTime now = nowUtc();
+    std::vector<WsListEntry> loaded;
+    loaded.reserve(list.size());
     for (const Json& item : list) {
         // One damaged entry is left out; the others load, so the next save keeps them.
         try {
             WsListEntry e = WsListEntry::fromJson(item);
+            dropBadStoredAddresses(e);
             const QString ip = e.ip.trimmed();
             if (e.lastMdnsSeen && LocalRouteTable::_isFreshEvidence(*e.lastMdnsSeen, now) && !ip.isEmpty())
                 _routes->_recordLocalIpLease(ip, normalizeHubMid(e.mid), LocalIpLeaseSource::mdns,
                                              *e.lastMdnsSeen);
-            _devices.put(std::move(e));
+            loaded.push_back(std::move(e));
         } catch (...) {
             LogA::e(QStringLiteral("Failed to load devices: ") + describeError(std::current_exception()));
         }
     }
+    _devices.putAll(std::move(loaded));
+    _expireUnprovedDevices();
     LogA::i(QStringLiteral("Loaded %1 devices from storage").arg(_devices.size()));
 }
 
@@ -423,6 +453,10 @@ QCoro::Task<void> WsHub::setShowAndReconcile(QString mid, bool show) {
 QCoro::Task<void> WsHub::hideDevice(QString mid, std::shared_ptr<const ConfigM> config,
                                     std::optional<QString> ip) {
     if (ip && ip->isEmpty()) ip.reset();
+    if (ip && !isValidLocalAddress(*ip)) {
+        LogA::w(QStringLiteral("hideDevice: address skipped: not a local address: ") + *ip);
+        ip.reset();
+    }
     mid = normalizeHubMid(mid);
     const QDateTime now = nowUtc();
     if (const auto entry = _devices.get(mid)) {
@@ -550,7 +584,8 @@ QCoro::Task<void> WsHub::setMdnsEnabled(bool enabled) {
 }
 
 QCoro::Task<void> WsHub::ensureLocalScanning() {
-    if (!co_await isMdnsEnabled()) co_return;
+    const bool enabled = co_await isMdnsEnabled();
+    if (!enabled) co_return;
     _enableMdnsScanning();
     if (_scanTimer->isActive()) co_return;
     co_await _scanMdnsOnce();
@@ -558,7 +593,8 @@ QCoro::Task<void> WsHub::ensureLocalScanning() {
 }
 
 QCoro::Task<void> WsHub::triggerMdnsScan() {
-    if (!co_await isMdnsEnabled() || !_scanningEnabled) co_return;
+    const bool enabled = co_await isMdnsEnabled();
+    if (!enabled || !_scanningEnabled) co_return;
     LogA::i(QStringLiteral("Triggering immediate mDNS scan"));
     co_await _scanMdnsOnce();
 }
@@ -611,8 +647,10 @@ QCoro::Task<bool> WsHub::_localDiscoveryDisabled() const {
 }
 
 QCoro::Task<void> WsHub::_runMdnsScan(int generation) {
-    if (!co_await isMdnsEnabled() || !appInForeground() || !_scanCurrent(generation)) co_return;
-    if (co_await _localDiscoveryDisabled() || !_scanCurrent(generation)) co_return;
+    const bool enabled = co_await isMdnsEnabled();
+    if (!enabled || !appInForeground() || !_scanCurrent(generation)) co_return;
+    const bool disabledByApp = co_await _localDiscoveryDisabled();
+    if (disabledByApp || !_scanCurrent(generation)) co_return;
     co_await _refreshLocalNetworkTopology();
     if (!_scanCurrent(generation)) co_return;
     const bool first = std::exchange(_firstScanPending, false);
@@ -634,14 +672,21 @@ QCoro::Task<void> WsHub::_applyMdnsClients(int generation, std::vector<MDNSClien
     if (!_scanCurrent(generation)) co_return;
     QStringList found;
     for (const auto& c : clients) {
-        // Only a local IPv4 address (with an optional port) is taken from the network.
+        // Only a local IPv4 address (with an optional port) and a well-formed module id are taken
+        // from the network.
         if (!isValidLocalAddress(c.ip.trimmed())) {
             LogA::w(QStringLiteral("[WS] ignoring discovered address ") + c.toString());
             continue;
         }
+        const QString mid = normalizeHubMid(c.mid());
+        if (!isValidModuleId(mid)) {
+            LogA::w(QStringLiteral("[WS] ignoring discovered module id ") + moduleIdForLog(mid));
+            continue;
+        }
         _upsertFromMdns(c.ip, c.mid());
-        found.append(normalizeHubMid(c.mid()));
+        found.append(mid);
     }
+    _expireUnprovedDevices();
     if (!_scanCurrent(generation)) co_return;
     if (_localRoad) {
         QCoro::Task<void> resetting = _localRoad->resetLocalRetryBackoffs(found);
@@ -722,13 +767,29 @@ QCoro::Task<void> WsHub::_refreshLocalNetworkTopology() {
     if (failure) std::rethrow_exception(failure);
 }
 
+void WsHub::_expireUnprovedDevices() {
+    const int n = _devices.expireUnproved(nowUtc().addMSecs(-kUnprovedLifetime.count()));
+    if (n) LogA::i(QStringLiteral("[WS] %1 unconfirmed device entries expired").arg(n));
+}
+
 bool WsHub::_hasFreshMdnsEvidence(const WsListEntry& entry) const {
     return entry.lastMdnsSeen && LocalRouteTable::_isFreshEvidence(*entry.lastMdnsSeen, Clock::now());
 }
 
 std::optional<LocalRouteCandidate> WsHub::_resolveLocalRouteLocked(const WsListEntry& entry) const {
-    return _routes->_resolveLocalRoute(
-        {normalizeHubMid(entry.mid), entry.ip, entry.lastMdnsSeen, entry.configuredManualIp()}, Clock::now());
+    // Only addresses that pass the address check become routes.
+    const auto checked = [&entry](const QString& address) {
+        if (address.trimmed().isEmpty() || isValidLocalAddress(address)) return true;
+        LogA::logIfChanged(
+            QStringLiteral("badRoute.") + entry.mid, address,
+            QStringLiteral("[WS] route of %1 skipped: not a local address: %2").arg(entry.mid, address));
+        return false;
+    };
+    auto manual = entry.configuredManualIp();
+    if (manual && !checked(*manual)) manual.reset();
+    const QString ip = checked(entry.ip) ? entry.ip : QString();
+    return _routes->_resolveLocalRoute({normalizeHubMid(entry.mid), ip, entry.lastMdnsSeen, manual},
+                                       Clock::now());
 }
 
 std::optional<LocalRouteCandidate> WsHub::resolveLocalRoute(const WsListEntry& entry) const {

@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include "models/WSData.h"
 #include "link/Completer.h"
 #include "link/LocalRouteTable.h"
 #include "link/WsDeviceList.h"
+#include "models/WSData.h"
 #include "utils/JsonFwd.h"
 
 class BackendRoad;
@@ -23,6 +23,7 @@ class HubForRoads;
 class LocalNetworkAccess;
 class LocalRoad;
 class WebsocketAuto;
+struct PeerFrame;
 enum class PhoneDirectConnectionState;
 enum class RemoteAccountAccessState;
 enum class WSReconnectStatus;
@@ -50,6 +51,9 @@ public:
     static constexpr std::chrono::milliseconds kScanPeriod{10000};
     static constexpr std::chrono::milliseconds kFirstScanWindow{3000};
     static constexpr std::chrono::milliseconds kScanWindow{1000};
+    // How long a device-list entry that nothing but sightings vouch for (WsListEntry::unproved) is
+    // kept without a new sighting.
+    static constexpr std::chrono::milliseconds kUnprovedLifetime = std::chrono::hours(24 * 7);
 
     WsHub();
     ~WsHub() override;
@@ -168,7 +172,7 @@ private:
 
     QCoro::Task<void> _fullStart();
     QCoro::Task<PrefContainer*> _box();
-    QCoro::Task<void> _routePacket(QString message, bool fromLocal, QString source);
+    QCoro::Task<void> _routePacket(PeerFrame frame, bool fromLocal, QString source);
 
     QCoro::Task<std::shared_ptr<const ConfigM>> _probeConfigByIp(QString ip);
     QCoro::Task<void> _loadDevicesFromStorage();
@@ -179,6 +183,7 @@ private:
     QCoro::Task<void> _runMdnsScan(int generation);
     QCoro::Task<void> _applyMdnsClients(int generation, std::vector<MDNSClient> clients);
     void _upsertFromMdns(const QString& ip, const QString& mid);
+    void _expireUnprovedDevices();
     QCoro::Task<void> _maybeFetchConfig(QString mid, QString ip);
     void _enableMdnsScanning();
     void _invalidateMdnsScan();

@@ -22,7 +22,9 @@ std::optional<QDateTime> parseTime(const QString& text) {
     return std::nullopt;
 }
 
-QString textForm(const Json& v) { return v.is_string() ? json::toQString(v.get<std::string>()) : json::dumpText(v); }
+QString textForm(const Json& v) {
+    return v.is_string() ? json::toQString(v.get<std::string>()) : json::dumpText(v);
+}
 
 QString requiredText(const Json& map, const char* key) {
     const auto v = json::text(map, key);
@@ -48,7 +50,25 @@ QString optTime(const std::optional<QDateTime>& t) { return t ? isoUtc(*t) : QSt
 
 }  // namespace
 
-QString detectionName(Detection d) { return d == Detection::mdns ? QStringLiteral("mdns") : QStringLiteral("manualIp"); }
+bool isValidModuleId(const QString& mid) {
+    if (mid.isEmpty() || mid.size() > kMaxModuleIdLength) return false;
+    for (const QChar c : mid) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
+                        u == '-' || u == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+QString moduleIdForLog(const QString& mid) {
+    if (mid.size() <= kMaxModuleIdLength) return mid;
+    return mid.left(kMaxModuleIdLength) + QStringLiteral("... (%1 characters)").arg(mid.size());
+}
+
+QString detectionName(Detection d) {
+    return d == Detection::mdns ? QStringLiteral("mdns") : QStringLiteral("manualIp");
+}
 
 std::optional<CoredumpWarning> CoredumpWarning::fromJson(const Json& value) {
     if (!value.is_object()) return std::nullopt;
@@ -85,6 +105,9 @@ WsListEntry WsListEntry::fromJson(const Json& map) {
     e.detection = map.value("detection", Json()) == Json("mdns") ? Detection::mdns : Detection::manualIp;
     e.ip = requiredText(map, "ip");
     e.mid = requiredText(map, "mid");
+    if (!isValidModuleId(e.mid))
+        throw std::runtime_error("device entry with a malformed \"mid\": " +
+                                 moduleIdForLog(e.mid).toStdString());
     const auto manual = map.find("manualIp");
     if (manual != map.end() && !manual->is_null()) {
         const QString t = textForm(*manual).trimmed();
@@ -105,7 +128,8 @@ WsListEntry WsListEntry::fromJson(const Json& map) {
         try {
             if (auto cfg = ConfigM::fromMap2(*c)) e.config = std::make_shared<const ConfigM>(std::move(*cfg));
         } catch (const std::exception& ex) {
-            LogA::w(QStringLiteral("Stored configuration of %1 dropped: %2").arg(e.mid, QString::fromUtf8(ex.what())));
+            LogA::w(QStringLiteral("Stored configuration of %1 dropped: %2")
+                        .arg(e.mid, QString::fromUtf8(ex.what())));
         }
     }
     e.coredumpWarning = CoredumpWarning::fromJson(map.value("coredumpWarning", Json()));
@@ -157,11 +181,13 @@ std::optional<QString> WsListEntry::configuredManualIp() const {
 QString WsListEntry::toString() const {
     return QStringLiteral("{mid: ") + mid + QStringLiteral(", ip: ") + ip + QStringLiteral(", manualIp: ") +
            optText(manualIp) + QStringLiteral(", detection: Detection.") + detectionName(detection) +
-           QStringLiteral(", show: ") + (show ? (*show ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null")) +
-           QStringLiteral(", lastMdnsSeen: ") + optTime(lastMdnsSeen) + QStringLiteral(", firstSeen: ") + isoUtc(firstSeen) +
-           QStringLiteral(", lastUpdated: ") + isoUtc(lastUpdated) + QStringLiteral(", config: ") +
-           (config ? config->toString() : QStringLiteral("null")) + QStringLiteral(", configUpdatedAt: ") +
-           optTime(configUpdatedAt) + QStringLiteral(", coredumpWarning: ") +
+           QStringLiteral(", show: ") +
+           (show ? (*show ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null")) +
+           QStringLiteral(", lastMdnsSeen: ") + optTime(lastMdnsSeen) + QStringLiteral(", firstSeen: ") +
+           isoUtc(firstSeen) + QStringLiteral(", lastUpdated: ") + isoUtc(lastUpdated) +
+           QStringLiteral(", config: ") + (config ? config->toString() : QStringLiteral("null")) +
+           QStringLiteral(", configUpdatedAt: ") + optTime(configUpdatedAt) +
+           QStringLiteral(", coredumpWarning: ") +
            (coredumpWarning ? json::dumpText(coredumpWarning->toJson()) : QStringLiteral("null")) +
            QStringLiteral(", coredumpCheckedAt: ") + optTime(coredumpCheckedAt) + QLatin1Char('}');
 }

@@ -2,13 +2,21 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
 #include "utils/JsonFwd.h"
 
 class ConfigM;
+
+// The longest module id the client keeps.
+inline constexpr int kMaxModuleIdLength = 64;
+// Whether a module id in the hub's form (WsHub::normalizeHubMid) may be kept: 1 to 64 ASCII
+// letters, digits, '-' or '_'. Ids that come from peers (identity answers, configurations,
+// discovery names, the backend's module lists) pass this before they are stored or used as keys.
+bool isValidModuleId(const QString& mid);
+// A module id as a log line shows it: ids longer than the limit are cut, with their length.
+QString moduleIdForLog(const QString& mid);
 
 // How a device-list entry was created.
 enum class Detection { mdns, manualIp };
@@ -58,12 +66,15 @@ struct WsListEntry {
     std::optional<QDateTime> coredumpCheckedAt;
 
     // Throws (JsonTypeError or std::runtime_error) when "mid", "ip", "firstSeen" or "lastUpdated" is
-    // missing or malformed, or the configuration does not parse.
+    // missing or malformed, when "mid" is not a valid module id, or the configuration does not parse.
     static WsListEntry fromJson(const Json& map);
     // All twelve keys in order, none as null, times as UTC ISO-8601 text.
     Json toJson() const;
     WsListEntry copyWith(const QDateTime& lastUpdated, const Changes& changes = {}) const;
     // The trimmed manual address; else, for a manually added entry, its trimmed address; else none.
     std::optional<QString> configuredManualIp() const;
+    // Whether nothing but a sighting vouches for the entry: the user has not decided on it and no
+    // configuration answered under its id. Such entries are capped in number and expire.
+    bool unproved() const { return !show && !config; }
     QString toString() const;
 };

@@ -214,7 +214,7 @@ void WsLocalRoad::installPreparedLocalLocked(const QMap<QString, QString>& heade
     o.retryBackoffAfter = kRetryBackoffAfter;
     o.onStatus = [this, weak](WSReconnectStatus s) { _onStatus(weak, s); };
     o.onData = [this, weak](const WebsocketAuto::Message& m) {
-        if (m.isText) _onData(weak, m.text);
+        if (m.isText) _onData(weak, m);
     };
     o.onError = [this, weak, generation = client->generation, ip, mid, url](const WsError& e) {
         LogA::d(QStringLiteral("ws %1 error=%2").arg(WebsocketAuto::_logUrl(url), e.className()));
@@ -249,10 +249,10 @@ void WsLocalRoad::_onStatus(const std::weak_ptr<LocalClient>& weak, WSReconnectS
         LogA::i(QStringLiteral("[WS] local %1 connected").arg(client->mid()));
 }
 
-void WsLocalRoad::_onData(const std::weak_ptr<LocalClient>& weak, const QString& text) {
+void WsLocalRoad::_onData(const std::weak_ptr<LocalClient>& weak, const PeerFrame& frame) {
     const auto client = weak.lock();
     if (!client || !isCurrent(client)) return;
-    const auto [accepted, passOn] = _identity->processPacket(client, text);
+    const auto [accepted, passOn] = _identity->processPacket(client, frame);
     if (!accepted || !passOn || !client->socket) return;
     spawn(_hub.routePacket(*passOn, true, WebsocketAuto::_logUrl(client->socket->url())));
 }

@@ -21,6 +21,7 @@
 class LocalAuthRecovery;
 class LocalIdentityProof;
 class LocalSocketPlanner;
+struct PeerFrame;
 
 // The hub's local road: one WebSocket per shown module on the module's route, opened with the local
 // token, counted as the module's only after the module proved its id on it, recovered after a
@@ -93,7 +94,7 @@ private:
 
     ClientPtr _verifiedLocalClientFor(const QString& mid) const;
     void _onStatus(const std::weak_ptr<LocalClient>& weak, WSReconnectStatus status);
-    void _onData(const std::weak_ptr<LocalClient>& weak, const QString& text);
+    void _onData(const std::weak_ptr<LocalClient>& weak, const PeerFrame& frame);
     Snapshot _localConnectivitySnapshot(const QString& mid) const;
 
     HubForRoads& _hub;

@@ -1,6 +1,7 @@
 #include "models/BStatM.h"
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 namespace {
 std::optional<UtcTime> readTime(const Json& map, const char* key) {

@@ -1,6 +1,15 @@
 #include "models/Collection.h"
 
+#include "automation/AutomaticControlM.h"
+#include "automation/IFTTM.h"
+#include "automation/ScheduleM.h"
+#include "models/DinM1.h"
+#include "models/DoutM1.h"
+#include "models/GroupM.h"
 #include "models/RecordJson.h"
+#include "models/SceneM.h"
+#include "models/SensorCM1.h"
+#include "utils/Json.h"
 
 void CollectionBase::readFrom(const Json& map, const std::function<void(const Json&)>& add) {
     c = json::strictInt(map, "_c");
@@ -30,3 +39,23 @@ QString CollectionBase::toString() const {
     return QStringLiteral("{mid:%1, t:%2, _c:%3, items=(%4)}")
         .arg(rec::str(mid), rec::str(t), rec::str(c), itemTexts());
 }
+
+template <class T>
+Json Collection<T>::itemMaps() const {
+    return rec::mapList(items);
+}
+template <class T>
+QString Collection<T>::itemTexts() const {
+    return rec::joinTexts(items);
+}
+
+// Every item kind the "datas" store holds. The members above are compiled here once rather than in
+// every file that builds or reads a collection.
+template class Collection<AutomaticControlM>;
+template class Collection<DinM1>;
+template class Collection<DoutM1>;
+template class Collection<GroupM>;
+template class Collection<IFTTM>;
+template class Collection<SceneM>;
+template class Collection<ScheduleM>;
+template class Collection<SensorCM1>;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "models/Document.h"
-#include "models/RecordJson.h"
+#include "utils/JsonFwd.h"
 
 // The part of a collection record that does not depend on its item kind.
 class CollectionBase {
@@ -42,7 +42,9 @@ private:
 };
 
 // One collection of a protocol-1 module, as the "datas" store keeps it, over its item kind T (any
-// record with toMap() and toString(): the Document kinds, schedules, rules and controllers).
+// record with toMap() and toString(): the Document kinds, schedules, rules and controllers). The item
+// maps and texts are built in Collection.cpp, which instantiates the class for every item kind the
+// store holds; a new kind is added to the list there.
 template <class T>
 class Collection final : public CollectionBase {
 public:
@@ -63,13 +65,3 @@ private:
     Json itemMaps() const override;
     QString itemTexts() const override;
 };
-
-// Defined where the item kind's map and text are known (any kind with toMap() and toString()).
-template <class T>
-Json Collection<T>::itemMaps() const {
-    return rec::mapList(items);
-}
-template <class T>
-QString Collection<T>::itemTexts() const {
-    return rec::joinTexts(items);
-}

@@ -6,6 +6,7 @@
 
 #include "models/RecordJson.h"
 #include "models/security/SSSensor.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 
 namespace {

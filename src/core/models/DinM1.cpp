@@ -1,6 +1,7 @@
 #include "models/DinM1.h"
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 DinM1 DinM1::fromMap(const Json& map) {
     DinM1 d;

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 namespace {
 constexpr CodeEntry kStartup[] = {{0, "NoAction"}, {1, "OFF"}, {2, "ON"}, {3, "LST"}};

@@ -1,6 +1,7 @@
 #include "models/GroupM.h"
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 GroupItemM GroupItemM::fromMap(const Json& map) {
     GroupItemM m;

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 namespace {
 // none false; a flag as is; a number unless 0; a text "true" or "1" (trimmed, any case).

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 namespace {
 constexpr CodeEntry kSwitchTypes[] = {{0, "DETACHED"}, {1, "EDGE"}, {2, "MOMENTARY"}, {3, "TOGGLE"}};

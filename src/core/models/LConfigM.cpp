@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 namespace {
 // Trimmed text, nothing when blank.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "automation/AutomaticControlM.h"
+#include "automation/AutomationModuleView.h"
 #include "automation/IFTTM.h"
 #include "models/BStatM.h"
 #include "models/Collection.h"
@@ -62,7 +63,7 @@ void applySettings(ModuleDIn& d, const InputM& settings) {
 }
 
 QString inputFallbackName(int64_t id) {
-    return QCoreApplication::translate("ModuleDIn", "Input %1").arg(id + 1);
+    return QCoreApplication::translate("ModuleDIn", "Input %1").arg(itemNumber(id));
 }
 
 // The steps both builders share: identity, flags, addresses, presence and the copied fields.
@@ -225,7 +226,7 @@ size_t optHash(const std::optional<T>& v) {
 
 QString ModuleDOut::to_string_for_ui() const {
     if (name && !name->isEmpty()) return *name;
-    return QString::number(id + 1);
+    return itemNumber(id);
 }
 
 bool ModuleDOut::operator==(const ModuleDOut& other) const {
@@ -463,7 +464,7 @@ size_t ModuleVM::hashCode() const {
     mix(static_cast<size_t>(local_status));
     mix(optHash(v));
     if (douts)
-        for (const ModuleDOut& d : *douts) mix(static_cast<size_t>(d.id * 2 + d.state));
-    for (const ModuleDIn& d : dins) mix(static_cast<size_t>(d.id * 2 + d.state));
+        for (const ModuleDOut& d : *douts) mix(static_cast<size_t>(d.id) * 2 + static_cast<size_t>(d.state));
+    for (const ModuleDIn& d : dins) mix(static_cast<size_t>(d.id) * 2 + static_cast<size_t>(d.state));
     return h;
 }

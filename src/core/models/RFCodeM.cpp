@@ -1,6 +1,7 @@
 #include "models/RFCodeM.h"
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 RFCodeM RFCodeM::fromMap(const Json& map) {
     RFCodeM r;

@@ -1,5 +1,7 @@
 #include "models/RecordJson.h"
 
+#include "utils/Json.h"
+
 namespace rec {
 
 const Json* present(const Json& obj, const char* key) {
@@ -37,6 +39,13 @@ std::optional<QString> looseText(const Json* v) {
     if (t.isEmpty()) return std::nullopt;
     return t;
 }
+
+Json toJson(int64_t v) { return Json(v); }
+Json toJson(int v) { return Json(v); }
+Json toJson(bool v) { return Json(v); }
+Json toJson(double v) { return json::realValue(v); }
+Json toJson(const QString& v) { return Json(json::toStd(v)); }
+Json toJson(UtcTime v) { return toJson(utctime::toIso(v)); }
 
 QString str(double v) { return json::toLogText(json::realValue(v)); }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-// Helpers shared by the record codecs of this folder. Included by .cpp files only.
+// Helpers shared by the record codecs of this folder. Included by .cpp files only, which include
+// "utils/Json.h" themselves: the templates below take the JSON type as a parameter (J), so they need
+// the full type only where they are used.
 
 #include <QHash>
 #include <QString>
@@ -11,7 +13,7 @@
 #include <vector>
 
 #include "models/UtcTime.h"
-#include "utils/Json.h"
+#include "utils/JsonFwd.h"
 
 namespace rec {
 
@@ -35,30 +37,30 @@ std::optional<int64_t> looseInt(const Json* v);
 std::optional<QString> looseText(const Json* v);
 
 // Writers of one key: the value when set, nothing otherwise. Reals stay reals.
-inline Json toJson(int64_t v) { return Json(v); }
-inline Json toJson(int v) { return Json(v); }
-inline Json toJson(bool v) { return Json(v); }
-inline Json toJson(double v) { return json::realValue(v); }
-inline Json toJson(const QString& v) { return Json(json::toStd(v)); }
-inline Json toJson(UtcTime v) { return toJson(utctime::toIso(v)); }
+Json toJson(int64_t v);
+Json toJson(int v);
+Json toJson(bool v);
+Json toJson(double v);
+Json toJson(const QString& v);
+Json toJson(UtcTime v);
 
-template <class T>
-void put(Json& obj, const char* key, const std::optional<T>& v) {
+template <class J, class T>
+void put(J& obj, const char* key, const std::optional<T>& v) {
     if (v) obj[key] = toJson(*v);
 }
-template <class T>
-Json orNull(const std::optional<T>& v) {
-    return v ? toJson(*v) : Json();
+template <class T, class J = Json>
+J orNull(const std::optional<T>& v) {
+    return v ? J(toJson(*v)) : J();
 }
-template <class T>
-void putCode(Json& obj, const char* key, const std::optional<T>& v) {
+template <class J, class T>
+void putCode(J& obj, const char* key, const std::optional<T>& v) {
     if (v) obj[key] = v->code();
 }
 
 // The list of the items' maps (items held by value or by pointer).
-template <class T>
-Json mapList(const std::vector<T>& items) {
-    Json list = Json::array();
+template <class T, class J = Json>
+J mapList(const std::vector<T>& items) {
+    J list = J::array();
     for (const auto& i : items) {
         if constexpr (requires { i->toMap(); })
             list.push_back(i->toMap());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 namespace {
 constexpr CodeEntry kAutoCont[] = {{0, "OFF"}, {1, "WLM"}, {2, "TEMP"}, {3, "HUMID"}};

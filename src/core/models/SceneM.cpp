@@ -1,6 +1,7 @@
 #include "models/SceneM.h"
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 SceneOutputM SceneOutputM::fromMap(const Json& map) {
     return SceneOutputM{json::strictInt(map, "i"), json::strictInt(map, "t"), json::strictInt(map, "v")};

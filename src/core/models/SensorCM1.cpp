@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 namespace {
 constexpr CodeEntry kTypes[] = {{0, "NA"},

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 namespace {
 constexpr CodeEntry kStatus[] = {{0, "sensorStateStatusNA"},

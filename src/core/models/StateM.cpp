@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 namespace {
 constexpr CodeEntry kFlags[] = {{0, "Init"},       {1, "Board_Err0"}, {2, "Not_Connected"},
@@ -38,7 +39,7 @@ std::optional<StateM> StateM::fromMap(const Json& map) {
     s.ip = json::text(map, "ip");
     s.eip = json::text(map, "eip");
     s.mac = json::text(map, "mac");
-    s.time = json::truncInt(map, "time");
+    s.time = utctime::secondsInRange(json::truncInt(map, "time"));
     s.name = json::text(map, "name");
     s.v_c = json::truncInt(map, "v_c");
     s.timedOut = json::flag(map, "timedOut");

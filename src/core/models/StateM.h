@@ -43,7 +43,7 @@ public:
     std::optional<QString> ip;                     // "ip"
     std::optional<QString> eip;                    // "eip"
     std::optional<QString> mac;                    // "mac"
-    std::optional<int64_t> time;                   // "time": the module's clock
+    std::optional<int64_t> time;                   // "time": the module's clock, in seconds
     std::optional<QString> name;                   // "name"
     std::optional<int64_t> v_c;                    // "v_c": configuration version counter
     std::optional<bool> timedOut;                  // "timedOut"
@@ -64,7 +64,8 @@ public:
     std::optional<int64_t> v_acs;
 
     // Null gives nothing. Throws JsonTypeError without a text "mid", with "invalid state " and the
-    // map's text for an empty one, and for a value of the wrong kind.
+    // map's text for an empty one, and for a value of the wrong kind. A "time" beyond
+    // utctime::kMaxSeconds either way reads as absent.
     static std::optional<StateM> fromMap(const Json& map);
     // "t" and "mid" always (null when unset), every other key when set.
     Json toMap() const;

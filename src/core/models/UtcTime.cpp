@@ -10,6 +10,18 @@ namespace utctime {
 
 using namespace std::chrono;
 
+namespace {
+constexpr int kMaxYear = 32767;
+static_assert(kMaxSeconds == (sys_seconds{sys_days{year{kMaxYear} / December / 31}} + days{1} - seconds{1})
+                                 .time_since_epoch()
+                                 .count());
+}  // namespace
+
+std::optional<int64_t> secondsInRange(std::optional<int64_t> seconds) {
+    if (!seconds || *seconds > kMaxSeconds || *seconds < -kMaxSeconds) return std::nullopt;
+    return seconds;
+}
+
 std::optional<UtcTime> parseIso(const QString& text) {
     static const QRegularExpression re(QStringLiteral(
         R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
@@ -17,6 +29,7 @@ std::optional<UtcTime> parseIso(const QString& text) {
     const auto m = re.match(text);
     if (!m.hasMatch()) return std::nullopt;
     const int y = m.captured(1).toInt();
+    if (y < -kMaxYear || y > kMaxYear) return std::nullopt;
     const int mo = m.captured(2).toInt();
     const int d = m.captured(3).toInt();
     const int h = m.captured(4).toInt();

@@ -1,6 +1,7 @@
 #include "models/WSData.h"
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 namespace {
 QString partText(const std::shared_ptr<const Json>& part) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 
 namespace {
 QString cleanSsid(const Json& v) {

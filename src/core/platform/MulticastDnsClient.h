@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QHostAddress>
 #include <QString>
-
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -11,7 +10,9 @@
 #include "platform/DatagramSocket.h"
 
 // Our own multicast DNS client: it sends a PTR query to the multicast group and collects the PTR
-// answers that arrive within a window, each with the address of the host that sent it.
+// answers that arrive within a window, each with the address of the host that sent it. Messages the
+// reader refuses (over 9,000 bytes) are counted and logged once per lookup; at most 1,024 answers
+// are kept, and at most 64 datagrams are read per turn of the event loop.
 class MulticastDnsClient final {
 public:
     static constexpr quint16 kPort = 5353;
@@ -33,6 +34,8 @@ public:
     void stop();
 
 private:
+    struct Heard;
+
     DatagramSocketFactory _factory;
     std::unique_ptr<DatagramSocket> _socket;
 };

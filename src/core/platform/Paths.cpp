@@ -1,7 +1,13 @@
 #include "platform/Paths.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <cstdio>
 
 namespace {
 QString ensure(const QString& dir) {
@@ -28,3 +34,40 @@ QString Paths::documentsDir() {
 }
 
 QString Paths::join(const QString& dir, const QString& name) { return QDir(dir).filePath(name); }
+
+QString Paths::tempPathFor(const QString& path) { return path + QStringLiteral(".tmp"); }
+
+bool Paths::syncToDisk(QFileDevice& file) {
+    if (!file.flush()) return false;
+    const int fd = file.handle();
+    return fd >= 0 && ::fsync(fd) == 0;
+}
+
+bool Paths::syncFolderOf(const QString& path) {
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool Paths::replaceFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions) {
+    const QString temp = tempPathFor(path);
+    {
+        QFile f(temp);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        if (permissions) f.setPermissions(permissions);
+        if (f.write(bytes) != bytes.size() || !syncToDisk(f)) {
+            f.close();
+            QFile::remove(temp);
+            return false;
+        }
+    }
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temp);
+        return false;
+    }
+    syncFolderOf(path);
+    return true;
+}

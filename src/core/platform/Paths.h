@@ -1,11 +1,24 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
+
+class QByteArray;
 
 // Known folders. With TAVIK_DATA_DIR set (tests, gallery) every folder lives below it.
 namespace Paths {
-QString appSupportDir();   // application support folder (database, push diagnostics, key file)
-QString documentsDir();    // the user's documents folder (preference container files)
+QString appSupportDir();  // application support folder (database, push diagnostics, key file)
+QString documentsDir();   // the user's documents folder (preference container files)
 // Joins a folder and a file name.
 QString join(const QString& dir, const QString& name);
+
+// The name a file is written under before it replaces `path` ("<path>.tmp").
+QString tempPathFor(const QString& path);
+// Flushes an open file's data to the disk.
+bool syncToDisk(QFileDevice& file);
+// Flushes the folder holding `path`, so a rename inside it survives a power loss.
+bool syncFolderOf(const QString& path);
+// Replaces the file in one step that survives a power loss: writes the temporary file, flushes it to
+// the disk, renames it over `path` and flushes the folder. On failure `path` is left as it was.
+bool replaceFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {});
 }  // namespace Paths

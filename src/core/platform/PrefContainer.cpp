@@ -4,10 +4,8 @@
 #include <QFile>
 #include <QHash>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTimer>
-
 #include <cstdio>
 #include <stdexcept>
 
@@ -38,21 +36,22 @@ Json decodeObject(const QByteArray& bytes, bool allowNull) {
     return Json(Json::value_t::discarded);
 }
 
-bool writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+// The backup's object (an empty one for a "null" backup), or a discarded value when it is unreadable;
+// `present` tells whether the backup holds anything at all.
+Json readBackup(const QString& path, bool& present) {
+    QFile backup(path);
+    QByteArray bytes;
+    if (backup.open(QIODevice::ReadOnly)) bytes = backup.readAll();
+    present = !bytes.trimmed().isEmpty();
+    return present ? decodeObject(bytes, true) : Json(Json::value_t::discarded);
 }
 
 const int kRetryDelaysMs[] = {200, 500, 1000, 2000, 5000};
 
 }  // namespace
 
-PrefContainer::PrefContainer(const QString& name) : _name(name), _map(std::make_unique<Json>(Json::object())) {
+PrefContainer::PrefContainer(const QString& name)
+    : _name(name), _map(std::make_unique<Json>(Json::object())) {
     setObjectName(QStringLiteral("PrefContainer:") + name);
 }
 
@@ -90,6 +89,15 @@ void PrefContainer::load() {
     *_map = Json::object();
     const QString dir = Paths::documentsDir();
     const QString mainPath = Paths::join(dir, _name + QStringLiteral(".gs"));
+    const QString backupPath = Paths::join(dir, _name + QStringLiteral(".bak"));
+    // A write that stopped before its rename leaves its temporary file; the files it was to replace are
+    // whole.
+    for (const QString& path : {mainPath, backupPath}) {
+        const QString temp = Paths::tempPathFor(path);
+        if (QFile::exists(temp) && QFile::remove(temp))
+            LogA::w(QStringLiteral("[Prefs] Removed the temporary file of an interrupted write of %1")
+                        .arg(_name));
+    }
     _file = std::make_unique<QFile>(mainPath);
     if (!_file->open(QIODevice::ReadWrite)) {
         throw std::runtime_error(QStringLiteral("Cannot open preference file %1: %2")
@@ -98,9 +106,22 @@ void PrefContainer::load() {
     }
     const QByteArray bytes = _file->readAll();
     _file->close();
+    bool backupPresent = false;
     if (bytes.isEmpty()) {
+        // An empty main file beside a backup with settings in it lost its content (a power loss during a
+        // rewrite): the backup is restored rather than overwritten.
+        Json b = readBackup(backupPath, backupPresent);
+        if (b.is_object() && !b.empty()) {
+            consoleNote(QStringLiteral("Preference file %1.gs is empty; restoring from backup").arg(_name));
+            LogA::w(
+                QStringLiteral("[Prefs] Preference file %1.gs is empty; restoring from backup").arg(_name));
+            *_map = std::move(b);
+            scheduleFlush();
+            return;
+        }
         _dirty = true;
-        if (!flushNow()) throw std::runtime_error("Cannot write preference file " + _name.toStdString() + ".gs");
+        if (!flushNow())
+            throw std::runtime_error("Cannot write preference file " + _name.toStdString() + ".gs");
         return;
     }
     Json j = decodeObject(bytes, false);
@@ -110,11 +131,8 @@ void PrefContainer::load() {
     }
     consoleNote(QStringLiteral("Preference file %1.gs is damaged; restoring from backup").arg(_name));
     LogA::w(QStringLiteral("[Prefs] Preference file %1.gs is damaged; restoring from backup").arg(_name));
-    QFile backup(Paths::join(dir, _name + QStringLiteral(".bak")));
-    QByteArray backupBytes;
-    if (backup.open(QIODevice::ReadWrite)) backupBytes = backup.readAll();
-    if (!backupBytes.trimmed().isEmpty()) {
-        Json b = decodeObject(backupBytes, true);
+    Json b = readBackup(backupPath, backupPresent);
+    if (backupPresent) {
         if (b.is_discarded()) {
             consoleNote(QStringLiteral("Backup of %1 is damaged too; starting empty").arg(_name));
         } else {
@@ -178,11 +196,13 @@ void PrefContainer::scheduleFlush() {
 
 bool PrefContainer::flushNow() {
     const QByteArray bytes = json::dump(*_map);
-    // Written to a temporary file and renamed over the old one, so a crash never leaves a cut file.
-    if (!writeWhole(_file->fileName(), bytes)) return false;
+    // Written to a temporary file that reaches the disk before it is renamed over the old one, so a
+    // crash or a power loss never leaves a cut file.
+    if (!Paths::replaceFile(_file->fileName(), bytes)) return false;
     ++_flushCount;
     _dirty = false;
     const QString backupPath = Paths::join(Paths::documentsDir(), _name + QStringLiteral(".bak"));
-    if (!writeWhole(backupPath, bytes)) LogA::w(QStringLiteral("[Prefs] Could not write backup of %1").arg(_name));
+    if (!Paths::replaceFile(backupPath, bytes))
+        LogA::w(QStringLiteral("[Prefs] Could not write backup of %1").arg(_name));
     return true;
 }

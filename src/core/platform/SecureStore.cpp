@@ -2,13 +2,10 @@
 
 #include <sodium.h>
 
+#include <QCoroSignal>
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
-#include <QCoroSignal>
-
 #include <chrono>
-
 #include <memory>
 #include <stdexcept>
 
@@ -17,6 +14,7 @@
 #endif
 
 #include "platform/Paths.h"
+#include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
@@ -41,11 +39,8 @@ QByteArray randomKey() {
 }
 
 bool writeKeyFile(const QByteArray& key) {
-    QSaveFile f(SecureStore::keyFilePath());
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(key.toBase64());
-    return f.commit();
+    return Paths::replaceFile(SecureStore::keyFilePath(), key.toBase64(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QByteArray readKeyFile() {
@@ -63,51 +58,115 @@ void moveAside(const QString& path, const char* why) {
 }
 
 #ifdef TAVIK_HAVE_KEYCHAIN
-// Runs one keyring job, giving up after a few seconds when no keyring answers.
+// Runs one keyring job. The store bounds the wait; this bound only lets a job that never answers go.
 QCoro::Task<bool> runKeyringJob(QKeychain::Job* job) {
     job->setAutoDelete(false);
     job->start();
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, std::chrono::seconds(5));
-    if (!finished) LogA::w("[SecureStore] keyring did not answer; using the key file");
+    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, std::chrono::seconds(60));
     const bool ok = finished && job->error() == QKeychain::NoError;
-    job->deleteLater();
     co_return ok;
 }
+
+class SystemKeyring final : public SecureKeyring {
+public:
+    QCoro::Task<Answer> readKey() override {
+        auto job = std::make_unique<QKeychain::ReadPasswordJob>(QString::fromLatin1(kKeyringService));
+        job->setKey(QString::fromLatin1(kKeyringKey));
+        QCoro::Task<bool> run = runKeyringJob(job.get());
+        const bool ok = co_await std::move(run);
+        Answer a;
+        if (ok) {
+            a.status = Status::Found;
+            a.key = QByteArray::fromBase64(job->binaryData().isEmpty() ? job->textData().toLatin1()
+                                                                       : job->binaryData());
+        } else {
+            a.status = job->error() == QKeychain::EntryNotFound ? Status::Missing : Status::Failed;
+        }
+        job.release()->deleteLater();
+        co_return a;
+    }
+    QCoro::Task<bool> writeKey(QByteArray key) override {
+        auto job = std::make_unique<QKeychain::WritePasswordJob>(QString::fromLatin1(kKeyringService));
+        job->setKey(QString::fromLatin1(kKeyringKey));
+        job->setTextData(QString::fromLatin1(key.toBase64()));
+        QCoro::Task<bool> run = runKeyringJob(job.get());
+        const bool ok = co_await std::move(run);
+        job.release()->deleteLater();
+        co_return ok;
+    }
+};
 #endif
+
+template <typename T>
+QCoro::Task<void> resultInto(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out) {
+    *out = co_await std::move(task);
+}
+
+// The keyring's answer, or nothing when it failed or did not answer within the bound. The keyring's
+// call keeps running after a time-out and its late answer is dropped.
+template <typename T>
+QCoro::Task<std::optional<T>> keyringWithin(QCoro::Task<T> call, std::chrono::milliseconds bound) {
+    auto out = std::make_shared<std::optional<T>>();
+    QCoro::Task<void> run = resultInto(std::move(call), out);
+    QCoro::Task<void> waited = awaitWithin(std::move(run), bound, QStringLiteral("The keyring"));
+    try {
+        co_await std::move(waited);
+    } catch (const std::exception& e) {
+        LogA::w(QStringLiteral("[SecureStore] %1").arg(QString::fromUtf8(e.what())));
+        co_return std::nullopt;
+    }
+    co_return *out;
+}
 
 }  // namespace
 
-SecureStore::SecureStore() = default;
+std::unique_ptr<SecureKeyring> SecureKeyring::system() {
+#ifdef TAVIK_HAVE_KEYCHAIN
+    return std::make_unique<SystemKeyring>();
+#else
+    return nullptr;
+#endif
+}
+
+SecureStore::SecureStore(std::unique_ptr<SecureKeyring> keyring, std::chrono::milliseconds keyringBound)
+    : _keyring(std::move(keyring)), _keyringBound(keyringBound) {}
+
 SecureStore::~SecureStore() {
     if (!_key.isEmpty()) sodium_memzero(_key.data(), static_cast<size_t>(_key.size()));
 }
 
 void SecureStore::setKeyringEnabled(bool on) { g_keyringEnabled = on; }
-QString SecureStore::storePath() { return Paths::join(Paths::appSupportDir(), QStringLiteral("secure_store.bin")); }
-QString SecureStore::keyFilePath() { return Paths::join(Paths::appSupportDir(), QStringLiteral("secure_store.key")); }
+QString SecureStore::storePath() {
+    return Paths::join(Paths::appSupportDir(), QStringLiteral("secure_store.bin"));
+}
+QString SecureStore::keyFilePath() {
+    return Paths::join(Paths::appSupportDir(), QStringLiteral("secure_store.key"));
+}
 
+// The store's key. An empty result means the key cannot be had this run while a store exists: the
+// store is then left untouched, since a new key would make its contents unreadable for good.
 QCoro::Task<QByteArray> SecureStore::obtainKey() {
     QByteArray key = readKeyFile();
     if (!key.isEmpty()) co_return key;
-#ifdef TAVIK_HAVE_KEYCHAIN
-    if (g_keyringEnabled) {
-        auto* readJob = new QKeychain::ReadPasswordJob(QString::fromLatin1(kKeyringService));
-        readJob->setKey(QString::fromLatin1(kKeyringKey));
-        const bool found = co_await runKeyringJob(readJob);
-        if (found) {
-            key = QByteArray::fromBase64(readJob->binaryData().isEmpty() ? readJob->textData().toLatin1()
-                                                                         : readJob->binaryData());
-            if (key.size() == crypto_secretbox_KEYBYTES) co_return key;
-        }
-        if (!QFile::exists(storePath())) {
+    const bool storeExists = QFile::exists(storePath());
+    if (_keyring) {
+        QCoro::Task<SecureKeyring::Answer> read = _keyring->readKey();
+        QCoro::Task<std::optional<SecureKeyring::Answer>> asked =
+            keyringWithin(std::move(read), _keyringBound);
+        SecureKeyring::Answer answer = (co_await std::move(asked)).value_or(SecureKeyring::Answer{});
+        if (answer.status == SecureKeyring::Status::Found && answer.key.size() == crypto_secretbox_KEYBYTES)
+            co_return answer.key;
+        if (!answer.key.isEmpty()) sodium_memzero(answer.key.data(), static_cast<size_t>(answer.key.size()));
+        if (storeExists) co_return QByteArray();
+        if (answer.status == SecureKeyring::Status::Missing) {
             key = randomKey();
-            auto* writeJob = new QKeychain::WritePasswordJob(QString::fromLatin1(kKeyringService));
-            writeJob->setKey(QString::fromLatin1(kKeyringKey));
-            writeJob->setTextData(QString::fromLatin1(key.toBase64()));
-            if (co_await runKeyringJob(writeJob)) co_return key;
+            QCoro::Task<bool> write = _keyring->writeKey(key);
+            QCoro::Task<std::optional<bool>> written = keyringWithin(std::move(write), _keyringBound);
+            if ((co_await std::move(written)).value_or(false)) co_return key;
         }
+    } else if (storeExists) {
+        co_return QByteArray();
     }
-#endif
     key = randomKey();
     if (!writeKeyFile(key)) throw std::runtime_error("Cannot write the secure store key file");
     co_return key;
@@ -116,9 +175,18 @@ QCoro::Task<QByteArray> SecureStore::obtainKey() {
 QCoro::Task<void> SecureStore::ensureLoaded() {
     if (_loaded) co_return;
     ensureSodium();
-    _key = co_await obtainKey();
+    QByteArray key = co_await obtainKey();
     if (_loaded) co_return;  // another caller finished loading meanwhile
+    _key = std::move(key);
     _values.clear();
+    if (_key.isEmpty()) {
+        _memoryOnly = true;
+        _loaded = true;
+        LogA::w(
+            "[SecureStore] the store's key cannot be read this run; secrets are kept in memory and "
+            "the store file is left untouched");
+        co_return;
+    }
     QFile f(storePath());
     if (f.exists()) {
         if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("Cannot read the secure store");
@@ -133,24 +201,29 @@ QCoro::Task<void> SecureStore::ensureLoaded() {
             const auto* cipher = reinterpret_cast<const unsigned char*>(bytes.constData() + header);
             const auto cipherLen = static_cast<unsigned long long>(bytes.size() - header);
             plain.resize(static_cast<qsizetype>(cipherLen - crypto_secretbox_MACBYTES));
-            ok = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), cipher, cipherLen, nonce,
+            ok = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), cipher, cipherLen,
+                                            nonce,
                                             reinterpret_cast<const unsigned char*>(_key.constData())) == 0;
         }
         Json j = ok ? json::parse(plain) : Json(Json::value_t::discarded);
         if (!plain.isEmpty()) sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
         if (j.is_object()) {
             for (auto it = j.begin(); it != j.end(); ++it)
-                if (it->is_string()) _values.insert(json::toQString(it.key()), json::toQString(it->get<std::string>()));
+                if (it->is_string())
+                    _values.insert(json::toQString(it.key()), json::toQString(it->get<std::string>()));
         } else {
-            moveAside(storePath(), ok ? "secure store content is not readable" : "secure store could not be opened with its key");
+            moveAside(storePath(), ok ? "secure store content is not readable"
+                                      : "secure store could not be opened with its key");
         }
     }
     _loaded = true;
 }
 
 void SecureStore::persist() {
+    if (_memoryOnly) return;
     Json j = Json::object();
-    for (auto it = _values.cbegin(); it != _values.cend(); ++it) j[json::toStd(it.key())] = json::toStd(it.value());
+    for (auto it = _values.cbegin(); it != _values.cend(); ++it)
+        j[json::toStd(it.key())] = json::toStd(it.value());
     QByteArray plain = json::dump(j);
     QByteArray out(kMagic, kMagicLen);
     QByteArray nonce(crypto_secretbox_NONCEBYTES, Qt::Uninitialized);
@@ -164,11 +237,8 @@ void SecureStore::persist() {
                           reinterpret_cast<const unsigned char*>(_key.constData()));
     sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
     out += cipher;
-    QSaveFile f(storePath());
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("Cannot write the secure store");
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(out);
-    if (!f.commit()) throw std::runtime_error("Cannot write the secure store");
+    if (!Paths::replaceFile(storePath(), out, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw std::runtime_error("Cannot write the secure store");
 }
 
 QCoro::Task<std::optional<QString>> SecureStore::read(const QString& key) {
@@ -196,7 +266,8 @@ QCoro::Task<QMap<QString, QString>> SecureStore::readAll() {
 }
 
 SecureStore& getSecureStorage() {
-    if (!g_store) g_store = std::make_unique<SecureStore>();
+    if (!g_store)
+        g_store = std::make_unique<SecureStore>(g_keyringEnabled ? SecureKeyring::system() : nullptr);
     return *g_store;
 }
 

@@ -5,8 +5,25 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
-
+#include <chrono>
+#include <memory>
 #include <optional>
+
+// Where the secure store keeps its key when a keyring answers: the OS keyring, or a fake in tests.
+class SecureKeyring {
+public:
+    enum class Status { Found, Missing, Failed };
+    struct Answer {
+        Status status = Status::Failed;
+        QByteArray key;
+    };
+    virtual ~SecureKeyring() = default;
+    virtual QCoro::Task<Answer> readKey() = 0;
+    virtual QCoro::Task<bool> writeKey(QByteArray key) = 0;
+
+    // The OS keyring, or nullptr when the program is built without one.
+    static std::unique_ptr<SecureKeyring> system();
+};
 
 // One encrypted file of text keys to text values ("secure_store.bin" in the application support
 // folder), sealed with a random 256-bit key. The key lives in the OS keyring when one answers, else in
@@ -16,7 +33,10 @@ class SecureStore final : public QObject {
     Q_DISABLE_COPY_MOVE(SecureStore)
 
 public:
-    SecureStore();
+    // Without a keyring the key lives in the key file. A keyring that does not answer within
+    // `keyringBound` counts as failed for this run.
+    explicit SecureStore(std::unique_ptr<SecureKeyring> keyring = nullptr,
+                         std::chrono::milliseconds keyringBound = std::chrono::seconds(5));
     ~SecureStore() override;
 
     QCoro::Task<std::optional<QString>> read(const QString& key);
@@ -30,12 +50,18 @@ public:
     static QString storePath();
     static QString keyFilePath();
 
+    // True when this run keeps its secrets in memory only, because the store's key could not be had.
+    bool memoryOnly() const { return _memoryOnly; }
+
 private:
     QCoro::Task<void> ensureLoaded();
     QCoro::Task<QByteArray> obtainKey();
     void persist();
 
+    std::unique_ptr<SecureKeyring> _keyring;
+    std::chrono::milliseconds _keyringBound;
     bool _loaded = false;
+    bool _memoryOnly = false;
     QByteArray _key;
     QMap<QString, QString> _values;
 };

@@ -26,6 +26,7 @@
 #include "link/WsBackendRoad.h"
 #include "link/WsHub.h"
 #include "link/WsLocalRoad.h"
+#include "models/WSReconnectStatus.h"
 #include "packets/PacketRouter.h"
 #include "registry/Registry.h"
 #include "shell/AppLockService.h"
@@ -95,25 +96,37 @@ void registerAccount(Registry& r) {
         true);
     auto& rpc = reg(r, std::make_unique<RPC_Remote_Service>(http));
     const QString baseUrl = get_server_url();
-    reg(r,
-        std::make_unique<PendingEnrollmentService>(
-            auth, nullptr, nullptr,
-            [baseUrl] {
-                auto* d = Registry::I().tryGet<DemoModeService>();
-                return get_server_url() == baseUrl && !(d && d->shouldBlockRemoteCalls());
-            },
-            &rpc, baseUrl),
-        true);
+    auto& enrollments = reg(r,
+                            std::make_unique<PendingEnrollmentService>(
+                                auth,
+                                [baseUrl] {
+                                    auto* d = Registry::I().tryGet<DemoModeService>();
+                                    return get_server_url() == baseUrl && !(d && d->shouldBlockRemoteCalls());
+                                },
+                                &rpc, baseUrl),
+                            true);
+    // The queue tries its waiting entries again each time the hub's backend socket turns connected.
+    if (auto* hub = r.tryGet<WsHub>()) {
+        auto last = std::make_shared<WSReconnectStatus>(hub->status());
+        QObject::connect(
+            hub, &WsHub::backendStatusChanged, &enrollments, [&enrollments, last](WSReconnectStatus status) {
+                const bool turnedConnected =
+                    status == WSReconnectStatus::connected && *last != WSReconnectStatus::connected;
+                *last = status;
+                if (turnedConnected) enrollments.retry();
+            });
+    }
     auto& locations = reg(r, std::make_unique<HomeLocationsPrefsDao>([&auth] {
-        const auto& u = auth.currentUser();
-        return u ? u->id() : QString();
-    }));
+                              const auto& u = auth.currentUser();
+                              return u ? u->id() : QString();
+                          }));
     reg(r, std::make_unique<HomeLocationsSyncService>(auth, backend, locations));
 }
 
 void registerInbox(Registry& r) {
     reg(r, std::make_unique<NotificationInboxService>(r.get<Auth>(), r.get<BackendService>(),
-                                                      &r.get<NotificationInboxDao>(), r.get<RPC_Remote_Service>()));
+                                                      &r.get<NotificationInboxDao>(),
+                                                      r.get<RPC_Remote_Service>()));
 }
 
 void registerHome(Registry& r) { reg(r, std::make_unique<ModuleListModel>()); }

@@ -27,7 +27,8 @@ void registerSupport(Registry& r);
 // The shared HTTP client with its interceptor, aimed at the configured backend.
 void registerApi(Registry& r);
 // Demo mode, the account service, the backend REST and JSON-RPC clients, the update policy and the
-// enrollment queue (permanent), the location preferences and their sync.
+// enrollment queue (permanent, retried whenever a registered hub's backend socket turns connected,
+// so register the link first), the location preferences and their sync.
 void registerAccount(Registry& r);
 // The notification inbox service.
 void registerInbox(Registry& r);

@@ -1,8 +1,8 @@
 #include "startup/Startup.h"
 
 #include <QLocale>
-
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "account/AppUpdatePolicyService.h"
@@ -28,15 +28,32 @@ namespace {
 QCoro::Task<void> openContainer(QString name) { co_await PrefContainer::open(name); }
 QCoro::Task<void> openDatabase(DocumentDb* db) { co_await db->init(); }
 
+// Runs one start-up step under its bound. The step is started by the bounded wait itself, so the time
+// it holds the thread before its first wait counts too.
+template <class Step>
+QCoro::Task<void> bounded(Step step, std::chrono::milliseconds limit, QString what) {
+    const std::function<QCoro::Task<void>()> start = std::move(step);
+    QCoro::Task<void> waiting = awaitWithin(start, limit, what);
+    co_await std::move(waiting);
+}
+
 }  // namespace
 
 void _configureLogging() { LogA::configure(LogA::levelFromName().value_or(LogLevel::Warning)); }
 
 QCoro::Task<void> _initializeApplication(SetStage setStage) {
     setStage(QStringLiteral("preferences"));
-    co_await awaitWithin(openContainer(QString::fromLatin1(PrefContainer::kDefault)), 10s,
-                         QStringLiteral("Opening the default preferences"));
-    co_await awaitWithin(openContainer(QStringLiteral("dev")), 10s, QStringLiteral("Opening the dev preferences"));
+    {
+        QCoro::Task<void> step =
+            bounded([&] { return openContainer(QString::fromLatin1(PrefContainer::kDefault)); }, 10s,
+                    QStringLiteral("Opening the default preferences"));
+        co_await std::move(step);
+    }
+    {
+        QCoro::Task<void> step = bounded([&] { return openContainer(QStringLiteral("dev")); }, 10s,
+                                         QStringLiteral("Opening the dev preferences"));
+        co_await std::move(step);
+    }
 
     setStage(QStringLiteral("firebase"));
     LogA::i(QStringLiteral("main started production ****************************************"));
@@ -51,18 +68,30 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     setStage(QStringLiteral("local-database"));
     {
         auto db = std::make_unique<DocumentDb>();
-        QCoro::Task<void> open = openDatabase(db.get());
-        co_await awaitWithin(std::move(open), 15s, QStringLiteral("Opening the local database"));
+        DocumentDb* opening = db.get();
+        {
+            QCoro::Task<void> step = bounded([opening] { return openDatabase(opening); }, 15s,
+                                             QStringLiteral("Opening the local database"));
+            co_await std::move(step);
+        }
         registerStore(r, std::move(db));
     }
     registerL10n(r);  // its hook loads and applies theme and language
 
     setStage(QStringLiteral("app-preferences"));
     registerShell(r);
-    co_await awaitWithin(r.get<StorageService>().init(), 10s, QStringLiteral("Opening app storage"));
+    {
+        QCoro::Task<void> step = bounded([&] { return r.get<StorageService>().init(); }, 10s,
+                                         QStringLiteral("Opening app storage"));
+        co_await std::move(step);
+    }
 
     setStage(QStringLiteral("secure-storage"));
-    co_await awaitWithin(r.get<AppLockService>().init(), 10s, QStringLiteral("Loading the app lock"));
+    {
+        QCoro::Task<void> step = bounded([&] { return r.get<AppLockService>().init(); }, 10s,
+                                         QStringLiteral("Loading the app lock"));
+        co_await std::move(step);
+    }
     registerLink(r);
     registerPackets(r);
     registerSupport(r);
@@ -70,7 +99,11 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     setStage(QStringLiteral("app-services"));
     registerApi(r);
     registerAccount(r);
-    co_await awaitWithin(r.get<DemoModeService>().init(), 10s, QStringLiteral("Loading the app mode"));
+    {
+        QCoro::Task<void> step = bounded([&] { return r.get<DemoModeService>().init(); }, 10s,
+                                         QStringLiteral("Loading the app mode"));
+        co_await std::move(step);
+    }
 
     setStage(QStringLiteral("platform-info"));
     g_appVersionString = r.get<PackageInfo>().versionString();
@@ -80,14 +113,24 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     co_await r.get<AppUpdatePolicyService>().initializeAndCheck();
 
     setStage(QStringLiteral("account"));
-    co_await awaitWithin(r.get<Auth>().init(), 10s, QStringLiteral("Loading the signed-in user"));
+    {
+        QCoro::Task<void> step =
+            bounded([&] { return r.get<Auth>().init(); }, 10s, QStringLiteral("Loading the signed-in user"));
+        co_await std::move(step);
+    }
     spawn(r.get<PendingEnrollmentService>().init());
     registerInbox(r);
-    co_await awaitWithin(r.get<NotificationInboxService>().init(), 15s,
-                         QStringLiteral("Loading the notification inbox"));
+    {
+        QCoro::Task<void> step = bounded([&] { return r.get<NotificationInboxService>().init(); }, 15s,
+                                         QStringLiteral("Loading the notification inbox"));
+        co_await std::move(step);
+    }
     registerHome(r);
 
     setStage(QStringLiteral("settings-sync"));
-    co_await awaitWithin(r.get<HomeLocationsSyncService>().init(), 10s,
-                         QStringLiteral("Starting the location settings sync"));
+    {
+        QCoro::Task<void> step = bounded([&] { return r.get<HomeLocationsSyncService>().init(); }, 10s,
+                                         QStringLiteral("Starting the location settings sync"));
+        co_await std::move(step);
+    }
 }

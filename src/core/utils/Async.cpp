@@ -1,10 +1,11 @@
 #include "utils/Async.h"
 
-#include <QCoroSignal>
-#include <QTimer>
-
 #include <cxxabi.h>
 
+#include <QCoroSignal>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <typeinfo>
@@ -67,18 +68,40 @@ QCoro::Task<void> runInto(QCoro::Task<void> task, std::shared_ptr<WaitState> st)
 }
 }  // namespace
 
-QCoro::Task<void> awaitWithin(QCoro::Task<void> task, std::chrono::milliseconds limit, const QString& what) {
+namespace {
+// Waits for a step started when `elapsed` was started: it fails when the step did not finish within
+// `limit`, or finished but held the thread past it (work done without waiting counts too).
+QCoro::Task<void> waitWithin(QCoro::Task<void> task, QElapsedTimer elapsed, std::chrono::milliseconds limit,
+                             const QString& what) {
     auto st = std::make_shared<WaitState>();
     st->wake.setSingleShot(true);
-    st->wake.start(limit);
+    st->wake.start(
+        std::max(limit - std::chrono::milliseconds(elapsed.elapsed()), std::chrono::milliseconds(0)));
     // A running coroutine stays alive when its task object is dropped; it ends on its own.
     runInto(std::move(task), st);
     if (!st->done) co_await qCoro(&st->wake, &QTimer::timeout);
-    if (!st->done) {
+    if (!st->done || std::chrono::milliseconds(elapsed.elapsed()) > limit) {
         throw StartupTimeoutError(QStringLiteral("%1 did not finish within %2 s")
                                       .arg(what)
                                       .arg(static_cast<double>(limit.count()) / 1000.0)
                                       .toStdString());
     }
     if (st->error) std::rethrow_exception(st->error);
+}
+}  // namespace
+
+QCoro::Task<void> awaitWithin(QCoro::Task<void> task, std::chrono::milliseconds limit, const QString& what) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCoro::Task<void> waited = waitWithin(std::move(task), elapsed, limit, what);
+    co_await std::move(waited);
+}
+
+QCoro::Task<void> awaitWithin(const std::function<QCoro::Task<void>()>& start,
+                              std::chrono::milliseconds limit, const QString& what) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCoro::Task<void> task = start();
+    QCoro::Task<void> waited = waitWithin(std::move(task), elapsed, limit, what);
+    co_await std::move(waited);
 }

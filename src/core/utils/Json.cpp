@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "utils/LogA.h"
 
 namespace json {
 
@@ -177,5 +180,113 @@ std::optional<int64_t> toIntV0(const Json& v) {
 }
 
 Json realValue(double v) { return Json(v); }
+
+}  // namespace json
+
+// --- JSON from peers -----------------------------------------------------------------------------
+
+namespace json {
+
+namespace {
+
+// The library's own tree builder, stopped at the first level beyond the depth limit and at the first
+// syntax error (whose message it keeps).
+class DepthLimitedBuilder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    DepthLimitedBuilder(Json& root, int maxDepth) : _dom(root, false), _maxDepth(maxDepth) {}
+
+    bool null() { return _dom.null(); }
+    bool boolean(bool v) { return _dom.boolean(v); }
+    bool number_integer(number_integer_t v) { return _dom.number_integer(v); }
+    bool number_unsigned(number_unsigned_t v) { return _dom.number_unsigned(v); }
+    bool number_float(number_float_t v, const string_t& s) { return _dom.number_float(v, s); }
+    bool string(string_t& v) { return _dom.string(v); }
+    bool binary(binary_t& v) { return _dom.binary(v); }
+    bool key(string_t& v) { return _dom.key(v); }
+    bool start_object(std::size_t n) { return enter() && _dom.start_object(n); }
+    bool end_object() {
+        --_depth;
+        return _dom.end_object();
+    }
+    bool start_array(std::size_t n) { return enter() && _dom.start_array(n); }
+    bool end_array() {
+        --_depth;
+        return _dom.end_array();
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+
+    bool tooDeep = false;
+    QString error;
+
+private:
+    bool enter() {
+        if (++_depth <= _maxDepth) return true;
+        tooDeep = true;
+        return false;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> _dom;
+    int _maxDepth;
+    int _depth = 0;
+};
+
+}  // namespace
+
+QString PeerJson::describe() const {
+    switch (failure) {
+        case PeerJsonFailure::none: return {};
+        case PeerJsonFailure::tooLarge: return QStringLiteral("larger than %1 bytes").arg(kPeerMaxBytes);
+        case PeerJsonFailure::tooDeep: return QStringLiteral("nested deeper than %1 levels").arg(kPeerMaxDepth);
+        case PeerJsonFailure::malformed: return error;
+    }
+    return {};
+}
+
+PeerJson parsePeerJson(const char* data, qsizetype size, int maxDepth, qsizetype maxBytes) {
+    PeerJson out;
+    if (size > maxBytes) {
+        out.value = Json(Json::value_t::discarded);
+        out.failure = PeerJsonFailure::tooLarge;
+        return out;
+    }
+    DepthLimitedBuilder builder(out.value, maxDepth);
+    const bool ok = Json::sax_parse(data, data + size, &builder);
+    if (ok) return out;
+    out.value = Json(Json::value_t::discarded);
+    if (builder.tooDeep) {
+        out.failure = PeerJsonFailure::tooDeep;
+    } else {
+        out.failure = PeerJsonFailure::malformed;
+        out.error = cutPeerText(builder.error.isEmpty() ? QStringLiteral("malformed JSON") : builder.error);
+    }
+    return out;
+}
+
+PeerJson parsePeerJson(const QByteArray& bytes, int maxDepth, qsizetype maxBytes) {
+    return parsePeerJson(bytes.constData(), bytes.size(), maxDepth, maxBytes);
+}
+
+Json parsePeer(const QByteArray& bytes, const QString& from) {
+    PeerJson parsed = parsePeerJson(bytes);
+    if (parsed.beyondLimits())
+        LogA::w(QStringLiteral("[JSON] dropped %1: %2").arg(cutPeerText(from), parsed.describe()));
+    return std::move(parsed.value);
+}
+
+QString cutPeerText(QStringView text, qsizetype max) {
+    if (text.size() <= max) return text.toString();
+    qsizetype keep = std::max<qsizetype>(0, max);
+    if (keep > 0 && text[keep - 1].isHighSurrogate()) --keep;  // never half a character
+    return text.left(keep).toString() + QStringLiteral("…[cut, %1 chars]").arg(text.size());
+}
 
 }  // namespace json

@@ -85,3 +85,46 @@ std::optional<std::vector<T>> tolist(const Json& v, F&& fromMap) {
 }
 
 }  // namespace json
+
+// --- JSON from peers -----------------------------------------------------------------------------
+// Whatever a module, a device answering at a module's address, or the backend sends is parsed under
+// limits: at most kPeerMaxDepth levels of objects and arrays and kPeerMaxBytes of text. A value
+// within them is safe to walk, copy and dump recursively; text beyond them never becomes a value.
+namespace json {
+
+inline constexpr int kPeerMaxDepth = 64;
+inline constexpr qsizetype kPeerMaxBytes = 4 * 1024 * 1024;
+// The longest text taken from a peer that a log line carries (cutPeerText).
+inline constexpr qsizetype kPeerLogTextMax = 512;
+
+enum class PeerJsonFailure { none, tooLarge, tooDeep, malformed };
+
+// The outcome of parsing a peer's text.
+struct PeerJson {
+    Json value;  // discarded (is_discarded()) unless the text parsed within the limits
+    PeerJsonFailure failure = PeerJsonFailure::none;
+    QString error;  // for malformed text: the decoder's message, cut for a log line
+
+    bool ok() const { return failure == PeerJsonFailure::none; }
+    // Larger or deeper than the limits (as opposed to malformed).
+    bool beyondLimits() const {
+        return failure == PeerJsonFailure::tooLarge || failure == PeerJsonFailure::tooDeep;
+    }
+    // A short text for a log line: "larger than 4194304 bytes", "nested deeper than 64 levels", or
+    // the decoder's message.
+    QString describe() const;
+};
+
+// Parses a peer's text within the limits (the same strict JSON as parse()).
+PeerJson parsePeerJson(const char* data, qsizetype size, int maxDepth = kPeerMaxDepth,
+                       qsizetype maxBytes = kPeerMaxBytes);
+PeerJson parsePeerJson(const QByteArray& bytes, int maxDepth = kPeerMaxDepth, qsizetype maxBytes = kPeerMaxBytes);
+// The value alone: discarded when the text is malformed or beyond the limits. Text beyond the limits
+// also writes one short warning naming `from` (what the text is, e.g. "local reply from <address>").
+Json parsePeer(const QByteArray& bytes, const QString& from);
+
+// Text taken from a peer, for a log line: at most `max` characters, a cut one marked with its full
+// length ("…[cut, 131072 chars]"). Every log line that carries peer text passes it through here.
+QString cutPeerText(QStringView text, qsizetype max = kPeerLogTextMax);
+
+}  // namespace json

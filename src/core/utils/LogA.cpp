@@ -1,22 +1,84 @@
 #include "utils/LogA.h"
 
-#include "utils/Json.h"
-
 #include <QRegularExpression>
 #include <QTimeZone>
-
 #include <cstdio>
+#include <string_view>
 #include <vector>
+
+#include "utils/Json.h"
 
 namespace {
 
 struct RedactionRule {
     QRegularExpression re;
-    QString replacement;      // empty: group 1 followed by placeholder
+    QString replacement;  // empty: group 1 followed by placeholder
     QString placeholder;
-    QString hint;             // cheap case-insensitive substring that must appear for a match
-    Qt::CaseSensitivity hintCase = Qt::CaseInsensitive;
 };
+
+// Key names whose values are secrets whatever their length: any name holding one of these words
+// ("wifi_password", "localAuthToken", "tokenm") and the short keys modules use for passwords,
+// local tokens and token signatures.
+const char* const kSecretWords[] = {"pass", "pwd", "secret", "token", "authorization"};
+const char* const kSecretKeys[] = {"wp", "mqp", "lt", "ar", "sig"};
+// Keys whose values other rules look at (long device ids, phone numbers, radio codes).
+const char* const kWatchedKeys[] = {"deviceid", "phone", "rf", "rfcode", "rf_code"};
+
+bool isKeyChar(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+// Whether the ASCII word (lower case when caseless) starts at text[at].
+bool wordAt(const QChar* text, qsizetype size, qsizetype at, std::string_view word, bool caseless) {
+    if (size - at < static_cast<qsizetype>(word.size())) return false;
+    for (size_t k = 0; k < word.size(); ++k) {
+        char16_t c = text[at + static_cast<qsizetype>(k)].unicode();
+        if (caseless && c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + ('a' - 'A'));
+        if (c != static_cast<unsigned char>(word[k])) return false;
+    }
+    return true;
+}
+
+// The key is given lower-cased and ASCII.
+bool isRedactedKey(std::string_view key) {
+    for (const char* w : kSecretWords)
+        if (key.find(w) != std::string_view::npos) return true;
+    for (const char* w : kSecretKeys)
+        if (key == w) return true;
+    for (const char* w : kWatchedKeys)
+        if (key == w) return true;
+    return false;
+}
+
+// One pass over the text: does any "key:" or "key=" (quoted or not) name a key the rules care
+// about, or does a token form appear? Most lines have none and skip every pattern.
+bool mayHoldSecret(const QString& text) {
+    constexpr qsizetype kLongestKey = 48;
+    char key[kLongestKey];
+    const QChar* chars = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c == 'e' && wordAt(chars, n, i, "eyJ", false)) return true;
+        if ((c == 'b' || c == 'B') && wordAt(chars, n, i, "bearer", true)) return true;
+        if (c != ':' && c != '=') continue;
+        qsizetype j = i - 1;
+        while (j >= 0 && (chars[j] == u' ' || chars[j] == u'\t')) --j;
+        while (j >= 0 && (chars[j] == u'"' || chars[j] == u'\\' || chars[j] == u'\'')) --j;
+        const qsizetype last = j;
+        while (j >= 0 && isKeyChar(chars[j]) && last - j < kLongestKey) --j;
+        const qsizetype len = last - j;
+        if (len <= 0) continue;
+        if (len >= kLongestKey) return true;  // too long to look at here: the patterns decide
+        for (qsizetype k = 0; k < len; ++k) {
+            const char16_t kc = chars[j + 1 + k].unicode();
+            key[k] = static_cast<char>(kc >= 'A' && kc <= 'Z' ? kc + ('a' - 'A') : kc);
+        }
+        if (isRedactedKey(std::string_view(key, static_cast<size_t>(len)))) return true;
+    }
+    return false;
+}
 
 struct LogState {
     LogLevel threshold = LogLevel::Info;
@@ -26,31 +88,35 @@ struct LogState {
     std::vector<RedactionRule> rules;
 
     LogState() {
-        const auto ci = QRegularExpression::CaseInsensitiveOption;
-        auto rule = [&](const char* pattern, bool caseless, const char* placeholder, const char* hint,
+        auto rule = [&](const QString& pattern, bool caseless, const char* placeholder,
                         bool wholeMatch = false) {
             RedactionRule r;
-            r.re = QRegularExpression(QString::fromLatin1(pattern),
-                                      caseless ? ci : QRegularExpression::NoPatternOption);
+            r.re = QRegularExpression(pattern, caseless ? QRegularExpression::CaseInsensitiveOption
+                                                        : QRegularExpression::NoPatternOption);
             r.re.optimize();
             r.placeholder = QString::fromLatin1(placeholder);
             if (wholeMatch) r.replacement = r.placeholder;
-            r.hint = QString::fromLatin1(hint);
-            r.hintCase = caseless ? Qt::CaseInsensitive : Qt::CaseSensitive;
             rules.push_back(std::move(r));
         };
-        rule(R"(\beyJ[a-zA-Z0-9_-]+\.[a-zA-Z0-9_-]+\.[a-zA-Z0-9_-]+\b)", false, "<JWT>", "eyJ", true);
-        rule(R"(("?\btoken\b"?\s*[:=]\s*)([A-Za-z0-9._-]{10,}))", true, "<REDACTED>", "token");
-        rule(R"(("?\bfcmToken\b"?\s*[:=]\s*)([^,\s]+))", true, "<REDACTED>", "fcmToken");
-        rule(R"(("?\bauthorization\b"?\s*[:=]\s*)([^,\s]+))", true, "<REDACTED>", "authorization");
-        rule(R"(("?\brefreshToken\b"?\s*[:=]\s*)([A-Za-z0-9._-]{10,}))", true, "<REDACTED>", "refreshToken");
-        rule(R"(("?\bdeviceId\b"?\s*[:=]\s*)([A-Za-z0-9-]{6,}))", true, "<REDACTED>", "deviceId");
-        rule(R"(("?\bphone\b"?\s*[:=]\s*)(\+?\d{8,15}))", true, "<REDACTED>", "phone");
-        rule(R"((\brf(?:_?code)?\s*[:=]\s*)["']?(?:0x[0-9a-f]+|\d+)["']?)", true, "<RF_CODE>", "rf");
-        // Secrets under well-known keys, whatever their length: passwords, signatures, Wi-Fi and
-        // MQTT passwords, local tokens and short tokens the length rule above lets through.
-        rule(R"(("?\b(?:password|pass|pwd|secret|sig|wp|mqp|lt|token)\b"?\s*[:=]\s*)("[^"]*"|'[^']*'|[^,\s&"'}\]]+))",
-             true, "<REDACTED>", "");
+        const QString secretKey =
+            QStringLiteral(R"((?:\w*(?:pass|pwd|secret|token|authorization)\w*|wp|mqp|lt|ar|sig))");
+        rule(QStringLiteral(R"(\beyJ[a-zA-Z0-9_-]+\.[a-zA-Z0-9_-]+\.[a-zA-Z0-9_-]+\b)"), false, "<JWT>",
+             true);
+        rule(QStringLiteral(R"((\bBearer\s+)[A-Za-z0-9._~+/=-]+)"), true, "<REDACTED>");
+        // Query parameters end at the next parameter or white space.
+        rule(QStringLiteral(R"(([?&]%1=)[^&\s#"']*)").arg(secretKey), true, "<REDACTED>");
+        // Elsewhere, under a known key (JSON-quoted, escaped inside a JSON string, or bare as in the
+        // text form of a map): a quoted value, or a bare value with its spaces up to the next
+        // separator.
+        rule(QStringLiteral(R"(((?<![?&\w])(?:\\?["'])?%1(?:\\?["'])?\s*[:=]\s*))"
+                            R"((\\"(?:[^\\]|\\[^"])*\\"|"(?:[^"\\]|\\.)*"|'[^']*'|)"
+                            R"([^,;&}\]\r\n"'\s](?:[^,;&}\]\r\n"'\\]*[^,;&}\]\r\n"'\\\s])?))")
+                 .arg(secretKey),
+             true, "<REDACTED>");
+        rule(QStringLiteral(R"(("?\bdeviceId\b"?\s*[:=]\s*)([A-Za-z0-9-]{6,}))"), true, "<REDACTED>");
+        rule(QStringLiteral(R"(("?\bphone\b"?\s*[:=]\s*"?)(\+?\d{8,15}))"), true, "<REDACTED>");
+        rule(QStringLiteral(R"((\brf(?:_?code)?\s*[:=]\s*)["']?(?:0x[0-9a-f]+|\d+)["']?)"), true,
+             "<RF_CODE>");
     }
 };
 
@@ -61,22 +127,29 @@ LogState& state() {
 
 const char* levelName(int rank) {
     switch (rank) {
-        case 0: return "fatal";
-        case 1: return "error";
-        case 2: return "warning";
-        case 3: return "info";
-        case 4: return "debug";
-        case 5: return "trace";
-        default: return "off";
+        case 0:
+            return "fatal";
+        case 1:
+            return "error";
+        case 2:
+            return "warning";
+        case 3:
+            return "info";
+        case 4:
+            return "debug";
+        case 5:
+            return "trace";
+        default:
+            return "off";
     }
 }
 
 }  // namespace
 
 QString LogA::sanitize(const QString& text) {
+    if (!mayHoldSecret(text)) return text;
     QString out = text;
     for (const auto& r : state().rules) {
-        if (!r.hint.isEmpty() && !out.contains(r.hint, r.hintCase)) continue;
         if (r.replacement.isEmpty()) {
             out.replace(r.re, QStringLiteral("\\1") + r.placeholder);
         } else {

@@ -1,11 +1,14 @@
 #include "utils/NetworkValidators.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 
 namespace {
-const QString kMax31 = QStringLiteral("Maximum 31 characters");
+// These texts stay English in every language; their translations repeat the English text.
+QString fixedText(const char* source) { return QCoreApplication::translate("NetworkValidators", source); }
+const char* const kMax31 = QT_TRANSLATE_NOOP("NetworkValidators", "Maximum 31 characters");
 }  // namespace
 
 namespace NetworkValidators {
@@ -48,7 +51,8 @@ std::optional<QString> optionalIpv4Host(const std::optional<QString>& text,
     if (!text) return std::nullopt;
     const QString t = text->trimmed();
     if (t.isEmpty()) return std::nullopt;
-    if (!parseIpv4Host(t)) return invalidText.value_or(QStringLiteral("Invalid IP address"));
+    if (!parseIpv4Host(t))
+        return invalidText.value_or(fixedText(QT_TRANSLATE_NOOP("NetworkValidators", "Invalid IP address")));
     return std::nullopt;
 }
 
@@ -58,7 +62,8 @@ std::optional<QString> gatewayIpv4Host(const std::optional<QString>& gateway, co
     const QString gw = gateway ? gateway->trimmed() : QString();
     const QString ip = staticIp ? staticIp->trimmed() : QString();
     if (!gw.isEmpty() && ip.isEmpty()) return noStaticIpText;
-    if (!gw.isEmpty() && !isSameSubnet24(ip, gw)) return QStringLiteral("Gateway must be in the same subnet");
+    if (!gw.isEmpty() && !isSameSubnet24(ip, gw))
+        return fixedText(QT_TRANSLATE_NOOP("NetworkValidators", "Gateway must be in the same subnet"));
     return std::nullopt;
 }
 
@@ -76,7 +81,7 @@ QString sanitizeWifiText(const std::optional<QString>& text) {
 std::optional<QString> wifiSsid(const std::optional<QString>& text, const QString& emptyText) {
     const qsizetype n = sanitizeWifiText(text).size();
     if (n == 0) return emptyText;
-    if (n > 31) return kMax31;
+    if (n > 31) return fixedText(kMax31);
     return std::nullopt;
 }
 
@@ -85,7 +90,7 @@ std::optional<QString> wifiPassword(const std::optional<QString>& text, bool req
     const qsizetype n = sanitizeWifiText(text).size();
     if (n == 0) return emptyText;
     if (requireMin8 && n < 8) return minText;
-    if (n > 31) return kMax31;
+    if (n > 31) return fixedText(kMax31);
     return std::nullopt;
 }
 

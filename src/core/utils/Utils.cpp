@@ -15,7 +15,7 @@ QString connectionError() { return QCoreApplication::translate("Utils", "Connect
 
 // The text of the first of "errorFa", "message", "error" whose value is not null.
 QString bodyErrorText(const QByteArray& body) {
-    const Json doc = json::parse(body);
+    const Json doc = json::parsePeer(body, QStringLiteral("an error answer"));
     if (doc.is_discarded() || !doc.is_object()) return {};
     for (const char* key : {"errorFa", "message", "error"}) {
         auto it = doc.find(key);

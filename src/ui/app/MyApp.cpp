@@ -3,23 +3,25 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "dialogs/ConfirmationDialog.h"
-#include "dialogs/dLocalPassword.h"
-#include "l10n/LanguageResolver.h"
-#include "l10n/ThemeController.h"
-#include "registry/Registry.h"
-#include "shell/AppLifecycle.h"
-#include "startup/LifecycleActions.h"
-#include "account/AppUpdatePolicyService.h"
-#include "account/Auth.h"
-#include "theme/AppTheme.h"
-#include "utils/LogA.h"
 #include "account/AppLockGate.h"
 #include "account/AppUpdateGate.h"
+#include "account/AppUpdatePolicyService.h"
+#include "account/Auth.h"
+#include "dialogs/ConfirmationDialog.h"
+#include "dialogs/dLocalPassword.h"
 #include "home/HomeView.h"
+#include "l10n/LanguageResolver.h"
+#include "l10n/ThemeController.h"
+#include "ports/ScreenRegistry.h"
+#include "registry/Registry.h"
+#include "shell/AppLifecycle.h"
 #include "signin/LanguageInitV.h"
 #include "signin/LoginGetPhoneV.h"
+#include "startup/LifecycleActions.h"
+#include "theme/AppTheme.h"
+#include "utils/LogA.h"
 #include "wids/AppNavigator.h"
+#include "wids/AppScreens.h"
 #include "wids/NoticeLayer.h"
 
 MyApp::MyApp(LifecycleSource* lifecycle, QWidget* parent) : QWidget(parent) {
@@ -36,6 +38,9 @@ MyApp::MyApp(LifecycleSource* lifecycle, QWidget* parent) : QWidget(parent) {
     NavContext::setHost(this);
     AppDialogHost::install();
     LocalPasswordPromptUi::install();
+    // Screens open one another by name on this window's page stack.
+    AppScreens& screens = AppScreens::install(_nav);
+    screens.add(QStringLiteral("language-choice"), [](const ScreenArgs&) { return new LanguageInitV; });
     _notices = new NoticeLayer(this);
 
     // The lifecycle observer stays for the whole run.
@@ -54,6 +59,7 @@ MyApp::MyApp(LifecycleSource* lifecycle, QWidget* parent) : QWidget(parent) {
 
 MyApp::~MyApp() {
     if (NavContext::host() == this) NavContext::setHost(nullptr);
+    AppScreens::uninstall(_nav);
 }
 
 void MyApp::applyTheme() {
@@ -69,7 +75,7 @@ void MyApp::buildGates() {
     if (!_languagePrompt && !(tc && tc->language())) {
         _languagePrompt = true;
         // After the current frame: the choice opens over whatever the root shows.
-        QTimer::singleShot(0, this, [this] { _nav->push(new LanguageInitV); });
+        QTimer::singleShot(0, this, [] { openScreen(QStringLiteral("language-choice")); });
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "models/RecordJson.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 
 namespace {

@@ -1,0 +1,110 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fa" sourcelanguage="en">
+<context>
+    <name>NetworkValidators</name>
+    <message>
+        <source>Maximum 31 characters</source>
+        <translation>Maximum 31 characters</translation>
+    </message>
+    <message>
+        <source>Invalid IP address</source>
+        <translation>Invalid IP address</translation>
+    </message>
+    <message>
+        <source>Gateway must be in the same subnet</source>
+        <translation>Gateway must be in the same subnet</translation>
+    </message>
+</context>
+<context>
+    <name>PlaceholderPage</name>
+    <message>
+        <source>This page is not available yet.</source>
+        <translation>این صفحه هنوز در دسترس نیست.</translation>
+    </message>
+</context>
+<context>
+    <name>RelativeTime</name>
+    <message>
+        <source>a moment ago</source>
+        <translation>چند لحظه پیش</translation>
+    </message>
+    <message>
+        <source>a minute ago</source>
+        <translation>یک دقیقه پیش</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes ago</source>
+        <translation>
+            <numerusform>%n دقیقه پیش</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>about an hour ago</source>
+        <translation>حدود یک ساعت پیش</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hours ago</source>
+        <translation>
+            <numerusform>%n ساعت پیش</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>a day ago</source>
+        <translation>یک روز پیش</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n days ago</source>
+        <translation>
+            <numerusform>%n روز پیش</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>about a month ago</source>
+        <translation>حدود یک ماه پیش</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n months ago</source>
+        <translation>
+            <numerusform>%n ماه پیش</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>about a year ago</source>
+        <translation>حدود یک سال پیش</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n years ago</source>
+        <translation>
+            <numerusform>%n سال پیش</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>اکنون</translation>
+    </message>
+    <message>
+        <source>%1m</source>
+        <translation>%1 دقیقه</translation>
+    </message>
+    <message>
+        <source>%1h</source>
+        <translation>%1 ساعت</translation>
+    </message>
+    <message>
+        <source>%1d</source>
+        <translation>%1 روز</translation>
+    </message>
+    <message>
+        <source>%1s ago</source>
+        <translation>%1s ago</translation>
+    </message>
+</context>
+<context>
+    <name>Gallery</name>
+    <message>
+        <source>Schedules</source>
+        <translation>برنامه‌های زمانی</translation>
+    </message>
+</context>
+</TS>
