@@ -8,7 +8,7 @@
 #include "shell/StorageService.h"
 #include "utils/Json.h"
 
-QCoro::Task<Json> RPC_Remote_Service::call(const QString& method, const Json& params) {
+QCoro::Task<Json> RPC_Remote_Service::call(QString method, Json params) {
     Json body = Json::object();
     body["method"] = json::toStd(method);
     body["params"] = params;

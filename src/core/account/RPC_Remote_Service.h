@@ -22,7 +22,7 @@ public:
 
     // Posts {"method", "params"} and returns the reply object; throws on transport errors, error
     // replies and replies that are not JSON objects.
-    QCoro::Task<Json> call(const QString& method, const Json& params);
+    QCoro::Task<Json> call(QString method, Json params);
 
     QCoro::Task<std::vector<AccountModule>> v1_module_list_for_user();
 

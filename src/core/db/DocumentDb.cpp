@@ -155,7 +155,7 @@ struct DocumentDb::Impl {
 
     LineResult applyFirstLine(QByteArrayView bytes, QString& reason) {
         ++total;
-        Json line = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        Json line = json::parse(bytes);
         if (line.is_discarded() || !line.is_object() || line.value("version", Json()).is_null()) {
             reason = QStringLiteral("the first line is not a meta line");
             return LineResult::Stop;
@@ -167,7 +167,7 @@ struct DocumentDb::Impl {
     // One change line; in salvage mode every line that cannot be applied is fatal.
     LineResult applyLine(QByteArrayView bytes, bool salvage, QString& reason) {
         ++total;
-        Json line = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        Json line = json::parse(bytes);
         if (line.is_discarded()) {
             reason = QStringLiteral("a line is not valid JSON");
             return salvage ? LineResult::Fatal : LineResult::Skipped;

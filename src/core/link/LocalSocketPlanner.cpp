@@ -91,15 +91,16 @@ std::vector<LocalSocketPlanner::PreparationPtr> LocalSocketPlanner::planReconcil
     routes._pruneExpiredLocalIpLeases();
     std::vector<PreparationPtr> fresh;
 
-    std::vector<WsListEntry> entries = _hub.devices().entries();
-    std::vector<std::pair<int, WsListEntry>> ordered;
-    ordered.reserve(entries.size());
-    for (auto& e : entries) ordered.emplace_back(_localConnectionPriority(e), std::move(e));
-    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second.mid < b.second.mid;
-    });
+    // The plan's order by module id; each entry is looked up again by its id when its turn comes.
+    std::vector<std::pair<int, QString>> ordered;
+    ordered.reserve(_hub.devices().entries().size());
+    for (const auto& e : _hub.devices().entries()) ordered.emplace_back(_localConnectionPriority(e), e.mid);
+    std::stable_sort(ordered.begin(), ordered.end());
 
-    for (const auto& [priority, entry] : ordered) {
+    for (const auto& [priority, storedMid] : ordered) {
+        const WsListEntry* found = _hub.devices().get(storedMid);
+        if (!found) continue;
+        const WsListEntry& entry = *found;
         const QString mid = norm(entry.mid);
         if (!_hub.devices().contains(mid)) continue;
         const auto route = _hub.resolveLocalRoute(entry);

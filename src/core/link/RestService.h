@@ -23,6 +23,10 @@ struct DeviceEnrollmentCredentials {
 // and a hub exists), attaches the module's local token, and on a 401 has the credential service
 // unlock the module and tries once more. Made for one exchange; holds nothing but its arguments.
 //
+// The URL is built from the checked address (LocalAddress); an address that fails the check raises
+// StateError and nothing is sent. Without a module id the request is one for the module the address
+// last answered as (LocalAuthService): its token goes along and only its saved passwords unlock.
+//
 // Failures are raised: HttpError for HTTP and network failures, StateError and FormatError for the
 // checks below. Request and reply bodies are never logged by the HTTP client.
 class RestService final {

@@ -11,7 +11,7 @@ std::optional<QString> textOf(const Json& map, const char* key) {
     auto it = map.find(key);
     if (it == map.end() || it->is_null()) return std::nullopt;
     if (it->is_string()) return json::toQString(it->get<std::string>());
-    return json::toQString(it->dump());
+    return json::toQString(json::dumpStrict(*it));
 }
 Json orNull(const std::optional<QString>& v) { return v ? Json(json::toStd(*v)) : Json(); }
 }  // namespace
@@ -45,7 +45,7 @@ std::optional<UserModel> UserModel::fromMap(const Json& map) {
 }
 
 UserModel UserModel::fromJson(const QString& text) {
-    Json j = Json::parse(text.toStdString());  // throws nlohmann's parse error on bad text
+    Json j = json::parseOrThrow(text.toStdString());  // throws nlohmann's parse error on bad text
     if (j.is_null()) throw std::runtime_error("Invalid user JSON");
     if (!j.is_object()) throw JsonTypeError("user JSON is not an object");
     return *fromMap(j);

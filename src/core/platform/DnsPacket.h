@@ -35,8 +35,10 @@ struct ReadResult {
 // A standard query (id 0, no flags) with one PTR question for `name`.
 QByteArray ptrQuery(const QString& name);
 
-// Reads the PTR records of a message (answers and additional records); a malformed message gives
-// the records read before the fault.
+// Reads the PTR records of a message (answers and additional records) within the limits above: a
+// message over kMaxMessageSize is dropped unread; reading ends after kMaxEntries entries, and at a
+// malformed name or record, keeping what was read before it (a malformed PTR target skips only its
+// record).
 ReadResult readMessage(const QByteArray& message);
 std::vector<PtrRecord> ptrRecords(const QByteArray& message);
 

@@ -17,12 +17,15 @@ Json parse(const QByteArray& bytes) {
     return Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
 }
 Json parse(const QString& text) { return parse(text.toUtf8()); }
+Json parse(QByteArrayView bytes) { return Json::parse(bytes.begin(), bytes.end(), nullptr, false); }
+Json parseOrThrow(const std::string& text) { return Json::parse(text.data(), text.data() + text.size()); }
 
 QByteArray dump(const Json& value) {
     const std::string s = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 QString dumpText(const Json& value) { return QString::fromUtf8(dump(value)); }
+std::string dumpStrict(const Json& value) { return value.dump(); }
 
 QString toLogText(const Json& value) {
     if (value.is_object()) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -31,9 +32,14 @@ std::string toStd(const QString& s);
 // Parses text; returns a discarded value (is_discarded()) on malformed input instead of throwing.
 Json parse(const QByteArray& bytes);
 Json parse(const QString& text);
+Json parse(QByteArrayView bytes);
+// Parses text the library's default way: malformed text throws its parse error.
+Json parseOrThrow(const std::string& text);
 // Compact encoding, UTF-8 kept as is, control characters escaped.
 QByteArray dump(const Json& value);
 QString dumpText(const Json& value);
+// The library's default compact encoding (dump()): text that is not valid UTF-8 throws.
+std::string dumpStrict(const Json& value);
 
 // The map text form used in log messages: {key: value, key: value} without quotes.
 QString toLogText(const Json& value);
