@@ -1,12 +1,13 @@
 #include "LocalAuthFixture.h"
+#include "link/RestService.h"
+#include "link/WsError.h"
 #include "models/ConfigM.h"
 #include "models/LConfigM.h"
 #include "models/WifiNetworkM.h"
 #include "platform/Clock.h"
-#include "link/RestService.h"
+#include "testkit/TestLog.h"
 #include "utils/Errors.h"
 #include "utils/HttpError.h"
-#include "testkit/TestLog.h"
 #include "utils/LogA.h"
 
 namespace {
@@ -145,6 +146,34 @@ TEST_F(RestServiceTest, TimeSetCarriesTheWholeSecondsOfNow) {
               (Json{{"method", "time.set"}, {"params", {{"unixtime", 1700000000}}}}));
 }
 
+TEST_F(RestServiceTest, SettingsAndClockWritesFailOnAnErrorReply) {
+    LocalModuleStub module("A1");
+    RestService client(module.address());
+    LConfigM settings;
+    settings.ssid = "Home";
+    const struct {
+        Json reply;
+        bool fails;
+    } cases[] = {
+        {Json{{"error", {{"code", -32000}, {"message", "busy"}}}}, true},
+        {Json{{"error", "denied"}}, true},
+        {Json{{"payload", {{"error", {{"code", 3}}}}}}, true},
+        {Json{{"error", nullptr}, {"params", Json::object()}}, false},
+        {Json{{"params", Json::object()}}, false},
+    };
+    for (const auto& c : cases) {
+        module.handlers["time.set"] = [&c](const Json&) { return c.reply; };
+        module.handlers["lconfig.set"] = [&c](const Json&) { return c.reply; };
+        if (c.fails) {
+            EXPECT_THROW(runTask(client.jrpc_time_set()), WsReplyError) << c.reply.dump();
+            EXPECT_THROW(runTask(client.jrpc_lconfig_set(settings)), WsReplyError) << c.reply.dump();
+        } else {
+            EXPECT_NO_THROW(runTask(client.jrpc_time_set())) << c.reply.dump();
+            EXPECT_NO_THROW(runTask(client.jrpc_lconfig_set(settings))) << c.reply.dump();
+        }
+    }
+}
+
 TEST_F(RestServiceTest, SettingsReadsAndWrites) {
     LocalModuleStub module("A1");
     RestService client(module.address());
@@ -174,7 +203,8 @@ TEST_F(RestServiceTest, SettingsReadsAndWrites) {
     EXPECT_EQ(sent["params"]["reset"], true);
     bool resultLogged = false;
     for (const QString& message : loggedMessages()) {
-        EXPECT_FALSE(message.contains("wifi-secret") || message.contains("cloudtok-9")) << message.toStdString();
+        EXPECT_FALSE(message.contains("wifi-secret") || message.contains("cloudtok-9"))
+            << message.toStdString();
         resultLogged = resultLogged || message.startsWith("jrpc_config_set result = ");
     }
     EXPECT_TRUE(resultLogged);

@@ -20,7 +20,12 @@ TEST(LConfigM, LocalSettingsRoundTripInKeyOrder) {
 }
 
 TEST(LConfigM, PartialRecordsWriteOnlyTheirFields) {
-    EXPECT_EQ(T(LConfigM::fromMap(J("{}")).toMap()), N(R"({"rc":0})"));
+    // Settings read without the cloud switch never write it back.
+    for (const char* map : {"{}", R"({"rc":null})", R"({"ssid":"Home"})"}) {
+        const LConfigM read = LConfigM::fromMap(J(map));
+        EXPECT_FALSE(read.rc.has_value()) << map;
+        EXPECT_FALSE(read.toMap().contains("rc")) << map;
+    }
     LConfigM local;
     local.token = QStringLiteral("local");
     EXPECT_EQ(T(local.toMap()), N(R"({"token":"local"})"));
@@ -31,8 +36,8 @@ TEST(LConfigM, RemoteConnectionCodes) {
         const char* map;
         int code;
     };
-    for (const Case& c : {Case{R"({"rc":1})", 1}, Case{R"({"rc":2})", 2}, Case{R"({"rc":3})", 0},
-                          Case{R"({"rc":null})", 0}}) {
+    for (const Case& c :
+         {Case{R"({"rc":1})", 1}, Case{R"({"rc":2})", 2}, Case{R"({"rc":3})", 0}, Case{R"({"rc":0})", 0}}) {
         const LConfigM l = LConfigM::fromMap(J(c.map));
         EXPECT_EQ(l.rc->code(), c.code) << c.map;
         EXPECT_EQ(l.toMap().at("rc"), c.code) << c.map;

@@ -10,6 +10,8 @@
 #include "link/LocalAddress.h"
 #include "link/LocalAuthService.h"
 #include "link/LocalRouteVerifier.h"
+#include "link/WebsocketAuto.h"
+#include "link/WsError.h"
 #include "models/ConfigM.h"
 #include "models/LConfigM.h"
 #include "models/WifiNetworkM.h"
@@ -61,6 +63,11 @@ Json withoutCredentials(const Json& v) {
         if (!secret) out[it.key()] = withoutCredentials(it.value());
     }
     return out;
+}
+
+// A reply that names an error fails the request, so the caller learns the module refused it.
+void raiseForModuleError(const Json& reply) {
+    if (WebsocketAuto::rpcError(reply)) throw WsReplyError(reply);
 }
 
 }  // namespace
@@ -145,8 +152,9 @@ QCoro::Task<LConfigM> RestService::jrpc_lconfig_get() {
 QCoro::Task<void> RestService::jrpc_lconfig_set(LConfigM config, std::optional<bool> reset) {
     QCoro::Task<Json> post = jrpc_post(JRPC::lconfig_set(config, reset));
     const Json reply = co_await std::move(post);
-    LogA::d(QStringLiteral("jrpc_config_set result = ") +
-            json::cutPeerText(json::toLogText(withoutCredentials(reply))));
+    const Json shown = withoutCredentials(reply);
+    LogA::d(QStringLiteral("jrpc_config_set result = ") + json::cutPeerText(json::toLogText(shown)));
+    raiseForModuleError(shown);
 }
 
 QCoro::Task<std::vector<WifiNetworkM>> RestService::jrpc_wifi_scan_sync() {
@@ -161,6 +169,7 @@ QCoro::Task<void> RestService::jrpc_time_set() {
     QCoro::Task<Json> post = jrpc_post(JRPC::time_set());
     const Json reply = co_await std::move(post);
     LogA::d(QStringLiteral("jrpc_time_set result = ") + json::cutPeerText(json::toLogText(reply)));
+    raiseForModuleError(reply);
 }
 
 QCoro::Task<QByteArray> RestService::_postMarked(Json packet) {

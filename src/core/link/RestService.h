@@ -46,6 +46,8 @@ public:
     QCoro::Task<std::optional<ConfigM>> jrpc_config_get();
     // The local settings of the reply's "params", which must be a map.
     QCoro::Task<LConfigM> jrpc_lconfig_get();
+    // Both fail with WsReplyError when the module's reply names an error (the reply is logged first,
+    // the local settings without their credentials).
     QCoro::Task<void> jrpc_lconfig_set(LConfigM config, std::optional<bool> reset = std::nullopt);
     QCoro::Task<void> jrpc_time_set();
     QCoro::Task<std::vector<WifiNetworkM>> jrpc_wifi_scan_sync();

@@ -119,7 +119,9 @@ LConfigM LConfigM::fromMap(const Json& map) {
     c.tokenm = json::text(map, "tokenm");
     c.msb = json::strictInt(map, "msb");
     c.msi = json::strictInt(map, "msi");
-    c.rc = RemoteConnection::fromWire(json::strictInt(map, "rc"));
+    // "rc" switches the module's cloud connection: a record read without it must not write it back,
+    // or saving other settings would turn the switch to "undefined".
+    if (const auto rc = json::strictInt(map, "rc")) c.rc = RemoteConnection::fromWire(rc);
     c.mqe = json::strictInt(map, "mqe");
     c.mqs = json::text(map, "mqs");
     c.mqo = json::strictInt(map, "mqo");
@@ -190,8 +192,25 @@ bool LConfigM::operator==(const LConfigM& o) const {
 
 size_t LConfigM::hashCode() const {
     return rec::Hasher()
-        .add(ssid).add(password).add(baseIp).add(ips).add(ipg).add(isAp).add(msb).add(msi).add(mqe).add(mqs)
-        .add(mqo).add(mqu).add(mqp).add(tokenm).add(rc).add(nm).add(rt).add(susers).add(dnotifs)
+        .add(ssid)
+        .add(password)
+        .add(baseIp)
+        .add(ips)
+        .add(ipg)
+        .add(isAp)
+        .add(msb)
+        .add(msi)
+        .add(mqe)
+        .add(mqs)
+        .add(mqo)
+        .add(mqu)
+        .add(mqp)
+        .add(tokenm)
+        .add(rc)
+        .add(nm)
+        .add(rt)
+        .add(susers)
+        .add(dnotifs)
         .value();
 }
 

@@ -65,7 +65,7 @@ public:
     std::optional<QString> tokenm;    // "tokenm"
     std::optional<int64_t> msb;       // "msb": Modbus slave baud rate
     std::optional<int64_t> msi;       // "msi": Modbus slave id
-    std::optional<RemoteConnection> rc;  // "rc"; a parsed record always has one
+    std::optional<RemoteConnection> rc;  // "rc"; set when the record carried one
     std::optional<int64_t> mqe;       // "mqe": MQTT enabled
     std::optional<QString> mqs;       // "mqs": MQTT server
     std::optional<int64_t> mqo;       // "mqo"
