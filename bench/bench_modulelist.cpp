@@ -15,8 +15,8 @@
 #include "daos/DataDao.h"
 #include "daos/StateDao.h"
 #include "db/DocumentDb.h"
-#include "registry/Registry.h"
 #include "home/HomeModuleListService.h"
+#include "registry/Registry.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 

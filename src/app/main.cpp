@@ -1,10 +1,9 @@
 #include <QApplication>
-
 #include <exception>
 
 #include "app/AppBootstrap.h"
-#include "startup/Startup.h"
 #include "app/MyApp.h"
+#include "startup/Startup.h"
 #include "startup/StartupSupport.h"
 #include "utils/LogA.h"
 
@@ -20,7 +19,8 @@ public:
         } catch (...) {
             QString type;
             const QString text = describeError(std::current_exception(), &type);
-            LogA::e(QStringLiteral("The UI toolkit reported an uncaught error"), type + QStringLiteral(": ") + text);
+            LogA::e(QStringLiteral("The UI toolkit reported an uncaught error"),
+                    type + QStringLiteral(": ") + text);
             return false;
         }
     }
@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
     g_defaultHandler = qInstallMessageHandler(messageHandler);
 
     AppBootstrap bootstrap(
-        _initializeApplication,
-        [] { return new MyApp; },
+        _initializeApplication, [] { return new MyApp; },
         [](std::exception_ptr error, const QString& stack) {
             QString type;
             const QString text = describeError(error, &type);

@@ -46,7 +46,8 @@ TEST(DnsPacket, ReadsCompressedPtrAnswersAndSurvivesMalformedMessages) {
     // The query we send is a well-formed question that the reader skips.
     EXPECT_TRUE(dns::ptrRecords(dns::ptrQuery(QStringLiteral("_arduino._tcp.local"))).empty());
 
-    for (int cut = 0; cut < response.size(); ++cut) EXPECT_TRUE(dns::ptrRecords(response.left(cut)).empty()) << cut;
+    for (int cut = 0; cut < response.size(); ++cut)
+        EXPECT_TRUE(dns::ptrRecords(response.left(cut)).empty()) << cut;
 
     QByteArray loop = response;
     loop[loop.size() - 1] = static_cast<char>(loop.size() - 2);  // the target's pointer points at itself
@@ -83,7 +84,9 @@ TEST(MdnsScan, FailsWhenTheFallbackCannotOpenItsSocket) {
 
 TEST(MdnsScan, SystemDiscoveryReportsPreferIpv4AndSkipServicesWithoutAddress) {
     auto discovery = std::make_shared<ScriptedDiscovery>(std::vector<ServiceDiscovery::Found>{
-        {QStringLiteral("tavik-A"), QStringLiteral("a.local"), {QStringLiteral("fe80::1"), QStringLiteral("192.168.1.20")}},
+        {QStringLiteral("tavik-A"),
+         QStringLiteral("a.local"),
+         {QStringLiteral("fe80::1"), QStringLiteral("192.168.1.20")}},
         {QStringLiteral(""), QStringLiteral("192.168.1.21"), {}},
         {QStringLiteral("tavik-C"), QString(), {}},
         {QStringLiteral("tavik-A2"), QString(), {QStringLiteral("192.168.1.20")}}});
@@ -100,8 +103,11 @@ TEST(MdnsScan, BindHostNormalization) {
     EXPECT_EQ(MDNS_Service::_normalizeDatagramBindHost(QVariant()), any);
     EXPECT_EQ(MDNS_Service::_normalizeDatagramBindHost(QString()), any);
     EXPECT_EQ(MDNS_Service::_normalizeDatagramBindHost(QStringLiteral("0.0.0.0")), any);
-    EXPECT_EQ(MDNS_Service::_normalizeDatagramBindHost(QVariant::fromValue(QHostAddress(QStringLiteral("10.1.2.3")))), any);
-    EXPECT_EQ(MDNS_Service::_normalizeDatagramBindHost(QStringLiteral("10.1.2.3")), QHostAddress(QStringLiteral("10.1.2.3")));
+    EXPECT_EQ(MDNS_Service::_normalizeDatagramBindHost(
+                  QVariant::fromValue(QHostAddress(QStringLiteral("10.1.2.3")))),
+              any);
+    EXPECT_EQ(MDNS_Service::_normalizeDatagramBindHost(QStringLiteral("10.1.2.3")),
+              QHostAddress(QStringLiteral("10.1.2.3")));
     const QHostAddress v6(QStringLiteral("::1"));
     EXPECT_EQ(MDNS_Service::_normalizeDatagramBindHost(QVariant::fromValue(v6)), v6);
 }

@@ -1,12 +1,12 @@
 // The connection journal and the packet and command histories: limits, cleaning and order.
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
 #include "link/ConnectionTransitionJournal.h"
-#include "utils/Json.h"
 #include "link/PacketLogger.h"
-#include "testkit/GlobalState.h"
 #include "link/PacketM.h"
+#include "platform/Clock.h"
+#include "testkit/GlobalState.h"
+#include "utils/Json.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ TEST_F(JournalTest, PerKeyAndTotalLimitsDropTheOldestOfTheBusiestKey) {
 
     // Fill up to 200 with other keys: A keeps 32, B..G share the rest.
     for (int i = 0; i < 32; ++i)
-        for (const char* k : {"B", "C", "D", "E", "F"}) j.record(entry(ConnectionRoute::localWs, QString::fromLatin1(k), i));
+        for (const char* k : {"B", "C", "D", "E", "F"})
+            j.record(entry(ConnectionRoute::localWs, QString::fromLatin1(k), i));
     for (int i = 0; i < 8; ++i) j.record(entry(ConnectionRoute::remoteWs, std::nullopt, i));
     ASSERT_EQ(j.snapshot().size(), 200u);
     // The 201st entry goes to a short key, yet the longest list (A, with the oldest first entry among
@@ -78,8 +79,9 @@ TEST_F(JournalTest, CleansIdsClampsValuesAndKeepsRecordingOrder) {
     const Json js = snap[0].toJson();
     std::vector<std::string> keys;
     for (auto it = js.begin(); it != js.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"at", "mid", "route", "generation", "attempt", "from", "to", "reason",
-                                              "closeCode", "errorClass", "attemptAgeMs", "socketAgeMs"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"at", "mid", "route", "generation", "attempt", "from", "to", "reason",
+                                        "closeCode", "errorClass", "attemptAgeMs", "socketAgeMs"}));
     EXPECT_EQ(js["at"], "2024-05-01T12:00:00.000Z");
     EXPECT_EQ(js["reason"], "pong_timeout");
     EXPECT_EQ(js["errorClass"], "tls_handshake");
@@ -108,7 +110,7 @@ Json envelope(const std::string& cid, const Json& dst = "M7", const Json& method
 TEST_F(PacketLogTest, CommandHistoryRecordsOutcomesAndStaysBounded) {
     const std::string cid = "AAAAAAAAAAAAAAA1";
     PacketLogger::startCommand(envelope(cid, "mod 1/x"));
-    PacketLogger::startCommand(envelope(cid));  // same id again: replaces
+    PacketLogger::startCommand(envelope(cid));      // same id again: replaces
     PacketLogger::startCommand(envelope("short"));  // malformed id: not recorded
     PacketLogger::startCommand({{"header", "x"}, {"payload", {}}});
     auto cmds = PacketLogger::getCommandLogs();
@@ -133,7 +135,9 @@ TEST_F(PacketLogTest, CommandHistoryRecordsOutcomesAndStaysBounded) {
     EXPECT_EQ(cmds.back()->data()["mid"], "a_b_c");
     EXPECT_FALSE(cmds.back()->data().contains("errorCode"));
 
-    for (int i = 0; i < 120; ++i) PacketLogger::startCommand(envelope(QStringLiteral("C%1").arg(i, 15, 10, QLatin1Char('0')).toStdString()));
+    for (int i = 0; i < 120; ++i)
+        PacketLogger::startCommand(
+            envelope(QStringLiteral("C%1").arg(i, 15, 10, QLatin1Char('0')).toStdString()));
     cmds = PacketLogger::getCommandLogs();
     ASSERT_EQ(cmds.size(), 100u);
     EXPECT_EQ(cmds.back()->data()["cid"], "C000000000000119");

@@ -1,7 +1,7 @@
 #include "LocalAuthFixture.h"
-#include "platform/Clock.h"
 #include "link/LocalActorAccessPolicy.h"
 #include "link/LocalActorTokenStore.h"
+#include "platform/Clock.h"
 #include "utils/Json.h"
 
 namespace {

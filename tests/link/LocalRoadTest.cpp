@@ -4,14 +4,14 @@
 #include <QSignalSpy>
 
 #include "LinkRoadsFixture.h"
+#include "link/PacketM.h"
+#include "link/RestService.h"
+#include "link/WebsocketService.h"
 #include "models/ConfigM.h"
 #include "ports/LocalPasswordPrompt.h"
-#include "link/RestService.h"
 #include "support/SupportObservations.h"
-#include "link/WebsocketService.h"
 #include "utils/Errors.h"
 #include "utils/HttpError.h"
-#include "link/PacketM.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <QSignalSpy>
 
-#include "platform/Clock.h"
 #include "link/LocalRouteTable.h"
+#include "platform/Clock.h"
 
 namespace {
 

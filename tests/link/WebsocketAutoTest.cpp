@@ -4,18 +4,17 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
-
 #include <memory>
 
+#include "link/PacketLogger.h"
+#include "link/PacketM.h"
+#include "link/WebsocketAuto.h"
 #include "peers/FakeBackend.h"
 #include "peers/FakeModule.h"
 #include "platform/Clock.h"
-#include "link/WebsocketAuto.h"
+#include "testkit/GlobalState.h"
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"
-#include "link/PacketLogger.h"
-#include "testkit/GlobalState.h"
-#include "link/PacketM.h"
 
 namespace {
 
@@ -218,11 +217,12 @@ TEST_F(WebsocketAutoTest, PeerCloseCodesGiveTheirJournalReasons) {
         QString reason;
         QString expected;
     };
-    const std::vector<Case> cases = {{1000, QStringLiteral("Forbidden"), QStringLiteral("normal_close")},
-                                     {1001, QString(), QStringLiteral("peer_going_away")},
-                                     {4003, QStringLiteral("Forbidden"), QStringLiteral("authentication_failed")},
-                                     {4009, QStringLiteral("conn reset"), QStringLiteral("connection_reset")},
-                                     {4010, QStringLiteral("bye"), QStringLiteral("peer_closed")}};
+    const std::vector<Case> cases = {
+        {1000, QStringLiteral("Forbidden"), QStringLiteral("normal_close")},
+        {1001, QString(), QStringLiteral("peer_going_away")},
+        {4003, QStringLiteral("Forbidden"), QStringLiteral("authentication_failed")},
+        {4009, QStringLiteral("conn reset"), QStringLiteral("connection_reset")},
+        {4010, QStringLiteral("bye"), QStringLiteral("peer_closed")}};
     for (const auto& c : cases) {
         FakeModule module(QStringLiteral("M7"));
         Probe p;
@@ -303,10 +303,8 @@ TEST_F(EnvelopeTest, ErrorRepliesOfAnyKindFailTheRequest) {
         Json payloadError;
         Json expectedCode;
     };
-    const std::vector<Case> cases = {{{{"code", 403}, {"message", "denied"}}, "403"},
-                                     {"denied", nullptr},
-                                     {7, nullptr},
-                                     {true, nullptr}};
+    const std::vector<Case> cases = {
+        {{{"code", 403}, {"message", "denied"}}, "403"}, {"denied", nullptr}, {7, nullptr}, {true, nullptr}};
     for (const auto& c : cases) {
         backend.relay = [&](const QString&, const Json&) { return Json{{"error", c.payloadError}}; };
         try {
@@ -366,16 +364,19 @@ TEST(WebsocketAutoPure, LogFormProxyChoiceCorrelationIdsAndReplyErrors) {
               QStringLiteral("wss://h.example/api/v1?redacted=1"));
     EXPECT_EQ(WebsocketAuto::_logUrl(QStringLiteral("ws://10.0.0.2/ws")), QStringLiteral("ws://10.0.0.2/ws"));
 
-    for (const char* host : {"192.168.1.20", "172.20.0.5", "10.0.0.2", "169.254.3.4", "127.0.0.1", "localhost",
-                             "tavik-m7.local"})
-        EXPECT_TRUE(WebsocketAuto::_shouldBypassProxy(QStringLiteral("ws://%1/ws").arg(QLatin1String(host)))) << host;
+    for (const char* host : {"192.168.1.20", "172.20.0.5", "10.0.0.2", "169.254.3.4", "127.0.0.1",
+                             "localhost", "tavik-m7.local"})
+        EXPECT_TRUE(WebsocketAuto::_shouldBypassProxy(QStringLiteral("ws://%1/ws").arg(QLatin1String(host))))
+            << host;
     for (const char* host : {"172.32.0.1", "192.169.0.1", "api.example.com"})
-        EXPECT_FALSE(WebsocketAuto::_shouldBypassProxy(QStringLiteral("ws://%1/ws").arg(QLatin1String(host)))) << host;
+        EXPECT_FALSE(WebsocketAuto::_shouldBypassProxy(QStringLiteral("ws://%1/ws").arg(QLatin1String(host))))
+            << host;
 
     for (int i = 0; i < 50; ++i) {
         const QString cid = WebsocketAuto::createCommandCorrelationId();
         ASSERT_EQ(cid.size(), 16);
-        EXPECT_FALSE(cid.contains(QLatin1Char('=')) || cid.contains(QLatin1Char('+')) || cid.contains(QLatin1Char('/')));
+        EXPECT_FALSE(cid.contains(QLatin1Char('=')) || cid.contains(QLatin1Char('+')) ||
+                     cid.contains(QLatin1Char('/')));
     }
 
     EXPECT_EQ(WebsocketAuto::rpcError({{"error", {{"code", 1}}}}), Json({{"code", 1}}));

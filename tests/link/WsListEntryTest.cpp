@@ -1,10 +1,10 @@
 // Device-list entries: copies, the manual address rule and the module address check.
 #include <gtest/gtest.h>
 
-#include "models/ConfigM.h"
 #include "link/LocalAddress.h"
 #include "link/WsHub.h"
 #include "link/WsListEntry.h"
+#include "models/ConfigM.h"
 #include "utils/Json.h"
 
 namespace {
@@ -17,7 +17,8 @@ WsListEntry sample() {
     e.detection = Detection::mdns;
     e.show = true;
     e.firstSeen = e.lastUpdated = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
-    e.coredumpWarning = CoredumpWarning::fromJson({{"crashAt", "2024-04-30T08:00:00Z"}, {"imageSize", "512"}, {"valid", 1}});
+    e.coredumpWarning =
+        CoredumpWarning::fromJson({{"crashAt", "2024-04-30T08:00:00Z"}, {"imageSize", "512"}, {"valid", 1}});
     return e;
 }
 
@@ -64,9 +65,10 @@ TEST(WsListEntry, ModuleIdsAndAddresses) {
     for (const char* bad : {"", "192.168.1", "192.168.1.256", "host.local", "10.0.0.2:0", "10.0.0.2:70000",
                             "10.0.0.2:+80", "10.0.0.2/x", "10.0.0.2:80/../y", "[::1]:80"})
         EXPECT_FALSE(isValidLocalAddress(QString::fromLatin1(bad))) << bad;
-    EXPECT_EQ(localAddressUrl(QStringLiteral("http"), QStringLiteral("10.0.0.2:8080"), QStringLiteral("/api/rpc"))
-                  ->toString(),
-              QStringLiteral("http://10.0.0.2:8080/api/rpc"));
+    EXPECT_EQ(
+        localAddressUrl(QStringLiteral("http"), QStringLiteral("10.0.0.2:8080"), QStringLiteral("/api/rpc"))
+            ->toString(),
+        QStringLiteral("http://10.0.0.2:8080/api/rpc"));
 }
 
 }  // namespace

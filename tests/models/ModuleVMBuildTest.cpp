@@ -2,6 +2,7 @@
 
 #include "ViewModelTestUtil.h"
 #include "automation/IFTTM.h"
+#include "automation/ScheduleM.h"
 #include "models/DinM1.h"
 #include "models/DoutM1.h"
 #include "models/GroupM.h"
@@ -9,7 +10,6 @@
 #include "models/SceneM.h"
 #include "models/SensorCM1.h"
 #include "models/security/SSSensor.h"
-#include "automation/ScheduleM.h"
 #include "utils/CIcon.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "ViewModelTestUtil.h"
+#include "automation/ScheduleM.h"
 #include "models/DoutM1.h"
 #include "models/GroupM.h"
 #include "models/SceneM.h"
 #include "models/SensorCM1.h"
-#include "automation/ScheduleM.h"
 
 namespace {
 

@@ -49,13 +49,18 @@ FakeMdnsResponder::FakeMdnsResponder() : _socket(std::make_unique<QUdpSocket>())
 
 FakeMdnsResponder::~FakeMdnsResponder() = default;
 
-void FakeMdnsResponder::announce(const QString& instance, const QString& ip) { _instances.emplace_back(instance, ip); }
+void FakeMdnsResponder::announce(const QString& instance, const QString& ip) {
+    _instances.emplace_back(instance, ip);
+}
 
-void FakeMdnsResponder::answerRaw(const QByteArray& datagram, const QString& ip) { _raw.emplace_back(datagram, ip); }
+void FakeMdnsResponder::answerRaw(const QByteArray& datagram, const QString& ip) {
+    _raw.emplace_back(datagram, ip);
+}
 
 DatagramSocketFactory FakeMdnsResponder::socketFactory() {
     const quint16 port = _socket->localPort();
-    return [port](const std::optional<QString>&, quint16, bool, bool, std::optional<int>) -> std::unique_ptr<DatagramSocket> {
+    return [port](const std::optional<QString>&, quint16, bool, bool,
+                  std::optional<int>) -> std::unique_ptr<DatagramSocket> {
         auto s = std::make_unique<LoopbackSocket>(port);
         if (!s->open()) return nullptr;
         return s;

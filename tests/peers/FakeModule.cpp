@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWebSocket>
-
 #include <memory>
 
 FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port) : PeerServer(parent) {
@@ -54,7 +53,8 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port) : Peer
                              shared->write(static_cast<QHttpServerResponder::StatusCode>(*script.rpcStatus));
                              return;
                          }
-                         if (const auto raw = script.rawAnswers.find(method); raw != script.rawAnswers.end()) {
+                         if (const auto raw = script.rawAnswers.find(method);
+                             raw != script.rawAnswers.end()) {
                              shared->write(raw->second, "application/json");
                              return;
                          }

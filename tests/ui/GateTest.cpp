@@ -3,12 +3,12 @@
 #include <QTest>
 
 #include "UiFixture.h"
-#include "api/HttpClient.h"
-#include "account/AppUpdatePolicyService.h"
-#include "testkit/TestUtil.h"
-#include "utils/Json.h"
 #include "account/AppLockGate.h"
 #include "account/AppUpdateGate.h"
+#include "account/AppUpdatePolicyService.h"
+#include "api/HttpClient.h"
+#include "testkit/TestUtil.h"
+#include "utils/Json.h"
 #include "wids/Glyph.h"
 
 namespace {

@@ -16,16 +16,20 @@ QCoro::Task<void> neverEnding(SetStage setStage) {
 }
 
 AppBootstrap* bootstrap() {
-    return new AppBootstrap(neverEnding, [] { return new QWidget; }, [](std::exception_ptr, const QString&) {});
+    return new AppBootstrap(
+        neverEnding, [] { return new QWidget; }, [](std::exception_ptr, const QString&) {});
 }
 
 GalleryRegistrar reg([] {
     Gallery::add({QStringLiteral("startup-progress"), {480, 800}, [] { return bootstrap(); }, {}});
-    Gallery::add({QStringLiteral("startup-failure"), {480, 800}, [] {
+    Gallery::add({QStringLiteral("startup-failure"),
+                  {480, 800},
+                  [] {
                       auto* b = bootstrap();
-                      b->showFailureForPreview(QStringLiteral("preferences"),
-                                               QStringLiteral("Cannot open preference file tavik.gs: Is a directory\n"
-                                                              "at PrefContainer::load"));
+                      b->showFailureForPreview(
+                          QStringLiteral("preferences"),
+                          QStringLiteral("Cannot open preference file tavik.gs: Is a directory\n"
+                                         "at PrefContainer::load"));
                       return b;
                   },
                   {}});

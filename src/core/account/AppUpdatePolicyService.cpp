@@ -25,7 +25,8 @@ QCoro::Task<void> AppUpdatePolicyService::initializeAndCheck() {
 }
 
 QCoro::Task<void> AppUpdatePolicyService::handleResumed() {
-    if (_lastCheck.isValid() && _lastCheck.secsTo(Clock::now()) < kMinCheckSpacingSec && _validUntil > Clock::now())
+    if (_lastCheck.isValid() && _lastCheck.secsTo(Clock::now()) < kMinCheckSpacingSec &&
+        _validUntil > Clock::now())
         co_return;
     co_await check();
 }
@@ -45,7 +46,7 @@ QCoro::Task<void> AppUpdatePolicyService::check() {
         ok = r.ok() && j.is_object() && j.contains("mode");
         if (ok) {
             const std::string m = j.value("mode", std::string("none"));
-            _mode = m == "recommended" ? AppUpdateMode::recommended
+            _mode = m == "recommended"  ? AppUpdateMode::recommended
                     : m == "persistent" ? AppUpdateMode::persistent
                     : m == "required"   ? AppUpdateMode::required
                                         : AppUpdateMode::none;

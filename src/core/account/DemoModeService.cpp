@@ -6,9 +6,12 @@
 
 QString appModeText(AppMode mode) {
     switch (mode) {
-        case AppMode::demo: return QStringLiteral("AppMode.demo");
-        case AppMode::offline: return QStringLiteral("AppMode.offline");
-        case AppMode::normal: break;
+        case AppMode::demo:
+            return QStringLiteral("AppMode.demo");
+        case AppMode::offline:
+            return QStringLiteral("AppMode.offline");
+        case AppMode::normal:
+            break;
     }
     return QStringLiteral("AppMode.normal");
 }
@@ -19,7 +22,9 @@ QCoro::Task<void> DemoModeService::init() {
     auto* box = co_await PrefContainer::open(QStringLiteral("demo_mode"));
     const auto v = box->read(QStringLiteral("app_mode"));
     const QString s = v && v->is_string() ? json::toQString(v->get<std::string>()) : QString();
-    _mode = s == QLatin1String("demo") ? AppMode::demo : s == QLatin1String("offline") ? AppMode::offline : AppMode::normal;
+    _mode = s == QLatin1String("demo")      ? AppMode::demo
+            : s == QLatin1String("offline") ? AppMode::offline
+                                            : AppMode::normal;
 }
 
 void DemoModeService::setAppMode(AppMode mode) {

@@ -1,22 +1,20 @@
 #include "account/HomeLocationsSyncService.h"
 
 #include <QUrl>
-
 #include <stdexcept>
 
+#include "account/Auth.h"
+#include "account/BackendService.h"
+#include "account/DemoModeService.h"
 #include "api/HttpClient.h"
 #include "daos/HomeLocationsPrefs.h"
 #include "daos/HomeLocationsPrefsDao.h"
 #include "registry/Registry.h"
-#include "account/Auth.h"
-#include "account/BackendService.h"
-#include "account/DemoModeService.h"
+#include "shell/RefreshNotifier.h"
 #include "shell/StorageService.h"
-#include "utils/Async.h"
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
-#include "shell/RefreshNotifier.h"
 
 namespace {
 QUrl locationsUrl() { return QUrl(get_server_url() + QStringLiteral("/user/settings/locations")); }
@@ -32,7 +30,8 @@ Json settingsOf(const HttpResponse& r) {
 }
 }  // namespace
 
-HomeLocationsSyncService::HomeLocationsSyncService(Auth& auth, BackendService& backend, HomeLocationsPrefsDao& dao)
+HomeLocationsSyncService::HomeLocationsSyncService(Auth& auth, BackendService& backend,
+                                                   HomeLocationsPrefsDao& dao)
     : _auth(auth), _backend(backend), _dao(dao) {
     _timer.setSingleShot(true);
     connect(&_timer, &QTimer::timeout, this, [this] { spawn(syncNow()); });

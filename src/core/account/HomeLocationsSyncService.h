@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QTimer>
-
 #include <optional>
 
 class Auth;

@@ -1,7 +1,6 @@
 #include "account/RPC_Remote_Service.h"
 
 #include <QUrl>
-
 #include <stdexcept>
 
 #include "api/HttpClient.h"
@@ -12,10 +11,12 @@ QCoro::Task<Json> RPC_Remote_Service::call(QString method, Json params) {
     Json body = Json::object();
     body["method"] = json::toStd(method);
     body["params"] = params;
-    const HttpResponse r = co_await _http.sendJson("POST", QUrl(get_server_url() + QStringLiteral("/api/v1/rpc")), body);
+    const HttpResponse r =
+        co_await _http.sendJson("POST", QUrl(get_server_url() + QStringLiteral("/api/v1/rpc")), body);
     if (!r.error.isEmpty()) throw std::runtime_error(r.error.toStdString());
     const Json j = json::parsePeer(r.body, QStringLiteral("the backend's reply to ") + method);
-    if (!j.is_object()) throw std::runtime_error("Invalid RPC response (HTTP " + std::to_string(r.status) + ")");
+    if (!j.is_object())
+        throw std::runtime_error("Invalid RPC response (HTTP " + std::to_string(r.status) + ")");
     if (j.contains("error") && !j["error"].is_null()) {
         const Json& e = j["error"];
         const std::string text = e.is_string() ? e.get<std::string>()
@@ -24,7 +25,8 @@ QCoro::Task<Json> RPC_Remote_Service::call(QString method, Json params) {
                                      : e.dump();
         throw std::runtime_error(json::cutPeerText(QString::fromStdString(text)).toStdString());
     }
-    if (r.status < 200 || r.status >= 300) throw std::runtime_error("RPC failed with HTTP " + std::to_string(r.status));
+    if (r.status < 200 || r.status >= 300)
+        throw std::runtime_error("RPC failed with HTTP " + std::to_string(r.status));
     co_return j;
 }
 
@@ -35,12 +37,17 @@ QCoro::Task<std::vector<AccountModule>> RPC_Remote_Service::v1_module_list_for_u
     std::vector<AccountModule> out;
     for (const auto& item : params) {
         if (!item.is_object()) continue;
-        const Json module = item.contains("module") && item["module"].is_object() ? item["module"] : Json::object();
-        QString mid = module.contains("mid") && module["mid"].is_string() ? json::toQString(module["mid"].get<std::string>()).trimmed() : QString();
+        const Json module =
+            item.contains("module") && item["module"].is_object() ? item["module"] : Json::object();
+        QString mid = module.contains("mid") && module["mid"].is_string()
+                          ? json::toQString(module["mid"].get<std::string>()).trimmed()
+                          : QString();
         if (mid.isEmpty()) continue;
         QString name;
-        if (item.contains("deviceName") && item["deviceName"].is_string()) name = json::toQString(item["deviceName"].get<std::string>());
-        if (name.isEmpty() && module.contains("name") && module["name"].is_string()) name = json::toQString(module["name"].get<std::string>());
+        if (item.contains("deviceName") && item["deviceName"].is_string())
+            name = json::toQString(item["deviceName"].get<std::string>());
+        if (name.isEmpty() && module.contains("name") && module["name"].is_string())
+            name = json::toQString(module["name"].get<std::string>());
         out.push_back(AccountModule{mid, name});
     }
     co_return out;

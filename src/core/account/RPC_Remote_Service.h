@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QString>
-
 #include <vector>
 
 #include "utils/JsonFwd.h"

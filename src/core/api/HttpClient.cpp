@@ -29,7 +29,8 @@ bool HttpClient::isBackendUrl(const QUrl& url, const QUrl& backendBase) {
     return base.isEmpty() || path == base || path.startsWith(base + QLatin1Char('/'));
 }
 
-HttpClient::HttpClient(std::function<QString()> backendBase, std::unique_ptr<HttpRequestInterceptor> interceptor)
+HttpClient::HttpClient(std::function<QString()> backendBase,
+                       std::unique_ptr<HttpRequestInterceptor> interceptor)
     : _nam(std::make_unique<QNetworkAccessManager>()),
       _interceptor(std::move(interceptor)),
       _backendBase(std::move(backendBase)) {}
@@ -40,8 +41,10 @@ QCoro::Task<HttpResponse> HttpClient::send(const QByteArray& method, const QUrl&
                                            int limitMs, HttpHeaders headers) {
     QNetworkRequest req(url);
     req.setTransferTimeout(kReceiveTimeoutMs);
-    if (!body.isEmpty()) req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it) req.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    if (!body.isEmpty())
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        req.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     // A plain prefix test would take "http://host:80" as the base of "http://host:8080/...".
     const bool toBackend = _backendBase && isBackendUrl(url, QUrl(_backendBase()));
     _interceptor->onRequest(req, toBackend);
@@ -103,8 +106,8 @@ QCoro::Task<HttpResponse> HttpClient::send(const QByteArray& method, const QUrl&
     co_return out;
 }
 
-QCoro::Task<HttpResponse> HttpClient::sendJson(const QByteArray& method, const QUrl& url, const Json& body, int limitMs,
-                                               HttpHeaders headers) {
+QCoro::Task<HttpResponse> HttpClient::sendJson(const QByteArray& method, const QUrl& url, const Json& body,
+                                               int limitMs, HttpHeaders headers) {
     const QByteArray bytes = json::dump(body);
     QCoro::Task<HttpResponse> task = send(method, url, bytes, limitMs, std::move(headers));
     co_return co_await std::move(task);

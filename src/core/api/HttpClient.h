@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-
 #include <functional>
 #include <memory>
 
@@ -17,9 +16,9 @@ class HttpRequestInterceptor;
 
 // One answer of the shared HTTP client.
 struct HttpResponse {
-    int status = 0;             // HTTP status, 0 when no answer arrived
+    int status = 0;  // HTTP status, 0 when no answer arrived
     QByteArray body;
-    QString error;              // transport error text, empty on an answer
+    QString error;  // transport error text, empty on an answer
     bool timedOut = false;
     bool ok() const { return error.isEmpty() && status >= 200 && status < 300; }
     // Raises HttpError unless ok(): without an answer a transport failure, else the status and body.
@@ -52,8 +51,8 @@ public:
     // Bodies are never logged by the client, whatever the request carries.
     QCoro::Task<HttpResponse> send(const QByteArray& method, const QUrl& url, const QByteArray& body = {},
                                    int limitMs = 0, HttpHeaders headers = {});
-    QCoro::Task<HttpResponse> sendJson(const QByteArray& method, const QUrl& url, const Json& body, int limitMs = 0,
-                                       HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> sendJson(const QByteArray& method, const QUrl& url, const Json& body,
+                                       int limitMs = 0, HttpHeaders headers = {});
 
     // Whether a URL lies below the backend base URL: same scheme, host and port, and a path that
     // starts with the base path. Only such requests carry the account's authorization.

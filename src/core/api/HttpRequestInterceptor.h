@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-
 #include <optional>
 
 #include "models/UserModel.h"

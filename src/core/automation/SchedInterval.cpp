@@ -1,7 +1,7 @@
 #include "automation/SchedInterval.h"
 
-#include "platform/Clock.h"
 #include "automation/ScheduleM.h"
+#include "platform/Clock.h"
 
 std::array<int64_t, 3> calcIntervalDiffs(const ScheduleM& schedule) {
     if (schedule.type != SchedIntervalType::Periodic) return {0, 0, 0};

@@ -3,10 +3,11 @@
 #include <stdexcept>
 
 #include "automation/AutomaticControlM.h"
+#include "automation/IFTTM.h"
+#include "automation/ScheduleM.h"
 #include "daos/DaoRecords.h"
 #include "db/DbCodec.h"
 #include "db/IDb.h"
-#include "automation/IFTTM.h"
 #include "models/BStatM.h"
 #include "models/Collection.h"
 #include "models/ConfigM.h"
@@ -15,7 +16,6 @@
 #include "models/GroupM.h"
 #include "models/SceneM.h"
 #include "models/SensorCM1.h"
-#include "automation/ScheduleM.h"
 #include "utils/Json.h"
 
 namespace {

@@ -5,10 +5,13 @@
 #include <exception>
 
 #include "automation/AutomaticControlM.h"
+#include "automation/IFTTM.h"
+#include "automation/ScheduleM.h"
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
 #include "daos/StateDao.h"
-#include "automation/IFTTM.h"
+#include "link/ModuleLinkFacts.h"
+#include "link/WsHub.h"
 #include "models/BStatM.h"
 #include "models/Collection.h"
 #include "models/DinM1.h"
@@ -17,9 +20,6 @@
 #include "models/SceneM.h"
 #include "models/SensorCM1.h"
 #include "registry/Registry.h"
-#include "automation/ScheduleM.h"
-#include "link/ModuleLinkFacts.h"
-#include "link/WsHub.h"
 #include "utils/LogA.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "home/ModuleListModel.h"
 
-#include "registry/Registry.h"
 #include "home/HomeModuleListService.h"
+#include "registry/Registry.h"
 #include "shell/RefreshNotifier.h"
 
 ModuleListModel& ModuleListModel::I() { return Registry::I().get<ModuleListModel>(); }

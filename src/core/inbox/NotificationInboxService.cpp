@@ -3,8 +3,8 @@
 #include "account/Auth.h"
 #include "utils/LogA.h"
 
-NotificationInboxService::NotificationInboxService(Auth& auth, BackendService& backend, NotificationInboxDao* dao,
-                                                   RPC_Remote_Service& rpc)
+NotificationInboxService::NotificationInboxService(Auth& auth, BackendService& backend,
+                                                   NotificationInboxDao* dao, RPC_Remote_Service& rpc)
     : _auth(auth), _backend(backend), _dao(dao), _rpc(rpc) {}
 
 QCoro::Task<void> NotificationInboxService::init() {

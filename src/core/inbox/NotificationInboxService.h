@@ -15,7 +15,8 @@ class NotificationInboxService final : public QObject {
     Q_DISABLE_COPY_MOVE(NotificationInboxService)
 
 public:
-    NotificationInboxService(Auth& auth, BackendService& backend, NotificationInboxDao* dao, RPC_Remote_Service& rpc);
+    NotificationInboxService(Auth& auth, BackendService& backend, NotificationInboxDao* dao,
+                             RPC_Remote_Service& rpc);
 
     QCoro::Task<void> init();
     QCoro::Task<void> refresh();

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-
 #include <coroutine>
 #include <exception>
 #include <memory>
@@ -49,7 +48,8 @@ private:
     void finish() {
         _done = true;
         for (auto h : std::exchange(_waiters, {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
     }
 
     bool _done = false;

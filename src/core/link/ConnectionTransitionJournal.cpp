@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int64_t kMaxCounter = 2147483648LL;  // 2^31
-constexpr int64_t kMaxAgeMs = 604800000LL;      // 7 days
+constexpr int64_t kMaxAgeMs = 604800000LL;     // 7 days
 
 int64_t clampTo(int64_t v, int64_t lo, int64_t hi) { return std::min(std::max(v, lo), hi); }
 
@@ -28,23 +28,40 @@ QString connectionRouteName(ConnectionRoute route) {
 QString connectionTransitionReasonName(ConnectionTransitionReason reason) {
     using R = ConnectionTransitionReason;
     switch (reason) {
-        case R::connectStart: return QStringLiteral("connect_start");
-        case R::connectSucceeded: return QStringLiteral("connect_succeeded");
-        case R::connectTimeout: return QStringLiteral("connect_timeout");
-        case R::connectError: return QStringLiteral("connect_error");
-        case R::connectionRefused: return QStringLiteral("connection_refused");
-        case R::connectionReset: return QStringLiteral("connection_reset");
-        case R::connectionAborted: return QStringLiteral("connection_aborted");
-        case R::socketError: return QStringLiteral("socket_error");
-        case R::sendError: return QStringLiteral("send_error");
-        case R::pongTimeout: return QStringLiteral("pong_timeout");
-        case R::normalClose: return QStringLiteral("normal_close");
-        case R::peerGoingAway: return QStringLiteral("peer_going_away");
-        case R::peerClosed: return QStringLiteral("peer_closed");
-        case R::authenticationFailed: return QStringLiteral("authentication_failed");
-        case R::clientClose: return QStringLiteral("client_close");
-        case R::disposed: return QStringLiteral("disposed");
-        case R::staleConnectCompletion: return QStringLiteral("stale_connect_completion");
+        case R::connectStart:
+            return QStringLiteral("connect_start");
+        case R::connectSucceeded:
+            return QStringLiteral("connect_succeeded");
+        case R::connectTimeout:
+            return QStringLiteral("connect_timeout");
+        case R::connectError:
+            return QStringLiteral("connect_error");
+        case R::connectionRefused:
+            return QStringLiteral("connection_refused");
+        case R::connectionReset:
+            return QStringLiteral("connection_reset");
+        case R::connectionAborted:
+            return QStringLiteral("connection_aborted");
+        case R::socketError:
+            return QStringLiteral("socket_error");
+        case R::sendError:
+            return QStringLiteral("send_error");
+        case R::pongTimeout:
+            return QStringLiteral("pong_timeout");
+        case R::normalClose:
+            return QStringLiteral("normal_close");
+        case R::peerGoingAway:
+            return QStringLiteral("peer_going_away");
+        case R::peerClosed:
+            return QStringLiteral("peer_closed");
+        case R::authenticationFailed:
+            return QStringLiteral("authentication_failed");
+        case R::clientClose:
+            return QStringLiteral("client_close");
+        case R::disposed:
+            return QStringLiteral("disposed");
+        case R::staleConnectCompletion:
+            return QStringLiteral("stale_connect_completion");
     }
     return QStringLiteral("socket_error");
 }
@@ -77,8 +94,8 @@ std::optional<QString> ConnectionTransitionJournal::cleanJournalMid(const std::o
     QString s = mid->trimmed().toUpper();
     for (QChar& c : s) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '.' || u == ':' ||
-                        u == '-';
+        const bool ok =
+            (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '.' || u == ':' || u == '-';
         if (!ok) c = QLatin1Char('_');
     }
     if (s.isEmpty()) return std::nullopt;
@@ -102,7 +119,8 @@ void ConnectionTransitionJournal::record(const ConnectionTransitionInput& in) {
     t.socketAgeMs = clampAge(in.socketAgeMs);
     t.lastInboundAgeMs = clampAge(in.lastInboundAgeMs);
 
-    const QString key = connectionRouteName(in.route) + QLatin1Char(':') + t.mid.value_or(QStringLiteral("-"));
+    const QString key =
+        connectionRouteName(in.route) + QLatin1Char(':') + t.mid.value_or(QStringLiteral("-"));
     auto& list = _lists[key];
     list.push_back({_nextSeq++, std::move(t)});
     ++_total;

@@ -2,14 +2,13 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
 
-#include "models/WSReconnectStatus.h"
 #include "link/WsError.h"
+#include "models/WSReconnectStatus.h"
 #include "utils/JsonFwd.h"
 
 // The road of a socket: the backend socket or a local module socket.

@@ -2,8 +2,8 @@
 
 #include <QMap>
 
-#include "platform/SecureStore.h"
 #include "link/LocalActorAccessPolicy.h"
+#include "platform/SecureStore.h"
 #include "utils/Json.h"
 
 namespace {

@@ -27,7 +27,8 @@ public:
     // Reads one received frame for the client's proof: (accepted, what to pass on to the packet
     // router). Reads the frame's decoded value only; the answer to the identity request is looked
     // for only while that request is pending, and passes on as the module's configuration notice.
-    std::pair<bool, std::optional<PeerFrame>> processPacket(const LocalClientPtr& client, const PeerFrame& frame);
+    std::pair<bool, std::optional<PeerFrame>> processPacket(const LocalClientPtr& client,
+                                                            const PeerFrame& frame);
 
     // For a client going away: stops its window, and ends the live identity lease of a proved one.
     void cancelExpiryLocked(const LocalClientPtr& client);

@@ -1,7 +1,6 @@
 #include "link/PacketLogger.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 
 #include "link/PacketM.h"
@@ -122,8 +121,8 @@ std::optional<QString> PacketLogger::_bounded(const Json& value, int max) {
     QString s = textForm(value);
     for (QChar& c : s) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' ||
-                        u == '.' || u == ':' || u == '-';
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
+                        u == '_' || u == '.' || u == ':' || u == '-';
         if (!ok) c = QLatin1Char('_');
     }
     if (s.size() > max) s.truncate(max);
@@ -140,7 +139,8 @@ void PacketLogger::startCommand(const Json& envelope) {
     if (!isCid(cid)) return;
 
     auto& list = commands();
-    std::erase_if(list, [&](const auto& r) { return r->data().value("cid", std::string()) == json::toStd(cid); });
+    std::erase_if(list,
+                  [&](const auto& r) { return r->data().value("cid", std::string()) == json::toStd(cid); });
 
     const QDateTime now = Clock::now();
     Json d = Json::object();

@@ -9,15 +9,14 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWebSocket>
-
 #include <algorithm>
 #include <typeinfo>
 
-#include "platform/Clock.h"
+#include "link/PacketLogger.h"
 #include "link/ReplyRouter.h"
+#include "platform/Clock.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
-#include "link/PacketLogger.h"
 
 struct WebsocketAuto::ConnectAttempt {
     int64_t generation = 0;
@@ -52,7 +51,8 @@ void guarded(const char* what, const QString& url, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        LogA::w(QStringLiteral("[WS] %1 callback failed for %2 (%3)").arg(QLatin1String(what), url, typeNameOf(e)));
+        LogA::w(QStringLiteral("[WS] %1 callback failed for %2 (%3)")
+                    .arg(QLatin1String(what), url, typeNameOf(e)));
     } catch (...) {
         LogA::w(QStringLiteral("[WS] %1 callback failed for %2 (unknown)").arg(QLatin1String(what), url));
     }
@@ -80,7 +80,8 @@ std::optional<ConnectionTransitionReason> reasonFromText(const QString& text, bo
     if (r.contains(QLatin1String("401")) || r.contains(QLatin1String("403")) ||
         r.contains(QLatin1String("unauthorized")) || r.contains(QLatin1String("forbidden")))
         return ConnectionTransitionReason::authenticationFailed;
-    if (withRefused && r.contains(QLatin1String("refused"))) return ConnectionTransitionReason::connectionRefused;
+    if (withRefused && r.contains(QLatin1String("refused")))
+        return ConnectionTransitionReason::connectionRefused;
     if (r.contains(QLatin1String("reset"))) return ConnectionTransitionReason::connectionReset;
     if (r.contains(QLatin1String("aborted"))) return ConnectionTransitionReason::connectionAborted;
     return std::nullopt;
@@ -105,11 +106,13 @@ WebsocketAuto::WebsocketAuto(Options options, QObject* parent)
     _pongTimer->setSingleShot(true);
     _reconnectTimer->setSingleShot(true);
     connect(_pingTimer, &QTimer::timeout, this, [this] {
-        if (_socket && _socketGeneration == _generation && _status == WSReconnectStatus::connected) _sendTextPing();
+        if (_socket && _socketGeneration == _generation && _status == WSReconnectStatus::connected)
+            _sendTextPing();
     });
     connect(_pongTimer, &QTimer::timeout, this, [this] {
         if (!_socket || !_socketGeneration) return;
-        _handleConnectionLost(_socket, *_socketGeneration, WsError(WsErrorKind::websocket, QStringLiteral("pong timeout")),
+        _handleConnectionLost(_socket, *_socketGeneration,
+                              WsError(WsErrorKind::websocket, QStringLiteral("pong timeout")),
                               ConnectionTransitionReason::pongTimeout);
     });
     connect(_protocolPingTimer, &QTimer::timeout, this, &WebsocketAuto::_protocolPingTick);
@@ -165,7 +168,8 @@ void WebsocketAuto::_openAttempt(int64_t gen) {
         return;
     }
     _pendingConnect->client = client;
-    connect(client, &QWebSocket::connected, this, [this, gen, client] { _handleConnectSuccess(gen, client); });
+    connect(client, &QWebSocket::connected, this,
+            [this, gen, client] { _handleConnectSuccess(gen, client); });
     connect(client, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
             [this, gen, client](QAbstractSocket::SocketError code) {
                 _handleConnectError(gen, errorFromSocket(client, code));
@@ -173,9 +177,10 @@ void WebsocketAuto::_openAttempt(int64_t gen) {
     connect(client, &QWebSocket::disconnected, this, [this, gen, client] {
         // The socket may report the end of the handshake before its error; prefer the error.
         const auto code = client->error();
-        _handleConnectError(gen, code == QAbstractSocket::UnknownSocketError
-                                     ? WsError(WsErrorKind::websocket, QStringLiteral("WebSocket closed during handshake"))
-                                     : errorFromSocket(client, code));
+        _handleConnectError(
+            gen, code == QAbstractSocket::UnknownSocketError
+                     ? WsError(WsErrorKind::websocket, QStringLiteral("WebSocket closed during handshake"))
+                     : errorFromSocket(client, code));
     });
     QNetworkRequest request{QUrl(_opts.url)};
     for (auto it = _opts.headers.cbegin(); it != _opts.headers.cend(); ++it)
@@ -208,7 +213,8 @@ void WebsocketAuto::_handleConnectError(int64_t gen, const WsError& error) {
 
 // A connection attempt that failed: close it, report the disconnect, fail waiting requests and
 // schedule the next try (unless a listener disposed of this socket meanwhile).
-void WebsocketAuto::_failAttempt(ConnectAttempt& attempt, const WsError& error, ConnectionTransitionReason reason) {
+void WebsocketAuto::_failAttempt(ConnectAttempt& attempt, const WsError& error,
+                                 ConnectionTransitionReason reason) {
     attempt.closeClient(true);
     QPointer<WebsocketAuto> self(this);
     _setStatus(WSReconnectStatus::disconnected, {.reason = reason,
@@ -336,8 +342,9 @@ void WebsocketAuto::_handleSocketDone(QWebSocket* socket, int64_t gen) {
     socket->deleteLater();
     QPointer<WebsocketAuto> self(this);
     if (_status != WSReconnectStatus::disposed) {
-        const auto next = (_closedByClient || _status == WSReconnectStatus::closed) ? WSReconnectStatus::closed
-                                                                                    : WSReconnectStatus::disconnected;
+        const auto next = (_closedByClient || _status == WSReconnectStatus::closed)
+                              ? WSReconnectStatus::closed
+                              : WSReconnectStatus::disconnected;
         _setStatus(next, {.reason = _reasonForPeerClose(code, reason),
                           .generation = gen,
                           .attempt = attemptNo,
@@ -369,8 +376,11 @@ void WebsocketAuto::_inbound(QWebSocket* socket, int64_t gen, const QString& tex
         return;
     }
     switch (_replies->route(message)) {
-        case ReplyRouter::Inbound::pong: _pongTimer->stop(); return;
-        case ReplyRouter::Inbound::consumed: return;
+        case ReplyRouter::Inbound::pong:
+            _pongTimer->stop();
+            return;
+        case ReplyRouter::Inbound::consumed:
+            return;
         case ReplyRouter::Inbound::passOn:
             if (_opts.onData) guarded("data", _logForm, [&] { _opts.onData(message); });
             return;
@@ -414,11 +424,13 @@ void WebsocketAuto::_protocolPingTick() {
 
 // --- reconnect back-off --------------------------------------------------------------------------
 
-WebsocketAuto::ms WebsocketAuto::_capRetryInterval(ms value) const { return std::min(value, _opts.maxRetryInterval); }
+WebsocketAuto::ms WebsocketAuto::_capRetryInterval(ms value) const {
+    return std::min(value, _opts.maxRetryInterval);
+}
 
 void WebsocketAuto::_scheduleReconnect(int64_t gen) {
-    if (_reconnectTimer->isActive() || _status != WSReconnectStatus::disconnected || _pendingConnect || _socket ||
-        gen != _generation)
+    if (_reconnectTimer->isActive() || _status != WSReconnectStatus::disconnected || _pendingConnect ||
+        _socket || gen != _generation)
         return;
     if (!_backoffWindowStartMs) _backoffWindowStartMs = Clock::nowMs();
     const ms base = _currentRetryInterval;
@@ -452,7 +464,9 @@ void WebsocketAuto::_resetRetryBackoff() {
 
 int WebsocketAuto::pendingRequestCount() const { return static_cast<int>(_replies->size()); }
 
-int WebsocketAuto::reconnectDelayMs() const { return _reconnectTimer->isActive() ? _reconnectTimer->interval() : -1; }
+int WebsocketAuto::reconnectDelayMs() const {
+    return _reconnectTimer->isActive() ? _reconnectTimer->interval() : -1;
+}
 
 void WebsocketAuto::nudgeConnection(bool resetBackoff) {
     if (_status == WSReconnectStatus::closed || _status == WSReconnectStatus::disposed) return;
@@ -498,8 +512,9 @@ QWebSocket* WebsocketAuto::_endForGood(WSReconnectStatus finalStatus) {
                              .socketAgeMs = socketAge,
                              .lastInboundAgeMs = inboundAge});
     if (self) {
-        _failPending(WsError(WsErrorKind::websocket, disposing ? QStringLiteral("WebSocket disposed by client")
-                                                               : QStringLiteral("WebSocket closed by client")));
+        _failPending(WsError(WsErrorKind::websocket, disposing
+                                                         ? QStringLiteral("WebSocket disposed by client")
+                                                         : QStringLiteral("WebSocket closed by client")));
     }
     if (socket) socket->setParent(nullptr);  // it outlives this object until its close has gone out
     return socket;
@@ -604,15 +619,18 @@ QCoro::Task<Json> WebsocketAuto::send(Json payload, Json dst, int timeoutMs) {
             auto e = weak.lock();
             if (!e || !_replies->take(key, e)) return;
             ReplyRouter::cancelTimer(*e);
-            ReplyRouter::fail(*e, std::make_exception_ptr(
-                WsError(WsErrorKind::timeout, QStringLiteral("WebSocket request to %1 timed out").arg(ReplyRouter::textForm(dst)),
+            ReplyRouter::fail(
+                *e, std::make_exception_ptr(WsError(
+                        WsErrorKind::timeout,
+                        QStringLiteral("WebSocket request to %1 timed out").arg(ReplyRouter::textForm(dst)),
                         timeoutMs)));
         });
         timer->start(timeoutMs);
         ReplyRouter::setTimer(*entry, timer);
     }
     const Json method = payload.is_object() ? payload.value("method", Json()) : Json();
-    LogA::d(QStringLiteral("[WS]Sending %1 to %2").arg(method.is_null() ? QString() : ReplyRouter::textForm(method), _logForm));
+    LogA::d(QStringLiteral("[WS]Sending %1 to %2")
+                .arg(method.is_null() ? QString() : ReplyRouter::textForm(method), _logForm));
     PacketLogger::startCommand(envelope);
 
     try {
@@ -650,7 +668,8 @@ QCoro::Task<Json> WebsocketAuto::send(Json payload, Json dst, int timeoutMs) {
 QString WebsocketAuto::createCommandCorrelationId() {
     QByteArray bytes(12, Qt::Uninitialized);
     QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 std::optional<Json> WebsocketAuto::rpcError(const Json& message) {
@@ -701,5 +720,6 @@ ConnectionTransitionReason WebsocketAuto::_reasonForPeerClose(int code, const QS
 
 ConnectionTransitionReason WebsocketAuto::_reasonForError(const WsError& error, bool connect) {
     return reasonFromText(error.text(), true)
-        .value_or(connect ? ConnectionTransitionReason::connectError : ConnectionTransitionReason::socketError);
+        .value_or(connect ? ConnectionTransitionReason::connectError
+                          : ConnectionTransitionReason::socketError);
 }

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -16,8 +15,8 @@
 
 #include "link/ConnectionTransitionJournal.h"
 #include "link/PeerFrame.h"
-#include "models/WSReconnectStatus.h"
 #include "link/WsError.h"
+#include "models/WSReconnectStatus.h"
 #include "utils/JsonFwd.h"
 
 class QTimer;

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "registry/Registry.h"
 #include "link/JRPC.h"
 #include "link/WebsocketAuto.h"
 #include "link/WsHub.h"
+#include "registry/Registry.h"
 #include "utils/Json.h"
 
 QCoro::Task<void> WebsocketService::local_send_raw(QString mid, Json packet) {

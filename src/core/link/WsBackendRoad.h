@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <optional>
 
+#include "link/HubRoads.h"
 #include "link/LocalActorAccessPolicy.h"
 #include "link/LocalActorTokenStore.h"
-#include "link/HubRoads.h"
 #include "models/WSReconnectStatus.h"
 #include "utils/JsonFwd.h"
 

@@ -5,12 +5,18 @@
 
 QString wsErrorClassName(WsErrorKind kind) {
     switch (kind) {
-        case WsErrorKind::timeout: return QStringLiteral("timeout");
-        case WsErrorKind::tlsHandshake: return QStringLiteral("tls_handshake");
-        case WsErrorKind::websocket: return QStringLiteral("websocket");
-        case WsErrorKind::socket: return QStringLiteral("socket");
-        case WsErrorKind::http: return QStringLiteral("http");
-        case WsErrorKind::other: return QStringLiteral("other");
+        case WsErrorKind::timeout:
+            return QStringLiteral("timeout");
+        case WsErrorKind::tlsHandshake:
+            return QStringLiteral("tls_handshake");
+        case WsErrorKind::websocket:
+            return QStringLiteral("websocket");
+        case WsErrorKind::socket:
+            return QStringLiteral("socket");
+        case WsErrorKind::http:
+            return QStringLiteral("http");
+        case WsErrorKind::other:
+            return QStringLiteral("other");
     }
     return QStringLiteral("other");
 }

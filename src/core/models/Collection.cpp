@@ -17,7 +17,8 @@ void CollectionBase::readFrom(const Json& map, const std::function<void(const Js
     mid = json::text(map, "mid");
     const Json* list = rec::present(map, "items");
     if (!list) return;
-    if (!list->is_array()) throw JsonTypeError(std::string("\"items\" must be a list, got ") + list->type_name());
+    if (!list->is_array())
+        throw JsonTypeError(std::string("\"items\" must be a list, got ") + list->type_name());
     for (const auto& item : *list) {
         if (!item.is_object())
             throw JsonTypeError(std::string("list item must be an object, got ") + item.type_name());

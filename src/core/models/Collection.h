@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,8 +12,8 @@
 // The part of a collection record that does not depend on its item kind.
 class CollectionBase {
 public:
-    std::optional<int64_t> c;    // "_c": version counter as the module last reported it
-    std::optional<QString> t;    // "t": "dins", "douts", "sensors", "scenes", "groups", "acs", "ifts", "scheds"
+    std::optional<int64_t> c;  // "_c": version counter as the module last reported it
+    std::optional<QString> t;  // "t": "dins", "douts", "sensors", "scenes", "groups", "acs", "ifts", "scheds"
     std::optional<QString> mid;  // "mid"
 
     // The version counter, 0 when unset.

@@ -79,7 +79,8 @@ SecuritySystemConfig SecuritySystemConfig::copyWith(std::optional<int64_t> pin) 
 
 std::optional<ConfigM> ConfigM::fromMap2(const Json& map) {
     if (map.is_null()) return std::nullopt;
-    if (!map.is_object()) throw JsonTypeError(std::string("configuration must be an object, got ") + map.type_name());
+    if (!map.is_object())
+        throw JsonTypeError(std::string("configuration must be an object, got ") + map.type_name());
     ConfigM c;
     c.mid = json::text(map, "mid");
     if (!c.mid || c.mid->isEmpty() || !rec::present(map, "type"))
@@ -208,24 +209,46 @@ ConfigM ConfigM::copyWith(const ConfigM& ch) const {
 
 // Security entries and settings have no value equality: the shared pointers compare as instances.
 bool ConfigM::operator==(const ConfigM& o) const {
-    return mid == o.mid && type == o.type && mac == o.mac && nodeName == o.nodeName && tarno_min == o.tarno_min &&
-           tarno_max == o.tarno_max && tarno_vol == o.tarno_vol && tarno_type == o.tarno_type &&
-           network == o.network && v == o.v && hv == o.hv && relays == o.relays && inputs == o.inputs &&
-           relayCount == o.relayCount && config_flags == o.config_flags &&
-           dashboard_purpose == o.dashboard_purpose && timezoneOffsetSeconds == o.timezoneOffsetSeconds &&
-           sched_enabled == o.sched_enabled && modbus_slave_enabled == o.modbus_slave_enabled &&
+    return mid == o.mid && type == o.type && mac == o.mac && nodeName == o.nodeName &&
+           tarno_min == o.tarno_min && tarno_max == o.tarno_max && tarno_vol == o.tarno_vol &&
+           tarno_type == o.tarno_type && network == o.network && v == o.v && hv == o.hv &&
+           relays == o.relays && inputs == o.inputs && relayCount == o.relayCount &&
+           config_flags == o.config_flags && dashboard_purpose == o.dashboard_purpose &&
+           timezoneOffsetSeconds == o.timezoneOffsetSeconds && sched_enabled == o.sched_enabled &&
+           modbus_slave_enabled == o.modbus_slave_enabled &&
            security_system_enabled == o.security_system_enabled && mqtt_enabled == o.mqtt_enabled &&
-           remote_transport == o.remote_transport && sssensors == o.sssensors &&
-           rfcodes == o.rfcodes && ssc == o.ssc && v_c == o.v_c;
+           remote_transport == o.remote_transport && sssensors == o.sssensors && rfcodes == o.rfcodes &&
+           ssc == o.ssc && v_c == o.v_c;
 }
 
 size_t ConfigM::hashCode() const {
     return rec::Hasher()
-        .add(mid).add(type).add(mac).add(nodeName).add(tarno_min).add(tarno_max).add(tarno_vol).add(tarno_type)
-        .add(network).add(v).add(hv).add(relays).add(inputs).add(relayCount).add(config_flags)
-        .add(dashboard_purpose).add(timezoneOffsetSeconds).add(sched_enabled).add(modbus_slave_enabled)
-        .add(security_system_enabled).add(mqtt_enabled).add(remote_transport).add(sssensors).add(rfcodes)
-        .add(ssc).add(v_c)
+        .add(mid)
+        .add(type)
+        .add(mac)
+        .add(nodeName)
+        .add(tarno_min)
+        .add(tarno_max)
+        .add(tarno_vol)
+        .add(tarno_type)
+        .add(network)
+        .add(v)
+        .add(hv)
+        .add(relays)
+        .add(inputs)
+        .add(relayCount)
+        .add(config_flags)
+        .add(dashboard_purpose)
+        .add(timezoneOffsetSeconds)
+        .add(sched_enabled)
+        .add(modbus_slave_enabled)
+        .add(security_system_enabled)
+        .add(mqtt_enabled)
+        .add(remote_transport)
+        .add(sssensors)
+        .add(rfcodes)
+        .add(ssc)
+        .add(v_c)
         .value();
 }
 

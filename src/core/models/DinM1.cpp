@@ -18,7 +18,8 @@ Json DinM1::toMap() const {
 }
 
 QString DinM1::toString() const {
-    return QStringLiteral("{id: %1, name: %2, icon: %3, type: %4, boundOutputId: %5, inverted: %6, inching_time_s: %7}")
-        .arg(rec::str(id), rec::str(name), rec::str(icon), QString::number(type.code()), rec::str(boundOutputId),
-             rec::str(inverted), rec::str(inching_time_s));
+    return QStringLiteral(
+               "{id: %1, name: %2, icon: %3, type: %4, boundOutputId: %5, inverted: %6, inching_time_s: %7}")
+        .arg(rec::str(id), rec::str(name), rec::str(icon), QString::number(type.code()),
+             rec::str(boundOutputId), rec::str(inverted), rec::str(inching_time_s));
 }

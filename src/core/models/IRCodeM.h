@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -12,22 +11,22 @@
 // keys, writes short keys only (the id under "id").
 class IRCodeM final {
 public:
-    std::optional<int64_t> id;          // "i" / "id"
-    std::optional<QString> name;        // "n" / "name"
-    std::optional<QString> device;      // "dev" / "device"
-    int64_t hash = 0;                   // "hash" / "h"
-    std::optional<int64_t> ts;          // "ts"
-    std::optional<QString> protocol;    // "p" / "protocol"
-    std::optional<int64_t> decodeType;  // "pt" / "decodeType"
-    std::optional<int64_t> bits;        // "bits"
-    std::optional<QString> value;       // "v" / "value"
-    std::optional<int64_t> address;     // "a" / "address"
-    std::optional<int64_t> command;     // "c" / "command"
-    std::optional<int64_t> rawLen;      // "rl" / "rawLen"
-    std::optional<int64_t> freqKHz;     // "frq" / "freqKHz": carrier frequency in kHz
-    bool rep = false;                   // "rep": repeat
-    bool ovf = false;                   // "ovf": overflow
-    bool ac = false;                    // "ac"
+    std::optional<int64_t> id;                // "i" / "id"
+    std::optional<QString> name;              // "n" / "name"
+    std::optional<QString> device;            // "dev" / "device"
+    int64_t hash = 0;                         // "hash" / "h"
+    std::optional<int64_t> ts;                // "ts"
+    std::optional<QString> protocol;          // "p" / "protocol"
+    std::optional<int64_t> decodeType;        // "pt" / "decodeType"
+    std::optional<int64_t> bits;              // "bits"
+    std::optional<QString> value;             // "v" / "value"
+    std::optional<int64_t> address;           // "a" / "address"
+    std::optional<int64_t> command;           // "c" / "command"
+    std::optional<int64_t> rawLen;            // "rl" / "rawLen"
+    std::optional<int64_t> freqKHz;           // "frq" / "freqKHz": carrier frequency in kHz
+    bool rep = false;                         // "rep": repeat
+    bool ovf = false;                         // "ovf": overflow
+    bool ac = false;                          // "ac"
     std::optional<std::vector<int64_t>> raw;  // "raw"
 
     // Never fails: unreadable values stay unset (the hash 0).

@@ -44,7 +44,8 @@ Json InputM::toMap() const {
 }
 
 QString InputM::toString() const {
-    return QStringLiteral("InputM{name: %1, icon: %2, type: %3, boundOutputId: %4, inverted: %5, inching_time_s: %6}")
+    return QStringLiteral(
+               "InputM{name: %1, icon: %2, type: %3, boundOutputId: %4, inverted: %5, inching_time_s: %6}")
         .arg(rec::str(name), rec::str(icon), type.name(), rec::str(boundOutputId), rec::str(inverted),
              rec::str(inching_time_s));
 }
@@ -55,5 +56,12 @@ bool InputM::operator==(const InputM& o) const {
 }
 
 size_t InputM::hashCode() const {
-    return rec::Hasher().add(name).add(icon).add(type).add(boundOutputId).add(inverted).add(inching_time_s).value();
+    return rec::Hasher()
+        .add(name)
+        .add(icon)
+        .add(type)
+        .add(boundOutputId)
+        .add(inverted)
+        .add(inching_time_s)
+        .value();
 }

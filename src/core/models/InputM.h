@@ -24,12 +24,12 @@ private:
 // protocol-1 input (DinM1) carries the same fields under the same keys, plus its id.
 class InputM {
 public:
-    std::optional<QString> name;                // "n"
-    std::optional<int64_t> icon;                // "ic": icon code, kept as read
-    ISwitchType type = ISwitchType::DETACHED;   // "t"
-    std::optional<int64_t> boundOutputId;       // "o"
-    std::optional<int64_t> inverted;            // "inv"
-    std::optional<int64_t> inching_time_s;      // "it"
+    std::optional<QString> name;               // "n"
+    std::optional<int64_t> icon;               // "ic": icon code, kept as read
+    ISwitchType type = ISwitchType::DETACHED;  // "t"
+    std::optional<int64_t> boundOutputId;      // "o"
+    std::optional<int64_t> inverted;           // "inv"
+    std::optional<int64_t> inching_time_s;     // "it"
 
     // Throws JsonTypeError on a value of the wrong kind or an unknown "t" code.
     static InputM fromMap(const Json& map);

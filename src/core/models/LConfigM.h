@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 #include <vector>
 
@@ -28,9 +27,9 @@ public:
 // One delivery method of a direct notification rule: "dsms" an SMS, "dcal" a call.
 class DirectNotifMethodM final {
 public:
-    std::optional<QString> m;  // "m"
-    std::vector<QString> u;    // "u": phone numbers, digits only, no repeats
-    std::optional<int64_t> du; // "du": call duration
+    std::optional<QString> m;   // "m"
+    std::vector<QString> u;     // "u": phone numbers, digits only, no repeats
+    std::optional<int64_t> du;  // "du": call duration
 
     // Never fails: malformed entries are skipped.
     static DirectNotifMethodM fromMap(const Json& map);
@@ -41,8 +40,8 @@ public:
 // One direct notification rule of a module: an event kind and its delivery methods.
 class DirectNotifRuleM final {
 public:
-    std::optional<QString> t;              // "t": event kind
-    std::vector<DirectNotifMethodM> ms;    // "ms"
+    std::optional<QString> t;            // "t": event kind
+    std::vector<DirectNotifMethodM> ms;  // "ms"
 
     // Never fails: malformed entries are skipped.
     static DirectNotifRuleM fromMap(const Json& map);
@@ -55,28 +54,28 @@ public:
 // rules. A record carries only what its builder set, and writes only that.
 class LConfigM final {
 public:
-    std::optional<QString> ssid;      // "ssid"
-    std::optional<QString> password;  // "password": Wi-Fi password
-    std::optional<QString> baseIp;    // "baseIp"
-    std::optional<QString> ips;       // "ips": static address ("" removes it)
-    std::optional<QString> ipg;       // "ipg": gateway of the static address
-    std::optional<int64_t> isAp;      // "isAp": 1 access point, 0 station
-    std::optional<QString> token;     // "token": cloud token ("local" turns cloud access off)
-    std::optional<QString> tokenm;    // "tokenm"
-    std::optional<int64_t> msb;       // "msb": Modbus slave baud rate
-    std::optional<int64_t> msi;       // "msi": Modbus slave id
+    std::optional<QString> ssid;         // "ssid"
+    std::optional<QString> password;     // "password": Wi-Fi password
+    std::optional<QString> baseIp;       // "baseIp"
+    std::optional<QString> ips;          // "ips": static address ("" removes it)
+    std::optional<QString> ipg;          // "ipg": gateway of the static address
+    std::optional<int64_t> isAp;         // "isAp": 1 access point, 0 station
+    std::optional<QString> token;        // "token": cloud token ("local" turns cloud access off)
+    std::optional<QString> tokenm;       // "tokenm"
+    std::optional<int64_t> msb;          // "msb": Modbus slave baud rate
+    std::optional<int64_t> msi;          // "msi": Modbus slave id
     std::optional<RemoteConnection> rc;  // "rc"; set when the record carried one
-    std::optional<int64_t> mqe;       // "mqe": MQTT enabled
-    std::optional<QString> mqs;       // "mqs": MQTT server
-    std::optional<int64_t> mqo;       // "mqo"
-    std::optional<QString> mqu;       // "mqu": MQTT user
-    std::optional<QString> mqp;       // "mqp": MQTT password
-    std::optional<QString> wp;        // "wp": local web password
-    std::optional<int64_t> nm;        // "nm"
-    std::optional<int64_t> rt;        // "rt"
+    std::optional<int64_t> mqe;          // "mqe": MQTT enabled
+    std::optional<QString> mqs;          // "mqs": MQTT server
+    std::optional<int64_t> mqo;          // "mqo"
+    std::optional<QString> mqu;          // "mqu": MQTT user
+    std::optional<QString> mqp;          // "mqp": MQTT password
+    std::optional<QString> wp;           // "wp": local web password
+    std::optional<int64_t> nm;           // "nm"
+    std::optional<int64_t> rt;           // "rt"
     // The two lists compare as instances, not element by element.
-    std::shared_ptr<std::vector<SimUserM>> susers;          // "susers"
-    std::shared_ptr<std::vector<DirectNotifRuleM>> dnotifs; // "dnotifs"
+    std::shared_ptr<std::vector<SimUserM>> susers;           // "susers"
+    std::shared_ptr<std::vector<DirectNotifRuleM>> dnotifs;  // "dnotifs"
 
     // Throws JsonTypeError for a value of the wrong kind under a text or integer key; malformed
     // list entries are skipped.

@@ -6,16 +6,16 @@
 #include "utils/Json.h"
 
 namespace {
-constexpr CodeEntry kModuleTypes[] = {{1, "SIM"},    {2, "K7W"},   {5, "TARNO"}, {6, "PL5X"},
+constexpr CodeEntry kModuleTypes[] = {{1, "SIM"},   {2, "K7W"},    {5, "TARNO"}, {6, "PL5X"},
                                       {255, "END"}, {51, "QNTRA"}, {7, "ZT9"},   {20, "HM9"}};
 constexpr CodeEntry kTarnoTypes[] = {{0, "NA"}, {1, "CUBIC"}, {2, "CYL_VER"}, {3, "CYL_HOR"}};
 constexpr CodeEntry kRemoteConnections[] = {{0, "undefined"}, {1, "disabled"}, {2, "enabled"}};
 constexpr CodeEntry kEventTypes[] = {
-    {0, "NA"},           {1, "DOUT_CHANGE"},     {2, "OBJECT_CHANGE"},          {3, "DIN_CHANGE"},
-    {4, "ESP_BOOT"},     {5, "ESP_REBOOT"},      {6, "ESP_ONLINE"},             {7, "ESP_OFFLINE"},
-    {8, "SCHED_RUN"},    {9, "SCHED_RECOVERY"},  {10, "IFTT_RUN"},              {11, "IFTT_CLOUD_SMS_FAILED"},
-    {12, "SCENE_RUN"},   {13, "SS_ARM"},         {14, "SS_DISARM"},             {15, "SS_TRG"},
-    {16, "SS_SON"},      {17, "SS_SOF"},         {18, "DEBUG"}};
+    {0, "NA"},         {1, "DOUT_CHANGE"},    {2, "OBJECT_CHANGE"}, {3, "DIN_CHANGE"},
+    {4, "ESP_BOOT"},   {5, "ESP_REBOOT"},     {6, "ESP_ONLINE"},    {7, "ESP_OFFLINE"},
+    {8, "SCHED_RUN"},  {9, "SCHED_RECOVERY"}, {10, "IFTT_RUN"},     {11, "IFTT_CLOUD_SMS_FAILED"},
+    {12, "SCENE_RUN"}, {13, "SS_ARM"},        {14, "SS_DISARM"},    {15, "SS_TRG"},
+    {16, "SS_SON"},    {17, "SS_SOF"},        {18, "DEBUG"}};
 }  // namespace
 
 const ModuleType ModuleType::SIM{0}, ModuleType::K7W{1}, ModuleType::TARNO{2}, ModuleType::PL5X{3},
@@ -32,7 +32,8 @@ const TarnoType TarnoType::NA{0}, TarnoType::CUBIC{1}, TarnoType::CYL_VER{2}, Ta
 const CodeEntry* TarnoType::entries() { return kTarnoTypes; }
 int TarnoType::count() { return static_cast<int>(std::size(kTarnoTypes)); }
 
-const RemoteConnection RemoteConnection::undefined{0}, RemoteConnection::disabled{1}, RemoteConnection::enabled{2};
+const RemoteConnection RemoteConnection::undefined{0}, RemoteConnection::disabled{1},
+    RemoteConnection::enabled{2};
 const CodeEntry* RemoteConnection::entries() { return kRemoteConnections; }
 int RemoteConnection::count() { return static_cast<int>(std::size(kRemoteConnections)); }
 

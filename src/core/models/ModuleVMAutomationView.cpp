@@ -1,9 +1,9 @@
 #include "models/ModuleVMAutomationView.h"
 
+#include "automation/ScheduleM.h"
 #include "models/ModuleVM.h"
 #include "models/SceneM.h"
 #include "models/security/SSSensor.h"
-#include "automation/ScheduleM.h"
 
 namespace {
 

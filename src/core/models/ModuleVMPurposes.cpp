@@ -2,10 +2,10 @@
 #include <QStringList>
 #include <initializer_list>
 
+#include "automation/ScheduleM.h"
 #include "models/GroupM.h"
 #include "models/ModuleVM.h"
 #include "models/SceneM.h"
-#include "automation/ScheduleM.h"
 
 namespace {
 

@@ -31,4 +31,6 @@ QString RFCodeM::displayName() const {
     return code ? QStringLiteral("RF %1").arg(*code) : QStringLiteral("RF");
 }
 
-size_t RFCodeM::hashCode() const { return rec::Hasher().add(code).add(rid).add(name).add(device).add(hidden).value(); }
+size_t RFCodeM::hashCode() const {
+    return rec::Hasher().add(code).add(rid).add(name).add(device).add(hidden).value();
+}

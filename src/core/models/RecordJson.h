@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -113,11 +112,18 @@ private:
     static size_t of(const QString& v) { return qHash(v); }
     static size_t of(UtcTime v) { return std::hash<int64_t>{}(v.time_since_epoch().count()); }
     template <class T>
-    static size_t of(const std::shared_ptr<T>& p) { return std::hash<const void*>{}(p.get()); }
+    static size_t of(const std::shared_ptr<T>& p) {
+        return std::hash<const void*>{}(p.get());
+    }
     template <class T>
-    static size_t of(const T& v) requires requires { v.hashCode(); } { return v.hashCode(); }
+    static size_t of(const T& v) requires requires {
+        v.hashCode();
+    }
+    { return v.hashCode(); }
     template <class T>
-    static size_t of(const std::optional<T>& v) { return v ? of(*v) + 1u : 0u; }
+    static size_t of(const std::optional<T>& v) {
+        return v ? of(*v) + 1u : 0u;
+    }
     template <class T>
     static size_t of(const std::vector<T>& v) {
         size_t h = v.size();

@@ -53,10 +53,19 @@ QString RelayM::toString() const {
 }
 
 bool RelayM::operator==(const RelayM& o) const {
-    return name == o.name && thresh == o.thresh && hyst == o.hyst && ac == o.ac && icon == o.icon && d == o.d &&
-           off_delay == o.off_delay && inverted == o.inverted;
+    return name == o.name && thresh == o.thresh && hyst == o.hyst && ac == o.ac && icon == o.icon &&
+           d == o.d && off_delay == o.off_delay && inverted == o.inverted;
 }
 
 size_t RelayM::hashCode() const {
-    return rec::Hasher().add(name).add(thresh).add(hyst).add(ac).add(icon).add(d).add(off_delay).add(inverted).value();
+    return rec::Hasher()
+        .add(name)
+        .add(thresh)
+        .add(hyst)
+        .add(ac)
+        .add(icon)
+        .add(d)
+        .add(off_delay)
+        .add(inverted)
+        .value();
 }

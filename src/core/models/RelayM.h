@@ -23,11 +23,11 @@ private:
 // Settings of one output of a protocol-0 module (an entry of the configuration's "relays").
 class RelayM final {
 public:
-    std::optional<QString> name;    // "n"
-    std::optional<int64_t> icon;    // "ic": icon code, kept as read (CIcon maps it to a picture)
-    std::optional<double> thresh;   // "thr"
-    std::optional<double> hyst;     // "hys"
-    AutoCont_t ac = AutoCont_t::OFF;  // "ac"
+    std::optional<QString> name;       // "n"
+    std::optional<int64_t> icon;       // "ic": icon code, kept as read (CIcon maps it to a picture)
+    std::optional<double> thresh;      // "thr"
+    std::optional<double> hyst;        // "hys"
+    AutoCont_t ac = AutoCont_t::OFF;   // "ac"
     std::optional<int64_t> inverted;   // "inv"
     std::optional<int64_t> d;          // "d", written back unchanged
     std::optional<int64_t> off_delay;  // "off_delay"

@@ -26,7 +26,8 @@ SceneM SceneM::fromMap(const Json& map) {
     s.id = json::strictInt(map, "i");
     s.name = json::text(map, "n");
     s.enabled = json::strictInt(map, "e");
-    if (const Json* o = rec::present(map, "o")) s.outputs = *json::tolist<SceneOutputM>(*o, &SceneOutputM::fromMap);
+    if (const Json* o = rec::present(map, "o"))
+        s.outputs = *json::tolist<SceneOutputM>(*o, &SceneOutputM::fromMap);
     return s;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 #include "models/Document.h"
@@ -26,8 +25,8 @@ public:
 // A scene of a protocol-1 module: a named set of output states run at once ("scenes" collection).
 class SceneM final : public Document {
 public:
-    std::optional<QString> name;     // "n"
-    std::optional<int64_t> enabled;  // "e": 1 enabled
+    std::optional<QString> name;        // "n"
+    std::optional<int64_t> enabled;     // "e": 1 enabled
     std::vector<SceneOutputM> outputs;  // "o"
 
     // Throws JsonTypeError on a value of the wrong kind.

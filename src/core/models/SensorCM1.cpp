@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QStringList>
-
 #include <iterator>
 
 #include "models/RecordJson.h"
@@ -64,16 +63,26 @@ int SensorType_t::count() { return static_cast<int>(std::size(kTypes)); }
 
 QString SensorType_t::toStringFa(int64_t code) {
     switch (code) {
-        case 0: return QCoreApplication::translate("SensorType_t", "Unknown");
-        case 1: return QCoreApplication::translate("SensorType_t", "Temperature & Humidity");
-        case 2: return QCoreApplication::translate("SensorType_t", "Temperature");
-        case 3: return QCoreApplication::translate("SensorType_t", "Humidity");
-        case 4: return QCoreApplication::translate("SensorType_t", "Distance");
-        case 5: return QStringLiteral("%");
-        case 6: return QCoreApplication::translate("SensorType_t", "Liter");
-        case 7: return QStringLiteral("pw");
-        case 50: return QCoreApplication::translate("SensorType_t", "Test");
-        default: return QStringLiteral("?%1").arg(code);
+        case 0:
+            return QCoreApplication::translate("SensorType_t", "Unknown");
+        case 1:
+            return QCoreApplication::translate("SensorType_t", "Temperature & Humidity");
+        case 2:
+            return QCoreApplication::translate("SensorType_t", "Temperature");
+        case 3:
+            return QCoreApplication::translate("SensorType_t", "Humidity");
+        case 4:
+            return QCoreApplication::translate("SensorType_t", "Distance");
+        case 5:
+            return QStringLiteral("%");
+        case 6:
+            return QCoreApplication::translate("SensorType_t", "Liter");
+        case 7:
+            return QStringLiteral("pw");
+        case 50:
+            return QCoreApplication::translate("SensorType_t", "Test");
+        default:
+            return QStringLiteral("?%1").arg(code);
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 #include "models/CodeTable.h"
@@ -10,8 +9,8 @@
 // Kind of a sensor or of one of its value channels.
 class SensorType_t final : public CodeTable<SensorType_t> {
 public:
-    static const SensorType_t NA, TemperatureHumidity, Temperature, Humidity, WaterLevel_raw, WaterLevel_percent,
-        WaterLevel_liter, WaterLevel_power, Test;
+    static const SensorType_t NA, TemperatureHumidity, Temperature, Humidity, WaterLevel_raw,
+        WaterLevel_percent, WaterLevel_liter, WaterLevel_power, Test;
 
     // Nothing or a code outside the table gives nothing.
     static std::optional<SensorType_t> fromInt(std::optional<int64_t> code) { return find(code); }
@@ -45,15 +44,15 @@ private:
 // One value channel of a sensor configuration. Its id is neither read nor written.
 class SensorValue final : public Document {
 public:
-    std::optional<QString> name;        // "n"
-    std::optional<double> value;        // "v": current value
-    std::optional<SensorType_t> type;   // "t"
-    std::optional<int64_t> m;           // "m": value pattern of a virtual value
-    std::optional<double> lo;           // "lo": low bound
-    std::optional<double> hi;           // "hi": high bound
-    std::optional<double> d;            // "d": step
-    std::optional<double> p;            // "p": period
-    std::optional<double> j;            // "j": noise
+    std::optional<QString> name;       // "n"
+    std::optional<double> value;       // "v": current value
+    std::optional<SensorType_t> type;  // "t"
+    std::optional<int64_t> m;          // "m": value pattern of a virtual value
+    std::optional<double> lo;          // "lo": low bound
+    std::optional<double> hi;          // "hi": high bound
+    std::optional<double> d;           // "d": step
+    std::optional<double> p;           // "p": period
+    std::optional<double> j;           // "j": noise
 
     static SensorValue fromMap(const Json& map);
     Json toMap() const override;
@@ -95,18 +94,18 @@ public:
 // One item of a module's "sensors" collection.
 class SensorCM1 final : public Document {
 public:
-    std::optional<SensorConstrainData> cd;  // "cd"
-    std::optional<QString> name;            // "n"
-    std::optional<SensorType_t> type;       // "t"
-    std::optional<SensorSubtype_t> subtype; // "st"
-    std::optional<int64_t> p;               // "p" (a virtual sensor carries 50)
-    std::optional<int64_t> s;               // "s": configured status code
-    std::optional<int64_t> cl;              // "cl": configured local quality code
-    std::optional<int64_t> cr;              // "cr": configured remote quality code
-    std::optional<int64_t> pe;              // "pe": configured pulse error flag
+    std::optional<SensorConstrainData> cd;           // "cd"
+    std::optional<QString> name;                     // "n"
+    std::optional<SensorType_t> type;                // "t"
+    std::optional<SensorSubtype_t> subtype;          // "st"
+    std::optional<int64_t> p;                        // "p" (a virtual sensor carries 50)
+    std::optional<int64_t> s;                        // "s": configured status code
+    std::optional<int64_t> cl;                       // "cl": configured local quality code
+    std::optional<int64_t> cr;                       // "cr": configured remote quality code
+    std::optional<int64_t> pe;                       // "pe": configured pulse error flag
     std::optional<std::vector<SensorValue>> values;  // "values"
-    std::optional<LutData> lut;             // "lut", only when an object
-    std::optional<TarnoData> tarno;         // "tarno", only when an object
+    std::optional<LutData> lut;                      // "lut", only when an object
+    std::optional<TarnoData> tarno;                  // "tarno", only when an object
 
     // The item parser of the "sensors" collection; throws JsonTypeError on a value of the wrong kind.
     static SensorCM1 fromMap(const Json& map);

@@ -1,7 +1,6 @@
 #include "models/SensorSM1.h"
 
 #include <QCoreApplication>
-
 #include <iterator>
 
 #include "models/RecordJson.h"
@@ -25,8 +24,9 @@ constexpr int kPercent[] = {0, 0, 20, 40, 60, 80, 100};
 using Status = SensorState_Status;
 using Quality = SensorState_ConnectionQuality;
 
-const Status Status::sensorStateStatusNA{0}, Status::sensorStateStatusOK{1}, Status::sensorStateStatusError{2},
-    Status::sensorStateStatusNotConnected{3}, Status::sensorStateStatusNotFound{4};
+const Status Status::sensorStateStatusNA{0}, Status::sensorStateStatusOK{1},
+    Status::sensorStateStatusError{2}, Status::sensorStateStatusNotConnected{3},
+    Status::sensorStateStatusNotFound{4};
 const CodeEntry* Status::entries() { return kStatus; }
 int Status::count() { return static_cast<int>(std::size(kStatus)); }
 
@@ -68,11 +68,16 @@ QString SensorState2::toStringFa() const {
     if (conRemote == Quality::sensorStateConnectionQuality0)
         return QCoreApplication::translate("SensorState2", "Remote Err");
     switch (status.code()) {
-        case 1: return QString();
-        case 2: return QCoreApplication::translate("SensorState2", "Error");
-        case 3: return QCoreApplication::translate("SensorState2", "Disconnected");
-        case 4: return QCoreApplication::translate("SensorState2", "Not Found");
-        default: return QCoreApplication::translate("SensorState2", "Unknown");
+        case 1:
+            return QString();
+        case 2:
+            return QCoreApplication::translate("SensorState2", "Error");
+        case 3:
+            return QCoreApplication::translate("SensorState2", "Disconnected");
+        case 4:
+            return QCoreApplication::translate("SensorState2", "Not Found");
+        default:
+            return QCoreApplication::translate("SensorState2", "Unknown");
     }
 }
 
@@ -97,7 +102,8 @@ SensorSM1 SensorSM1::fromMap(const Json& map) {
         if (v.is_null()) {
             s.values.emplace_back();
         } else {
-            if (!v.is_number()) throw JsonTypeError(std::string("sensor value must be a number, got ") + v.type_name());
+            if (!v.is_number())
+                throw JsonTypeError(std::string("sensor value must be a number, got ") + v.type_name());
             s.values.emplace_back(v.get<double>());
         }
     }

@@ -6,14 +6,15 @@
 #include "utils/Json.h"
 
 namespace {
-constexpr CodeEntry kFlags[] = {{0, "Init"},       {1, "Board_Err0"}, {2, "Not_Connected"},
+constexpr CodeEntry kFlags[] = {{0, "Init"},       {1, "Board_Err0"},  {2, "Not_Connected"},
                                 {3, "Bad_Sensor"}, {4, "Bad_Sensor2"}, {5, "OK_normal"},
-                                {6, "OK_near"},    {7, "Board_Err1"}, {8, "Modbus_err"}};
+                                {6, "OK_near"},    {7, "Board_Err1"},  {8, "Modbus_err"}};
 }  // namespace
 
-const TarnoDataFlag_t TarnoDataFlag_t::Init{0}, TarnoDataFlag_t::Board_Err0{1}, TarnoDataFlag_t::Not_Connected{2},
-    TarnoDataFlag_t::Bad_Sensor{3}, TarnoDataFlag_t::Bad_Sensor2{4}, TarnoDataFlag_t::OK_normal{5},
-    TarnoDataFlag_t::OK_near{6}, TarnoDataFlag_t::Board_Err1{7}, TarnoDataFlag_t::Modbus_err{8};
+const TarnoDataFlag_t TarnoDataFlag_t::Init{0}, TarnoDataFlag_t::Board_Err0{1},
+    TarnoDataFlag_t::Not_Connected{2}, TarnoDataFlag_t::Bad_Sensor{3}, TarnoDataFlag_t::Bad_Sensor2{4},
+    TarnoDataFlag_t::OK_normal{5}, TarnoDataFlag_t::OK_near{6}, TarnoDataFlag_t::Board_Err1{7},
+    TarnoDataFlag_t::Modbus_err{8};
 const CodeEntry* TarnoDataFlag_t::entries() { return kFlags; }
 int TarnoDataFlag_t::count() { return static_cast<int>(std::size(kFlags)); }
 
@@ -23,7 +24,8 @@ std::optional<StateM> StateM::fromMap(const Json& map) {
     StateM s;
     s.mid = json::text(map, "mid");
     if (!s.mid) throw JsonTypeError("state needs a text \"mid\"");
-    if (s.mid->isEmpty()) throw JsonTypeError(json::toStd(QStringLiteral("invalid state ") + json::toLogText(map)));
+    if (s.mid->isEmpty())
+        throw JsonTypeError(json::toStd(QStringLiteral("invalid state ") + json::toLogText(map)));
     s.t = json::text(map, "t");
     s.rssi = json::truncInt(map, "rssi");
     s.simStrength = json::truncInt(map, "simStrength");
@@ -48,7 +50,8 @@ std::optional<StateM> StateM::fromMap(const Json& map) {
     s.updateCount = json::truncInt(map, "updateCount");
     s.sss = SSState::fromValue(json::strictInt(map, "sss"));
     s.ssr = SSRuntimeState::fromValue(json::strictInt(map, "ssr"));
-    if (const Json* v = rec::present(map, "sensors")) s.sensors = json::tolist<SensorSM1>(*v, &SensorSM1::fromMap);
+    if (const Json* v = rec::present(map, "sensors"))
+        s.sensors = json::tolist<SensorSM1>(*v, &SensorSM1::fromMap);
     s.offline = json::flag(map, "offline");
     s.v_s = json::truncInt(map, "v_s");
     s.v_i = json::truncInt(map, "v_i");
@@ -105,17 +108,40 @@ Json StateM::toMap() const {
 // and scenes take no part in equality.
 bool StateM::operator==(const StateM& o) const {
     return mid == o.mid && rssi == o.rssi && simStrength == o.simStrength && sim_status == o.sim_status &&
-           status == o.status && douts == o.douts && dins == o.dins && sensor0 == o.sensor0 && tmpr == o.tmpr &&
-           hmdt == o.hmdt && ip == o.ip && eip == o.eip && mac == o.mac && time == o.time && name == o.name &&
-           v_c == o.v_c && timedOut == o.timedOut && uptime == o.uptime && uat == o.uat && sensors == o.sensors &&
-           offline == o.offline && sss == o.sss && ssr == o.ssr && v_groups == o.v_groups && v_acs == o.v_acs &&
-           updateCount == o.updateCount;
+           status == o.status && douts == o.douts && dins == o.dins && sensor0 == o.sensor0 &&
+           tmpr == o.tmpr && hmdt == o.hmdt && ip == o.ip && eip == o.eip && mac == o.mac && time == o.time &&
+           name == o.name && v_c == o.v_c && timedOut == o.timedOut && uptime == o.uptime && uat == o.uat &&
+           sensors == o.sensors && offline == o.offline && sss == o.sss && ssr == o.ssr &&
+           v_groups == o.v_groups && v_acs == o.v_acs && updateCount == o.updateCount;
 }
 
 size_t StateM::hashCode() const {
     return rec::Hasher()
-        .add(mid).add(rssi).add(simStrength).add(sim_status).add(status).add(douts).add(dins).add(sensor0)
-        .add(tmpr).add(hmdt).add(ip).add(eip).add(mac).add(time).add(name).add(v_c).add(timedOut).add(uptime)
-        .add(uat).add(sensors).add(offline).add(sss).add(ssr).add(v_groups).add(v_acs).add(updateCount)
+        .add(mid)
+        .add(rssi)
+        .add(simStrength)
+        .add(sim_status)
+        .add(status)
+        .add(douts)
+        .add(dins)
+        .add(sensor0)
+        .add(tmpr)
+        .add(hmdt)
+        .add(ip)
+        .add(eip)
+        .add(mac)
+        .add(time)
+        .add(name)
+        .add(v_c)
+        .add(timedOut)
+        .add(uptime)
+        .add(uat)
+        .add(sensors)
+        .add(offline)
+        .add(sss)
+        .add(ssr)
+        .add(v_groups)
+        .add(v_acs)
+        .add(updateCount)
         .value();
 }

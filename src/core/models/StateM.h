@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 #include "models/CodeTable.h"
@@ -27,34 +26,34 @@ private:
 // A module's live state as it pushes it and as the "states" store keeps it.
 class StateM final {
 public:
-    std::optional<QString> mid;                    // "mid", required and not empty when read
-    std::optional<QString> t;                      // "t": "state" marks a protocol-1 state
-    std::optional<int64_t> rssi;                   // "rssi"
-    std::optional<int64_t> simStrength;            // "simStrength"
-    std::optional<int64_t> sim_status;             // "sim_status": SIM status flag word
-    std::optional<int64_t> status;                 // "s": status flag word
-    std::optional<int64_t> douts;                  // "douts": bit i = output i on
-    std::optional<int64_t> dins;                   // "dins": bit i = input i active
-    std::optional<double> sensor0;                 // "sensor0": built-in level sensor reading
-    std::optional<TarnoDataFlag_t> sensor0_flag;   // "sensor0_flag"
-    std::optional<int64_t> sensor0_pwr;            // "sensor0_pwr"
-    std::optional<double> tmpr;                    // "tmpr"
-    std::optional<double> hmdt;                    // "hmdt"
-    std::optional<QString> ip;                     // "ip"
-    std::optional<QString> eip;                    // "eip"
-    std::optional<QString> mac;                    // "mac"
-    std::optional<int64_t> time;                   // "time": the module's clock, in seconds
-    std::optional<QString> name;                   // "name"
-    std::optional<int64_t> v_c;                    // "v_c": configuration version counter
-    std::optional<bool> timedOut;                  // "timedOut"
-    std::optional<int64_t> uptime;                 // "uptime"
-    std::optional<UtcTime> uat;                    // "uat": when received or patched
-    std::optional<int64_t> updateCount;            // "updateCount"
-    std::optional<SSState> sss;                    // "sss": arming mode
-    std::optional<SSRuntimeState> ssr;             // "ssr": alarm status
-    std::optional<std::vector<SensorSM1>> sensors; // "sensors"
-    std::optional<bool> offline;                   // "offline"
-    std::optional<int64_t> v_s;                    // collection version counters
+    std::optional<QString> mid;                     // "mid", required and not empty when read
+    std::optional<QString> t;                       // "t": "state" marks a protocol-1 state
+    std::optional<int64_t> rssi;                    // "rssi"
+    std::optional<int64_t> simStrength;             // "simStrength"
+    std::optional<int64_t> sim_status;              // "sim_status": SIM status flag word
+    std::optional<int64_t> status;                  // "s": status flag word
+    std::optional<int64_t> douts;                   // "douts": bit i = output i on
+    std::optional<int64_t> dins;                    // "dins": bit i = input i active
+    std::optional<double> sensor0;                  // "sensor0": built-in level sensor reading
+    std::optional<TarnoDataFlag_t> sensor0_flag;    // "sensor0_flag"
+    std::optional<int64_t> sensor0_pwr;             // "sensor0_pwr"
+    std::optional<double> tmpr;                     // "tmpr"
+    std::optional<double> hmdt;                     // "hmdt"
+    std::optional<QString> ip;                      // "ip"
+    std::optional<QString> eip;                     // "eip"
+    std::optional<QString> mac;                     // "mac"
+    std::optional<int64_t> time;                    // "time": the module's clock, in seconds
+    std::optional<QString> name;                    // "name"
+    std::optional<int64_t> v_c;                     // "v_c": configuration version counter
+    std::optional<bool> timedOut;                   // "timedOut"
+    std::optional<int64_t> uptime;                  // "uptime"
+    std::optional<UtcTime> uat;                     // "uat": when received or patched
+    std::optional<int64_t> updateCount;             // "updateCount"
+    std::optional<SSState> sss;                     // "sss": arming mode
+    std::optional<SSRuntimeState> ssr;              // "ssr": alarm status
+    std::optional<std::vector<SensorSM1>> sensors;  // "sensors"
+    std::optional<bool> offline;                    // "offline"
+    std::optional<int64_t> v_s;                     // collection version counters
     std::optional<int64_t> v_i;
     std::optional<int64_t> v_douts;
     std::optional<int64_t> v_dins;

@@ -1,7 +1,6 @@
 #include "models/UserModel.h"
 
 #include <QHashFunctions>
-
 #include <stdexcept>
 
 #include "utils/Json.h"
@@ -40,7 +39,8 @@ std::optional<UserModel> UserModel::fromMap(const Json& map) {
     u.avatar = textOf(map, "avatar");
     u.token = textOf(map, "token");
     if (auto l = textOf(map, "locale")) u.locale = normalizeAccountLocale(*l);
-    if (auto it = map.find("hasPassword"); it != map.end() && it->is_boolean()) u.hasPassword = it->get<bool>();
+    if (auto it = map.find("hasPassword"); it != map.end() && it->is_boolean())
+        u.hasPassword = it->get<bool>();
     return u;
 }
 
@@ -73,7 +73,8 @@ QString UserModel::toString() const {
     return QStringLiteral("UserModel(uid: %1, displayName: %2, locale: %3, hasPassword: %4, token: %5)")
         .arg(uid.value_or(QStringLiteral("none")), displayName.value_or(QStringLiteral("none")),
              locale.value_or(QStringLiteral("none")),
-             hasPassword ? (*hasPassword ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("none"),
+             hasPassword ? (*hasPassword ? QStringLiteral("true") : QStringLiteral("false"))
+                         : QStringLiteral("none"),
              token ? QStringLiteral("<hidden>") : QStringLiteral("none"));
 }
 

@@ -62,12 +62,15 @@ QString toIso(UtcTime t) {
     const year_month_day ymd{day};
     const hh_mm_ss<microseconds> tod{t - day};
     const int y = static_cast<int>(ymd.year());
-    QString out = (y >= 0 && y <= 9999) ? QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'))
-                                        : QStringLiteral("%1%2").arg(y < 0 ? "-" : "+").arg(std::abs(y), 6, 10, QLatin1Char('0'));
+    QString out =
+        (y >= 0 && y <= 9999)
+            ? QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'))
+            : QStringLiteral("%1%2").arg(y < 0 ? "-" : "+").arg(std::abs(y), 6, 10, QLatin1Char('0'));
     const auto two = [](long v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     out += QLatin1Char('-') + two(static_cast<unsigned>(ymd.month())) + QLatin1Char('-') +
-           two(static_cast<unsigned>(ymd.day())) + QLatin1Char('T') + two(tod.hours().count()) + QLatin1Char(':') +
-           two(tod.minutes().count()) + QLatin1Char(':') + two(tod.seconds().count()) + QLatin1Char('.');
+           two(static_cast<unsigned>(ymd.day())) + QLatin1Char('T') + two(tod.hours().count()) +
+           QLatin1Char(':') + two(tod.minutes().count()) + QLatin1Char(':') + two(tod.seconds().count()) +
+           QLatin1Char('.');
     const long long us = tod.subseconds().count();
     out += us % 1000 == 0 ? QStringLiteral("%1").arg(us / 1000, 3, 10, QLatin1Char('0'))
                           : QStringLiteral("%1").arg(us, 6, 10, QLatin1Char('0'));
@@ -77,7 +80,8 @@ QString toIso(UtcTime t) {
 UtcTime fromQDateTime(const QDateTime& t) { return UtcTime{milliseconds{t.toMSecsSinceEpoch()}}; }
 
 QDateTime toQDateTime(UtcTime t) {
-    return QDateTime::fromMSecsSinceEpoch(floor<milliseconds>(t).time_since_epoch().count(), QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(floor<milliseconds>(t).time_since_epoch().count(),
+                                          QTimeZone::utc());
 }
 
 UtcTime now() { return UtcTime{milliseconds{Clock::nowMs()}}; }

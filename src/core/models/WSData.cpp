@@ -13,6 +13,6 @@ QString WSData::toString() const {
     if (header && payload)
         return QStringLiteral("WSData(header: ") + partText(header) + QStringLiteral(", payload: ") +
                partText(payload) + QLatin1Char(')');
-    return QStringLiteral("WSData(params: ") + partText(params) + QStringLiteral(", method: ") + rec::str(method) +
-           QStringLiteral(", srcIp: ") + rec::str(srcIp) + QLatin1Char(')');
+    return QStringLiteral("WSData(params: ") + partText(params) + QStringLiteral(", method: ") +
+           rec::str(method) + QStringLiteral(", srcIp: ") + rec::str(srcIp) + QLatin1Char(')');
 }

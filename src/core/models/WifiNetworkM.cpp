@@ -16,7 +16,8 @@ QString cleanSsid(const Json& v) {
 
 std::vector<WifiNetworkM> WifiNetworkM::fromRpcResponse(const Json& reply) {
     const Json* status = rec::present(reply, "status");
-    if ((status && status->is_string() && status->get<std::string>() == "error") || rec::present(reply, "error"))
+    if ((status && status->is_string() && status->get<std::string>() == "error") ||
+        rec::present(reply, "error"))
         throw std::runtime_error("Wi-Fi scan failed");
     const Json* params = rec::present(reply, "params");
     if (!params) return {};
@@ -34,12 +35,14 @@ std::vector<WifiNetworkM> WifiNetworkM::fromRpcResponse(const Json& reply) {
         if (n.ssid.isEmpty()) continue;
         n.rssi = rec::looseInt(rec::present(item, "rssi")).value_or(-100);
         n.encryption = rec::looseInt(rec::present(item, "encryption"));
-        auto same = std::find_if(out.begin(), out.end(), [&](const WifiNetworkM& k) { return k.ssid == n.ssid; });
+        auto same =
+            std::find_if(out.begin(), out.end(), [&](const WifiNetworkM& k) { return k.ssid == n.ssid; });
         if (same == out.end())
             out.push_back(n);
         else if (n.rssi > same->rssi)
             *same = n;
     }
-    std::stable_sort(out.begin(), out.end(), [](const WifiNetworkM& a, const WifiNetworkM& b) { return a.rssi > b.rssi; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const WifiNetworkM& a, const WifiNetworkM& b) { return a.rssi > b.rssi; });
     return out;
 }

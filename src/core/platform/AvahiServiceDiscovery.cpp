@@ -1,8 +1,8 @@
 // The system service discovery: the Avahi daemon through its client library, driven by the Qt
 // event loop (no threads). Builds without Avahi get a discovery that always fails.
-#include "platform/ServiceDiscovery.h"
-
 #include <stdexcept>
+
+#include "platform/ServiceDiscovery.h"
 
 #ifdef TAVIK_HAVE_AVAHI
 
@@ -11,13 +11,12 @@
 #include <avahi-common/error.h>
 #include <avahi-common/timeval.h>
 #include <avahi-common/watch.h>
+#include <sys/time.h>
 
 #include <QCoroTimer>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
-
-#include <sys/time.h>
 
 // The watch and timeout objects of the poll adapter below.
 struct AvahiWatch {
@@ -49,7 +48,8 @@ void applyWatchEvents(AvahiWatch* w) {
     w->write->setEnabled(w->wanted & AVAHI_WATCH_OUT);
 }
 
-AvahiWatch* watchNew(const AvahiPoll*, int fd, AvahiWatchEvent event, AvahiWatchCallback callback, void* userdata) {
+AvahiWatch* watchNew(const AvahiPoll*, int fd, AvahiWatchEvent event, AvahiWatchCallback callback,
+                     void* userdata) {
     auto* w = new AvahiWatch{fd, event, static_cast<AvahiWatchEvent>(0), callback, userdata};
     w->read = new QSocketNotifier(fd, QSocketNotifier::Read);
     w->write = new QSocketNotifier(fd, QSocketNotifier::Write);
@@ -87,7 +87,8 @@ void armTimeout(AvahiTimeout* t, const struct timeval* tv) {
     t->timer->start(usec > 0 ? static_cast<int>(usec / 1000) : 0);
 }
 
-AvahiTimeout* timeoutNew(const AvahiPoll*, const struct timeval* tv, AvahiTimeoutCallback callback, void* userdata) {
+AvahiTimeout* timeoutNew(const AvahiPoll*, const struct timeval* tv, AvahiTimeoutCallback callback,
+                         void* userdata) {
     auto* t = new AvahiTimeout{new QTimer(), callback, userdata};
     t->timer->setSingleShot(true);
     QObject::connect(t->timer, &QTimer::timeout, t->timer, [t] { t->callback(t, t->userdata); });
@@ -106,7 +107,8 @@ void timeoutFree(AvahiTimeout* t) {
 
 // One browse: the poll adapter, the client, the browser and what was found.
 struct Browse {
-    AvahiPoll poll{nullptr, watchNew, watchUpdate, watchGetEvents, watchFree, timeoutNew, timeoutUpdate, timeoutFree};
+    AvahiPoll poll{nullptr,   watchNew,   watchUpdate,   watchGetEvents,
+                   watchFree, timeoutNew, timeoutUpdate, timeoutFree};
     AvahiClient* client = nullptr;
     AvahiServiceBrowser* browser = nullptr;
     std::vector<ServiceDiscovery::Found> found;
@@ -123,9 +125,9 @@ void onClient(AvahiClient* c, AvahiClientState state, void* userdata) {
     if (state == AVAHI_CLIENT_FAILURE) b->error = QString::fromUtf8(avahi_strerror(avahi_client_errno(c)));
 }
 
-void onResolved(AvahiServiceResolver* r, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event, const char* name,
-                const char*, const char*, const char* host, const AvahiAddress* address, uint16_t, AvahiStringList*,
-                AvahiLookupResultFlags, void* userdata) {
+void onResolved(AvahiServiceResolver* r, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
+                const char* name, const char*, const char*, const char* host, const AvahiAddress* address,
+                uint16_t, AvahiStringList*, AvahiLookupResultFlags, void* userdata) {
     auto* b = static_cast<Browse*>(userdata);
     if (event == AVAHI_RESOLVER_FOUND) {
         ServiceDiscovery::Found f;
@@ -142,7 +144,8 @@ void onResolved(AvahiServiceResolver* r, AvahiIfIndex, AvahiProtocol, AvahiResol
 }
 
 void onBrowsed(AvahiServiceBrowser*, AvahiIfIndex iface, AvahiProtocol protocol, AvahiBrowserEvent event,
-               const char* name, const char* type, const char* domain, AvahiLookupResultFlags, void* userdata) {
+               const char* name, const char* type, const char* domain, AvahiLookupResultFlags,
+               void* userdata) {
     auto* b = static_cast<Browse*>(userdata);
     if (event == AVAHI_BROWSER_FAILURE) {
         b->error = QString::fromUtf8(avahi_strerror(avahi_client_errno(b->client)));
@@ -159,10 +162,12 @@ public:
         int err = 0;
         b->client = avahi_client_new(&b->poll, static_cast<AvahiClientFlags>(0), onClient, b.get(), &err);
         if (!b->client) throw std::runtime_error(std::string("Avahi client failed: ") + avahi_strerror(err));
-        b->browser = avahi_service_browser_new(b->client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, type.toUtf8().constData(),
-                                               nullptr, static_cast<AvahiLookupFlags>(0), onBrowsed, b.get());
+        b->browser =
+            avahi_service_browser_new(b->client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, type.toUtf8().constData(),
+                                      nullptr, static_cast<AvahiLookupFlags>(0), onBrowsed, b.get());
         if (!b->browser)
-            throw std::runtime_error(std::string("Avahi browse failed: ") + avahi_strerror(avahi_client_errno(b->client)));
+            throw std::runtime_error(std::string("Avahi browse failed: ") +
+                                     avahi_strerror(avahi_client_errno(b->client)));
         co_await QCoro::sleepFor(window);
         if (!b->error.isEmpty()) throw std::runtime_error(("Avahi browse failed: " + b->error).toStdString());
         co_return std::move(b->found);
@@ -171,7 +176,9 @@ public:
 
 }  // namespace
 
-std::unique_ptr<ServiceDiscovery> ServiceDiscovery::system() { return std::make_unique<AvahiServiceDiscovery>(); }
+std::unique_ptr<ServiceDiscovery> ServiceDiscovery::system() {
+    return std::make_unique<AvahiServiceDiscovery>();
+}
 
 #else
 
@@ -185,6 +192,8 @@ public:
 };
 }  // namespace
 
-std::unique_ptr<ServiceDiscovery> ServiceDiscovery::system() { return std::make_unique<UnavailableServiceDiscovery>(); }
+std::unique_ptr<ServiceDiscovery> ServiceDiscovery::system() {
+    return std::make_unique<UnavailableServiceDiscovery>();
+}
 
 #endif

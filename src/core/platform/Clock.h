@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-
 #include <cstdint>
 
 // The one source of "now". Tests move time with setFake()/advance(); product code never reads

@@ -11,7 +11,8 @@ UdpDatagramSocket::UdpDatagramSocket() : _socket(std::make_unique<QUdpSocket>())
 UdpDatagramSocket::~UdpDatagramSocket() = default;
 
 bool UdpDatagramSocket::bind(const QHostAddress& host, quint16 port, int ttl) {
-    if (!_socket->bind(host, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) return false;
+    if (!_socket->bind(host, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+        return false;
     _socket->setSocketOption(QAbstractSocket::MulticastTtlOption, QVariant(ttl));
     return true;
 }

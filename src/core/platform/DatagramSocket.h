@@ -4,7 +4,6 @@
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QObject>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,8 +32,9 @@ Q_SIGNALS:
 
 // Makes a bound socket: the host to bind (none for the wildcard), the port, whether address and port
 // reuse were asked for, and the multicast TTL asked for. Returns null when the socket cannot bind.
-using DatagramSocketFactory = std::function<std::unique_ptr<DatagramSocket>(
-    const std::optional<QString>& host, quint16 port, bool reuseAddress, bool reusePort, std::optional<int> ttl)>;
+using DatagramSocketFactory =
+    std::function<std::unique_ptr<DatagramSocket>(const std::optional<QString>& host, quint16 port,
+                                                  bool reuseAddress, bool reusePort, std::optional<int> ttl)>;
 
 // A DatagramSocket over a QUdpSocket.
 class UdpDatagramSocket final : public DatagramSocket {

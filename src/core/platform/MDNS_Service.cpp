@@ -34,19 +34,25 @@ QString MDNSClient::mid() const {
     return m.remove(QStringLiteral("tavik-"));
 }
 
-QString MDNSClient::toString() const { return QLatin1Char('{') + mid() + QStringLiteral(" @ ") + ip + QLatin1Char('}'); }
+QString MDNSClient::toString() const {
+    return QLatin1Char('{') + mid() + QStringLiteral(" @ ") + ip + QLatin1Char('}');
+}
 
-QCoro::Task<std::vector<MDNSClient>> MDNS_Service::scan_clients(std::chrono::milliseconds window, Platform platform) {
+QCoro::Task<std::vector<MDNSClient>> MDNS_Service::scan_clients(std::chrono::milliseconds window,
+                                                                Platform platform) {
     std::exception_ptr failure;
     try {
-        auto discovery = platform.discovery ? platform.discovery : std::shared_ptr<ServiceDiscovery>(ServiceDiscovery::system());
+        auto discovery = platform.discovery ? platform.discovery
+                                            : std::shared_ptr<ServiceDiscovery>(ServiceDiscovery::system());
         co_return co_await _scanWithNsd(window, discovery);
     } catch (...) {
         failure = std::current_exception();
     }
-    LogA::w(QStringLiteral("NSD scan failed on Windows, falling back to multicast DNS: ") + describeError(failure));
-    co_return co_await _scanWithMulticastDns(window, platform.socketFactory ? platform.socketFactory
-                                                                            : DatagramSocketFactory(&defaultSocketFactory));
+    LogA::w(QStringLiteral("NSD scan failed on Windows, falling back to multicast DNS: ") +
+            describeError(failure));
+    co_return co_await _scanWithMulticastDns(window, platform.socketFactory
+                                                         ? platform.socketFactory
+                                                         : DatagramSocketFactory(&defaultSocketFactory));
 }
 
 QCoro::Task<std::vector<MDNSClient>> MDNS_Service::_scanWithNsd(std::chrono::milliseconds window,
@@ -62,8 +68,9 @@ QCoro::Task<std::vector<MDNSClient>> MDNS_Service::_scanWithNsd(std::chrono::mil
     for (const auto& service : reports) {
         const auto ip = _serviceIp(service);
         if (!ip) continue;
-        LogA::logIfChanged(QStringLiteral("mdns:") + service.name, *ip,
-                           QStringLiteral("NSD found: name=") + service.name + QStringLiteral(", addr=") + *ip);
+        LogA::logIfChanged(
+            QStringLiteral("mdns:") + service.name, *ip,
+            QStringLiteral("NSD found: name=") + service.name + QStringLiteral(", addr=") + *ip);
         found.put(*ip, service.name.isEmpty() ? QStringLiteral("unknown") : service.name);
     }
     co_return found.take();
@@ -114,8 +121,9 @@ QHostAddress MDNS_Service::_normalizeDatagramBindHost(const QVariant& host) {
     return QHostAddress(text);
 }
 
-std::unique_ptr<DatagramSocket> MDNS_Service::defaultSocketFactory(const std::optional<QString>& host, quint16 port,
-                                                                   bool, bool, std::optional<int> ttl) {
+std::unique_ptr<DatagramSocket> MDNS_Service::defaultSocketFactory(const std::optional<QString>& host,
+                                                                   quint16 port, bool, bool,
+                                                                   std::optional<int> ttl) {
     auto socket = std::make_unique<UdpDatagramSocket>();
     const QHostAddress bindHost = _normalizeDatagramBindHost(host ? QVariant(*host) : QVariant());
     if (!socket->bind(bindHost, port, ttl.value_or(1))) return nullptr;

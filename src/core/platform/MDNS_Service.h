@@ -4,7 +4,6 @@
 #include <QHostAddress>
 #include <QString>
 #include <QVariant>
-
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -39,7 +38,8 @@ public:
     };
 
     // Found instances, at most one per address (the later report wins).
-    static QCoro::Task<std::vector<MDNSClient>> scan_clients(std::chrono::milliseconds window, Platform platform = {});
+    static QCoro::Task<std::vector<MDNSClient>> scan_clients(std::chrono::milliseconds window,
+                                                             Platform platform = {});
     static QCoro::Task<std::vector<MDNSClient>> _scanWithNsd(std::chrono::milliseconds window,
                                                              std::shared_ptr<ServiceDiscovery> discovery);
     static QCoro::Task<std::vector<MDNSClient>> _scanWithMulticastDns(std::chrono::milliseconds window,
@@ -47,9 +47,9 @@ public:
 
     // The socket factory of the multicast DNS client: binds to the normalized host and the port with
     // address reuse on and port reuse off, and the TTL asked for (1 when none).
-    static std::unique_ptr<DatagramSocket> defaultSocketFactory(const std::optional<QString>& host, quint16 port,
-                                                                bool reuseAddress, bool reusePort,
-                                                                std::optional<int> ttl);
+    static std::unique_ptr<DatagramSocket> defaultSocketFactory(const std::optional<QString>& host,
+                                                                quint16 port, bool reuseAddress,
+                                                                bool reusePort, std::optional<int> ttl);
     // None, "", "0.0.0.0" and any IPv4 address become the IPv4 wildcard; anything else is kept.
     static QHostAddress _normalizeDatagramBindHost(const QVariant& host);
     // The first IPv4 address of a found service, else its host; none when that is empty.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -28,7 +27,7 @@ public:
         e.ptr = std::shared_ptr<void>(instance.release(), [](void* p) { delete static_cast<T*>(p); });
         e.permanent = permanent;
         put(std::type_index(typeid(T)), tag, std::move(e));
-        if constexpr (requires(T& t) { t.onRegistered(); }) raw->onRegistered();
+        if constexpr (requires(T & t) { t.onRegistered(); }) raw->onRegistered();
         return raw;
     }
 
@@ -53,8 +52,9 @@ public:
     template <class T>
     T& get(const QString& tag = {}) const {
         void* p = find(std::type_index(typeid(T)), tag);
-        if (!p) throw NotRegisteredError(std::string("Service not registered: ") + typeid(T).name() +
-                                         (tag.isEmpty() ? "" : " tag " + tag.toStdString()));
+        if (!p)
+            throw NotRegisteredError(std::string("Service not registered: ") + typeid(T).name() +
+                                     (tag.isEmpty() ? "" : " tag " + tag.toStdString()));
         return *static_cast<T*>(p);
     }
 

@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QDateTime>
-
 #include <optional>
 
 // The app lock's bookkeeping. No lock exists on this desktop platform: the service always reports

@@ -8,7 +8,9 @@
 
 StorageService& StorageService::I() { return Registry::I().get<StorageService>(); }
 
-QCoro::Task<void> StorageService::init() { _default = co_await PrefContainer::open(QStringLiteral("app_storage")); }
+QCoro::Task<void> StorageService::init() {
+    _default = co_await PrefContainer::open(QStringLiteral("app_storage"));
+}
 
 QCoro::Task<PrefContainer*> StorageService::box() {
     if (!_box) _box = co_await PrefContainer::open(QStringLiteral("ws_hub"));

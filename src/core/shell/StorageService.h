@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 

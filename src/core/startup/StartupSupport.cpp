@@ -1,8 +1,8 @@
 #include "startup/StartupSupport.h"
 
-#include "utils/Async.h"
-
 #include <QRegularExpression>
+
+#include "utils/Async.h"
 
 QString startupSupportCode(const QString& stage) {
     static const QRegularExpression other(QStringLiteral("[^A-Z0-9]+"));
@@ -28,4 +28,3 @@ QString startupErrorDetails(const std::exception_ptr& error) {
     const QString text = describeError(error, &type);
     return startupErrorDetails(text, type);
 }
-

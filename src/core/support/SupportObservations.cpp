@@ -3,10 +3,10 @@
 #include <QDateTime>
 
 #include "db/IDb.h"
-#include "platform/Clock.h"
-#include "registry/Registry.h"
 #include "link/ModuleLinkFacts.h"
 #include "link/WsHub.h"
+#include "platform/Clock.h"
+#include "registry/Registry.h"
 #include "utils/Json.h"
 
 namespace {

@@ -1,16 +1,17 @@
 #include "utils/Json.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "utils/LogA.h"
 
 namespace json {
 
-QString toQString(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString toQString(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 std::string toStd(const QString& s) { return s.toStdString(); }
 
 Json parse(const QByteArray& bytes) {
@@ -172,10 +173,12 @@ std::optional<int64_t> toIntV0(const Json& v) {
     qlonglong n = 0;
     if (body.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         const QStringView hex = body.mid(2);
-        if (hex.isEmpty() || hex.startsWith(QLatin1Char('+')) || hex.startsWith(QLatin1Char('-'))) return std::nullopt;
+        if (hex.isEmpty() || hex.startsWith(QLatin1Char('+')) || hex.startsWith(QLatin1Char('-')))
+            return std::nullopt;
         n = hex.toLongLong(&ok, 16);
     } else {
-        if (body.isEmpty() || body.startsWith(QLatin1Char('+')) || body.startsWith(QLatin1Char('-'))) return std::nullopt;
+        if (body.isEmpty() || body.startsWith(QLatin1Char('+')) || body.startsWith(QLatin1Char('-')))
+            return std::nullopt;
         n = body.toLongLong(&ok, 10);
     }
     if (!ok) return std::nullopt;
@@ -246,10 +249,14 @@ private:
 
 QString PeerJson::describe() const {
     switch (failure) {
-        case PeerJsonFailure::none: return {};
-        case PeerJsonFailure::tooLarge: return QStringLiteral("larger than %1 bytes").arg(kPeerMaxBytes);
-        case PeerJsonFailure::tooDeep: return QStringLiteral("nested deeper than %1 levels").arg(kPeerMaxDepth);
-        case PeerJsonFailure::malformed: return error;
+        case PeerJsonFailure::none:
+            return {};
+        case PeerJsonFailure::tooLarge:
+            return QStringLiteral("larger than %1 bytes").arg(kPeerMaxBytes);
+        case PeerJsonFailure::tooDeep:
+            return QStringLiteral("nested deeper than %1 levels").arg(kPeerMaxDepth);
+        case PeerJsonFailure::malformed:
+            return error;
     }
     return {};
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -47,11 +45,11 @@ QString toLogText(const Json& value);
 // Readers of one key of an object, following the record reading rules:
 //  absent key or null -> nullopt; value of the wrong kind -> JsonTypeError.
 std::optional<QString> text(const Json& obj, const char* key);
-std::optional<int64_t> strictInt(const Json& obj, const char* key);      // integer only
-std::optional<int64_t> truncInt(const Json& obj, const char* key);       // integer or real, truncated
-std::optional<int64_t> lenientInt(const Json& obj, const char* key);     // + trimmed decimal text
-std::optional<double> real(const Json& obj, const char* key);            // integer or real
-std::optional<bool> flag(const Json& obj, const char* key);              // true / false only
+std::optional<int64_t> strictInt(const Json& obj, const char* key);   // integer only
+std::optional<int64_t> truncInt(const Json& obj, const char* key);    // integer or real, truncated
+std::optional<int64_t> lenientInt(const Json& obj, const char* key);  // + trimmed decimal text
+std::optional<double> real(const Json& obj, const char* key);         // integer or real
+std::optional<bool> flag(const Json& obj, const char* key);           // true / false only
 // Lenient flag of the conventions: booleans, numbers (non-zero = true), "true"/"1"/"false"/"0".
 std::optional<bool> lenientFlag(const Json& obj, const char* key);
 
@@ -75,7 +73,9 @@ Json realValue(double v);
 
 // Value or default helpers for readers that name a default.
 template <class T>
-T orDefault(const std::optional<T>& v, T d) { return v ? *v : d; }
+T orDefault(const std::optional<T>& v, T d) {
+    return v ? *v : d;
+}
 
 template <class T, class F>
 std::optional<std::vector<T>> tolist(const Json& v, F&& fromMap) {
@@ -84,7 +84,8 @@ std::optional<std::vector<T>> tolist(const Json& v, F&& fromMap) {
     std::vector<T> out;
     out.reserve(v.size());
     for (const auto& item : v) {
-        if (!item.is_object()) throw JsonTypeError(std::string("list item must be an object, got ") + item.type_name());
+        if (!item.is_object())
+            throw JsonTypeError(std::string("list item must be an object, got ") + item.type_name());
         out.push_back(fromMap(item));
     }
     return out;
@@ -124,7 +125,8 @@ struct PeerJson {
 // Parses a peer's text within the limits (the same strict JSON as parse()).
 PeerJson parsePeerJson(const char* data, qsizetype size, int maxDepth = kPeerMaxDepth,
                        qsizetype maxBytes = kPeerMaxBytes);
-PeerJson parsePeerJson(const QByteArray& bytes, int maxDepth = kPeerMaxDepth, qsizetype maxBytes = kPeerMaxBytes);
+PeerJson parsePeerJson(const QByteArray& bytes, int maxDepth = kPeerMaxDepth,
+                       qsizetype maxBytes = kPeerMaxBytes);
 // The value alone: discarded when the text is malformed or beyond the limits. Text beyond the limits
 // also writes one short warning naming `from` (what the text is, e.g. "local reply from <address>").
 Json parsePeer(const QByteArray& bytes, const QString& from);

@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
-
 #include <optional>
 
 #include "utils/JsonFwd.h"

@@ -1,9 +1,9 @@
 #include "utils/Utils.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
 #include <QSysInfo>
-#include <QCoreApplication>
 
 #include "utils/HttpError.h"
 #include "utils/Json.h"

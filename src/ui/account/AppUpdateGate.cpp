@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/DialogKit.h"
 #include "account/AppUpdatePolicyService.h"
+#include "dialogs/DialogKit.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "wids/Glyph.h"

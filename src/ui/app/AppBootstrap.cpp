@@ -148,13 +148,18 @@ QWidget* startupFailure(const QString& diagnostic) {
     diag->setObjectName(QStringLiteral("diagnostic"));
     diag->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     v->addWidget(diag);
-    v->addWidget(centred(QStringLiteral("Force-close and reopen the app. If this screen returns, send a screenshot to support."), 14));
+    v->addWidget(
+        centred(QStringLiteral(
+                    "Force-close and reopen the app. If this screen returns, send a screenshot to support."),
+                14));
     auto* copy = new QPushButton(QStringLiteral("Copy diagnostic details"));
     copy->setIcon(MaterialIcons::icon(QStringLiteral("content_copy"), QColor(0x1A, 0x6B, 0x4D), 18));
     copy->setObjectName(QStringLiteral("copyDiagnostic"));
-    copy->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #707973;border-radius:20px;padding:8px 20px;"
-                                       "color:#1A6B4D;background:transparent;}QPushButton:hover{background:#E3EFE8;}"));
-    QObject::connect(copy, &QPushButton::clicked, copy, [diagnostic] { QApplication::clipboard()->setText(diagnostic); });
+    copy->setStyleSheet(
+        QStringLiteral("QPushButton{border:1px solid #707973;border-radius:20px;padding:8px 20px;"
+                       "color:#1A6B4D;background:transparent;}QPushButton:hover{background:#E3EFE8;}"));
+    QObject::connect(copy, &QPushButton::clicked, copy,
+                     [diagnostic] { QApplication::clipboard()->setText(diagnostic); });
     v->addWidget(copy, 0, Qt::AlignHCenter);
     return screenFrame(content);
 }
@@ -162,7 +167,10 @@ QWidget* startupFailure(const QString& diagnostic) {
 }  // namespace
 
 AppBootstrap::AppBootstrap(Routine routine, RootBuilder rootBuilder, ErrorReporter reporter, QWidget* parent)
-    : QWidget(parent), _routine(std::move(routine)), _rootBuilder(std::move(rootBuilder)), _reporter(std::move(reporter)) {
+    : QWidget(parent),
+      _routine(std::move(routine)),
+      _rootBuilder(std::move(rootBuilder)),
+      _reporter(std::move(reporter)) {
     auto* layout = new QStackedLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     redraw();

@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QString>
 #include <QWidget>
-
 #include <exception>
 #include <functional>
 #include <memory>

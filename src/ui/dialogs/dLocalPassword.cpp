@@ -12,11 +12,11 @@
 #include <exception>
 
 #include "dialogs/DialogKit.h"
+#include "shell/ShellUtils.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
 #include "utils/LogA.h"
-#include "shell/ShellUtils.h"
 #include "utils/Utils.h"
 #include "wids/AppNavigator.h"
 #include "wids/FormFields.h"

@@ -1,7 +1,6 @@
 #include "models/security/SSSensor.h"
 
 #include <QCoreApplication>
-
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -38,25 +37,34 @@ SSSensorType SSSensorType::fromValue(int64_t code) {
 
 QString SSSensorType::toStringFa() const {
     switch (code()) {
-        case 0: return QCoreApplication::translate("SSSensorType", "Wired");
-        case 1: return QCoreApplication::translate("SSSensorType", "Wireless");
-        default: return QCoreApplication::translate("SSSensorType", "Remote");
+        case 0:
+            return QCoreApplication::translate("SSSensorType", "Wired");
+        case 1:
+            return QCoreApplication::translate("SSSensorType", "Wireless");
+        default:
+            return QCoreApplication::translate("SSSensorType", "Remote");
     }
 }
 
 QString SSSensorType::description() const {
     switch (code()) {
-        case 0: return QCoreApplication::translate("SSSensorType", "Connected via cable to the module input");
-        case 1: return QCoreApplication::translate("SSSensorType", "RF wireless sensor (433MHz)");
-        default: return QCoreApplication::translate("SSSensorType", "RF remote control for arming/disarming");
+        case 0:
+            return QCoreApplication::translate("SSSensorType", "Connected via cable to the module input");
+        case 1:
+            return QCoreApplication::translate("SSSensorType", "RF wireless sensor (433MHz)");
+        default:
+            return QCoreApplication::translate("SSSensorType", "RF remote control for arming/disarming");
     }
 }
 
 SSSensorType::ColorRole SSSensorType::colorRole() const {
     switch (code()) {
-        case 0: return ColorRole::Tertiary;
-        case 1: return ColorRole::Primary;
-        default: return ColorRole::Secondary;
+        case 0:
+            return ColorRole::Tertiary;
+        case 1:
+            return ColorRole::Primary;
+        default:
+            return ColorRole::Secondary;
     }
 }
 
@@ -80,14 +88,22 @@ std::vector<SSSensorZone> SSSensorZone::selectableValues(std::optional<SSSensorZ
 
 QString SSSensorZone::toLocalized() const {
     switch (code()) {
-        case 1: return QCoreApplication::translate("SSSensorZone", "Off");
-        case 2: return QCoreApplication::translate("SSSensorZone", "Perimeter");
-        case 4: return QCoreApplication::translate("SSSensorZone", "Interior");
-        case 7: return QCoreApplication::translate("SSSensorZone", "Fire 24h");
-        case 8: return QCoreApplication::translate("SSSensorZone", "Panic 24h");
-        case 9: return QCoreApplication::translate("SSSensorZone", "Water/Flood 24h");
-        case 10: return QCoreApplication::translate("SSSensorZone", "Tamper 24h");
-        default: return QCoreApplication::translate("SSSensorZone", "Unknown");
+        case 1:
+            return QCoreApplication::translate("SSSensorZone", "Off");
+        case 2:
+            return QCoreApplication::translate("SSSensorZone", "Perimeter");
+        case 4:
+            return QCoreApplication::translate("SSSensorZone", "Interior");
+        case 7:
+            return QCoreApplication::translate("SSSensorZone", "Fire 24h");
+        case 8:
+            return QCoreApplication::translate("SSSensorZone", "Panic 24h");
+        case 9:
+            return QCoreApplication::translate("SSSensorZone", "Water/Flood 24h");
+        case 10:
+            return QCoreApplication::translate("SSSensorZone", "Tamper 24h");
+        default:
+            return QCoreApplication::translate("SSSensorZone", "Unknown");
     }
 }
 
@@ -105,11 +121,16 @@ std::vector<SSRemoteAction> SSRemoteAction::selectableValues() { return {ArmAway
 
 QString SSRemoteAction::toLocalized() const {
     switch (code()) {
-        case 0: return QCoreApplication::translate("SSRemoteAction", "None");
-        case 2: return QCoreApplication::translate("SSRemoteAction", "Disarm");
-        case 4: return QCoreApplication::translate("SSRemoteAction", "Arm Stay");
-        case 5: return QCoreApplication::translate("SSRemoteAction", "Arm Away");
-        default: return QCoreApplication::translate("SSRemoteAction", "Undefined");
+        case 0:
+            return QCoreApplication::translate("SSRemoteAction", "None");
+        case 2:
+            return QCoreApplication::translate("SSRemoteAction", "Disarm");
+        case 4:
+            return QCoreApplication::translate("SSRemoteAction", "Arm Stay");
+        case 5:
+            return QCoreApplication::translate("SSRemoteAction", "Arm Away");
+        default:
+            return QCoreApplication::translate("SSRemoteAction", "Undefined");
     }
 }
 
@@ -167,7 +188,8 @@ SSSensor SSSensor::copyWith(const Changes& ch) const {
 
 QString SSSensor::toString() const {
     return QStringLiteral(
-               "SSSensor(name: %1, zone: %2, type: %3, remote_action: %4, night_active: %5, siren_enabled: %6, "
+               "SSSensor(name: %1, zone: %2, type: %3, remote_action: %4, night_active: %5, siren_enabled: "
+               "%6, "
                "chime_enabled: %7)")
         .arg(rec::str(name), nameOr(zone), type.name(), nameOr(remote_action), rec::str(night_active),
              rec::str(siren_enabled), rec::str(chime_enabled));

@@ -1,7 +1,6 @@
 #include "models/security/SSState.h"
 
 #include <QCoreApplication>
-
 #include <iterator>
 
 namespace {
@@ -15,11 +14,16 @@ int SSState::count() { return static_cast<int>(std::size(kStates)); }
 
 QString SSState::localizedLabel() const {
     switch (code()) {
-        case 1: return QCoreApplication::translate("SSState", "Off");
-        case 2: return QCoreApplication::translate("SSState", "Away");
-        case 3: return QCoreApplication::translate("SSState", "Stay");
-        case 4: return QCoreApplication::translate("SSState", "Night");
-        default: return QCoreApplication::translate("SSState", "Unknown");
+        case 1:
+            return QCoreApplication::translate("SSState", "Off");
+        case 2:
+            return QCoreApplication::translate("SSState", "Away");
+        case 3:
+            return QCoreApplication::translate("SSState", "Stay");
+        case 4:
+            return QCoreApplication::translate("SSState", "Night");
+        default:
+            return QCoreApplication::translate("SSState", "Unknown");
     }
 }
 
@@ -29,8 +33,11 @@ int SSRuntimeState::count() { return static_cast<int>(std::size(kRuntimeStates))
 
 QString SSRuntimeState::localizedLabel() const {
     switch (code()) {
-        case 7: return QCoreApplication::translate("SSRuntimeState", "Alarm");
-        case 8: return QCoreApplication::translate("SSRuntimeState", "Trouble");
-        default: return QCoreApplication::translate("SSRuntimeState", "Idle");
+        case 7:
+            return QCoreApplication::translate("SSRuntimeState", "Alarm");
+        case 8:
+            return QCoreApplication::translate("SSRuntimeState", "Trouble");
+        default:
+            return QCoreApplication::translate("SSRuntimeState", "Idle");
     }
 }
