@@ -54,18 +54,31 @@ bool flagIs(const Json& report, const char* key, bool value) {
 
 DataDao::DataDao(IDb& db) : _db(db) {}
 
-template <class T, class Parse>
-QCoro::Task<std::vector<T>> DataDao::queryKind(const char* kind, std::optional<QString> mid, Parse parse) {
+namespace {
+
+// The stored records of one kind, of one module when `mid` is given. Kept apart from the parsing so
+// that the reading is compiled once rather than once per record kind.
+QCoro::Task<std::vector<Json>> readKind(IDb& db, const char* kind, std::optional<QString> mid) {
     FilterData filter{{"t", kind}};
     if (!mid) {
-        const std::vector<Json> records = co_await _db.query(kStore, std::move(filter));
-        co_return daorecords::parseEach<T>(records, "DataDao", parse);
+        QCoro::Task<std::vector<Json>> all = db.query(kStore, std::move(filter));
+        co_return co_await std::move(all);
     }
     // One module's record of a kind is stored under "<mid>-<kind>": read by that key.
     filter.add("mid", json::toStd(*mid));
-    std::optional<Json> stored = co_await _db.doc(kStore, *mid + QLatin1Char('-') + QLatin1String(kind));
+    QCoro::Task<std::optional<Json>> one = db.doc(kStore, *mid + QLatin1Char('-') + QLatin1String(kind));
+    std::optional<Json> stored = co_await std::move(one);
     std::vector<Json> records;
     if (stored && filter.matches(*stored)) records.push_back(std::move(*stored));
+    co_return records;
+}
+
+}  // namespace
+
+template <class T, class Parse>
+QCoro::Task<std::vector<T>> DataDao::queryKind(const char* kind, std::optional<QString> mid, Parse parse) {
+    QCoro::Task<std::vector<Json>> read = readKind(_db, kind, std::move(mid));
+    const std::vector<Json> records = co_await std::move(read);
     co_return daorecords::parseEach<T>(records, "DataDao", parse);
 }
 
