@@ -3,6 +3,7 @@
 
 #include "app/AppBootstrap.h"
 #include "app/MyApp.h"
+#include "registry/Registry.h"
 #include "startup/Startup.h"
 #include "startup/StartupSupport.h"
 #include "utils/LogA.h"
@@ -43,15 +44,22 @@ int main(int argc, char** argv) {
     _configureLogging();
     g_defaultHandler = qInstallMessageHandler(messageHandler);
 
-    AppBootstrap bootstrap(
-        _initializeApplication, [] { return new MyApp; },
-        [](std::exception_ptr error, const QString& stack) {
-            QString type;
-            const QString text = describeError(error, &type);
-            LogA::e(QStringLiteral("Application startup failed"), type + QStringLiteral(": ") + text, stack);
-        });
-    bootstrap.setWindowTitle(QStringLiteral("TAVIK"));
-    bootstrap.resize(1100, 760);
-    bootstrap.show();
-    return app.exec();
+    int code = 0;
+    {
+        AppBootstrap bootstrap(
+            _initializeApplication, [] { return new MyApp; },
+            [](std::exception_ptr error, const QString& stack) {
+                QString type;
+                const QString text = describeError(error, &type);
+                LogA::e(QStringLiteral("Application startup failed"), type + QStringLiteral(": ") + text,
+                        stack);
+            });
+        bootstrap.setWindowTitle(QStringLiteral("TAVIK"));
+        bootstrap.resize(1100, 760);
+        bootstrap.show();
+        code = app.exec();
+    }
+    // The screens are gone; the services go now, newest first, while the application still exists.
+    Registry::I().shutdown();
+    return code;
 }

@@ -7,6 +7,7 @@
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
 #include "daos/StateDao.h"
+#include "db/DbCodec.h"
 #include "db/DocumentDb.h"
 #include "models/BStatM.h"
 #include "models/Collection.h"
@@ -251,6 +252,15 @@ TEST_F(ModuleDaosTest, PresenceKeepsTheNewestReport) {
     EXPECT_THROW(runTask(_datas.upsertBStat(Json::parse(R"({"online":true})"))), std::invalid_argument);
     EXPECT_THROW(runTask(_datas.upsertBStat(Json::parse(R"({"mid":"A1","_cnt":"7"})"))), JsonTypeError);
     EXPECT_EQ(stored("datas", "A1-bstat"), Json::parse(R"({"mid":"A1","online":false})"));
+
+    // A stored observation time far beyond the calendar (a damaged file) reads as absent rather
+    // than wrapping into an early time that any report would beat.
+    runTask(_db.deleteDocs("datas"));
+    Json farOff = Json::parse(R"({"mid":"A1","_cnt":3})");
+    farOff["observedAt"] = dbcodec::timestamp(dbcodec::Instant{31'556'952'000'000, 0});
+    runTask(_db.setData("datas", farOff, QStringLiteral("A1-bstat")));
+    EXPECT_FALSE(
+        runTask(_datas.upsertBStat(Json::parse(R"({"mid":"A1","observedAt":"2024-01-01T09:00:00Z"})"))));
 }
 
 // Two read-merge-writes of one module started together must both survive.

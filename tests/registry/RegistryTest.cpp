@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "registry/Registry.h"
 
@@ -39,3 +41,39 @@ TEST(Registry, RegistersLooksUpAndRunsHook) {
 }
 
 }  // namespace
+
+// A service built from another (a road from its hub) may still reach it while it is destroyed:
+// teardown at the registry's end runs newest first, whatever the types' order, replaced registrations
+// included.
+std::vector<std::string>* g_order = nullptr;
+
+struct Zeta {  // registered first, sorts last by name
+    ~Zeta() { g_order->push_back("zeta"); }
+};
+struct Alpha {
+    explicit Alpha(Registry& r) : registry(r) {}
+    ~Alpha() { g_order->push_back(registry.has<Zeta>() ? "alpha saw zeta" : "alpha without zeta"); }
+    Registry& registry;
+};
+struct Mid {
+    explicit Mid(std::string n) : name(std::move(n)) {}
+    ~Mid() { g_order->push_back(name); }
+    std::string name;
+};
+
+TEST(Registry, ShutdownDestroysNewestFirst) {
+    std::vector<std::string> order;
+    g_order = &order;
+    {
+        Registry r;
+        r.add(std::make_unique<Zeta>());
+        r.add(std::make_unique<Mid>("first mid"));
+        r.add(std::make_unique<Alpha>(r));
+        r.add(std::make_unique<Mid>("second mid"));  // replaces the lookup target, the first stays alive
+        EXPECT_EQ(r.get<Mid>().name, "second mid");
+    }
+    // The entry of Zeta is already out of the table while Alpha goes, so a late lookup finds nothing
+    // instead of an object being destroyed; nothing was destroyed twice by the destructor.
+    EXPECT_EQ(order, (std::vector<std::string>{"second mid", "alpha without zeta", "first mid", "zeta"}));
+    g_order = nullptr;
+}

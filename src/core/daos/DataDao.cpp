@@ -40,8 +40,12 @@ std::optional<UtcTime> observationTime(const Json& report) {
     const Json* v = field("observedAt");
     if (!v) v = field("uat");
     if (!v) return std::nullopt;
-    if (auto t = dbcodec::timestampOf(*v))
-        return UtcTime{std::chrono::seconds{t->secs}} + std::chrono::microseconds{t->nanos / 1000};
+    if (auto t = dbcodec::timestampOf(*v)) {
+        // A stored instant far outside the calendar's years reads as absent instead of wrapping.
+        const std::optional<int64_t> secs = utctime::secondsInRange(t->secs);
+        if (!secs) return std::nullopt;
+        return UtcTime{std::chrono::seconds{*secs}} + std::chrono::microseconds{t->nanos / 1000};
+    }
     if (v->is_string()) return utctime::parseIso(json::toQString(v->get_ref<const std::string&>()));
     return std::nullopt;
 }

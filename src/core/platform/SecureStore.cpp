@@ -162,7 +162,8 @@ QCoro::Task<QByteArray> SecureStore::obtainKey() {
             key = randomKey();
             QCoro::Task<bool> write = _keyring->writeKey(key);
             QCoro::Task<std::optional<bool>> written = keyringWithin(std::move(write), _keyringBound);
-            if ((co_await std::move(written)).value_or(false)) co_return key;
+            const std::optional<bool> stored = co_await std::move(written);
+            if (stored.value_or(false)) co_return key;
         }
     } else if (storeExists) {
         co_return QByteArray();

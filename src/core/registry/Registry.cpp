@@ -15,8 +15,7 @@ void Registry::put(std::type_index type, const QString& tag, Entry e) {
     if (it != _entries.end()) {
         // A second registration under the same key replaces the lookup target; the old instance is
         // kept alive so pointers held elsewhere stay valid until the process ends.
-        static std::vector<std::shared_ptr<void>> retired;
-        retired.push_back(it->second.ptr);
+        _retired.push_back(std::move(it->second));
         it->second = std::move(e);
         return;
     }
@@ -33,10 +32,15 @@ bool Registry::permanentFlag(std::type_index type, const QString& tag) const {
     return it != _entries.end() && it->second.permanent;
 }
 
-void Registry::clearForTests() {
-    std::vector<std::pair<unsigned long, std::shared_ptr<void>>> items;
-    for (auto& [k, e] : _entries) items.emplace_back(e.order, e.ptr);
+Registry::~Registry() { shutdown(); }
+
+void Registry::shutdown() {
+    std::vector<Entry> items = std::move(_retired);
+    _retired.clear();
+    for (auto& [k, e] : _entries) items.push_back(std::move(e));
     _entries.clear();
-    std::sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    for (auto& it : items) it.second.reset();
+    std::sort(items.begin(), items.end(), [](const Entry& a, const Entry& b) { return a.order > b.order; });
+    // One at a time, newest first; a destructor that looks a service up meanwhile finds nothing
+    // rather than a destroyed one.
+    for (Entry& e : items) e.ptr.reset();
 }

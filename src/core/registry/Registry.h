@@ -7,6 +7,7 @@
 #include <string>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
 // The one process-wide registry of long-lived services, keyed by type and an optional tag.
 // Registration is eager: the caller builds the instance and hands it over; entries live until the
@@ -73,8 +74,12 @@ public:
         return permanentFlag(std::type_index(typeid(T)), tag);
     }
 
-    // Tests only: drops every entry (newest first) so each test starts from an empty registry.
-    void clearForTests();
+    // Drops every entry, newest first, so a service never outlives one it was built from. The
+    // program calls it while the application object still exists; the destructor does it otherwise.
+    void shutdown();
+    // Tests only: the same, so each test starts from an empty registry.
+    void clearForTests() { shutdown(); }
+    ~Registry();
 
 private:
     struct Entry {
@@ -87,6 +92,7 @@ private:
     bool permanentFlag(std::type_index type, const QString& tag) const;
 
     std::map<std::pair<std::type_index, QString>, Entry> _entries;
+    std::vector<Entry> _retired;  // replaced registrations, kept alive for pointers held elsewhere
     unsigned long _counter = 0;
 };
 
