@@ -1,15 +1,28 @@
 // Opening and compacting the document database against the bare cost of reading the same file and
 // parsing its lines with the JSON library; and state writes (merge + append) across 100 modules.
 // Each database benchmark reports "x_parse": its time divided by the baseline's time in this run.
+//  - BM_FirstOpenInFreshProcess: the open as the program meets it at start, in a new process each
+//    time (this program started again with --first-open), against the bare read and parse done the
+//    same way;
+//  - BM_CompactionLongestBlock: the longest time the event loop waits for the next turn while a
+//    compaction runs ("max_block_ms"), with state writes going on meanwhile.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "daos/StateDao.h"
 #include "db/DocumentDb.h"
@@ -161,9 +174,113 @@ void BM_StateWrite100Modules(benchmark::State& state) {
 }
 BENCHMARK(BM_StateWrite100Modules);
 
+// Runs this program again to time one first open ("db") or one bare read and parse ("bare") of the
+// file, in a process that has done nothing else; the child prints the nanoseconds it took.
+double firstOpenSeconds(const QString& mode, const QString& path) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-open"), mode, path});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) return -1;
+    return child.readAllStandardOutput().trimmed().toDouble() / 1e9;
+}
+
+void BM_FirstOpenInFreshProcess(benchmark::State& state) {
+    const QString path = fixture(static_cast<int>(state.range(0))).path();
+    Ratio ratio;
+    for (auto _ : state) {
+        const double bare = firstOpenSeconds(QStringLiteral("bare"), path);
+        const double opened = firstOpenSeconds(QStringLiteral("db"), path);
+        if (bare <= 0 || opened <= 0) state.SkipWithError("the child process failed");
+        ratio.baseline += bare;
+        ratio.work += opened;
+        state.SetIterationTime(opened);
+    }
+    ratio.report(state);
+}
+BENCHMARK(BM_FirstOpenInFreshProcess)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first open of the child process; compaction is left out (the fixture's file needs none).
+int firstOpenChild(const QString& mode, const QString& path) {
+    QElapsedTimer t;
+    t.start();
+    if (mode == QLatin1String("bare")) {
+        benchmark::DoNotOptimize(readAndParse(path));
+    } else {
+        DocumentDb db(path);
+        db.openNow();
+        const qint64 ns = t.nsecsElapsed();
+        std::printf("%lld\n", static_cast<long long>(ns));
+        std::fflush(stdout);
+        std::_Exit(0);  // the database is never closed in the program: its teardown is left out
+    }
+    std::printf("%lld\n", static_cast<long long>(t.nsecsElapsed()));
+    return 0;
+}
+
+// A compaction in slices where the database has one; else the whole compaction at once.
+template <class Db>
+QCoro::Task<void> compactInSlices(Db* db, bool* done) {
+    QCoro::Task<void> compacting = db->compact();
+    co_await std::move(compacting);
+    *done = true;
+}
+template <class Db>
+void startCompaction(Db& db, bool& done) {
+    if constexpr (requires { db.compact(); }) {
+        compactInSlices(&db, &done);
+    } else {
+        db.compactNow();
+        done = true;
+    }
+}
+
+// While the database compacts, a zero timer measures each wait between two of its turns; state
+// writes go on every 20 turns. Before compaction ran in slices, the whole compaction was one block.
+void BM_CompactionLongestBlock(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("database.db"));
+    QFile::copy(fixture(static_cast<int>(state.range(0))).path(), path);
+    DocumentDb db(path);
+    db.openNow();
+    StateDao states(db);
+    double longest = 0, total = 0;
+    for (auto _ : state) {
+        QElapsedTimer whole;
+        whole.start();
+        bool done = false;
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
+        int turns = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
+            if (++turns % 20 == 0) {
+                StateM s = *StateM::fromMap(stateRecord(turns % 300));
+                states.setSnapshot(std::move(s), true, false);
+            }
+            sinceTurn.restart();
+        });
+        tick.start();
+        QTimer::singleShot(0, [&] {
+            sinceTurn.restart();
+            startCompaction(db, done);
+        });
+        while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        tick.stop();
+        total += static_cast<double>(whole.nsecsElapsed()) / 1e6;
+        state.counters["turns"] = turns;
+    }
+    state.counters["max_block_ms"] = longest;
+    state.counters["compaction_ms"] = total / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CompactionLongestBlock)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--first-open")
+        return firstOpenChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    QCoreApplication app(argc, argv);
     LogA::setConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

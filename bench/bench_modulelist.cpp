@@ -1,7 +1,10 @@
-// Rebuilding the module list from a seeded store of 10, 100 and 1,000 modules (half of protocol 0,
-// half of protocol 1 with every collection), against the bare parse of the same stored records by
-// the JSON library. Each rebuild reports "x_parse", its time over the baseline's time measured
-// beside it in the same run, and "ns_per_module": a rebuild that grows linearly keeps it flat.
+// Rebuilding the module list from a seeded store of 10, 100, 1,000 and 10,000 modules (half of
+// protocol 0, half of protocol 1 with every collection) with the hub's device list holding every
+// module, against the bare parse of the same stored records by the JSON library. Two rebuilds:
+//  - "AfterOneWrite": what each pushed packet costs, a rebuild after one module's state was written;
+//  - "FromNothing": the first rebuild of a run, with nothing kept from an earlier one.
+// Each reports "x_parse", its time over the baseline's time measured beside it in the same run,
+// and "ns_per_module": a rebuild that grows linearly keeps it flat.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -16,9 +19,15 @@
 #include "daos/StateDao.h"
 #include "db/DocumentDb.h"
 #include "home/HomeModuleListService.h"
+#include "link/WsHub.h"
 #include "registry/Registry.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+
+#if __has_include("home/ModuleRecordCache.h")
+#include "home/ModuleRecordCache.h"
+#define TAVIK_BENCH_RECORD_CACHE 1
+#endif
 
 namespace {
 
@@ -155,24 +164,50 @@ public:
     explicit Fixture(int modules) : modules(modules) {
         _db = std::make_unique<DocumentDb>(_dir.filePath("database.db"));
         _db->openNow();
+        const QDateTime t0(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
         for (auto& [store, key, record] : seed(modules)) {
             records.push_back(json::dump(record));
+            if (store == QLatin1String("states")) {
+                WsListEntry e;
+                e.mid = key;
+                e.ip = QStringLiteral("10.0.%1.%2").arg(entries.size() / 250).arg(entries.size() % 250 + 1);
+                e.show = true;
+                e.detection = Detection::mdns;
+                e.firstSeen = e.lastUpdated = t0;
+                entries.push_back(std::move(e));
+            }
             auto write = _db->setData(store, std::move(record), key);
             if (!write.isReady()) throw std::runtime_error("seeding did not complete at once");
         }
     }
+    // The record access objects over this store, the hub with every module in its device list, and a
+    // fresh module record cache: the next rebuild starts from nothing.
     void install() {
         auto& r = Registry::I();
         r.clearForTests();
         r.add(std::make_unique<ConfigDao>(*_db));
         r.add(std::make_unique<StateDao>(*_db));
         r.add(std::make_unique<DataDao>(*_db));
+        r.add(std::make_unique<WsHub>())->devices().putAll(entries);
+#ifdef TAVIK_BENCH_RECORD_CACHE
+        r.add(std::make_unique<ModuleRecordCache>());
+#endif
+    }
+    // A pushed state of one module stored, round robin over the modules.
+    void writeOneState() {
+        const int i = (_pushes++ * 7) % modules;
+        auto write = _db->setData(QStringLiteral("states"), state(midOf(i), _pushes),
+                                  QString::fromStdString(midOf(i)));
+        // A write that makes the file due for compaction completes when the compaction has run.
+        while (!write.isReady()) QCoreApplication::processEvents();
     }
 
     const int modules;
     std::vector<QByteArray> records;
+    std::vector<WsListEntry> entries;
 
 private:
+    int _pushes = 0;
     QTemporaryDir _dir;
     std::unique_ptr<DocumentDb> _db;
 };
@@ -208,14 +243,20 @@ void BM_BaselineParseStoredRecords(benchmark::State& state) {
     for (auto _ : state) total += secondsOf([&] { benchmark::DoNotOptimize(parseAll(f.records)); });
     state.counters["ns_per_module"] = total * 1e9 / static_cast<double>(state.iterations()) / f.modules;
 }
-BENCHMARK(BM_BaselineParseStoredRecords)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BaselineParseStoredRecords)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
-void BM_RebuildModuleList(benchmark::State& state) {
-    Fixture& f = fixture(static_cast<int>(state.range(0)));
+// Runs `rebuild` once per iteration after `prepare` (not timed) and the baseline beside it.
+void measureRebuilds(benchmark::State& state, Fixture& f, const std::function<void(Fixture&)>& prepare) {
     double work = 0, baseline = 0;
     for (auto _ : state) {
         state.PauseTiming();
         baseline += secondsOf([&] { benchmark::DoNotOptimize(parseAll(f.records)); });
+        prepare(f);
         ModuleVmList list;
         state.ResumeTiming();
         const double took = secondsOf([&] {
@@ -232,12 +273,38 @@ void BM_RebuildModuleList(benchmark::State& state) {
     state.counters["x_parse"] = work / baseline;
     state.counters["ns_per_module"] = work * 1e9 / static_cast<double>(state.iterations()) / f.modules;
 }
-BENCHMARK(BM_RebuildModuleList)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_RebuildModuleListAfterOneWrite(benchmark::State& state) {
+    // One rebuild first, as the program has made one before any packet arrives.
+    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    ModuleVmList first;
+    rebuildInto(first);
+    measureRebuilds(state, f, [](Fixture& fx) { fx.writeOneState(); });
+}
+BENCHMARK(BM_RebuildModuleListAfterOneWrite)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_RebuildModuleListFromNothing(benchmark::State& state) {
+    measureRebuilds(state, fixture(static_cast<int>(state.range(0))), [](Fixture& fx) { fx.install(); });
+}
+BENCHMARK(BM_RebuildModuleListFromNothing)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The hub keeps its preferences in the data folder: a folder of this run's own.
+    QTemporaryDir dataDir;
+    qputenv("TAVIK_DATA_DIR", dataDir.path().toUtf8());
     LogA::setConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

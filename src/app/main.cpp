@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
                 const QString text = describeError(error, &type);
                 LogA::e(QStringLiteral("Application startup failed"), type + QStringLiteral(": ") + text,
                         stack);
-            });
+            },
+            AppBootstrap::Start::AfterFirstPaint);  // the window is drawn before the stores open
         bootstrap.setWindowTitle(QStringLiteral("TAVIK"));
         bootstrap.resize(1100, 760);
         bootstrap.show();

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         Clock::setFake(QDateTime::fromMSecsSinceEpoch(kNow, Qt::UTC));
         DefaultPrefsTest::SetUp();
-        _dao.setChangeCallback([this](bool immediate) { _calls << immediate; });
+        QObject::connect(&_dao, &HomeLocationsPrefsDao::syncedPartChanged, [this] { _calls << false; });
     }
     void TearDown() override {
         DefaultPrefsTest::TearDown();

@@ -2,6 +2,7 @@
 
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
+#include "daos/StateDao.h"
 #include "db/DocumentDb.h"
 #include "models/BStatM.h"
 #include "models/Collection.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-// A database that counts the store scans (queries) it is asked for.
+// A database that counts the store scans (queries, visits and filtered deletes) it is asked for.
 class ScanCountingDb final : public IDb {
 public:
     explicit ScanCountingDb(IDb& inner) : _inner(inner) {}
@@ -28,7 +29,15 @@ public:
         return _inner.doc(std::move(store), std::move(key));
     }
     QCoro::Task<void> deleteDocs(QString store, FilterData f) override {
+        ++scans;
         return _inner.deleteDocs(std::move(store), std::move(f));
+    }
+    QCoro::Task<void> deleteKeyRange(QString store, QString from, QString to, FilterData f) override {
+        return _inner.deleteKeyRange(std::move(store), std::move(from), std::move(to), std::move(f));
+    }
+    QCoro::Task<uint64_t> visit(QString store, RecordVisitor visitor, uint64_t unlessAt) override {
+        ++scans;
+        return _inner.visit(std::move(store), std::move(visitor), unlessAt);
     }
 
     int scans = 0;
@@ -77,6 +86,51 @@ TEST_F(KeyReadTest, PerModuleReadsGoToTheRecordByKey) {
     // Reads of every module still scan the store.
     EXPECT_EQ(runTask(_datas.queryBStats()).size(), 3u);
     EXPECT_EQ(_counting.scans, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A module's deletes go to its keys too, and leave alone the modules whose ids merely begin alike
+// ("A1" against "A10" and "A1-X", whose records sit right beside A1's in key order).
+TEST_F(KeyReadTest, PerModuleDeletesGoToTheRecordsByKey) {
+    for (const char* mid : {"A10", "A1-X"}) {
+        const std::string m(mid);
+        runTask(_db.setData("configs", Json{{"mid", m}, {"type", 20}}, mid));
+        runTask(_db.setData("states", Json{{"mid", m}}, mid));
+        runTask(_datas.set(Json{{"t", "config"}, {"mid", m}, {"type", 20}}));
+    }
+    runTask(_db.setData("states", Json{{"mid", "A1"}}, "A1"));
+    StateDao states{_counting};
+
+    runTask(_configs.delete_by_id("A1"));
+    runTask(states.delete_by_id("A1"));
+    runTask(_datas.delete_by_mid("A1"));
+    EXPECT_EQ(_counting.scans, 0);
+
+    EXPECT_FALSE(runTask(_db.doc("configs", "A1")));
+    EXPECT_FALSE(runTask(_db.doc("states", "A1")));
+    for (const char* kind : {"config", "bstat", "douts"})
+        EXPECT_FALSE(runTask(_db.doc("datas", QStringLiteral("A1-") + kind))) << kind;
+    for (const char* mid : {"A10", "A1-X"}) {
+        EXPECT_TRUE(runTask(_db.doc("configs", mid))) << mid;
+        EXPECT_TRUE(runTask(_db.doc("states", mid))) << mid;
+        EXPECT_TRUE(runTask(_db.doc("datas", QString::fromLatin1(mid) + "-config"))) << mid;
+    }
+    EXPECT_TRUE(runTask(_db.doc("datas", "B2-douts")));
+    EXPECT_EQ(runTask(_db.query("datas")).size(), 3u * 2 + 2);
+}
+
+// A record under a module's key that names another module stays: the delete is by "mid", found by key.
+TEST_F(KeyReadTest, KeyedDeletesStillCheckTheModuleId) {
+    runTask(_db.setData("configs", Json{{"mid", "Z9"}, {"type", 20}}, "A1"));
+    runTask(_db.setData("datas", Json{{"mid", "Z9"}, {"t", "douts"}}, "A1-douts"));
+    runTask(_configs.delete_by_id("A1"));
+    runTask(_datas.delete_by_mid("A1"));
+    EXPECT_TRUE(runTask(_db.doc("configs", "A1")));
+    EXPECT_TRUE(runTask(_db.doc("datas", "A1-douts")));
+    EXPECT_FALSE(runTask(_db.doc("datas", "A1-config")));
 }
 
 }  // namespace

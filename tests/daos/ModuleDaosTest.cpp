@@ -51,6 +51,18 @@ public:
         QCoro::Task<void> inner = _inner.deleteDocs(store, std::move(f));
         co_await std::move(inner);
     }
+    QCoro::Task<void> deleteKeyRange(QString store, QString from, QString to, FilterData f) override {
+        QCoro::Task<void> turn = pauseFor();
+        co_await std::move(turn);
+        QCoro::Task<void> inner = _inner.deleteKeyRange(store, from, to, std::move(f));
+        co_await std::move(inner);
+    }
+    QCoro::Task<uint64_t> visit(QString store, RecordVisitor visitor, uint64_t unlessAt) override {
+        QCoro::Task<void> turn = pauseFor();
+        co_await std::move(turn);
+        QCoro::Task<uint64_t> inner = _inner.visit(store, std::move(visitor), unlessAt);
+        co_return co_await std::move(inner);
+    }
 
 private:
     IDb& _inner;

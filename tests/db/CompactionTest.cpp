@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "db/DocumentDb.h"
 #include "testkit/TestUtil.h"
@@ -117,5 +119,127 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{"cutInALine", kMeta + '\n' + live(0, 0) + '\n' + live(1, 0).left(12)},
                       CrashCase{"writtenNotRenamed", kMeta + '\n' + live(0, 0) + '\n' + live(1, 0) + '\n'}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Sliced work: every slice boundary is a moment where the program may die and where other writes
+// come in. A copy of the files at each such moment must open with exactly the records that memory
+// held then, and writes made between slices must be in the compacted file.
+class SlicedCompaction : public CompactionFixture, public ::testing::Test {
+protected:
+    // Every record of the two stores, as memory holds them now.
+    static std::vector<Json> everything(DocumentDb& db) {
+        std::vector<Json> all = runTask(db.query("s"));
+        for (Json& j : runTask(db.query("t"))) all.push_back(std::move(j));
+        return all;
+    }
+    // The files as a power loss would leave them now, opened by a fresh database.
+    std::vector<Json> reopenCopy(int moment) {
+        const QString dir = _copies.filePath(QString::number(moment));
+        QDir().mkpath(dir);
+        for (const QString& name : {QStringLiteral("database.db"), QStringLiteral("~database.db")})
+            if (QFile::exists(_dir.filePath(name))) QFile::copy(_dir.filePath(name), dir + '/' + name);
+        DocumentDb copy(dir + QStringLiteral("/database.db"));
+        copy.openNow();
+        return everything(copy);
+    }
+
+    QTemporaryDir _copies;
+};
+
+TEST_F(SlicedCompaction, EverySliceBoundaryLeavesFilesThatOpenWithTheSameRecords) {
+    QByteArray text = fileWith(15, 5);  // 21 lines, 5 obsolete: kept at open
+    for (int i = 0; i < 3; ++i)
+        text += R"({"key":"u)" + QByteArray::number(i) + R"(","store":"t","value":{"u":1}})" + '\n';
+    writeFile(path(), text);
+    auto db = open();
+    ASSERT_EQ(lineCount(), 24);
+
+    int moment = 0;
+    int boundaries = 0;
+    int appended = 1;  // lines, the write that starts the compaction included
+    std::vector<std::pair<int, std::vector<Json>>> checks;
+    DocumentDb::Slicing slicing;
+    slicing.maxRecords = 2;
+    slicing.betweenSlices = [&] {
+        ++moment;
+        checks.emplace_back(moment, everything(*db));
+        EXPECT_EQ(reopenCopy(moment), checks.back().second) << "before the write at boundary " << moment;
+        // Writes between slices: replace records on both sides of the slice position, add one, delete one.
+        runTask(db->setData("s", Json{{"n", 100 + moment}}, QStringLiteral("k%1").arg((moment * 7) % 15)));
+        runTask(db->setData("s", Json{{"n", -moment}}, QStringLiteral("new%1").arg(moment)));
+        appended += 2;
+        if (++boundaries == 3) {
+            appended += static_cast<int>(runTask(db->query("t")).size());
+            runTask(db->deleteKeyRange("t", "u", "v"));
+        }
+        ++moment;
+        checks.emplace_back(moment, everything(*db));
+        EXPECT_EQ(reopenCopy(moment), checks.back().second) << "after the write at boundary " << moment;
+    };
+    db->setSlicing(slicing);
+    // The next write makes the sixth obsolete line of 25 and runs the compaction in slices.
+    runTask(db->setData("s", Json{{"n", 7}}, QStringLiteral("k0")));
+    EXPECT_GT(moment, 16);  // 18 records and those added meanwhile in slices of 2, two moments each
+    const std::vector<Json> final = everything(*db);
+    EXPECT_EQ(reopenCopy(++moment), final);
+    EXPECT_FALSE(QFile::exists(tempPath()));
+    // Compacted: the obsolete lines of the old file are gone; the lines written meanwhile follow the
+    // records in the new file.
+    EXPECT_LE(lineCount(), 1 + static_cast<int>(final.size()) + appended);
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray compacted = file.readAll();
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(compacted.contains(live(i, 0))) << i;
+    EXPECT_TRUE(runTask(db->query("t")).empty());
+    auto reopened = open();
+    EXPECT_EQ(everything(*reopened), final);
+}
+
+// Between slices the event loop runs: a timer started with the compaction fires before it ends.
+TEST_F(SlicedCompaction, GivesTheEventLoopTurnsAndEndsWithOneLinePerRecord) {
+    writeFile(path(), fileWith(30, 5));
+    auto db = open();
+    DocumentDb::Slicing slicing;
+    slicing.maxRecords = 4;
+    db->setSlicing(slicing);
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    bool firedBeforeTheEnd = false;
+    auto watch = [&]() -> QCoro::Task<void> {
+        QCoro::Task<void> compacting = db->compact();
+        co_await std::move(compacting);
+        firedBeforeTheEnd = fired;
+    };
+    runTask(watch());
+    EXPECT_TRUE(firedBeforeTheEnd);
+    EXPECT_EQ(lineCount(), 31);
+    EXPECT_EQ(count(*open()), 30u);
+}
+
+// Opening reads in slices too, with the same result as in one go; a database dropped while it opens
+// ends the open with an error instead of touching freed memory.
+TEST_F(SlicedCompaction, OpeningInSlicesLoadsTheSameRecords) {
+    writeFile(path(), fileWith(50, 3));
+    DocumentDb whole(path());
+    whole.openNow();
+    const std::vector<Json> expected = runTask(whole.query("s"));
+
+    auto sliced = std::make_unique<DocumentDb>(path());
+    DocumentDb::Slicing slicing;
+    slicing.maxRecords = 5;
+    sliced->setSlicing(slicing);
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    QCoro::Task<DocumentDb*> opening = sliced->init();
+    EXPECT_FALSE(opening.isReady());
+    EXPECT_EQ(runTask(std::move(opening)), sliced.get());
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(runTask(sliced->query("s")), expected);
+
+    auto dropped = std::make_unique<DocumentDb>(path());
+    dropped->setSlicing(slicing);
+    QCoro::Task<DocumentDb*> abandoned = dropped->init();
+    dropped.reset();
+    EXPECT_THROW(runTask(std::move(abandoned)), DbError);
+}
 
 }  // namespace

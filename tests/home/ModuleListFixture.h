@@ -43,18 +43,16 @@ public:
     void failNextQuery() { _failNext = true; }
 
     QCoro::Task<std::vector<Json>> query(QString store, FilterData f, std::vector<SortOrderm> s) override {
-        if (_failNext) {
-            _failNext = false;
-            throw DbError("query failed on purpose");
-        }
-        if (_holdNext) {
-            _holdNext = false;
-            _held = true;
-            auto gate = _gate;
-            co_await *gate;
-            _held = false;
-        }
+        QCoro::Task<void> gate = passGate();
+        co_await std::move(gate);
         QCoro::Task<std::vector<Json>> inner = _inner.query(std::move(store), std::move(f), std::move(s));
+        co_return co_await std::move(inner);
+    }
+    // A whole-store read: held and failed like a query.
+    QCoro::Task<uint64_t> visit(QString store, RecordVisitor visitor, uint64_t unlessAt) override {
+        QCoro::Task<void> gate = passGate();
+        co_await std::move(gate);
+        QCoro::Task<uint64_t> inner = _inner.visit(std::move(store), std::move(visitor), unlessAt);
         co_return co_await std::move(inner);
     }
     QCoro::Task<QString> setData(QString store, Json record, std::optional<QString> key,
@@ -67,8 +65,25 @@ public:
     QCoro::Task<void> deleteDocs(QString store, FilterData f) override {
         return _inner.deleteDocs(std::move(store), std::move(f));
     }
+    QCoro::Task<void> deleteKeyRange(QString store, QString from, QString to, FilterData f) override {
+        return _inner.deleteKeyRange(std::move(store), std::move(from), std::move(to), std::move(f));
+    }
 
 private:
+    QCoro::Task<void> passGate() {
+        if (_failNext) {
+            _failNext = false;
+            throw DbError("query failed on purpose");
+        }
+        if (_holdNext) {
+            _holdNext = false;
+            _held = true;
+            auto gate = _gate;
+            co_await *gate;
+            _held = false;
+        }
+    }
+
     IDb& _inner;
     std::shared_ptr<Completer<bool>> _gate;
     bool _holdNext = false;

@@ -1,4 +1,5 @@
 #include <QSignalSpy>
+#include <functional>
 
 #include "ModuleListFixture.h"
 #include "automation/IFTTM.h"
@@ -206,6 +207,82 @@ TEST_F(AppModuleList, WritersFireTheRefreshSignalAfterPublishing) {
     QCoreApplication::processEvents();
     EXPECT_EQ(refreshed, 2);
     EXPECT_EQ(seen, 2u);
+}
+
+// The list keeps what it parsed and built: a rebuild builds again exactly the modules whose records
+// or local link changed, shows their new content, and keeps the very same object for every other.
+TEST_F(AppModuleList, ARebuildBuildsAgainOnlyTheModulesThatChanged) {
+    putModule0("A1", {{"type", 2}, {"rc", 1}});
+    putModule1("B2", {{"type", 20}});
+    putData("B2", "douts", Json::parse(R"({"_c":1,"items":[{"i":0,"n":"Pump"}]})"));
+    putModule1("C3", {{"type", 20}});
+    putModule0("D4", {{"rc", 1}});  // no type: cannot be built
+    ASSERT_TRUE(runTask(_model->rebuild()));
+    ASSERT_EQ(midsOf(_model->modules()), (QStringList{"A1", "B2", "C3"}));
+    const ModuleVmPtr a1 = _model->findByMid("A1"), b2 = _model->findByMid("B2"),
+                      c3 = _model->findByMid("C3");
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        QStringList mids;     // the list after the rebuild
+        QStringList rebuilt;  // the modules with a new object
+    };
+    const std::vector<Step> steps{
+        {"nothing written", [] {}, {"A1", "B2", "C3"}, {}},
+        {"a state",
+         [&] {
+             putState("A1", {{"douts", 1}});
+         },
+         {"A1", "B2", "C3"},
+         {"A1"}},
+        {"a collection",
+         [&] { putData("B2", "douts", Json::parse(R"({"_c":2,"items":[{"i":0,"n":"Gate"}]})")); },
+         {"A1", "B2", "C3"},
+         {"B2"}},
+        {"a local link",
+         [&] { _links->clients = {client("C3", WSReconnectStatus::connected, true)}; },
+         {"A1", "B2", "C3"},
+         {"C3"}},
+        {"a record that now builds",
+         [&] {
+             putModule0("D4", {{"type", 2}, {"rc", 1}});
+         },
+         {"A1", "D4", "B2", "C3"},
+         {"D4"}},
+        {"a hidden module", [&] { showInDeviceList("C3", false); }, {"A1", "D4", "B2"}, {}},
+        {"deleted records",
+         [&] {
+             runTask(Registry::I().get<DataDao>().delete_by_mid("B2"));
+             runTask(Registry::I().get<StateDao>().delete_by_id("B2"));
+         },
+         {"A1", "D4", "C3"},
+         {}},
+    };
+    QStringList b2Names;
+    for (const Step& step : steps) {
+        if (std::string(step.name) == "deleted records") showInDeviceList("C3", true);
+        const ModuleVmList before = _model->modules();
+        step.change();
+        ASSERT_TRUE(runTask(_model->rebuild())) << step.name;
+        EXPECT_EQ(midsOf(_model->modules()), step.mids) << step.name;
+        if (const ModuleVmPtr b = _model->findByMid("B2"); b && b->douts && !b->douts->empty())
+            b2Names << (*b->douts)[0].name.value_or(QString());
+        for (const ModuleVmPtr& now : _model->modules()) {
+            const ModuleVmPtr old = byMid(before, now->mid);
+            if (!old) continue;
+            EXPECT_EQ(old != now, step.rebuilt.contains(now->mid))
+                << step.name << " " << now->mid.toStdString();
+        }
+    }
+    // What the rebuilt modules show is what was written.
+    EXPECT_EQ((*_model->findByMid("A1")->douts)[0].state, 1);
+    EXPECT_EQ((*a1->douts)[0].state, 0);
+    EXPECT_EQ(_model->findByMid("C3")->local_status, WSReconnectStatus::connected);
+    EXPECT_EQ(c3->local_status, WSReconnectStatus::disconnected);
+    ASSERT_EQ(b2->douts->size(), 1u);
+    EXPECT_EQ((*b2->douts)[0].name.value_or(QString()), "Pump");
+    EXPECT_EQ(b2Names, (QStringList{"Pump", "Pump", "Gate", "Gate", "Gate", "Gate"}));
 }
 
 }  // namespace

@@ -15,6 +15,13 @@ FakeBackend::FakeBackend(QObject* parent) : PeerServer(parent) {
                  [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
                      const Json body = json::parse(request.body());
                      _rpcRequests.push_back(body);
+                     std::map<QByteArray, QByteArray> headers;
+                     for (const auto& [name, value] : request.headers()) headers[name.toLower()] = value;
+                     _rpcHeaders.push_back(std::move(headers));
+                     if (rpcSilent && rpcSilent(body)) {
+                         _unanswered.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
+                         return;
+                     }
                      if (script.rpcStatus) {
                          responder.write(static_cast<QHttpServerResponder::StatusCode>(*script.rpcStatus));
                          return;
@@ -25,14 +32,58 @@ FakeBackend::FakeBackend(QObject* parent) : PeerServer(parent) {
                          responder.write(raw->second, "application/json");
                          return;
                      }
-                     if (const auto it = rpcHandlers.find(method); it != rpcHandlers.end()) {
+                     if (const auto err = rpcErrors.find(method); err != rpcErrors.end()) {
+                         out["error"] = err->second;
+                     } else if (const auto it = rpcHandlers.find(method); it != rpcHandlers.end()) {
                          out["params"] = it->second(body);
                      } else {
                          out["error"] = {{"code", -32601}, {"message", "Method not found"}};
                      }
-                     responder.write(json::dump(out), "application/json");
+                     writeJson(responder, 200, json::dump(out), rpcReplyHeaders);
                  });
     start();
+}
+
+void FakeBackend::writeJson(QHttpServerResponder& responder, int status, const QByteArray& body,
+                            const std::vector<std::pair<QByteArray, QByteArray>>& headers) {
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(status));
+    responder.writeHeader("Content-Type", "application/json");
+    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
+    for (const auto& [name, value] : headers) responder.writeHeader(name, value);
+    responder.writeBody(body);
+}
+
+void FakeBackend::onRestCall(const QString& path, RestRoute route) {
+    http().route(path, [this, route = std::move(route)](const QHttpServerRequest& request,
+                                                        QHttpServerResponder&& responder) {
+        RestCall call;
+        switch (request.method()) {
+            case QHttpServerRequest::Method::Get:
+                call.method = "GET";
+                break;
+            case QHttpServerRequest::Method::Put:
+                call.method = "PUT";
+                break;
+            case QHttpServerRequest::Method::Post:
+                call.method = "POST";
+                break;
+            case QHttpServerRequest::Method::Patch:
+                call.method = "PATCH";
+                break;
+            case QHttpServerRequest::Method::Delete:
+                call.method = "DELETE";
+                break;
+            default:
+                call.method = "OTHER";
+                break;
+        }
+        call.path = request.url().path();
+        for (const auto& [name, value] : request.headers()) call.headers[name.toLower()] = value;
+        call.body = request.body().isEmpty() ? Json() : json::parse(request.body());
+        _restCalls.push_back(call);
+        const RestReply reply = route(call);
+        writeJson(responder, reply.status, json::dump(reply.body), reply.headers);
+    });
 }
 
 QString FakeBackend::relayToken(const QUrlQuery& query) {
@@ -70,6 +121,7 @@ void FakeBackend::onClient(QWebSocket* socket) {
             return;
         }
         const Json msg = json::parse(text);
+        if (msg.is_object() && !msg.contains("header")) _legacyFrames.push_back(msg);
         if (!msg.is_object() || !msg.contains("header") || !msg["header"].is_object()) return;
         _envelopes.push_back(msg);
         if (!script.answerEnvelopes) return;

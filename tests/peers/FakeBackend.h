@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHttpServerResponder>
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +50,33 @@ public:
     // backend: malformed, huge or deeply nested bodies); they win over `rpcHandlers`.
     std::map<std::string, QByteArray> rawRpcAnswers;
 
+    // JSON-RPC methods answered with {"error": this object} (an error reply with status 200).
+    std::map<std::string, Json> rpcErrors;
+    // "/api/v1/rpc" requests this returns true for get no answer at all (the connection stays open).
+    std::function<bool(const Json& request)> rpcSilent;
+    // Extra headers on every "/api/v1/rpc" answer (for example "retry-after").
+    std::vector<std::pair<QByteArray, QByteArray>> rpcReplyHeaders;
+    // The request headers of every RPC request, in the order of rpcRequests(); names in lower case.
+    const std::vector<std::map<QByteArray, QByteArray>>& rpcRequestHeaders() const { return _rpcHeaders; }
+
+    // One REST request as the backend saw it; header names in lower case, the body parsed (null when
+    // it had none).
+    struct RestCall {
+        QByteArray method;
+        QString path;
+        std::map<QByteArray, QByteArray> headers;
+        Json body;
+    };
+    struct RestReply {
+        int status = 200;
+        Json body = Json::object();
+        std::vector<std::pair<QByteArray, QByteArray>> headers;
+    };
+    using RestRoute = std::function<RestReply(const RestCall& call)>;
+    // Adds a REST route for every method that records each call and answers with status, headers and body.
+    void onRestCall(const QString& path, RestRoute route);
+    const std::vector<RestCall>& restCalls() const { return _restCalls; }
+
     // "http://127.0.0.1:PORT", the base URL a client is configured with.
     QString baseUrl() const;
     // Adds a REST route answering JSON.
@@ -59,6 +88,8 @@ public:
     static QString relayToken(const QUrlQuery& query);
     const std::vector<Json>& envelopes() const { return _envelopes; }
     const std::vector<Json>& rpcRequests() const { return _rpcRequests; }
+    // Every JSON object received on the relay without a "header": protocol-0 frames ("dst", "src").
+    const std::vector<Json>& legacyFrames() const { return _legacyFrames; }
 
     // Pushes one packet to every relay client.
     void push(const Json& packet);
@@ -67,9 +98,15 @@ protected:
     void onClient(QWebSocket* socket) override;
 
 private:
+    static void writeJson(QHttpServerResponder& responder, int status, const QByteArray& body,
+                          const std::vector<std::pair<QByteArray, QByteArray>>& headers);
     Json relayAnswer(const QString& mid, const Json& payload) const;
 
     std::vector<QUrlQuery> _queries;
     std::vector<Json> _envelopes;
     std::vector<Json> _rpcRequests;
+    std::vector<std::unique_ptr<QHttpServerResponder>> _unanswered;
+    std::vector<std::map<QByteArray, QByteArray>> _rpcHeaders;
+    std::vector<RestCall> _restCalls;
+    std::vector<Json> _legacyFrames;
 };

@@ -8,6 +8,8 @@
 #include <QWebSocket>
 #include <memory>
 
+#include "platform/Clock.h"
+
 FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port) : PeerServer(parent) {
     script.mid = mid;
     config = Json::object();
@@ -66,6 +68,7 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port) : Peer
                          reply();
                      }
                  });
+    serveFirmwareUpdate();
     start(port);
 }
 
@@ -88,6 +91,21 @@ Json FakeModule::answer(const Json& request) const {
         }
     } else if (method == "config.get") {
         out["params"] = config;
+    } else if (method == "time.set") {
+        out["params"] = Json::object();
+    } else if (method == "sched.upsert" || method == "sched.del_by_id" || method == "sched.del" ||
+               method == "sched.run") {
+        // Schedules are kept by the module itself; it only acknowledges the change.
+        out["params"] = {{"success", true}};
+    } else if (method == "ift.upsert" || method == "ift.del_by_id" || method == "ift.run" ||
+               method == "iftt.set") {
+        // So are rules, in both protocols.
+        out["params"] = {{"success", true}};
+    } else if (method == "status.get") {
+        Json st = state.is_object() ? state : Json::object();
+        st["mid"] = json::toStd(script.mid);
+        st["time"] = deviceClock ? deviceClock() : Clock::nowMs() / 1000;
+        out["params"] = std::move(st);
     } else {
         out["error"] = {{"code", -32601}, {"message", "Method not found"}};
     }

@@ -48,6 +48,29 @@ public:
     Script script;
     // The configuration "config.get" answers with (its "mid" is the module id).
     Json config;
+    // The module's clock as "status.get" reports it ("time", seconds since the epoch): this function's
+    // value, or the program's clock when none is set. "time.set" answers success, and so do
+    // "sched.upsert", "sched.del_by_id", "sched.del" and "sched.run", and the rule requests "ift.upsert",
+    // "ift.del_by_id", "ift.run" and "iftt.set"; scripted handlers win over all.
+    std::function<int64_t()> deviceClock;
+    // Further fields of the state "status.get" answers with ("mid" and "time" are set on top).
+    Json state = Json::object();
+
+    // The firmware upload "POST /update" (FakeModuleUpdate.cpp): answers `status` after `delayMs`
+    // (401 while the script's required token is missing) and records each request.
+    struct UpdateScript {
+        int status = 200;
+        int delayMs = 0;
+    };
+    struct UpdateRequest {
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray header(const QByteArray& name) const;  // any case; empty when absent
+        int parts = 0;                                    // parts of the multipart body
+        QByteArray partHeaders;                           // the first part's header lines
+        QByteArray partBody;                              // the first part's content
+    };
+    UpdateScript update;
+    const std::vector<UpdateRequest>& updates() const { return _updates; }
 
     // Every JSON-RPC request received over HTTP, and every text received on the socket.
     const std::vector<Json>& rpcRequests() const { return _rpcRequests; }
@@ -79,4 +102,6 @@ private:
     QStringList _wsReceived;
     QString _lastRpcToken;
     int _issued = 0;
+    void serveFirmwareUpdate();
+    std::vector<UpdateRequest> _updates;
 };

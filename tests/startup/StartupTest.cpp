@@ -50,6 +50,15 @@ TEST(StartupSupport, AwaitWithinTimesOutWithoutCancelling) {
         co_return;
     };
     EXPECT_THROW(runTask(awaitWithin(failing(), 1s, "failing")), std::logic_error);
+
+    // The wait keeps its own copy of the name: a temporary gone before the time-out still names it.
+    QCoro::Task<void> waiting = awaitWithin(slow(), 20ms, QStringLiteral("step ") + QString::number(7));
+    try {
+        runTask(std::move(waiting));
+        ADD_FAILURE() << "no time-out";
+    } catch (const StartupTimeoutError& e) {
+        EXPECT_NE(std::string(e.what()).find("step 7"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -7,32 +7,44 @@
 #include "account/AppUpdateGate.h"
 #include "account/AppUpdatePolicyService.h"
 #include "api/HttpClient.h"
+#include "platform/PrefContainer.h"
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"
 #include "wids/Glyph.h"
 
 namespace {
 
+// A complete backend answer for the given update mode, valid for an hour.
+Json fakeUpdateDecision(const std::string& mode) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return Json{{"mode", mode},
+                {"policyRevision", 1},
+                {"latestVersion", "9.9.0"},
+                {"latestBuild", 99},
+                {"updateUrl", "https://example.com/update"},
+                {"message", {{"title", "Update available"}, {"body", "A newer version is ready."}}},
+                {"checkedAt", json::toStd(now.toString(Qt::ISODate))},
+                {"validUntil", json::toStd(now.addSecs(3600).toString(Qt::ISODate))}};
+}
+
 // A policy service whose backend answers with the mode the test chooses.
 struct FakePolicy {
     std::string mode = "none";
-    AppUpdatePolicyService service{[this](const Json&, int) -> QCoro::Task<HttpResponse> {
-                                       HttpResponse r;
-                                       r.status = 200;
-                                       r.body = QByteArray("{\"mode\":\"") + QByteArray::fromStdString(mode) +
-                                                "\"}";
-                                       co_return r;
-                                   },
-                                   PackageInfo{}};
+    AppUpdatePolicyService service{
+        [this](Json, int) -> QCoro::Task<Json> { co_return fakeUpdateDecision(mode); }, PackageInfo{}};
+    // Back from the background with a new answer: unforced checks are spaced by the service.
     void decide(const char* m) {
         mode = m;
         runTask(service.handleResumed());
+        runTask(service.refresh(true));
     }
 };
 
 using GateTest = UiFixture;
 
 TEST_F(GateTest, UpdateDecisionsShowTheirSurfaces) {
+    // "Remind me later" is stored in the default preferences.
+    runTask(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)));
     FakePolicy policy;
     auto* child = new QLabel(QStringLiteral("app"));
     auto* gate = new AppUpdateGate(&policy.service, new AppLockGate(child), window.get());
@@ -51,7 +63,7 @@ TEST_F(GateTest, UpdateDecisionsShowTheirSurfaces) {
     EXPECT_TRUE(gate->showsPersistent());
     // The barrier takes every click meant for the app.
     EXPECT_NE(gate->childAt(child->mapTo(gate, child->rect().center())), child);
-    auto* continueButton = gate->findChild<QPushButton*>();
+    auto* continueButton = gate->findChild<QPushButton*>(QStringLiteral("continueForNow"));
     EXPECT_EQ(continueButton->text(), QStringLiteral("Continue for now"));
     QTest::mouseClick(continueButton, Qt::LeftButton);
     EXPECT_FALSE(gate->showsPersistent());

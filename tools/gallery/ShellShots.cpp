@@ -10,9 +10,6 @@
 #include <utility>
 
 #include "Gallery.h"
-#include "account/AppLockGate.h"
-#include "account/AppUpdateGate.h"
-#include "account/AppUpdatePolicyService.h"
 #include "api/HttpClient.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/ConfirmationDialog.h"
@@ -23,8 +20,6 @@
 #include "home/HomeView.h"
 #include "ports/Dialogs.h"
 #include "shell/AppNotice.h"
-#include "signin/LanguageInitV.h"
-#include "signin/LoginGetPhoneV.h"
 #include "utils/Async.h"
 #include "utils/CIcon.h"
 #include "utils/Json.h"
@@ -142,25 +137,6 @@ QWidget* catalogue() {
 
 using std::chrono::milliseconds;
 
-// The page frame inside the update gate, with the backend answering the given mode.
-QWidget* gated(const char* mode) {
-    auto* holder = new QWidget;
-    auto* service = new AppUpdatePolicyService(
-        [m = QByteArray(mode)](const Json&, int) -> QCoro::Task<HttpResponse> {
-            HttpResponse r;
-            r.status = 200;
-            r.body = "{\"mode\":\"" + m + "\"}";
-            co_return r;
-        },
-        PackageInfo{});
-    service->setParent(holder);
-    spawn(service->handleResumed());
-    auto* lay = new QVBoxLayout(holder);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(new AppUpdateGate(service, new AppLockGate(page())));
-    return holder;
-}
-
 // Adds one entry at the three width classes: phone, tablet and desktop.
 void atWidths(const QString& name, std::function<QWidget*()> build,
               std::function<void(QWidget*)> after = {}) {
@@ -242,13 +218,8 @@ GalleryRegistrar reg([] {
         AppNotice::resetForTests();
         AppNotice::error(t(QT_TRANSLATE_NOOP("Gallery", "Connection error")));
     });
-    // The root's pages, the update gate's three surfaces and the first language choice.
+    // The root's home page (the sign-in pages and gates are in SignInShots.cpp).
     atWidths(QStringLiteral("page-home"), [] { return new HomeView; });
-    atWidths(QStringLiteral("page-sign-in"), [] { return new LoginGetPhoneV; });
-    atWidths(QStringLiteral("gate-required"), [] { return gated("required"); });
-    atWidths(QStringLiteral("gate-persistent"), [] { return gated("persistent"); });
-    atWidths(QStringLiteral("gate-recommended"), [] { return gated("recommended"); });
-    atWidths(QStringLiteral("language-init"), [] { return new LanguageInitV; });
 });
 
 }  // namespace

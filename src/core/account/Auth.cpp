@@ -1,47 +1,385 @@
 #include "account/Auth.h"
 
+#include <QByteArray>
+#include <stdexcept>
+
+#include "account/AccountSignOutStep.h"
+#include "account/BackendService.h"
+#include "account/DemoModeService.h"
+#include "db/IDb.h"
 #include "l10n/ThemeController.h"
 #include "platform/SecureStore.h"
 #include "registry/Registry.h"
+#include "utils/Async.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 
+namespace {
+
+const QString kUserKey = QStringLiteral("user");
+
+uint64_t nextSessionId() {
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
+DemoModeService* demoMode() { return Registry::I().tryGet<DemoModeService>(); }
+
+UserModel requireLoginUser(const Json& data, const char* label) {
+    std::optional<UserModel> user = UserModel::fromMap(data);
+    if (user && user->hasValidSession()) return *user;
+    QStringList keys;
+    if (data.is_object())
+        for (auto it = data.begin(); it != data.end(); ++it) keys << json::toQString(it.key());
+    LogA::w(QString::fromLatin1(label) + QStringLiteral(" returned an incomplete auth response keys=[") +
+            keys.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    throw std::runtime_error("Invalid login response");
+}
+
+QString replyText(const Json& map, const char* key) {
+    if (!map.is_object()) return {};
+    const auto it = map.find(key);
+    if (it == map.end() || it->is_null()) return {};
+    return it->is_string() ? json::toQString(it->get<std::string>()) : json::toQString(json::dumpStrict(*it));
+}
+
+}  // namespace
+
+void Auth::onRegistered() { Registry::I().alias<AccountSession>(this); }
+
+BackendService& Auth::_backend() const { return Registry::I().get<BackendService>(); }
+
+bool Auth::_specialMode() const {
+    const auto* demo = demoMode();
+    return demo && demo->appMode() != AppMode::normal;
+}
+
 void Auth::setCurrentUser(std::optional<UserModel> user) {
+    _sessionId = user ? nextSessionId() : 0;
     if (user == _user) return;
     _user = std::move(user);
     Q_EMIT userChanges();
 }
 
+void Auth::_refresh() { Q_EMIT userChanges(); }
+
+void Auth::updateToken(const QString& token) {
+    if (!_user) return;
+    _user->token = token;
+    spawn(_save());
+}
+
+QCoro::Task<void> Auth::_save() {
+    auto& store = getSecureStorage();
+    QCoro::Task<void> write =
+        store.write(kUserKey, _user ? std::optional<QString>(_user->toJson()) : std::nullopt);
+    co_await std::move(write);
+}
+
+QCoro::Task<void> Auth::_applyLocale(std::optional<QString> locale) {
+    auto* theme = Registry::I().tryGet<ThemeController>();
+    if (!locale || !theme) co_return;
+    QCoro::Task<void> apply = theme->applyAccountLocale(*locale);
+    co_await std::move(apply);
+}
+
 QCoro::Task<void> Auth::init() {
     auto& store = getSecureStorage();
-    const std::optional<QString> raw = co_await store.read(QStringLiteral("user"));
+    QCoro::Task<std::optional<QString>> reading = store.read(kUserKey);
+    const std::optional<QString> raw = co_await std::move(reading);  // a failure here fails start-up
     if (!raw) {
         LogA::w(QStringLiteral("Auth NOT logged in"));
         co_return;
     }
-    std::optional<UserModel> user;
+    bool broken = false;
     try {
-        user = UserModel::fromJson(*raw);
-    } catch (const std::exception&) {
-        user.reset();
-    }
-    if (!user) {
-        co_await store.remove(QStringLiteral("user"));
-        LogA::w(QStringLiteral("Auth cache ignored because it could not be decoded"));
-        co_return;
-    }
-    if (!user->hasValidSession()) {
-        co_await store.remove(QStringLiteral("user"));
-        LogA::w(QStringLiteral("Auth cache ignored because it has no valid session"));
-        co_return;
-    }
-    setCurrentUser(user);
-    if (user->locale) {
-        if (auto* theme = Registry::I().tryGet<ThemeController>()) {
-            QCoro::Task<void> apply = theme->applyAccountLocale(*user->locale);
-            co_await std::move(apply);
+        UserModel user = UserModel::fromJson(*raw);
+        if (!user.hasValidSession()) {
+            QCoro::Task<void> removing = store.remove(kUserKey);
+            co_await std::move(removing);
+            LogA::w(QStringLiteral("Auth cache ignored because it has no valid session"));
+            co_return;
         }
+        setCurrentUser(user);
+        QCoro::Task<void> locale = _applyLocale(user.locale);
+        co_await std::move(locale);
+        QCoro::Task<void> prompt = _prepareNamePrompt(false);
+        co_await std::move(prompt);
+        LogA::i(QStringLiteral("Auth loaded for ") + user.id());
+    } catch (const std::exception&) {
+        broken = true;
     }
-    LogA::i(QStringLiteral("Auth loaded for ") + user->id());
+    if (broken) {
+        setCurrentUser(std::nullopt);
+        QCoro::Task<void> removing = store.remove(kUserKey);
+        co_await std::move(removing);
+        LogA::w(QStringLiteral("Auth cache ignored because it could not be decoded"));
+    }
 }
 
-void Auth::onRegistered() { Registry::I().alias<AccountSession>(this); }
+QCoro::Task<Json> Auth::reqSmsCode(QString phone) {
+    if (DemoModeService::isDemoPhone(phone)) co_return Json(true);
+    // This platform has no SMS auto-fill signature.
+    QCoro::Task<Json> asking = _backend().req_sms_code(phone, QString());
+    co_return co_await std::move(asking);
+}
+
+QCoro::Task<SmsSignInResult> Auth::signinWithSmsCode(QString phone, int code) {
+    if (DemoModeService::isDemoPhone(phone)) {
+        QCoro::Task<UserModel> demo = _signinSpecialMode(phone);
+        const UserModel user = co_await std::move(demo);
+        if (!user.hasValidSession()) throw std::runtime_error("Demo sign-in failed");
+        co_return SmsSignInResult{};
+    }
+    QCoro::Task<SmsLoginResult> login = _backend().login_with_sms(phone, code);
+    const SmsLoginResult result = co_await std::move(login);
+    if (result.requiresPassword()) co_return SmsSignInResult{result.tempToken};
+    UserModel user = requireLoginUser(result.data.value_or(Json()), "SMS login");
+    QCoro::Task<void> adopt = _adoptSignedInUser(std::move(user));
+    co_await std::move(adopt);
+    co_return SmsSignInResult{};
+}
+
+QCoro::Task<UserModel> Auth::finalizePasswordLogin(QString password, QString tempToken) {
+    QCoro::Task<Json> finishing = _backend().finalize_password_login(password, tempToken);
+    const Json data = co_await std::move(finishing);
+    UserModel user = requireLoginUser(data, "password login");
+    QCoro::Task<void> adopt = _adoptSignedInUser(user);
+    co_await std::move(adopt);
+    co_return _user.value_or(user);
+}
+
+QCoro::Task<void> Auth::_adoptSignedInUser(UserModel user) {
+    setCurrentUser(user);
+    QCoro::Task<void> locale = _applyLocale(user.locale);
+    co_await std::move(locale);
+    QCoro::Task<void> prompt = _prepareNamePrompt(true);
+    co_await std::move(prompt);
+    // The push-token upload has nothing to do on this platform.
+    QCoro::Task<void> saving = _save();
+    co_await std::move(saving);
+}
+
+QCoro::Task<UserModel> Auth::_signinSpecialMode(QString phone) {
+    const std::optional<QString> canonical = DemoModeService::resolveDemoPhone(phone);
+    QCoro::Task<void> entering = Registry::I().get<DemoModeService>().enableDemoMode();
+    co_await std::move(entering);
+    LogA::i(QStringLiteral("Demo mode enabled"));
+    UserModel user;
+    user.uid = QStringLiteral("demo-user-001");
+    user.displayName = QStringLiteral("Demo User");
+    user.phone = canonical.value_or(phone);
+    user.token = QStringLiteral("stub-entry-void");
+    setCurrentUser(user);
+    _pendingNamePrompt = false;
+    QCoro::Task<void> saving = _save();
+    co_await std::move(saving);
+    LogA::i(QStringLiteral("Special mode login complete for ") + user.id());
+    co_return user;
+}
+
+QCoro::Task<UserModel> Auth::signinOfflineMode() {
+    QCoro::Task<void> entering = Registry::I().get<DemoModeService>().enableOfflineMode();
+    co_await std::move(entering);
+    LogA::i(QStringLiteral("Offline mode enabled"));
+    UserModel user;
+    user.uid = QStringLiteral("offline-user-001");
+    user.displayName = QStringLiteral("Offline User");
+    user.token = QStringLiteral("solo-ghost-marker1");
+    setCurrentUser(user);
+    _pendingNamePrompt = false;
+    QCoro::Task<void> saving = _save();
+    co_await std::move(saving);
+    LogA::i(QStringLiteral("Offline mode login complete for ") + user.id());
+    co_return user;
+}
+
+QCoro::Task<void> Auth::signOut() {
+    LogA::i(QStringLiteral("Auth.signOut: starting"));
+    auto& r = Registry::I();
+    if (auto* queue = r.tryGet<AccountSignOutStep>(AccountSignOutStep::kEnrollment)) {
+        QCoro::Task<void> clearing = queue->runSignOutStep();
+        co_await std::move(clearing);
+    }
+    auto* demo = demoMode();
+    if (demo && demo->appMode() != AppMode::normal) {
+        LogA::i(QStringLiteral("Auth.signOut: disabling special mode (") + appModeText(demo->appMode()) +
+                QLatin1Char(')'));
+        QCoro::Task<void> leaving = demo->disableSpecialMode();
+        co_await std::move(leaving);
+    }
+    LogA::i(QStringLiteral("Auth.signOut: mode after disable = ") +
+            appModeText(demo ? demo->appMode() : AppMode::normal));
+    LogA::i(QStringLiteral("Auth.signOut: resetting WsHub"));
+    if (auto* hub = r.tryGet<AccountSignOutStep>(AccountSignOutStep::kHub)) {
+        QCoro::Task<void> resetting = hub->runSignOutStep();
+        co_await std::move(resetting);
+    }
+    LogA::i(QStringLiteral("Auth.signOut: WsHub reset complete, _initialized should be false"));
+    setCurrentUser(std::nullopt);
+    _pendingNamePrompt = false;
+    QCoro::Task<void> saving = _save();
+    co_await std::move(saving);
+    LogA::i(QStringLiteral("Auth.signOut: complete"));
+}
+
+QCoro::Task<void> Auth::clearAccountModuleCache() {
+    auto* db = Registry::I().tryGet<IDb>();
+    if (!db) co_return;
+    for (const char* store : {"configs", "states", "datas"}) {
+        QCoro::Task<void> deleting = db->deleteDocs(QString::fromLatin1(store));
+        co_await std::move(deleting);
+    }
+}
+
+bool Auth::shouldPromptForMissingUserName(const std::optional<QString>& displayName, bool fresh,
+                                          bool specialMode, const std::optional<QString>& dismissedVersion) {
+    if (specialMode) return false;
+    if (displayName && !displayName->trimmed().isEmpty()) return false;
+    if (fresh) return true;
+    return dismissedVersion != QStringLiteral("1");
+}
+
+QString Auth::userNamePromptDismissalKey(const QString& accountId) {
+    const QByteArray encoded =
+        accountId.trimmed().toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    return QStringLiteral("user_name_prompt_v1-") + QString::fromLatin1(encoded);
+}
+
+bool Auth::takeNamePromptRequest() { return std::exchange(_pendingNamePrompt, false); }
+
+QCoro::Task<bool> Auth::_refreshMissingDisplayName() {
+    if (!_user) co_return false;
+    if ((_user->displayName && !_user->displayName->trimmed().isEmpty()) || _specialMode()) co_return true;
+    const uint64_t session = _sessionId;
+    const QString id = _user->id();
+    std::optional<UserModel> profile;
+    try {
+        QCoro::Task<Json> fetching = _backend().getCurrentUserProfile(kProfileRefreshLimitMs);
+        const Json map = co_await std::move(fetching);
+        profile = UserModel::fromMap(map);
+    } catch (const std::exception&) {
+        profile.reset();
+    }
+    if (!profile) {
+        LogA::w(QStringLiteral("User profile refresh failed before name prompt"));
+        co_return false;
+    }
+    if (profile->id() != id) {
+        LogA::w(QStringLiteral("User profile refresh returned a different user"));
+        co_return false;
+    }
+    if (_user && _sessionId == session && profile->displayName &&
+        !profile->displayName->trimmed().isEmpty()) {
+        _user->displayName = profile->displayName->trimmed();
+        _refresh();
+        QCoro::Task<void> saving = _save();
+        co_await std::move(saving);
+    }
+    co_return true;
+}
+
+QCoro::Task<void> Auth::_prepareNamePrompt(bool fresh) {
+    const QString id = _user ? _user->id() : QString();
+    if (id.isEmpty()) {
+        _pendingNamePrompt = false;
+        co_return;
+    }
+    QCoro::Task<bool> refreshing = _refreshMissingDisplayName();
+    const bool confirmed = co_await std::move(refreshing);
+    const std::optional<QString> name = _user ? _user->displayName : std::nullopt;
+    const bool nameEmpty = !name || name->trimmed().isEmpty();
+    if (!fresh && nameEmpty && !confirmed) {
+        _pendingNamePrompt = false;
+        co_return;
+    }
+    auto& store = getSecureStorage();
+    const QString key = userNamePromptDismissalKey(id);
+    if (fresh) {
+        _pendingNamePrompt = shouldPromptForMissingUserName(name, true, _specialMode(), std::nullopt);
+        try {
+            QCoro::Task<void> removing = store.remove(key);
+            co_await std::move(removing);
+        } catch (const std::exception&) {
+            LogA::w(QStringLiteral("User-name prompt dismissal could not be reset"));
+        }
+        co_return;
+    }
+    std::optional<QString> dismissed;
+    try {
+        QCoro::Task<std::optional<QString>> reading = store.read(key);
+        dismissed = co_await std::move(reading);
+    } catch (const std::exception&) {
+        LogA::w(QStringLiteral("User-name prompt dismissal could not be loaded"));
+        dismissed.reset();
+    }
+    _pendingNamePrompt = shouldPromptForMissingUserName(name, false, _specialMode(), dismissed);
+}
+
+QCoro::Task<void> Auth::updateLocale(QString language) {
+    const std::optional<QString> requested = normalizeAccountLocale(language);
+    if (!requested) throw std::invalid_argument("Unsupported language");
+    auto* theme = Registry::I().tryGet<ThemeController>();
+    const std::optional<QString> previous = theme ? theme->language() : std::nullopt;
+    QCoro::Task<void> applying = _applyLocale(requested);
+    co_await std::move(applying);
+    if (!_user || _specialMode()) co_return;
+    bool failed = false;
+    std::exception_ptr error;
+    try {
+        QCoro::Task<Json> sending = _backend().updateProfileLocale(*requested);
+        const Json reply = co_await std::move(sending);
+        const std::optional<QString> taken = normalizeAccountLocale(replyText(reply, "locale"));
+        const QString accountLocale = taken.value_or(*requested);
+        if (_user) {
+            _user->locale = accountLocale;
+            _refresh();
+            QCoro::Task<void> saving = _save();
+            co_await std::move(saving);
+        }
+        QCoro::Task<void> adopt = _applyLocale(accountLocale);
+        co_await std::move(adopt);
+    } catch (...) {
+        failed = true;
+        error = std::current_exception();
+    }
+    if (failed) {
+        QCoro::Task<void> back = _applyLocale(previous.value_or(QStringLiteral("en")));
+        co_await std::move(back);
+        std::rethrow_exception(error);
+    }
+}
+
+QCoro::Task<void> Auth::updateDisplayName(QString name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) throw std::invalid_argument("Name is required");
+    QCoro::Task<Json> sending = _backend().updateProfileName(trimmed);
+    const Json reply = co_await std::move(sending);
+    const QString taken = replyText(reply, "name").trimmed();
+    if (_user) _user->displayName = taken.isEmpty() ? trimmed : taken;
+    _pendingNamePrompt = false;
+    if (_user && !_user->id().isEmpty()) {
+        try {
+            QCoro::Task<void> removing = getSecureStorage().remove(userNamePromptDismissalKey(_user->id()));
+            co_await std::move(removing);
+        } catch (const std::exception&) {
+            LogA::w(QStringLiteral("User-name prompt dismissal could not be cleared"));
+        }
+    }
+    _refresh();
+    QCoro::Task<void> saving = _save();
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> Auth::dismissNamePrompt() {
+    _pendingNamePrompt = false;
+    const QString id = _user ? _user->id() : QString();
+    if (id.isEmpty()) co_return;
+    try {
+        QCoro::Task<void> writing =
+            getSecureStorage().write(userNamePromptDismissalKey(id), QStringLiteral("1"));
+        co_await std::move(writing);
+    } catch (const std::exception&) {
+        LogA::w(QStringLiteral("User-name prompt dismissal could not be saved"));
+    }
+}

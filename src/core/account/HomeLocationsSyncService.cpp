@@ -1,104 +1,97 @@
 #include "account/HomeLocationsSyncService.h"
 
-#include <QUrl>
-#include <stdexcept>
-
 #include "account/Auth.h"
 #include "account/BackendService.h"
 #include "account/DemoModeService.h"
-#include "api/HttpClient.h"
 #include "daos/HomeLocationsPrefs.h"
 #include "daos/HomeLocationsPrefsDao.h"
 #include "registry/Registry.h"
 #include "shell/RefreshNotifier.h"
-#include "shell/StorageService.h"
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
-
-namespace {
-QUrl locationsUrl() { return QUrl(get_server_url() + QStringLiteral("/user/settings/locations")); }
-
-// The "settings" object of an answer, or the answer itself when it has none.
-Json settingsOf(const HttpResponse& r) {
-    if (!r.error.isEmpty()) throw std::runtime_error(r.error.toStdString());
-    if (!r.ok()) throw std::runtime_error("HTTP " + std::to_string(r.status));
-    const Json j = json::parsePeer(r.body, QStringLiteral("the backend's location settings"));
-    if (!j.is_object()) throw std::runtime_error("Invalid location settings response");
-    if (j.contains("settings") && j["settings"].is_object()) return j["settings"];
-    return j;
-}
-}  // namespace
 
 HomeLocationsSyncService::HomeLocationsSyncService(Auth& auth, BackendService& backend,
                                                    HomeLocationsPrefsDao& dao)
     : _auth(auth), _backend(backend), _dao(dao) {
     _timer.setSingleShot(true);
     connect(&_timer, &QTimer::timeout, this, [this] { spawn(syncNow()); });
-    _retryTimer.setSingleShot(true);
-    connect(&_retryTimer, &QTimer::timeout, this, [this] { scheduleSync(true); });
 }
 
 QCoro::Task<void> HomeLocationsSyncService::init() {
-    _dao.setChangeCallback([this](bool immediate) { scheduleSync(immediate); });
+    connect(&_dao, &HomeLocationsPrefsDao::syncedPartChanged, this, [this] { scheduleSync(false); });
     connect(&_auth, &Auth::userChanges, this, [this] { scheduleSync(true); });
     scheduleSync(true);
     co_return;
 }
 
-void HomeLocationsSyncService::scheduleSync(bool immediate) {
+void HomeLocationsSyncService::onClose() {
+    _closed = true;
     _timer.stop();
+    disconnect(&_dao, nullptr, this, nullptr);
+    disconnect(&_auth, nullptr, this, nullptr);
+}
+
+void HomeLocationsSyncService::scheduleSync(bool immediate) {
+    if (_closed) return;
     _timer.start(immediate ? 0 : kDebounceMs);
 }
 
 QCoro::Task<void> HomeLocationsSyncService::syncNow() {
     if (_running) {
-        _again = true;
+        _rerun = true;
         co_return;
     }
     _running = true;
     std::exception_ptr failure;
     do {
-        _again = false;
-        bool pendingWasSet = false;
+        _rerun = false;
         try {
-            QCoro::Task<std::optional<bool>> pass = runPass(&pendingWasSet);
-            const std::optional<bool> result = co_await std::move(pass);
-            if (!result) _again = true;
+            QCoro::Task<void> pass = _syncOnce();
+            co_await std::move(pass);
         } catch (...) {
             failure = std::current_exception();
-            LogA::w(QStringLiteral("Location settings sync deferred: ") + describeError(failure));
-            if (pendingWasSet) _retryTimer.start(kPushRetryMs);
         }
-    } while (_again && !failure);
+    } while (_rerun && !failure);
     _running = false;
     Q_EMIT passFinished();
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<std::optional<bool>> HomeLocationsSyncService::runPass(bool* pendingWasSet) {
+QCoro::Task<void> HomeLocationsSyncService::_syncOnce() {
     const auto& user = _auth.currentUser();
     const QString account = user ? user->id() : QString();
-    auto* demo = Registry::I().tryGet<DemoModeService>();
-    if (account.isEmpty() || (demo && demo->shouldBlockRemoteCalls())) co_return false;
+    if (account.isEmpty()) co_return;
+    const auto* demo = Registry::I().tryGet<DemoModeService>();
+    if (demo && demo->shouldBlockRemoteCalls()) co_return;
 
-    const bool pending = co_await _dao.hasPendingSync(account);
-    *pendingWasSet = pending;
-    const HomeLocationsPrefs prefs = co_await _dao.getForUser(account);
-    const QString fingerprint = HomeLocationsPrefsDao::syncedFingerprint(prefs);
-    HttpResponse r;
-    if (pending) {
-        const Json body = prefs.normalized().toSyncedMap();
-        r = co_await _backend.http().sendJson("PUT", locationsUrl(), body);
-    } else {
-        r = co_await _backend.http().send("GET", locationsUrl());
+    QCoro::Task<bool> reading = _dao.hasPendingSync(account);
+    const bool pending = co_await std::move(reading);
+    try {
+        QCoro::Task<HomeLocationsPrefs> loading = _dao.getForUser(account);
+        const HomeLocationsPrefs prefs = co_await std::move(loading);
+        const QString fingerprint = HomeLocationsPrefsDao::syncedFingerprint(prefs);
+        UserLocationsSettingsResponse answer;
+        if (pending) {
+            QCoro::Task<UserLocationsSettingsResponse> pushing =
+                _backend.putUserLocationSettings(prefs.normalized().toSyncedMap());
+            answer = co_await std::move(pushing);
+        } else {
+            QCoro::Task<UserLocationsSettingsResponse> pulling = _backend.getUserLocationSettings();
+            answer = co_await std::move(pulling);
+        }
+        QCoro::Task<std::optional<bool>> applying =
+            _dao.applySyncedSettingsIfUnchanged(account, answer.settings, fingerprint, pending);
+        const std::optional<bool> changed = co_await std::move(applying);
+        if (!changed) {
+            _rerun = true;  // a local change came in while the request was out
+        } else if (*changed) {
+            const auto& now = _auth.currentUser();
+            if (now && now->id() == account) RefreshNotifier::notify();
+        }
+    } catch (...) {
+        LogA::w(QStringLiteral("Location settings sync deferred: ") +
+                describeError(std::current_exception()));
+        if (pending && !_closed) _timer.start(kPushRetryMs);
     }
-    const Json settings = settingsOf(r);
-    const std::optional<bool> applied =
-        co_await _dao.applySyncedSettingsIfUnchanged(account, settings, fingerprint, pending);
-    if (applied && *applied) {
-        const auto& now = _auth.currentUser();
-        if (now && now->id() == account) RefreshNotifier::notify();
-    }
-    co_return applied;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <cstdint>
 #include <optional>
 
 #include "models/UserModel.h"
@@ -7,10 +9,19 @@
 // Who the account's requests are sent for. The account service implements it and registers itself
 // under this type; the HTTP client's interceptor reads the token from it and hands a renewed token
 // back to it.
+//
+// A session is one signed-in user record: a sign-in or a restore starts a new one (a new, never
+// reused id), while token renewals and profile edits change the record in place and keep it.
+// Requests meant for one session compare this id, never the user's fields.
 class AccountSession {
 public:
     virtual ~AccountSession() = default;
 
     virtual const std::optional<UserModel>& currentUser() const = 0;
+    // The id of the current session; 0 while nobody is signed in.
+    virtual uint64_t sessionId() const = 0;
+    // Makes the user current as a new session (none signs out).
     virtual void setCurrentUser(std::optional<UserModel> user) = 0;
+    // Replaces the current user's token in place and saves it; nothing while nobody is signed in.
+    virtual void updateToken(const QString& token) = 0;
 };

@@ -8,13 +8,37 @@
 #include <QTimer>
 
 #include "api/HttpRequestInterceptor.h"
-#include "utils/HttpError.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
-void HttpResponse::raiseForFailure() const {
-    if (!ok()) throw HttpError::fromExchange(status, body, error);
+namespace {
+std::string describeFailure(const HttpResponse& r) {
+    if (r.error.isEmpty() && r.status != 0) return "HTTP " + std::to_string(r.status);
+    return r.error.isEmpty() ? std::string("No response") : r.error.toStdString();
 }
+}  // namespace
+
+HttpRequestError::HttpRequestError(const HttpResponse& r)
+    : HttpError(describeFailure(r), r.error.isEmpty() && r.status != 0,
+                r.error.isEmpty() && r.status != 0 ? std::optional<int>(r.status) : std::nullopt,
+                r.error.isEmpty() && r.status != 0 ? r.body : QByteArray()),
+      _failure(r.failure),
+      _url(r.url),
+      _method(r.method) {
+    const QByteArray hint = r.header("retry-after").trimmed();
+    if (!hint.isEmpty()) _retryAfter = QString::fromLatin1(hint);
+}
+
+void HttpResponse::raiseForFailure() const {
+    if (!ok()) throw HttpRequestError(*this);
+}
+
+void HttpCancelHandle::cancel() {
+    _cancelled = true;
+    if (_reply) _reply->abort();
+}
+
+void HttpCancelHandle::attach(QNetworkReply* reply) { _reply = reply; }
 
 bool HttpClient::isBackendUrl(const QUrl& url, const QUrl& backendBase) {
     if (!url.isValid() || !backendBase.isValid() || backendBase.host().isEmpty()) return false;
@@ -37,8 +61,11 @@ HttpClient::HttpClient(std::function<QString()> backendBase,
 
 HttpClient::~HttpClient() = default;
 
-QCoro::Task<HttpResponse> HttpClient::send(const QByteArray& method, const QUrl& url, const QByteArray& body,
-                                           int limitMs, HttpHeaders headers) {
+QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArray body, int limitMs,
+                                           HttpHeaders headers, HttpRequestOptions options) {
+    HttpResponse out;
+    out.method = method;
+    out.url = url;
     QNetworkRequest req(url);
     req.setTransferTimeout(kReceiveTimeoutMs);
     if (!body.isEmpty())
@@ -47,9 +74,15 @@ QCoro::Task<HttpResponse> HttpClient::send(const QByteArray& method, const QUrl&
         req.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     // A plain prefix test would take "http://host:80" as the base of "http://host:8080/...".
     const bool toBackend = _backendBase && isBackendUrl(url, QUrl(_backendBase()));
-    _interceptor->onRequest(req, toBackend);
+    const HttpRequestTicket ticket = _interceptor->onRequest(req, method, toBackend, options);
+    if (ticket.rejected || (options.cancel && options.cancel->isCancelled())) {
+        out.failure = HttpFailureKind::cancelled;
+        out.error =
+            ticket.rejected ? QString::fromLatin1(kSessionChanged) : QStringLiteral("Request cancelled");
+        co_return out;
+    }
     QPointer<QNetworkReply> reply = _nam->sendCustomRequest(req, method, body);
-    _interceptor->onSent(reply, toBackend);
+    if (options.cancel) options.cancel->attach(reply);
 
     // The connect limit: a request not sent within 10 s aborts; the caller's limit bounds the whole.
     bool timedOut = false;
@@ -85,30 +118,53 @@ QCoro::Task<HttpResponse> HttpClient::send(const QByteArray& method, const QUrl&
     co_await qCoro(reply.data()).waitForFinished();
     disconnect(sizeWatch);
     disconnect(progressWatch);
-    HttpResponse out;
-    if (!reply) co_return out;
+    if (!reply) {
+        out.failure = HttpFailureKind::cancelled;
+        out.error = QStringLiteral("Request cancelled");
+        _interceptor->onError(ticket, out);
+        co_return out;
+    }
     if (tooLarge) {
         LogA::w(QStringLiteral("[HTTP] dropped the answer of %1: larger than %2 bytes")
                     .arg(url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment))
                     .arg(kMaxReplyBytes));
         out.error = QString::fromLatin1(kReplyTooLarge);
-        _interceptor->onResponse(reply);
+        out.failure = HttpFailureKind::tooLarge;
+        _interceptor->onError(ticket, out);
         reply->deleteLater();
         co_return out;
     }
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     out.body = reply->readAll();
-    out.timedOut = timedOut || reply->error() == QNetworkReply::OperationCanceledError;
-    if (reply->error() != QNetworkReply::NoError && out.status == 0)
-        out.error = out.timedOut ? QStringLiteral("Request timed out") : reply->errorString();
-    _interceptor->onResponse(reply);
+    for (const auto& [name, value] : reply->rawHeaderPairs()) out.headers.insert(name.toLower(), value);
+    const bool cancelled = options.cancel && options.cancel->isCancelled();
+    out.timedOut = !cancelled && (timedOut || reply->error() == QNetworkReply::OperationCanceledError ||
+                                  reply->error() == QNetworkReply::TimeoutError);
+    if (reply->error() != QNetworkReply::NoError && out.status == 0) {
+        if (cancelled) {
+            out.failure = HttpFailureKind::cancelled;
+            out.error = QStringLiteral("Request cancelled");
+        } else if (out.timedOut) {
+            out.failure = HttpFailureKind::timeout;
+            out.error = QStringLiteral("Request timed out");
+        } else {
+            out.failure = HttpFailureKind::transport;
+            out.error = reply->errorString();
+        }
+    }
+    if (out.ok()) {
+        _interceptor->onResponse(ticket, out);
+    } else {
+        _interceptor->onError(ticket, out);
+    }
     reply->deleteLater();
     co_return out;
 }
 
-QCoro::Task<HttpResponse> HttpClient::sendJson(const QByteArray& method, const QUrl& url, const Json& body,
-                                               int limitMs, HttpHeaders headers) {
+QCoro::Task<HttpResponse> HttpClient::sendJson(QByteArray method, QUrl url, Json body, int limitMs,
+                                               HttpHeaders headers, HttpRequestOptions options) {
     const QByteArray bytes = json::dump(body);
-    QCoro::Task<HttpResponse> task = send(method, url, bytes, limitMs, std::move(headers));
+    QCoro::Task<HttpResponse> task =
+        send(std::move(method), std::move(url), bytes, limitMs, std::move(headers), std::move(options));
     co_return co_await std::move(task);
 }

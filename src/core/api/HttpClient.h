@@ -2,17 +2,32 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "utils/HttpError.h"
 #include "utils/JsonFwd.h"
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class HttpRequestInterceptor;
+
+// How a request ended without an answer.
+enum class HttpFailureKind {
+    none,       // an answer arrived (any status)
+    timeout,    // the connect, receive or caller's limit ran out
+    transport,  // the connection failed (refused, reset, name lookup, TLS)
+    cancelled,  // the caller, or the interceptor's session check, gave the request up
+    tooLarge    // the answer was larger than the client keeps
+};
 
 // One answer of the shared HTTP client.
 struct HttpResponse {
@@ -20,13 +35,60 @@ struct HttpResponse {
     QByteArray body;
     QString error;  // transport error text, empty on an answer
     bool timedOut = false;
+    HttpFailureKind failure = HttpFailureKind::none;
+    QByteArray method;
+    QUrl url;                               // the request's address
+    QHash<QByteArray, QByteArray> headers;  // answer headers, names in lower case
     bool ok() const { return error.isEmpty() && status >= 200 && status < 300; }
-    // Raises HttpError unless ok(): without an answer a transport failure, else the status and body.
+    // The answer header (name in any case), empty when absent.
+    QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+    // Raises HttpRequestError unless ok(): without an answer a transport failure, else the status
+    // and body.
     void raiseForFailure() const;
+};
+
+// The error of a failed request: what HttpError tells, plus the request's method and address, how it
+// failed and the answer's "retry-after" header.
+class HttpRequestError final : public HttpError {
+public:
+    HttpRequestError(const HttpResponse& r);
+
+    HttpFailureKind failure() const { return _failure; }
+    const QUrl& url() const { return _url; }
+    const QByteArray& method() const { return _method; }
+    const std::optional<QString>& retryAfter() const { return _retryAfter; }
+
+private:
+    HttpFailureKind _failure;
+    QUrl _url;
+    QByteArray _method;
+    std::optional<QString> _retryAfter;
+};
+
+// Lets a caller give up a request it started; cancelling before the request leaves stops it there.
+class HttpCancelHandle final {
+public:
+    void cancel();
+    bool isCancelled() const { return _cancelled; }
+    void attach(QNetworkReply* reply);
+
+private:
+    bool _cancelled = false;
+    QPointer<QNetworkReply> _reply;
 };
 
 // Extra request headers, name to value.
 using HttpHeaders = QMap<QString, QString>;
+
+// Per-request options that the interceptor reads.
+struct HttpRequestOptions {
+    // The account session (AccountSession::sessionId) the request is meant for: it is not sent, and
+    // fails as cancelled with "Account session changed", once another session (or none) is current.
+    std::optional<uint64_t> requiredAuthSession;
+    // The body must never be written to a log (the client logs no bodies at all).
+    bool redactBody = false;
+    std::shared_ptr<HttpCancelHandle> cancel;
+};
 
 // The shared HTTP client of the backend REST and cloud JSON-RPC requests: 10 s to connect, 15 s to
 // receive, full URLs, standard certificate checks, and exactly one interceptor.
@@ -46,16 +108,18 @@ public:
     // (kReplyTooLarge) and one log line.
     static constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
     static constexpr const char* kReplyTooLarge = "Reply too large";
+    static constexpr const char* kSessionChanged = "Account session changed";
 
     // Sends a request with an optional JSON body; `limitMs` bounds the whole exchange (0: none).
     // Bodies are never logged by the client, whatever the request carries.
-    QCoro::Task<HttpResponse> send(const QByteArray& method, const QUrl& url, const QByteArray& body = {},
-                                   int limitMs = 0, HttpHeaders headers = {});
-    QCoro::Task<HttpResponse> sendJson(const QByteArray& method, const QUrl& url, const Json& body,
-                                       int limitMs = 0, HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, QByteArray body = {}, int limitMs = 0,
+                                   HttpHeaders headers = {}, HttpRequestOptions options = {});
+    QCoro::Task<HttpResponse> sendJson(QByteArray method, QUrl url, Json body, int limitMs = 0,
+                                       HttpHeaders headers = {}, HttpRequestOptions options = {});
 
     // Whether a URL lies below the backend base URL: same scheme, host and port, and a path that
-    // starts with the base path. Only such requests carry the account's authorization.
+    // equals the base path or continues it after a "/". Only such requests carry the account's
+    // authorization and may renew its token.
     static bool isBackendUrl(const QUrl& url, const QUrl& backendBase);
 
     QNetworkAccessManager& nam() { return *_nam; }

@@ -1,19 +1,34 @@
 #pragma once
 
-#include <QHash>
+#include <QByteArray>
 #include <QObject>
-#include <QPointer>
-#include <optional>
-
-#include "models/UserModel.h"
+#include <QUrl>
+#include <cstdint>
 
 class QNetworkRequest;
-class QNetworkReply;
+struct HttpRequestOptions;
+struct HttpResponse;
 
-// The one interceptor of the shared HTTP client: adds the current user (of the registered
-// AccountSession)'s authorization to each
-// request and remembers for whom it was sent, so a renewed token ("newToken") is taken only for
-// that same user.
+// What the interceptor remembers of one request while it is out: its number, when it left, whether it
+// goes to the backend and the account session that was current when it left (0: nobody). It lives in
+// the request's own frame, so it never outlives the request.
+struct HttpRequestTicket {
+    bool rejected = false;  // the session check refused the request; it is not sent
+    int reqId = 0;
+    int64_t startMs = 0;
+    bool toBackend = false;
+    uint64_t senderSession = 0;
+    QByteArray method;
+    QUrl url;
+};
+
+// The one interceptor of the shared HTTP client. On the way out it refuses a request meant for an
+// account session that is no longer current, puts the signed-in account's bearer token on requests to
+// the backend (and removes "Authorization" from every other request), numbers and logs the request.
+// On the way back it adopts a renewed token ("newToken") only from the backend and only for the
+// session that sent the request, and logs the answer or the failure. Bodies are never logged.
+//
+// The account comes from the registered AccountSession; without one nobody is signed in.
 class HttpRequestInterceptor final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HttpRequestInterceptor)
@@ -21,10 +36,19 @@ class HttpRequestInterceptor final : public QObject {
 public:
     HttpRequestInterceptor() = default;
 
-    void onRequest(QNetworkRequest& request, bool toBackend) const;
-    void onSent(QNetworkReply* reply, bool toBackend);
-    void onResponse(QNetworkReply* reply);
+    HttpRequestTicket onRequest(QNetworkRequest& request, const QByteArray& method, bool toBackend,
+                                const HttpRequestOptions& options);
+    // An answer with a status of 200 to 299.
+    void onResponse(const HttpRequestTicket& ticket, const HttpResponse& response);
+    // Every other end: an error status, a transport failure, a time-out or a cancellation.
+    void onError(const HttpRequestTicket& ticket, const HttpResponse& response);
+
+    // The value of "Authorization" for a stored token: empty for a blank token, the trimmed token
+    // when it already begins with "bearer " in any case, else "Bearer " and the trimmed token.
+    static QByteArray authorizationFor(const QString& token);
+
+    static constexpr int kSlowAnswerMs = 500;
 
 private:
-    QHash<QNetworkReply*, std::optional<UserModel>> _senders;
+    int _counter = 0;
 };

@@ -350,6 +350,8 @@ QString IfIR::tostring_for_ui(const AutomationModuleView&) const {
 
 // ---- relay guard
 
+bool isRfConditionKind(const Json& kind) { return isRfKind(kind); }
+
 bool containsRawRfCondition(const Json& params) {
     if (params.is_array()) {
         for (const auto& item : params)

@@ -153,6 +153,9 @@ private:
     bool equals(const IfBase& o) const override;
 };
 
+// Whether a condition's kind ("t" or "type") names an RF trigger: 60 as a number or text, or "RF_Trigger".
+bool isRfConditionKind(const Json& kind);
+
 // True when `params`, at any depth, holds an RF condition (kind 60, "60" or "RF_Trigger" under "t"
 // or "type") that carries a raw code ("code", "rfCode" or "rf_code"). Such rule requests must travel
 // only by the local road, never through the backend relay.

@@ -44,6 +44,13 @@ QCoro::Task<QString> ConfigDao::upsertConfig(ConfigM config, ConfigTransport tra
     co_return co_await _db.setData(kStore, mergePrivateConfigMaps(incoming, stored, transport), mid);
 }
 
+// Configurations are stored under their module's id: deleted by that key, without a scan.
 QCoro::Task<void> ConfigDao::delete_by_id(QString mid) {
-    co_await _db.deleteDocs(kStore, daorecords::midFilter(mid));
+    QCoro::Task<void> deleting = daorecords::deleteModuleRecords(_db, kStore, std::move(mid), false);
+    co_await std::move(deleting);
+}
+
+QCoro::Task<uint64_t> ConfigDao::visit(RecordVisitor visitor, uint64_t unlessAt) {
+    QCoro::Task<uint64_t> visiting = _db.visit(kStore, std::move(visitor), unlessAt);
+    co_return co_await std::move(visiting);
 }

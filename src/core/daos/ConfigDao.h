@@ -7,9 +7,10 @@
 
 #include "daos/MidLocks.h"
 #include "daos/PrivateConfigMerge.h"
+#include "db/RecordVisitor.h"
 
-class ConfigM;
 class IDb;
+class ConfigM;
 
 // The configurations of protocol-0 modules, store "configs", keyed by MID.
 class ConfigDao final {
@@ -26,6 +27,9 @@ public:
     // Throws std::invalid_argument "config.mid is required" without a MID.
     QCoro::Task<QString> upsertConfig(ConfigM config, ConfigTransport transport);
     QCoro::Task<void> delete_by_id(QString mid);
+    // Every stored record, unparsed and uncopied, in key order, unless the store is still at `unlessAt`;
+    // returns the store's revision (IDb::visit; the module list keeps what it parses).
+    QCoro::Task<uint64_t> visit(RecordVisitor visitor, uint64_t unlessAt = 0);
 
 private:
     IDb& _db;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <exception>
 #include <optional>
@@ -9,6 +10,8 @@
 #include "db/FilterData.h"
 #include "utils/JsonFwd.h"
 #include "utils/LogA.h"
+
+class IDb;
 
 // Helpers of the module record access objects. Included by their .cpp files only, which include
 // "utils/Json.h" themselves (parseEach takes the record type as a parameter, J, so it needs the full
@@ -52,5 +55,10 @@ QString midText(const Json& record);
 
 // Matches the records whose "mid" is `mid`.
 FilterData midFilter(const QString& mid);
+
+// Deletes the records of the module `mid` from a store keyed by the module id itself ("configs",
+// "states") or, with `kinds`, by the module id, "-" and the kind ("datas"): only the records under
+// those keys are looked at, and only those whose "mid" is `mid` are deleted.
+QCoro::Task<void> deleteModuleRecords(IDb& db, QString store, QString mid, bool kinds);
 
 }  // namespace daorecords

@@ -173,6 +173,13 @@ QCoro::Task<std::optional<QString>> DataDao::upsertBStat(Json report) {
     co_return std::nullopt;
 }
 
+// A module's records are stored under "<mid>-<kind>": deleted by that key range, without a scan.
 QCoro::Task<void> DataDao::delete_by_mid(QString mid) {
-    co_await _db.deleteDocs(kStore, daorecords::midFilter(mid));
+    QCoro::Task<void> deleting = daorecords::deleteModuleRecords(_db, kStore, std::move(mid), true);
+    co_await std::move(deleting);
+}
+
+QCoro::Task<uint64_t> DataDao::visit(RecordVisitor visitor, uint64_t unlessAt) {
+    QCoro::Task<uint64_t> visiting = _db.visit(kStore, std::move(visitor), unlessAt);
+    co_return co_await std::move(visiting);
 }

@@ -7,16 +7,17 @@
 
 #include "daos/MidLocks.h"
 #include "daos/PrivateConfigMerge.h"
+#include "db/RecordVisitor.h"
 #include "models/UtcTime.h"
 #include "utils/JsonFwd.h"
 
+class IDb;
 class BStatM;
 class ConfigM;
 class DinM1;
 class DoutM1;
 class GroupM;
 class AutomaticControlM;
-class IDb;
 class IFTTM;
 class SceneM;
 class ScheduleM;
@@ -58,6 +59,10 @@ public:
                                          std::optional<int64_t> storedCounter,
                                          std::optional<UtcTime> storedObservedAt);
     QCoro::Task<void> delete_by_mid(QString mid);
+    // Every stored record of every kind, unparsed and uncopied, in key order, unless the store is
+    // still at `unlessAt`; returns the store's revision (IDb::visit; the module list keeps what it
+    // parses).
+    QCoro::Task<uint64_t> visit(RecordVisitor visitor, uint64_t unlessAt = 0);
 
 private:
     template <class T, class Parse>

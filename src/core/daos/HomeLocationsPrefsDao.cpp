@@ -41,7 +41,7 @@ QCoro::Task<void> HomeLocationsPrefsDao::set(HomeLocationsPrefs value) {
     prefs->write(prefsKey(account), next.toMap());
     if (syncedFingerprint(stored) != syncedFingerprint(next)) {
         prefs->write(pendingKey(account), true);
-        if (_onChange) _onChange(false);
+        Q_EMIT syncedPartChanged();
     }
 }
 

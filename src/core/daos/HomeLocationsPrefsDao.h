@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -9,7 +10,10 @@
 
 // Keeps one HomeLocationsPrefs document per account in the default preference container, and marks
 // changes of its synced part (locations and assignments) as pending for the location settings sync.
-class HomeLocationsPrefsDao final {
+class HomeLocationsPrefsDao final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HomeLocationsPrefsDao)
+
 public:
     // `currentUserId` returns the signed-in user's id (empty when nobody is signed in).
     explicit HomeLocationsPrefsDao(std::function<QString()> currentUserId);
@@ -18,7 +22,7 @@ public:
     QCoro::Task<HomeLocationsPrefs> get();
     QCoro::Task<HomeLocationsPrefs> getForUser(QString accountId);
     // Stores the signed-in account's preferences (nothing without an account). A change of the synced
-    // part sets the pending flag and calls the change callback.
+    // part sets the pending flag and emits syncedPartChanged.
     QCoro::Task<void> set(HomeLocationsPrefs prefs);
     QCoro::Task<void> removeDevice(QString mid);
     QCoro::Task<bool> hasPendingSync(QString accountId);
@@ -29,10 +33,10 @@ public:
                                                                     QString expectedFingerprint,
                                                                     bool expectedPending);
 
-    // Called with immediate = false after a local change of the synced part.
-    void setChangeCallback(std::function<void(bool immediate)> callback) { _onChange = std::move(callback); }
+Q_SIGNALS:
+    // A local change of the synced part was stored (the location settings sync follows it).
+    void syncedPartChanged();
 
 private:
     std::function<QString()> _currentUserId;
-    std::function<void(bool)> _onChange;
 };

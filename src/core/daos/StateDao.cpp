@@ -58,6 +58,13 @@ QCoro::Task<QString> StateDao::setSnapshot(StateM state, bool keepOffline, bool 
     co_return co_await _db.setData(kStore, std::move(result), mid);
 }
 
+// States are stored under their module's id: deleted by that key, without a scan.
 QCoro::Task<void> StateDao::delete_by_id(QString mid) {
-    co_await _db.deleteDocs(kStore, daorecords::midFilter(mid));
+    QCoro::Task<void> deleting = daorecords::deleteModuleRecords(_db, kStore, std::move(mid), false);
+    co_await std::move(deleting);
+}
+
+QCoro::Task<uint64_t> StateDao::visit(RecordVisitor visitor, uint64_t unlessAt) {
+    QCoro::Task<uint64_t> visiting = _db.visit(kStore, std::move(visitor), unlessAt);
+    co_return co_await std::move(visiting);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "daos/MidLocks.h"
+#include "db/RecordVisitor.h"
 
 class IDb;
 class StateM;
@@ -24,6 +25,9 @@ public:
     // `keepTime`; with `keepOffline` the stored "offline" stays (and is removed when none is stored).
     QCoro::Task<QString> setSnapshot(StateM state, bool keepOffline, bool keepTime);
     QCoro::Task<void> delete_by_id(QString mid);
+    // Every stored record, unparsed and uncopied, in key order, unless the store is still at `unlessAt`;
+    // returns the store's revision (IDb::visit; the module list keeps what it parses).
+    QCoro::Task<uint64_t> visit(RecordVisitor visitor, uint64_t unlessAt = 0);
 
 private:
     IDb& _db;

@@ -1,13 +1,18 @@
 #include "db/DocumentDb.h"
 
+#include <QCoroTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTimer>
 #include <QUuid>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "db/DbCodec.h"
 #include "platform/Clock.h"
@@ -23,6 +28,12 @@
 //    for a deletion. For every key the last line wins.
 // Reading stops at a line that is neither a change nor a meta line; such damage is repaired by a
 // compaction, which rewrites the file as the meta line and one line per live record.
+//
+// Compaction in slices: the new file is written under the temporary name a slice at a time while
+// writes go on. Each write still appends to the main file (which alone counts until the rename) and
+// keeps its lines for the new file too; the last slice appends them after the records, so that for
+// every key the new file's last line is the record's latest state. Only then is the new file synced
+// and renamed over the main one. A stop at any moment leaves the main file whole, or the new one.
 
 namespace {
 
@@ -31,9 +42,20 @@ constexpr int kDbVersion = 1;
 constexpr qsizetype kCompactBatchBytes = 5'000'000;
 constexpr int kMaxObsolete = 5;  // compaction when more lines than this, and over a fifth, are obsolete
 
+// Every record write takes a new revision from this one counter, so a revision names one state of
+// one record of one database for the whole process.
+std::atomic<uint64_t> g_revisions{0};
+uint64_t nextRevision() { return ++g_revisions; }
+
+struct Record {
+    Json value;
+    uint64_t revision = 0;
+};
+
 struct Store {
     QString name;
-    std::map<QString, Json> records;  // QString orders by UTF-16 code units
+    std::map<QString, Record> records;   // QString orders by UTF-16 code units
+    uint64_t revision = nextRevision();  // a new one with every change of a record
 };
 
 // A change of one record inside one write; no value means a deletion.
@@ -44,6 +66,31 @@ struct Change {
 };
 
 enum class LineResult { Applied, Skipped, Stop, Fatal };
+
+// When a slice has used its time (or its number of records).
+class SliceClock {
+public:
+    SliceClock() = default;  // no limit
+    explicit SliceClock(const DocumentDb::Slicing& s)
+        : _limited(true), _budget(s.budget), _max(s.maxRecords) {
+        _timer.start();
+    }
+    bool over(int handled) const {
+        if (!_limited) return false;
+        if (_max > 0 && handled >= _max) return true;
+        // Reading the clock costs more than a small record: look every 32 records.
+        return handled % 32 == 0 && std::chrono::nanoseconds(_timer.nsecsElapsed()) >= _budget;
+    }
+
+private:
+    bool _limited = false;
+    std::chrono::microseconds _budget{0};
+    int _max = 0;
+    QElapsedTimer _timer;
+};
+
+// The event loop's turn between two slices.
+QCoro::Task<void> giveTheLoopATurn() { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); }
 
 // Splits at LF, CR LF or CR; a final line ending does not start another line.
 std::vector<QByteArrayView> splitLines(const QByteArray& bytes) {
@@ -121,6 +168,43 @@ struct DocumentDb::Impl {
     int64_t total = 0;
     int64_t obsolete = 0;
     QFile file;  // the main file, open for appending
+    // Appended lines reach the operating system before a write is acknowledged, so a crash of the
+    // program loses nothing; they reach the disk together a moment later (one sync for a burst of
+    // writes), so a power loss loses at most that moment and leaves a file that opens.
+    static constexpr int kSyncDelayMs = 100;
+    std::unique_ptr<QTimer> syncTimer;
+    bool unsynced = false;
+    Slicing slicing;
+    bool closed = false;  // the database object is gone; running slices stop
+    // The store the last file line named, so that a run of lines of one store skips the look-up.
+    std::string lastStoreName;
+    Store* lastStore = nullptr;
+
+    // A compaction between its slices.
+    struct Compaction {
+        uint64_t id = 0;
+        QFile tmp;
+        size_t storeIndex = 0;         // the store being written
+        std::optional<QString> after;  // the last key of that store written
+        QByteArray tail;               // lines appended to the main file since the start
+        int64_t lines = 0;             // written to the new file
+        int64_t tailLines = 0;
+        int64_t tailObsolete = 0;
+    };
+    std::unique_ptr<Compaction> compaction;
+    uint64_t compactions = 0;
+
+    // An open between its slices.
+    struct OpenJob {
+        QByteArray bytes;
+        std::vector<QByteArrayView> lines;
+        bool salvage = false;
+        bool dropped = false;
+        size_t next = 0;
+        bool damaged = false;
+        bool fatal = false;
+        QString reason;
+    };
 
     Store* find(const QString& name) const { return byName.value(name, nullptr); }
     Store& storeFor(const QString& name) {
@@ -130,9 +214,17 @@ struct DocumentDb::Impl {
         byName.insert(name, stores.back().get());
         return *stores.back();
     }
+    Store& storeForLine(std::string_view name) {
+        if (lastStore && name == lastStoreName) return *lastStore;
+        lastStoreName.assign(name);
+        lastStore = &storeFor(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        return *lastStore;
+    }
     void reset() {
         stores.clear();
         byName.clear();
+        lastStore = nullptr;
+        lastStoreName.clear();
         meta.reset();
         total = 0;
         obsolete = 0;
@@ -141,15 +233,21 @@ struct DocumentDb::Impl {
 
     // Applies one change in memory; the caller counts its line.
     void putRecord(Store& s, const QString& key, std::optional<Json> value) {
-        auto it = s.records.find(key);
-        if (it != s.records.end()) {
+        s.revision = nextRevision();
+        auto& records = s.records;
+        // Files and writes mostly come in ascending key order: try the end first.
+        auto it = records.end();
+        if (!records.empty() && !(records.rbegin()->first < key)) it = records.lower_bound(key);
+        if (it != records.end() && it->first == key) {
             ++obsolete;
-            if (value)
-                it->second = std::move(*value);
-            else
-                s.records.erase(it);
+            if (value) {
+                it->second.value = std::move(*value);
+                it->second.revision = nextRevision();
+            } else {
+                records.erase(it);
+            }
         } else if (value) {
-            s.records.emplace(key, std::move(*value));
+            records.emplace_hint(it, key, Record{std::move(*value), nextRevision()});
         }
     }
 
@@ -195,46 +293,44 @@ struct DocumentDb::Impl {
             reason = QStringLiteral("a change line cannot be applied");
             return salvage ? LineResult::Fatal : LineResult::Skipped;
         }
-        const QString storeName = (store == line.end() || store->is_null())
-                                      ? QString()
-                                      : json::toQString(store->get_ref<const std::string&>());
-        Store& s = storeFor(storeName);
+        Store& s = (store == line.end() || store->is_null())
+                       ? storeForLine(std::string_view())
+                       : storeForLine(store->get_ref<const std::string&>());
         const QString k = json::toQString(key->get_ref<const std::string&>());
         if (deleted) {
             putRecord(s, k, std::nullopt);
         } else {
-            dbcodec::decodeValue(*value);
+            // Only a line that holds the quote-at of an encoded form can hold one.
+            if (std::string_view(bytes.data(), static_cast<size_t>(bytes.size())).find("\"@") !=
+                std::string_view::npos)
+                dbcodec::decodeValue(*value);
             putRecord(s, k, std::move(*value));
         }
         return LineResult::Applied;
     }
 
-    struct LoadResult {
-        bool damaged = false;
-        bool fatal = false;
-        QString reason;
-    };
+    void syncPending() {
+        if (syncTimer) syncTimer->stop();
+        if (!unsynced) return;
+        unsynced = false;
+        if (file.isOpen() && !Paths::syncToDisk(file))
+            LogA::e(QStringLiteral("[DocumentDb] cannot sync the database file to the disk"),
+                    file.errorString());
+    }
 
-    LoadResult load(const std::vector<QByteArrayView>& lines, bool salvage) {
-        LoadResult r;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            QString reason;
-            const LineResult res =
-                i == 0 ? applyFirstLine(lines[i], reason) : applyLine(lines[i], salvage, reason);
-            if (res == LineResult::Applied) continue;
-            r.damaged = true;
-            if (r.reason.isEmpty()) r.reason = reason;
-            if (res == LineResult::Fatal) {
-                r.fatal = true;
-                r.reason = reason;
-                return r;
-            }
-            if (res == LineResult::Stop) return r;
+    void scheduleSync() {
+        unsynced = true;
+        if (!syncTimer) {
+            syncTimer = std::make_unique<QTimer>();
+            syncTimer->setSingleShot(true);
+            syncTimer->setInterval(kSyncDelayMs);
+            QObject::connect(syncTimer.get(), &QTimer::timeout, syncTimer.get(), [this] { syncPending(); });
         }
-        return r;
+        if (!syncTimer->isActive()) syncTimer->start();
     }
 
     void openAppend() {
+        syncPending();
         file.close();
         file.setFileName(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -259,20 +355,22 @@ struct DocumentDb::Impl {
                 reason);
     }
 
-    // Appends the lines and flushes them to the disk before the write is acknowledged; on a failure
-    // the file is cut back to its former length and nothing changes.
+    // Appends the lines and hands them to the operating system before the write is acknowledged
+    // (the disk sync follows shortly); on a failure the file is cut back to its former length and
+    // nothing changes.
     void append(const QByteArray& text) {
         if (!file.isOpen()) openAppend();
         const qint64 before = file.size();
-        if (file.write(text) != text.size() || !Paths::syncToDisk(file)) {
+        if (file.write(text) != text.size() || !file.flush()) {
             const QString error = file.errorString();
             file.resize(before);
             throw DbError("cannot append to the database file: " + error.toStdString());
         }
+        scheduleSync();
     }
 
-    // One write transaction: lines first, then memory, then the compaction rule.
-    void commit(std::vector<Change>& changes, DocumentDb& db) {
+    // One write transaction: lines first, then memory. The caller then applies the compaction rule.
+    void commit(std::vector<Change>& changes) {
         if (changes.empty()) return;
         QByteArray text;
         for (const Change& c : changes) {
@@ -282,129 +380,288 @@ struct DocumentDb::Impl {
         }
         append(text);
         total += static_cast<int64_t>(changes.size());
+        const int64_t obsoleteBefore = obsolete;
         for (Change& c : changes) putRecord(*c.store, c.key, std::move(c.value));
-        if (shouldCompact()) db.compactNow();
+        if (compaction) {
+            // The running compaction's new file gets these lines after its records.
+            compaction->tail += text;
+            compaction->tailLines += static_cast<int64_t>(changes.size());
+            compaction->tailObsolete += obsolete - obsoleteBefore;
+        }
+    }
+
+    // --- opening ---
+
+    // Settles the files left by an interrupted compaction and reads the main file into `job`.
+    void prepareOpen(OpenJob& job) {
+        syncPending();
+        file.close();
+        if (!QFile::exists(path)) {
+            if (QFile::exists(tempPath)) {
+                // A compaction stopped after removing the main file: its new file is complete.
+                if (!QFile::rename(tempPath, path))
+                    throw DbError("cannot complete an interrupted compaction");
+            } else {
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                QFile f(path);
+                if (!f.open(QIODevice::WriteOnly) && !QFile::exists(path))
+                    throw DbError("cannot create the database file: " + f.errorString().toStdString());
+            }
+        } else if (QFile::exists(tempPath)) {
+            // A compaction stopped before its rename: the main file is whole, the new file may not be.
+            LogA::w(QStringLiteral("[DocumentDb] removing the file of an interrupted compaction"));
+            QFile::remove(tempPath);
+        }
+        {
+            QFile in(path);
+            if (!in.open(QIODevice::ReadOnly))
+                throw DbError("cannot read the database file: " + in.errorString().toStdString());
+            job.bytes = in.readAll();
+        }
+        reset();
+        if (QByteArrayView(job.bytes).isValidUtf8()) {
+            job.lines = splitLines(job.bytes);
+        } else {
+            job.salvage = true;
+            job.lines = splitSalvage(job.bytes, job.dropped);
+        }
+    }
+
+    // Applies lines of `job` until they end, the reading stops, or the slice is over; true when done.
+    bool loadSlice(OpenJob& job, const SliceClock& clock) {
+        int handled = 0;
+        while (job.next < job.lines.size()) {
+            const size_t i = job.next++;
+            QString reason;
+            const LineResult res =
+                i == 0 ? applyFirstLine(job.lines[i], reason) : applyLine(job.lines[i], job.salvage, reason);
+            if (res != LineResult::Applied) {
+                job.damaged = true;
+                if (job.reason.isEmpty()) job.reason = reason;
+                if (res == LineResult::Fatal) {
+                    job.fatal = true;
+                    job.reason = reason;
+                    return true;
+                }
+                if (res == LineResult::Stop) return true;
+            }
+            if (clock.over(++handled)) return job.next >= job.lines.size();
+        }
+        return true;
+    }
+
+    // Repairs or replaces the file as the reading found it; true when it is to be compacted now.
+    bool finishOpen(OpenJob& job) {
+        // Rewrite the file without the bytes that could not be read.
+        if (job.salvage && job.dropped && !job.fatal) job.damaged = true;
+        job.lines.clear();
+        job.bytes.clear();
+        const bool repair = job.damaged && !job.fatal && meta;
+        if (job.fatal) {
+            moveAside(job.reason);
+            reset();
+            createEmpty();
+        } else if (job.damaged && !meta) {
+            LogA::w(QStringLiteral("[DocumentDb] database file without a meta line; starting empty"),
+                    job.reason);
+            QFile::remove(path);
+            reset();
+            createEmpty();
+        } else if (repair) {
+            LogA::w(QStringLiteral("[DocumentDb] damaged database file; compacting"), job.reason);
+        }
+        openAppend();
+        if (!meta) {
+            meta = Json{{"version", kDbVersion}, {kMarkerKey, 1}};
+            append(json::dump(*meta) + '\n');
+            ++total;
+        }
+        return repair || shouldCompact();
+    }
+
+    // --- compaction ---
+
+    void writeTo(QFile& f, QByteArray& bytes) {
+        if (f.write(bytes) != bytes.size())
+            throw DbError("cannot write the compaction file: " + f.errorString().toStdString());
+        bytes.clear();
+    }
+
+    void startCompaction() {
+        QFile::remove(tempPath);
+        auto c = std::make_unique<Compaction>();
+        c->id = ++compactions;
+        c->tmp.setFileName(tempPath);
+        if (!c->tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw DbError("cannot create the compaction file: " + c->tmp.errorString().toStdString());
+        QByteArray first = json::dump(meta ? *meta : Json{{"version", kDbVersion}, {kMarkerKey, 1}}) + '\n';
+        writeTo(c->tmp, first);
+        c->lines = 1;
+        compaction = std::move(c);
+    }
+
+    // Writes the next records to the new file; true when every record is written.
+    bool compactSlice(const SliceClock& clock) {
+        Compaction& c = *compaction;
+        QByteArray batch;
+        int handled = 0;
+        while (c.storeIndex < stores.size()) {
+            const Store& store = *stores[c.storeIndex];
+            auto it = c.after ? store.records.upper_bound(*c.after) : store.records.begin();
+            for (; it != store.records.end(); ++it) {
+                batch += dbcodec::liveLine(store.name, it->first, it->second.value);
+                batch += '\n';
+                ++c.lines;
+                if (batch.size() > kCompactBatchBytes) writeTo(c.tmp, batch);
+                if (clock.over(++handled)) {
+                    c.after = it->first;
+                    writeTo(c.tmp, batch);
+                    return false;
+                }
+            }
+            ++c.storeIndex;
+            c.after.reset();
+        }
+        writeTo(c.tmp, batch);
+        return true;
+    }
+
+    // Appends the lines written meanwhile and puts the new file in the main file's place.
+    void finishCompaction() {
+        Compaction& c = *compaction;
+        writeTo(c.tmp, c.tail);
+        // The new file is on the disk before it replaces the main file in one rename, and the rename
+        // is on the disk before more lines are appended: a power loss leaves the old file or the new.
+        if (!Paths::syncToDisk(c.tmp))
+            throw DbError("cannot write the compaction file: " + c.tmp.errorString().toStdString());
+        c.tmp.close();
+        syncPending();
+        file.close();
+        if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
+            openAppend();
+            throw DbError("cannot replace the database file after compaction");
+        }
+        Paths::syncFolderOf(path);
+        total = c.lines + c.tailLines;
+        obsolete = c.tailObsolete;
+        compaction.reset();
+        openAppend();
+    }
+
+    // A failed or abandoned compaction: the main file stays as it is.
+    void abortCompaction() {
+        if (!compaction) return;
+        compaction->tmp.close();
+        QFile::remove(tempPath);
+        compaction.reset();
     }
 };
 
-DocumentDb::DocumentDb(QString path) : _path(std::move(path)), _impl(std::make_unique<Impl>()) {
+DocumentDb::DocumentDb(QString path) : _path(std::move(path)), _impl(std::make_shared<Impl>()) {
     _impl->path = _path;
     const QFileInfo info(_path);
     _impl->tempPath = info.dir().filePath(QLatin1Char('~') + info.fileName());
 }
 
-DocumentDb::~DocumentDb() = default;
+DocumentDb::~DocumentDb() {
+    _impl->closed = true;
+    _impl->abortCompaction();
+    _impl->syncPending();
+    _impl->file.close();
+}
 
 QString DocumentDb::generatePath() { return Paths::appSupportDir() + QStringLiteral("/database.db"); }
 
+void DocumentDb::setSlicing(Slicing slicing) { _impl->slicing = std::move(slicing); }
+
+namespace {
+
+// Runs a compaction of `d` in slices; a second caller waits for the running one. Holds the state, not
+// the database object, so that a database dropped meanwhile only stops it.
+template <class Impl>
+QCoro::Task<void> compactIn(std::shared_ptr<Impl> d) {
+    if (d->compaction) {
+        const uint64_t running = d->compaction->id;
+        while (!d->closed && d->compaction && d->compaction->id == running) {
+            QCoro::Task<void> turn = giveTheLoopATurn();
+            co_await std::move(turn);
+        }
+        co_return;
+    }
+    d->startCompaction();
+    const uint64_t id = d->compaction->id;
+    try {
+        for (;;) {
+            const SliceClock clock(d->slicing);
+            if (d->compactSlice(clock)) break;
+            QCoro::Task<void> turn = giveTheLoopATurn();
+            co_await std::move(turn);
+            // Gone with its database, or finished meanwhile in one go.
+            if (d->closed || !d->compaction || d->compaction->id != id) co_return;
+            if (d->slicing.betweenSlices) d->slicing.betweenSlices();
+            if (d->closed || !d->compaction || d->compaction->id != id) co_return;
+        }
+        d->finishCompaction();
+    } catch (...) {
+        if (d->compaction && d->compaction->id == id) d->abortCompaction();
+        throw;
+    }
+}
+
+template <class Impl>
+QCoro::Task<void> compactIfDue(std::shared_ptr<Impl> d) {
+    if (d->compaction || !d->shouldCompact()) co_return;
+    QCoro::Task<void> compacting = compactIn(std::move(d));
+    co_await std::move(compacting);
+}
+
+}  // namespace
+
 QCoro::Task<DocumentDb*> DocumentDb::init() {
-    openNow();
+    const std::shared_ptr<Impl> d = _impl;
+    Impl::OpenJob job;
+    d->prepareOpen(job);
+    for (;;) {
+        const SliceClock clock(d->slicing);
+        if (d->loadSlice(job, clock)) break;
+        // The screen paints and timers (the start-up's bounds among them) fire between slices.
+        QCoro::Task<void> turn = giveTheLoopATurn();
+        co_await std::move(turn);
+        if (d->closed) throw DbError("the database was closed while it was opening");
+    }
+    if (d->finishOpen(job)) {
+        QCoro::Task<void> compacting = compactIn(d);
+        co_await std::move(compacting);
+    }
+    if (d->closed) throw DbError("the database was closed while it was opening");
     co_return this;
 }
 
 void DocumentDb::openNow() {
     Impl& d = *_impl;
-    d.file.close();
-    if (!QFile::exists(d.path)) {
-        if (QFile::exists(d.tempPath)) {
-            // A compaction stopped after removing the main file: its new file is complete.
-            if (!QFile::rename(d.tempPath, d.path))
-                throw DbError("cannot complete an interrupted compaction");
-        } else {
-            QDir().mkpath(QFileInfo(d.path).absolutePath());
-            QFile f(d.path);
-            if (!f.open(QIODevice::WriteOnly) && !QFile::exists(d.path))
-                throw DbError("cannot create the database file: " + f.errorString().toStdString());
-        }
-    } else if (QFile::exists(d.tempPath)) {
-        // A compaction stopped before its rename: the main file is whole, the new file may not be.
-        LogA::w(QStringLiteral("[DocumentDb] removing the file of an interrupted compaction"));
-        QFile::remove(d.tempPath);
-    }
-    QByteArray bytes;
-    {
-        QFile in(d.path);
-        if (!in.open(QIODevice::ReadOnly))
-            throw DbError("cannot read the database file: " + in.errorString().toStdString());
-        bytes = in.readAll();
-    }
-
-    d.reset();
-    Impl::LoadResult r;
-    if (QByteArrayView(bytes).isValidUtf8()) {
-        r = d.load(splitLines(bytes), false);
-    } else {
-        bool dropped = false;
-        const auto lines = splitSalvage(bytes, dropped);
-        r = d.load(lines, true);
-        // Rewrite the file without the bytes that could not be read.
-        if (dropped && !r.fatal) r.damaged = true;
-    }
-    bytes.clear();
-
-    const bool repair = r.damaged && !r.fatal && d.meta;
-    if (r.fatal) {
-        d.moveAside(r.reason);
-        d.reset();
-        d.createEmpty();
-    } else if (r.damaged && !d.meta) {
-        LogA::w(QStringLiteral("[DocumentDb] database file without a meta line; starting empty"), r.reason);
-        QFile::remove(d.path);
-        d.reset();
-        d.createEmpty();
-    } else if (repair) {
-        LogA::w(QStringLiteral("[DocumentDb] damaged database file; compacting"), r.reason);
-    }
-    d.openAppend();
-    if (!d.meta) {
-        d.meta = Json{{"version", kDbVersion}, {kMarkerKey, 1}};
-        d.append(json::dump(*d.meta) + '\n');
-        ++d.total;
-    }
-    if (repair || d.shouldCompact()) compactNow();
+    d.abortCompaction();
+    Impl::OpenJob job;
+    d.prepareOpen(job);
+    d.loadSlice(job, SliceClock());
+    if (d.finishOpen(job)) compactNow();
 }
 
 void DocumentDb::compactNow() {
     Impl& d = *_impl;
-    QFile::remove(d.tempPath);
-    QFile tmp(d.tempPath);
-    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DbError("cannot create the compaction file: " + tmp.errorString().toStdString());
-    QByteArray batch;
-    int64_t lines = 0;
-    auto writeBatch = [&] {
-        if (tmp.write(batch) != batch.size())
-            throw DbError("cannot write the compaction file: " + tmp.errorString().toStdString());
-        batch.clear();
-    };
-    batch += json::dump(d.meta ? *d.meta : Json{{"version", kDbVersion}, {kMarkerKey, 1}});
-    batch += '\n';
-    ++lines;
-    for (const auto& store : d.stores) {
-        for (const auto& [key, value] : store->records) {
-            batch += dbcodec::liveLine(store->name, key, value);
-            batch += '\n';
-            ++lines;
-            if (batch.size() > kCompactBatchBytes) writeBatch();
+    if (!d.compaction) d.startCompaction();
+    try {
+        while (!d.compactSlice(SliceClock())) {
         }
+        d.finishCompaction();
+    } catch (...) {
+        d.abortCompaction();
+        throw;
     }
-    writeBatch();
-    // The new file is on the disk before it replaces the main file in one rename, and the rename is
-    // on the disk before more lines are appended: a power loss leaves the old file or the new one.
-    if (!Paths::syncToDisk(tmp))
-        throw DbError("cannot write the compaction file: " + tmp.errorString().toStdString());
-    tmp.close();
+}
 
-    d.file.close();
-    if (std::rename(QFile::encodeName(d.tempPath).constData(), QFile::encodeName(d.path).constData()) != 0) {
-        QFile::remove(d.tempPath);
-        d.openAppend();
-        throw DbError("cannot replace the database file after compaction");
-    }
-    Paths::syncFolderOf(d.path);
-    d.openAppend();
-    d.total = lines;
-    d.obsolete = 0;
+QCoro::Task<void> DocumentDb::compact() {
+    QCoro::Task<void> compacting = compactIn(_impl);
+    co_await std::move(compacting);
 }
 
 QCoro::Task<std::vector<Json>> DocumentDb::query(QString store, FilterData filterData,
@@ -412,9 +669,9 @@ QCoro::Task<std::vector<Json>> DocumentDb::query(QString store, FilterData filte
     std::vector<Json> out;
     const Store* s = _impl->find(store);
     if (!s) co_return out;
-    std::vector<const std::pair<const QString, Json>*> rows;
+    std::vector<const std::pair<const QString, Record>*> rows;
     for (const auto& row : s->records)
-        if (filterData.matches(row.second)) rows.push_back(&row);
+        if (filterData.matches(row.second.value)) rows.push_back(&row);
     if (!sortOrders.empty()) {
         auto fieldOf = [](const Json& record, const QString& field) -> const Json* {
             if (!record.is_object()) return nullptr;
@@ -424,15 +681,15 @@ QCoro::Task<std::vector<Json>> DocumentDb::query(QString store, FilterData filte
         // Stable: rows come in key order, so equal values stay in ascending key order.
         std::stable_sort(rows.begin(), rows.end(), [&](const auto* a, const auto* b) {
             for (const SortOrderm& o : sortOrders) {
-                const int c =
-                    SortOrderm::compareValues(fieldOf(a->second, o.field), fieldOf(b->second, o.field));
+                const int c = SortOrderm::compareValues(fieldOf(a->second.value, o.field),
+                                                        fieldOf(b->second.value, o.field));
                 if (c != 0) return o.ascending ? c < 0 : c > 0;
             }
             return false;
         });
     }
     out.reserve(rows.size());
-    for (const auto* row : rows) out.push_back(row->second);
+    for (const auto* row : rows) out.push_back(row->second.value);
     co_return out;
 }
 
@@ -443,13 +700,15 @@ QCoro::Task<QString> DocumentDb::setData(QString store, Json record, std::option
     QString k = key ? *key : QUuid::createUuid().toString(QUuid::WithoutBraces);
     while (!key && s.records.count(k)) k = QUuid::createUuid().toString(QUuid::WithoutBraces);
     auto stored = s.records.find(k);
-    if (merge && stored != s.records.end() && stored->second.is_object()) {
-        Json merged = stored->second;
+    if (merge && stored != s.records.end() && stored->second.value.is_object()) {
+        Json merged = stored->second.value;
         for (auto it = record.begin(); it != record.end(); ++it) merged[it.key()] = std::move(it.value());
         record = std::move(merged);
     }
     std::vector<Change> changes{{&s, k, std::move(record)}};
-    _impl->commit(changes, *this);
+    _impl->commit(changes);
+    QCoro::Task<void> compacting = compactIfDue(_impl);
+    co_await std::move(compacting);
     co_return k;
 }
 
@@ -458,14 +717,36 @@ QCoro::Task<std::optional<Json>> DocumentDb::doc(QString store, QString key) {
     if (!s) co_return std::nullopt;
     auto it = s->records.find(key);
     if (it == s->records.end()) co_return std::nullopt;
-    co_return it->second;
+    co_return it->second.value;
 }
 
 QCoro::Task<void> DocumentDb::deleteDocs(QString store, FilterData filterData) {
     Store* s = _impl->find(store);
     if (!s) co_return;
     std::vector<Change> changes;
-    for (const auto& [key, value] : s->records)
-        if (filterData.matches(value)) changes.push_back(Change{s, key, std::nullopt});
-    _impl->commit(changes, *this);
+    for (const auto& [key, record] : s->records)
+        if (filterData.matches(record.value)) changes.push_back(Change{s, key, std::nullopt});
+    _impl->commit(changes);
+    QCoro::Task<void> compacting = compactIfDue(_impl);
+    co_await std::move(compacting);
+}
+
+QCoro::Task<void> DocumentDb::deleteKeyRange(QString store, QString from, QString to, FilterData filterData) {
+    Store* s = _impl->find(store);
+    if (!s) co_return;
+    std::vector<Change> changes;
+    const auto end = to.isEmpty() ? s->records.end() : s->records.lower_bound(to);
+    for (auto it = s->records.lower_bound(from); it != end && (to.isEmpty() || it->first < to); ++it)
+        if (filterData.matches(it->second.value)) changes.push_back(Change{s, it->first, std::nullopt});
+    _impl->commit(changes);
+    QCoro::Task<void> compacting = compactIfDue(_impl);
+    co_await std::move(compacting);
+}
+
+QCoro::Task<uint64_t> DocumentDb::visit(QString store, RecordVisitor visitor, uint64_t unlessAt) {
+    const Store* s = _impl->find(store);
+    if (!s) co_return uint64_t{0};
+    if (s->revision != unlessAt)
+        for (const auto& [key, record] : s->records) visitor(key, record.value, record.revision);
+    co_return s->revision;
 }

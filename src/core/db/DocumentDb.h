@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "db/IDb.h"
@@ -7,6 +9,11 @@
 // The program's document database, kept in one append-only file of JSON lines (see DocumentDb.cpp
 // for the format). Records live in memory; each write appends one line per changed record and the
 // file is compacted when too many of its lines are obsolete.
+//
+// Long work runs in slices on the UI thread: opening parses the file in slices and compaction writes
+// the new file in slices, each giving the event loop back after a short time, so neither holds the
+// screen still. Writes go on while a compaction runs; the file on the disk holds every acknowledged
+// write at every moment.
 class DocumentDb final : public IDb {
 public:
     explicit DocumentDb(QString path = generatePath());
@@ -17,8 +24,8 @@ public:
     // "database.db" in the application support folder.
     static QString generatePath();
 
-    // Opens the file (creating it when missing) and loads every record. A damaged file is repaired
-    // or, when it cannot be read at all, moved aside so that the database starts empty.
+    // Opens the file (creating it when missing) and loads every record, in slices. A damaged file is
+    // repaired or, when it cannot be read at all, moved aside so that the database starts empty.
     QCoro::Task<DocumentDb*> init();
 
     QCoro::Task<std::vector<Json>> query(QString store, FilterData filterData = {},
@@ -27,15 +34,32 @@ public:
                                  bool merge = false) override;
     QCoro::Task<std::optional<Json>> doc(QString store, QString key) override;
     QCoro::Task<void> deleteDocs(QString store, FilterData filterData = {}) override;
+    QCoro::Task<void> deleteKeyRange(QString store, QString from, QString to,
+                                     FilterData filterData = {}) override;
+    QCoro::Task<uint64_t> visit(QString store, RecordVisitor visitor, uint64_t unlessAt = 0) override;
 
     const QString& path() const { return _path; }
 
-    // The synchronous work behind the operations above (benchmarks and the open step).
+    // Compacts the file in slices (a write that makes too many lines obsolete awaits this). When a
+    // compaction is already running, it completes when that one does.
+    QCoro::Task<void> compact();
+
+    // The same work in one go, without giving the event loop back (benchmarks, tools and tests).
+    // compactNow also finishes a compaction that is running in slices.
     void openNow();
     void compactNow();
+
+    // How long one slice may hold the thread, at most how many records it handles (0: no limit),
+    // and what runs between two slices, while the event loop has the thread (tests and benchmarks).
+    struct Slicing {
+        std::chrono::microseconds budget{4000};
+        int maxRecords = 0;
+        std::function<void()> betweenSlices;
+    };
+    void setSlicing(Slicing slicing);
 
 private:
     struct Impl;
     QString _path;
-    std::unique_ptr<Impl> _impl;
+    std::shared_ptr<Impl> _impl;  // shared with running slices, which stop when the database goes
 };

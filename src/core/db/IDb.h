@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/FilterData.h"
+#include "db/RecordVisitor.h"
 #include "db/SortOrderm.h"
 #include "utils/JsonFwd.h"
 
@@ -34,4 +35,20 @@ public:
     virtual QCoro::Task<std::optional<Json>> doc(QString store, QString key) = 0;
     // Deletes every record that matches (every record of the store for an empty filter).
     virtual QCoro::Task<void> deleteDocs(QString store, FilterData filterData = {}) = 0;
+    // Deletes the records whose key lies in [`from`, `to`) (to the end when `to` is empty) and that match:
+    // the records of one module found by their keys, without scanning the store. One write transaction, like
+    // deleteDocs.
+    virtual QCoro::Task<void> deleteKeyRange(QString store, QString from, QString to,
+                                             FilterData filterData = {}) = 0;
+
+    using RecordVisitor = ::RecordVisitor;
+    // Calls `visitor` for every record of the store in ascending key order, without copying them,
+    // and returns the store's revision, which changes with every write or deletion in the store.
+    // When the store is still at `unlessAt` (a revision an earlier visit returned), nothing is visited.
+    virtual QCoro::Task<uint64_t> visit(QString store, RecordVisitor visitor, uint64_t unlessAt = 0) = 0;
 };
+
+// The key range of exactly `key`, and of every key that begins with `prefix`, for deleteKeyRange. An
+// empty `to` means the end of the store.
+std::pair<QString, QString> exactKeyRange(const QString& key);
+std::pair<QString, QString> keyPrefixRange(const QString& prefix);

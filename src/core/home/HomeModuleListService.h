@@ -5,10 +5,12 @@
 #include "models/ModuleVM.h"
 
 // Turns the local store into the list of module view models that the screens show. Every call
-// reads the stores afresh (each store once), asks the hub for each module's device-list entry and
-// local link, and returns a new list; it keeps nothing and tells nobody. The services it reads are
-// looked up in the registry at each call: the record access objects are required, the hub and the
-// link facts optional (without them no module is hidden and no local link is up).
+// walks the stores once without copying them, asks the hub for each module's device-list entry and
+// local link, and returns a new list; it tells nobody. What it parsed and built is kept in the
+// registered ModuleRecordCache, so a call parses only the records written since the last one and
+// builds only the modules whose records or local link changed. The services it reads are looked up
+// in the registry at each call: the record access objects are required, the hub and the link facts
+// optional (without them no module is hidden and no local link is up).
 class HomeModuleListService final {
 public:
     // Every module of both protocols that has a configuration and a state and is not hidden: the

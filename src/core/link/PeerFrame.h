@@ -15,6 +15,7 @@ struct PeerFrame {
     qsizetype bytes = 0;               // UTF-8 bytes of a decoded text; characters of any other
     QString decodeError;               // text that starts like an object but is not JSON: why (cut)
     bool beyondLimits = false;         // larger or deeper than the peer limits: to be dropped
+    QString provedMid;                 // from a local socket: the module id that socket proved
 
     // Decodes `text` as the socket does.
     static PeerFrame fromText(const QString& text);

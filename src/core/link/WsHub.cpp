@@ -441,12 +441,12 @@ QCoro::Task<void> WsHub::setShow(QString mid, bool show) {
     co_await _reconcile();
 }
 
-QCoro::Task<void> WsHub::setShowAndReconcile(QString mid, bool show) {
+QCoro::Task<void> WsHub::setShowAndReconcile(QString mid, std::optional<bool> show) {
     const auto entry = _devices.get(normalizeHubMid(mid));
     if (!entry) co_return;
-    _devices.put(entry->copyWith(nowUtc(), {.show = std::optional<bool>(show)}));
+    _devices.put(entry->copyWith(nowUtc(), {.show = std::make_optional(show)}));
     co_await _saveDevicesToStorage();
-    if (show) _enableLocalConnections();
+    if (show == true) _enableLocalConnections();
     co_await _reconcile();
 }
 
@@ -484,15 +484,33 @@ QCoro::Task<void> WsHub::removeDevice(QString mid) {
     co_await _reconcile();
 }
 
-QCoro::Task<void> WsHub::addManualByIp(QString ip) {
+QCoro::Task<ManualAddResult> WsHub::addManualByIp(QString ip, ConfirmAddressMove confirmMove) {
     const auto config = co_await _probeConfigByIp(ip);
     const auto mid = config ? configMid(*config) : std::nullopt;
     if (!mid) {
         _showError(tr("Configuration is not available from %1").arg(ip), kAddManualNoticeMs);
-        co_return;
+        co_return ManualAddResult::notAnswered;
+    }
+    // A module's own claim never silently moves a known entry to another address.
+    if (const auto known = _devices.get(*mid)) {
+        const QString oldIp = known->configuredManualIp().value_or(known->ip.trimmed());
+        if (!oldIp.isEmpty() && oldIp != ip.trimmed()) {
+            bool move = false;
+            if (confirmMove) {
+                QCoro::Task<bool> asking = confirmMove(ManualAddressMove{*mid, oldIp, ip});
+                move = co_await std::move(asking);
+            }
+            if (!move) {
+                LogA::i(QStringLiteral("[WS] address move of %1 not confirmed").arg(moduleIdForLog(*mid)));
+                co_return ManualAddResult::declined;
+            }
+        }
     }
     const QDateTime now = nowUtc();
+    ManualAddResult result = ManualAddResult::added;
+    // Looked up again: the list may have changed while the user was asked.
     if (const auto entry = _devices.get(*mid)) {
+        result = ManualAddResult::updated;
         // A module the user hid stays hidden; an undecided one is added.
         _devices.put(entry->copyWith(now, {.config = config,
                                            .configUpdatedAt = now,
@@ -514,6 +532,7 @@ QCoro::Task<void> WsHub::addManualByIp(QString ip) {
     }
     co_await _saveDevicesToStorage();
     co_await _reconcile();
+    co_return result;
 }
 
 QCoro::Task<bool> WsHub::validateAndSetManualIp(QString mid, QString ip) {
@@ -542,24 +561,25 @@ QCoro::Task<bool> WsHub::validateAndSetManualIp(QString mid, QString ip) {
     co_return true;
 }
 
-QCoro::Task<void> WsHub::refreshConfigFor(QString mid) {
-    if (!_devices.contains(mid) || !_localRoad) co_return;
+QCoro::Task<bool> WsHub::refreshConfigFor(QString mid) {
+    if (!_devices.contains(mid) || !_localRoad) co_return false;
     const auto address = _localRoad->verifiedLocalIpFor(normalizeHubMid(mid));
-    if (!address || address->trimmed().isEmpty()) co_return;
+    if (!address || address->trimmed().isEmpty()) co_return false;
     const QString ip = address->trimmed();
     const auto config = co_await _probeConfigByIp(ip);
     const auto cfgMid = config ? configMid(*config) : std::nullopt;
-    if (!cfgMid) co_return;
+    if (!cfgMid) co_return false;
     if (*cfgMid != mid) {
         _showError(tr("IP %1 belongs to another device (%2)").arg(ip, config->mid.value_or(QString())),
                    kSnackbarErrorMs);
-        co_return;
+        co_return false;
     }
     const auto entry = _devices.get(mid);
-    if (!entry) co_return;
+    if (!entry) co_return false;
     const QDateTime now = nowUtc();
     _devices.put(entry->copyWith(now, {.config = config, .configUpdatedAt = now}));
     co_await _saveDevicesToStorage();
+    co_return true;
 }
 
 // --- discovery -----------------------------------------------------------------------------------

@@ -32,6 +32,21 @@ struct MDNSClient;
 class PrefContainer;
 class QTimer;
 
+// What adding a module by its address came to.
+enum class ManualAddResult {
+    notAnswered,  // no configuration with a module id came from the address (the hub told the user)
+    added,        // a new entry
+    updated,      // an entry the list held took the address and configuration
+    declined,     // the module is known at another address and the move was not confirmed
+};
+
+// A module that answered at a typed address while the device list holds it at another one.
+struct ManualAddressMove {
+    QString mid;
+    QString oldIp;
+    QString newIp;
+};
+
 // The module-link hub: the one object through which the client reaches modules. It owns the device
 // list, finds modules by multicast DNS, keeps the address leases and route suppressions, serializes
 // every change of local routes on one chain, and drives the local and backend roads (HubRoads.h)
@@ -89,13 +104,20 @@ public:
     // refreshConfigFor, which use them as given.
     WsDeviceList& devices() { return _devices; }
     QCoro::Task<void> setShow(QString mid, bool show);
-    QCoro::Task<void> setShowAndReconcile(QString mid, bool show);
+    // `show` none undoes the decision (the entry is undecided again).
+    QCoro::Task<void> setShowAndReconcile(QString mid, std::optional<bool> show);
     QCoro::Task<void> hideDevice(QString mid, std::shared_ptr<const ConfigM> config,
                                  std::optional<QString> ip);
     QCoro::Task<void> removeDevice(QString mid);
-    QCoro::Task<void> addManualByIp(QString ip);
+    // Asked before a module that answered at a typed address takes over the entry the list holds
+    // for it at another address; true moves it.
+    using ConfirmAddressMove = std::function<QCoro::Task<bool>(ManualAddressMove)>;
+    // Reads the configuration at the address once. A module the list holds at another address moves
+    // there only when `confirmMove` answers true; without a question the entry is never moved.
+    QCoro::Task<ManualAddResult> addManualByIp(QString ip, ConfirmAddressMove confirmMove = {});
     QCoro::Task<bool> validateAndSetManualIp(QString mid, QString ip);
-    QCoro::Task<void> refreshConfigFor(QString mid);
+    // True when a configuration was read from the module's verified address and stored.
+    QCoro::Task<bool> refreshConfigFor(QString mid);
 
     // --- discovery ---
     QCoro::Task<bool> isMdnsEnabled();

@@ -254,7 +254,9 @@ void WsLocalRoad::_onData(const std::weak_ptr<LocalClient>& weak, const PeerFram
     if (!client || !isCurrent(client)) return;
     const auto [accepted, passOn] = _identity->processPacket(client, frame);
     if (!accepted || !passOn || !client->socket) return;
-    spawn(_hub.routePacket(*passOn, true, WebsocketAuto::_logUrl(client->socket->url())));
+    PeerFrame routed = *passOn;
+    routed.provedMid = client->mid();  // the router lets it speak only for this module
+    spawn(_hub.routePacket(std::move(routed), true, WebsocketAuto::_logUrl(client->socket->url())));
 }
 
 void WsLocalRoad::removeLocalClientLocked(const ClientPtr& client) {

@@ -16,6 +16,11 @@ struct WSData final {
     std::optional<QString> srcIp;
     std::shared_ptr<const Json> header;   // "header" of an envelope packet
     std::shared_ptr<const Json> payload;  // "payload" of an envelope packet
+    // From a local socket: the module id that socket proved (empty for the backend socket).
+    QString provedMid;
+    // The module the packet names itself: its "mid", else its "src", else the header's "src" (empty
+    // when it names none).
+    QString namedMid;
 
     // Log text: the header and payload of an envelope packet, else params, method and source.
     QString toString() const;

@@ -2,25 +2,70 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <memory>
+#include <optional>
 
+#include "daos/MidLocks.h"
 #include "link/PacketSink.h"
+#include "models/UtcTime.h"
+#include "packets/IncomingStateGuard.h"
+#include "utils/JsonFwd.h"
 
+class CollectionSync;
+class StateM;
 class WsHub;
 
 // The receiver of every text that a module socket or the backend socket delivers, registered as the
 // hub's packet sink. It drops pings, logs module console lines and undecodable text (cut to the
 // peer-text limit), records each decoded packet in the packet log, publishes it on the hub's packet
-// stream, hands the backend's "DeviceListChanged" notices to the account's module access, and runs
-// the hub's packet callback at the end. It reads the value the socket decoded: the packet log and
-// the published parts share it; nothing is parsed or copied again.
+// stream, writes what it carries into the store by its kind (configurations, states through the
+// incoming state guard, presence reports, collections), hands the backend's account notices to
+// their services and runs the hub's packet callback at the end. States in envelope form start the
+// automatic collection sync.
 //
-// Writing what a packet carries into the local store is not part of this receiver yet.
+// A local socket speaks only for the module it proved: a packet from it that names another module
+// is dropped whole, presence reports and configurations never come in through its "NotifyData", and
+// "NotifyData" records are limited to the collection kinds the store knows. One packet's failure
+// (a field of the wrong kind, a record the store refuses) ends that packet with a log line.
 class PacketRouter final : public PacketSink {
 public:
-    explicit PacketRouter(WsHub& hub) : _hub(hub) {}
+    explicit PacketRouter(WsHub& hub);
+    ~PacketRouter() override;
 
     QCoro::Task<void> handle(PeerFrame frame, bool fromLocal, QString source) override;
 
+    // The one way an incoming module state is stored: stamps it with the receipt time when it has no
+    // "uat" of its own, marks a state that did not come over a local road offline when its "uat" is
+    // stale, and stores it over the stored one when the guard lets it (shouldApplyIncomingStatePacket).
+    // Returns the stored state, or nothing when it was refused or `mid` is blank. The read, the guard
+    // and the write of one module run one at a time.
+    QCoro::Task<std::optional<StateM>> storeIncomingStateMap(Json state, bool local, QString mid);
+
+    // Records an optimistic output change of the module at `at`.
+    void markOptimisticOutputState(const QString& mid, UtcTime at) { _optimistic.mark(mid, at); }
+    // Switches the output's bit in the state (setOutputBit) and records now for its module. The caller
+    // writes the state.
+    void applyOptimisticOutputState(StateM& state, int64_t outputId, int64_t value);
+    // The module's optimistic output time when it is at most 2 s old (or in the future).
+    std::optional<UtcTime> _optimisticOutputUpdatedAt(const QString& mid, UtcTime now) {
+        return _optimistic.at(mid, now);
+    }
+
+    CollectionSync& collectionSync() { return *_sync; }
+
 private:
+    struct Inbound;
+
+    QCoro::Task<bool> _dispatchMethod(Inbound in);
+    QCoro::Task<bool> _dispatchEnvelope(Inbound in);
+    QCoro::Task<bool> _notifyDatas(Inbound in);
+    QCoro::Task<void> _notifyData(Inbound in);
+    QCoro::Task<void> _notifyDataRules(Json packet);
+    QCoro::Task<void> _storeProtocol0Collection(Json params, QString mid, const char* kind);
+    QCoro::Task<void> _storePresence(Json report, QString mid, bool fromLocal, const char* form);
+
     WsHub& _hub;
+    MidLocks _stateLocks;
+    OptimisticOutputRecord _optimistic;
+    std::unique_ptr<CollectionSync> _sync;
 };

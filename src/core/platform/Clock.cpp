@@ -3,6 +3,8 @@
 namespace {
 bool g_fake = false;
 QDateTime g_now;
+bool g_fakeZone = false;
+QTimeZone g_zone;
 }  // namespace
 
 QDateTime Clock::now() { return g_fake ? g_now : QDateTime::currentDateTime(); }
@@ -17,3 +19,10 @@ void Clock::advanceMs(int64_t ms) {
 }
 void Clock::useSystem() { g_fake = false; }
 bool Clock::isFake() { return g_fake; }
+
+QTimeZone Clock::zone() { return g_fakeZone ? g_zone : QTimeZone::systemTimeZone(); }
+void Clock::setZone(const QTimeZone& zone) {
+    g_fakeZone = true;
+    g_zone = zone;
+}
+void Clock::useSystemZone() { g_fakeZone = false; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <cstdint>
 
 // The one source of "now". Tests move time with setFake()/advance(); product code never reads
@@ -13,4 +14,10 @@ public:
     static void advanceMs(int64_t ms);
     static void useSystem();
     static bool isFake();
+
+    // The computer's time zone: the system's, unless a test set one (a fixed offset or a zone
+    // with summer time), so that nothing depends on the zone of the machine running the tests.
+    static QTimeZone zone();
+    static void setZone(const QTimeZone& zone);
+    static void useSystemZone();
 };

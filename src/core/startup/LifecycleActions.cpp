@@ -2,6 +2,7 @@
 
 #include "account/AppUpdatePolicyService.h"
 #include "account/HomeLocationsSyncService.h"
+#include "enroll/PendingEnrollmentService.h"
 #include "inbox/NotificationInboxService.h"
 #include "link/WsHub.h"
 #include "registry/Registry.h"
@@ -23,6 +24,8 @@ QCoro::Task<void> appResumeAction() {
         }
     }
     if (auto* sync = r.tryGet<HomeLocationsSyncService>()) spawn(sync->syncNow());
+    if (auto* queue = r.tryGet<PendingEnrollmentService>())
+        queue->didChangeAppLifecycleState(AppLifecycleState::resumed);
     if (auto* policy = r.tryGet<AppUpdatePolicyService>()) spawn(policy->handleResumed());
     if (auto* inbox = r.tryGet<NotificationInboxService>()) spawn(inbox->refresh());
     co_return;
@@ -32,5 +35,7 @@ QCoro::Task<void> appSuspendAction() {
     LogA::i(QStringLiteral("[APP] in background"));
     setAppInForeground(false);
     if (auto* lock = Registry::I().tryGet<AppLockService>()) lock->markBackgrounded();
+    if (auto* queue = Registry::I().tryGet<PendingEnrollmentService>())
+        queue->didChangeAppLifecycleState(AppLifecycleState::paused);
     co_return;
 }

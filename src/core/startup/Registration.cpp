@@ -5,7 +5,6 @@
 #include "account/BackendService.h"
 #include "account/DemoModeService.h"
 #include "account/HomeLocationsSyncService.h"
-#include "account/PendingEnrollmentService.h"
 #include "account/RPC_Remote_Service.h"
 #include "api/HttpClient.h"
 #include "api/HttpRequestInterceptor.h"
@@ -18,7 +17,9 @@
 #include "daos/StateDao.h"
 #include "db/DocumentDb.h"
 #include "home/ModuleListModel.h"
+#include "home/ModuleRecordCache.h"
 #include "inbox/NotificationInboxService.h"
+#include "inbox/PushDiagnostics.h"
 #include "l10n/ThemeController.h"
 #include "link/HubLinkFacts.h"
 #include "link/LocalAuthService.h"
@@ -28,6 +29,7 @@
 #include "link/WsLocalRoad.h"
 #include "models/WSReconnectStatus.h"
 #include "packets/PacketRouter.h"
+#include "packets/RealtimeUnreadSink.h"
 #include "registry/Registry.h"
 #include "shell/AppLockService.h"
 #include "shell/PackageInfo.h"
@@ -73,7 +75,8 @@ void registerLink(Registry& r) {
 }
 
 void registerPackets(Registry& r) {
-    r.add<PacketSink>(std::make_unique<PacketRouter>(r.get<WsHub>()), {}, true);
+    auto* router = r.add(std::make_unique<PacketRouter>(r.get<WsHub>()), {}, true);
+    r.alias<PacketSink>(router, {}, true);
 }
 
 void registerSupport(Registry& r) {
@@ -91,31 +94,12 @@ void registerAccount(Registry& r) {
     auto& backend = reg(r, std::make_unique<BackendService>(http));
     reg(r,
         std::make_unique<AppUpdatePolicyService>(
-            [&backend](const Json& body, int limitMs) { return backend.checkAppUpdate(body, limitMs); },
+            [&backend](Json body, int limitMs) {
+                return backend.checkAppUpdatePolicy(std::move(body), limitMs);
+            },
             r.get<PackageInfo>()),
         true);
-    auto& rpc = reg(r, std::make_unique<RPC_Remote_Service>(http));
-    const QString baseUrl = get_server_url();
-    auto& enrollments = reg(r,
-                            std::make_unique<PendingEnrollmentService>(
-                                auth,
-                                [baseUrl] {
-                                    auto* d = Registry::I().tryGet<DemoModeService>();
-                                    return get_server_url() == baseUrl && !(d && d->shouldBlockRemoteCalls());
-                                },
-                                &rpc, baseUrl),
-                            true);
-    // The queue tries its waiting entries again each time the hub's backend socket turns connected.
-    if (auto* hub = r.tryGet<WsHub>()) {
-        auto last = std::make_shared<WSReconnectStatus>(hub->status());
-        QObject::connect(
-            hub, &WsHub::backendStatusChanged, &enrollments, [&enrollments, last](WSReconnectStatus status) {
-                const bool turnedConnected =
-                    status == WSReconnectStatus::connected && *last != WSReconnectStatus::connected;
-                *last = status;
-                if (turnedConnected) enrollments.retry();
-            });
-    }
+    reg(r, std::make_unique<RPC_Remote_Service>(http));
     auto& locations = reg(r, std::make_unique<HomeLocationsPrefsDao>([&auth] {
                               const auto& u = auth.currentUser();
                               return u ? u->id() : QString();
@@ -124,9 +108,14 @@ void registerAccount(Registry& r) {
 }
 
 void registerInbox(Registry& r) {
-    reg(r, std::make_unique<NotificationInboxService>(r.get<Auth>(), r.get<BackendService>(),
-                                                      &r.get<NotificationInboxDao>(),
-                                                      r.get<RPC_Remote_Service>()));
+    auto& inbox = reg(r, std::make_unique<NotificationInboxService>(
+                             r.get<Auth>(), r.get<BackendService>(), &r.get<NotificationInboxDao>(),
+                             r.get<RPC_Remote_Service>(), r.tryGet<DemoModeService>()));
+    r.alias<RealtimeUnreadSink>(&inbox);  // the router's "NotifyInbox" unread counts
+    r.alias<PushHistorySource>(&reg(r, std::make_unique<PushDiagnostics>()));
 }
 
-void registerHome(Registry& r) { reg(r, std::make_unique<ModuleListModel>()); }
+void registerHome(Registry& r) {
+    reg(r, std::make_unique<ModuleRecordCache>());
+    reg(r, std::make_unique<ModuleListModel>());
+}

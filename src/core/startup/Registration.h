@@ -19,18 +19,29 @@ void registerShell(Registry& r);
 // Local credentials, the module-link hub with its two roads and the link facts (all permanent but
 // the credentials), and the local network access the hub scans and posts through.
 void registerLink(Registry& r);
-// The packet router, registered as the hub's receiver of every packet.
+// The packet router (with its incoming state guard and collection sync), registered under its own
+// type and as the hub's receiver of every packet.
 void registerPackets(Registry& r);
 // Support observations, registered as what the hub's sign-out reset clears the cached module
 // data with.
 void registerSupport(Registry& r);
 // The shared HTTP client with its interceptor, aimed at the configured backend.
 void registerApi(Registry& r);
-// Demo mode, the account service, the backend REST and JSON-RPC clients, the update policy and the
-// enrollment queue (permanent, retried whenever a registered hub's backend socket turns connected,
-// so register the link first), the location preferences and their sync.
+// Demo mode, the account service, the backend REST and JSON-RPC clients, the update policy, the
+// location preferences and their sync.
 void registerAccount(Registry& r);
+// The enrollment queue (permanent, retried whenever a registered hub's backend socket turns
+// connected) and the account's sign-out steps of the queue and the hub; register the link and the
+// account first.
+void registerEnroll(Registry& r);
+// The module clock sync of the schedule screens (needs the hub and the packet router).
+void registerSchedules(Registry& r);
+// The command path: the app-wide permission dialog gate, and the hub's local command post carried by
+// the command path (replaces the link's own; register the link first).
+void registerCommands(Registry& r);
 // The notification inbox service.
 void registerInbox(Registry& r);
 // The app-wide module list.
 void registerHome(Registry& r);
+// How the action handlers publish their changes: through the app-wide module list.
+void registerHandlers(Registry& r);

@@ -9,8 +9,8 @@
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
 #include "account/HomeLocationsSyncService.h"
-#include "account/PendingEnrollmentService.h"
 #include "db/DocumentDb.h"
+#include "enroll/PendingEnrollmentService.h"
 #include "inbox/NotificationInboxService.h"
 #include "platform/PrefContainer.h"
 #include "registry/Registry.h"
@@ -99,6 +99,7 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     setStage(QStringLiteral("app-services"));
     registerApi(r);
     registerAccount(r);
+    registerCommands(r);
     {
         QCoro::Task<void> step = bounded([&] { return r.get<DemoModeService>().init(); }, 10s,
                                          QStringLiteral("Loading the app mode"));
@@ -118,7 +119,9 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
             bounded([&] { return r.get<Auth>().init(); }, 10s, QStringLiteral("Loading the signed-in user"));
         co_await std::move(step);
     }
+    registerEnroll(r);
     spawn(r.get<PendingEnrollmentService>().init());
+    registerSchedules(r);
     registerInbox(r);
     {
         QCoro::Task<void> step = bounded([&] { return r.get<NotificationInboxService>().init(); }, 15s,
@@ -126,6 +129,7 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
         co_await std::move(step);
     }
     registerHome(r);
+    registerHandlers(r);
 
     setStage(QStringLiteral("settings-sync"));
     {

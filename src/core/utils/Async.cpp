@@ -72,7 +72,7 @@ namespace {
 // Waits for a step started when `elapsed` was started: it fails when the step did not finish within
 // `limit`, or finished but held the thread past it (work done without waiting counts too).
 QCoro::Task<void> waitWithin(QCoro::Task<void> task, QElapsedTimer elapsed, std::chrono::milliseconds limit,
-                             const QString& what) {
+                             QString what) {
     auto st = std::make_shared<WaitState>();
     st->wake.setSingleShot(true);
     st->wake.start(
@@ -90,15 +90,15 @@ QCoro::Task<void> waitWithin(QCoro::Task<void> task, QElapsedTimer elapsed, std:
 }
 }  // namespace
 
-QCoro::Task<void> awaitWithin(QCoro::Task<void> task, std::chrono::milliseconds limit, const QString& what) {
+QCoro::Task<void> awaitWithin(QCoro::Task<void> task, std::chrono::milliseconds limit, QString what) {
     QElapsedTimer elapsed;
     elapsed.start();
     QCoro::Task<void> waited = waitWithin(std::move(task), elapsed, limit, what);
     co_await std::move(waited);
 }
 
-QCoro::Task<void> awaitWithin(const std::function<QCoro::Task<void>()>& start,
-                              std::chrono::milliseconds limit, const QString& what) {
+QCoro::Task<void> awaitWithin(std::function<QCoro::Task<void>()> start, std::chrono::milliseconds limit,
+                              QString what) {
     QElapsedTimer elapsed;
     elapsed.start();
     QCoro::Task<void> task = start();

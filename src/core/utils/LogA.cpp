@@ -22,7 +22,7 @@ struct RedactionRule {
 const char* const kSecretWords[] = {"pass", "pwd", "secret", "token", "authorization"};
 const char* const kSecretKeys[] = {"wp", "mqp", "lt", "ar", "sig"};
 // Keys whose values other rules look at (long device ids, phone numbers, radio codes).
-const char* const kWatchedKeys[] = {"deviceid", "phone", "rf", "rfcode", "rf_code"};
+const char* const kWatchedKeys[] = {"deviceid", "phone", "ph", "rf", "rfcode", "rf_code"};
 
 bool isKeyChar(QChar c) {
     const char16_t u = c.unicode();
@@ -40,8 +40,25 @@ bool wordAt(const QChar* text, qsizetype size, qsizetype at, std::string_view wo
     return true;
 }
 
+const char* const kCredentialNames[] = {
+    "password", "passwd", "pwd", "pass", "psk",   "secret",    "token",      "tokenm", "mqp",
+    "wp",       "lt",     "ar",  "sig",  "claim", "claimcode", "privatekey", "apikey", "authorization"};
+const char* const kCredentialEndings[] = {"token", "password", "secret"};
+
+bool isCompactCredential(std::string_view compact) {
+    for (const char* w : kCredentialNames)
+        if (compact == w) return true;
+    for (const char* w : kCredentialEndings)
+        if (compact.ends_with(w)) return true;
+    return false;
+}
+
 // The key is given lower-cased and ASCII.
 bool isRedactedKey(std::string_view key) {
+    std::string compact;
+    for (const char c : key)
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) compact.push_back(c);
+    if (isCompactCredential(compact)) return true;
     for (const char* w : kSecretWords)
         if (key.find(w) != std::string_view::npos) return true;
     for (const char* w : kSecretKeys)
@@ -98,8 +115,8 @@ struct LogState {
             if (wholeMatch) r.replacement = r.placeholder;
             rules.push_back(std::move(r));
         };
-        const QString secretKey =
-            QStringLiteral(R"((?:\w*(?:pass|pwd|secret|token|authorization)\w*|wp|mqp|lt|ar|sig))");
+        const QString secretKey = QStringLiteral(
+            R"((?:\w*(?:pass|pwd|secret|token|authorization)\w*|wp|mqp|lt|ar|sig|psk|claim(?:_?code)?|private_?key|api_?key))");
         rule(QStringLiteral(R"(\beyJ[a-zA-Z0-9_-]+\.[a-zA-Z0-9_-]+\.[a-zA-Z0-9_-]+\b)"), false, "<JWT>",
              true);
         rule(QStringLiteral(R"((\bBearer\s+)[A-Za-z0-9._~+/=-]+)"), true, "<REDACTED>");
@@ -114,7 +131,7 @@ struct LogState {
                  .arg(secretKey),
              true, "<REDACTED>");
         rule(QStringLiteral(R"(("?\bdeviceId\b"?\s*[:=]\s*)([A-Za-z0-9-]{6,}))"), true, "<REDACTED>");
-        rule(QStringLiteral(R"(("?\bphone\b"?\s*[:=]\s*"?)(\+?\d{8,15}))"), true, "<REDACTED>");
+        rule(QStringLiteral(R"(("?\b(?:phone|ph)\b"?\s*[:=]\s*"?)(\+?\d{8,15}))"), true, "<REDACTED>");
         rule(QStringLiteral(R"((\brf(?:_?code)?\s*[:=]\s*)["']?(?:0x[0-9a-f]+|\d+)["']?)"), true,
              "<RF_CODE>");
     }
@@ -145,6 +162,17 @@ const char* levelName(int rank) {
 }
 
 }  // namespace
+
+bool LogA::isCredentialKey(QStringView key) {
+    std::string compact;
+    compact.reserve(static_cast<size_t>(key.size()));
+    for (const QChar ch : key) {
+        char16_t c = ch.unicode();
+        if (c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + ('a' - 'A'));
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) compact.push_back(static_cast<char>(c));
+    }
+    return isCompactCredential(compact);
+}
 
 QString LogA::sanitize(const QString& text) {
     if (!mayHoldSecret(text)) return text;

@@ -1,8 +1,10 @@
 #include "account/AppUpdateGate.h"
 
+#include <QCalendar>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -10,6 +12,9 @@
 
 #include "account/AppUpdatePolicyService.h"
 #include "dialogs/DialogKit.h"
+#include "registry/Registry.h"
+#include "shell/PackageInfo.h"
+#include "signin/SignInLinks.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "wids/Glyph.h"
@@ -33,6 +38,7 @@ QLabel* centred(QWidget* parent, bool title) {
     auto* l = new QLabel(parent);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignHCenter);
+    l->setTextFormat(Qt::PlainText);  // the backend's texts are shown as they are
     if (title) l->setProperty("role", QStringLiteral("dialogTitle"));
     return l;
 }
@@ -43,13 +49,19 @@ QFrame* card(QWidget* parent) {
     return c;
 }
 
+QString installedVersion() {
+    if (const auto* info = Registry::I().tryGet<PackageInfo>()) return info->version;
+    return PackageInfo::current().version;
+}
+
 }  // namespace
 
 AppUpdateGate::AppUpdateGate(AppUpdatePolicyService* service, QWidget* child, QWidget* parent)
     : QWidget(parent), _service(service), _child(child) {
     child->setParent(this);
-    const QColor error = AppTheme::color(AppTheme::scheme().error);
-    const QColor primary = AppTheme::color(AppTheme::scheme().primary);
+    const M3Scheme& s = AppTheme::scheme();
+    const QColor error = AppTheme::color(s.error);
+    const QColor primary = AppTheme::color(s.primary);
 
     _required = new QWidget(this);
     _required->setObjectName(QStringLiteral("requiredUpdate"));
@@ -63,9 +75,25 @@ AppUpdateGate::AppUpdateGate(AppUpdatePolicyService* service, QWidget* child, QW
     rcl->addWidget(new CircleBadge(88, QStringLiteral("system_update"), 46, error, false, rc), 0,
                    Qt::AlignHCenter);
     _requiredTitle = centred(rc, true);
+    _requiredTitle->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 900;"));
     _requiredBody = centred(rc, false);
     rcl->addWidget(_requiredTitle);
     rcl->addWidget(_requiredBody);
+    _versions = new QLabel(rc);
+    _versions->setObjectName(QStringLiteral("versions"));
+    _versions->setTextFormat(Qt::PlainText);
+    _versions->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; border-radius: 12px; padding: 4px 12px; }")
+            .arg(AppTheme::color(s.surfaceContainerHighest).name()));
+    rcl->addWidget(_versions, 0, Qt::AlignHCenter);
+    _requiredUpdate = SignInKit::wideButton(DialogKit::ButtonKind::filled, QStringLiteral("open_in_new"), rc);
+    _requiredUpdate->setObjectName(QStringLiteral("requiredUpdateNow"));
+    _requiredUpdate->setMinimumHeight(48);
+    rcl->addWidget(_requiredUpdate);
+    _contactSupport =
+        DialogKit::button(QString(), DialogKit::ButtonKind::text, QStringLiteral("support_agent"), rc);
+    _contactSupport->setObjectName(QStringLiteral("contactSupport"));
+    rcl->addWidget(_contactSupport, 0, Qt::AlignHCenter);
     // Centred without alignment flags, so the wrapped texts get the height their width needs.
     auto* centre = new QHBoxLayout;
     centre->addStretch(1);
@@ -75,6 +103,7 @@ AppUpdateGate::AppUpdateGate(AppUpdatePolicyService* service, QWidget* child, QW
     rl->addStretch();
 
     _barrier = new Barrier(this);
+    _barrier->setObjectName(QStringLiteral("updateBarrier"));
     auto* bl = new QVBoxLayout(_barrier);
     QFrame* pc = card(_barrier);
     pc->setMaximumWidth(460);
@@ -86,65 +115,96 @@ AppUpdateGate::AppUpdateGate(AppUpdatePolicyService* service, QWidget* child, QW
     _persistentBody = centred(pc, false);
     pcl->addWidget(_persistentTitle);
     pcl->addWidget(_persistentBody);
+    _enforcement = centred(pc, false);
+    _enforcement->setObjectName(QStringLiteral("enforcement"));
+    _enforcement->setProperty("role", QStringLiteral("muted"));
+    QFont small = _enforcement->font();
+    small.setPixelSize(12);
+    _enforcement->setFont(small);
+    pcl->addWidget(_enforcement);
+    _persistentUpdate =
+        SignInKit::wideButton(DialogKit::ButtonKind::filled, QStringLiteral("open_in_new"), pc);
+    _persistentUpdate->setObjectName(QStringLiteral("persistentUpdateNow"));
+    _persistentUpdate->setMinimumHeight(44);
+    pcl->addWidget(_persistentUpdate);
     _continue = DialogKit::button(QString(), DialogKit::ButtonKind::text, {}, pc);
-    connect(_continue, &QPushButton::clicked, this, [this] {
-        _persistentContinued = true;
-        rebuild();
-    });
+    _continue->setObjectName(QStringLiteral("continueForNow"));
     pcl->addWidget(_continue, 0, Qt::AlignHCenter);
     bl->addWidget(pc, 0, Qt::AlignCenter);
 
     _banner = card(this);
+    _banner->setObjectName(QStringLiteral("dialogPanel"));
     _banner->setStyleSheet(QStringLiteral("QFrame#dialogPanel { border-radius: 18px; }"));
     auto* nl = new QHBoxLayout(_banner);
     nl->setContentsMargins(16, 10, 8, 10);
     nl->addWidget(new Glyph(QStringLiteral("system_update"), 24, primary, _banner));
     auto* texts = new QVBoxLayout;
     _bannerTitle = new QLabel(_banner);
+    _bannerTitle->setTextFormat(Qt::PlainText);
+    _bannerTitle->setWordWrap(true);
     _bannerTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
     _bannerBody = new QLabel(_banner);
+    _bannerBody->setTextFormat(Qt::PlainText);
     _bannerBody->setWordWrap(true);
     _bannerBody->setStyleSheet(QStringLiteral("font-size: 12px;"));
     texts->addWidget(_bannerTitle);
     texts->addWidget(_bannerBody);
     nl->addLayout(texts, 1);
+    _bannerUpdate =
+        DialogKit::button(QString(), DialogKit::ButtonKind::text, QStringLiteral("open_in_new"), _banner);
+    _bannerUpdate->setObjectName(QStringLiteral("bannerUpdateNow"));
+    nl->addWidget(_bannerUpdate);
     auto* close = new GlyphButton(QStringLiteral("close"), QString(), 36, 20, _banner);
     close->setObjectName(QStringLiteral("remindLater"));
-    connect(close, &GlyphButton::clicked, this, [this] {
-        _recommendedDismissed = true;
-        rebuild();
-    });
     nl->addWidget(close);
 
-    if (_service) {
-        connect(_service, &AppUpdatePolicyService::decisionChanged, this, [this] {
-            // A new decision shows its surfaces again.
-            _persistentContinued = false;
-            _recommendedDismissed = false;
-            rebuild();
-        });
-    }
+    for (QPushButton* b : {_requiredUpdate, _persistentUpdate, _bannerUpdate})
+        connect(b, &QPushButton::clicked, this, &AppUpdateGate::updateNow);
+    connect(_contactSupport, &QPushButton::clicked, this, [] { open(SignInLinks::supportPage()); });
+    connect(_continue, &QPushButton::clicked, this, [this] {
+        if (_service) _service->continuePersistent();
+        rebuild();
+    });
+    connect(close, &GlyphButton::clicked, this, [this] {
+        if (_service) _service->dismissRecommended();
+        rebuild();
+    });
+    if (_service) connect(_service, &AppUpdatePolicyService::decisionChanged, this, &AppUpdateGate::rebuild);
     retranslate();
     rebuild();
 }
 
-bool AppUpdateGate::showsRequired() const { return _service && _service->mode() == AppUpdateMode::required; }
+bool AppUpdateGate::showsRequired() const { return _service && _service->showRequired(); }
 
 bool AppUpdateGate::showsPersistent() const {
-    return _service && _service->mode() == AppUpdateMode::persistent && !_persistentContinued;
+    return _service && !showsRequired() && _service->showPersistent();
 }
 
 bool AppUpdateGate::showsRecommended() const {
-    return _service && _service->mode() == AppUpdateMode::recommended && !_recommendedDismissed;
+    return _service && !showsRequired() && _service->showRecommended();
+}
+
+void AppUpdateGate::open(const std::optional<QUrl>& address) {
+    if (!address) return;
+    SignInLinks::openWebPage(*address);
+}
+
+void AppUpdateGate::updateNow() {
+    if (_service) open(_service->decision().updateUrl);
 }
 
 void AppUpdateGate::rebuild() {
     const bool required = showsRequired();
+    const bool persistent = showsPersistent();
     _child->setVisible(!required);
+    // Under the barrier the app takes no input, keyboard included.
+    _child->setEnabled(!required && !persistent);
     _required->setVisible(required);
-    _barrier->setVisible(!required && showsPersistent());
-    _banner->setVisible(!required && showsRecommended());
+    _barrier->setVisible(persistent);
+    _banner->setVisible(showsRecommended());
+    retranslate();
     place();
+    if (persistent) _continue->setFocus(Qt::OtherFocusReason);
 }
 
 void AppUpdateGate::place() {
@@ -165,14 +225,37 @@ void AppUpdateGate::resizeEvent(QResizeEvent* e) {
 }
 
 void AppUpdateGate::retranslate() {
-    _requiredTitle->setText(tr("TAVIK must be updated"));
+    const AppUpdateDecision* d = _service ? &_service->decision() : nullptr;
+    const std::optional<AppUpdateMessage> message = d ? d->message : std::nullopt;
+    auto title = [&](const QString& builtIn) { return message ? message->title : builtIn; };
+    auto body = [&](const QString& builtIn) { return message ? message->body : builtIn; };
+    _requiredTitle->setText(title(tr("TAVIK must be updated")));
     _requiredBody->setText(
-        tr("This version can no longer be used safely. Install the latest release to continue."));
-    _persistentTitle->setText(tr("Important update available"));
-    _persistentBody->setText(tr("Please update TAVIK soon. You can continue for now."));
+        body(tr("This version can no longer be used safely. Install the latest release to continue.")));
+    _persistentTitle->setText(title(tr("Important update available")));
+    _persistentBody->setText(body(tr("Please update TAVIK soon. You can continue for now.")));
+    _bannerTitle->setText(title(tr("A newer TAVIK is available")));
+    _bannerBody->setText(body(tr("Update for the latest reliability and security improvements.")));
+    const std::optional<QString> latest = d ? d->latestVersion : std::nullopt;
+    _versions->setVisible(latest.has_value());
+    if (latest)
+        _versions->setText(tr("Installed ") + installedVersion() + QStringLiteral(" · ") + tr("Latest ") +
+                           *latest);
+    const std::optional<QDateTime> enforced = d ? d->enforcementStartsAt : std::nullopt;
+    _enforcement->setVisible(enforced.has_value());
+    if (enforced) {
+        const QLocale locale;
+        const QCalendar calendar =
+            locale.language() == QLocale::Persian ? QCalendar(QCalendar::System::Jalali) : QCalendar();
+        _enforcement->setText(tr("This update becomes required after ") +
+                              locale.toString(enforced->toLocalTime().date(), QLocale::LongFormat, calendar) +
+                              QLatin1Char('.'));
+    }
+    SignInKit::setWideText(_requiredUpdate, tr("Update now"));
+    SignInKit::setWideText(_persistentUpdate, tr("Update now"));
+    _bannerUpdate->setText(tr("Update now"));
+    _contactSupport->setText(tr("Contact support"));
     _continue->setText(tr("Continue for now"));
-    _bannerTitle->setText(tr("A newer TAVIK is available"));
-    _bannerBody->setText(tr("Update for the latest reliability and security improvements."));
     if (auto* close = _banner->findChild<GlyphButton*>(QStringLiteral("remindLater"))) {
         close->setToolTip(tr("Remind me later"));
         close->setAccessibleName(tr("Remind me later"));

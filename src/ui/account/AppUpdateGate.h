@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
+#include <optional>
 
 class AppUpdatePolicyService;
 class QLabel;
@@ -9,7 +11,8 @@ class QPushButton;
 
 // Turns the update policy's decision into what the user sees: a required-update surface in place of
 // the app, a persistent update dialog over a modal barrier, or a recommended-update banner over the
-// app's top edge. It follows every change of the decision. Without a service it shows the app.
+// app's top edge. It follows every change of the decision. Texts come from the decision's message,
+// built-in ones only when it has none. Without a service it shows the app.
 class AppUpdateGate final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppUpdateGate)
@@ -21,6 +24,11 @@ public:
     bool showsRequired() const;
     bool showsPersistent() const;
     bool showsRecommended() const;
+    // Back navigation is refused while a required or persistent update is shown.
+    bool blocksBack() const { return showsRequired() || showsPersistent(); }
+
+    // Opens an update or support page in the browser; nothing for none.
+    static void open(const std::optional<QUrl>& address);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -30,19 +38,24 @@ private:
     void rebuild();
     void retranslate();
     void place();
+    void updateNow();
 
     QPointer<AppUpdatePolicyService> _service;
     QWidget* _child;
     QWidget* _required;
     QLabel* _requiredTitle;
     QLabel* _requiredBody;
+    QLabel* _versions;
+    QPushButton* _requiredUpdate;
+    QPushButton* _contactSupport;
     QWidget* _barrier;
     QLabel* _persistentTitle;
     QLabel* _persistentBody;
+    QLabel* _enforcement;
+    QPushButton* _persistentUpdate;
     QPushButton* _continue;
     QWidget* _banner;
     QLabel* _bannerTitle;
     QLabel* _bannerBody;
-    bool _persistentContinued = false;
-    bool _recommendedDismissed = false;
+    QPushButton* _bannerUpdate;
 };

@@ -51,6 +51,7 @@ QLabel* centred(const QString& text, int pixelSize, bool bold = false) {
 class Spinner final : public QWidget {
 public:
     Spinner() {
+        setObjectName(QStringLiteral("startupSpinner"));
         setFixedSize(40, 40);
         _timer.setInterval(16);
         QObject::connect(&_timer, &QTimer::timeout, this, [this] {
@@ -166,7 +167,8 @@ QWidget* startupFailure(const QString& diagnostic) {
 
 }  // namespace
 
-AppBootstrap::AppBootstrap(Routine routine, RootBuilder rootBuilder, ErrorReporter reporter, QWidget* parent)
+AppBootstrap::AppBootstrap(Routine routine, RootBuilder rootBuilder, ErrorReporter reporter, Start start,
+                           QWidget* parent)
     : QWidget(parent),
       _routine(std::move(routine)),
       _rootBuilder(std::move(rootBuilder)),
@@ -174,6 +176,29 @@ AppBootstrap::AppBootstrap(Routine routine, RootBuilder rootBuilder, ErrorReport
     auto* layout = new QStackedLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     redraw();
+    if (start == Start::AtOnce) {
+        this->start();
+        return;
+    }
+    // The spinner paints whenever the progress screen is drawn: its first paint starts the routine
+    // on the next turn of the event loop, after the window has reached the screen. Should no paint
+    // come (a window system that never exposes the window), the routine starts after a second.
+    if (auto* spinner = findChild<QWidget*>(QStringLiteral("startupSpinner")))
+        spinner->installEventFilter(this);
+    QTimer::singleShot(1000, this, &AppBootstrap::start);
+}
+
+bool AppBootstrap::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && !_started) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &AppBootstrap::start);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppBootstrap::start() {
+    if (_started) return;
+    _started = true;
     initialize();
 }
 

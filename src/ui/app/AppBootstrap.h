@@ -20,7 +20,12 @@ public:
     using RootBuilder = std::function<QWidget*()>;
     using ErrorReporter = std::function<void(std::exception_ptr, const QString& stack)>;
 
-    AppBootstrap(Routine routine, RootBuilder rootBuilder, ErrorReporter reporter, QWidget* parent = nullptr);
+    // When the routine starts: at once (tests, the gallery), or once the progress screen has been
+    // drawn, so that the window appears before the routine opens the stores (the program).
+    enum class Start { AtOnce, AfterFirstPaint };
+
+    AppBootstrap(Routine routine, RootBuilder rootBuilder, ErrorReporter reporter,
+                 Start start = Start::AtOnce, QWidget* parent = nullptr);
     ~AppBootstrap() override;
 
     const QString& stage() const { return _stage; }
@@ -37,7 +42,11 @@ Q_SIGNALS:
     void readyChanged();
     void failed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void start();
     QCoro::Task<void> initialize();
     void setStage(const QString& stage);
     void redraw();
@@ -50,6 +59,7 @@ private:
     QString _errorDetails;
     bool _ready = false;
     int _redraws = 0;
+    bool _started = false;
     QWidget* _current = nullptr;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

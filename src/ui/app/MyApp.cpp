@@ -7,18 +7,30 @@
 #include "account/AppUpdateGate.h"
 #include "account/AppUpdatePolicyService.h"
 #include "account/Auth.h"
+#include "automation/IFT_ifV.h"
+#include "devices/DeviceScreens.h"
 #include "dialogs/ConfirmationDialog.h"
+#include "dialogs/HandlerPromptsUi.h"
 #include "dialogs/dLocalPassword.h"
+#include "editors/EditorPages.h"
+#include "editors/module/ModuleEditorScreens.h"
+#include "firmware/FirmwareScreens.h"
 #include "home/HomeView.h"
 #include "l10n/LanguageResolver.h"
 #include "l10n/ThemeController.h"
+#include "modsettings/ModSettingsScreens.h"
+#include "module/ModuleScreens.h"
+#include "notifications/NotificationScreens.h"
 #include "ports/ScreenRegistry.h"
 #include "registry/Registry.h"
+#include "schedules/ScheduleScreens.h"
+#include "security/SecurityScreens.h"
 #include "shell/AppLifecycle.h"
 #include "signin/LanguageInitV.h"
 #include "signin/LoginGetPhoneV.h"
 #include "startup/LifecycleActions.h"
 #include "theme/AppTheme.h"
+#include "utils/Async.h"
 #include "utils/LogA.h"
 #include "wids/AppNavigator.h"
 #include "wids/AppScreens.h"
@@ -38,9 +50,20 @@ MyApp::MyApp(LifecycleSource* lifecycle, QWidget* parent) : QWidget(parent) {
     NavContext::setHost(this);
     AppDialogHost::install();
     LocalPasswordPromptUi::install();
+    HandlerPromptsUi::install();
     // Screens open one another by name on this window's page stack.
     AppScreens& screens = AppScreens::install(_nav);
     screens.add(QStringLiteral("language-choice"), [](const ScreenArgs&) { return new LanguageInitV; });
+    registerFirmwareScreens(screens);
+    registerRuleScreens(screens);
+    registerModuleEditorScreens(screens);
+    registerScheduleScreens(screens);
+    registerSecurityScreens(screens);
+    registerItemEditorScreens(screens);
+    registerDeviceScreens(screens);
+    registerModuleScreens(screens);
+    registerNotificationScreens(screens);
+    registerModSettingsScreens(screens);
     _notices = new NoticeLayer(this);
 
     // The lifecycle observer stays for the whole run.
@@ -88,6 +111,7 @@ void MyApp::showHome() {
     if (uid.isEmpty()) {
         if (!qobject_cast<LoginGetPhoneV*>(root)) _nav->setRoot(new LoginGetPhoneV);
     } else if (!qobject_cast<HomeView*>(root)) {
+        // The home screen starts the link to the modules and keeps its list live.
         _nav->setRoot(new HomeView);
     }
 }

@@ -224,6 +224,96 @@ QCoro::Task<bool> dLocalPassword::ask(QString label, QString details, Submit sub
     co_return result.value_or(false);
 }
 
+// --- new password -----------------------------------------------------------------------------------
+
+dSetLocalPassword::dSetLocalPassword(QWidget* host, const QString& label, const QString& details)
+    : OverlayDialog(host) {
+    setObjectName(QStringLiteral("dSetLocalPassword"));
+    setPanelMaxSize(dLocalPassword::kMaxContentWidth + 48, 100000);
+    setPanelMargins(QMargins(24, 24, 24, 24));
+    auto* lay = panelLayout();
+    lay->setSpacing(12);
+    const auto head = DialogKit::header(tr("Local password"), QStringLiteral("lock"), panel());
+    head.close->hide();
+    lay->addWidget(head.row);
+
+    auto* message = DialogKit::wrappedLabel(tr("Set local password for %1.").arg(label), panel());
+    message->setObjectName(QStringLiteral("message"));
+    lay->addWidget(message);
+    auto* detailsLabel = DialogKit::wrappedLabel(details, panel());
+    detailsLabel->setObjectName(QStringLiteral("details"));
+    detailsLabel->setProperty("role", QStringLiteral("muted"));
+    QFont small = detailsLabel->font();
+    small.setPixelSize(12);
+    detailsLabel->setFont(small);
+    lay->addWidget(detailsLabel);
+
+    _field = new QLineEdit(panel());
+    _field->setObjectName(QStringLiteral("password"));
+    _field->setMaxLength(kMaxLength);
+    _field->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
+    _eye = _field->addAction(QIcon(), QLineEdit::TrailingPosition);
+    _eye->setObjectName(QStringLiteral("toggleVisibility"));
+    lay->addWidget(new AppLabeledField(_field, tr("New password"), panel()));
+    auto* below = new QHBoxLayout;
+    auto* hint = new QLabel(tr("Leave empty to disable"), panel());
+    hint->setProperty("role", QStringLiteral("muted"));
+    hint->setFont(small);
+    below->addWidget(hint, 1);
+    _counter = new QLabel(panel());
+    _counter->setObjectName(QStringLiteral("counter"));
+    _counter->setProperty("role", QStringLiteral("muted"));
+    _counter->setFont(small);
+    below->addWidget(_counter);
+    lay->addLayout(below);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    _cancel = DialogKit::button(tr("Cancel"), DialogKit::ButtonKind::text, {}, panel());
+    _cancel->setObjectName(QStringLiteral("cancel"));
+    _save = DialogKit::button(tr("Save"), DialogKit::ButtonKind::filled, {}, panel());
+    _save->setObjectName(QStringLiteral("save"));
+    actions->addWidget(_cancel);
+    actions->addWidget(_save);
+    lay->addLayout(actions);
+
+    auto updateCounter = [this] {
+        _counter->setText(QStringLiteral("%1/%2").arg(_field->text().size()).arg(kMaxLength));
+    };
+    connect(_cancel, &QPushButton::clicked, this, [this] { finish(); });
+    connect(_save, &QPushButton::clicked, this, &dSetLocalPassword::save);
+    connect(_field, &QLineEdit::returnPressed, this, &dSetLocalPassword::save);
+    connect(_eye, &QAction::triggered, this, [this] { setObscured(!_obscured); });
+    connect(_field, &QLineEdit::textChanged, this, updateCounter);
+    setObscured(true);
+    updateCounter();
+}
+
+QWidget* dSetLocalPassword::initialFocus() const { return _field; }
+
+void dSetLocalPassword::save() {
+    *_result = _field->text();  // exactly as typed; empty removes the password
+    finish();
+}
+
+void dSetLocalPassword::setObscured(bool obscured) {
+    _obscured = obscured;
+    _field->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
+    const QString glyph = obscured ? QStringLiteral("visibility") : QStringLiteral("visibility_off");
+    _eye->setIcon(MaterialIcons::icon(glyph, AppTheme::color(AppTheme::scheme().onSurfaceVariant), 20));
+    _eye->setProperty("glyph", glyph);
+    _eye->setToolTip(obscured ? tr("Show password") : tr("Hide password"));
+}
+
+QCoro::Task<std::optional<QString>> dSetLocalPassword::ask(QString label, QString details) {
+    QWidget* host = NavContext::host();
+    if (!host) co_return std::nullopt;
+    auto* dialog = new dSetLocalPassword(host, label, details);
+    QCoro::Task<std::optional<QString>> shown = runOverlay<QString>(dialog, dialog->result());
+    co_return co_await std::move(shown);
+}
+
 QCoro::Task<bool> LocalPasswordPromptUi::show(QString label, QString details, Submit submit) {
     QCoro::Task<bool> asked = dLocalPassword::ask(std::move(label), std::move(details), std::move(submit));
     co_return co_await std::move(asked);

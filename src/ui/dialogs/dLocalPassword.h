@@ -76,6 +76,44 @@ private:
     QPushButton* _submitButton;
 };
 
+// Asks for a module's new local password: the text as typed (an empty text removes the password), or
+// nothing when the user cancels or clicks outside it. Enter submits the field.
+class dSetLocalPassword final : public OverlayDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(dSetLocalPassword)
+
+public:
+    static constexpr int kMaxLength = dLocalPassword::kMaxLength;
+
+    // label names the module; details is the "ID: ... | IP: ..." line.
+    dSetLocalPassword(QWidget* host, const QString& label, const QString& details);
+
+    static QCoro::Task<std::optional<QString>> ask(QString label, QString details);
+
+    QLineEdit* field() const { return _field; }
+    QAction* eyeAction() const { return _eye; }
+    QPushButton* saveButton() const { return _save; }
+    QPushButton* cancelButton() const { return _cancel; }
+    QLabel* counterLabel() const { return _counter; }
+    bool obscured() const { return _obscured; }
+    std::shared_ptr<std::optional<QString>> result() const { return _result; }
+
+protected:
+    QWidget* initialFocus() const override;
+
+private:
+    void save();
+    void setObscured(bool obscured);
+
+    std::shared_ptr<std::optional<QString>> _result = std::make_shared<std::optional<QString>>();
+    bool _obscured = true;
+    QLineEdit* _field;
+    QAction* _eye;
+    QLabel* _counter;
+    QPushButton* _cancel;
+    QPushButton* _save;
+};
+
 // The interface's side of the local password dialog for the credential service: shows dLocalPassword
 // over the window of the navigation context.
 class LocalPasswordPromptUi final : public LocalPasswordPrompt {

@@ -2,11 +2,13 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -77,6 +79,7 @@ public:
         lay->addWidget(_check);
         setAccessibleName(QString::fromUtf8(row.nativeName));
         setSelected(false);
+        align();
     }
 
     void setSelected(bool on) {
@@ -98,6 +101,17 @@ public:
     bool isSelected() const { return _selected; }
 
 protected:
+    void changeEvent(QEvent* e) override {
+        TapArea::changeEvent(e);
+        if (e->type() == QEvent::LayoutDirectionChange) align();
+    }
+    // Both names start at the same side, the page's, whatever their own script.
+    void align() {
+        const Qt::Alignment side = Qt::AlignAbsolute | Qt::AlignVCenter |
+                                   (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        _native->setAlignment(side);
+        _english->setAlignment(side);
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -125,9 +139,14 @@ const QStringList& LanguageInitV::codes() {
 }
 
 QString LanguageInitV::preselect(const QString& platformLanguage) {
-    // Qt already reports current codes, so deprecated ones need no mapping here.
-    const QString lang =
-        platformLanguage.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
+    QString lang = platformLanguage.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
+    // Withdrawn language codes compare as their current ones.
+    static const QHash<QString, QString> kCurrent{{QStringLiteral("iw"), QStringLiteral("he")},
+                                                  {QStringLiteral("in"), QStringLiteral("id")},
+                                                  {QStringLiteral("ji"), QStringLiteral("yi")},
+                                                  {QStringLiteral("jw"), QStringLiteral("jv")},
+                                                  {QStringLiteral("mo"), QStringLiteral("ro")}};
+    lang = kCurrent.value(lang, lang);
     return codes().contains(lang) ? lang : QStringLiteral("en");
 }
 
@@ -204,9 +223,16 @@ void LanguageInitV::onSetLocale(const QString& code) {
     if (auto* tc = Registry::I().tryGet<ThemeController>()) spawn(tc->setLocale(_selected));
 }
 
-void LanguageInitV::onDone() {
-    if (auto* tc = Registry::I().tryGet<ThemeController>()) spawn(tc->setLocale(_selected));
-    goBack();
+void LanguageInitV::onDone() { spawn(confirm()); }
+
+QCoro::Task<void> LanguageInitV::confirm() {
+    QPointer<LanguageInitV> self(this);
+    // Stored and applied before the chooser closes.
+    if (auto* tc = Registry::I().tryGet<ThemeController>()) {
+        QCoro::Task<void> storing = tc->setLocale(_selected);
+        co_await std::move(storing);
+    }
+    if (self) self->goBack();
 }
 
 void LanguageInitV::goBack() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QWidget>
 #include <vector>
 
@@ -31,6 +32,7 @@ protected:
 private:
     void onSetLocale(const QString& code);
     void onDone();
+    QCoro::Task<void> confirm();
     void retranslate();
     void goBack();
 

@@ -19,6 +19,7 @@ QCoro::Task<std::optional<int>> show_menu(QPoint position, std::vector<MenuItem>
     auto menu = std::make_unique<QMenu>();
     std::optional<int> chosen;
     for (const MenuItem& item : items) {
+        if (item.separator) menu->addSeparator();
         QAction* a = menu->addAction(item.label);
         if (item.icon)
             a->setIcon(MaterialIcons::icon(*item.icon, AppTheme::color(AppTheme::scheme().onSurface), 20));

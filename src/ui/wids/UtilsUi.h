@@ -15,6 +15,7 @@ struct MenuItem {
     QString label;
     int value = 0;
     std::optional<QString> icon;  // Material icon name
+    bool separator = false;       // a divider line before the item
 };
 
 // Opens a pop-up menu of the items at a position of the root window; the chosen item's value, or

@@ -116,6 +116,21 @@ void WheelPicker::keyPressEvent(QKeyEvent* e) {
             step(5);
             return;
         default:
-            QWidget::keyPressEvent(e);
+            break;
     }
+    // A typed number: digits add up until the number would pass the end, then start over.
+    const QString text = e->text();
+    if (text.size() == 1 && text.at(0).digitValue() >= 0) {
+        const QString typed = _typed + QString::number(text.at(0).digitValue());
+        _typed = typed.toInt() <= _max ? typed : QString::number(text.at(0).digitValue());
+        setValue(_typed.toInt());
+        return;
+    }
+    _typed.clear();
+    QWidget::keyPressEvent(e);
+}
+
+void WheelPicker::focusOutEvent(QFocusEvent* e) {
+    _typed.clear();
+    QWidget::focusOutEvent(e);
 }

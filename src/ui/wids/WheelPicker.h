@@ -26,7 +26,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // Up/Down and Page Up/Down step; digits type the number.
     void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void step(int delta);
@@ -38,4 +40,5 @@ private:
     int _dragOffset = 0;
     int _pressY = 0;
     bool _dragging = false;
+    QString _typed;  // digits typed since the wheel took the focus
 };

@@ -1,0 +1,124 @@
+// The devices page at 1,000 entries: the list build (order, search, groups, counts) and one
+// keystroke of the search on the page (build plus regrid of the shown cards), each against a bare
+// copy-and-sort of the 1,000 module ids measured beside it in the same run ("x_bare").
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include "devices/DeviceListing.h"
+#include "devices/DevicesV.h"
+#include "link/WsHub.h"
+#include "models/ConfigM.h"
+#include "registry/Registry.h"
+#include "theme/AppTheme.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kEntries = 1000;
+
+double secondsOf(const std::function<void()>& work) {
+    const auto t0 = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void measure(benchmark::State& state, const std::function<void()>& work, const std::function<void()>& bare) {
+    double worked = 0, baseline = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        baseline += secondsOf(bare);
+        state.ResumeTiming();
+        worked += secondsOf(work);
+    }
+    state.counters["x_bare"] = worked / baseline;
+}
+
+std::vector<WsListEntry> entries() {
+    std::vector<WsListEntry> out;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < kEntries; ++i) {
+        WsListEntry e;
+        e.mid = QStringLiteral("MOD%1").arg(100000 + i);
+        e.ip = QStringLiteral("192.168.%1.%2").arg(i / 250).arg(i % 250 + 1);
+        e.detection = i % 3 ? Detection::mdns : Detection::manualIp;
+        e.show = i % 4 == 0 ? std::optional<bool>() : std::optional<bool>(i % 7 != 0);
+        e.firstSeen = now.addDays(-2);
+        e.lastUpdated = now.addSecs(-(i * 37) % 86400);
+        e.lastMdnsSeen = e.lastUpdated;
+        e.config = std::make_shared<const ConfigM>(
+            *ConfigM::fromMap2(Json{{"mid", json::toStd(e.mid)},
+                                    {"type", 20},
+                                    {"nodeName", "Module " + std::to_string(i)},
+                                    {"pn", "HM9-" + std::to_string(i % 10)}}));
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+// The baseline: copy the ids and sort them.
+void copyAndSortIds(const std::vector<WsListEntry>& list) {
+    QStringList ids;
+    ids.reserve(static_cast<qsizetype>(list.size()));
+    for (const WsListEntry& e : list) ids.append(e.mid);
+    std::sort(ids.begin(), ids.end());
+    benchmark::DoNotOptimize(ids);
+}
+
+void BM_ListBuild(benchmark::State& state) {
+    const auto list = entries();
+    auto connected = [](const QString& mid) { return mid.endsWith(QLatin1Char('7')); };
+    measure(
+        state,
+        [&] {
+            auto v = DeviceListing::build(list, connected, QStringLiteral("module 1"), DevicesFilter::all);
+            benchmark::DoNotOptimize(v);
+        },
+        [&] { copyAndSortIds(list); });
+}
+BENCHMARK(BM_ListBuild)->Iterations(50);
+
+// Typing into the page's search box: each keystroke rebuilds the list and regrids the shown cards.
+void BM_SearchKeystroke(benchmark::State& state) {
+    auto& r = Registry::I();
+    WsHub* hub = r.tryGet<WsHub>() ? r.tryGet<WsHub>() : r.add(std::make_unique<WsHub>());
+    hub->devices().clear();
+    hub->devices().putAll(entries());
+    const auto list = entries();
+    DevicesV page;
+    page.resize(1600, 900);
+    page.setSearchShown(true);
+    auto* box = page.findChild<QLineEdit*>(QStringLiteral("devices-search"));
+    const QStringList typed{QStringLiteral("m"),         QStringLiteral("mo"),     QStringLiteral("mod"),
+                            QStringLiteral("modu"),      QStringLiteral("module"), QStringLiteral("module 1"),
+                            QStringLiteral("module 12"), QStringLiteral("")};
+    int k = 0;
+    measure(
+        state,
+        [&] {
+            box->setText(typed[k % typed.size()]);
+            ++k;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        },
+        [&] { copyAndSortIds(list); });
+}
+BENCHMARK(BM_SearchKeystroke)->Iterations(24);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    LogA::setConsoleEnabled(false);
+    AppTheme::apply(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

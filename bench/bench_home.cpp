@@ -1,0 +1,133 @@
+// The home page with 200 modules in 10 locations: the page's rebuild after one packet (one module's
+// state changes, the list is rebuilt and the page follows it) against the module list rebuild alone
+// after the same change, measured beside it in the same run ("x_bare").
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include "BareRatio.h"
+#include "daos/HomeLocationsPrefsDao.h"
+#include "db/DocumentDb.h"
+#include "db/IDb.h"
+#include "home/HomeView.h"
+#include "home/ModuleListModel.h"
+#include "platform/PrefContainer.h"
+#include "registry/Registry.h"
+#include "startup/Registration.h"
+#include "theme/AppTheme.h"
+#include "utils/Async.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+
+namespace {
+
+constexpr int kModules = 200;
+constexpr int kLocations = 10;
+
+// Runs a task to its end (benchmark set-up only).
+template <class T>
+T finish(QCoro::Task<T> task) {
+    std::optional<T> out;
+    QEventLoop loop;
+    spawn([](QCoro::Task<T> t, std::optional<T>* o, QEventLoop* l) -> QCoro::Task<void> {
+        *o = co_await std::move(t);
+        l->quit();
+    }(std::move(task), &out, &loop));
+    if (!out) loop.exec();
+    return std::move(*out);
+}
+
+void finish(QCoro::Task<void> task) {
+    finish([](QCoro::Task<void> t) -> QCoro::Task<bool> {
+        co_await std::move(t);
+        co_return true;
+    }(std::move(task)));
+}
+
+QString midOf(int i) { return QStringLiteral("MOD%1").arg(100000 + i); }
+
+void seed() {
+    auto& r = Registry::I();
+    finish(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)));
+    auto db = std::make_unique<DocumentDb>();
+    finish(db->init());
+    registerStore(r, std::move(db));
+    registerHome(r);
+    auto* prefsDao = r.add(std::make_unique<HomeLocationsPrefsDao>([] { return QStringLiteral("bench"); }));
+    auto& idb = r.get<IDb>();
+    HomeLocationsPrefs prefs;
+    for (int l = 0; l < kLocations; ++l)
+        prefs.locations << HomeLocation{QStringLiteral("loc-%1").arg(l), QStringLiteral("Place %1").arg(l), l,
+                                        1, 1};
+    for (int i = 0; i < kModules; ++i) {
+        const std::string mid = midOf(i).toStdString();
+        Json items = Json::array();
+        for (int o = 0; o < 4; ++o) items.push_back(Json{{"i", o}, {"n", "Out " + std::to_string(o)}});
+        finish(idb.setData(
+            QStringLiteral("datas"),
+            Json{{"t", "config"}, {"mid", mid}, {"type", 20}, {"nodeName", "Module " + std::to_string(i)}},
+            midOf(i) + QStringLiteral("-config")));
+        finish(idb.setData(QStringLiteral("states"), Json{{"mid", mid}, {"douts", i % 16}}, midOf(i)));
+        finish(idb.setData(QStringLiteral("datas"),
+                           Json{{"t", "douts"}, {"mid", mid}, {"_c", 1}, {"items", items}},
+                           midOf(i) + QStringLiteral("-douts")));
+        prefs = prefs.setModuleLocationIds(midOf(i), {QStringLiteral("loc-%1").arg(i % kLocations)});
+    }
+    finish(prefsDao->set(prefs));
+}
+
+// One packet's worth of change: a new state for one module.
+void changeOneState(int k) {
+    const int i = k % kModules;
+    finish(Registry::I().get<IDb>().setData(
+        QStringLiteral("states"), Json{{"mid", midOf(i).toStdString()}, {"douts", (k + 1) % 16}}, midOf(i)));
+}
+
+void BM_HomeRebuildAfterOnePacket(benchmark::State& state) {
+    auto& list = Registry::I().get<ModuleListModel>();
+    HomeView home;
+    home.resize(1400, 900);
+    home.show();
+    finish(list.rebuild());
+    QCoreApplication::processEvents();
+    int k = 0;
+    double worked = 0, baseline = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        changeOneState(k++);
+        baseline += bench::secondsOf([] {
+            ModuleVmList built = finish(ModuleListModel::calc_modulevms_v0());
+            benchmark::DoNotOptimize(built);
+        });
+        changeOneState(k++);
+        state.ResumeTiming();
+        worked += bench::secondsOf([&] {
+            // The list publishes; the page follows its modulesChanged signal.
+            finish(list.rebuild());
+            // What the event loop does next: lay the page out again and delete the old section.
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+    }
+    state.counters["x_bare"] = worked / baseline;
+    state.counters["sections"] = static_cast<double>(home.sections().size());
+}
+BENCHMARK(BM_HomeRebuildAfterOnePacket)->Iterations(40);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    qputenv("TAVIK_DATA_DIR", dir.path().toUtf8());
+    QApplication app(argc, argv);
+    LogA::setConsoleEnabled(false);
+    AppTheme::apply(false);
+    seed();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,210 @@
+// One pushed state through the packet router, the incoming state guard, the store and the module
+// list rebuild that the hub's packet callback runs, against a bare parse of the same bytes in the
+// same run, with 10 and 1,000 protocol-1 modules in the store. The state comes from the backend in
+// envelope form with its own, ever newer "uat" and the counters the store already holds, so the
+// guard stores it and the collection sync reads the stored versions and pulls nothing. The program's
+// wiring is used as it is (the start-up's register functions, the hub started with the program's
+// packet callback); no user is signed in and discovery finds nothing, so nothing leaves the process.
+//
+// Counters: "x_parse" is the path's time over a bare nlohmann parse of the same bytes (the JSON
+// library every wire record uses), "x_qjson" over QJsonDocument::fromJson of them; "path_ns" the
+// path's time per packet; "x_parse_cpu" the same ratio of the thread's processor time, without the
+// waits for the disk that every durable store write makes. With "list" 0 the hub runs no packet callback:
+// router, guard and store alone.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+
+#include "daos/StateDao.h"
+#include "db/DocumentDb.h"
+#include "home/ModuleListModel.h"
+#include "link/LocalNetworkAccess.h"
+#include "link/PeerFrame.h"
+#include "link/WsHub.h"
+#include "models/StateM.h"
+#include "packets/PacketRouter.h"
+#include "platform/MDNS_Service.h"
+#include "platform/PrefContainer.h"
+#include "platform/SecureStore.h"
+#include "registry/Registry.h"
+#include "startup/PacketCallback.h"
+#include "startup/Registration.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+const QString kSource = QStringLiteral("wss://backend.example/api/v1");
+
+std::string midOf(int i) { return "MOD" + std::to_string(100000 + i); }
+
+double secondsOf(const std::function<void()>& work) {
+    const auto t0 = SteadyClock::now();
+    work();
+    return std::chrono::duration<double>(SteadyClock::now() - t0).count();
+}
+
+// The thread's processor time spent in `work`: what is left when waits for the disk are taken out.
+double cpuSecondsOf(const std::function<void()>& work) {
+    timespec a{}, b{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    work();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    return static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) * 1e-9;
+}
+
+class SilentDiscovery final : public LocalNetworkAccess {
+public:
+    QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds) override {
+        co_return std::vector<MDNSClient>{};
+    }
+};
+
+Json collection(const std::string& mid, const char* kind, int count) {
+    Json items = Json::array();
+    for (int k = 0; k < count; ++k) items.push_back(Json{{"i", k}, {"n", "Item " + std::to_string(k)}});
+    return Json{{"t", kind}, {"_v", nullptr}, {"_c", 3}, {"mid", mid}, {"items", std::move(items)}};
+}
+
+// The state module 0 pushes, the n-th time.
+QString pushedState(int64_t n) {
+    const QString uat =
+        QDateTime::fromMSecsSinceEpoch(1'900'000'000'000LL + n, Qt::UTC).toString(Qt::ISODateWithMs);
+    Json params = {{"t", "state"},     {"mid", midOf(0)}, {"uat", json::toStd(uat)},
+                   {"douts", n % 256}, {"dins", 2},       {"rssi", -61},
+                   {"v_c", 3},         {"v_douts", 3},    {"v_dins", 3},
+                   {"v_sensors", 3}};
+    Json packet = {{"header", {{"type", "NTF"}, {"src", midOf(0)}}},
+                   {"payload", {{"method", "NotifyData"}, {"params", std::move(params)}}}};
+    return json::dumpText(packet);
+}
+
+// The program's wiring over a store of `modules` protocol-1 modules.
+class World final {
+public:
+    World(int modules, bool withList) : modules(modules), withList(withList) {
+        qputenv("TAVIK_DATA_DIR", _dir.path().toUtf8());
+        auto& r = Registry::I();
+        r.clearForTests();
+        PrefContainer::resetForTests();
+        SecureStore::setKeyringEnabled(false);
+        resetSecureStorageForTests();
+        auto db = std::make_unique<DocumentDb>(_dir.filePath(QStringLiteral("database.db")));
+        db->openNow();
+        for (int i = 0; i < modules; ++i) {
+            const std::string mid = midOf(i);
+            const QString key = QString::fromStdString(mid);
+            const auto put = [&](const char* store, const QString& k, Json record) {
+                QCoro::waitFor(db->setData(QString::fromLatin1(store), std::move(record), k));
+            };
+            put("datas", key + QStringLiteral("-config"),
+                Json{{"t", "config"},
+                     {"mid", mid},
+                     {"type", 20},
+                     {"nodeName", "Garden"},
+                     {"_c", 3},
+                     {"cf", 0}});
+            put("datas", key + QStringLiteral("-douts"), collection(mid, "douts", 8));
+            put("datas", key + QStringLiteral("-dins"), collection(mid, "dins", 4));
+            put("datas", key + QStringLiteral("-sensors"), collection(mid, "sensors", 0));
+            put("states", key,
+                Json{{"t", "state"}, {"mid", mid}, {"douts", 0}, {"uat", "2024-05-01T10:00:00.000Z"}});
+        }
+        registerStore(r, std::move(db));
+        registerShell(r);
+        registerLink(r);
+        registerPackets(r);
+        registerSupport(r);
+        registerApi(r);
+        registerAccount(r);
+        registerCommands(r);
+        registerHome(r);
+        r.add<LocalNetworkAccess>(std::make_unique<SilentDiscovery>());
+        router = &r.get<PacketRouter>();
+        list = &r.get<ModuleListModel>();
+        WsHub::PacketCallback callback;
+        if (withList) callback = moduleListPacketCallback();
+        QCoro::waitFor(r.get<WsHub>().init(std::move(callback)));
+    }
+
+    const int modules;
+    const bool withList;
+    PacketRouter* router = nullptr;
+    ModuleListModel* list = nullptr;
+
+private:
+    QTemporaryDir _dir;
+};
+
+std::unique_ptr<World> current;
+
+World& world(int modules, bool withList) {
+    if (!current || current->modules != modules || current->withList != withList) {
+        current.reset();
+        current = std::make_unique<World>(modules, withList);
+    }
+    return *current;
+}
+
+void BM_PushedStateThroughRouter(benchmark::State& state) {
+    World& w = world(static_cast<int>(state.range(0)), state.range(1) != 0);
+    static int64_t pushes = 0;
+    double work = 0, parse = 0, qjson = 0, workCpu = 0, parseCpu = 0;
+    int64_t waited = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString text = pushedState(++pushes);
+        const QByteArray bytes = text.toUtf8();
+        state.ResumeTiming();
+        parse += secondsOf(
+            [&] { parseCpu += cpuSecondsOf([&] { benchmark::DoNotOptimize(json::parse(bytes)); }); });
+        work += secondsOf([&] {
+            workCpu += cpuSecondsOf([&] {
+                QCoro::Task<void> handling = w.router->handle(PeerFrame::fromText(text), false, kSource);
+                if (!handling.isReady()) ++waited;
+                QCoro::waitFor(std::move(handling));
+            });
+        });
+        qjson += secondsOf([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes)); });
+    }
+    const auto stored = QCoro::waitFor(Registry::I().get<StateDao>().get(QString::fromStdString(midOf(0))));
+    if (!stored || stored->douts != pushes % 256)
+        state.SkipWithError("the guard did not store the pushed state");
+    if (w.withList && static_cast<int>(w.list->modules().size()) != w.modules)
+        state.SkipWithError("the module list does not hold every module");
+    state.counters["x_parse"] = work / parse;
+    state.counters["x_qjson"] = work / qjson;
+    state.counters["x_parse_cpu"] = workCpu / parseCpu;
+    state.counters["parse_ns"] = parse * 1e9 / static_cast<double>(state.iterations());
+    state.counters["path_ns"] = work * 1e9 / static_cast<double>(state.iterations());
+    // Packets whose handling gave the event loop a turn (a store write that waited for compaction).
+    state.counters["waited"] = static_cast<double>(waited);
+}
+BENCHMARK(BM_PushedStateThroughRouter)
+    ->ArgNames({"modules", "list"})
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    LogA::setConsoleEnabled(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    current.reset();
+    Registry::I().clearForTests();
+    return 0;
+}

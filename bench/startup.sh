@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Start-up to the first window on the screen: the program with an empty data folder and with a
+# store of 1,000 modules, each against a bare Qt window (startup_bare_window) started the same way
+# in the same run, under a virtual X server. A window counts once the X server reports it viewable
+# (mapped and exposed). Prints the median of each case and its ratio to the bare window's median.
+#
+# Usage: bench/startup.sh [build-dir] [runs]     (defaults: build/release, 7 runs)
+# Needs xvfb-run, xwininfo and python3; without them it says so and skips. Installs nothing.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build/release}" && pwd)
+runs=${2:-7}
+app=$build/src/tavik
+bare=$build/bench/startup_bare_window
+
+if [[ "${TAVIK_STARTUP_INNER:-}" != 1 ]]; then
+    for tool in xvfb-run xwininfo python3; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "startup.sh: skipped: $tool is not installed"
+            exit 0
+        fi
+    done
+    for exe in "$app" "$bare"; do
+        [[ -x $exe ]] || { echo "startup.sh: build $exe first (targets tavik, startup_bare_window)" >&2; exit 1; }
+    done
+    # One X server and one D-Bus session (when there is one) for every run.
+    session=()
+    command -v dbus-run-session >/dev/null && session=(dbus-run-session --)
+    exec env TAVIK_STARTUP_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24" "${session[@]}" "$0" "$build" "$runs"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A store of 1,000 modules in the database file's form: half of protocol 0, half of protocol 1 with
+# their collections, each with its state and presence report.
+mkdir -p "$work/store"
+python3 - "$work/store/database.db" <<'PY'
+import json, sys
+out = open(sys.argv[1], "w", encoding="utf-8")
+def line(obj): out.write(json.dumps(obj, separators=(",", ":"), ensure_ascii=False) + "\n")
+def put(store, key, value): line({"key": key, "store": store, "value": value})
+def coll(mid, kind, items): return {"t": kind, "_v": None, "_c": 3, "mid": mid, "items": items}
+line({"version": 1, "tavikdb": 1})
+for i in range(1000):
+    mid = "MOD%d" % (100000 + i)
+    if i % 2 == 0:
+        put("configs", mid, {"mid": mid, "type": 2, "nodeName": "Relay %d" % i, "v": "4.41+124", "rc": 4,
+                             "ic": 4, "relays": [{"n": "Out %d" % k, "ic": 30} for k in range(4)],
+                             "inputs": [{"n": "In %d" % k, "t": 1} for k in range(4)]})
+    else:
+        put("datas", mid + "-config", {"t": "config", "mid": mid, "type": 20, "nodeName": "Garden %d" % i,
+                                       "v": "4.87+181", "rc": 8, "ic": 4, "cf": 132})
+        put("datas", mid + "-douts", coll(mid, "douts", [{"i": k, "n": "Zone %d" % k, "ic": 31} for k in range(8)]))
+        put("datas", mid + "-dins", coll(mid, "dins", [{"i": k, "n": "Input %d" % k, "t": 1} for k in range(4)]))
+        put("datas", mid + "-scenes", coll(mid, "scenes", [{"i": 1, "n": "Scene", "e": 1, "o": [{"i": 0, "v": 1}]}]))
+    put("datas", mid + "-scheds", coll(mid, "scheds", [{"i": k + 1, "n": "Lawn %d" % k} for k in range(2)]))
+    put("datas", mid + "-bstat", {"t": "bstat", "mid": mid, "online": True,
+                                  "observedAt": "2024-05-01T10:00:00.000Z"})
+    put("states", mid, {"t": "state", "mid": mid, "rssi": -60 - i % 30, "s": 768, "douts": i % 256, "dins": 5,
+                        "tmpr": 23.5, "hmdt": 40.25, "ip": "192.168.1.20", "uptime": 123456,
+                        "uat": "2024-05-01T10:00:00.000Z"})
+PY
+
+# Milliseconds from the start of "$@" until a window titled "TAVIK" is viewable; the process is then
+# ended by its id.
+time_to_window() {
+    local start end pid
+    while xwininfo -name TAVIK >/dev/null 2>&1; do sleep 0.01; done  # the last run's window is gone
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1 &
+    pid=$!
+    until xwininfo -name TAVIK 2>/dev/null | grep -q IsViewable; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "startup.sh: $* ended before showing a window" >&2
+            exit 1
+        fi
+        sleep 0.002
+    done
+    end=$(date +%s%N)
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo $(((end - start) / 1000000))
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+declare -a bareTimes emptyTimes storeTimes
+for ((i = 0; i < runs; i++)); do
+    # The three cases in turn, so that each run sees the same state of the machine.
+    bareTimes+=("$(time_to_window "$bare")")
+    rm -rf "$work/empty" && mkdir "$work/empty"
+    emptyTimes+=("$(time_to_window env TAVIK_DATA_DIR="$work/empty" "$app")")
+    rm -rf "$work/run" && cp -r "$work/store" "$work/run"
+    storeTimes+=("$(time_to_window env TAVIK_DATA_DIR="$work/run" "$app")")
+done
+
+b=$(median "${bareTimes[@]}")
+e=$(median "${emptyTimes[@]}")
+s=$(median "${storeTimes[@]}")
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+echo "bare Qt window:        median ${b} ms  (${bareTimes[*]})"
+echo "empty data folder:     median ${e} ms  (${emptyTimes[*]})  x_bare=$(ratio "$e" "$b")"
+echo "store of 1,000 modules: median ${s} ms  (${storeTimes[*]})  x_bare=$(ratio "$s" "$b")"

@@ -1,0 +1,16 @@
+#include "db/IDb.h"
+
+std::pair<QString, QString> exactKeyRange(const QString& key) {
+    // No key lies between a key and the same key followed by the smallest code unit.
+    return {key, key + QChar(u'\0')};
+}
+
+std::pair<QString, QString> keyPrefixRange(const QString& prefix) {
+    // Keys are ordered by UTF-16 code units: every key with the prefix sorts before the prefix whose
+    // last unit is one higher. An empty prefix, or one ending in the highest unit, reaches the end.
+    QString to = prefix;
+    while (!to.isEmpty() && to.back().unicode() == 0xFFFF) to.chop(1);
+    if (to.isEmpty()) return {prefix, QString()};
+    to.back() = QChar(static_cast<char16_t>(to.back().unicode() + 1));
+    return {prefix, to};
+}

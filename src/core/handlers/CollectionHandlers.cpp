@@ -1,0 +1,325 @@
+// Save, delete and run of a module's schedules, rules, controllers, scenes and groups.
+
+#include <QtGlobal>
+#include <exception>
+
+#include "automation/AutomaticControlM.h"
+#include "automation/IFTTM.h"
+#include "automation/ScheduleM.h"
+#include "handlers/HandlerPrompts.h"
+#include "handlers/HandlerSupport.h"
+#include "handlers/Handlers.h"
+#include "link/JRPC.h"
+#include "models/GroupM.h"
+#include "models/ModuleVM.h"
+#include "models/SceneM.h"
+#include "shell/ShellUtils.h"
+#include "utils/Async.h"
+#include "utils/Errors.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+
+using namespace handlers;
+
+namespace {
+
+enum class CacheChange { none, upsert, remove };
+
+// What follows a good reply of a collection action.
+struct CollectionStep {
+    const char* notice = QT_TRANSLATE_NOOP("Handlers", "Saved");
+    bool logResult = true;
+    const char* kind = nullptr;  // the cached collection
+    CacheChange change = CacheChange::none;
+    Json item;       // upsert: the item as cached
+    int64_t id = 0;  // remove: the item id
+    bool rebuild = true;
+    bool refresh = true;
+    bool close = false;
+    // Remove without a cached collection: go on to the rebuild and refresh anyway.
+    bool publishWithoutCollection = false;
+    // Remove without a cached collection: this error line.
+    const char* missingCollectionLog = nullptr;
+};
+
+void closePage() {
+    if (auto* prompts = HandlerPrompts::current()) prompts->closePage();
+}
+
+QCoro::Task<void> applyStep(QString mid, CollectionStep step) {
+    if (step.change != CacheChange::none) {
+        const QString kind = QString::fromLatin1(step.kind);
+        QCoro::Task<std::optional<Json>> reading = readCollection(mid, kind);
+        std::optional<Json> stored = co_await std::move(reading);
+        if (step.change == CacheChange::upsert) {
+            // A first item starts the collection.
+            Json collection = stored ? std::move(*stored) : newCollection(mid, kind);
+            upsertItem(collection, std::move(step.item));
+            QCoro::Task<void> writing = writeCollection(std::move(collection));
+            co_await std::move(writing);
+        } else if (stored) {
+            removeItem(*stored, step.id);
+            QCoro::Task<void> writing = writeCollection(std::move(*stored));
+            co_await std::move(writing);
+        } else {
+            if (step.missingCollectionLog) LogA::e(QString::fromLatin1(step.missingCollectionLog));
+            if (!step.publishWithoutCollection) co_return;
+        }
+    }
+    if (step.rebuild) {
+        QCoro::Task<void> publishing = rebuild();
+        co_await std::move(publishing);
+    } else if (step.refresh) {
+        refresh();
+    }
+    if (step.close) closePage();
+}
+
+// Sends the request and, on a good reply, shows the notice and applies the step; any failure shows
+// "Error sending data". True when the step ran.
+QCoro::Task<bool> collectionAction(Handlers::Module module, Json packet, CollectionStep step) {
+    try {
+        QCoro::Task<std::optional<Json>> sending = send(*module, std::move(packet));
+        const std::optional<Json> reply = co_await std::move(sending);
+        if (!Handlers::_rpc_result_ok(reply)) {
+            errorSendingData();
+            co_return false;
+        }
+        if (step.logResult) logResult(QStringLiteral("result="), reply);
+        toastShort(text(step.notice));
+        QCoro::Task<void> applying = applyStep(module->mid, std::move(step));
+        co_await std::move(applying);
+        co_return true;
+    } catch (...) {
+        LogA::e(QStringLiteral("[Handlers] collection action failed"),
+                describeError(std::current_exception()));
+        errorSendingData();
+        co_return false;
+    }
+}
+
+// ---- protocol-0 rules: every change sends the whole list
+
+// The module's cached rules; without a cached list the module is asked for its rules first, so that
+// the whole-list write that follows never drops rules the client has not seen. Throws when the list
+// cannot be had.
+QCoro::Task<Json> p0RuleCollection(Handlers::Module module) {
+    QCoro::Task<std::optional<Json>> reading = readCollection(module->mid, QStringLiteral("ifts"));
+    std::optional<Json> stored = co_await std::move(reading);
+    if (stored) co_return std::move(*stored);
+
+    QCoro::Task<std::optional<Json>> pulling = send(*module, JRPC::ift_get_all());
+    const std::optional<Json> reply = co_await std::move(pulling);
+    if (!Handlers::_rpc_result_ok(reply)) throw StateError("the module's rules could not be read");
+    const Json params = reply->value("params", Json());
+    const Json* list = nullptr;
+    if (params.is_array()) {
+        list = &params;
+    } else if (params.is_object()) {
+        for (const char* key : {"items", "iftts"}) {
+            if (auto it = params.find(key); it != params.end() && it->is_array()) {
+                list = &*it;
+                break;
+            }
+        }
+    }
+    if (!list) throw FormatError("the module's rule list has no items");
+    Json collection = newCollection(module->mid, QStringLiteral("ifts"));
+    for (const auto& item : *list)
+        if (item.is_object()) collection["items"].push_back(item);
+    co_return collection;
+}
+
+// Every item as a rule; throws for an item that is no rule.
+std::vector<IFTTM> rulesOf(const Json& items) {
+    std::vector<IFTTM> out;
+    for (const auto& item : items) out.push_back(IFTTM::fromMap(item));
+    return out;
+}
+
+// Sends the list as "iftt.set"; on a good reply caches exactly what was sent, "_c" its count.
+QCoro::Task<bool> p0RulesWrite(Handlers::Module module, Json collection, const char* notice, bool logReply) {
+    Json packet = JRPC::iftt_set_v0(rulesOf(collection["items"]));
+    const Json legacy = packet["params"]["iftts"];
+    QCoro::Task<std::optional<Json>> sending = send(*module, std::move(packet));
+    const std::optional<Json> reply = co_await std::move(sending);
+    if (!Handlers::_rpc_result_ok(reply)) {
+        errorSendingData();
+        co_return false;
+    }
+    if (logReply) logResult(QStringLiteral("result="), reply);
+    toastShort(text(notice));
+    QCoro::Task<std::optional<Json>> rereading = readCollection(module->mid, QStringLiteral("ifts"));
+    std::optional<Json> stored = co_await std::move(rereading);
+    Json cached = stored ? std::move(*stored) : newCollection(module->mid, QStringLiteral("ifts"));
+    cached["items"] = legacy;
+    cached["_c"] = static_cast<int64_t>(legacy.size());
+    QCoro::Task<void> writing = writeCollection(std::move(cached));
+    co_await std::move(writing);
+    QCoro::Task<void> publishing = rebuild();
+    co_await std::move(publishing);
+    co_return true;
+}
+
+QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> upsert,
+                                std::optional<int64_t> removeId) {
+    try {
+        QCoro::Task<Json> loading = p0RuleCollection(module);
+        Json collection = co_await std::move(loading);
+        if (upsert) upsertItem(collection, upsert->toMap_v0());
+        if (removeId) removeItem(collection, *removeId);
+        QCoro::Task<bool> writing = p0RulesWrite(
+            module, std::move(collection),
+            upsert ? QT_TRANSLATE_NOOP("Handlers", "Saved") : QT_TRANSLATE_NOOP("Handlers", "Deleted"),
+            upsert.has_value());
+        co_return co_await std::move(writing);
+    } catch (...) {
+        LogA::e(QStringLiteral("[Handlers] rule list change failed"),
+                describeError(std::current_exception()));
+        errorSendingData();
+        co_return false;
+    }
+}
+
+// A save: the item goes out as the params and replaces the cached item with its id, or starts the
+// collection.
+CollectionStep saveStep(const char* kind, Json item, bool rebuild, bool close) {
+    CollectionStep step;
+    step.kind = kind;
+    step.change = CacheChange::upsert;
+    step.item = std::move(item);
+    step.rebuild = rebuild;
+    step.close = close;
+    return step;
+}
+
+// A delete: the cached items with the id go; without a cached collection the handler ends.
+CollectionStep deleteStep(const char* kind, int64_t id, bool rebuild, const char* missingLog = nullptr) {
+    CollectionStep step;
+    step.notice = QT_TRANSLATE_NOOP("Handlers", "Deleted");
+    step.logResult = false;
+    step.kind = kind;
+    step.change = CacheChange::remove;
+    step.id = id;
+    step.rebuild = rebuild;
+    step.missingCollectionLog = missingLog;
+    return step;
+}
+
+// A run: only the notice.
+CollectionStep runStep() {
+    CollectionStep step;
+    step.notice = QT_TRANSLATE_NOOP("Handlers", "Executed");
+    step.rebuild = step.refresh = false;
+    return step;
+}
+
+QCoro::Task<bool> act(Handlers::Module module, Json packet, CollectionStep step) {
+    QCoro::Task<bool> acting = collectionAction(std::move(module), std::move(packet), std::move(step));
+    co_return co_await std::move(acting);
+}
+
+// A save step whose cached item is what the request carries.
+CollectionStep savePacketStep(const char* kind, const Json& packet, bool rebuild, bool close) {
+    return saveStep(kind, packet.value("params", Json::object()), rebuild, close);
+}
+
+}  // namespace
+
+QCoro::Task<bool> Handlers::sched_upsert(Module module, ScheduleM schedule) {
+    // A legacy module's cache holds the legacy form that was sent.
+    Json packet = module->api_version == 0 ? JRPC::sched_upsert_v0(schedule) : JRPC::sched_upsert(schedule);
+    CollectionStep step = savePacketStep("scheds", packet, true, false);
+    QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
+    co_return co_await std::move(acting);
+}
+
+QCoro::Task<void> Handlers::sched_del(Module module, int64_t id) {
+    CollectionStep step = deleteStep("scheds", id, true);
+    step.publishWithoutCollection = true;
+    QCoro::Task<bool> acting =
+        act(module, module->api_version == 0 ? JRPC::sched_del_v0(id) : JRPC::sched_del_by_id(id),
+            std::move(step));
+    co_await std::move(acting);
+}
+
+QCoro::Task<void> Handlers::sched_run(Module module, int64_t id) {
+    QCoro::Task<bool> acting =
+        act(module, module->api_version == 0 ? JRPC::sched_run_v0(id) : JRPC::sched_run(id), runStep());
+    co_await std::move(acting);
+}
+
+QCoro::Task<bool> Handlers::ift_upsert(Module module, IFTTM rule) {
+    if (module->api_version == 0) {
+        QCoro::Task<bool> changing = p0RulesChange(module, std::move(rule), std::nullopt);
+        co_return co_await std::move(changing);
+    }
+    Json packet = JRPC::ift_upsert(rule);
+    CollectionStep step = savePacketStep("ifts", packet, true, false);
+    QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
+    co_return co_await std::move(acting);
+}
+
+QCoro::Task<void> Handlers::ift_del(Module module, int64_t id) {
+    if (module->api_version == 0) {
+        QCoro::Task<bool> changing = p0RulesChange(module, std::nullopt, id);
+        co_await std::move(changing);
+        co_return;
+    }
+    QCoro::Task<bool> acting =
+        act(module, JRPC::ift_del_by_id(id), deleteStep("ifts", id, true, "wtf: ifts.length == 0"));
+    co_await std::move(acting);
+}
+
+QCoro::Task<void> Handlers::ift_run(Module module, int64_t id) {
+    if (module->api_version == 0) {
+        // A legacy module cannot run a rule on demand.
+        QCoro::Task<void> shown = Utils::info(text(QT_TRANSLATE_NOOP("Handlers", "Not implemented")));
+        co_await std::move(shown);
+        co_return;
+    }
+    QCoro::Task<bool> acting = act(module, JRPC::ift_run(id), runStep());
+    co_await std::move(acting);
+}
+
+QCoro::Task<void> Handlers::acs_upsert(Module module, AutomaticControlM controller, bool pop_on_success) {
+    Json packet = JRPC::acs_upsert(controller);
+    CollectionStep step = savePacketStep("acs", packet, true, pop_on_success);
+    QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
+    co_await std::move(acting);
+}
+
+QCoro::Task<void> Handlers::acs_del(Module module, int64_t id) {
+    QCoro::Task<bool> acting = act(module, JRPC::acs_del_by_id(id),
+                                   deleteStep("acs", id, true, "[Handlers] acs_del: no cached controllers"));
+    co_await std::move(acting);
+}
+
+QCoro::Task<void> Handlers::scene_upsert(Module module, SceneM scene) {
+    Json packet = JRPC::scenes_upsert(scene);
+    CollectionStep step = savePacketStep("scenes", packet, true, true);
+    QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
+    co_await std::move(acting);
+}
+
+QCoro::Task<void> Handlers::scene_del(Module module, int64_t id) {
+    QCoro::Task<bool> acting = act(module, JRPC::scene_del_by_id(id), deleteStep("scenes", id, false));
+    co_await std::move(acting);
+}
+
+QCoro::Task<void> Handlers::scene_run(Module module, int64_t id) {
+    QCoro::Task<bool> acting = act(module, JRPC::scenes_run(id), runStep());
+    co_await std::move(acting);
+}
+
+QCoro::Task<void> Handlers::group_upsert(Module module, GroupM group) {
+    Json packet = JRPC::groups_upsert(group);
+    CollectionStep step = savePacketStep("groups", packet, false, true);
+    QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
+    co_await std::move(acting);
+}
+
+QCoro::Task<void> Handlers::group_del(Module module, int64_t id) {
+    QCoro::Task<bool> acting = act(module, JRPC::groups_del_by_id(id), deleteStep("groups", id, false));
+    co_await std::move(acting);
+}

@@ -1,0 +1,84 @@
+// Saves of an output's and an input's settings and of the module's local settings.
+
+#include <QtGlobal>
+#include <exception>
+
+#include "handlers/HandlerPrompts.h"
+#include "handlers/HandlerSupport.h"
+#include "handlers/Handlers.h"
+#include "link/JRPC.h"
+#include "models/DinM1.h"
+#include "models/DoutM1.h"
+#include "models/LConfigM.h"
+#include "models/ModuleVM.h"
+#include "utils/Async.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+
+using namespace handlers;
+
+namespace {
+
+void closePage() {
+    if (auto* prompts = HandlerPrompts::current()) prompts->closePage();
+}
+
+// Sends the settings record; on a good reply shows "Saved", puts the record into the module's cached
+// collection of that kind (in place of the item with its id, else at the end), rebuilds the module
+// list so every screen shows the saved record at once, and closes the editor. Without a cached
+// collection the editor stays open.
+QCoro::Task<void> saveSettingsItem(Handlers::Module module, Json packet, QString kind) {
+    try {
+        Json record = packet.value("params", Json::object());
+        QCoro::Task<std::optional<Json>> sending = send(*module, std::move(packet));
+        const std::optional<Json> reply = co_await std::move(sending);
+        if (!Handlers::_rpc_result_ok(reply)) {
+            errorSendingData();
+            co_return;
+        }
+        logResult(QStringLiteral("result="), reply);
+        toastShort(text(QT_TRANSLATE_NOOP("Handlers", "Saved")));
+        QCoro::Task<std::optional<Json>> reading = readCollection(module->mid, kind);
+        std::optional<Json> collection = co_await std::move(reading);
+        if (!collection) co_return;
+        upsertItem(*collection, std::move(record));
+        QCoro::Task<void> writing = writeCollection(std::move(*collection));
+        co_await std::move(writing);
+        QCoro::Task<void> publishing = rebuild();
+        co_await std::move(publishing);
+        closePage();
+    } catch (...) {
+        LogA::e(QStringLiteral("[Handlers] settings save failed"), describeError(std::current_exception()));
+        errorSendingData();
+    }
+}
+
+}  // namespace
+
+QCoro::Task<void> Handlers::on_dout_save(Module module, DoutM1 output) {
+    QCoro::Task<void> saving = saveSettingsItem(module, JRPC::dout_upsert(output), QStringLiteral("douts"));
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> Handlers::on_din_save(Module module, DinM1 input) {
+    QCoro::Task<void> saving = saveSettingsItem(module, JRPC::din_upsert(input), QStringLiteral("dins"));
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> Handlers::on_lconfig_save(Module module, LConfigM config) {
+    try {
+        // "reset" makes the module restart and apply the settings.
+        QCoro::Task<std::optional<Json>> sending = send(*module, JRPC::lconfig_set(config, true));
+        const std::optional<Json> reply = co_await std::move(sending);
+        if (!_rpc_result_ok(reply)) {
+            errorSendingData();
+            co_return;
+        }
+        toastLong(text(QT_TRANSLATE_NOOP("Handlers", "Saved, restarting...")));
+        closePage();
+    } catch (...) {
+        LogA::e(QStringLiteral("[Handlers] local settings save failed"),
+                describeError(std::current_exception()));
+        errorSendingData();
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "utils/Json.h"
+
+class ModuleVM;
+
+// What the handler files share: the standard send, the publishing of a change, the notices and the
+// read-change-write of a cached collection. Internal to the handlers.
+namespace handlers {
+
+// A text of the handlers (marked with QT_TRANSLATE_NOOP("Handlers", ...)) in the current language.
+QString text(const char* source);
+
+// "Saved", "Deleted", ... as a short (2 s) notice; "Error sending data" as a long (4 s) one.
+void toastShort(const QString& text);
+void toastLong(const QString& text);
+void errorSendingData();
+
+// The standard send of a handler: local road allowed while the module's local socket is connected,
+// the cloud while cloud access is enabled for it, named by its id. `remoteOk` narrows the cloud road;
+// `silent` turns both prompt options off.
+struct SendArgs {
+    bool remoteOk = true;
+    bool silent = false;
+};
+QCoro::Task<std::optional<Json>> send(const ModuleVM& module, Json packet, SendArgs args = {});
+
+// Rebuild of the module list followed by the refresh signal; the signal alone.
+QCoro::Task<void> rebuild();
+void refresh();
+
+// Log line of a good reply: "result=" and what kind of answer it was; never its body.
+void logResult(const QString& prefix, const std::optional<Json>& reply);
+
+// --- cached collections, "datas" records named <mid>-<kind> ---
+
+// The stored record of the module's kind; none when there is none or it names another module or kind.
+QCoro::Task<std::optional<Json>> readCollection(QString mid, QString kind);
+// A new collection: "t", "_v" and "_c" null, "mid", no items.
+Json newCollection(const QString& mid, const QString& kind);
+// The id of an item: its "i", else (legacy form) its "id".
+std::optional<int64_t> itemId(const Json& item);
+// Replaces every item with the item's id by the item (the first keeps its place), or appends it.
+void upsertItem(Json& collection, Json item);
+// Drops every item with this id.
+void removeItem(Json& collection, int64_t id);
+// Writes the record under its "mid", "-" and "t".
+QCoro::Task<void> writeCollection(Json collection);
+
+}  // namespace handlers

@@ -1,0 +1,446 @@
+#include "home/ModuleRecordCache.h"
+
+#include <QHash>
+#include <QStringList>
+#include <array>
+#include <exception>
+#include <functional>
+#include <unordered_map>
+
+#include "automation/AutomaticControlM.h"
+#include "automation/IFTTM.h"
+#include "automation/ScheduleM.h"
+#include "daos/ConfigDao.h"
+#include "daos/DaoRecords.h"
+#include "daos/DataDao.h"
+#include "daos/StateDao.h"
+#include "link/ModuleLinkFacts.h"
+#include "link/WsHub.h"
+#include "models/BStatM.h"
+#include "models/Collection.h"
+#include "models/DinM1.h"
+#include "models/DoutM1.h"
+#include "models/GroupM.h"
+#include "models/SceneM.h"
+#include "models/SensorCM1.h"
+#include "registry/Registry.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+
+namespace {
+
+// The kinds of "datas" records the list reads, by their "t".
+enum Kind : int { kConfig, kBStat, kDouts, kDins, kSensors, kScenes, kGroups, kAcs, kIfts, kScheds, kKinds };
+const std::array<std::string, kKinds> kKindNames{"config", "bstat",  "douts", "dins", "sensors",
+                                                 "scenes", "groups", "acs",   "ifts", "scheds"};
+
+// One stored record as the cache keeps it.
+struct Entry {
+    QString key;
+    uint64_t revision = 0;
+    int kind = -1;  // of a "datas" record (0 in the other stores); -1 for a kind the list does not read
+    std::shared_ptr<const void> value;  // the parsed record; null when it does not parse
+    std::optional<QString> mid;         // of the parsed record
+};
+
+template <class T>
+std::shared_ptr<const T> as(const Entry* e) {
+    return e ? std::static_pointer_cast<const T>(e->value) : nullptr;
+}
+
+uint64_t revisionOf(const Entry* e) { return e ? e->revision : 0; }
+
+// Parses one record as its access object's query does: one that does not parse is logged and left
+// out (here: once per revision, since the result is kept).
+template <class T, class Parse>
+void parseInto(Entry& e, const Json& value, const char* owner, Parse parse) {
+    using Ref = std::reference_wrapper<const Json>;
+    std::vector<T> parsed =
+        daorecords::parseEach<T, Parse, Ref>(std::vector<Ref>{std::cref(value)}, owner, parse);
+    if (parsed.empty()) return;
+    e.mid = parsed.front().mid;
+    e.value = std::make_shared<const T>(std::move(parsed.front()));
+}
+
+template <class T>
+Collection<T> collectionOf(const Json& map) {
+    return Collection<T>::fromMap(map, [](const Json& item) { return T::fromMap(item); });
+}
+
+// The single kind of the stores "configs" and "states" is 0.
+void parseConfig0(Entry& e, const Json& value) {
+    e.kind = 0;
+    parseInto<ConfigM>(e, value, "ConfigDao", ConfigM::fromMap2);
+}
+void parseState(Entry& e, const Json& value) {
+    e.kind = 0;
+    parseInto<StateM>(e, value, "StateDao", StateM::fromMap);
+}
+
+void parseData(Entry& e, const Json& value) {
+    const auto t = value.is_object() ? value.find("t") : value.end();
+    if (!value.is_object() || t == value.end() || !t->is_string()) return;
+    const std::string& kind = t->get_ref<const std::string&>();
+    const auto named = std::find(kKindNames.begin(), kKindNames.end(), kind);
+    if (named == kKindNames.end()) return;
+    e.kind = static_cast<int>(named - kKindNames.begin());
+    const char* owner = "DataDao";
+    switch (e.kind) {
+        case kConfig:
+            return parseInto<ConfigM>(e, value, owner, ConfigM::fromMap2);
+        case kBStat:
+            return parseInto<BStatM>(e, value, owner, BStatM::fromMap);
+        case kDouts:
+            return parseInto<Collection<DoutM1>>(e, value, owner, collectionOf<DoutM1>);
+        case kDins:
+            return parseInto<Collection<DinM1>>(e, value, owner, collectionOf<DinM1>);
+        case kSensors:
+            return parseInto<Collection<SensorCM1>>(e, value, owner, collectionOf<SensorCM1>);
+        case kScenes:
+            return parseInto<Collection<SceneM>>(e, value, owner, collectionOf<SceneM>);
+        case kGroups:
+            return parseInto<Collection<GroupM>>(e, value, owner, collectionOf<GroupM>);
+        case kAcs:
+            return parseInto<Collection<AutomaticControlM>>(e, value, owner, collectionOf<AutomaticControlM>);
+        case kIfts:
+            return parseInto<Collection<IFTTM>>(e, value, owner, collectionOf<IFTTM>);
+        case kScheds:
+            return parseInto<Collection<ScheduleM>>(e, value, owner, collectionOf<ScheduleM>);
+        default:
+            return;
+    }
+}
+
+using Visit = std::function<QCoro::Task<uint64_t>(RecordVisitor, uint64_t)>;
+using Parse = void (*)(Entry&, const Json&);
+
+// Where a module's first parsed record of each kind is in a store's entries (its place + 1; 0 for
+// none); records without a module id match no module.
+using Places = std::array<uint32_t, kKinds>;
+
+// The parsed records of one store in key order, and the places of each module's records.
+struct StoreEntries {
+    std::vector<Entry> entries;
+    QHash<QString, Places> byMid;
+    bool indexed = false;
+    uint64_t revision = 0;  // of the store when it was last walked
+
+    const Places* placesOf(const QString& mid) const {
+        const auto it = byMid.constFind(mid);
+        return it == byMid.cend() ? nullptr : &*it;
+    }
+    const Entry* at(const Places* places, Kind kind) const {
+        return places && (*places)[kind] ? &entries[(*places)[kind] - 1] : nullptr;
+    }
+    void index() {
+        byMid.clear();
+        byMid.reserve(static_cast<qsizetype>(entries.size()));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            if (!e.value || !e.mid || e.kind < 0) continue;
+            uint32_t& place = byMid[*e.mid][static_cast<size_t>(e.kind)];
+            if (!place) place = static_cast<uint32_t>(i + 1);
+        }
+        indexed = true;
+    }
+};
+
+// Walks one store in key order, unless nothing in it changed since the last walk: a record whose
+// revision is the kept one keeps its parsed form, any other is parsed; records no longer stored drop
+// out. The index is made again only when a record came, went, or now names another module or kind.
+QCoro::Task<bool> refresh(StoreEntries* kept, Visit visit, Parse parse) {
+    std::vector<Entry> next;
+    size_t old = 0;
+    bool moved = false;
+    RecordVisitor visitor = [&](const QString& key, const Json& value, uint64_t revision) {
+        std::vector<Entry>& prev = kept->entries;
+        if (next.empty()) next.reserve(prev.size());
+        // A revision names one state of one record: the same revision in the same place is the same.
+        if (old < prev.size() && prev[old].revision == revision) {
+            next.push_back(std::move(prev[old++]));
+            return;
+        }
+        const size_t at = old;
+        while (old < prev.size() && prev[old].key < key) ++old;
+        if (old != at) moved = true;  // records went
+        Entry e;
+        e.key = key;
+        e.revision = revision;
+        parse(e, value);
+        if (old < prev.size() && prev[old].key == key) {
+            if (prev[old].mid != e.mid || prev[old].kind != e.kind || !prev[old].value != !e.value)
+                moved = true;
+            ++old;
+        } else {
+            moved = true;  // a record came
+        }
+        next.push_back(std::move(e));
+    };
+    // Another build may walk the store while this one waits for it: what counts is what was asked.
+    const uint64_t unlessAt = kept->indexed ? kept->revision : 0;
+    uint64_t revision = 0;
+    try {
+        QCoro::Task<uint64_t> visiting = visit(std::move(visitor), unlessAt);
+        revision = co_await std::move(visiting);
+    } catch (...) {
+        *kept = StoreEntries();  // entries may have been moved out
+        throw;
+    }
+    if (revision == unlessAt && kept->indexed) co_return false;  // unchanged: nothing was visited
+    kept->revision = revision;
+    if (old != kept->entries.size()) moved = true;  // records at the end went
+    kept->entries = std::move(next);
+    if (!moved && kept->indexed) co_return false;
+    kept->index();
+    co_return true;
+}
+
+// The hub's device list and local clients as one rebuild reads them, taken once after the store.
+class Links final {
+public:
+    Links(const Links&) = delete;
+    Links& operator=(const Links&) = delete;
+    Links() : _hub(Registry::I().tryGet<WsHub>()) {
+        if (const ModuleLinkFacts* facts = ModuleLinkFacts::current()) _clients = facts->localClients();
+        for (const LocalClientFacts& c : _clients) {
+            const QString mid = WsHub::normalizeHubMid(c.mid);
+            if (!_clientByMid.contains(mid)) _clientByMid.insert(mid, &c);
+        }
+    }
+
+    // Hidden: the device list has an entry for the module and the user hid it. A module without
+    // an entry, or one not yet decided, is shown.
+    bool hidden(const QString& mid) const {
+        if (!_hub) return false;
+        const auto entry = _hub->devices().get(WsHub::normalizeHubMid(mid));
+        return entry && entry->show == false;
+    }
+
+    WSReconnectStatus localStatus(const QString& mid) const {
+        if (_clientByMid.isEmpty()) return ModuleLinkFacts::localStatusOf(nullptr);
+        return ModuleLinkFacts::localStatusOf(_clientByMid.value(WsHub::normalizeHubMid(mid), nullptr));
+    }
+
+    void logClients() {
+        if (_logged) return;
+        _logged = true;
+        QStringList parts;
+        for (const LocalClientFacts& c : _clients)
+            parts << WsHub::normalizeHubMid(c.mid) + QLatin1Char(',') + c.address + QLatin1Char('=') +
+                         wsReconnectStatusText(c.socketStatus);
+        const QString summary = parts.join(QLatin1Char(';'));
+        LogA::logIfChanged(QStringLiteral("clients.ws_status"), summary,
+                           QStringLiteral("clients.ws_status=") + summary);
+    }
+
+private:
+    WsHub* _hub;
+    std::vector<LocalClientFacts> _clients;
+    QHash<QString, const LocalClientFacts*> _clientByMid;
+    bool _logged = false;
+};
+
+// What a module's view model was built from: the revisions of its records and its local link.
+using Inputs = std::array<uint64_t, 12>;
+
+struct Built {
+    Inputs inputs{};
+    ModuleVmPtr vm;  // null when the module could not be built
+};
+
+// What is kept of one module id, and where it is in the list being made.
+struct Slot {
+    Built protocol0;
+    Built protocol1;
+    uint64_t listedIn = 0;  // the build whose list holds it
+    size_t listedAt = 0;
+    uint64_t markedIn = 0;  // the last making of plans that found its module in the stores
+};
+
+struct QStringHash {
+    size_t operator()(const QString& s) const { return qHash(s); }
+};
+// Node-based, so that plans may point at slots while modules come and go.
+using Slots = std::unordered_map<QString, Slot, QStringHash>;
+
+// For one record that starts a module (a "configs" record for protocol 0, a state for protocol 1):
+// its module's slot and where the module's other records are. Made again when a store's records
+// came, went or moved, so a build looks nothing up by module id.
+struct Plan {
+    Slot* slot = nullptr;  // none when the record has no module id
+    Places datas{};
+    uint32_t state = 0;  // protocol 0: the place + 1 of the module's state
+};
+
+// The kept view model when the module's inputs are unchanged, else a new one; a module that cannot
+// be built is logged (once for the same inputs) and left out.
+template <class Make>
+const ModuleVmPtr& reuseOrBuild(Built& kept, const QString& mid, const Inputs& inputs, Make make) {
+    // A slot that never held a module has no inputs; real ones always name a record revision.
+    if (kept.inputs == inputs) return kept.vm;
+    kept.inputs = inputs;
+    kept.vm = nullptr;
+    try {
+        kept.vm = std::make_shared<const ModuleVM>(make());
+    } catch (const std::exception& e) {
+        LogA::w(QStringLiteral("[ModuleList] module %1 left out: %2").arg(mid, QString::fromUtf8(e.what())));
+    }
+    return kept.vm;
+}
+
+}  // namespace
+
+struct ModuleRecordCache::Impl {
+    StoreEntries configs;  // "configs"
+    StoreEntries states;   // "states"
+    StoreEntries datas;    // "datas"
+    Slots modules;
+    std::vector<Plan> plans0;  // by place in `configs`
+    std::vector<Plan> plans1;  // by place in `states`
+    uint64_t builds = 0;
+    uint64_t plannings = 0;
+
+    Plan planFor(const Entry& e) {
+        Plan plan;
+        if (!e.value || !e.mid) return plan;
+        plan.slot = &modules[*e.mid];
+        plan.slot->markedIn = plannings;
+        if (const Places* places = datas.placesOf(*e.mid)) plan.datas = *places;
+        if (const Places* places = states.placesOf(*e.mid)) plan.state = (*places)[0];
+        return plan;
+    }
+    // New plans for every module record; the slots of modules no longer in the stores go.
+    void plan() {
+        ++plannings;
+        plans0.clear();
+        plans0.reserve(configs.entries.size());
+        for (const Entry& e : configs.entries) plans0.push_back(planFor(e));
+        plans1.clear();
+        plans1.reserve(states.entries.size());
+        for (const Entry& e : states.entries) plans1.push_back(planFor(e));
+        std::erase_if(modules, [this](const auto& it) { return it.second.markedIn != plannings; });
+    }
+
+    // Adds the view model to the list, in the place of the module's earlier entry in this list.
+    void list(ModuleVmList& out, Slot& slot, const ModuleVmPtr& vm, uint64_t build) {
+        if (!vm) return;
+        if (slot.listedIn == build) {
+            out[slot.listedAt] = vm;
+            return;
+        }
+        slot.listedIn = build;
+        slot.listedAt = out.size();
+        out.push_back(vm);
+    }
+};
+
+ModuleRecordCache::ModuleRecordCache() : _impl(std::make_shared<Impl>()) {}
+ModuleRecordCache::~ModuleRecordCache() = default;
+
+QCoro::Task<ModuleVmList> ModuleRecordCache::build(bool withProtocol0) {
+    const std::shared_ptr<Impl> d = _impl;
+    auto& registry = Registry::I();
+    StateDao& stateDao = registry.get<StateDao>();
+    DataDao& dataDao = registry.get<DataDao>();
+    bool moved = false;
+    if (withProtocol0) {
+        ConfigDao& configDao = registry.get<ConfigDao>();
+        QCoro::Task<bool> configs = refresh(
+            &d->configs,
+            [&configDao](RecordVisitor v, uint64_t at) { return configDao.visit(std::move(v), at); },
+            parseConfig0);
+        moved = co_await std::move(configs);
+    }
+    {
+        QCoro::Task<bool> states = refresh(
+            &d->states,
+            [&stateDao](RecordVisitor v, uint64_t at) { return stateDao.visit(std::move(v), at); },
+            parseState);
+        const bool statesMoved = co_await std::move(states);
+        moved = moved || statesMoved;
+    }
+    {
+        QCoro::Task<bool> datas = refresh(
+            &d->datas, [&dataDao](RecordVisitor v, uint64_t at) { return dataDao.visit(std::move(v), at); },
+            parseData);
+        const bool datasMoved = co_await std::move(datas);
+        moved = moved || datasMoved;
+    }
+
+    // Everything below runs without a wait, so the kept entries stay as they are meanwhile.
+    if (moved || d->plans0.size() != d->configs.entries.size() ||
+        d->plans1.size() != d->states.entries.size())
+        d->plan();
+    const uint64_t build = ++d->builds;
+    Links links;
+    ModuleVmList out;
+    out.reserve(d->states.entries.size());
+    if (withProtocol0) {
+        for (size_t i = 0; i < d->configs.entries.size(); ++i) {
+            const Entry& e = d->configs.entries[i];
+            const Plan& plan = d->plans0[i];
+            const auto config = as<ConfigM>(&e);
+            if (!config || !plan.slot || !plan.state) continue;
+            const QString& mid = *e.mid;
+            if (links.hidden(mid)) continue;
+            const Entry* state = &d->states.entries[plan.state - 1];
+            const WSReconnectStatus local = links.localStatus(mid);
+            const Entry* bstat = d->datas.at(&plan.datas, kBStat);
+            const Entry* ifts = d->datas.at(&plan.datas, kIfts);
+            const Entry* scheds = d->datas.at(&plan.datas, kScheds);
+            const Inputs inputs{e.revision,
+                                state->revision,
+                                revisionOf(bstat),
+                                revisionOf(ifts),
+                                revisionOf(scheds),
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                static_cast<uint64_t>(local)};
+            const ModuleVmPtr& vm = reuseOrBuild(plan.slot->protocol0, mid, inputs, [&] {
+                return ModuleVM::from_config_state_v0(*config, *as<StateM>(state), local,
+                                                      as<BStatM>(bstat).get(), as<Collection<IFTTM>>(ifts),
+                                                      as<Collection<ScheduleM>>(scheds));
+            });
+            d->list(out, *plan.slot, vm, build);
+        }
+    }
+
+    constexpr std::array<Kind, 8> kCollections{kScheds,  kIfts,   kDouts,  kDins,
+                                               kSensors, kScenes, kGroups, kAcs};
+    for (size_t i = 0; i < d->states.entries.size(); ++i) {
+        const Entry& e = d->states.entries[i];
+        const Plan& plan = d->plans1[i];
+        const auto state = as<StateM>(&e);
+        const Entry* config = d->datas.at(&plan.datas, kConfig);
+        if (!state || !plan.slot || !config) continue;
+        const QString& mid = *e.mid;
+        if (links.hidden(mid)) continue;
+        links.logClients();
+        const WSReconnectStatus local = links.localStatus(mid);
+        const Entry* bstat = d->datas.at(&plan.datas, kBStat);
+        Inputs inputs{config->revision, e.revision, revisionOf(bstat)};
+        for (size_t k = 0; k < kCollections.size(); ++k)
+            inputs[3 + k] = revisionOf(d->datas.at(&plan.datas, kCollections[k]));
+        inputs[11] = static_cast<uint64_t>(local);
+        const ModuleVmPtr& vm = reuseOrBuild(plan.slot->protocol1, mid, inputs, [&] {
+            const auto collection = [&](Kind kind) { return d->datas.at(&plan.datas, kind); };
+            ModuleVM::Collections c;
+            c.scheds = as<Collection<ScheduleM>>(collection(kScheds));
+            c.ifts = as<Collection<IFTTM>>(collection(kIfts));
+            c.douts = as<Collection<DoutM1>>(collection(kDouts));
+            c.dins = as<Collection<DinM1>>(collection(kDins));
+            c.sensors = as<Collection<SensorCM1>>(collection(kSensors));
+            c.scenes = as<Collection<SceneM>>(collection(kScenes));
+            c.groups = as<Collection<GroupM>>(collection(kGroups));
+            c.acs = as<Collection<AutomaticControlM>>(collection(kAcs));
+            return ModuleVM::from_config_state_v1(*as<ConfigM>(config), *state, local,
+                                                  as<BStatM>(bstat).get(), c);
+        });
+        d->list(out, *plan.slot, vm, build);
+    }
+    co_return out;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCoroTask>
+#include <memory>
+
+#include "models/ModuleVM.h"
+
+// What the module list builder keeps between rebuilds: the parsed records of the stores "configs",
+// "states" and "datas" with the revision each was parsed at, and the view model built for each
+// module with the revisions and local link it was built from. A rebuild walks the stores once
+// without copying them, parses only the records written since, and builds again only the modules
+// whose records or local link changed; every other module keeps its view model object.
+// Start-up registers the one instance; a rebuild without it starts from nothing.
+class ModuleRecordCache final {
+public:
+    ModuleRecordCache();
+    ~ModuleRecordCache();
+    ModuleRecordCache(const ModuleRecordCache&) = delete;
+    ModuleRecordCache& operator=(const ModuleRecordCache&) = delete;
+
+    // The module list (see HomeModuleListService::calcModuleVms), with the protocol-0 modules or
+    // only those of protocol 1.
+    QCoro::Task<ModuleVmList> build(bool withProtocol0);
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> _impl;  // shared with a running build
+};

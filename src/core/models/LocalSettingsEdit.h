@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "models/LConfigM.h"
+#include "utils/JsonFwd.h"
+
+// The rules of the module's local settings editors (SIM users, Modbus slave) that do not depend on
+// the screen.
+namespace LocalSettingsEdit {
+
+// --- SIM users ---
+
+// Whether a typed phone holds at least one ASCII digit (other digits do not count).
+bool hasAsciiDigit(const QString& text);
+
+// The list as it is written: phones reduced to their ASCII digits, names trimmed (a blank name is
+// kept as it was; it is never written), entries without a digit dropped. `duplicate` when two
+// remaining entries have the same phone; nothing may be written then.
+struct SimUsersResult {
+    std::vector<SimUserM> users;
+    bool duplicate = false;
+};
+SimUsersResult normalizeSimUsers(const std::vector<SimUserM>& list);
+
+// The "lconfig.set" params of the read settings with the SIM user list replaced: every other key as
+// read, "susers" always present (an empty list too, so that removing the last user reaches the
+// module), then "reset": false.
+Json simUsersParams(const LConfigM& read, const std::vector<SimUserM>& users);
+// {"method": "lconfig.set", "params": simUsersParams(...)}.
+Json simUsersRequest(const LConfigM& read, const std::vector<SimUserM>& users);
+
+// --- Modbus slave ---
+
+// An optional sign followed by digits; none for anything else (or out of range).
+std::optional<int64_t> parseInteger(const QString& text);
+
+enum class FieldProblem { empty, notNumeric, tooSmall };
+// The first rule a field breaks: empty, not an integer, below its minimum.
+std::optional<FieldProblem> checkInteger(const QString& text, int64_t minimum);
+
+inline constexpr int64_t kMinSlaveId = 0;
+inline constexpr int64_t kMinBaudRate = 9600;
+
+}  // namespace LocalSettingsEdit

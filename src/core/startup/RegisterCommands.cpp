@@ -1,0 +1,9 @@
+#include "commands/CommandNetworkAccess.h"
+#include "link/LocalActorAccessPolicy.h"
+#include "registry/Registry.h"
+#include "startup/Registration.h"
+
+void registerCommands(Registry& r) {
+    r.add(std::make_unique<RemoteAccountAccessDialogGate>(), {}, true);
+    r.add<LocalNetworkAccess>(std::make_unique<CommandNetworkAccess>(), {}, true);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "automation/IFTTM.h"
+#include "models/ModuleVM.h"
+
+class ActionList;
+class QAbstractButton;
+class QLabel;
+class QVBoxLayout;
+
+// The rule editor: the name, the condition groups (any group fires the rule), the ordered actions and,
+// on firmware that has it, the repeat period. It edits its own copy of the rule and hands it back only
+// on Save; the back arrow drops every change. It sends nothing to the module itself.
+class IFTTDetailsV final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(IFTTDetailsV)
+
+public:
+    using Result = std::optional<IFTTM>;
+
+    IFTTDetailsV(IFTTM rule, ModuleVmPtr module, QWidget* parent = nullptr);
+    ~IFTTDetailsV() override;
+
+    // Opens the editor on the opener's page stack and waits until it closes.
+    static QCoro::Task<Result> edit(QWidget* opener, IFTTM rule, ModuleVmPtr module);
+
+    const IFTTM& rule() const { return _rule; }
+    std::shared_ptr<Result> result() const { return _result; }
+    QAbstractButton* saveButton() const { return _save; }
+    ActionList* actionList() const { return _actions; }
+    QWidget* advancedCard() const { return _advanced; }
+    QLabel* repeatPill() const { return _repeatPill; }
+
+    // The operations of the page (each ends in a rebuild).
+    QCoro::Task<void> _onEditName();
+    // `group`: the index of a group card, none for "Add another condition".
+    QCoro::Task<void> _onIfTap(std::optional<std::size_t> group);
+    QCoro::Task<void> _onIfRemoveTap(std::size_t index);
+    QCoro::Task<void> _onAddThen();
+    QCoro::Task<void> _onThenTap(ThenPtr action);
+    // The editor or picker of the action's kind; nothing when it was left without a result.
+    QCoro::Task<ThenPtr> _editThen(ThenPtr action);
+    QCoro::Task<void> _onThenRemoveTap(ThenPtr action);
+    void _onThenReorder(int oldIndex, int newIndex);
+    QCoro::Task<void> _onRepeatPeriodTap();
+    void _onDone();
+
+private:
+    void rebuild();
+    QWidget* nameCard(QWidget* parent);
+    QWidget* ifSection(QWidget* parent);
+    QWidget* thenSection(QWidget* parent);
+    QWidget* advancedSection(QWidget* parent);
+
+    IFTTM _rule;
+    ModuleVmPtr _module;
+    std::shared_ptr<Result> _result = std::make_shared<Result>();
+    QAbstractButton* _save = nullptr;
+    QVBoxLayout* _column = nullptr;
+    QWidget* _content = nullptr;
+    ActionList* _actions = nullptr;
+    QWidget* _advanced = nullptr;
+    QLabel* _repeatPill = nullptr;
+};

@@ -1,0 +1,337 @@
+#include "automation/IFTTHomeV.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "automation/IFTTDetailsV.h"
+#include "automation/IftCard.h"
+#include "automation/RuleEditorLogic.h"
+#include "automation/RuleUiParts.h"
+#include "handlers/Handlers.h"
+#include "home/ModuleListModel.h"
+#include "models/ModuleVMAutomationView.h"
+#include "ports/Dialogs.h"
+#include "registry/Registry.h"
+#include "shell/RefreshNotifier.h"
+#include "shell/ShellUtils.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "theme/MaterialIcons.h"
+#include "utils/Async.h"
+#include "utils/LogA.h"
+#include "wids/AppNavigator.h"
+#include "wids/AppScreens.h"
+#include "wids/CScaffold.h"
+#include "wids/Glyph.h"
+
+using namespace rule_ui;
+
+namespace {
+
+std::vector<IFTTM> rulesOf(const ModuleVM& m) { return m.ifts ? *m.ifts : std::vector<IFTTM>{}; }
+
+IftCard::Texts textsOf(const IFTTM& rule, const AutomationModuleView& view) {
+    IftCard::Texts t;
+    t.title = rule_edit::cardTitle(rule);
+    t.firstIf = rule_edit::firstIfText(rule, view);
+    t.moreIfs = std::max(0, rule_edit::ifTotal(rule) - 1);
+    t.firstThen = rule_edit::firstThenText(rule, view);
+    t.moreThens = std::max(0, static_cast<int>(rule.thens.size()) - 1);
+    return t;
+}
+
+}  // namespace
+
+IFTTHomeV::IFTTHomeV(ModuleVmPtr module, QWidget* parent)
+    : QWidget(parent), _module(module ? std::move(module) : std::make_shared<const ModuleVM>()) {
+    setObjectName(QStringLiteral("IFTTHomeV"));
+    refind();
+
+    _scroll = new QScrollArea;
+    _scroll->setObjectName(QStringLiteral("rulesScroll"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    _list = new QVBoxLayout(page);
+    _list->setContentsMargins(12, 12, 12, 96);  // room under the last card for the floating button
+    _list->setSpacing(10);
+    _scroll->setWidget(page);
+
+    auto* scaffold = new CScaffold(new CAppBar2(tr("If-Then Rules")), _scroll);
+    _new = new QPushButton(tr("New"));
+    _new->setObjectName(QStringLiteral("newRuleButton"));
+    _new->setCursor(Qt::PointingHandCursor);
+    _new->setFocusPolicy(Qt::StrongFocus);
+    _new->setMinimumHeight(52);
+    connect(_new, &QPushButton::clicked, this, [this] { spawn(_onAdd()); });
+    scaffold->setFloatingActionButton(_new);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(scaffold);
+
+    RefreshNotifier::listen(this, [this](PageToRefresh) {
+        refind();
+        rebuild();
+    });
+    rebuild();
+}
+
+IFTTHomeV::~IFTTHomeV() = default;
+
+void IFTTHomeV::refind() {
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        if (ModuleVmPtr found = list->findByMid(_module->mid)) _module = std::move(found);
+}
+
+std::vector<IFTTM> IFTTHomeV::rules() const { return rulesOf(*_module); }
+
+int64_t IFTTHomeV::_firstAvailableId() const { return rule_edit::firstAvailableRuleId(rules()); }
+
+QString IFTTHomeV::keyOf(const IFTTM& rule, int position) {
+    return rule.i ? QString::number(*rule.i) : QStringLiteral("#%1").arg(position);
+}
+
+std::vector<IftCard*> IFTTHomeV::cards() const {
+    std::vector<IftCard*> out;
+    for (int i = 0; i < _list->count(); ++i)
+        if (auto* c = qobject_cast<IftCard*>(_list->itemAt(i)->widget())) out.push_back(c);
+    return out;
+}
+
+void IFTTHomeV::rebuild() {
+    while (_list->count() > 0) delete _list->takeAt(0);
+    if (_empty) {
+        _empty->hide();
+        _empty->deleteLater();
+        _empty = nullptr;
+    }
+    QWidget* page = _scroll->widget();
+    const std::vector<IFTTM> list = rules();
+    const ModuleVMAutomationView view(*_module);
+    QHash<QString, QPointer<IftCard>> kept;
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+        const IFTTM& rule = list[static_cast<std::size_t>(i)];
+        const QString key = keyOf(rule, i);
+        const bool busy = _pending.contains(key);
+        const bool enabled = busy ? _pending.value(key) : rule.e.value_or(0) != 0;
+        QPointer<IftCard> card = _cards.take(key);
+        if (card) {
+            card->update(rule, textsOf(rule, view), enabled, busy);
+        } else {
+            // The callbacks read the card's rule when they run: each rebuild replaces it.
+            auto holder = std::make_shared<QPointer<IftCard>>();
+            IftCard::Args args;
+            args.rule = rule;
+            args.texts = textsOf(rule, view);
+            args.enabled = enabled;
+            args.busy = busy;
+            args.onToggle = [this, holder](bool value) {
+                if (*holder) spawn(_onToggle((*holder)->rule(), value));
+            };
+            args.onRunOnce = [this, holder] {
+                if (*holder) spawn(_onRunOnce((*holder)->rule()));
+            };
+            args.onEdit = [this, holder] {
+                if (*holder) spawn(_onEdit((*holder)->rule()));
+            };
+            args.onDelete = [this, holder] {
+                if (*holder) spawn(_onDelete((*holder)->rule()));
+            };
+            card = new IftCard(std::move(args), page);
+            *holder = card;
+            card->setObjectName(QStringLiteral("ruleCard-") + key);
+        }
+        kept.insert(key, card);
+        _list->addWidget(card);
+    }
+    for (auto it = _cards.begin(); it != _cards.end(); ++it)
+        if (it.value()) it.value()->deleteLater();
+    _cards = kept;
+
+    if (list.empty()) {
+        _empty = new QWidget(page);
+        _empty->setObjectName(QStringLiteral("emptyState"));
+        auto* el = new QVBoxLayout(_empty);
+        el->setContentsMargins(24, 40, 24, 24);
+        el->setSpacing(12);
+        el->addWidget(new CircleBadge(88, QStringLiteral("bolt"), 44, primary(), false, _empty), 0,
+                      Qt::AlignHCenter);
+        auto* title = plainText(tr("No automations yet"), _empty);
+        QFont tf = title->font();
+        tf.setPixelSize(18);
+        tf.setWeight(QFont::Bold);
+        title->setFont(tf);
+        title->setAlignment(Qt::AlignCenter);
+        el->addWidget(title);
+        auto* body =
+            plainText(tr("Create rules that run when something happens, for example turn on a light when "
+                         "motion is detected."),
+                      _empty);
+        body->setWordWrap(true);
+        body->setAlignment(Qt::AlignCenter);
+        body->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+        el->addWidget(body);
+        auto* create = new QPushButton(
+            MaterialIcons::icon(QStringLiteral("add"), AppTheme::color(AppTheme::scheme().onPrimary), 20),
+            tr("Create your first automation"), _empty);
+        create->setObjectName(QStringLiteral("createFirstButton"));
+        create->setProperty("variant", QStringLiteral("filled"));
+        create->setCursor(Qt::PointingHandCursor);
+        create->setMinimumHeight(44);
+        connect(create, &QPushButton::clicked, this, [this] { spawn(_onAdd()); });
+        el->addWidget(create, 0, Qt::AlignHCenter);
+        _list->addStretch(1);
+        _list->addWidget(_empty);
+    }
+    _list->addStretch(1);
+
+    // "New", muted while the module holds the most rules it can.
+    const bool atLimit = static_cast<int>(list.size()) >= rule_edit::kMaxRules;
+    _new->setEnabled(!atLimit);
+    const M3Scheme& sc = AppTheme::scheme();
+    const QColor fg = atLimit ? AppTheme::color(sc.onSurfaceVariant) : AppTheme::color(sc.onPrimaryContainer);
+    const QColor bg =
+        atLimit ? AppTheme::color(sc.surfaceContainerHighest) : AppTheme::color(sc.primaryContainer);
+    _new->setIcon(MaterialIcons::icon(QStringLiteral("add"), fg, 22));
+    _new->setStyleSheet(
+        QStringLiteral("QPushButton#newRuleButton { color: %1; background: %2; border: none; "
+                       "border-radius: 16px; padding: 14px 22px; min-height: 24px; font-weight: 700; }"
+                       "QPushButton#newRuleButton:focus { border: 2px solid %3; }")
+            .arg(fg.name(), bg.name(), primary().name()));
+    _new->adjustSize();
+}
+
+QCoro::Task<void> IFTTHomeV::openEditor(IFTTM rule) {
+    QPointer<IFTTHomeV> self(this);
+    const ModuleVmPtr module = _module;
+    QCoro::Task<IFTTDetailsV::Result> editing = IFTTDetailsV::edit(this, std::move(rule), module);
+    const IFTTDetailsV::Result edited = co_await std::move(editing);
+    if (!edited) co_return;  // left without saving: nothing is sent
+    QCoro::Task<bool> saving = Handlers::ift_upsert(self ? _module : module, *edited);
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> IFTTHomeV::_onAdd() {
+    const int64_t id = _firstAvailableId();
+    if (id > rule_edit::kMaxRules) {
+        Utils::toast(tr("Maximum 12 automations can be created"), true);
+        co_return;
+    }
+    IFTTM fresh;
+    fresh.i = id;
+    fresh.e = 1;
+    QCoro::Task<void> opening = openEditor(std::move(fresh));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> IFTTHomeV::_onEdit(IFTTM rule) {
+    QCoro::Task<void> opening = openEditor(std::move(rule));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> IFTTHomeV::_onToggle(IFTTM stored, bool enabled) {
+    QPointer<IFTTHomeV> self(this);
+    const ModuleVmPtr module = _module;
+    const std::vector<IFTTM> list = rules();
+    int position = 0;
+    for (; position < static_cast<int>(list.size()); ++position)
+        if (list[static_cast<std::size_t>(position)].i == stored.i) break;
+    const QString key = keyOf(stored, position);
+    if (_pending.contains(key)) co_return;  // one save per rule at a time
+    _pending.insert(key, enabled);
+    rebuild();
+    QCoro::Task<bool> saving = Handlers::ift_upsert(module, rule_edit::withEnabled(stored, enabled));
+    const bool ok = co_await std::move(saving);
+    if (!self) co_return;
+    if (!ok) LogA::w(QStringLiteral("[IFTTHomeV] switch save failed; the stored value stays"));
+    _pending.remove(key);
+    refind();
+    rebuild();
+}
+
+QCoro::Task<void> IFTTHomeV::_onRunOnce(IFTTM rule) {
+    if (!rule.i) {
+        LogA::w(QStringLiteral("[IFTTHomeV] a rule without an id cannot be run"));
+        co_return;
+    }
+    const ModuleVmPtr module = _module;
+    QCoro::Task<std::optional<bool>> asking = dConfirmation(tr("Run this automation now?"));
+    const std::optional<bool> answer = co_await std::move(asking);
+    if (answer != true) co_return;
+    QCoro::Task<void> running = Handlers::ift_run(module, *rule.i);
+    co_await std::move(running);
+}
+
+QCoro::Task<void> IFTTHomeV::_onDelete(IFTTM rule) {
+    if (!rule.i) {
+        // Removing "the rule with that id" would drop every rule without one.
+        LogA::w(QStringLiteral("[IFTTHomeV] a rule without an id cannot be deleted"));
+        co_return;
+    }
+    const ModuleVmPtr module = _module;
+    ConfirmArgs args;
+    args.title = tr("Delete");
+    args.destructive = true;
+    args.confirmLabel = tr("Delete");
+    QCoro::Task<std::optional<bool>> asking =
+        dConfirmation(tr("Are you sure you want to delete this If-Then?"), args);
+    const std::optional<bool> answer = co_await std::move(asking);
+    if (answer != true) co_return;
+    QCoro::Task<void> deleting = Handlers::ift_del(module, *rule.i);
+    co_await std::move(deleting);
+}
+
+namespace {
+
+ModuleVmPtr moduleOf(const ScreenArgs& args, const char* screen) {
+    const QString mid = args.values.value(QStringLiteral("mid")).toString();
+    ModuleVmPtr module;
+    if (auto* list = Registry::I().tryGet<ModuleListModel>(); list && !mid.isEmpty())
+        module = list->findByMid(mid);
+    if (!module)
+        LogA::w(QStringLiteral("[Screens] %1 needs a module of the list").arg(QLatin1String(screen)));
+    return module;
+}
+
+QCoro::Task<void> saveRule(ModuleVmPtr module, IFTTM rule) {
+    QCoro::Task<bool> saving = Handlers::ift_upsert(std::move(module), std::move(rule));
+    co_await std::move(saving);
+}
+
+}  // namespace
+
+void registerRuleListScreens(AppScreens& screens) {
+    screens.add(QStringLiteral("IFTTHomeV"), [](const ScreenArgs& args) -> QWidget* {
+        ModuleVmPtr module = moduleOf(args, "IFTTHomeV");
+        return module ? new IFTTHomeV(std::move(module)) : nullptr;
+    });
+    screens.add(QStringLiteral("IFTTDetailsV"), [](const ScreenArgs& args) -> QWidget* {
+        ModuleVmPtr module = moduleOf(args, "IFTTDetailsV");
+        if (!module) return nullptr;
+        const std::vector<IFTTM> stored = module->ifts ? *module->ifts : std::vector<IFTTM>{};
+        IFTTM rule;
+        if (args.values.contains(QStringLiteral("id"))) {
+            const int64_t id = args.values.value(QStringLiteral("id")).toLongLong();
+            const auto it =
+                std::find_if(stored.begin(), stored.end(), [id](const IFTTM& r) { return r.i == id; });
+            if (it == stored.end()) {
+                LogA::w(QStringLiteral("[Screens] IFTTDetailsV: no such rule"));
+                return nullptr;
+            }
+            rule = *it;
+        } else {
+            const int64_t id = rule_edit::firstAvailableRuleId(stored);
+            if (id > rule_edit::kMaxRules) return nullptr;
+            rule.i = id;
+            rule.e = 1;
+        }
+        auto* page = new IFTTDetailsV(std::move(rule), module);
+        QObject::connect(page, &QObject::destroyed, [result = page->result(), module] {
+            if (*result) spawn(saveRule(module, **result));
+        });
+        return page;
+    });
+}

@@ -1,0 +1,778 @@
+#include "automation/ThenEditors.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "automation/AutomationModuleView.h"
+#include "automation/ConditionWidgets.h"
+#include "automation/RuleActionPickers.h"
+#include "automation/RuleUiParts.h"
+#include "schedules/PageRoute.h"
+#include "shell/AppNotice.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "theme/MaterialIcons.h"
+#include "utils/LogA.h"
+#include "wids/CScaffold.h"
+#include "wids/FormFields.h"
+#include "wids/Glyph.h"
+
+using namespace rule_ui;
+
+namespace {
+
+QFont monospace(int pixelSize, bool bold = false) {
+    QFont f(QStringLiteral("monospace"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* errorLabel(QWidget* parent) {
+    auto* l = plainText({}, parent);
+    l->setObjectName(QStringLiteral("fieldError"));
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setPixelSize(12);
+    l->setFont(f);
+    l->hide();
+    return l;
+}
+
+// Drops what the filter does not keep from what was typed or pasted, keeping the cursor in place.
+void filterField(QLineEdit* field, QString (*keep)(const QString&)) {
+    QObject::connect(field, &QLineEdit::textEdited, field, [field, keep](const QString& text) {
+        const QString kept = keep(text);
+        if (kept == text) return;
+        const int cursor = field->cursorPosition();
+        const int dropped = text.size() - kept.size();
+        field->setText(kept);
+        field->setCursorPosition(std::max(0, cursor - dropped));
+    });
+}
+
+// A field of ASCII digits with a suffix; its text aligned to the end side.
+QLineEdit* digitField(const QString& name, const QString& text, int width, Qt::Alignment align,
+                      QWidget* parent) {
+    auto* field = new QLineEdit(text, parent);
+    field->setObjectName(name);
+    field->setPlaceholderText(QStringLiteral("0"));
+    field->setAlignment(align);
+    field->setFixedWidth(width);
+    field->setInputMethodHints(Qt::ImhDigitsOnly);
+    filterField(field, &rule_edit::filterDigits);
+    return field;
+}
+
+// The phone field: a heading, a left-to-right monospace line with a phone icon and the hint, and its
+// error under it.
+FieldWithError phoneBlock(QLineEdit** field, const QString& text, QWidget* parent) {
+    auto* block = new QWidget(parent);
+    auto* lay = new QVBoxLayout(block);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(4);
+    lay->addWidget(sectionLabel(QCoreApplication::translate("ThenEditorFrame", "Phone number"), block));
+    auto* edit = new QLineEdit(rule_edit::filterPhoneText(text), block);
+    edit->setObjectName(QStringLiteral("phoneField"));
+    edit->setLayoutDirection(Qt::LeftToRight);
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    edit->setFont(monospace(15));
+    edit->setPlaceholderText(QStringLiteral("+1 555 123 4567"));
+    edit->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    edit->addAction(MaterialIcons::icon(QStringLiteral("phone"), muted(), 20), QLineEdit::LeadingPosition);
+    edit->setMinimumHeight(40);
+    filterField(edit, &rule_edit::filterPhoneText);
+    lay->addWidget(edit);
+    auto* error = errorLabel(block);
+    lay->addWidget(error);
+    *field = edit;
+    return {block, error};
+}
+
+// The message field of three to four lines, with its error under it.
+FieldWithError messageBlock(QPlainTextEdit** field, const QString& text, const QString& hint,
+                            QWidget* parent) {
+    auto* block = new QWidget(parent);
+    auto* lay = new QVBoxLayout(block);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(4);
+    auto* edit = new QPlainTextEdit(text, block);
+    edit->setObjectName(QStringLiteral("messageField"));
+    edit->setPlaceholderText(hint);
+    edit->setTabChangesFocus(true);
+    const int line = edit->fontMetrics().lineSpacing();
+    edit->setMinimumHeight(line * 3 + 16);
+    edit->setMaximumHeight(line * 4 + 16);
+    lay->addWidget(edit);
+    auto* error = errorLabel(block);
+    lay->addWidget(error);
+    *field = edit;
+    return {block, error};
+}
+
+// The shown phone number: trimmed, left to right, monospace; a dimmed dash when empty.
+void showPhone(QLabel* label, const QString& phone) {
+    const QString t = phone.trimmed();
+    label->setText(t.isEmpty() ? QStringLiteral("—") : ltr(t));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(t.isEmpty() ? muted().name() : primary().name()));
+}
+
+QLabel* phonePreviewLabel(QWidget* parent) {
+    auto* l = plainText({}, parent);
+    l->setObjectName(QStringLiteral("phonePreview"));
+    l->setFont(monospace(20, true));
+    return l;
+}
+
+}  // namespace
+
+// ---- frame --------------------------------------------------------------------------------------
+
+ThenEditorPage::ThenEditorPage(const QString& title, const QString& caption, QWidget* parent)
+    : QWidget(parent) {
+    auto* save = rule_ui::saveButton(QCoreApplication::translate("ThenEditorFrame", "Save"));
+    connect(save, &QPushButton::clicked, this, &ThenEditorPage::onDone);
+    _save = save;
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    _body = new QVBoxLayout(page);
+    _body->setContentsMargins(14, 12, 14, 24);
+    _body->setSpacing(10);
+    scroll->setWidget(page);
+
+    // _PreviewCard.
+    auto* card = new QFrame(page);
+    card->setObjectName(QStringLiteral("previewCard"));
+    const QColor p = primary();
+    card->setStyleSheet(
+        QStringLiteral("QFrame#previewCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+            .arg(rgba(p, 0.08), rgba(p, 0.3)));
+    auto* cl = new QHBoxLayout(card);
+    cl->setContentsMargins(14, 12, 14, 12);
+    cl->setSpacing(12);
+    auto* disc = new QLabel(card);
+    disc->setFixedSize(44, 44);
+    disc->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(p.name()));
+    auto* dl = new QHBoxLayout(disc);
+    dl->setContentsMargins(0, 0, 0, 0);
+    _icon = new Glyph(QStringLiteral("bolt"), 24, AppTheme::color(AppTheme::scheme().onPrimary), disc);
+    dl->addWidget(_icon, 0, Qt::AlignCenter);
+    cl->addWidget(disc, 0, Qt::AlignTop);
+    _preview = new QVBoxLayout;
+    _preview->setSpacing(4);
+    _caption = plainText(caption, card);
+    _caption->setObjectName(QStringLiteral("previewCaption"));
+    QFont f = _caption->font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::Bold);
+    _caption->setFont(f);
+    _caption->setStyleSheet(QStringLiteral("color: %1;").arg(p.name()));
+    _preview->addWidget(_caption);
+    cl->addLayout(_preview, 1);
+    _body->addWidget(card);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(new CScaffold(new CAppBar2(title, {save}), scroll));
+}
+
+void ThenEditorPage::setPreviewIcon(const QString& glyph) { _icon->setName(glyph); }
+
+void ThenEditorPage::onDone() {
+    _errors = save();
+    if (!_errors.ok()) {
+        if (_errors.notice) Snackbars::error(*_errors.notice);
+        refresh();
+        return;
+    }
+    const std::shared_ptr<ThenBase> saved = record();
+    // Never the number or the text of the action.
+    LogA::i(rule_edit::actionLogLine(*saved));
+    *_result = saved;
+    PageRoute::close(this);
+}
+
+QCoro::Task<ThenPtr> ThenEditorPage::open(QWidget* opener, ThenEditorPage* page) {
+    const std::shared_ptr<ThenPtr> result = page->_result;
+    QCoro::Task<void> showing = PageRoute::pushAndWait(PageRoute::navigatorFor(opener), page);
+    co_await std::move(showing);
+    co_return *result;
+}
+
+MessagePreview::MessagePreview(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("messageBox"));
+    setStyleSheet(
+        QStringLiteral("QFrame#messageBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
+            .arg(AppTheme::color(AppTheme::scheme().surfaceContainerLowest).name(),
+                 AppTheme::color(AppTheme::scheme().outlineVariant).name()));
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(10, 8, 10, 8);
+    lay->setSpacing(8);
+    _sparkle = new Glyph(QStringLiteral("auto_awesome"), 18, tertiary(), this);
+    lay->addWidget(_sparkle, 0, Qt::AlignTop);
+    _text = plainText({}, this);
+    _text->setObjectName(QStringLiteral("messageText"));
+    _text->setWordWrap(true);
+    lay->addWidget(_text, 1);
+}
+
+void MessagePreview::show(bool dyn, const QString& message) {
+    const QString trimmed = message.trimmed();
+    _sparkle->setVisible(dyn);
+    QFont f = _text->font();
+    f.setItalic(dyn || trimmed.isEmpty());
+    _text->setFont(f);
+    if (dyn)
+        _text->setText(QCoreApplication::translate("ThenEditorFrame",
+                                                   "Device generates the message based on the trigger"));
+    else if (trimmed.isEmpty())
+        _text->setText(QCoreApplication::translate("ThenEditorFrame", "(no message)"));
+    else
+        _text->setText(trimmed);
+}
+
+QString MessagePreview::text() const { return _text->text(); }
+
+AutoMessageToggle::AutoMessageToggle(bool on, std::function<void(bool)> onChanged, QWidget* parent)
+    : QFrame(parent), _on(on), _onChanged(std::move(onChanged)) {
+    setObjectName(QStringLiteral("autoMessage"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(12, 10, 12, 10);
+    lay->setSpacing(10);
+    lay->addWidget(new Glyph(QStringLiteral("auto_awesome"), 22, tertiary(), this));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = plainText(QCoreApplication::translate("ThenEditorFrame", "Auto message"), this);
+    QFont tf = title->font();
+    tf.setWeight(QFont::Bold);
+    title->setFont(tf);
+    texts->addWidget(title);
+    auto* sub = plainText(
+        QCoreApplication::translate("ThenEditorFrame", "Device generates the message based on the trigger"),
+        this);
+    sub->setWordWrap(true);
+    QFont sf = sub->font();
+    sf.setPixelSize(12);
+    sub->setFont(sf);
+    sub->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    texts->addWidget(sub);
+    lay->addLayout(texts, 1);
+    _switch = new SwitchButton(this);
+    _switch->setObjectName(QStringLiteral("autoSwitch"));
+    _switch->setFocusPolicy(Qt::NoFocus);
+    connect(_switch, &QAbstractButton::clicked, this, [this] {
+        _switch->setChecked(_on);
+        flip();
+    });
+    lay->addWidget(_switch);
+    setOn(on);
+}
+
+void AutoMessageToggle::setOn(bool on) {
+    _on = on;
+    _switch->setChecked(on);
+    const QColor t = tertiary();
+    const M3Scheme& s = AppTheme::scheme();
+    setStyleSheet(
+        on ? QStringLiteral(
+                 "QFrame#autoMessage { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                 .arg(rgba(t, 0.1), t.name())
+           : QStringLiteral(
+                 "QFrame#autoMessage { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                 .arg(AppTheme::color(s.surfaceContainerLow).name(),
+                      AppTheme::color(s.outlineVariant).name()));
+}
+
+void AutoMessageToggle::flip() {
+    setOn(!_on);
+    if (_onChanged) _onChanged(_on);
+}
+
+void AutoMessageToggle::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) flip();
+    QFrame::mouseReleaseEvent(e);
+}
+
+void AutoMessageToggle::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        flip();
+        return;
+    }
+    QFrame::keyPressEvent(e);
+}
+
+// ---- switch -------------------------------------------------------------------------------------
+
+IFTT_thenSwitchV::IFTT_thenSwitchV(std::shared_ptr<ThenSwitch> action, ModuleVmPtr module, QWidget* parent)
+    : ThenEditorPage(tr("Set Output"), tr("When triggered"), parent),
+      _action(std::move(action)),
+      _module(module ? std::move(module) : std::make_shared<const ModuleVM>()),
+      _output(_action->i),
+      _state(_action->s) {
+    setObjectName(QStringLiteral("IFTT_thenSwitchV"));
+    QWidget* page = body()->parentWidget();
+    _headline = plainText({}, page);
+    _headline->setObjectName(QStringLiteral("headline"));
+    _headline->setWordWrap(true);
+    QFont hf = _headline->font();
+    hf.setPixelSize(17);
+    hf.setWeight(QFont::Bold);
+    _headline->setFont(hf);
+    preview()->addWidget(_headline);
+    _details = plainText({}, page);
+    _details->setObjectName(QStringLiteral("details"));
+    _details->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    preview()->addWidget(_details);
+
+    body()->addWidget(sectionLabel(tr("Output"), page));
+    const std::vector<ModuleDOut> outs = _module->douts ? *_module->douts : std::vector<ModuleDOut>{};
+    if (outs.empty()) {
+        _noOutputs = sched_parts::hint(tr("No outputs available on this device."), muted(), page);
+        _noOutputs->setObjectName(QStringLiteral("noOutputs"));
+        body()->addWidget(_noOutputs);
+    } else {
+        auto* flow = new FlowRow(8, page);
+        for (const ModuleDOut& out : outs) {
+            // A button reads "&" as a shortcut mark; a name shows as it is.
+            auto* chip = new QPushButton(
+                QString(outputName(out)).replace(QLatin1Char('&'), QStringLiteral("&&")), flow);
+            chip->setObjectName(QStringLiteral("outputChip"));
+            chip->setProperty("outputIndex", QVariant::fromValue<qint64>(out.id));
+            chip->setCursor(Qt::PointingHandCursor);
+            const int64_t id = out.id;
+            connect(chip, &QPushButton::clicked, this, [this, id] {
+                _output = id;
+                refresh();
+            });
+            flow->addItem(chip);
+            _chips.push_back(chip);
+        }
+        body()->addWidget(flow);
+    }
+
+    body()->addWidget(sectionLabel(tr("Action"), page));
+    auto* states = new QHBoxLayout;
+    states->setSpacing(8);
+    const struct {
+        const char* glyph;
+        QString label;
+        QColor colour;
+    } pills[] = {{"toggle_off", tr("Off"), error()},
+                 {"toggle_on", tr("On"), primary()},
+                 {"swap_horiz", tr("Toggle"), tertiary()}};
+    for (int s = 0; s < 3; ++s) {
+        auto* pillButton =
+            new ConditionPill(QString::fromLatin1(pills[s].glyph), pills[s].label, pills[s].colour, page);
+        pillButton->setObjectName(QStringLiteral("statePill%1").arg(s));
+        connect(pillButton, &QPushButton::clicked, this, [this, s] {
+            _state = s;
+            refresh();
+        });
+        states->addWidget(pillButton, 1);
+        _pills.push_back(pillButton);
+    }
+    body()->addLayout(states);
+
+    body()->addWidget(sectionLabel(tr("Timing"), page));
+    const auto timingRow = [&](const QString& glyph, const QColor& colour, const QString& title,
+                               const QString& sub, QLineEdit* field) {
+        QVBoxLayout* box = nullptr;
+        QFrame* frame = outlinedBox(page, &box, QStringLiteral("timingRow"));
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addWidget(new Glyph(glyph, 22, colour, frame));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        auto* t = plainText(title, frame);
+        QFont tf = t->font();
+        tf.setWeight(QFont::Bold);
+        t->setFont(tf);
+        texts->addWidget(t);
+        auto* s = plainText(sub, frame);
+        QFont sf = s->font();
+        sf.setPixelSize(12);
+        s->setFont(sf);
+        s->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+        texts->addWidget(s);
+        row->addLayout(texts, 1);
+        auto* fieldBox = new QHBoxLayout;
+        fieldBox->setSpacing(4);
+        field->setParent(frame);
+        fieldBox->addWidget(field);
+        auto* suffix = plainText(QStringLiteral("sec"), frame);
+        suffix->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+        fieldBox->addWidget(suffix);
+        row->addLayout(fieldBox);
+        box->addLayout(row);
+        body()->addWidget(frame);
+    };
+    const auto numberText = [](std::optional<int64_t> v) { return v ? QString::number(*v) : QString(); };
+    _duration = digitField(QStringLiteral("durationField"), numberText(_action->dur), 122 - 30,
+                           Qt::AlignTrailing | Qt::AlignVCenter, page);
+    _delay = digitField(QStringLiteral("delayField"), numberText(_action->del), 122 - 30,
+                        Qt::AlignTrailing | Qt::AlignVCenter, page);
+    timingRow(QStringLiteral("timer"), primary(), tr("Duration"), tr("Run for"), _duration);
+    timingRow(QStringLiteral("hourglass_empty"), tertiary(), tr("Delay"), tr("Wait before running"), _delay);
+    connect(_duration, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(_delay, &QLineEdit::textChanged, this, [this] { refresh(); });
+    body()->addStretch(1);
+    refresh();
+}
+
+QString IFTT_thenSwitchV::outputName(const ModuleDOut& out) const {
+    if (out.name && !out.name->isEmpty()) return *out.name;
+    return tr("Output %1").arg(itemNumber(out.id));
+}
+
+std::optional<int64_t> IFTT_thenSwitchV::shownOutput() const {
+    if (!_output || !_module->douts) return std::nullopt;
+    for (const ModuleDOut& out : *_module->douts)
+        if (out.id == *_output) return out.id;
+    return std::nullopt;
+}
+
+QPushButton* IFTT_thenSwitchV::statePill(int state) const {
+    return state >= 0 && state < static_cast<int>(_pills.size()) ? _pills[static_cast<std::size_t>(state)]
+                                                                 : nullptr;
+}
+
+void IFTT_thenSwitchV::refresh() {
+    const std::optional<int64_t> shown = shownOutput();
+    for (QPushButton* chip : _chips) {
+        const bool selected = shown && chip->property("outputIndex").toLongLong() == *shown;
+        chip->setIcon(MaterialIcons::icon(
+            selected ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
+            selected ? primary() : muted(), 18));
+        chip->setProperty("selected", selected);
+        chip->setStyleSheet(
+            QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 12px; font-weight: %1; color: "
+                           "%2; border: %3px "
+                           "solid %4; background: %5; } QPushButton:focus { border: 2px solid %6; }")
+                .arg(selected ? 700 : 400)
+                .arg(selected ? primary().name() : AppTheme::color(AppTheme::scheme().onSurface).name())
+                .arg(selected ? 2 : 1)
+                .arg(selected ? primary().name() : AppTheme::color(AppTheme::scheme().outlineVariant).name(),
+                     selected ? rgba(primary(), 0.1) : QStringLiteral("transparent"), primary().name()));
+    }
+    for (int s = 0; s < static_cast<int>(_pills.size()); ++s)
+        _pills[static_cast<std::size_t>(s)]->setSelected(_state == s);
+
+    setPreviewIcon(_state == 2   ? QStringLiteral("swap_horiz")
+                   : _state == 1 ? QStringLiteral("toggle_on")
+                                 : QStringLiteral("toggle_off"));
+    QString name = tr("Output");
+    if (shown)
+        for (const ModuleDOut& out : *_module->douts)
+            if (out.id == *shown) name = outputName(out);
+    const QString word = _state == 0   ? tr("Off")
+                         : _state == 1 ? tr("On")
+                         : _state == 2 ? tr("Toggle")
+                                       : QStringLiteral("...");
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    _headline->setText(_state == 2 ? tr("Toggle output %1").arg(name)
+                                   : name + (rtl ? QStringLiteral(" ← ") : QStringLiteral(" → ")) + word);
+    QStringList details;
+    const std::optional<int64_t> dur = rule_edit::readSeconds(_duration->text());
+    const std::optional<int64_t> del = rule_edit::readSeconds(_delay->text());
+    if (dur && *dur > 0) details << tr("for %1 seconds").arg(*dur);
+    if (del && *del > 0) details << tr("after %1 seconds delay").arg(*del);
+    _details->setText(details.join(QStringLiteral(" · ")));
+    _details->setVisible(!details.isEmpty());
+}
+
+rule_edit::EditorErrors IFTT_thenSwitchV::save() {
+    return rule_edit::saveSwitch(*_action, {_output, _state, _duration->text(), _delay->text()});
+}
+
+// ---- notification -------------------------------------------------------------------------------
+
+IFTT_thenNotifyV::IFTT_thenNotifyV(std::shared_ptr<ThenNotify> action, QWidget* parent)
+    : ThenEditorPage(tr("Then Message"), tr("Will push notification"), parent),
+      _action(std::move(action)),
+      _dyn(_action->dyn) {
+    setObjectName(QStringLiteral("IFTT_thenNotifyV"));
+    setPreviewIcon(QStringLiteral("notifications"));
+    QWidget* page = body()->parentWidget();
+    _box = new MessagePreview(page);
+    preview()->addWidget(_box);
+    body()->addWidget(sectionLabel(tr("Message"), page));
+    _auto = new AutoMessageToggle(
+        _dyn,
+        [this](bool on) {
+            _dyn = on;
+            refresh();
+        },
+        page);
+    body()->addWidget(_auto);
+    _messageField = messageBlock(&_message, _action->message.value_or(QString()),
+                                 tr("Type the notification message..."), page);
+    body()->addWidget(_messageField.block);
+    connect(_message, &QPlainTextEdit::textChanged, this, [this] {
+        _errors.message.reset();
+        refresh();
+    });
+    body()->addStretch(1);
+    refresh();
+}
+
+void IFTT_thenNotifyV::refresh() {
+    _box->show(_dyn, _message->toPlainText());
+    _messageField.block->setVisible(!_dyn);
+    showFieldError(_message, _messageField.error, _errors.message);
+}
+
+rule_edit::EditorErrors IFTT_thenNotifyV::save() {
+    return rule_edit::saveNotify(*_action, {QString(), _message->toPlainText(), _dyn});
+}
+
+// ---- SMS ----------------------------------------------------------------------------------------
+
+IFTT_thenSmsV::IFTT_thenSmsV(std::shared_ptr<ThenSms> action, QWidget* parent)
+    : ThenEditorPage(action->getType() == ThenType::CLOUD_SMS ? tr("Cloud SMS") : tr("Send SMS"),
+                     tr("Will SMS to"), parent),
+      _action(std::move(action)),
+      _dyn(isCloud() || _action->dyn) {
+    setObjectName(QStringLiteral("IFTT_thenSmsV"));
+    setPreviewIcon(isCloud() ? QStringLiteral("cloud") : QStringLiteral("sms"));
+    QWidget* page = body()->parentWidget();
+    _shownPhone = phonePreviewLabel(page);
+    preview()->addWidget(_shownPhone);
+    _box = new MessagePreview(page);
+    preview()->addWidget(_box);
+    _phoneField = phoneBlock(&_phone, _action->ph.value_or(QString()), page);
+    body()->addWidget(_phoneField.block);
+    connect(_phone, &QLineEdit::textChanged, this, [this] {
+        _errors.phone.reset();
+        refresh();
+    });
+    if (!isCloud()) {
+        body()->addSpacing(8);
+        body()->addWidget(sectionLabel(tr("Message"), page));
+        _auto = new AutoMessageToggle(
+            _dyn,
+            [this](bool on) {
+                _dyn = on;
+                refresh();
+            },
+            page);
+        body()->addWidget(_auto);
+        _messageField = messageBlock(&_message, _action->message.value_or(QString()),
+                                     tr("Type the SMS message..."), page);
+        body()->addWidget(_messageField.block);
+        connect(_message, &QPlainTextEdit::textChanged, this, [this] {
+            _errors.message.reset();
+            refresh();
+        });
+    }
+    body()->addStretch(1);
+    refresh();
+}
+
+bool IFTT_thenSmsV::isCloud() const { return _action->getType() == ThenType::CLOUD_SMS; }
+
+void IFTT_thenSmsV::refresh() {
+    showPhone(_shownPhone, _phone->text());
+    _box->show(_dyn, _message ? _message->toPlainText() : QString());
+    showFieldError(_phone, _phoneField.error, _errors.phone);
+    if (_message) {
+        _messageField.block->setVisible(!_dyn);
+        showFieldError(_message, _messageField.error, _errors.message);
+    }
+}
+
+rule_edit::EditorErrors IFTT_thenSmsV::save() {
+    return rule_edit::saveSms(*_action,
+                              {_phone->text(), _message ? _message->toPlainText() : QString(), _dyn});
+}
+
+// ---- call ---------------------------------------------------------------------------------------
+
+IFTT_thenCallV::IFTT_thenCallV(std::shared_ptr<ThenCall> action, QWidget* parent)
+    : ThenEditorPage(tr("Make a call"), tr("Will call"), parent),
+      _action(std::move(action)),
+      _missed(_action->dur >= 1) {
+    setObjectName(QStringLiteral("IFTT_thenCallV"));
+    setPreviewIcon(QStringLiteral("phone_in_talk"));
+    QWidget* page = body()->parentWidget();
+    _shownPhone = phonePreviewLabel(page);
+    preview()->addWidget(_shownPhone);
+    _modeLine = plainText({}, page);
+    _modeLine->setObjectName(QStringLiteral("modeLine"));
+    _modeLine->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    preview()->addWidget(_modeLine);
+
+    _phoneField = phoneBlock(&_phone, _action->ph.value_or(QString()), page);
+    body()->addWidget(_phoneField.block);
+    connect(_phone, &QLineEdit::textChanged, this, [this] {
+        _errors.phone.reset();
+        refresh();
+    });
+    body()->addSpacing(8);
+    body()->addWidget(sectionLabel(tr("Call mode"), page));
+    const auto modeCard = [&](const QString& name, const QString& glyph, const QString& title,
+                              const QString& text, bool missed) {
+        auto* card = new TapCardFrame([this, missed] { setMissedCall(missed); }, page);
+        card->setObjectName(name);
+        auto* lay = new QHBoxLayout(card);
+        lay->setContentsMargins(12, 10, 12, 10);
+        lay->setSpacing(10);
+        lay->addWidget(new CircleBadge(38, glyph, 20, primary(), false, card), 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* t = plainText(title, card);
+        QFont tf = t->font();
+        tf.setWeight(QFont::Bold);
+        t->setFont(tf);
+        texts->addWidget(t);
+        auto* d = plainText(text, card);
+        d->setWordWrap(true);
+        QFont df = d->font();
+        df.setPixelSize(12);
+        d->setFont(df);
+        d->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+        texts->addWidget(d);
+        lay->addLayout(texts, 1);
+        auto* radio = new Glyph(QStringLiteral("radio_button_unchecked"), 22, muted(), card);
+        radio->setObjectName(QStringLiteral("radio"));
+        lay->addWidget(radio);
+        body()->addWidget(card);
+        return card;
+    };
+    _keepCard =
+        modeCard(QStringLiteral("keepConnected"), QStringLiteral("call_made"), tr("Keep connected"),
+                 tr("The device keeps the line open until you hang up. Use it when you want to listen in or "
+                    "talk back."),
+                 false);
+    _missedCard =
+        modeCard(QStringLiteral("missedCall"), QStringLiteral("phone_missed"), tr("Missed call alert"),
+                 tr("The device rings for the chosen duration, then hangs up."), true);
+
+    QVBoxLayout* box = nullptr;
+    auto* ringFrame = outlinedBox(page, &box, QStringLiteral("ringRow"));
+    _ringRow = ringFrame;
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(new Glyph(QStringLiteral("timer"), 22, primary(), ringFrame));
+    auto* label = plainText(tr("Ring duration (seconds)"), ringFrame);
+    label->setWordWrap(true);
+    row->addWidget(label, 1);
+    _ring = digitField(QStringLiteral("ringField"),
+                       _missed ? QString::number(_action->dur) : QStringLiteral("15"), 80, Qt::AlignCenter,
+                       ringFrame);
+    row->addWidget(_ring);
+    auto* suffix = plainText(tr("seconds"), ringFrame);
+    suffix->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    row->addWidget(suffix);
+    box->addLayout(row);
+    _ringField.error = errorLabel(ringFrame);
+    box->addWidget(_ringField.error);
+    body()->addWidget(ringFrame);
+    connect(_ring, &QLineEdit::textChanged, this, [this] {
+        _errors.duration.reset();
+        refresh();
+    });
+    body()->addStretch(1);
+    refresh();
+}
+
+void IFTT_thenCallV::setMissedCall(bool missed) {
+    _missed = missed;
+    refresh();
+}
+
+void IFTT_thenCallV::refresh() {
+    showPhone(_shownPhone, _phone->text());
+    if (_missed) {
+        const int64_t seconds = rule_edit::readSeconds(_ring->text()).value_or(0);
+        _modeLine->setText(tr("Missed call alert") + QStringLiteral(" · ") +
+                           tr("for %1 seconds").arg(seconds));
+    } else {
+        _modeLine->setText(tr("Keep connected"));
+    }
+    for (QFrame* card : {_keepCard, _missedCard}) {
+        const bool current = (card == _missedCard) == _missed;
+        card->setProperty("current", current);
+        card->setStyleSheet(
+            QStringLiteral("QFrame#%1 { background: %2; border: %3px solid %4; border-radius: 14px; }")
+                .arg(card->objectName(), current ? rgba(primary(), 0.08) : QStringLiteral("transparent"))
+                .arg(current ? 2 : 1)
+                .arg(current ? primary().name() : AppTheme::color(AppTheme::scheme().outlineVariant).name()));
+        if (auto* radio = card->findChild<Glyph*>(QStringLiteral("radio"))) {
+            radio->setName(current ? QStringLiteral("radio_button_checked")
+                                   : QStringLiteral("radio_button_unchecked"));
+            radio->setColor(current ? primary() : muted());
+        }
+    }
+    _ringRow->setVisible(_missed);
+    showFieldError(_phone, _phoneField.error, _errors.phone);
+    showFieldError(_ring, _ringField.error, _errors.duration);
+}
+
+rule_edit::EditorErrors IFTT_thenCallV::save() {
+    return rule_edit::saveCall(*_action, {_phone->text(), _missed, _ring->text()});
+}
+
+// ---- opening by kind ----------------------------------------------------------------------------
+
+QCoro::Task<ThenPtr> editThenAction(QWidget* opener, ThenPtr action, ModuleVmPtr module) {
+    if (!action) co_return ThenPtr();
+    // Every editor works on its own copy: the action in the rule stays until the copy comes back.
+    std::shared_ptr<ThenBase> copy(action->clone());
+    ThenEditorPage* page = nullptr;
+    switch (action->getType().code()) {
+        case ThenType::SWITCH:
+            page = new IFTT_thenSwitchV(std::static_pointer_cast<ThenSwitch>(copy), module);
+            break;
+        case ThenType::NOTIFY:
+            page = new IFTT_thenNotifyV(std::static_pointer_cast<ThenNotify>(copy));
+            break;
+        case ThenType::SMS:
+        case ThenType::CLOUD_SMS:
+            page = new IFTT_thenSmsV(std::static_pointer_cast<ThenSms>(copy));
+            break;
+        case ThenType::CALL:
+            page = new IFTT_thenCallV(std::static_pointer_cast<ThenCall>(copy));
+            break;
+        case ThenType::SECURITY_STATE: {
+            QCoro::Task<ThenPtr> picking =
+                rule_pickers::selectSecurityState(static_cast<const ThenSecurityState&>(*action).s);
+            co_return co_await std::move(picking);
+        }
+        case ThenType::SCHED: {
+            QCoro::Task<ThenPtr> picking = rule_pickers::pickSchedule(module);
+            co_return co_await std::move(picking);
+        }
+        case ThenType::SCENE: {
+            QCoro::Task<ThenPtr> picking = rule_pickers::pickScene(module);
+            co_return co_await std::move(picking);
+        }
+        case ThenType::IR_SEND: {
+            QCoro::Task<ThenPtr> picking =
+                rule_pickers::pickIrCode(module, static_cast<const ThenIRSend&>(*action).irid);
+            co_return co_await std::move(picking);
+        }
+        case ThenType::DELAY: {
+            QCoro::Task<ThenPtr> picking =
+                rule_pickers::editDelay(static_cast<const ThenDelay&>(*action).del);
+            co_return co_await std::move(picking);
+        }
+        default:
+            co_return ThenPtr();
+    }
+    QCoro::Task<ThenPtr> editing = ThenEditorPage::open(opener, page);
+    co_return co_await std::move(editing);
+}

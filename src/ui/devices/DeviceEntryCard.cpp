@@ -1,0 +1,450 @@
+#include "devices/DeviceEntryCard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+#include "cards/WLastUpdate.h"
+#include "dialogs/DialogKit.h"
+#include "link/LocalLinkState.h"
+#include "link/WsHub.h"
+#include "models/ConfigM.h"
+#include "models/WSReconnectStatus.h"
+#include "platform/Clock.h"
+#include "schedules/WrapLayout.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "wids/AppCard.h"
+#include "wids/ClampedLabel.h"
+#include "wids/Glyph.h"
+
+namespace {
+
+QColor role(QRgb rgb) { return AppTheme::color(rgb); }
+
+QFont monospace(int px) {
+    QFont f(QStringLiteral("monospace"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPixelSize(px);
+    return f;
+}
+
+// The 44 px state circle with its corner dot.
+class StateAvatar final : public QWidget {
+public:
+    StateAvatar(const DeviceState& state, QWidget* parent) : QWidget(parent), _state(state) {
+        setFixedSize(50, 50);
+        auto* g = new Glyph(state.icon, 22, state.color, this);
+        g->setGeometry(14, 14, 22, 22);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const M3Scheme& s = AppTheme::scheme();
+        QColor fill;
+        switch (_state.kind) {
+            case DeviceStateKind::connected:
+                fill = role(s.primaryContainer);
+                break;
+            case DeviceStateKind::discovered:
+                fill = role(s.secondaryContainer);
+                break;
+            case DeviceStateKind::reachable:
+            case DeviceStateKind::connecting:
+                fill = role(s.tertiaryContainer);
+                break;
+            default:
+                fill = role(s.surfaceContainerHighest);
+        }
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle(3, 3, 44, 44);
+        p.setPen(QPen(AppTheme::withAlpha(_state.color, 0.35), 1));
+        p.setBrush(fill);
+        p.drawEllipse(circle);
+        // The dot on the bottom end corner, 2 px outside the circle.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF dot(rtl ? 1 : 37, 37, 12, 12);
+        p.setPen(QPen(role(s.surface), 2));
+        p.setBrush(_state.color);
+        p.drawEllipse(dot);
+    }
+
+private:
+    DeviceState _state;
+};
+
+// The clickable identity area (avatar, title and status line).
+class IdentityArea final : public QWidget {
+public:
+    IdentityArea(std::function<void()> onOpen, QWidget* parent)
+        : QWidget(parent), _onOpen(std::move(onOpen)) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+            e->accept();
+            _onOpen();
+            return;
+        }
+        QWidget::mouseReleaseEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+            _onOpen();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+
+private:
+    std::function<void()> _onOpen;
+};
+
+QWidget* metaChip(const QString& icon, const QString& text, QColor color, bool mono, QWidget* parent) {
+    auto* chip = new QFrame(parent);
+    chip->setObjectName(QStringLiteral("device-chip"));
+    chip->setStyleSheet(QStringLiteral("#device-chip{border:1px solid %1;border-radius:8px;}")
+                            .arg(AppTheme::color(AppTheme::scheme().outlineVariant).name()));
+    auto* row = new QHBoxLayout(chip);
+    row->setContentsMargins(6, 2, 8, 2);
+    row->setSpacing(4);
+    row->addWidget(new Glyph(icon, 13, color, chip));
+    auto* label = new QLabel(text, chip);
+    label->setTextFormat(Qt::PlainText);
+    QFont f = mono ? monospace(11) : label->font();
+    f.setPixelSize(11);
+    label->setFont(f);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    // Addresses and ids read left to right in every language.
+    label->setLayoutDirection(Qt::LeftToRight);
+    row->addWidget(label);
+    return chip;
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+}  // namespace
+
+DeviceEntryCard::DeviceEntryCard(WsListEntry entry, bool expanded, WsHub* hub, QWidget* parent)
+    : QFrame(parent), _entry(std::move(entry)), _expanded(expanded), _hub(hub) {
+    setObjectName(QStringLiteral("device-card-") + _entry.mid);
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(12, 10, 8, 12);
+    _layout->setSpacing(8);
+    if (_hub)
+        if (ConnectivityRevision* revision = _hub->localConnectivityRevisionFor(_entry.mid))
+            connect(revision, &ConnectivityRevision::changed, this, [this] { render(); });
+    render();
+}
+
+void DeviceEntryCard::setExpanded(bool expanded) {
+    if (_expanded == expanded) return;
+    _expanded = expanded;
+    render();
+}
+
+void DeviceEntryCard::setEntry(const WsListEntry& entry) {
+    const bool same = entry.ip == _entry.ip && entry.show == _entry.show &&
+                      entry.detection == _entry.detection && entry.lastMdnsSeen == _entry.lastMdnsSeen &&
+                      entry.lastUpdated == _entry.lastUpdated && entry.config == _entry.config &&
+                      entry.coredumpWarning.has_value() == _entry.coredumpWarning.has_value();
+    _entry = entry;
+    if (!same) {
+        render();
+        return;
+    }
+    // The age moves on with the clock.
+    const bool connected = _hub && _hub->isLocalConnected(_entry.mid);
+    const auto status = _hub ? _hub->localConnectionStatusFor(_entry.mid) : std::nullopt;
+    const DeviceState now = DeviceListing::resolveState(_entry, connected, status, Clock::now());
+    if (now.kind != _state.kind || now.age != _state.age) render();
+}
+
+void DeviceEntryCard::render() {
+    const bool connected = _hub && _hub->isLocalConnected(_entry.mid);
+    const auto status = _hub ? _hub->localConnectionStatusFor(_entry.mid) : std::nullopt;
+    _state = DeviceListing::resolveState(_entry, connected, status, Clock::now());
+    while (QLayoutItem* item = _layout->takeAt(0)) {
+        discardWidget(item->widget());
+        delete item;
+    }
+    _layout->addWidget(buildHeader());
+    _layout->addWidget(buildChips());
+    if (_expanded) {
+        auto* line = new QFrame(this);
+        line->setFixedHeight(1);
+        line->setStyleSheet(
+            QStringLiteral("background:%1;").arg(AppTheme::color(AppTheme::scheme().outlineVariant).name()));
+        _layout->addWidget(line);
+        _layout->addWidget(buildDetails());
+    }
+    if (_entry.show != true) _layout->addWidget(buildActions());
+    updateGeometry();
+    update();
+}
+
+QWidget* DeviceEntryCard::buildHeader() {
+    const M3Scheme& s = AppTheme::scheme();
+    auto* row = new QWidget(this);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+
+    auto* identity = new IdentityArea([this] { Q_EMIT openRequested(); }, row);
+    identity->setObjectName(QStringLiteral("device-details-") + _entry.mid);
+    identity->setAccessibleName(DeviceListing::deviceTitle(_entry));
+    identity->setAccessibleDescription(tr("Open device details"));
+    auto* ih = new QHBoxLayout(identity);
+    ih->setContentsMargins(0, 0, 0, 0);
+    ih->setSpacing(10);
+    ih->addWidget(new StateAvatar(_state, identity), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(4);
+    // Painted as plain text, at most two lines.
+    auto* title = new ClampedLabel(DeviceListing::deviceTitle(_entry), 2, identity);
+    title->setObjectName(QStringLiteral("device-title"));
+    QFont tf = title->font();
+    tf.setPixelSize(15);
+    tf.setWeight(QFont::DemiBold);
+    title->setFont(tf);
+    titleRow->addWidget(title, 1);
+    titleRow->addWidget(
+        new DevCrashBadge(_entry.coredumpWarning ? &*_entry.coredumpWarning : nullptr, identity));
+    texts->addLayout(titleRow);
+
+    auto* statusRow = new QHBoxLayout;
+    statusRow->setSpacing(6);
+    auto* dot = new QWidget(identity);
+    dot->setFixedSize(6, 6);
+    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(_state.color.name()));
+    statusRow->addWidget(dot);
+    auto* label = plainLabel(_state.label, identity);
+    label->setObjectName(QStringLiteral("device-state"));
+    label->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(_state.color.name()));
+    statusRow->addWidget(label);
+    if (_state.age) {
+        auto* age = plainLabel(QStringLiteral(" · ") + *_state.age, identity);
+        age->setObjectName(QStringLiteral("device-age"));
+        age->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(role(s.onSurfaceVariant).name()));
+        statusRow->addWidget(age);
+    }
+    statusRow->addStretch(1);
+    texts->addLayout(statusRow);
+    ih->addLayout(texts, 1);
+    h->addWidget(identity, 1);
+
+    auto* expand = new GlyphButton(
+        _expanded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"),
+        _expanded ? tr("Collapse device information") : tr("Expand device information"), 36, 22, row);
+    expand->setObjectName(QStringLiteral("device-expand-") + _entry.mid);
+    connect(expand, &QAbstractButton::clicked, this, [this] { Q_EMIT toggleExpandRequested(); });
+    h->addWidget(expand, 0, Qt::AlignTop);
+
+    auto* more = new GlyphButton(QStringLiteral("more_vert"), QString(), 36, 22, row);
+    more->setObjectName(QStringLiteral("device-more"));
+    connect(more, &QAbstractButton::clicked, this, [this, more] {
+        QMenu* menu = buildMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(more->mapToGlobal(QPoint(0, more->height())));
+    });
+    h->addWidget(more, 0, Qt::AlignTop);
+    return row;
+}
+
+QWidget* DeviceEntryCard::buildChips() {
+    const M3Scheme& s = AppTheme::scheme();
+    const QColor muted = role(s.onSurfaceVariant);
+    auto* box = new QWidget(this);
+    auto* wrap = new WrapLayout(box, 6);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    wrap->addWidget(metaChip(QStringLiteral("dns"), _entry.ip.isEmpty() ? QStringLiteral("—") : _entry.ip,
+                             muted, false, box));
+    if (_entry.config && _entry.config->v)
+        wrap->addWidget(
+            metaChip(QStringLiteral("memory"), QStringLiteral("v") + *_entry.config->v, muted, false, box));
+    wrap->addWidget(metaChip(QStringLiteral("tag"), _entry.mid, muted, true, box));
+    if (_entry.detection == Detection::manualIp)
+        wrap->addWidget(metaChip(QStringLiteral("edit"), tr("Manual"), role(s.tertiary), false, box));
+    else
+        wrap->addWidget(metaChip(QStringLiteral("wifi_find"), tr("Auto"), muted, false, box));
+    return box;
+}
+
+QWidget* DeviceEntryCard::buildDetails() {
+    const M3Scheme& s = AppTheme::scheme();
+    const QColor muted = role(s.onSurfaceVariant);
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("device-details-rows"));
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    auto row = [&](const QString& icon, const QString& label, const QString& value, bool mono) {
+        auto* r = new QWidget(box);
+        r->setObjectName(QStringLiteral("detail-") + label);
+        auto* h = new QHBoxLayout(r);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(8);
+        h->addWidget(new Glyph(icon, 14, muted, r));
+        auto* l = plainLabel(label, r);
+        l->setFixedWidth(96);
+        l->setStyleSheet(QStringLiteral("color:%1;font-weight:600;font-size:12px;").arg(muted.name()));
+        h->addWidget(l);
+        auto* value_ = new ValueText(value, mono ? std::optional<QFont>(monospace(12)) : std::nullopt, r);
+        value_->label()->setObjectName(QStringLiteral("detail-value"));
+        value_->label()->setTextFormat(Qt::PlainText);
+        // Left to right, but beside its label at the start side.
+        alignToStart(value_->label(), layoutDirection());
+        h->addWidget(value_, 1);
+        v->addWidget(r);
+    };
+    const auto& c = _entry.config;
+    row(QStringLiteral("tag"), QStringLiteral("ID"), _entry.mid, true);
+    row(QStringLiteral("dns"), QStringLiteral("IP"), _entry.ip.isEmpty() ? QStringLiteral("—") : _entry.ip,
+        true);
+    if (c && c->part_number && !c->part_number->isEmpty())
+        row(QStringLiteral("inventory_2"), QStringLiteral("Part #"), *c->part_number, false);
+    if (c && c->type) row(QStringLiteral("category"), QStringLiteral("Type"), c->type->name(), false);
+    if (c && c->mac && !c->mac->isEmpty()) row(QStringLiteral("lan"), QStringLiteral("MAC"), *c->mac, true);
+    if (c && c->v) row(QStringLiteral("memory"), tr("Firmware version"), QStringLiteral("v") + *c->v, false);
+    if (c && c->hv)
+        row(QStringLiteral("developer_board"), tr("Hardware version"), QString::number(*c->hv), false);
+    if (_entry.lastMdnsSeen)
+        row(QStringLiteral("schedule"), QStringLiteral("Last seen"),
+            DeviceListing::absoluteAgo(*_entry.lastMdnsSeen, Clock::now()), false);
+    const bool manual = _entry.detection == Detection::manualIp;
+    row(manual ? QStringLiteral("edit") : QStringLiteral("sensors"), QStringLiteral("Detection"),
+        manual ? tr("Manual") : tr("Auto"), false);
+    return box;
+}
+
+QWidget* DeviceEntryCard::buildActions() {
+    auto* box = new QWidget(this);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    if (!_entry.show) {
+        auto* show =
+            DialogKit::button(tr("Show"), DialogKit::ButtonKind::filled, QStringLiteral("check"), box);
+        show->setObjectName(QStringLiteral("device-show"));
+        auto* hide = DialogKit::button(tr("Hide"), DialogKit::ButtonKind::outlined,
+                                       QStringLiteral("visibility_off"), box);
+        hide->setObjectName(QStringLiteral("device-hide"));
+        connect(show, &QPushButton::clicked, this, [this] { Q_EMIT showRequested(); });
+        connect(hide, &QPushButton::clicked, this, [this] { Q_EMIT hideRequested(); });
+        h->addWidget(show, 1);
+        h->addWidget(hide, 1);
+    } else {
+        auto* restore =
+            DialogKit::button(tr("Restore"), DialogKit::ButtonKind::outlined, QStringLiteral("restore"), box);
+        restore->setObjectName(QStringLiteral("device-restore"));
+        connect(restore, &QPushButton::clicked, this, [this] { Q_EMIT restoreRequested(); });
+        auto* remove = new GlyphButton(QStringLiteral("delete_outline"), tr("Remove"), 40, 22, box);
+        remove->setObjectName(QStringLiteral("device-remove"));
+        connect(remove, &QAbstractButton::clicked, this, [this] { Q_EMIT removeRequested(); });
+        h->addWidget(restore, 1);
+        h->addWidget(remove);
+    }
+    return box;
+}
+
+std::vector<DeviceEntryCard::MenuEntry> DeviceEntryCard::menuEntries(std::optional<bool> show) {
+    std::vector<MenuEntry> out;
+    if (!show) {
+        out.push_back({QStringLiteral("approve"), tr("Show"), QStringLiteral("check")});
+        out.push_back({QStringLiteral("hide"), tr("Hide"), QStringLiteral("visibility_off")});
+    } else if (*show) {
+        out.push_back({QStringLiteral("refresh"), tr("Refresh"), QStringLiteral("sync")});
+        out.push_back({QStringLiteral("hide"), tr("Hide"), QStringLiteral("visibility_off")});
+    } else {
+        out.push_back({QStringLiteral("restore"), QStringLiteral("Restore"), QStringLiteral("restore")});
+    }
+    out.push_back({});
+    out.push_back({QStringLiteral("copyMid"), QStringLiteral("Copy ID"), QStringLiteral("tag")});
+    out.push_back({QStringLiteral("copyIp"), QStringLiteral("Copy IP"), QStringLiteral("dns")});
+    out.push_back({QStringLiteral("changeIp"), QStringLiteral("Change IP"), QStringLiteral("edit")});
+    out.push_back({});
+    out.push_back({QStringLiteral("remove"), tr("Remove"), QStringLiteral("delete"), true});
+    return out;
+}
+
+void DeviceEntryCard::selectMenuValue(const QString& value) {
+    if (value == QLatin1String("approve"))
+        Q_EMIT showRequested();
+    else if (value == QLatin1String("hide"))
+        Q_EMIT hideRequested();
+    else if (value == QLatin1String("refresh"))
+        Q_EMIT refreshRequested();
+    else if (value == QLatin1String("restore"))
+        Q_EMIT restoreRequested();
+    else if (value == QLatin1String("copyMid"))
+        Q_EMIT copyIdRequested();
+    else if (value == QLatin1String("copyIp"))
+        Q_EMIT copyIpRequested();
+    else if (value == QLatin1String("changeIp"))
+        Q_EMIT changeIpRequested();
+    else if (value == QLatin1String("remove"))
+        Q_EMIT removeRequested();
+}
+
+QMenu* DeviceEntryCard::buildMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("device-menu"));
+    const M3Scheme& s = AppTheme::scheme();
+    for (const MenuEntry& m : menuEntries(_entry.show)) {
+        if (m.value.isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(m.label);
+        a->setData(m.value);
+        a->setObjectName(QStringLiteral("menu-") + m.value);
+        // The icon is drawn from the icon font in the item's colour.
+        const QColor color = m.destructive ? role(s.error) : role(s.onSurface);
+        Glyph g(m.icon, 18, color);
+        g.resize(18, 18);
+        QPixmap pm(18 * 2, 18 * 2);
+        pm.setDevicePixelRatio(2);
+        pm.fill(Qt::transparent);
+        g.render(&pm, QPoint(), QRegion(), QWidget::DrawChildren);
+        a->setIcon(QIcon(pm));
+        const QString value = m.value;
+        connect(a, &QAction::triggered, this, [this, value] { selectMenuValue(value); });
+    }
+    menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:32px;padding:8px 24px 8px 12px;}"));
+    return menu;
+}
+
+void DeviceEntryCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool strong = _state.kind == DeviceStateKind::connected;
+    const double w = strong ? 1.2 : 1.0;
+    p.setPen(QPen(AppTheme::withAlpha(_state.color, 0.4), w));
+    p.setBrush(role(AppTheme::scheme().surfaceContainerLow));
+    p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 14, 14);
+}
+
+void DeviceEntryCard::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+        e->accept();
+        Q_EMIT toggleExpandRequested();
+        return;
+    }
+    QFrame::mouseReleaseEvent(e);
+}

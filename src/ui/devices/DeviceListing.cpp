@@ -1,0 +1,156 @@
+#include "devices/DeviceListing.h"
+
+#include <QLabel>
+#include <QWidget>
+#include <algorithm>
+
+#include "l10n/RelativeTime.h"
+#include "link/WsListEntry.h"
+#include "models/ConfigM.h"
+#include "models/WSReconnectStatus.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+
+namespace {
+
+QString lowerPartNumber(const WsListEntry& e) {
+    return e.config && e.config->part_number ? e.config->part_number->toLower() : QString();
+}
+
+QColor role(QRgb rgb) { return AppTheme::color(rgb); }
+
+}  // namespace
+
+QString DeviceListing::deviceTitle(const WsListEntry& entry) {
+    if (const auto& c = entry.config) {
+        if (c->nodeName && !c->nodeName->isEmpty()) return *c->nodeName;
+        if (c->part_number && !c->part_number->isEmpty()) return *c->part_number;
+        if (c->type) return c->type->name();
+    }
+    return entry.mid;
+}
+
+DeviceListView DeviceListing::build(const std::vector<WsListEntry>& entries,
+                                    const std::function<bool(const QString&)>& connected,
+                                    const QString& query, DevicesFilter filter) {
+    struct Row {
+        const WsListEntry* entry;
+        bool connected;
+    };
+    std::vector<Row> rows;
+    rows.reserve(entries.size());
+    DeviceListView view;
+    for (const WsListEntry& e : entries) {
+        rows.push_back({&e, connected(e.mid)});
+        if (e.show == true) ++view.totalApproved;
+        if (!e.show) ++view.totalDiscovered;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.connected != b.connected) return a.connected;
+        return a.entry->lastUpdated > b.entry->lastUpdated;
+    });
+
+    const QString q = query.toLower();
+    std::vector<const WsListEntry*> approved, discovered, hidden;
+    for (const Row& r : rows) {
+        const WsListEntry& e = *r.entry;
+        if (!q.isEmpty() && !e.mid.toLower().contains(q) && !e.ip.contains(q) &&
+            !deviceTitle(e).toLower().contains(q) && !lowerPartNumber(e).contains(q))
+            continue;
+        if (!e.show)
+            discovered.push_back(&e);
+        else if (*e.show)
+            approved.push_back(&e);
+        else
+            hidden.push_back(&e);
+    }
+    view.approved = static_cast<int>(approved.size());
+    view.discovered = static_cast<int>(discovered.size());
+    view.hidden = static_cast<int>(hidden.size());
+    auto append = [&view](const std::vector<const WsListEntry*>& group) {
+        view.shown.insert(view.shown.end(), group.begin(), group.end());
+    };
+    switch (filter) {
+        case DevicesFilter::all:
+            append(approved);
+            append(discovered);
+            append(hidden);
+            break;
+        case DevicesFilter::approved:
+            append(approved);
+            break;
+        case DevicesFilter::discovered:
+            append(discovered);
+            break;
+        case DevicesFilter::hidden:
+            append(hidden);
+            break;
+    }
+    return view;
+}
+
+AdaptiveMetrics DeviceListing::metricsForWidth(double width) {
+    AdaptiveMaxWidths maxima;
+    maxima.tablet = 840;
+    maxima.desktop = 1180;
+    maxima.largeDesktop = 1320;
+    return AdaptiveBreakpoints::metricsFor(width, maxima);
+}
+
+int DeviceListing::columnsForWidth(double width) {
+    const AdaptiveMetrics m = metricsForWidth(width);
+    if (m.isPhone()) return 1;
+    const double usable = std::min(width, m.pageMaxWidth) - 2 * m.gutter + 12;
+    const int most = m.sizeClass == AdaptiveSizeClass::largeDesktop ? 3 : 2;
+    return std::clamp(static_cast<int>(usable / 372), 1, most);
+}
+
+DeviceState DeviceListing::resolveState(const WsListEntry& entry, bool connected,
+                                        std::optional<WSReconnectStatus> socketStatus, const QDateTime& now) {
+    const M3Scheme& s = AppTheme::scheme();
+    const bool recent = entry.lastMdnsSeen && entry.lastMdnsSeen->secsTo(now) <= kRecentSeconds;
+    const bool manual = entry.detection == Detection::manualIp;
+    const QString age = agoText(entry, now);
+    // The tertiary role of the theme (every scheme of the program has one).
+    const QColor tertiary = role(s.tertiary);
+    if (entry.show == false)
+        return {DeviceStateKind::hidden, tr("Hidden"), age, role(s.onSurfaceVariant),
+                QStringLiteral("visibility_off")};
+    if (connected)
+        return {DeviceStateKind::connected, tr("connected"), std::nullopt, role(s.primary),
+                QStringLiteral("check_circle")};
+    if (entry.show == true) {
+        if (socketStatus == WSReconnectStatus::connecting)
+            return {DeviceStateKind::connecting, QStringLiteral("Connecting…"), std::nullopt, tertiary,
+                    QStringLiteral("sync")};
+        if (recent || manual)
+            return {DeviceStateKind::reachable, QStringLiteral("Reachable"), age, tertiary,
+                    QStringLiteral("signal_wifi_4_bar")};
+        return {DeviceStateKind::offline, tr("Offline"), age, role(s.error), QStringLiteral("cloud_off")};
+    }
+    if (recent || manual)
+        return {DeviceStateKind::discovered, QStringLiteral("Discovered"), age, role(s.secondary),
+                QStringLiteral("fiber_new")};
+    return {DeviceStateKind::offline, tr("Offline"), age, role(s.outline), QStringLiteral("cloud_off")};
+}
+
+QString DeviceListing::agoText(const WsListEntry& entry, const QDateTime& now) {
+    const QDateTime& ref = entry.lastMdnsSeen ? *entry.lastMdnsSeen : entry.lastUpdated;
+    return RelativeTime::shortAge(ref.secsTo(now));
+}
+
+QString DeviceListing::absoluteAgo(const QDateTime& time, const QDateTime& now) {
+    return RelativeTime::secondsOrShortAge(time.secsTo(now));
+}
+
+void discardWidget(QWidget* widget) {
+    if (!widget) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+void alignToStart(QLabel* label, Qt::LayoutDirection direction) {
+    const bool rtl = direction == Qt::RightToLeft;
+    label->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include "devices/DeviceListing.h"
+
+class CScaffold;
+class DeviceEntryCard;
+class DeviceGrid;
+class GlyphButton;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QHBoxLayout;
+class QVBoxLayout;
+class WsHub;
+struct WsListEntry;
+
+// The devices page: every module the hub's device list holds (added, discovered, hidden) with
+// search, filter chips, the auto-scan switch, a scan, adding by address and each entry's card with
+// its actions. It reads the hub's list directly and follows it; nothing polls.
+class DevicesV final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DevicesV)
+
+public:
+    static constexpr int kScanHoldMs = 350;
+
+    explicit DevicesV(QWidget* parent = nullptr);
+
+    // --- what the controls run; public for the tests ---
+    QCoro::Task<void> runScan();
+    QCoro::Task<void> toggleMdns(bool on);
+    QCoro::Task<void> addByIpDialog();
+    QCoro::Task<void> changeIpDialog(QString mid);
+    QCoro::Task<void> refreshConfig(QString mid);
+    QCoro::Task<void> confirmRemove(QString mid);
+    QCoro::Task<void> openDeviceDetails(QString mid);
+    void copy(const QString& value, const QString& label);
+    void setFilter(DevicesFilter filter);
+    void setSearchShown(bool shown);
+    void setQuery(const QString& text);
+
+    // The title bar's overflow menu (auto-scan and "Add by IP").
+    QMenu* pageMenu() { return buildPageMenu(); }
+
+    // --- what is shown ---
+    const DeviceListView& view() const { return _view; }
+    QString myIp() const { return _myIp; }
+    bool autoScan() const { return _autoScan; }
+    bool isScanning() const { return _scanning; }
+    bool isExpanded(const QString& mid) const { return _expanded.value(mid, false); }
+    int columns() const { return _columns; }
+    QList<DeviceEntryCard*> cards() const;
+    DeviceEntryCard* cardFor(const QString& mid) const;
+    QString summaryText() const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QWidget* buildTitle();
+    void buildActions();
+    QMenu* buildPageMenu();
+    void rebuildList();
+    QWidget* buildHeader();
+    QWidget* buildFilterBar();
+    QWidget* buildEmptyState();
+    DeviceEntryCard* buildCard(const WsListEntry& entry);
+    void updateScanButton();
+    void updateSummary();
+    void toggleExpanded(const QString& mid);
+    void setShowDecision(const QString& mid, std::optional<bool> show);
+    QCoro::Task<void> loadMdnsPreference();
+
+    QPointer<WsHub> _hub;
+    CScaffold* _scaffold = nullptr;
+    QLabel* _ipLine = nullptr;
+    GlyphButton* _searchToggle = nullptr;
+    QWidget* _scanBox = nullptr;
+    GlyphButton* _addButton = nullptr;
+    GlyphButton* _moreButton = nullptr;
+    QPushButton* _fab = nullptr;
+    QLineEdit* _search = nullptr;
+    QHBoxLayout* _searchRow = nullptr;
+    QLabel* _summary = nullptr;
+    QWidget* _listBox = nullptr;
+    QVBoxLayout* _listLayout = nullptr;
+    QWidget* _headerBox = nullptr;
+    QWidget* _emptyBox = nullptr;
+    DeviceGrid* _grid = nullptr;
+    QWidget* _gridBox = nullptr;
+
+    QString _query;
+    bool _searchShown = false;
+    QString _myIp;
+    bool _autoScan = true;
+    DevicesFilter _filter = DevicesFilter::all;
+    QHash<QString, bool> _expanded;
+    // The cards on screen by module id, kept across rebuilds of the list.
+    QHash<QString, QPointer<DeviceEntryCard>> _cards;
+    QSet<QString> _opening;
+    bool _scanning = false;
+    int _columns = 1;
+    bool _phone = true;
+    DeviceListView _view;
+};

@@ -1,0 +1,163 @@
+#include "editors/ModuleDinsEV.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "editors/EditorKit.h"
+#include "utils/Async.h"
+#include "utils/CIcon.h"
+#include "wids/AppCard.h"
+#include "wids/CScaffold.h"
+#include "wids/FormFields.h"
+#include "wids/WSection.h"
+
+namespace {
+
+// The row that stands in for the output drop-down of a module without outputs.
+QWidget* noOutputsRow(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("input-no-outputs"));
+    auto* col = new QVBoxLayout(row);
+    col->setContentsMargins(16, 8, 16, 8);
+    col->setSpacing(2);
+    col->addWidget(new QLabel(ModuleDinsEV::tr("Output"), row));
+    auto* sub = new QLabel(ModuleDinsEV::tr("No outputs added yet"), row);
+    sub->setEnabled(false);
+    col->addWidget(sub);
+    return row;
+}
+
+}  // namespace
+
+ModuleDinsEV::ModuleDinsEV(DinM1 input, bool typeKnown, std::vector<ModuleDOut> outputs, SaveAction onSave,
+                           QWidget* parent)
+    : QWidget(parent),
+      _input(std::move(input)),
+      _outputs(std::move(outputs)),
+      _onSave(std::move(onSave)),
+      _hadOutput(_input.boundOutputId.has_value()) {
+    setObjectName(QStringLiteral("ModuleDinsEV"));
+    const int64_t index = _input.id.value_or(0);
+
+    WCustomTextFormField::Args nameArgs;
+    nameArgs.initialValue = _input.name.value_or(QString());
+    nameArgs.decoration = InputDecoration{tr("Input name"), tr("Optional")};
+    nameArgs.onChanged = [this](const QString&) { _nameEdited = true; };
+    _name = new WCustomTextFormField(QStringLiteral("n"), std::move(nameArgs));
+
+    _type = new ChoiceField(QStringLiteral("input:type%1").arg(index), tr("Input %1 type").arg(index + 1));
+    _type->add(tr("Detached"), 0);
+    _type->add(tr("Edge"), 1);
+    _type->add(tr("Momentary"), 2);
+    _type->add(tr("Toggle"), 3);
+    _type->select(typeKnown ? std::optional<int>(_input.type.code()) : std::nullopt);
+    connect(_type->box(), &QComboBox::currentIndexChanged, this, [this] {
+        if (const auto v = _type->value()) _input.type = ISwitchType::fromInt(*v);
+    });
+
+    std::vector<QWidget*> rows{_name, _type};
+    if (_outputs.empty()) {
+        rows.push_back(noOutputsRow(this));
+    } else {
+        _output = new ChoiceField(QStringLiteral("input:output%1").arg(index), tr("Output"));
+        for (const ModuleDOut& out : _outputs) {
+            const QString text =
+                out.name && !out.name->isEmpty() ? *out.name : tr("Output %1").arg(out.id + 1);
+            _output->add(text, static_cast<int>(out.id));
+        }
+        const auto shown = _normalizedOutputId(_input, _outputs);
+        _output->select(shown ? std::optional<int>(static_cast<int>(*shown)) : std::nullopt);
+        connect(_output->box(), &QComboBox::currentIndexChanged, this, [this] {
+            _outputTouched = true;
+            if (const auto v = _output->value()) _input.boundOutputId = *v;
+        });
+        rows.push_back(_output);
+    }
+
+    WToggle::Args invArgs;
+    invArgs.initialValue = _input.inverted == 1;
+    invArgs.title = tr("Inverted input logic");
+    invArgs.onChanged = [this](bool on) { _input.inverted = on ? 1 : 0; };
+    _inverted = new WToggle(QStringLiteral("input:inverted%1").arg(index), std::move(invArgs));
+    rows.push_back(_inverted);
+
+    WCustomTextFormField::Args itArgs;
+    itArgs.initialValue = _input.inching_time_s ? QString::number(*_input.inching_time_s) : QString();
+    itArgs.keyboardType = KeyboardType::number;
+    itArgs.decoration = InputDecoration{tr("Inching time (seconds)"), QString()};
+    itArgs.onChanged = [this](const QString& text) {
+        // Anything that is not a whole number (letters, an empty field) means no inching time.
+        const QString t = text.trimmed();
+        bool ok = false;
+        const qlonglong v = t.toLongLong(&ok);
+        _input.inching_time_s = ok ? std::optional<int64_t>(v) : std::nullopt;
+    };
+    _inching = new WCustomTextFormField(QStringLiteral("input:inching%1").arg(index), std::move(itArgs));
+    auto* inchingBox = new QWidget;
+    auto* inchingCol = new QVBoxLayout(inchingBox);
+    inchingCol->setContentsMargins(0, 0, 0, 0);
+    inchingCol->setSpacing(4);
+    inchingCol->addWidget(_inching);
+    auto* help = new QLabel(tr("Leave empty to disable timed input behavior."), inchingBox);
+    help->setWordWrap(true);
+    help->setEnabled(false);
+    inchingCol->addWidget(help);
+    rows.push_back(inchingBox);
+
+    _icon = new IconPickRow(tr("Icon"), _input.icon, CIcon::input(), CIcon::dins());
+    connect(_icon, &IconPickRow::iconChanged, this,
+            [this](std::optional<int64_t> icon) { _input.icon = icon; });
+
+    _save = new CEButton(tr("Save"), [this] { spawn(_onSubmit()); });
+    _save->setObjectName(QStringLiteral("editor-save"));
+    auto* first = new WSection(QString(), rows);
+    auto* second = new WSection(QString(), {_icon});
+    _scaffold = buildEditorFrame(this, tr("Input Settings"), {first, second}, _save);
+}
+
+ModuleDinsEV::~ModuleDinsEV() { *_alive = false; }
+
+std::optional<int64_t> ModuleDinsEV::_normalizedOutputId(const DinM1& input,
+                                                         const std::vector<ModuleDOut>& outputs) {
+    if (outputs.empty()) return std::nullopt;
+    const int64_t wanted = input.boundOutputId.value_or(input.id.value_or(0));
+    for (const ModuleDOut& out : outputs)
+        if (out.id == wanted) return wanted;
+    return outputs.front().id;
+}
+
+void ModuleDinsEV::setBusy(bool busy) {
+    _busy = busy;
+    _scaffold->setLoading(busy);
+    _save->setEnabled(!busy);
+}
+
+QCoro::Task<void> ModuleDinsEV::_onSubmit() {
+    if (_busy) co_return;
+    const bool typeChosen = _type->validate(tr("Please select input type"));
+    const bool outputChosen = !_output || _output->validate(tr("Select output"));
+    if (!typeChosen || !outputChosen) co_return;
+    setBusy(true);
+    DinM1 edited = _input;
+    // An input without a name keeps none unless its field was edited; a cleared field names it "".
+    if (_input.name || _nameEdited) edited.name = _name->lineEdit()->text();
+    edited.type = ISwitchType::fromInt(*_type->value());
+    // "o" is sent only when the user chose an output or the input already had one.
+    if (_outputTouched || _hadOutput) {
+        if (_output && _output->value())
+            edited.boundOutputId = *_output->value();
+        else
+            edited.boundOutputId.reset();
+    } else {
+        edited.boundOutputId.reset();
+    }
+    edited.icon = _icon->icon();
+    const std::shared_ptr<bool> alive = _alive;
+    SaveAction save = _onSave;
+    QCoro::Task<void> saving = save(std::move(edited));
+    co_await std::move(saving);
+    if (!*alive) co_return;
+    setBusy(false);
+}

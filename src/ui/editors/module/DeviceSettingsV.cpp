@@ -1,0 +1,181 @@
+#include "editors/module/DeviceSettingsV.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "daos/ConfigDao.h"
+#include "daos/DataDao.h"
+#include "editors/module/ModuleEditorKit.h"
+#include "link/JRPC.h"
+#include "link/WebsocketService.h"
+#include "models/ModuleVM.h"
+#include "registry/Registry.h"
+#include "shell/AppNotice.h"
+#include "shell/RefreshNotifier.h"
+#include "utils/Async.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+#include "wids/AppCard.h"
+#include "wids/CScaffold.h"
+#include "wids/UtilsUi.h"
+
+namespace {
+
+// The reply's configuration when it may be stored as this module's: a map that names no other
+// module and no other kind of record; "mid" and "t" are filled in where absent.
+std::optional<Json> ownConfiguration(const std::optional<Json>& reply, const QString& mid) {
+    if (!reply || !reply->is_object()) return std::nullopt;
+    const auto params = reply->find("params");
+    if (params == reply->end() || !params->is_object()) return std::nullopt;
+    Json config = *params;
+    const Json own = json::toStd(mid);
+    if (config.contains("mid") && config["mid"] != own) return std::nullopt;
+    if (config.contains("t") && config["t"] != Json("config")) return std::nullopt;
+    config["mid"] = own;
+    config["t"] = "config";
+    return config;
+}
+
+}  // namespace
+
+DeviceSettingsV::DeviceSettingsV(std::shared_ptr<const ModuleVM> module, std::optional<ConfigM> config,
+                                 QWidget* parent)
+    : QWidget(parent), _module(std::move(module)) {
+    setObjectName(QStringLiteral("DeviceSettingsV"));
+    _body = new QStackedWidget;
+    auto* spinnerBox = new QWidget;
+    auto* spinnerLay = new QVBoxLayout(spinnerBox);
+    spinnerLay->addWidget(Utils::circularProgress(), 0, Qt::AlignCenter);
+    _body->addWidget(spinnerBox);
+
+    auto* formBox = new QWidget;
+    auto* formLay = new QVBoxLayout(formBox);
+    formLay->setContentsMargins(16, 16, 16, 16);
+    formLay->setSpacing(16);
+    auto* cardContent = new QWidget;
+    auto* cardLay = new QVBoxLayout(cardContent);
+    cardLay->setContentsMargins(4, 4, 4, 4);
+    cardLay->setSpacing(6);
+    auto* label = ModuleEditorKit::text(tr("Module name"), 13, true, cardContent);
+    _name = new QLineEdit(cardContent);
+    _name->setObjectName(QStringLiteral("nodeName"));
+    _name->setPlaceholderText(tr("Optional"));
+    label->setBuddy(_name);
+    cardLay->addWidget(label);
+    cardLay->addWidget(_name);
+    cardLay->addWidget(ModuleEditorKit::muted(tr("Used to identify this module in the app."), cardContent));
+    formLay->addWidget(new AppCard(cardContent, AppCard::Args{.padding = QMargins(16, 16, 16, 16)}));
+    auto* save = ModuleEditorKit::wideButton(tr("Save"), true, QStringLiteral("save"));
+    save->setObjectName(QStringLiteral("device-settings-save"));
+    connect(save, &QPushButton::clicked, this, [this] { spawn(_onDone()); });
+    connect(_name, &QLineEdit::returnPressed, this, [this] { spawn(_onDone()); });
+    formLay->addWidget(save);
+    formLay->addStretch(1);
+    _body->addWidget(formBox);
+
+    auto* scaffold = new CScaffold(new CAppBar2(tr("Module settings")), _body, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold);
+    spawn(_getSettings(std::move(config)));
+}
+
+DeviceSettingsV::~DeviceSettingsV() { *_alive = false; }
+
+QCoro::Task<void> DeviceSettingsV::_getSettings(std::optional<ConfigM> given) {
+    const std::shared_ptr<bool> alive = _alive;
+    std::optional<ConfigM> config = std::move(given);
+    QString error;
+    if (!config) {
+        try {
+            auto& r = Registry::I();
+            if (_module->api_version == 0) {
+                QCoro::Task<std::optional<ConfigM>> reading = r.get<ConfigDao>().getByMid(_module->mid);
+                config = co_await std::move(reading);
+            } else {
+                QCoro::Task<std::vector<ConfigM>> reading = r.get<DataDao>().queryConfigs(_module->mid);
+                std::vector<ConfigM> configs = co_await std::move(reading);
+                if (!configs.empty()) config = std::move(configs.front());
+            }
+            if (!config) error = QStringLiteral("no stored configuration");
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    if (!*alive) co_return;
+    if (!config) {
+        Snackbars::error(tr("Error fetching data"));
+        LogA::i(QStringLiteral("error: ") + error);
+        co_return;
+    }
+    _configNow = config->copyWith();
+    LogA::i(QStringLiteral("Device settings loaded"));
+    _name->setText(_configNow->nodeName.value_or(QString()));
+    _body->setCurrentIndex(1);
+    Q_EMIT loaded();
+}
+
+void DeviceSettingsV::_fail(const QString& error) {
+    Snackbars::error(tr("Failed to save settings"));
+    LogA::i(QStringLiteral("error ") + error);
+    Q_EMIT saveFailed();
+}
+
+QCoro::Task<void> DeviceSettingsV::_onDone() {
+    if (!_configNow) co_return;
+    const std::shared_ptr<bool> alive = _alive;
+    const std::shared_ptr<const ModuleVM> module = _module;
+    ConfigM changes;
+    changes.nodeName = _name->text();
+    const ConfigM next = _configNow->copyWith(changes);
+    LogA::i(QStringLiteral("Updating device settings"));
+
+    if (module->api_version != 0) {
+        QCoro::Task<std::optional<Json>> sending =
+            ModuleEditorKit::send(*module, JRPC::config_set(next), false);
+        const std::optional<Json> reply = co_await std::move(sending);
+        if (!*alive) co_return;
+        if (!reply) co_return;  // the command path has told the user; the typed name stays
+        std::optional<Json> config = ownConfiguration(reply, module->mid);
+        if (!config) {
+            _fail(QStringLiteral("the reply holds no configuration of this module"));
+            co_return;
+        }
+        QString error;
+        try {
+            QCoro::Task<QString> storing =
+                Registry::I().get<DataDao>().set(std::move(*config), module->mid + QStringLiteral("-config"));
+            co_await std::move(storing);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        if (!*alive) co_return;
+        if (!error.isEmpty()) {
+            _fail(error);
+            co_return;
+        }
+        RefreshNotifier::notify();
+    } else {
+        if (module->local_status != WSReconnectStatus::connected) {
+            _fail(QStringLiteral("local socket not connected"));
+            co_return;
+        }
+        QString error;
+        try {
+            QCoro::Task<void> sending = WebsocketService::local_config_set(module->mid, next);
+            co_await std::move(sending);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        if (!*alive) co_return;
+        if (!error.isEmpty()) {
+            _fail(error);
+            co_return;
+        }
+    }
+    Q_EMIT done();
+    ModuleEditorKit::closePage(this);
+}

@@ -1,0 +1,181 @@
+#include "editors/module/ModbusSettingsV.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "commands/CommunicationService.h"
+#include "editors/module/ModuleEditorKit.h"
+#include "link/JRPC.h"
+#include "link/RestService.h"
+#include "link/WsHub.h"
+#include "models/LocalSettingsEdit.h"
+#include "models/ModuleVM.h"
+#include "registry/Registry.h"
+#include "shell/ShellUtils.h"
+#include "utils/Async.h"
+#include "utils/Errors.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+#include "wids/AppCard.h"
+#include "wids/CScaffold.h"
+#include "wids/Glyph.h"
+#include "wids/UtilsUi.h"
+
+namespace LSE = LocalSettingsEdit;
+
+ModbusSettingsV::ModbusSettingsV(std::shared_ptr<const ModuleVM> module, QWidget* parent)
+    : QWidget(parent), _module(std::move(module)) {
+    _build();
+    spawn(_init());
+}
+
+ModbusSettingsV::ModbusSettingsV(std::shared_ptr<const ModuleVM> module, std::optional<LConfigM> preview,
+                                 QWidget* parent)
+    : QWidget(parent), _module(std::move(module)) {
+    _build();
+    if (preview) _show(*preview);
+}
+
+ModbusSettingsV::~ModbusSettingsV() { *_alive = false; }
+
+void ModbusSettingsV::_build() {
+    setObjectName(QStringLiteral("ModbusSettingsV"));
+    setLayoutDirection(Qt::LeftToRight);
+    _body = new QStackedWidget;
+    auto* spinnerBox = new QWidget;
+    auto* spinnerLay = new QVBoxLayout(spinnerBox);
+    spinnerLay->addWidget(Utils::circularProgress(), 0, Qt::AlignCenter);
+    _body->addWidget(spinnerBox);
+
+    auto* form = new QWidget;
+    auto* lay = new QVBoxLayout(form);
+    lay->setContentsMargins(16, 16, 16, 16);
+    auto* content = new QWidget;
+    auto* cl = new QVBoxLayout(content);
+    cl->setContentsMargins(4, 4, 4, 4);
+    cl->setSpacing(6);
+    cl->addWidget(ModuleEditorKit::text(tr("Modbus slave (server) settings"), 16, true, content));
+    cl->addSpacing(8);
+    auto field = [&](const QString& label, const QString& name, QLineEdit*& edit, QLabel*& error) {
+        cl->addWidget(ModuleEditorKit::text(label, 13, true, content));
+        edit = new QLineEdit(content);
+        edit->setObjectName(name);
+        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        cl->addWidget(edit);
+        error = ModuleEditorKit::fieldError(name + QStringLiteral("-error"), content);
+        cl->addWidget(error);
+        cl->addSpacing(8);
+        connect(edit, &QLineEdit::returnPressed, this, [this] { spawn(_onDone()); });
+    };
+    field(tr("Slave ID"), QStringLiteral("msi"), _msi, _msiError);
+    field(tr("Baud rate"), QStringLiteral("msb"), _msb, _msbError);
+    lay->addWidget(new AppCard(content, AppCard::Args{.padding = QMargins(16, 16, 16, 16)}));
+    lay->addStretch(1);
+    _body->addWidget(form);
+
+    _save = new GlyphButton(QStringLiteral("save"), tr("Save"));
+    _save->setObjectName(QStringLiteral("modbus-save"));
+    connect(_save, &GlyphButton::clicked, this, [this] { spawn(_onDone()); });
+    _scaffold = new CScaffold(new CAppBar2(tr("Modbus settings"), {_save}), _body, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_scaffold);
+}
+
+void ModbusSettingsV::_show(const LConfigM& settings) {
+    _settings = settings;
+    _msi->setText(settings.msi ? QString::number(*settings.msi) : QString());
+    _msb->setText(settings.msb ? QString::number(*settings.msb) : QString());
+    _body->setCurrentIndex(1);
+}
+
+QCoro::Task<void> ModbusSettingsV::_init() {
+    const std::shared_ptr<bool> alive = _alive;
+    std::optional<LConfigM> read;
+    try {
+        QCoro::Task<LConfigM> reading = ModuleEditorKit::readLocalSettings(
+            _module->mid, _module->name.value_or(_module->mid), std::nullopt);
+        read = co_await std::move(reading);
+    } catch (const std::exception& e) {
+        LogA::i(QStringLiteral("Modbus settings were not read"), QString::fromUtf8(e.what()));
+    }
+    if (!*alive) co_return;
+    if (read)
+        _show(*read);
+    else
+        Utils::toast(tr("Connection error"));
+    Q_EMIT readFinished();
+}
+
+QString ModbusSettingsV::errorOf(const QString& field) const {
+    const QLabel* l = field == QLatin1String("msi")   ? _msiError
+                      : field == QLatin1String("msb") ? _msbError
+                                                      : nullptr;
+    return l && !l->isHidden() ? l->text() : QString();
+}
+
+bool ModbusSettingsV::_validate() {
+    const auto message = [](std::optional<LSE::FieldProblem> p, const QString& empty, const QString& numeric,
+                            const QString& small) -> std::optional<QString> {
+        if (!p) return std::nullopt;
+        switch (*p) {
+            case LSE::FieldProblem::empty:
+                return empty;
+            case LSE::FieldProblem::notNumeric:
+                return numeric;
+            case LSE::FieldProblem::tooSmall:
+                return small;
+        }
+        return std::nullopt;
+    };
+    const auto msi =
+        message(LSE::checkInteger(_msi->text().trimmed(), LSE::kMinSlaveId), tr("Enter slave ID"),
+                tr("Slave ID must be numeric"), tr("Slave ID must be positive"));
+    const auto msb =
+        message(LSE::checkInteger(_msb->text().trimmed(), LSE::kMinBaudRate), tr("Enter baud rate"),
+                tr("Baud rate must be numeric"), tr("Baud rate must be at least 9600"));
+    ModuleEditorKit::setFieldError(_msiError, _msi, msi);
+    ModuleEditorKit::setFieldError(_msbError, _msb, msb);
+    return !msi && !msb;
+}
+
+QCoro::Task<void> ModbusSettingsV::_onDone() {
+    if (_saving || !_settings) co_return;
+    if (!_validate()) co_return;
+    const int64_t slaveId = *LSE::parseInteger(_msi->text().trimmed());
+    const int64_t baudRate = *LSE::parseInteger(_msb->text().trimmed());
+    const std::shared_ptr<bool> alive = _alive;
+    _saving = true;
+    _save->setEnabled(false);
+    _scaffold->setLoading(true);
+    QString error;
+    try {
+        auto* hub = Registry::I().tryGet<WsHub>();
+        if (!hub)
+            throw StateError(("No MID-verified local route is available for " + _module->mid).toStdString());
+        RestService rest(hub->requireVerifiedLocalIp(_module->mid), _module->mid,
+                         _module->name.value_or(_module->mid));
+        QCoro::Task<Json> posting = rest.jrpc_post(JRPC::lconfig_set_modbus(slaveId, baudRate));
+        const Json reply = co_await std::move(posting);
+        if (CommunicationService::isFailureReply(reply))
+            error = QStringLiteral("the module answered an error");
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+        if (error.isEmpty()) error = QStringLiteral("unknown error");
+    }
+    if (!*alive) co_return;
+    _saving = false;
+    _save->setEnabled(true);
+    _scaffold->setLoading(false);
+    if (!error.isEmpty()) {
+        LogA::e(QStringLiteral("Failed to save Modbus settings: ") + error);
+        Utils::toast(tr("Connection error"));
+        Q_EMIT saveFailed();
+        co_return;
+    }
+    Q_EMIT done();
+    ModuleEditorKit::closePage(this);
+    Utils::toast(tr("Success"));
+}

@@ -1,0 +1,341 @@
+#include "editors/module/SimUsersV.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "commands/CommunicationService.h"
+#include "dialogs/DialogKit.h"
+#include "editors/module/ModuleEditorKit.h"
+#include "link/RestService.h"
+#include "link/WsHub.h"
+#include "models/LocalSettingsEdit.h"
+#include "models/ModuleVM.h"
+#include "ports/Dialogs.h"
+#include "registry/Registry.h"
+#include "shell/AppNotice.h"
+#include "shell/ShellUtils.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "utils/Async.h"
+#include "utils/Errors.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+#include "wids/AppCard.h"
+#include "wids/AppNavigator.h"
+#include "wids/CScaffold.h"
+#include "wids/Glyph.h"
+#include "wids/UtilsUi.h"
+
+namespace {
+
+QColor role(QRgb M3Scheme::*member) { return QColor::fromRgba(AppTheme::scheme().*member); }
+
+QString moduleLabel(const ModuleVM& module) { return module.name.value_or(module.mid); }
+
+// The panel shown while the module lists nobody.
+QWidget* emptyState(QWidget* parent) {
+    auto* box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("sim-users-empty"));
+    box->setStyleSheet(QStringLiteral("QFrame#sim-users-empty { background: %1; border-radius: 16px; }")
+                           .arg(AppTheme::withAlpha(role(&M3Scheme::onSurface), 0.04).name(QColor::HexArgb)));
+    auto* lay = new QVBoxLayout(box);
+    lay->setContentsMargins(24, 28, 24, 28);
+    lay->setSpacing(10);
+    lay->addWidget(new Glyph(QStringLiteral("sim_card"), 36, role(&M3Scheme::onSurfaceVariant), box), 0,
+                   Qt::AlignHCenter);
+    auto* title = ModuleEditorKit::text(SimUsersV::tr("No SIM users yet"), 16, true, box);
+    title->setAlignment(Qt::AlignCenter);
+    lay->addWidget(title);
+    auto* hint =
+        ModuleEditorKit::muted(SimUsersV::tr("Add phone numbers that are allowed to call the device."), box);
+    hint->setAlignment(Qt::AlignCenter);
+    lay->addWidget(hint);
+    return box;
+}
+
+}  // namespace
+
+std::chrono::milliseconds& SimUsersV::readLimit() {
+    static std::chrono::milliseconds limit{5000};
+    return limit;
+}
+
+SimUsersV::SimUsersV(std::shared_ptr<const ModuleVM> module, QWidget* parent)
+    : QWidget(parent), _module(std::move(module)) {
+    _build();
+    spawn(_load());
+}
+
+SimUsersV::SimUsersV(std::shared_ptr<const ModuleVM> module, std::optional<LConfigM> preview, QWidget* parent)
+    : QWidget(parent), _module(std::move(module)) {
+    _build();
+    _settings = std::move(preview);
+    _loading = !_settings;
+    _rebuild();
+}
+
+SimUsersV::~SimUsersV() { *_alive = false; }
+
+void SimUsersV::_build() {
+    setObjectName(QStringLiteral("SimUsersV"));
+    _body = new QStackedWidget;
+    auto* spinnerBox = new QWidget;
+    auto* spinnerLay = new QVBoxLayout(spinnerBox);
+    spinnerLay->addWidget(Utils::circularProgress(), 0, Qt::AlignCenter);
+    _body->addWidget(spinnerBox);
+
+    _list = new QWidget;
+    _listLayout = new QVBoxLayout(_list);
+    _listLayout->setContentsMargins(16, 16, 16, 88);
+    _listLayout->setSpacing(10);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(_list);
+    _body->addWidget(scroll);
+
+    _scaffold = new CScaffold(new CAppBar2(tr("SIM users")), _body, this);
+    _add = DialogKit::button(tr("Add SIM user"), DialogKit::ButtonKind::filled, QStringLiteral("person_add"));
+    _add->setObjectName(QStringLiteral("sim-users-add"));
+    connect(_add, &QPushButton::clicked, this, [this] { spawn(_onAddUser()); });
+    _scaffold->setFloatingActionButton(_add);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_scaffold);
+    _rebuild();
+}
+
+std::vector<SimUserM> SimUsersV::users() const {
+    if (_settings && _settings->susers) return *_settings->susers;
+    return {};
+}
+
+void SimUsersV::_rebuild() {
+    _body->setCurrentIndex(_loading ? 0 : 1);
+    _add->setVisible(!_loading);
+    _scaffold->setLoading(_saving);
+    while (QLayoutItem* item = _listLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const std::vector<SimUserM> list = users();
+    if (list.empty()) _listLayout->addWidget(emptyState(_list));
+    for (const SimUserM& user : list) {
+        const QString phone = user.ph.value_or(QString());
+        const QString name = user.n ? user.n->trimmed() : QString();
+        auto* content = new QWidget;
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        row->addWidget(new AppIconAvatar(new Glyph(QStringLiteral("person"), 22)));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* title = ModuleEditorKit::text(name.isEmpty() ? phone : name, 15, true, content);
+        title->setObjectName(QStringLiteral("sim-user-title"));
+        texts->addWidget(title);
+        if (!name.isEmpty()) {
+            auto* sub = ModuleEditorKit::muted(phone, content);
+            sub->setObjectName(QStringLiteral("sim-user-phone"));
+            texts->addWidget(sub);
+        }
+        row->addLayout(texts, 1);
+        auto* remove = new GlyphButton(QStringLiteral("delete"), tr("Delete"));
+        remove->setObjectName(QStringLiteral("sim-user-delete"));
+        remove->setColor(role(&M3Scheme::error));
+        connect(remove, &GlyphButton::clicked, this, [this, user] { spawn(_onDeleteUser(user)); });
+        row->addWidget(remove);
+        AppCard::Args args;
+        args.onTap = [this, user] { spawn(_onEditUser(user)); };
+        args.borderColor = role(&M3Scheme::outlineVariant);
+        auto* card = new AppCard(content, args);
+        card->setObjectName(QStringLiteral("sim-user-card"));
+        _listLayout->addWidget(card);
+    }
+    _listLayout->addStretch(1);
+}
+
+QCoro::Task<void> SimUsersV::_load() {
+    const std::shared_ptr<bool> alive = _alive;
+    _loading = true;
+    _rebuild();
+    std::optional<LConfigM> read;
+    try {
+        QCoro::Task<LConfigM> reading =
+            ModuleEditorKit::readLocalSettings(_module->mid, moduleLabel(*_module), readLimit());
+        read = co_await std::move(reading);
+    } catch (const std::exception& e) {
+        LogA::i(QStringLiteral("SIM users were not read"), QString::fromUtf8(e.what()));
+    }
+    if (!*alive) co_return;
+    if (read)
+        _settings = std::move(read);
+    else
+        Snackbars::error(tr("Error fetching data"));
+    _loading = false;
+    _rebuild();
+    Q_EMIT loaded();
+}
+
+QCoro::Task<bool> SimUsersV::_hasLocalConnection() {
+    if (_module->local_status == WSReconnectStatus::connected) co_return true;
+    QCoro::Task<void> telling = Utils::info(tr("To change this setting, connect to the device local Wi‑Fi"));
+    co_await std::move(telling);
+    co_return false;
+}
+
+QCoro::Task<void> SimUsersV::_onAddUser() {
+    const std::shared_ptr<bool> alive = _alive;
+    QCoro::Task<bool> checking = _hasLocalConnection();
+    const bool connected = co_await std::move(checking);
+    if (!connected || !*alive) co_return;
+    QCoro::Task<std::optional<SimUserM>> asking = SimUserDialog::ask(std::nullopt);
+    const std::optional<SimUserM> added = co_await std::move(asking);
+    if (!added || !*alive) co_return;
+    std::vector<SimUserM> list = users();
+    list.push_back(*added);
+    QCoro::Task<void> saving = _saveUsers(std::move(list));
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> SimUsersV::_onEditUser(SimUserM user) {
+    const std::shared_ptr<bool> alive = _alive;
+    QCoro::Task<bool> checking = _hasLocalConnection();
+    const bool connected = co_await std::move(checking);
+    if (!connected || !*alive) co_return;
+    QCoro::Task<std::optional<SimUserM>> asking = SimUserDialog::ask(user);
+    const std::optional<SimUserM> edited = co_await std::move(asking);
+    if (!edited || !*alive) co_return;
+    std::vector<SimUserM> list = users();
+    for (SimUserM& u : list)
+        if (u == user) u = *edited;
+    QCoro::Task<void> saving = _saveUsers(std::move(list));
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> SimUsersV::_onDeleteUser(SimUserM user) {
+    const std::shared_ptr<bool> alive = _alive;
+    QCoro::Task<bool> checking = _hasLocalConnection();
+    const bool connected = co_await std::move(checking);
+    if (!connected || !*alive) co_return;
+    QCoro::Task<std::optional<bool>> asking =
+        dConfirmation(tr("Remove SIM user ") + user.ph.value_or(QString()) + QStringLiteral("?"));
+    const std::optional<bool> yes = co_await std::move(asking);
+    if (yes != true || !*alive) co_return;
+    std::vector<SimUserM> list;
+    for (const SimUserM& u : users())
+        if (!(u == user)) list.push_back(u);
+    QCoro::Task<void> saving = _saveUsers(std::move(list));
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> SimUsersV::_saveUsers(std::vector<SimUserM> list) {
+    if (!_settings || _saving) co_return;
+    const LocalSettingsEdit::SimUsersResult normalized = LocalSettingsEdit::normalizeSimUsers(list);
+    if (normalized.duplicate) {
+        Snackbars::error(tr("This phone number is already added"));
+        co_return;
+    }
+    const std::shared_ptr<bool> alive = _alive;
+    const LConfigM read = *_settings;
+    _saving = true;
+    _rebuild();
+    QString error;
+    try {
+        auto* hub = Registry::I().tryGet<WsHub>();
+        if (!hub)
+            throw StateError(("No MID-verified local route is available for " + _module->mid).toStdString());
+        RestService rest(hub->requireVerifiedLocalIp(_module->mid), _module->mid, moduleLabel(*_module));
+        QCoro::Task<Json> posting =
+            rest.jrpc_post(LocalSettingsEdit::simUsersRequest(read, normalized.users));
+        const Json reply = co_await std::move(posting);
+        if (CommunicationService::isFailureReply(reply))
+            error = QStringLiteral("the module answered an error");
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+        if (error.isEmpty()) error = QStringLiteral("unknown error");
+    }
+    if (!*alive) co_return;
+    _saving = false;
+    if (error.isEmpty()) {
+        _settings = read.copyWith(std::make_shared<std::vector<SimUserM>>(normalized.users));
+        Utils::toast(tr("Saved"));
+    } else {
+        LogA::i(QStringLiteral("SIM users were not saved"), error);
+        Snackbars::error(tr("Error sending data"));
+    }
+    _rebuild();
+    Q_EMIT saveFinished();
+}
+
+SimUserDialog::SimUserDialog(QWidget* host, const std::optional<SimUserM>& user) : OverlayDialog(host) {
+    setObjectName(QStringLiteral("SimUserDialog"));
+    setPanelMaxSize(420, 100000);
+    setPanelMargins(QMargins(24, 24, 24, 24));
+    auto* lay = panelLayout();
+    lay->setSpacing(10);
+    const auto head = DialogKit::header(user ? tr("Edit") : SimUsersV::tr("Add SIM user"),
+                                        QStringLiteral("sim_card"), panel());
+    connect(head.close, &GlyphButton::clicked, this, &SimUserDialog::dismiss);
+    lay->addWidget(head.row);
+
+    lay->addWidget(ModuleEditorKit::text(tr("Name"), 13, true, panel()));
+    _name = new QLineEdit(user && user->n ? *user->n : QString(), panel());
+    _name->setObjectName(QStringLiteral("sim-user-name"));
+    _name->setPlaceholderText(tr("Optional"));
+    lay->addWidget(_name);
+    lay->addWidget(ModuleEditorKit::text(tr("Phone number"), 13, true, panel()));
+    _phone = new QLineEdit(user && user->ph ? *user->ph : QString(), panel());
+    _phone->setObjectName(QStringLiteral("sim-user-phone-field"));
+    _phone->setLayoutDirection(Qt::LeftToRight);
+    _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    lay->addWidget(_phone);
+    _error = ModuleEditorKit::fieldError(QStringLiteral("sim-user-phone-error"), panel());
+    lay->addWidget(_error);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch(1);
+    _cancel = DialogKit::button(tr("Cancel"), DialogKit::ButtonKind::text, {}, panel());
+    _confirm =
+        DialogKit::button(tr("Confirm"), DialogKit::ButtonKind::filled, QStringLiteral("check"), panel());
+    row->addWidget(_cancel);
+    row->addWidget(_confirm);
+    lay->addSpacing(6);
+    lay->addLayout(row);
+
+    connect(_cancel, &QPushButton::clicked, this, &SimUserDialog::dismiss);
+    connect(_confirm, &QPushButton::clicked, this, &SimUserDialog::submit);
+    connect(_name, &QLineEdit::returnPressed, _phone, [this] { _phone->setFocus(); });
+    connect(_phone, &QLineEdit::returnPressed, this, &SimUserDialog::submit);
+}
+
+QWidget* SimUserDialog::initialFocus() const { return _name; }
+
+void SimUserDialog::submit() {
+    const QString phone = _phone->text().trimmed();
+    if (!LocalSettingsEdit::hasAsciiDigit(phone)) {
+        ModuleEditorKit::setFieldError(_error, _phone, tr("Please enter your phone number"));
+        return;
+    }
+    SimUserM user;
+    user.ph = phone;
+    const QString name = _name->text().trimmed();
+    if (!name.isEmpty()) user.n = name;
+    *_result = user;
+    finish();
+}
+
+QCoro::Task<std::optional<SimUserM>> SimUserDialog::ask(std::optional<SimUserM> user) {
+    QWidget* host = NavContext::host();
+    if (!host) co_return std::nullopt;
+    auto* d = new SimUserDialog(host, user);
+    co_return co_await runOverlay<SimUserM>(d, d->result());
+}

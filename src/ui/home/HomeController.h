@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <functional>
+
+#include "daos/AppState.h"
+#include "daos/HomeLocationsPrefs.h"
+
+// What the home page reads besides the module list: whether the first list was built, the home
+// mode, the section variant and the account's location preferences. It starts the module link and
+// the first list build, and re-reads its values on every refresh signal.
+class HomeController final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HomeController)
+
+public:
+    // `rebuild` redraws the page; it runs only while the controller lives.
+    HomeController(std::function<void()> rebuild, QObject* parent = nullptr);
+    ~HomeController() override;
+
+    bool modulesLoaded() const { return _modulesLoaded; }
+    HomeUiMode homeMode() const { return _homeMode; }
+    bool sectionRedesign() const { return _sectionRedesign; }
+    const HomeLocationsPrefs& prefs() const { return _prefs; }
+
+    // Reads the app state and the location preferences, starts the module link and builds the
+    // first list.
+    QCoro::Task<void> init();
+    QCoro::Task<void> loadAppState();
+    void refresh();
+
+private:
+    std::function<void()> _rebuild;
+    bool _modulesLoaded = false;
+    HomeUiMode _homeMode = HomeUiMode::classic;
+    bool _sectionRedesign = false;
+    HomeLocationsPrefs _prefs;
+};

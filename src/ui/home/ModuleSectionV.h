@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class ModuleVM;
+class QLabel;
+class QMenu;
+class QTimer;
+class DeviceLinkStatus;
+
+// The header of a module section: a tap opens the module, a long press (right click,
+// press-and-hold, the menu key) opens the section menu.
+class ModuleSectionHeader final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ModuleSectionHeader)
+
+public:
+    static constexpr int kHoldMs = 500;
+    explicit ModuleSectionHeader(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void tapped();
+    void longPressed();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    QTimer* _hold;
+    bool _held = false;
+};
+
+// One module on the home page: its name and link strip, its security selector, sensors and
+// ungrouped outputs, and a banner when its firmware must be updated.
+class ModuleSectionV final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ModuleSectionV)
+
+public:
+    using Module = std::shared_ptr<const ModuleVM>;
+    enum class MenuEntry { settings, locations, hide, remove };
+
+    ModuleSectionV(Module module, bool redesigned, QWidget* parent = nullptr);
+
+    const Module& module() const { return _module; }
+    QLabel* nameLabel() const { return _name; }
+    ModuleSectionHeader* header() const { return _header; }
+    int outputColumns() const { return _cols; }
+    QWidget* updateBanner() const { return _banner; }
+
+    // The screen position of the most recent press on any section header.
+    static std::optional<QPoint> tapPos() { return _tapPos; }
+    static void setTapPos(std::optional<QPoint> pos) { _tapPos = pos; }
+    // The section menu: its entries in order; opens at the last press, else at the header's centre.
+    QMenu* buildMenu();
+    void runMenuEntry(MenuEntry entry);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    void openMenu();
+    void layoutGrids(int width);
+
+    Module _module;
+    ModuleSectionHeader* _header;
+    QLabel* _name;
+    DeviceLinkStatus* _link = nullptr;
+    QWidget* _sensors = nullptr;
+    QWidget* _outputs = nullptr;
+    QWidget* _banner = nullptr;
+    int _cols = 2;
+    static inline std::optional<QPoint> _tapPos;
+};

@@ -1,0 +1,85 @@
+#include "modsettings/MQTTEV.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "models/LConfigM.h"
+#include "utils/Async.h"
+#include "wids/AppCard.h"
+#include "wids/AppNavigator.h"
+#include "wids/CScaffold.h"
+#include "wids/FormFields.h"
+#include "wids/UtilsUi.h"
+#include "wids/WSection.h"
+
+MQTTEV::MQTTEV(const LConfigM& config, Save save, QWidget* parent)
+    : QWidget(parent), _lconfig(std::make_unique<LConfigM>(config.copyWith())), _save(std::move(save)) {
+    setObjectName(QStringLiteral("MQTTEV"));
+    auto* form = new QWidget;
+    form->setLayoutDirection(Qt::LeftToRight);
+    auto* col = new QVBoxLayout(form);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->setSpacing(0);
+
+    WToggle::Args enabled;
+    enabled.initialValue = _lconfig->mqe == 1;
+    enabled.title = tr("Enabled");
+    enabled.onChanged = [this](bool on) { _lconfig->mqe = on ? 1 : 0; };
+    _enabled = new WToggle(QStringLiteral("mqe"), enabled);
+
+    // Fields store what is typed, untrimmed; a field never edited keeps the value as read.
+    auto field = [](const char* name, const QString& label, const std::optional<QString>& initial,
+                    bool obscure, std::function<void(const QString&)> onChanged) {
+        WCustomTextFormField::Args a;
+        a.initialValue = initial.value_or(QString());
+        a.labelText = label + QLatin1Char(':');
+        a.textDirection = Qt::LeftToRight;
+        a.obscureText = obscure;
+        a.onChanged = std::move(onChanged);
+        return new WCustomTextFormField(QString::fromLatin1(name), a);
+    };
+    _server =
+        field("mqs", tr("Server"), _lconfig->mqs, false, [this](const QString& t) { _lconfig->mqs = t; });
+    _user = field("mqu", tr("User"), _lconfig->mqu, false, [this](const QString& t) { _lconfig->mqu = t; });
+    _password =
+        field("mqp", tr("Password"), _lconfig->mqp, true, [this](const QString& t) { _lconfig->mqp = t; });
+    col->addWidget(new WSection(QString(), {_enabled, _server, _user, _password}, Qt::LeftToRight));
+    col->addSpacing(32);
+    _saveButton = new CEButton(tr("Save"), [this] { spawn(_on_submit()); });
+    col->addWidget(_saveButton);
+    _progress = Utils::circularProgress();
+    _progress->setFixedSize(32, 32);
+    _progress->hide();
+    col->addWidget(_progress, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(form);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(new CScaffold(new CAppBar2(tr("MQTT settings")), scroll));
+}
+
+MQTTEV::~MQTTEV() = default;
+
+void MQTTEV::setBusy(bool busy) {
+    _busy = busy;
+    _saveButton->setVisible(!busy);
+    _progress->setVisible(busy);
+}
+
+QCoro::Task<void> MQTTEV::_on_submit() {
+    if (_busy || !_save) co_return;
+    setBusy(true);
+    QPointer<MQTTEV> self(this);
+    QCoro::Task<bool> saving = _save(*_lconfig);
+    const bool saved = co_await std::move(saving);
+    if (!self) co_return;
+    self->setBusy(false);
+    if (!saved) co_return;
+    if (AppNavigator* nav = AppNavigator::of(self); nav && nav->top() == self) nav->pop();
+}

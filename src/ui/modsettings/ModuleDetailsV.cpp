@@ -1,0 +1,343 @@
+#include "modsettings/ModuleDetailsV.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "cards/DeviceLinkStatus.h"
+#include "cards/WLastUpdate.h"
+#include "home/ModuleListModel.h"
+#include "link/RestService.h"
+#include "link/WsHub.h"
+#include "models/LConfigM.h"
+#include "models/ModuleType.h"
+#include "modsettings/SubModuleRows.h"
+#include "module/ModuleDetailsV2.h"
+#include "module/ModuleKit.h"
+#include "ports/Dialogs.h"
+#include "ports/ScreenRegistry.h"
+#include "registry/Registry.h"
+#include "shell/AppNotice.h"
+#include "shell/RefreshNotifier.h"
+#include "utils/Async.h"
+#include "utils/CIcon.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+#include "wids/CScaffold.h"
+#include "wids/Glyph.h"
+#include "wids/IconService.h"
+#include "wids/WSection.h"
+
+using namespace module_classic;
+
+namespace {
+
+constexpr std::chrono::milliseconds kLocalSettingsLimit{5000};
+
+QString localRequiredText() {
+    return ModuleDetailsV::tr("To change this setting, connect to the device local Wi‑Fi");
+}
+
+struct RowLook {
+    const char* glyph;
+    QString label;
+};
+
+RowLook rowLook(Row row) {
+    switch (row) {
+        case Row::generalSettings:
+            return {"settings", ModuleDetailsV::tr("General settings")};
+        case Row::networkSettings:
+            return {"wifi", ModuleDetailsV::tr("Network settings")};
+        case Row::internetConnection:
+            return {"cloud", ModuleDetailsV::tr("Internet connection")};
+        case Row::setTime:
+            return {"timer", ModuleDetailsV::tr("Set time")};
+        case Row::rfSignals:
+            return {"sensors", ModuleDetailsV::tr("RF Signals")};
+        case Row::zones:
+            return {"directions_run", ModuleDetailsV::tr("Zones & Keyfobs")};
+        case Row::securitySettings:
+            return {"shield", ModuleDetailsV::tr("Security settings")};
+        case Row::notifications:
+            return {"notifications", ModuleDetailsV::tr("Notifications")};
+        case Row::sharing:
+            return {"share", ModuleDetailsV::tr("Sharing")};
+        case Row::modbus:
+            return {"power", ModuleDetailsV::tr("Modbus server")};
+        case Row::deviceInfo:
+            break;
+    }
+    return {"info", ModuleDetailsV::tr("Device info")};
+}
+
+ScreenArgs midArgs(const ModuleVM& m, const QString& title) {
+    return ScreenArgs{title, {{QStringLiteral("mid"), m.mid}}};
+}
+
+QWidget* valueRow(int iconCode, const QString& title, const QString& value, const char* name) {
+    IconArgs args;
+    args.size = 36;
+    args.color = QColor(0x38, 0x8E, 0x3C);
+    auto* valueLabel = module_kit::plainLabel(value, 15, QFont::DemiBold, QColor(0, 0, 0, 222));
+    valueLabel->setObjectName(QStringLiteral("row-value"));
+    valueLabel->setLayoutDirection(Qt::LeftToRight);
+    auto* row = new SubModuduleBaseV(IconService::getIcon(CIcon::fromInt(iconCode), args),
+                                     module_kit::plainLabel(title, 15, QFont::Medium, QColor(0, 0, 0, 222)),
+                                     nullptr, valueLabel);
+    row->setObjectName(QString::fromLatin1(name));
+    return row;
+}
+
+QWidget* tile(const QString& glyph, const QString& text, std::function<void()> onTap) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(QStringLiteral("classic-tile"));
+    b->setMinimumHeight(48);
+    b->setProperty("glyph", glyph);
+    QObject::connect(b, &QPushButton::clicked, b, std::move(onTap));
+    return b;
+}
+
+}  // namespace
+
+ModuleDetailsV::ModuleDetailsV(ModuleVmPtr module, std::function<void()> settingsAction, QWidget* parent)
+    : QWidget(parent), _module(std::move(module)), _settingsAction(std::move(settingsAction)) {
+    setObjectName(QStringLiteral("ModuleDetailsV"));
+    _scroll = new QScrollArea;
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QString title = _module->name && !_module->name->isEmpty() ? *_module->name : tr("Module");
+    auto* scaffold = new CScaffold(new CAppBar2(title), _scroll);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(scaffold);
+    RefreshNotifier::listen(this, [this](PageToRefresh) { spawn(_init()); });
+    rebuild();
+    spawn(_init());
+}
+
+QCoro::Task<void> ModuleDetailsV::_init() {
+    // Runs are numbered; a run that a newer one overtook drops its result.
+    const int run = ++_run;
+    QPointer<ModuleDetailsV> self(this);
+    const QString mid = _module->mid;
+    QCoro::Task<ModuleVmList> building = ModuleListModel::calc_modulevms_v0();
+    const ModuleVmList list = co_await std::move(building);
+    if (!self || run != self->_run) co_return;
+    for (const ModuleVmPtr& m : list)
+        if (m && m->mid == mid && m->api_version == 0) {
+            self->_module = m;
+            self->rebuild();
+            co_return;
+        }
+    ModuleDetailsV2::returnToFirstRoute(self);
+}
+
+QCoro::Task<bool> ModuleDetailsV::_has_local_connection() {
+    if (_module->local_status == WSReconnectStatus::connected) co_return true;
+    QCoro::Task<void> shown = dInfo(localRequiredText());
+    co_await std::move(shown);
+    co_return false;
+}
+
+QPushButton* ModuleDetailsV::settingsRow(Row row) const {
+    for (const auto& [id, button] : _rows)
+        if (id == row) return button;
+    return nullptr;
+}
+
+void ModuleDetailsV::rebuild() {
+    if (QWidget* old = _scroll->takeWidget()) old->deleteLater();
+    _rows.clear();
+    _body = new QWidget;
+    _body->setObjectName(QStringLiteral("classic-body"));
+    auto* col = new QVBoxLayout(_body);
+    col->setContentsMargins(16, 8, 16, 16);
+    col->setSpacing(8);
+
+    auto* status = new QWidget;
+    status->setLayoutDirection(Qt::LeftToRight);
+    auto* statusRow = new QHBoxLayout(status);
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->addWidget(new DeviceLinkStatus(_module));
+    statusRow->addStretch(1);
+    QFont caption = module_kit::font(14);
+    statusRow->addWidget(new WLastUpdate(_module, caption));
+    col->addWidget(status);
+
+    if (const std::optional<QString> distance = reservoirPrompt(*_module)) {
+        auto* d = module_kit::plainLabel(*distance, 32, QFont::Normal, module_kit::onSurface());
+        d->setObjectName(QStringLiteral("reservoir-distance"));
+        d->setLayoutDirection(Qt::LeftToRight);
+        d->setAlignment(Qt::AlignCenter);
+        col->addWidget(d);
+        auto* hint = module_kit::plainLabel(tr("Please enter reservoir specifications"), 14, QFont::Normal,
+                                            module_kit::onSurfaceVariant());
+        hint->setAlignment(Qt::AlignCenter);
+        col->addWidget(hint);
+    }
+    if (_module->douts)
+        for (const ModuleDOut& o : *_module->douts)
+            if (o.hd != 1) col->addWidget(new SubModuleSwitchV(_module, o));
+    for (const ModuleDIn& in : _module->dins) col->addWidget(new SubModuleInputV(_module, in));
+    if (_module->temperature)
+        col->addWidget(
+            valueRow(80, tr("Temperature"), temperatureText(*_module->temperature), "temperature-row"));
+    if (_module->humidity)
+        col->addWidget(valueRow(81, tr("Humidity"), humidityText(*_module->humidity), "humidity-row"));
+
+    const ModuleVmPtr module = _module;
+    if (showsSchedules(*_module))
+        col->addWidget(tile(QStringLiteral("date_range"), tr("Schedules"), [module] {
+            openScreen(QStringLiteral("SchedHomeV"), midArgs(*module, QString()));
+        }));
+    if (showsIfThen(*_module))
+        col->addWidget(tile(QStringLiteral("account_tree"), tr("If-Then"), [module] {
+            openScreen(QStringLiteral("IFTTHomeV"), midArgs(*module, QString()));
+        }));
+    col->addWidget(buildSettings());
+    col->addStretch(1);
+    _scroll->setWidget(_body);
+}
+
+QWidget* ModuleDetailsV::buildSettings() {
+    std::vector<QWidget*> children;
+    const bool linked = _module->local_status == WSReconnectStatus::connected;
+    for (const RowSpec& spec : settingsRows(*_module)) {
+        const RowLook look = rowLook(spec.row);
+        auto* b = new QPushButton(look.label);
+        b->setObjectName(QStringLiteral("classic-setting"));
+        b->setFlat(true);
+        b->setStyleSheet(module_kit::appIsRtl() ? QStringLiteral("text-align:right;padding:10px 16px")
+                                                : QStringLiteral("text-align:left;padding:10px 16px"));
+        b->setEnabled(!spec.needsLink || linked);
+        const Row id = spec.row;
+        connect(b, &QPushButton::clicked, this, [this, id] { spawn(runRow(id)); });
+        _rows.emplace_back(id, b);
+        children.push_back(b);
+    }
+    return new WSection(tr("Settings"), children);
+}
+
+QCoro::Task<void> ModuleDetailsV::runRow(Row id) {
+    const ModuleVmPtr module = _module;
+    const RowLook look = rowLook(id);
+    const bool needsLink = id == Row::generalSettings || id == Row::networkSettings ||
+                           id == Row::internetConnection || id == Row::setTime || id == Row::rfSignals ||
+                           id == Row::zones || id == Row::modbus;
+    if (needsLink) {
+        QCoro::Task<bool> check = _has_local_connection();
+        const bool ok = co_await std::move(check);
+        if (!ok) co_return;
+    }
+    switch (id) {
+        case Row::generalSettings:
+            if (_settingsAction) _settingsAction();
+            co_return;
+        case Row::networkSettings: {
+            QCoro::Task<void> t = _onNetworkSettings();
+            co_await std::move(t);
+            co_return;
+        }
+        case Row::setTime: {
+            QCoro::Task<void> t = _onSetTime();
+            co_await std::move(t);
+            co_return;
+        }
+        case Row::internetConnection:
+            openScreen(QStringLiteral("CloudSettingsV"), midArgs(*module, look.label));
+            co_return;
+        case Row::rfSignals:
+            openScreen(QStringLiteral("RFSignalsV"), midArgs(*module, look.label));
+            co_return;
+        case Row::zones:
+            openScreen(QStringLiteral("RFSensorsV"), midArgs(*module, look.label));
+            co_return;
+        case Row::securitySettings:
+            openScreen(QStringLiteral("SSSettingsV"), midArgs(*module, look.label));
+            co_return;
+        case Row::notifications:
+            openScreen(QStringLiteral("NotificationSettingsV"), midArgs(*module, look.label));
+            co_return;
+        case Row::modbus:
+            openScreen(QStringLiteral("ModbusSettingsV"), midArgs(*module, look.label));
+            co_return;
+        case Row::deviceInfo:
+            openScreen(QStringLiteral("ModuleInfoV"), midArgs(*module, look.label));
+            co_return;
+        case Row::sharing:
+            if (module->isCloudAccessEnabled()) {
+                openScreen(QStringLiteral("ShareWithV"), midArgs(*module, look.label));
+            } else {
+                QCoro::Task<void> shown =
+                    dInfo(tr("This device is not connected to the internet. First go to Internet Connection "
+                             "settings."));
+                co_await std::move(shown);
+            }
+            co_return;
+    }
+}
+
+QCoro::Task<void> ModuleDetailsV::_onNetworkSettings() {
+    const ModuleVmPtr module = _module;
+    bool failed = false;
+    try {
+        auto* hub = Registry::I().tryGet<WsHub>();
+        if (!hub) throw std::runtime_error("no module-link hub");
+        const QString ip = hub->requireVerifiedLocalIp(module->mid);
+        auto read = std::make_shared<std::optional<LConfigM>>();
+        auto rest = std::make_shared<RestService>(ip, module->mid, module->name.value_or(QString()));
+        QCoro::Task<void> bounded = awaitWithin(
+            [rest, read]() -> QCoro::Task<void> {
+                QCoro::Task<LConfigM> t = rest->jrpc_lconfig_get();
+                *read = co_await std::move(t);
+            },
+            kLocalSettingsLimit, QStringLiteral("lconfig.get"));
+        co_await std::move(bounded);
+        if (!*read) co_return;
+        ScreenArgs args{tr("Network settings"),
+                        {{QStringLiteral("ip"), hub->requireVerifiedLocalIp(module->mid)},
+                         {QStringLiteral("lconfig"), json::dumpText((*read)->toMap())},
+                         {QStringLiteral("scanSupported"), module->supportsWifiNetworkScan()},
+                         {QStringLiteral("mid"), module->mid},
+                         {QStringLiteral("name"), module->name.value_or(QString())}}};
+        openScreen(QStringLiteral("ModuleNetworkSettingsV"), args);
+    } catch (const std::exception& e) {
+        LogA::w(QStringLiteral("[ModuleDetailsV] network settings read failed: %1")
+                    .arg(QString::fromUtf8(e.what())));
+        failed = true;
+    }
+    if (failed) {
+        QCoro::Task<void> shown = dInfo(tr("Local connection required"));
+        co_await std::move(shown);
+    }
+}
+
+QCoro::Task<void> ModuleDetailsV::_onSetTime() {
+    const ModuleVmPtr module = _module;
+    QCoro::Task<std::optional<bool>> asking = dConfirmation(tr("Set device time using phone time?"));
+    const std::optional<bool> answer = co_await std::move(asking);
+    if (answer != true) co_return;
+    bool failed = false;
+    try {
+        auto* hub = Registry::I().tryGet<WsHub>();
+        if (!hub) throw std::runtime_error("no module-link hub");
+        RestService rest(hub->requireVerifiedLocalIp(module->mid), module->mid,
+                         module->name.value_or(QString()));
+        QCoro::Task<void> sending = rest.jrpc_time_set();
+        co_await std::move(sending);
+    } catch (const std::exception& e) {
+        LogA::w(QStringLiteral("[ModuleDetailsV] set time failed: %1").arg(QString::fromUtf8(e.what())));
+        failed = true;
+    }
+    if (failed) {
+        QCoro::Task<void> shown = dInfo(tr("Failed to set time"));
+        co_await std::move(shown);
+        co_return;
+    }
+    AppNotice::info(tr("Device time set"), 2000);
+}

@@ -1,0 +1,540 @@
+#include "modsettings/ModuleInfoV.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "cards/TransportGlyph.h"
+#include "commands/CommunicationService.h"
+#include "handlers/Handlers.h"
+#include "home/ModuleListModel.h"
+#include "link/JRPC.h"
+#include "link/LocalLinkState.h"
+#include "link/WsHub.h"
+#include "models/ModuleSettingsLogic.h"
+#include "modsettings/FlowBox.h"
+#include "modsettings/ModuleIdentityCard.h"
+#include "module/ModuleKit.h"
+#include "ports/Dialogs.h"
+#include "registry/Registry.h"
+#include "shell/AppNotice.h"
+#include "shell/PackageInfo.h"
+#include "shell/RefreshNotifier.h"
+#include "utils/Async.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+#include "utils/NetworkValidators.h"
+#include "wids/CScaffold.h"
+#include "wids/Glyph.h"
+#include "wids/TapArea.h"
+
+using namespace module_settings;
+
+namespace {
+
+class InfoCard final : public QFrame {
+public:
+    InfoCard() { setObjectName(QStringLiteral("info-card")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(module_kit::withAlpha(module_kit::outlineVariant(), 0.6), 1));
+        p.setBrush(module_kit::surface());
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    }
+};
+
+// A rounded pill of a state: active in its colour, else neutral.
+class Pill final : public QFrame {
+public:
+    Pill(const QColor& color, const QString& glyph, const QString& text, bool active)
+        : _color(active ? color : module_kit::onSurfaceVariant()), _active(active) {
+        setObjectName(QStringLiteral("status-pill"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 4, 10, 4);
+        row->setSpacing(5);
+        row->addWidget(new Glyph(glyph, 13, _color));
+        _label = module_kit::plainLabel(text, 12, active ? QFont::DemiBold : QFont::Medium, _color);
+        row->addWidget(_label);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QString text() const { return _label->text(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (_active) {
+            p.setPen(QPen(module_kit::withAlpha(_color, 0.35), 0.8));
+            p.setBrush(module_kit::withAlpha(_color, 0.10));
+        } else {
+            p.setPen(QPen(module_kit::withAlpha(module_kit::outlineVariant(), 0.3), 0.8));
+            p.setBrush(module_kit::withAlpha(module_kit::surfaceHighest(), 0.5));
+        }
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4), 8, 8);
+    }
+
+private:
+    QColor _color;
+    bool _active;
+    QLabel* _label;
+};
+
+QString pillText(const QString& title, const QString& subtitle) {
+    return subtitle.isEmpty() ? title : title + QStringLiteral(" · ") + subtitle;
+}
+
+QWidget* sectionHeader(const QString& glyph, const QString& title) {
+    auto* w = new QWidget;
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 8);
+    row->setSpacing(6);
+    row->addWidget(new Glyph(glyph, 16, module_kit::onSurfaceVariant()));
+    row->addWidget(module_kit::plainLabel(title, 14, QFont::Bold, module_kit::onSurfaceVariant()), 1);
+    return w;
+}
+
+// A wrapping row of pills, 6 px apart both ways.
+QWidget* pillRow(const std::vector<QWidget*>& pills, int spacing = 6) {
+    auto* w = new QWidget;
+    auto* flow = new FlowBox(spacing, 6, w);
+    for (QWidget* p : pills) flow->addWidget(p);
+    return w;
+}
+
+}  // namespace
+
+ModuleInfoV::ModuleInfoV(ModuleVmPtr module, QWidget* parent) : QWidget(parent), _module(std::move(module)) {
+    setObjectName(QStringLiteral("ModuleInfoV"));
+    _refresh = new GlyphButton(QStringLiteral("refresh"), tr("Refresh (long-press for live)"));
+    _refresh->setObjectName(QStringLiteral("info-refresh"));
+    _refresh->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(_refresh, &QAbstractButton::clicked, this, [this] { sendStatus(); });
+    connect(_refresh, &QWidget::customContextMenuRequested, this, [this] { _toggleLive(); });
+    auto* share = new GlyphButton(QStringLiteral("share"), tr("Share"));
+    share->setObjectName(QStringLiteral("info-share"));
+    connect(share, &QAbstractButton::clicked, this, [this] { _shareInfo(); });
+    _liveChip = new QWidget;
+    _liveChip->setObjectName(QStringLiteral("live-chip"));
+    auto* liveRow = new QHBoxLayout(_liveChip);
+    liveRow->setContentsMargins(8, 2, 8, 2);
+    liveRow->addWidget(module_kit::plainLabel(QStringLiteral("\u25CF ") + tr("LIVE"), 12, QFont::Bold,
+                                              module_kit::primary()));
+    _liveChip->hide();
+
+    _scroll = new QScrollArea;
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(_scroll, 1);
+    auto* footer = module_kit::plainLabel(QStringLiteral("APP: ") + PackageInfo::current().versionString(),
+                                          11, QFont::Normal, module_kit::onSurfaceVariant());
+    footer->setAlignment(Qt::AlignCenter);
+    col->addWidget(footer);
+    auto* scaffold = new CScaffold(new CAppBar2(tr("Device info"), {_liveChip, _refresh, share}), content);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(scaffold);
+
+    RefreshNotifier::listen(this, [this](PageToRefresh) { _init(); });
+    if (auto* hub = Registry::I().tryGet<WsHub>()) {
+        connect(hub, &WsHub::backendStatusChanged, this, [this] { rebuild(); });
+        if (auto* rev = hub->localConnectivityRevisionFor(_module->mid))
+            connect(rev, &ConnectivityRevision::changed, this, [this] { rebuild(); });
+    }
+    rebuild();
+    _init();
+}
+
+ModuleInfoV::~ModuleInfoV() = default;
+
+bool ModuleInfoV::isLive() const { return _live && _live->isActive(); }
+bool ModuleInfoV::holdActive() const { return _hold && _hold->isActive(); }
+
+void ModuleInfoV::_init() {
+    QPointer<ModuleInfoV> self(this);
+    const QString mid = _module->mid;
+    spawn([](QPointer<ModuleInfoV> self, QString mid) -> QCoro::Task<void> {
+        QCoro::Task<ModuleVmList> building = ModuleListModel::calc_modulevms_v0();
+        const ModuleVmList list = co_await std::move(building);
+        if (!self) co_return;
+        for (const ModuleVmPtr& m : list)
+            if (m && m->mid == mid) {
+                self->_module = m;
+                self->rebuild();
+                co_return;
+            }
+    }(self, mid));
+}
+
+void ModuleInfoV::sendStatus() {
+    // A request still outstanding makes the next tick wait its turn, so replies neither pile up nor
+    // land out of order.
+    if (_statusOutstanding) return;
+    _statusOutstanding = true;
+    QPointer<ModuleInfoV> self(this);
+    spawn([](QPointer<ModuleInfoV> self, ModuleVmPtr module) -> QCoro::Task<void> {
+        QCoro::Task<bool> asking = Handlers::status_get(module);
+        co_await std::move(asking);
+        if (self) self->_statusOutstanding = false;
+    }(self, _module));
+}
+
+void ModuleInfoV::_toggleLive() {
+    if (isLive()) {
+        _live.reset();
+    } else {
+        _live = std::make_unique<QTimer>();
+        _live->setInterval(kLiveMs);
+        connect(_live.get(), &QTimer::timeout, this, [this] { sendStatus(); });
+        _live->start();
+    }
+    _liveChip->setVisible(isLive());
+    _refresh->setGlyph(isLive() ? QStringLiteral("sync") : QStringLiteral("refresh"));
+    _refresh->setColor(isLive() ? std::optional<QColor>(module_kit::primary()) : std::nullopt);
+    _refresh->setToolTip(isLive() ? tr("Stop live updates") : tr("Refresh (long-press for live)"));
+}
+
+QString ModuleInfoV::_shareText() const {
+    const LinkFacts facts = LinkFacts::of(*_module);
+    const QString local = facts.directConnected ? tr("connected") : tr("disconnected");
+    return shareText(*_module, local, facts.remotePresence, PackageInfo::current().versionString());
+}
+
+void ModuleInfoV::_shareInfo() {
+    QApplication::clipboard()->setText(_shareText());
+    AppNotice::info(tr("Device info copied"), 3000);
+}
+
+void ModuleInfoV::_copy(const QString& label, const QString& value) {
+    QApplication::clipboard()->setText(value);
+    AppNotice::info(tr("%1 copied").arg(label), 3000);
+}
+
+void ModuleInfoV::_startRebootHold() {
+    _hold = std::make_unique<QTimer>();
+    _hold->setSingleShot(true);
+    _hold->setInterval(kRebootHoldMs);
+    connect(_hold.get(), &QTimer::timeout, this, [this] {
+        _hold.release()->deleteLater();
+        spawn(_confirmReboot());
+    });
+    _hold->start();
+}
+
+void ModuleInfoV::_cancelRebootHold() { _hold.reset(); }
+
+QCoro::Task<void> ModuleInfoV::_confirmReboot() {
+    const ModuleVmPtr module = _module;
+    ConfirmArgs args;
+    args.title = tr("Reboot device");
+    args.icon = QStringLiteral("restart_alt");
+    args.destructive = true;
+    args.confirmLabel = tr("Reboot");
+    args.cancelLabel = tr("Cancel");
+    QCoro::Task<std::optional<bool>> asking = dConfirmation(tr("Reboot this device now?"), args);
+    const std::optional<bool> answer = co_await std::move(asking);
+    if (answer != true) co_return;
+    try {
+        if (module->api_version == 1) {
+            const bool local = module->local_status == WSReconnectStatus::connected;
+            SendOptions options;
+            options.mid = module->mid;
+            QCoro::Task<std::optional<Json>> sending =
+                CommunicationService::send_v2(JRPC::reboot(), local, module->isCloudAccessEnabled(),
+                                              local ? module->ip : std::nullopt, options);
+            co_await std::move(sending);
+        } else {
+            CommunicationService service(module);
+            QCoro::Task<void> sending = service.send_old(JRPC::reboot());
+            co_await std::move(sending);
+        }
+    } catch (const std::exception& e) {
+        LogA::w(QStringLiteral("[ModuleInfoV] reboot failed: %1").arg(QString::fromUtf8(e.what())));
+        AppNotice::error(tr("Error sending data"), 3000);
+    }
+}
+
+bool ModuleInfoV::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == _resetRow) {
+        if (e->type() == QEvent::MouseButtonPress)
+            _startRebootHold();
+        else if (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::Leave)
+            _cancelRebootHold();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void ModuleInfoV::rebuild() {
+    _resetRow = nullptr;
+    _cancelRebootHold();
+    if (QWidget* old = _scroll->takeWidget()) old->deleteLater();
+    _body = new QWidget;
+    _body->setObjectName(QStringLiteral("info-body"));
+    auto* col = new QVBoxLayout(_body);
+    col->setContentsMargins(16, 12, 16, 16);
+    col->setSpacing(10);
+    col->addWidget(buildIdentity());
+    if (QWidget* a = buildAlerts()) col->addWidget(a);
+    col->addWidget(buildConnectivityCard());
+    if (_module->hasSimHardware()) col->addWidget(buildCellularCard());
+    col->addWidget(buildSystemCard());
+    col->addStretch(1);
+    _scroll->setWidget(_body);
+}
+
+QWidget* ModuleInfoV::buildIdentity() {
+    const QString mid = _module->mid;
+    return new ModuleIdentityCard(*_module, LinkFacts::of(*_module),
+                                  [this, mid] { _copy(QStringLiteral("S/N"), mid); });
+}
+
+QWidget* ModuleInfoV::buildAlerts() {
+    const std::vector<Alert> raised = alerts(*_module);
+    if (raised.empty()) return nullptr;
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("alerts-banner"));
+    card->setStyleSheet(
+        QStringLiteral("#alerts-banner{background:%1;border-radius:14px}")
+            .arg(module_kit::withAlpha(module_kit::errorContainer(), 0.18).name(QColor::HexArgb)));
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(14, 10, 14, 10);
+    col->setSpacing(6);
+    for (Alert a : raised) {
+        QColor color = module_kit::error();
+        QString glyph, text;
+        switch (a) {
+            case Alert::fatalError:
+                glyph = QStringLiteral("error_outline");
+                text = QStringLiteral("Fatal error reported");
+                break;
+            case Alert::storageError:
+                glyph = QStringLiteral("sd_card_alert");
+                text = QStringLiteral("Storage error");
+                break;
+            case Alert::firmwareUpdateError:
+                glyph = QStringLiteral("system_update");
+                text = QStringLiteral("Firmware update error");
+                break;
+            case Alert::lowMemory:
+                glyph = QStringLiteral("memory");
+                text = QStringLiteral("Low memory");
+                color = modsettings_ui::tertiary();
+                break;
+        }
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(new Glyph(glyph, 18, color));
+        auto* label = module_kit::plainLabel(text, 13, QFont::DemiBold, color);
+        label->setObjectName(QStringLiteral("alert-text"));
+        row->addWidget(label, 1);
+        col->addLayout(row);
+    }
+    return card;
+}
+
+namespace {
+
+struct InfoRowSpec {
+    QString label;
+    QString value;
+    bool copy = false;
+    std::optional<QColor> color;
+};
+
+}  // namespace
+
+static QWidget* infoRow(const InfoRowSpec& spec, bool last, std::function<void()> onTap) {
+    QWidget* w = onTap ? new TapArea(std::move(onTap)) : new QWidget;
+    w->setObjectName(QStringLiteral("info-row"));
+    w->setProperty("label", spec.label);
+    w->setProperty("value", spec.value);
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 8, 0, 8);
+    row->addWidget(module_kit::plainLabel(spec.label, 13, QFont::Normal, module_kit::onSurfaceVariant()), 2);
+    auto* value =
+        module_kit::plainLabel(spec.value, 13, QFont::DemiBold, spec.color.value_or(module_kit::onSurface()));
+    value->setLayoutDirection(Qt::LeftToRight);
+    value->setAlignment(module_kit::appIsRtl() ? Qt::AlignLeft | Qt::AlignVCenter
+                                               : Qt::AlignRight | Qt::AlignVCenter);
+    value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(value, 3);
+    if (spec.copy) {
+        row->addSpacing(6);
+        row->addWidget(new Glyph(QStringLiteral("content_copy"), 14, module_kit::onSurfaceVariant()));
+    }
+    col->addLayout(row);
+    if (!last) {
+        auto* line = new QFrame;
+        line->setFixedHeight(1);
+        line->setStyleSheet(
+            QStringLiteral("background:%1")
+                .arg(module_kit::withAlpha(module_kit::outlineVariant(), 0.3).name(QColor::HexArgb)));
+        col->addWidget(line);
+    }
+    if (spec.copy) w->setCursor(Qt::PointingHandCursor);
+    return w;
+}
+
+QWidget* ModuleInfoV::buildConnectivityCard() {
+    const LinkFacts facts = LinkFacts::of(*_module);
+    auto* card = new InfoCard;
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(14, 12, 14, 8);
+    col->setSpacing(0);
+    col->addWidget(sectionHeader(QStringLiteral("lan"), tr("Connectivity")));
+    std::vector<QWidget*> pills;
+    const QString wifi = QStringLiteral("Wi‑Fi");
+    switch (wifiPill(*_module, facts.directConnected)) {
+        case WifiPill::legacyConflict:
+            pills.push_back(new Pill(
+                module_kit::onSurfaceVariant(), QStringLiteral("wifi"),
+                pillText(wifi,
+                         tr("Local connection active; this older firmware may report Wi-Fi incorrectly")),
+                false));
+            break;
+        case WifiPill::connected:
+            pills.push_back(
+                new Pill(module_kit::primary(), QStringLiteral("wifi"),
+                         pillText(wifi, QStringLiteral("Connected · %1%")
+                                            .arg(wifiPercent(static_cast<int>(_module->rssi.value_or(0))))),
+                         true));
+            break;
+        case WifiPill::notConnected:
+            pills.push_back(new Pill(modsettings_ui::tertiary(), QStringLiteral("wifi"),
+                                     pillText(wifi, QStringLiteral("Not connected")), true));
+            break;
+        case WifiPill::notConfigured:
+            pills.push_back(new Pill(module_kit::onSurfaceVariant(), QStringLiteral("wifi"),
+                                     pillText(wifi, QStringLiteral("Not configured")), false));
+            break;
+    }
+    const QString internetSub = facts.remotePresence == CloudPresence::connected ? tr("connected")
+                                : facts.remotePresence == CloudPresence::disconnected
+                                    ? tr("disconnected")
+                                    : tr("Not known right now");
+    pills.push_back(new Pill(module_kit::primary(), QStringLiteral("cloud"),
+                             pillText(tr("Internet"), internetSub),
+                             facts.remotePresence == CloudPresence::connected));
+    pills.push_back(new Pill(
+        module_kit::primary(), QStringLiteral("router"),
+        pillText(tr("Local connection"), facts.directConnected ? tr("connected") : tr("disconnected")),
+        facts.directConnected));
+    const bool ethUp = _module->status_flags->has(StatusFlags::kEthernetConnected);
+    if (_module->hasEthernetCapability() || ethUp)
+        pills.push_back(new Pill(
+            module_kit::primary(), QStringLiteral("settings_ethernet"),
+            pillText(QStringLiteral("Ethernet"), ethUp ? tr("connected") : tr("disconnected")), ethUp));
+    col->addWidget(pillRow(pills));
+    col->addSpacing(8);
+    std::vector<InfoRowSpec> rows;
+    if (_module->hasLocalIp()) rows.push_back({tr("Local IP"), *_module->ip, true});
+    auto differs = [this](const std::optional<QString>& v) { return v && !v->isEmpty() && v != _module->ip; };
+    if (differs(_module->wifi_ip)) rows.push_back({QStringLiteral("Wi-Fi IP"), *_module->wifi_ip, true});
+    if (differs(_module->eip)) rows.push_back({QStringLiteral("Ethernet IP"), *_module->eip, true});
+    if (_module->mac && !_module->mac->isEmpty())
+        rows.push_back({QStringLiteral("MAC"), *_module->mac, true});
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const InfoRowSpec spec = rows[i];
+        col->addWidget(infoRow(spec, i + 1 == rows.size(), [this, spec] { _copy(spec.label, spec.value); }));
+    }
+    return card;
+}
+
+QWidget* ModuleInfoV::buildCellularCard() {
+    auto* card = new InfoCard;
+    card->setObjectName(QStringLiteral("cellular-card"));
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(14, 12, 14, 12);
+    col->setSpacing(0);
+    col->addWidget(sectionHeader(QStringLiteral("sim_card"), tr("Cellular")));
+    if (!_module->sim_status) {
+        col->addWidget(module_kit::plainLabel(tr("Status unavailable"), 13, QFont::Normal,
+                                              module_kit::onSurfaceVariant()));
+        return card;
+    }
+    const SimStatusFlags& sim = *_module->sim_status;
+    col->addWidget(infoRow({tr("Signal"), sim.csqLabel()}, true, {}));
+    col->addSpacing(12);
+    std::vector<QWidget*> pills;
+    pills.push_back(
+        new Pill(module_kit::primary(), QStringLiteral("cell_tower"),
+                 pillText(tr("Network"), sim.netRegistered() ? tr("Registered") : tr("Not registered")),
+                 sim.netRegistered()));
+    pills.push_back(
+        new Pill(module_kit::primary(), QStringLiteral("swap_vert"),
+                 pillText(tr("Mobile data"), sim.gprsConnected() ? tr("connected") : tr("disconnected")),
+                 sim.gprsConnected()));
+    if (_module->supportsGprsDataHealth() && sim.gprsDataDegraded())
+        pills.push_back(new Pill(
+            module_kit::error(), QStringLiteral("error_outline"),
+            pillText(tr("GPRS internet"), tr("GPRS is connected, but internet data is failing.")), false));
+    if (sim.roaming())
+        pills.push_back(new Pill(modsettings_ui::tertiary(), QStringLiteral("public"), tr("Roaming"), true));
+    if (sim.smsPending())
+        pills.push_back(new Pill(modsettings_ui::tertiary(), QStringLiteral("sms"), tr("SMS pending"), true));
+    if (sim.callRinging())
+        pills.push_back(new Pill(modsettings_ui::tertiary(), QStringLiteral("call"), tr("Ringing"), true));
+    col->addWidget(pillRow(pills, 8));
+    return card;
+}
+
+QWidget* ModuleInfoV::buildSystemCard() {
+    auto* card = new InfoCard;
+    card->setObjectName(QStringLiteral("system-card"));
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(14, 12, 14, 8);
+    col->setSpacing(0);
+    col->addWidget(sectionHeader(QStringLiteral("info"), tr("System")));
+    const QString na = QStringLiteral("N/A");
+    const ResetReasonLast cause = _module->status_flags->FLAG_VIRT_RESET_REASON_LAST();
+    std::optional<QString> reset;
+    switch (cause) {
+        case ResetReasonLast::none:
+            break;
+        case ResetReasonLast::software:
+            reset = tr("Software reset");
+            break;
+        case ResetReasonLast::wdt:
+            reset = tr("Watchdog");
+            break;
+        case ResetReasonLast::brownout:
+            reset = tr("Brownout");
+            break;
+        case ResetReasonLast::exception:
+            reset = tr("Exception");
+            break;
+        case ResetReasonLast::stackOverflow:
+            reset = tr("Stack overflow");
+            break;
+        case ResetReasonLast::other:
+            reset = tr("Other");
+            break;
+    }
+    col->addWidget(infoRow({tr("Firmware version"), _module->v.value_or(na)}, false, {}));
+    col->addWidget(
+        infoRow({tr("Hardware version"), hardwareVersionText(_module->hv).value_or(na)}, false, {}));
+    col->addWidget(infoRow({tr("Uptime"), formatUptime(_module->uptime)}, false, {}));
+    col->addWidget(infoRow({tr("Device time"), deviceTimeText(*_module).value_or(na)}, !reset, {}));
+    if (reset) {
+        _resetRow = infoRow({tr("Last reset"), *reset, false, module_kit::error()}, true, {});
+        _resetRow->setObjectName(QStringLiteral("last-reset-row"));
+        _resetRow->installEventFilter(this);
+        col->addWidget(_resetRow);
+    }
+    return card;
+}

@@ -1,0 +1,66 @@
+#include "module/ModuleDinsV.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "cards/DeviceCard.h"
+#include "home/ModuleListModel.h"
+#include "module/ModuleKit.h"
+#include "module/SlotWrap.h"
+#include "registry/Registry.h"
+#include "shell/RefreshNotifier.h"
+#include "wids/CScaffold.h"
+
+ModuleDinsV::ModuleDinsV(ModuleVmPtr module, QWidget* parent) : QWidget(parent), _module(std::move(module)) {
+    setObjectName(QStringLiteral("ModuleDinsV"));
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        if (ModuleVmPtr found = list->findByMid(_module->mid)) _module = std::move(found);
+    _scroll = new QScrollArea;
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scaffold = new CScaffold(new CAppBar2(tr("Inputs")), _scroll);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(scaffold);
+    RefreshNotifier::listen(this, [this](PageToRefresh) { _onRefresh(); });
+    rebuild();
+}
+
+void ModuleDinsV::_onRefresh() {
+    auto* list = Registry::I().tryGet<ModuleListModel>();
+    // Without the module in the list the page keeps what it shows; the page below it leaves.
+    if (ModuleVmPtr found = list ? list->findByMid(_module->mid) : nullptr) {
+        _module = std::move(found);
+        rebuild();
+    }
+}
+
+void ModuleDinsV::rebuild() {
+    const int scroll = _scroll->verticalScrollBar()->value();
+    if (QWidget* old = _scroll->takeWidget()) old->deleteLater();
+    _grid = nullptr;
+    _empty = nullptr;
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(12, 12, 12, 8);
+    if (_module->dins.empty()) {
+        auto* text = module_kit::plainLabel(tr("No inputs available"), 14, QFont::Normal,
+                                            module_kit::onSurfaceVariant());
+        text->setAlignment(Qt::AlignCenter);
+        _empty = text;
+        col->addStretch(1);
+        col->addWidget(text);
+        col->addStretch(1);
+    } else {
+        _grid = new SlotWrap([](int) { return 2; }, [](int slotWidth) { return slotWidth / 2; }, 8, 8);
+        _grid->setObjectName(QStringLiteral("module-dins-grid"));
+        for (const ModuleDIn& in : _module->dins) _grid->addSlot(DeviceCard::input(_module, in, true));
+        col->addWidget(_grid);
+        col->addStretch(1);
+    }
+    _scroll->setWidget(page);
+    _scroll->verticalScrollBar()->setValue(scroll);
+}

@@ -1,0 +1,56 @@
+#include "module/WSceneCard.h"
+
+#include <QHBoxLayout>
+
+#include "cards/OneLineLabel.h"
+#include "models/ModulePageLogic.h"
+#include "models/ModuleVM.h"
+#include "module/ModuleKit.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "wids/AppCard.h"
+#include "wids/Glyph.h"
+
+WSceneCard::WSceneCard(SceneM scene, std::shared_ptr<const ModuleVM> module, std::function<void()> onTap,
+                       QWidget* parent)
+    : QWidget(parent),
+      _scene(std::move(scene)),
+      _active(module && module_page::sceneIsActive(_scene, *module)),
+      _onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("scene-card-%1").arg(_scene.id.value_or(0)));
+    const M3Scheme& s = AppTheme::scheme();
+    const QColor iconColor =
+        _active ? AppTheme::color(s.onPrimaryContainer) : module_kit::withAlpha(module_kit::primary(), 0.55);
+    auto* avatar = new AppIconAvatar(new Glyph(QStringLiteral("auto_awesome"), 24, iconColor),
+                                     SchemeTone::primary, _active);
+    avatar->setObjectName(_active ? QStringLiteral("on") : QStringLiteral("off"));
+
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(avatar, 0, Qt::AlignVCenter);
+    const QString name = _scene.name && !_scene.name->isEmpty()
+                             ? *_scene.name
+                             : tr("Scene") + QLatin1Char(' ') + QString::number(_scene.id.value_or(0));
+    _title = new OneLineLabel(name);
+    _title->setFont(module_kit::font(15, QFont::Bold));
+    module_kit::setTextColor(_title, module_kit::onSurface());
+    row->addWidget(_title, 1);
+
+    AppCard::Args args;
+    if (_onTap) args.onTap = [this] { tap(); };
+    auto* card = new AppCard(content, args);
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(card);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void WSceneCard::sizeForRow(int windowWidth) { setFixedSize(module_page::sceneCardRowSize(windowWidth)); }
+
+QString WSceneCard::title() const { return _title->fullText(); }
+
+void WSceneCard::tap() {
+    if (_onTap) _onTap();
+}

@@ -1,0 +1,428 @@
+#include "notifications/EventsV.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "account/DemoModeService.h"
+#include "account/RPC_Remote_Service.h"
+#include "dialogs/DialogKit.h"
+#include "l10n/RelativeTime.h"
+#include "notifications/NotifWidgets.h"
+#include "platform/Clock.h"
+#include "registry/Registry.h"
+#include "shell/AppNotice.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "utils/Async.h"
+#include "utils/Errors.h"
+#include "utils/LogA.h"
+#include "utils/Utils.h"
+#include "wids/AppCard.h"
+#include "wids/AppNavigator.h"
+#include "wids/CScaffold.h"
+#include "wids/Glyph.h"
+
+using notifui::textLabel;
+
+namespace {
+
+constexpr int kErrorNoticeMs = 20000;
+
+void setColor(QWidget* w, QColor c) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    w->setPalette(pal);
+}
+
+// The container colour and its foreground of one severity.
+std::pair<QColor, QColor> tones(eventhistory::Severity s) {
+    const M3Scheme& c = AppTheme::scheme();
+    switch (s) {
+        case eventhistory::Severity::success:
+            return {QColor(c.primaryContainer), QColor(c.onPrimaryContainer)};
+        case eventhistory::Severity::warning:
+            return {QColor(c.tertiaryContainer), QColor(c.onTertiaryContainer)};
+        case eventhistory::Severity::critical:
+            return {QColor(c.errorContainer), QColor(c.onErrorContainer)};
+        case eventhistory::Severity::info:
+            break;
+    }
+    return {QColor(c.secondaryContainer), QColor(c.onSecondaryContainer)};
+}
+
+QLabel* countBadge(int count, QWidget* parent) {
+    const M3Scheme& c = AppTheme::scheme();
+    auto* b = new QLabel(QString::number(count), parent);
+    b->setAlignment(Qt::AlignCenter);
+    b->setMinimumWidth(22);
+    b->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:9px;padding:1px 6px;}")
+                         .arg(QColor(c.secondaryContainer).name(), QColor(c.onSecondaryContainer).name()));
+    return b;
+}
+
+QComboBox* chooser(const std::vector<std::pair<QString, QString>>& options,
+                   const std::optional<QString>& current, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->addItem(EventsV::tr("All"), QVariant());
+    for (const auto& [key, label] : options) box->addItem(label, key);
+    if (current) {
+        const int i = box->findData(*current);
+        if (i >= 0) box->setCurrentIndex(i);
+    }
+    return box;
+}
+
+std::vector<std::pair<QString, QString>> plain(const QStringList& options) {
+    std::vector<std::pair<QString, QString>> out;
+    for (const QString& o : options) out.emplace_back(o, o);
+    return out;
+}
+
+std::optional<QString> choiceOf(const QComboBox* box) {
+    const QVariant v = box->currentData();
+    if (!v.isValid()) return std::nullopt;
+    return v.toString();
+}
+
+}  // namespace
+
+// --- EventFilterSheet -----------------------------------------------------------------------------
+
+EventFilterSheet::EventFilterSheet(QWidget* host, const eventhistory::View& view,
+                                   const EventFilterChoice& current)
+    : OverlayDialog(host, Placement::bottomSheet) {
+    setObjectName(QStringLiteral("EventFilterSheet"));
+    auto* lay = panelLayout();
+    lay->setContentsMargins(24, 8, 24, 20);
+    lay->setSpacing(8);
+    auto* title = textLabel(EventsV::tr("Filter"), panel());
+    title->setProperty("role", QStringLiteral("dialogTitle"));
+    lay->addWidget(title);
+    lay->addWidget(textLabel(EventsV::tr("User"), panel()));
+    _user = chooser(view.actorOptions, current.actor, panel());
+    lay->addWidget(_user);
+    lay->addWidget(textLabel(EventsV::tr("Entity"), panel()));
+    _entity = chooser(plain(view.entityOptions), current.entity, panel());
+    lay->addWidget(_entity);
+    lay->addWidget(textLabel(EventsV::tr("Action"), panel()));
+    _action = chooser(plain(view.actionOptions), current.action, panel());
+    lay->addWidget(_action);
+    auto* buttons = new QHBoxLayout;
+    _clear = DialogKit::button(EventsV::tr("Clear"), DialogKit::ButtonKind::outlined, {}, panel());
+    _confirm = DialogKit::button(EventsV::tr("Confirm"), DialogKit::ButtonKind::filled, {}, panel());
+    buttons->addWidget(_clear, 1);
+    buttons->addWidget(_confirm, 1);
+    lay->addSpacing(8);
+    lay->addLayout(buttons);
+    connect(_clear, &QPushButton::clicked, this, [this] {
+        _user->setCurrentIndex(0);
+        _entity->setCurrentIndex(0);
+        _action->setCurrentIndex(0);
+    });
+    connect(_confirm, &QPushButton::clicked, this, [this] {
+        *_result = EventFilterChoice{choiceOf(_user), choiceOf(_entity), choiceOf(_action)};
+        finish();
+    });
+}
+
+QCoro::Task<std::optional<EventFilterChoice>> EventFilterSheet::ask(eventhistory::View view,
+                                                                    EventFilterChoice current) {
+    QWidget* host = NavContext::host();
+    if (!host) co_return std::nullopt;
+    auto* d = new EventFilterSheet(host, view, current);
+    co_return co_await runOverlay<EventFilterChoice>(d, d->result());
+}
+
+// --- EventsV --------------------------------------------------------------------------------------
+
+EventsV::EventsV(QString mid, QWidget* parent) : QWidget(parent), _mid(std::move(mid)) {
+    _build();
+    _recompute();
+    spawn(_init());
+}
+
+EventsV::EventsV(QString mid, std::vector<HistoryEvent> events, QWidget* parent)
+    : QWidget(parent), _mid(std::move(mid)), _events(std::move(events)), _loading(false) {
+    _build();
+    _recompute();
+}
+
+void EventsV::_build() {
+    setObjectName(QStringLiteral("EventsV"));
+    setFocusPolicy(Qt::StrongFocus);
+    _filterButton = new GlyphButton(QStringLiteral("filter_list"), tr("Filter"));
+    _filterButton->setObjectName(QStringLiteral("events-filter"));
+    auto* refresh = new GlyphButton(QStringLiteral("refresh"), tr("Refresh"));
+    refresh->setObjectName(QStringLiteral("events-refresh"));
+    connect(_filterButton, &QAbstractButton::clicked, this, &EventsV::openFilterSheet);
+    connect(refresh, &QAbstractButton::clicked, this, &EventsV::reload);
+
+    auto* body = new QWidget;
+    auto* v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto* pillScroll = new QScrollArea(body);
+    pillScroll->setFrameShape(QFrame::NoFrame);
+    pillScroll->setWidgetResizable(true);
+    pillScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pillScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    pillScroll->setFixedHeight(52);
+    _pillBar = new QWidget;
+    auto* pills = new QHBoxLayout(_pillBar);
+    pills->setContentsMargins(12, 8, 12, 8);
+    pills->setSpacing(8);
+    for (EventFilter f : eventhistory::filters()) {
+        auto* pill = new QPushButton(_pillBar);
+        pill->setCheckable(true);
+        pill->setObjectName(QStringLiteral("events-pill-%1").arg(static_cast<int>(f)));
+        connect(pill, &QPushButton::clicked, this, [this, f] { selectPill(f); });
+        pills->addWidget(pill);
+        _pills.push_back(pill);
+    }
+    pills->addStretch(1);
+    pillScroll->setWidget(_pillBar);
+    v->addWidget(pillScroll);
+    _bodyLayout = new QVBoxLayout;
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    v->addLayout(_bodyLayout, 1);
+    _scaffold = new CScaffold(new CAppBar2(tr("Events"), {_filterButton, refresh}), body, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_scaffold);
+    _scaffold->setLoading(_loading);
+}
+
+QPushButton* EventsV::pill(EventFilter f) const { return _pills.at(static_cast<size_t>(f)); }
+
+void EventsV::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F5) {
+        reload();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void EventsV::reload() { spawn(_init()); }
+
+void EventsV::_setLoading(bool on) {
+    _loading = on;
+    _scaffold->setLoading(on);
+}
+
+QCoro::Task<void> EventsV::_init() {
+    QPointer<EventsV> self(this);
+    _setLoading(true);
+    auto* demo = Registry::I().tryGet<DemoModeService>();
+    if (demo && demo->isDemo()) {
+        std::vector<HistoryEvent> events;
+        for (const Json& m : DemoModeService::getDemoEvents()) events.push_back(HistoryEvent::fromJson(m));
+        _events = std::move(events);
+        _recompute();
+        _setLoading(false);
+        Q_EMIT loaded();
+        co_return;
+    }
+    if (demo && demo->isOffline()) {
+        DemoModeService::showOfflineModeMessage();
+        _events.clear();
+        _recompute();
+        _setLoading(false);
+        Q_EMIT loaded();
+        co_return;
+    }
+    std::optional<QString> failure;
+    std::vector<HistoryEvent> events;
+    try {
+        auto* rpc = Registry::I().tryGet<RPC_Remote_Service>();
+        if (!rpc) throw StateError("No cloud client");
+        QCoro::Task<Json> call = rpc->v1_module_get_events(_mid);
+        const Json reply = co_await std::move(call);
+        const Json* items = nullptr;
+        if (reply.is_object() && reply.contains("params") && reply["params"].is_object() &&
+            reply["params"].contains("items"))
+            items = &reply["params"]["items"];
+        if (items && !items->is_null()) {
+            if (!items->is_array()) throw FormatError("Invalid events: \"items\" is no list");
+            for (const Json& m : *items) {
+                if (!m.is_object()) throw FormatError("Invalid event: not a map");
+                events.push_back(HistoryEvent::fromJson(m));
+            }
+        }
+    } catch (const std::exception& e) {
+        failure = Utils::generateErrorMessage(e);
+    }
+    if (!self) co_return;
+    if (failure) {
+        AppNotice::error(*failure, kErrorNoticeMs);
+        LogA::e(QStringLiteral("[EventsV] loading the history failed"), *failure);
+    } else {
+        _events = std::move(events);
+        _recompute();
+    }
+    _setLoading(false);
+    Q_EMIT loaded();
+}
+
+void EventsV::selectPill(EventFilter f) {
+    _sel.pill = f;
+    _recompute();
+}
+
+void EventsV::applyFilters(const EventFilterChoice& choice) {
+    _sel.actor = choice.actor;
+    _sel.entity = choice.entity;
+    _sel.action = choice.action;
+    _recompute();
+}
+
+void EventsV::openFilterSheet() { spawn(_onFilter()); }
+
+QCoro::Task<void> EventsV::_onFilter() {
+    QPointer<EventsV> self(this);
+    eventhistory::View view = _view;
+    EventFilterChoice current{_sel.actor, _sel.entity, _sel.action};
+    QCoro::Task<std::optional<EventFilterChoice>> asking = EventFilterSheet::ask(view, current);
+    const std::optional<EventFilterChoice> choice = co_await std::move(asking);
+    if (!self) co_return;
+    if (choice) applyFilters(*choice);
+    Q_EMIT filterSheetClosed();
+}
+
+void EventsV::_recompute() {
+    _view = eventhistory::compute(_events, _sel);
+    _rebuild();
+}
+
+void EventsV::_rebuild() {
+    const M3Scheme& s = AppTheme::scheme();
+    for (EventFilter f : eventhistory::filters()) {
+        QPushButton* p = pill(f);
+        p->setText(eventhistory::filterLabel(f) + QStringLiteral("  ") +
+                   QString::number(eventhistory::countFor(_events, f)));
+        p->setChecked(_sel.pill == f);
+        const bool on = _sel.pill == f;
+        p->setStyleSheet(QStringLiteral("QPushButton{border-radius:16px;padding:6px 14px;border:1px solid %1;"
+                                        "background:%2;color:%3;}")
+                             .arg(QColor(s.outlineVariant).name(),
+                                  on ? QColor(s.secondaryContainer).name() : QStringLiteral("transparent"),
+                                  QColor(on ? s.onSecondaryContainer : s.onSurface).name()));
+    }
+    const bool filtered = _sel.actor || _sel.entity || _sel.action;
+    _filterButton->setGlyph(filtered ? QStringLiteral("filter_alt") : QStringLiteral("filter_list"));
+
+    if (_content) {
+        _content->hide();
+        _content->setParent(nullptr);
+        _content->deleteLater();
+    }
+    auto* content = new QWidget;
+    auto* lay = new QVBoxLayout(content);
+    lay->setContentsMargins(0, 0, 0, 0);
+    if (_view.shown.empty()) {
+        auto* box = new QWidget(content);
+        box->setObjectName(QStringLiteral("events-empty"));
+        auto* v = new QVBoxLayout(box);
+        const QString icon = _events.empty() ? QStringLiteral("history") : QStringLiteral("filter_alt_off");
+        auto* badge = new CircleBadge(72, icon, 36, QColor(s.primary), false, box);
+        badge->setObjectName(QStringLiteral("events-empty-icon"));
+        v->addWidget(badge, 0, Qt::AlignHCenter);
+        auto* text = textLabel(tr("No data"), box);
+        text->setAlignment(Qt::AlignCenter);
+        v->addWidget(text);
+        lay->addStretch(1);
+        lay->addWidget(box);
+        lay->addStretch(2);
+    } else {
+        auto* scroll = new QScrollArea(content);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* list = new QWidget;
+        list->setObjectName(QStringLiteral("events-list"));
+        auto* v = new QVBoxLayout(list);
+        v->setContentsMargins(16, 8, 16, 16);
+        v->setSpacing(8);
+        const QDateTime now = Clock::now();
+        for (const auto& [day, events] : _view.days) {
+            auto* header = new QHBoxLayout;
+            header->addWidget(new Glyph(QStringLiteral("calendar_today"), 18, std::nullopt, list));
+            auto* label = textLabel(day, list);
+            label->setObjectName(QStringLiteral("events-day"));
+            QFont hf = label->font();
+            hf.setBold(true);
+            label->setFont(hf);
+            header->addWidget(label);
+            header->addWidget(countBadge(static_cast<int>(events.size()), list));
+            header->addStretch(1);
+            v->addLayout(header);
+            auto* rows = new QWidget;
+            auto* rl = new QVBoxLayout(rows);
+            rl->setContentsMargins(0, 0, 0, 0);
+            rl->setSpacing(8);
+            bool first = true;
+            for (const HistoryEvent* e : events) {
+                if (!first) {
+                    auto* line = new QFrame(rows);
+                    line->setFrameShape(QFrame::HLine);
+                    line->setStyleSheet(QStringLiteral("color:%1;").arg(QColor(s.outlineVariant).name()));
+                    rl->addWidget(line);
+                }
+                first = false;
+                const eventhistory::Style style = eventhistory::styleFor(e->eventType);
+                const auto [bg, fg] = tones(style.severity);
+                auto* row = new QWidget(rows);
+                row->setObjectName(QStringLiteral("events-row"));
+                auto* h = new QHBoxLayout(row);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->setSpacing(12);
+                auto* icon = new QLabel(row);
+                icon->setFixedSize(36, 36);
+                icon->setStyleSheet(QStringLiteral("background:%1;border-radius:18px;").arg(bg.name()));
+                auto* ih = new QHBoxLayout(icon);
+                ih->setContentsMargins(0, 0, 0, 0);
+                ih->addWidget(new Glyph(style.icon, 20, fg, icon), 0, Qt::AlignCenter);
+                h->addWidget(icon, 0, Qt::AlignTop);
+                auto* texts = new QVBoxLayout;
+                texts->setSpacing(2);
+                auto* sentence = textLabel(e->toEventStr(), row);
+                sentence->setObjectName(QStringLiteral("events-sentence"));
+                QFont f = sentence->font();
+                f.setWeight(style.severity == eventhistory::Severity::critical ? QFont::Bold : QFont::Medium);
+                sentence->setFont(f);
+                texts->addWidget(sentence);
+                const QString summary = e->actorSummary();
+                if (!summary.isEmpty()) {
+                    auto* actor = textLabel(summary, row);
+                    actor->setObjectName(QStringLiteral("events-actor"));
+                    setColor(actor, QColor(s.onSurfaceVariant));
+                    texts->addWidget(actor);
+                }
+                auto* timeRow = new QHBoxLayout;
+                timeRow->setSpacing(4);
+                timeRow->addWidget(
+                    new Glyph(QStringLiteral("schedule"), 14, QColor(s.onSurfaceVariant), row));
+                const QDateTime when = e->effectiveTimestamp();
+                auto* time = textLabel(when.toLocalTime().toString(QStringLiteral("HH:mm:ss")) +
+                                           QStringLiteral(" · ") + RelativeTime::ago(when, now),
+                                       row);
+                time->setObjectName(QStringLiteral("events-time"));
+                setColor(time, QColor(s.onSurfaceVariant));
+                timeRow->addWidget(time, 1);
+                texts->addLayout(timeRow);
+                h->addLayout(texts, 1);
+                rl->addWidget(row);
+            }
+            v->addWidget(new AppCard(rows, {}, list));
+        }
+        v->addStretch(1);
+        scroll->setWidget(list);
+        lay->addWidget(scroll);
+    }
+    _bodyLayout->addWidget(content);
+    _content = content;
+    Q_EMIT rebuilt();
+}

@@ -1,0 +1,52 @@
+#include "notifications/NotifWidgets.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace notifui {
+
+QLabel* textLabel(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    const Qt::Alignment start = QGuiApplication::isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
+    l->setAlignment(start | Qt::AlignAbsolute | Qt::AlignVCenter);
+    return l;
+}
+
+}  // namespace notifui
+
+LazyColumn::LazyColumn(int count, Builder build, QWidget* footer, const QMargins& margins, int spacing,
+                       QWidget* parent)
+    : QScrollArea(parent), _count(count), _build(std::move(build)) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    _list = new QWidget;
+    _lay = new QVBoxLayout(_list);
+    _lay->setContentsMargins(margins);
+    _lay->setSpacing(spacing);
+    if (footer) _lay->addWidget(footer);
+    _lay->addStretch(1);
+    setWidget(_list);
+    ensureBuilt(kChunk);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyColumn::_maybeMore);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &LazyColumn::_maybeMore);
+}
+
+void LazyColumn::ensureBuilt(int count) {
+    const int target = std::min(count, _count);
+    while (_built < target) {
+        _lay->insertWidget(_built, _build(_built, _list));
+        ++_built;
+    }
+}
+
+void LazyColumn::_maybeMore() {
+    if (_built >= _count) return;
+    QScrollBar* bar = verticalScrollBar();
+    // Within a viewport's height of the end: the next chunk.
+    if (bar->maximum() - bar->value() <= viewport()->height()) ensureBuilt(_built + kChunk);
+}

@@ -1,0 +1,375 @@
+#include "schedules/SchedHomeV.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "automation/DeviceClock.h"
+#include "automation/ScheduleEditorLogic.h"
+#include "handlers/Handlers.h"
+#include "home/ModuleListModel.h"
+#include "platform/Clock.h"
+#include "ports/Dialogs.h"
+#include "registry/Registry.h"
+#include "schedules/SchedEditParts.h"
+#include "schedules/SchedEditV.h"
+#include "schedules/ScheduleCard.h"
+#include "schedules/ScheduleClockStrip.h"
+#include "schedules/ScheduleClockSync.h"
+#include "shell/AppLifecycle.h"
+#include "shell/RefreshNotifier.h"
+#include "shell/ShellUtils.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "theme/MaterialIcons.h"
+#include "utils/Async.h"
+#include "utils/LogA.h"
+#include "wids/CScaffold.h"
+#include "wids/Glyph.h"
+
+using namespace sched_parts;
+
+namespace {
+
+constexpr int kTickMs = 60'000;
+constexpr int64_t kRefreshSpacingMs = 120'000;
+
+std::vector<ScheduleM> schedulesOf(const ModuleVM& m) {
+    return m.scheds ? *m.scheds : std::vector<ScheduleM>{};
+}
+
+}  // namespace
+
+SchedHomeV::SchedHomeV(ModuleVmPtr module, LifecycleSource* lifecycle, QWidget* parent)
+    : QWidget(parent),
+      _module(module ? std::move(module) : std::make_shared<const ModuleVM>()),
+      _ref(Clock::now()) {
+    setObjectName(QStringLiteral("SchedHomeV"));
+    refind();
+
+    _scroll = new QScrollArea;
+    _scroll->setObjectName(QStringLiteral("schedulesScroll"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    _list = new QVBoxLayout(page);
+    _list->setContentsMargins(12, 12, 12, 96);  // room under the last card for the floating button
+    _list->setSpacing(10);
+    _list->addStretch(1);
+    _scroll->setWidget(page);
+
+    auto* scaffold = new CScaffold(new CAppBar2(tr("Schedules")), _scroll);
+    _new = new QPushButton(MaterialIcons::icon(QStringLiteral("add"),
+                                               AppTheme::color(AppTheme::scheme().onPrimaryContainer), 22),
+                           tr("New"));
+    _new->setObjectName(QStringLiteral("newScheduleButton"));
+    _new->setCursor(Qt::PointingHandCursor);
+    _new->setFocusPolicy(Qt::StrongFocus);
+    _new->setMinimumHeight(52);
+    connect(_new, &QPushButton::clicked, this, [this] { spawn(_onAdd()); });
+    scaffold->setFloatingActionButton(_new);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(scaffold);
+
+    _tick = new QTimer(this);
+    _tick->setInterval(kTickMs);
+    connect(_tick, &QTimer::timeout, this, [this] {
+        _ref = Clock::now();
+        rebuild();
+        _refreshClockIfNeeded();
+    });
+    _tick->start();
+    RefreshNotifier::listen(this, [this](PageToRefresh) {
+        refind();
+        rebuild();
+    });
+    if (!lifecycle) lifecycle = new QtLifecycleSource(this);
+    connect(lifecycle, &LifecycleSource::stateReported, this, [this](AppLifecycleState state) {
+        if (state != AppLifecycleState::resumed) return;
+        _ref = Clock::now();
+        rebuild();
+        _refreshClockIfNeeded();
+    });
+    rebuild();
+}
+
+SchedHomeV::~SchedHomeV() = default;
+
+void SchedHomeV::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (_firstShown) return;
+    _firstShown = true;
+    // After the first frame.
+    QTimer::singleShot(0, this, [this] { _refreshClockIfNeeded(); });
+}
+
+void SchedHomeV::refind() {
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        if (ModuleVmPtr found = list->findByMid(_module->mid)) _module = std::move(found);
+}
+
+bool SchedHomeV::reachable() const {
+    return _module->local_status == WSReconnectStatus::connected || _module->isCloudAccessEnabled();
+}
+
+int SchedHomeV::_maxAllowed() const { return schedule_edit::maxSchedules(_module->api_version == 0); }
+
+bool SchedHomeV::_atLimit() const { return static_cast<int>(schedulesOf(*_module).size()) >= _maxAllowed(); }
+
+int64_t SchedHomeV::_firstAvailableId() const {
+    return schedule_edit::firstAvailableScheduleId(schedulesOf(*_module), false);
+}
+
+int64_t SchedHomeV::_firstAvailableIdV0() const {
+    return schedule_edit::firstAvailableScheduleId(schedulesOf(*_module), true);
+}
+
+QString SchedHomeV::cardKey(const ScheduleM& schedule, int position) const {
+    return _module->mid + QLatin1Char(':') +
+           (schedule.id ? QString::number(*schedule.id) : QStringLiteral("#%1").arg(position));
+}
+
+std::vector<ScheduleCard*> SchedHomeV::cards() const {
+    std::vector<ScheduleCard*> out;
+    for (int i = 0; i < _list->count(); ++i)
+        if (auto* c = qobject_cast<ScheduleCard*>(_list->itemAt(i)->widget())) out.push_back(c);
+    return out;
+}
+
+ScheduleCard* SchedHomeV::card(int64_t id) const {
+    for (ScheduleCard* c : cards())
+        if (c->schedule().id == id) return c;
+    return nullptr;
+}
+
+void SchedHomeV::rebuild() {
+    const DeviceClock clock = scheduleClockForModule(*_module, _ref, Clock::zone());
+    const bool fine = clock.availability == DeviceClockAvailability::measured &&
+                      clock.accuracy == DeviceClockAccuracy::healthy &&
+                      clock.timezone == DeviceClockTimezone::same;
+    // Take everything out of the list but the cards, which are reused.
+    while (_list->count() > 0) {
+        QLayoutItem* item = _list->takeAt(0);
+        delete item;
+    }
+    if (_strip) {
+        _strip->hide();
+        _strip->deleteLater();
+        _strip = nullptr;
+    }
+    if (_empty) {
+        _empty->hide();
+        _empty->deleteLater();
+        _empty = nullptr;
+    }
+    QWidget* page = _scroll->widget();
+    if (!fine) {
+        const bool canSync = _module->local_status == WSReconnectStatus::connected && _module->hasLocalIp();
+        std::function<void()> onRefresh;
+        if (reachable()) onRefresh = [this] { spawn(_refreshClock(true)); };
+        _strip = new ScheduleClockStrip(
+            clock, canSync, [this] { spawn(_syncClock()); }, onRefresh, page);
+        _list->addWidget(_strip);
+    }
+
+    const std::vector<ScheduleM> schedules = schedulesOf(*_module);
+    QHash<QString, QPointer<ScheduleCard>> kept;
+    for (int i = 0; i < static_cast<int>(schedules.size()); ++i) {
+        const ScheduleM& s = schedules[i];
+        const QString key = cardKey(s, i);
+        QPointer<ScheduleCard> c = _cards.take(key);
+        if (c) {
+            c->update(s, clock, _ref);
+        } else {
+            // The callbacks read the card's schedule when they run: each rebuild replaces it.
+            auto holder = std::make_shared<QPointer<ScheduleCard>>();
+            ScheduleCard::Args args;
+            args.schedule = s;
+            args.onRunOnce = [this](const ScheduleM& sched) { spawn(_onRunOnce(sched)); };
+            args.onDelete = [this](const ScheduleM& sched) { spawn(_onDelete(sched)); };
+            args.onSwitch = [this, holder](bool value) -> QCoro::Task<void> {
+                if (!*holder) return []() -> QCoro::Task<void> { co_return; }();
+                return _onToggle((*holder)->schedule(), value);
+            };
+            args.onEdit = [this, holder] {
+                if (*holder) spawn(_onEdit((*holder)->schedule()));
+            };
+            args.clock = clock;
+            args.reference = _ref;
+            c = new ScheduleCard(std::move(args), page);
+            *holder = c;
+            auto* raw = c.data();
+            raw->setObjectName(QStringLiteral("scheduleCard-") + key);
+            kept.insert(key, c);
+            _list->addWidget(raw);
+            continue;
+        }
+        kept.insert(key, c);
+        _list->addWidget(c);
+    }
+    // Cards of schedules that are gone.
+    for (auto it = _cards.begin(); it != _cards.end(); ++it)
+        if (it.value()) it.value()->deleteLater();
+    _cards = kept;
+
+    if (schedules.empty()) {
+        _empty = new QWidget(page);
+        _empty->setObjectName(QStringLiteral("emptyState"));
+        auto* el = new QVBoxLayout(_empty);
+        el->setContentsMargins(24, 40, 24, 24);
+        el->setSpacing(12);
+        el->addWidget(new CircleBadge(88, QStringLiteral("event_note"), 44, primary(), false, _empty), 0,
+                      Qt::AlignHCenter);
+        auto* title = plainLabel(tr("No schedules yet"), _empty);
+        QFont tf = title->font();
+        tf.setPixelSize(18);
+        tf.setWeight(QFont::Bold);
+        title->setFont(tf);
+        title->setAlignment(Qt::AlignCenter);
+        el->addWidget(title);
+        auto* body = plainLabel(tr("Create a schedule to run outputs at the times you choose, daily, weekly, "
+                                   "or on a custom interval."),
+                                _empty);
+        body->setWordWrap(true);
+        body->setAlignment(Qt::AlignCenter);
+        body->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+        el->addWidget(body);
+        auto* create = new QPushButton(
+            MaterialIcons::icon(QStringLiteral("add"), AppTheme::color(AppTheme::scheme().onPrimary), 20),
+            tr("Create your first schedule"), _empty);
+        create->setObjectName(QStringLiteral("createFirstButton"));
+        create->setProperty("variant", QStringLiteral("filled"));
+        create->setCursor(Qt::PointingHandCursor);
+        create->setMinimumHeight(44);
+        connect(create, &QPushButton::clicked, this, [this] { spawn(_onAdd()); });
+        el->addWidget(create, 0, Qt::AlignHCenter);
+        _list->addStretch(1);  // centred in the height left under the strip
+        _list->addWidget(_empty);
+    }
+    _list->addStretch(1);
+
+    // "New", muted while the module holds the most schedules it can.
+    const bool atLimit = _atLimit();
+    _new->setEnabled(!atLimit);
+    const M3Scheme& sc = AppTheme::scheme();
+    const QColor fg = atLimit ? AppTheme::color(sc.onSurfaceVariant) : AppTheme::color(sc.onPrimaryContainer);
+    const QColor bg =
+        atLimit ? AppTheme::color(sc.surfaceContainerHighest) : AppTheme::color(sc.primaryContainer);
+    _new->setIcon(MaterialIcons::icon(QStringLiteral("add"), fg, 22));
+    _new->setStyleSheet(
+        QStringLiteral("QPushButton#newScheduleButton { color: %1; background: %2; border: none; "
+                       "border-radius: 16px; padding: 14px 22px; min-height: 24px; font-weight: 700; }"
+                       "QPushButton#newScheduleButton:focus { border: 2px solid %3; }")
+            .arg(fg.name(), bg.name(), primary().name()));
+    _new->adjustSize();
+}
+
+QCoro::Task<void> SchedHomeV::openEditor(ScheduleM schedule) {
+    QPointer<SchedHomeV> self(this);
+    const ModuleVmPtr module = _module;
+    QCoro::Task<SchedEditV::Result> editing = SchedEditV::edit(this, std::move(schedule), module);
+    const SchedEditV::Result edited = co_await std::move(editing);
+    if (!edited) co_return;  // left without saving: nothing is sent
+    QCoro::Task<bool> saving = Handlers::sched_upsert(self ? _module : module, *edited);
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> SchedHomeV::_onAdd() {
+    const bool v0 = _module->api_version == 0;
+    const int64_t id = v0 ? _firstAvailableIdV0() : _firstAvailableId();
+    if (id > schedule_edit::highestNewScheduleId(v0)) {
+        Utils::toast(tr("At most %1 schedules can be created").arg(_maxAllowed()), true);
+        co_return;
+    }
+    ScheduleM fresh{.id = id, .enabled = true, .wd = 0, .type = SchedIntervalType::Weekly};
+    fresh.zones = std::vector<ZoneM>{};
+    QCoro::Task<void> opening = openEditor(std::move(fresh));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> SchedHomeV::_onEdit(ScheduleM schedule) {
+    QCoro::Task<void> opening = openEditor(std::move(schedule));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> SchedHomeV::_onToggle(ScheduleM stored, bool enabled) {
+    QPointer<SchedHomeV> self(this);
+    const ModuleVmPtr module = _module;
+    ScheduleM::CopyArgs args;
+    args.enabled = enabled;
+    ScheduleM copy = stored.copyWith(args);
+    QCoro::Task<bool> saving = Handlers::sched_upsert(module, std::move(copy));
+    const bool ok = co_await std::move(saving);
+    if (!ok || !self) co_return;
+    refind();
+    rebuild();
+}
+
+QCoro::Task<void> SchedHomeV::_onRunOnce(ScheduleM schedule) {
+    const ModuleVmPtr module = _module;
+    QCoro::Task<std::optional<bool>> asking = dConfirmation(tr("Run this schedule now?"));
+    const std::optional<bool> answer = co_await std::move(asking);
+    if (answer != true || !schedule.id) co_return;
+    QCoro::Task<void> running = Handlers::sched_run(module, *schedule.id);
+    co_await std::move(running);
+}
+
+QCoro::Task<void> SchedHomeV::_onDelete(ScheduleM schedule) {
+    const ModuleVmPtr module = _module;
+    ConfirmArgs args;
+    args.title = tr("Delete");
+    args.destructive = true;
+    args.confirmLabel = tr("Delete");
+    QCoro::Task<std::optional<bool>> asking =
+        dConfirmation(tr("Are you sure you want to delete this schedule?"), args);
+    const std::optional<bool> answer = co_await std::move(asking);
+    if (answer != true || !schedule.id) co_return;
+    QCoro::Task<void> deleting = Handlers::sched_del(module, *schedule.id);
+    co_await std::move(deleting);
+}
+
+void SchedHomeV::_refreshClockIfNeeded() {
+    std::optional<QDateTime> readingAt;
+    if (_module->uat) readingAt = utctime::toQDateTime(*_module->uat);
+    if (shouldAutomaticallyRefreshDeviceClock(Clock::now(), readingAt, _module->device_time))
+        spawn(_refreshClock(false));
+}
+
+QCoro::Task<void> SchedHomeV::_refreshClock(bool force) {
+    if (_refreshing || !reachable()) co_return;
+    const int64_t now = Clock::nowMs();
+    if (!force && _lastRefreshMs && now - *_lastRefreshMs < kRefreshSpacingMs) co_return;
+    QPointer<SchedHomeV> self(this);
+    _lastRefreshMs = now;
+    _refreshing = true;
+    const ModuleVmPtr module = _module;
+    try {
+        QCoro::Task<bool> asking = Handlers::status_get(module, false, true);
+        co_await std::move(asking);
+    } catch (...) {
+        LogA::w(QStringLiteral("[SchedHomeV] clock refresh failed"));
+    }
+    if (!self) co_return;
+    _refreshing = false;
+    _ref = Clock::now();
+    rebuild();
+}
+
+QCoro::Task<void> SchedHomeV::_syncClock() {
+    QPointer<SchedHomeV> self(this);
+    auto* sync = Registry::I().tryGet<ScheduleClockSync>();
+    if (!sync) co_return;
+    QCoro::Task<bool> syncing = sync->syncScheduleDeviceClock(*_module, QPointer<QObject>(this));
+    co_await std::move(syncing);
+    if (!self) co_return;
+    _ref = Clock::now();
+    rebuild();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+#include "automation/ScheduleM.h"
+#include "models/ModuleVM.h"
+
+class LifecycleSource;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
+class ScheduleCard;
+class ScheduleClockStrip;
+
+// The schedules of one module: one card per schedule in the module's order, the clock strip while the
+// module's clock needs attention, an empty state, and the floating "New" button. It adds and edits
+// through the schedule editor and saves, switches, runs and deletes through the action handlers; it
+// builds no module request itself besides the silent clock refresh ("status.get").
+//
+// The module is taken from the app-wide list by id when the screen opens, on every refresh signal and
+// after a successful switch (the one held stays when the list has none). Cards are updated in place,
+// identified by "MID:id", so their busy state, the scroll position and the focus survive. The device
+// clock is judged at a reference time renewed every 60 s, on a return of the app and after each clock
+// refresh or sync; the reading is refreshed when it is missing or 480 s old, at most every 120 s.
+class SchedHomeV final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SchedHomeV)
+
+public:
+    // `lifecycle`: where "resumed" is reported (the window system's application state when none).
+    explicit SchedHomeV(ModuleVmPtr module, LifecycleSource* lifecycle = nullptr, QWidget* parent = nullptr);
+    ~SchedHomeV() override;
+
+    const ModuleVM& module() const { return *_module; }
+    bool _atLimit() const;
+    int _maxAllowed() const;
+    int64_t _firstAvailableId() const;
+    int64_t _firstAvailableIdV0() const;
+
+    // What the screen shows.
+    std::vector<ScheduleCard*> cards() const;
+    ScheduleCard* card(int64_t id) const;
+    // The key of a schedule's card: the module id and the schedule's id joined by ":".
+    QString cardKey(const ScheduleM& schedule, int position) const;
+    ScheduleClockStrip* clockStrip() const { return _strip; }
+    QWidget* emptyState() const { return _empty; }
+    QPushButton* newButton() const { return _new; }
+    QScrollArea* scrollArea() const { return _scroll; }
+    QTimer* tickTimer() const { return _tick; }
+    QDateTime reference() const { return _ref; }
+
+    // The user actions.
+    QCoro::Task<void> _onAdd();
+    QCoro::Task<void> _onEdit(ScheduleM schedule);
+    // Saves a copy of the stored schedule with only "e" changed.
+    QCoro::Task<void> _onToggle(ScheduleM stored, bool enabled);
+    QCoro::Task<void> _onRunOnce(ScheduleM schedule);
+    QCoro::Task<void> _onDelete(ScheduleM schedule);
+    // The clock upkeep.
+    void _refreshClockIfNeeded();
+    QCoro::Task<void> _refreshClock(bool force = false);
+    QCoro::Task<void> _syncClock();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void rebuild();
+    void refind();
+    bool reachable() const;
+    QCoro::Task<void> openEditor(ScheduleM schedule);
+
+    ModuleVmPtr _module;
+    QDateTime _ref;
+    std::optional<int64_t> _lastRefreshMs;
+    bool _refreshing = false;
+    bool _firstShown = false;
+    QTimer* _tick = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QVBoxLayout* _list = nullptr;
+    ScheduleClockStrip* _strip = nullptr;
+    QWidget* _empty = nullptr;
+    QPushButton* _new = nullptr;
+    QHash<QString, QPointer<ScheduleCard>> _cards;  // by "MID:id"
+};

@@ -1,0 +1,421 @@
+#include "security/RFSensorsV.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "commands/CommunicationService.h"
+#include "daos/DataDao.h"
+#include "handlers/Handlers.h"
+#include "home/ModuleListModel.h"
+#include "link/JRPC.h"
+#include "link/LocalActorAccessPolicy.h"
+#include "link/WsHub.h"
+#include "models/ConfigM.h"
+#include "models/WSData.h"
+#include "platform/Clock.h"
+#include "ports/Dialogs.h"
+#include "registry/Registry.h"
+#include "rules/SecurityScreenRules.h"
+#include "security/RFSensorEditV.h"
+#include "security/SecuritySheets.h"
+#include "security/SecurityWidgets.h"
+#include "shell/AppNotice.h"
+#include "shell/ShellUtils.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "utils/Async.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+#include "wids/CScaffold.h"
+#include "wids/Glyph.h"
+
+using securityui::muted;
+using securityui::plainLabel;
+using securityui::setTextColor;
+
+namespace {
+
+// Whether two entries are the same one: "rid" against "rid" when `a` has one, else "c" against "c".
+bool sameIdentity(const SSSensor& a, const SSSensor& b) {
+    if (a.rid) return b.rid == a.rid;
+    return b.c == a.c;
+}
+
+// One column of the summary card: the kind's icon, the count and the label.
+QWidget* summaryColumn(const SSSensorType& type, size_t count, QWidget* parent) {
+    auto* col = new QWidget(parent);
+    auto* lay = new QVBoxLayout(col);
+    lay->setContentsMargins(4, 4, 4, 4);
+    lay->setSpacing(2);
+    lay->addWidget(new Glyph(securityui::kindIcon(type), 24, securityui::kindColor(type), col), 0,
+                   Qt::AlignHCenter);
+    auto* n = plainLabel(QString::number(count), col);
+    n->setObjectName(QStringLiteral("rf-summary-count"));
+    QFont f = n->font();
+    f.setWeight(QFont::Bold);
+    f.setPixelSize(22);
+    n->setFont(f);
+    n->setAlignment(Qt::AlignCenter);
+    lay->addWidget(n);
+    auto* l = plainLabel(type.toStringFa(), col);
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AppTheme::color(AppTheme::scheme().onSurfaceVariant).name()));
+    lay->addWidget(l);
+    return col;
+}
+
+QFrame* verticalLine(QWidget* parent) {
+    auto* d = new QFrame(parent);
+    d->setFixedWidth(1);
+    d->setStyleSheet(
+        QStringLiteral("background: %1;").arg(AppTheme::color(AppTheme::scheme().outlineVariant).name()));
+    return d;
+}
+
+}  // namespace
+
+RFSensorsV::RFSensorsV(ModuleVmPtr module, QWidget* parent) : QWidget(parent), _module(std::move(module)) {
+    _build();
+    _init();
+    _rnsub = RefreshNotifier::listen([this](PageToRefresh) { _init(); });
+    if (auto* hub = Registry::I().tryGet<WsHub>())
+        _wsDataSub = connect(hub, &WsHub::wsStream, this, &RFSensorsV::_handleWsData);
+}
+
+RFSensorsV::RFSensorsV(ModuleVmPtr module, const Preview& preview, QWidget* parent)
+    : QWidget(parent), _module(std::move(module)) {
+    _waiting = preview.waiting;
+    _loadError = preview.loadError;
+    for (int64_t code : preview.litCodes) _recent.add(code, Clock::nowMs() + 3600 * 1000);
+    _build();
+    _rebuild();
+}
+
+RFSensorsV::~RFSensorsV() {
+    _rnsub.cancel();
+    disconnect(_wsDataSub);
+    // A pending add ends with nothing; it does not touch the screen any more.
+    if (_codeWait) _codeWait->complete(std::nullopt);
+}
+
+void RFSensorsV::_build() {
+    setObjectName(QStringLiteral("RFSensorsV"));
+    auto* body = new QWidget;
+    _bodyLayout = new QVBoxLayout(body);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    _scaffold = new CScaffold(new CAppBar2(tr("Security Zones & Keyfobs")), body, this);
+    _fab = securityui::floatingButton(tr("Add Sensor"), QStringLiteral("add"));
+    _fab->setObjectName(QStringLiteral("rf-add-fab"));
+    connect(_fab, &QPushButton::clicked, this, &RFSensorsV::startAdding);
+    _scaffold->setFloatingActionButton(_fab);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_scaffold);
+    _recentTimer.setSingleShot(true);
+    connect(&_recentTimer, &QTimer::timeout, this, &RFSensorsV::_expireRecent);
+}
+
+std::vector<std::shared_ptr<SSSensor>> RFSensorsV::entries() const {
+    if (!_module || !_module->sssensors) return {};
+    return *_module->sssensors;
+}
+
+void RFSensorsV::_init() {
+    const QString mid = _module ? _module->mid : QString();
+    ModuleVmPtr found;
+    int matches = 0;
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        for (const ModuleVmPtr& m : list->modules())
+            if (m && m->mid == mid) {
+                found = m;
+                ++matches;
+            }
+    if (matches == 1) {
+        _module = found;
+        _loadError = false;
+    } else {
+        _loadError = true;
+    }
+    _rebuild();
+}
+
+std::vector<RFSensorCard*> RFSensorsV::cards() const {
+    if (!_content) return {};
+    const auto found = _content->findChildren<RFSensorCard*>();
+    return {found.begin(), found.end()};
+}
+
+void RFSensorsV::_rebuild() {
+    // The old body goes after the current event: a button of it may be the one being clicked.
+    if (_content) {
+        _content->hide();
+        _content->setParent(nullptr);
+        _content->deleteLater();
+    }
+    auto* content = new QWidget;
+    auto* lay = new QVBoxLayout(content);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    const std::vector<std::shared_ptr<SSSensor>> all = entries();
+    if (_loadError) {
+        auto* box = new QWidget(content);
+        auto* bl = new QVBoxLayout(box);
+        bl->setContentsMargins(16, 16, 16, 16);
+        bl->addWidget(new RFConnectionErrorBanner([this] { retry(); }, box));
+        bl->addStretch(1);
+        lay->addWidget(box, 1);
+    } else {
+        if (_waiting) {
+            auto* box = new QWidget(content);
+            auto* bl = new QVBoxLayout(box);
+            bl->setContentsMargins(16, 12, 16, 4);
+            bl->addWidget(new RFCodeWaitingBanner([this] { cancelWaiting(); }, box));
+            lay->addWidget(box);
+        }
+        if (all.empty())
+            lay->addWidget(new RFSensorsEmptyState([this] { startAdding(); }, content), 1);
+        else
+            lay->addWidget(_buildList(all), 1);
+    }
+    _bodyLayout->addWidget(content);
+    _content = content;
+    _fab->setVisible(!_loadError && !all.empty());
+    _fab->raise();
+    _scaffold->setLoading(_busy);
+    Q_EMIT rebuilt();
+}
+
+QWidget* RFSensorsV::_buildList(const std::vector<std::shared_ptr<SSSensor>>& all) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    auto* lay = new QVBoxLayout(list);
+    lay->setContentsMargins(16, 12, 16, 12);
+    lay->setSpacing(6);
+
+    const SSSensorType kinds[] = {SSSensorType::RF, SSSensorType::Wired, SSSensorType::RF_Remote};
+    std::vector<std::shared_ptr<SSSensor>> byKind[3];
+    for (const auto& e : all)
+        for (int k = 0; k < 3; ++k)
+            if (e && e->type == kinds[k]) byKind[k].push_back(e);
+
+    auto* summary = new QFrame(list);
+    summary->setProperty("card", true);
+    summary->setObjectName(QStringLiteral("rf-summary"));
+    auto* sl = new QHBoxLayout(summary);
+    sl->setContentsMargins(8, 12, 8, 12);
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0) sl->addWidget(verticalLine(summary));
+        sl->addWidget(summaryColumn(kinds[k], byKind[k].size(), summary), 1);
+    }
+    lay->addWidget(summary);
+
+    for (int k = 0; k < 3; ++k) {
+        if (byKind[k].empty()) continue;
+        auto* header = new QWidget(list);
+        auto* hl = new QHBoxLayout(header);
+        hl->setContentsMargins(4, 14, 4, 2);
+        hl->setSpacing(8);
+        hl->addWidget(new Glyph(securityui::kindIcon(kinds[k]), 20, securityui::kindColor(kinds[k]), header));
+        auto* title = plainLabel(kinds[k].toStringFa(), header);
+        QFont f = title->font();
+        f.setWeight(QFont::Bold);
+        title->setFont(f);
+        hl->addWidget(title);
+        auto* count = plainLabel(QString::number(byKind[k].size()), header);
+        count->setStyleSheet(QStringLiteral("color: %1;").arg(securityui::kindColor(kinds[k]).name()));
+        hl->addWidget(count);
+        hl->addStretch(1);
+        lay->addWidget(header);
+        for (const auto& e : byKind[k]) {
+            const bool lit = e->type != SSSensorType::Wired && e->c && _recent.contains(*e->c);
+            lay->addWidget(new RFSensorCard(
+                *e, [this, e] { spawn(_onEditSensor(e)); }, [this, e] { spawn(_onDeleteSensor(e)); }, lit,
+                list));
+        }
+    }
+    // Room under the last card for the floating button.
+    lay->addSpacing(88);
+    lay->addStretch(1);
+    scroll->setWidget(list);
+    return scroll;
+}
+
+void RFSensorsV::_handleWsData(const WSData& data) {
+    if (!_module) return;
+    const std::optional<int64_t> code = SecurityScreenRules::pushedRfCode(data, *_module);
+    if (!code) return;
+    LogA::i(QStringLiteral("RF signal received for current device"));
+    if (_codeWait && !_codeWait->isCompleted()) _codeWait->complete(code);
+    _recent.add(*code, Clock::nowMs());
+    if (const auto next = _recent.nextExpiry())
+        _recentTimer.start(static_cast<int>(std::max<int64_t>(1, *next - Clock::nowMs())));
+    _rebuild();
+}
+
+void RFSensorsV::_expireRecent() {
+    const bool changed = _recent.expire(Clock::nowMs());
+    if (const auto next = _recent.nextExpiry())
+        _recentTimer.start(static_cast<int>(std::max<int64_t>(1, *next - Clock::nowMs())));
+    if (changed) _rebuild();
+}
+
+void RFSensorsV::startAdding() { spawn(_onAddSensor()); }
+
+void RFSensorsV::cancelWaiting() {
+    _waiting = false;
+    if (_codeWait) _codeWait->complete(std::nullopt);
+    _codeWait.reset();
+    _rebuild();
+}
+
+QCoro::Task<void> RFSensorsV::_onAddSensor() {
+    QPointer<RFSensorsV> self(this);
+    QCoro::Task<std::optional<SSSensorType>> choosing = SensorTypeDialog::ask();
+    const std::optional<SSSensorType> type = co_await std::move(choosing);
+    if (!self || !type) co_return;
+    int64_t code = 0;
+    if (*type == SSSensorType::Wired) {
+        QCoro::Task<std::optional<int>> picking = SelectWiredInputDialog::ask(_module);
+        const std::optional<int> input = co_await std::move(picking);
+        if (!self || !input) co_return;
+        code = *input;
+    } else {
+        // A new add takes the wait over; the earlier one ends with nothing.
+        if (_codeWait) _codeWait->complete(std::nullopt);
+        auto wait = std::make_shared<Completer<std::optional<int64_t>>>();
+        _codeWait = wait;
+        _waiting = true;
+        _rebuild();
+        const std::optional<int64_t> got = co_await *wait;
+        if (!self || !got) co_return;
+        if (_codeWait == wait) _codeWait.reset();
+        _waiting = false;
+        _rebuild();
+        code = *got;
+    }
+    for (const auto& e : entries()) {
+        if (e && e->c == code) {
+            QCoro::Task<void> telling = Utils::info(tr("This sensor was previously added with the name") +
+                                                    QLatin1Char(' ') + e->name.value_or(QString()));
+            co_await std::move(telling);
+            co_return;
+        }
+    }
+    SSSensor fresh;
+    fresh.c = code;
+    fresh.type = *type;
+    fresh.night_active = 0;
+    fresh.siren_enabled = 1;
+    fresh.chime_enabled = 0;
+    QCoro::Task<std::optional<SSSensor>> editing = RFSensorEditV::edit(fresh, this);
+    const std::optional<SSSensor> edited = co_await std::move(editing);
+    LogA::i(QStringLiteral("RF sensor editor completed"));
+    if (!self || !edited) co_return;
+    std::vector<std::shared_ptr<SSSensor>> list;
+    for (const auto& e : entries())
+        if (e) list.push_back(std::make_shared<SSSensor>(e->copyWith()));
+    list.push_back(std::make_shared<SSSensor>(*edited));
+    LogA::i(QStringLiteral("Adding RF security entry; total=") + QString::number(list.size()));
+    QCoro::Task<void> saving = _setConfig(std::move(list));
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> RFSensorsV::_onEditSensor(std::shared_ptr<SSSensor> entry) {
+    QPointer<RFSensorsV> self(this);
+    QCoro::Task<std::optional<SSSensor>> editing = RFSensorEditV::edit(entry->copyWith(), this);
+    const std::optional<SSSensor> edited = co_await std::move(editing);
+    if (!self || !edited) co_return;
+    std::vector<std::shared_ptr<SSSensor>> list;
+    for (const auto& e : entries())
+        if (e) list.push_back(std::make_shared<SSSensor>(e->copyWith()));
+    auto at =
+        std::find_if(list.begin(), list.end(), [&](const auto& e) { return sameIdentity(*edited, *e); });
+    if (at == list.end()) {
+        Utils::snackbarError(tr("Sensor not found"));
+        co_return;
+    }
+    *at = std::make_shared<SSSensor>(*edited);
+    LogA::i(QStringLiteral("Updating RF security entry; total=") + QString::number(list.size()));
+    QCoro::Task<void> saving = _setConfig(std::move(list));
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> RFSensorsV::_onDeleteSensor(std::shared_ptr<SSSensor> entry) {
+    QPointer<RFSensorsV> self(this);
+    ConfirmArgs args;
+    args.destructive = true;
+    QCoro::Task<std::optional<bool>> asking = dConfirmation(tr("Delete sensor?"), args);
+    const std::optional<bool> answer = co_await std::move(asking);
+    if (!self || answer != true) co_return;
+    // A new list: the card stays until the module's reply brings the list back.
+    std::vector<std::shared_ptr<SSSensor>> list;
+    for (const auto& e : entries())
+        if (e && !sameIdentity(*entry, *e)) list.push_back(std::make_shared<SSSensor>(e->copyWith()));
+    LogA::i(QStringLiteral("Removing RF security entry; total=") + QString::number(list.size()));
+    QCoro::Task<void> saving = _setConfig(std::move(list));
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> RFSensorsV::_setConfig(std::vector<std::shared_ptr<SSSensor>> list) {
+    QPointer<RFSensorsV> self(this);
+    const ModuleVmPtr module = _module;
+    const bool localOk = module->local_status == WSReconnectStatus::connected;
+    // Without the local road the relay would drop a list holding an entry without "rid", and the
+    // change would be lost without a word.
+    if (!localOk && SecurityScreenRules::needsLocalRoad(list)) {
+        Snackbars::error(RFConnectionErrorBanner::tr(
+            "Module connection error. Make sure you're connected to the same WiFi network as the module."));
+        Q_EMIT saveFinished();
+        co_return;
+    }
+    _busy = true;
+    _scaffold->setLoading(true);
+    try {
+        ConfigM config;
+        config.sssensors = std::move(list);
+        SendOptions options;
+        options.mid = module->mid;
+        QCoro::Task<std::optional<Json>> sending = CommunicationService::send_v2(
+            JRPC::config_set(config, false), localOk, true, module->ip, options);
+        const std::optional<Json> reply = co_await std::move(sending);
+        LogA::i(QStringLiteral("RF security settings updated"));
+        if (!Handlers::_rpc_result_ok(reply)) {
+            const std::optional<QString> message =
+                reply ? SecurityScreenRules::moduleMessage(*reply) : std::nullopt;
+            Snackbars::error(message && !message->isEmpty() ? *message : tr("Connection error"));
+        } else if (const auto params = reply->find("params"); params != reply->end() && params->is_object()) {
+            Json record = *params;
+            const QString named = record.contains("mid") && record["mid"].is_string()
+                                      ? json::toQString(record["mid"].get<std::string>())
+                                      : QString();
+            if (!named.isEmpty() &&
+                normalizeAccountModuleId(named) != normalizeAccountModuleId(module->mid)) {
+                LogA::w(QStringLiteral("[RFSensorsV] reply names another module; not stored"));
+            } else {
+                record["mid"] = json::toStd(module->mid);
+                if (!record.contains("t")) record["t"] = "config";
+                QCoro::Task<QString> storing = Registry::I().get<DataDao>().set(std::move(record));
+                co_await std::move(storing);
+                QCoro::Task<bool> publishing = Registry::I().get<ModuleListModel>().rebuildAndRefresh();
+                co_await std::move(publishing);
+            }
+        }
+    } catch (...) {
+        if (self) {
+            _busy = false;
+            _scaffold->setLoading(false);
+            Q_EMIT saveFinished();
+        }
+        throw;
+    }
+    if (!self) co_return;
+    _busy = false;
+    _scaffold->setLoading(false);
+    Q_EMIT saveFinished();
+}

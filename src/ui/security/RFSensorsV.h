@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "link/Completer.h"
+#include "models/ModuleVM.h"
+#include "models/security/RecentCodes.h"
+#include "shell/RefreshNotifier.h"
+
+class CScaffold;
+class QPushButton;
+class QVBoxLayout;
+class RFSensorCard;
+struct WSData;
+
+// The screen "Security Zones & Keyfobs" of one module: its security entries (RF sensors, wired
+// inputs and RF remotes) in three sections. A user adds an entry by learning a pushed RF code or by
+// choosing a wired input, edits and deletes entries; every change goes to the module as the whole
+// list with "config.set". Cards whose code the module pushes light up for a moment. The list shown
+// is always the module list's: a saved change comes back through the store and the refresh signal.
+class RFSensorsV final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RFSensorsV)
+
+public:
+    explicit RFSensorsV(ModuleVmPtr module, QWidget* parent = nullptr);
+    ~RFSensorsV() override;
+
+    // A still picture for the gallery: the given state, no subscriptions.
+    struct Preview {
+        bool waiting = false;
+        bool loadError = false;
+        std::vector<int64_t> litCodes;
+    };
+    RFSensorsV(ModuleVmPtr module, const Preview& preview, QWidget* parent = nullptr);
+
+    const ModuleVmPtr& module() const { return _module; }
+    bool isWaiting() const { return _waiting; }
+    bool hasLoadError() const { return _loadError; }
+    bool isBusy() const { return _busy; }
+    bool isLit(int64_t code) const { return _recent.contains(code); }
+    std::vector<RFSensorCard*> cards() const;
+    QPushButton* floatingAddButton() const { return _fab; }
+    CScaffold* scaffold() const { return _scaffold; }
+
+    // The entries of the current module (empty when it has none).
+    std::vector<std::shared_ptr<SSSensor>> entries() const;
+
+    // What the controls do.
+    void startAdding();
+    void cancelWaiting();
+    void retry() { _init(); }
+
+Q_SIGNALS:
+    // After every rebuild of the body.
+    void rebuilt();
+    // A save ended (whatever its outcome).
+    void saveFinished();
+
+private:
+    void _build();
+    void _init();
+    void _rebuild();
+    void _handleWsData(const WSData& data);
+    void _expireRecent();
+    QCoro::Task<void> _onAddSensor();
+    QCoro::Task<void> _onEditSensor(std::shared_ptr<SSSensor> entry);
+    QCoro::Task<void> _onDeleteSensor(std::shared_ptr<SSSensor> entry);
+    QCoro::Task<void> _setConfig(std::vector<std::shared_ptr<SSSensor>> list);
+    QWidget* _buildList(const std::vector<std::shared_ptr<SSSensor>>& all);
+
+    ModuleVmPtr _module;
+    bool _busy = false;
+    bool _waiting = false;
+    bool _loadError = false;
+    std::shared_ptr<Completer<std::optional<int64_t>>> _codeWait;
+    RecentCodes _recent;
+    QTimer _recentTimer;
+    RefreshNotifier::Subscription _rnsub;
+    QMetaObject::Connection _wsDataSub;
+    CScaffold* _scaffold = nullptr;
+    QVBoxLayout* _bodyLayout = nullptr;
+    QPointer<QWidget> _content;
+    QPushButton* _fab = nullptr;
+};

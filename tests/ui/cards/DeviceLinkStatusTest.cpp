@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTimeZone>
+
+#include "../UiFixture.h"
+#include "cards/DeviceLinkStatus.h"
+#include "models/ModuleVM.h"
+#include "ports/ScreenRegistry.h"
+
+namespace {
+
+using G = GlyphKind;
+using F = GlyphFault;
+constexpr LinkTone N = LinkTone::normal;
+constexpr LinkTone W = LinkTone::warning;
+
+const UtcTime kSession = utctime::fromQDateTime(QDateTime(QDate(2026, 5, 1), QTime(10, 0), QTimeZone::utc()));
+
+// A module with cloud presence as the backend reported it during the current session.
+std::shared_ptr<ModuleVM> moduleWith(std::optional<int64_t> status, std::optional<int64_t> sim = std::nullopt,
+                                     std::optional<int64_t> rssi = std::nullopt,
+                                     QString firmware = "4.70+160",
+                                     CloudPresence presence = CloudPresence::unknown) {
+    auto m = std::make_shared<ModuleVM>();
+    m->mid = QStringLiteral("M1");
+    m->api_version = 1;
+    m->status_flags = std::make_shared<StatusFlags>(status);
+    if (sim) m->sim_status = SimStatusFlags(sim);
+    m->rssi = rssi;
+    m->v = firmware;
+    m->cloud_presence = presence;
+    m->backend_received_at = kSession + std::chrono::seconds(5);
+    return m;
+}
+
+HubLinkFacts direct() { return HubLinkFacts{true, true, kSession}; }
+
+constexpr int64_t kWifiOn = 256 | 512;
+constexpr int64_t kSim = 0x100000;
+constexpr int64_t kCloud = 0x400000;
+// Modem, SIM ready, registered, data connected.
+constexpr int64_t kSimGood = 16 | 32 | 64 | 128;
+
+struct Row {
+    const char* name;
+    std::shared_ptr<ModuleVM> module;
+    HubLinkFacts facts;
+    std::vector<LinkGlyph> glyphs;
+    LinkChip chip;
+};
+
+TEST(DeviceLinkStatusTest, GlyphsAndChipFollowTheModuleAndTheHub) {
+    const std::vector<Row> rows = {
+        {"unreachable: the pill alone, whatever the flags",
+         moduleWith(2048 | 1024 | kWifiOn | kSim),
+         HubLinkFacts{},
+         {},
+         LinkChip::unreachable},
+        {"cloud only, nothing configured: nothing at all",
+         moduleWith(0, std::nullopt, std::nullopt, "4.70+160", CloudPresence::connected),
+         HubLinkFacts{false, true, kSession},
+         {},
+         LinkChip::none},
+        {"ethernet, access point and wifi, then cloud, then the local chip",
+         moduleWith(2048 | 1024 | kWifiOn | kCloud, std::nullopt, -60, "4.70+160", CloudPresence::connected),
+         direct(),
+         {{G::ethernet, 0, true, F::none, N},
+          {G::accessPoint, 0, true, F::none, N},
+          {G::wifi, 2, true, F::none, N},
+          {G::cloud, 0, true, F::none, N}},
+         LinkChip::localPeers},
+        {"rssi -55",
+         moduleWith(kWifiOn, std::nullopt, -55),
+         direct(),
+         {{G::wifi, 3, true, F::none, N}},
+         LinkChip::localPeers},
+        {"rssi -67",
+         moduleWith(kWifiOn, std::nullopt, -67),
+         direct(),
+         {{G::wifi, 2, true, F::none, N}},
+         LinkChip::localPeers},
+        {"rssi -78",
+         moduleWith(kWifiOn, std::nullopt, -78),
+         direct(),
+         {{G::wifi, 1, true, F::none, N}},
+         LinkChip::localPeers},
+        {"rssi -79",
+         moduleWith(kWifiOn, std::nullopt, -79),
+         direct(),
+         {{G::wifi, 0, true, F::none, N}},
+         LinkChip::localPeers},
+        {"rssi 0",
+         moduleWith(kWifiOn, std::nullopt, 0),
+         direct(),
+         {{G::wifi, 0, true, F::none, N}},
+         LinkChip::localPeers},
+        {"csq 12",
+         moduleWith(kSim, kSimGood | 12),
+         direct(),
+         {{G::cellular, 4, true, F::none, N}},
+         LinkChip::localPeers},
+        {"csq 8",
+         moduleWith(kSim, kSimGood | 8),
+         direct(),
+         {{G::cellular, 3, true, F::none, N}},
+         LinkChip::localPeers},
+        {"csq 4",
+         moduleWith(kSim, kSimGood | 4),
+         direct(),
+         {{G::cellular, 2, true, F::none, N}},
+         LinkChip::localPeers},
+        {"csq 1",
+         moduleWith(kSim, kSimGood | 1),
+         direct(),
+         {{G::cellular, 1, true, F::none, N}},
+         LinkChip::localPeers},
+        {"csq 0",
+         moduleWith(kSim, kSimGood),
+         direct(),
+         {{G::cellular, 0, true, F::none, N}},
+         LinkChip::localPeers},
+        {"roaming",
+         moduleWith(kSim, kSimGood | 2048 | 9),
+         direct(),
+         {{G::cellular, 3, true, F::roam, N}},
+         LinkChip::localPeers},
+        {"sim hardware without a sim status yet",
+         moduleWith(kSim),
+         direct(),
+         {{G::cellular, 0, false, F::none, N}},
+         LinkChip::localPeers},
+        {"modem not responding",
+         moduleWith(kSim, 32 | 64),
+         direct(),
+         {{G::cellular, 0, false, F::alert, W}},
+         LinkChip::localPeers},
+        {"sim not ready",
+         moduleWith(kSim, 16 | 64),
+         direct(),
+         {{G::cellular, 0, false, F::slash, W}},
+         LinkChip::localPeers},
+        {"not registered",
+         moduleWith(kSim, 16 | 32 | 5),
+         direct(),
+         {{G::cellular, 0, false, F::none, N}},
+         LinkChip::localPeers},
+        {"registered without data",
+         moduleWith(kSim, 16 | 32 | 64 | 9),
+         direct(),
+         {{G::cellular, 3, true, F::alert, W}},
+         LinkChip::localPeers},
+        {"data failing from 4.67+153",
+         moduleWith(kSim, kSimGood | 0x4000 | 9, std::nullopt, "4.67+153"),
+         direct(),
+         {{G::cellular, 3, true, F::alert, W}},
+         LinkChip::localPeers},
+        {"data failing bit before 4.67+153 means nothing",
+         moduleWith(kSim, kSimGood | 0x4000 | 9, std::nullopt, "4.67+152"),
+         direct(),
+         {{G::cellular, 3, true, F::none, N}},
+         LinkChip::localPeers},
+        {"wifi configured, not joined",
+         moduleWith(256),
+         direct(),
+         {{G::wifi, 0, false, F::slash, W}},
+         LinkChip::localPeers},
+        {"legacy wifi conflict: dim, no slash",
+         moduleWith(256, std::nullopt, std::nullopt, "4.46+128"),
+         direct(),
+         {{G::wifi, 0, false, F::none, N}},
+         LinkChip::localPeers},
+        {"access point on with wifi configured: no wifi glyph",
+         moduleWith(256 | 1024),
+         direct(),
+         {{G::accessPoint, 0, true, F::none, N}},
+         LinkChip::localPeers},
+        {"cloud disconnected",
+         moduleWith(kCloud, std::nullopt, std::nullopt, "4.70+160", CloudPresence::disconnected),
+         direct(),
+         {{G::cloud, 0, true, F::slash, W}},
+         LinkChip::localPeers},
+        {"presence unknown while the backend is down",
+         moduleWith(kCloud, std::nullopt, std::nullopt, "4.70+160", CloudPresence::connected),
+         HubLinkFacts{true, false, std::nullopt},
+         {{G::cloud, 0, false, F::none, N}},
+         LinkChip::localPeers},
+        {"remote only: no chip",
+         moduleWith(kWifiOn | kCloud, std::nullopt, -50, "4.70+160", CloudPresence::connected),
+         HubLinkFacts{false, true, kSession},
+         {{G::wifi, 3, true, F::none, N}, {G::cloud, 0, true, F::none, N}},
+         LinkChip::none},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const LinkStatusView view = DeviceLinkStatus::compute(*row.module, row.facts);
+        EXPECT_EQ(view.glyphs, row.glyphs);
+        EXPECT_EQ(view.chip, row.chip);
+    }
+}
+
+// The screens that were asked for, by name and module.
+struct RecordedScreens final : ScreenRegistry {
+    void open(const QString& name, const ScreenArgs& args) override {
+        opened << name + QLatin1Char(':') + args.values.value(QStringLiteral("mid")).toString();
+    }
+    QStringList opened;
+};
+
+class DeviceLinkStatusWidgetTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        ScreenRegistry::set(&screens);
+    }
+    void TearDown() override {
+        ScreenRegistry::set(nullptr);
+        UiFixture::TearDown();
+    }
+    RecordedScreens screens;
+};
+
+TEST_F(DeviceLinkStatusWidgetTest, WithoutAHubItShowsUnreachableAndOpensTheSheetOfItsModule) {
+    DeviceLinkStatus strip(moduleWith(2048 | kWifiOn), window.get());
+    strip.show();
+    EXPECT_EQ(strip.view().chip, LinkChip::unreachable);
+    EXPECT_TRUE(strip.view().glyphs.empty());
+    ASSERT_NE(strip.findChild<QWidget*>(QStringLiteral("link-unreachable")), nullptr);
+    EXPECT_TRUE(strip.isVisible());
+    QTest::mouseClick(&strip, Qt::LeftButton);
+    EXPECT_EQ(screens.opened, QStringList{QStringLiteral("showDeviceConnectivitySheet:M1")});
+}
+
+TEST_F(DeviceLinkStatusWidgetTest, AStripWithNothingToShowTakesNoRoomAndNoClick) {
+    DeviceLinkStatus strip(moduleWith(kWifiOn, std::nullopt, -50), window.get());
+    strip.show();
+    // Reachable only through the cloud, with nothing configured: what a hub gives for it.
+    strip.applyView(DeviceLinkStatus::compute(
+        *moduleWith(0, std::nullopt, std::nullopt, "4.70+160", CloudPresence::connected),
+        HubLinkFacts{false, true, kSession}));
+    EXPECT_TRUE(strip.view().isEmpty());
+    EXPECT_FALSE(strip.isVisible());
+    EXPECT_EQ(strip.sizeHint(), QSize(0, 0));
+    EXPECT_EQ(strip.focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(&strip, Qt::LeftButton);
+    EXPECT_TRUE(screens.opened.isEmpty());
+
+    // A direct link: the glyphs and the labelled local chip, and a click target again.
+    strip.applyView(DeviceLinkStatus::compute(*moduleWith(kWifiOn, std::nullopt, -50), direct()));
+    EXPECT_TRUE(strip.isVisible());
+    auto* chip = strip.findChild<TransportGlyph*>(QStringLiteral("link-local-chip"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->accessibleName(), QStringLiteral("Local connection"));
+    EXPECT_EQ(chip->width(), DeviceLinkStatus::kChipGlyphSize);
+    QTest::keyClick(&strip, Qt::Key_Space);
+    EXPECT_EQ(screens.opened, QStringList{QStringLiteral("showDeviceConnectivitySheet:M1")});
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The rules of the devices page without a hub: order, search, groups, counts, columns, states, ages
+// and the entry card's rows, buttons and menu.
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include "../UiFixture.h"
+#include "devices/DeviceEntryCard.h"
+#include "devices/DeviceListing.h"
+#include "link/WsListEntry.h"
+#include "models/ConfigM.h"
+#include "models/WSReconnectStatus.h"
+#include "utils/Json.h"
+#include "wids/ClampedLabel.h"
+
+namespace {
+
+const QDateTime kNow = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+
+std::shared_ptr<const ConfigM> config(const Json& map) {
+    return std::make_shared<const ConfigM>(*ConfigM::fromMap2(map));
+}
+
+WsListEntry entry(const QString& mid, std::optional<bool> show, int updatedSecondsAgo = 0,
+                  const QString& ip = QStringLiteral("10.0.0.5")) {
+    WsListEntry e;
+    e.mid = mid;
+    e.ip = ip;
+    e.detection = Detection::mdns;
+    e.show = show;
+    e.firstSeen = e.lastUpdated = kNow.addSecs(-updatedSecondsAgo);
+    return e;
+}
+
+QStringList mids(const DeviceListView& v) {
+    QStringList out;
+    for (const WsListEntry* e : v.shown) out << e->mid;
+    return out;
+}
+
+class DeviceListingTest : public UiFixture {};
+
+TEST_F(DeviceListingTest, ConnectedFirstThenNewestAndGroupsInTheirOrder) {
+    std::vector<WsListEntry> list{
+        entry(QStringLiteral("OLD"), true, 300),        entry(QStringLiteral("NEW"), true, 10),
+        entry(QStringLiteral("DISC"), std::nullopt, 5), entry(QStringLiteral("LIVE"), true, 900),
+        entry(QStringLiteral("GONE"), false, 1),        entry(QStringLiteral("NET"), std::nullopt, 1)};
+    auto connected = [](const QString& mid) {
+        return mid == QLatin1String("LIVE") || mid == QLatin1String("DISC");
+    };
+    const auto all = DeviceListing::build(list, connected, {}, DevicesFilter::all);
+    // An added offline entry comes before a connected discovered one under "All".
+    EXPECT_EQ(mids(all), (QStringList{"LIVE", "NEW", "OLD", "DISC", "NET", "GONE"}));
+    EXPECT_EQ(mids(DeviceListing::build(list, connected, {}, DevicesFilter::approved)),
+              (QStringList{"LIVE", "NEW", "OLD"}));
+    EXPECT_EQ(mids(DeviceListing::build(list, connected, {}, DevicesFilter::discovered)),
+              (QStringList{"DISC", "NET"}));
+    EXPECT_EQ(mids(DeviceListing::build(list, connected, {}, DevicesFilter::hidden)), QStringList{"GONE"});
+    EXPECT_EQ(all.approved, 3);
+    EXPECT_EQ(all.discovered, 2);
+    EXPECT_EQ(all.hidden, 1);
+}
+
+TEST_F(DeviceListingTest, SearchLooksAtIdAddressTitleAndPartNumber) {
+    std::vector<WsListEntry> list{entry(QStringLiteral("ab12cd"), true),
+                                  entry(QStringLiteral("X2"), true, 0, QStringLiteral("192.168.7.9")),
+                                  entry(QStringLiteral("X3"), std::nullopt),
+                                  entry(QStringLiteral("X4"), false),
+                                  entry(QStringLiteral("X5"), true, 0, QString())};
+    list[2].config = config({{"mid", "X3"}, {"nodeName", "Garden Pump"}, {"type", 20}});
+    list[3].config = config({{"mid", "X4"}, {"pn", "TV-200"}, {"type", 20}});
+    auto none = [](const QString&) { return false; };
+    struct Case {
+        QString query;
+        QStringList found;
+    };
+    for (const Case& c : {Case{QStringLiteral("AB12"), {"ab12cd"}}, Case{QStringLiteral("168.7"), {"X2"}},
+                          Case{QStringLiteral("garden"), {"X3"}}, Case{QStringLiteral("tv-2"), {"X4"}},
+                          Case{QStringLiteral("zz"), {}}}) {
+        const auto v = DeviceListing::build(list, none, c.query, DevicesFilter::all);
+        EXPECT_EQ(mids(v), c.found) << c.query.toStdString();
+        // The header's counts stay those of the whole list.
+        EXPECT_EQ(v.totalApproved, 3);
+        EXPECT_EQ(v.totalDiscovered, 1);
+        EXPECT_EQ(v.approved + v.discovered + v.hidden, c.found.size());
+    }
+}
+
+TEST_F(DeviceListingTest, TitleFallsBackFromNameToPartNumberToModelToId) {
+    WsListEntry e = entry(QStringLiteral("M1"), true);
+    EXPECT_EQ(DeviceListing::deviceTitle(e), QStringLiteral("M1"));
+    e.config = config({{"mid", "M1"}, {"type", 20}});
+    EXPECT_EQ(DeviceListing::deviceTitle(e), QStringLiteral("HM9"));
+    e.config = config({{"mid", "M1"}, {"type", 20}, {"pn", "P-7"}, {"nodeName", ""}});
+    EXPECT_EQ(DeviceListing::deviceTitle(e), QStringLiteral("P-7"));
+    e.config = config({{"mid", "M1"}, {"type", 20}, {"pn", "P-7"}, {"nodeName", "Pump"}});
+    EXPECT_EQ(DeviceListing::deviceTitle(e), QStringLiteral("Pump"));
+}
+
+TEST_F(DeviceListingTest, ColumnsByWindowWidth) {
+    for (const auto& [width, columns] : std::vector<std::pair<int, int>>{
+             {500, 1}, {719, 1}, {763, 1}, {764, 2}, {1000, 2}, {1499, 2}, {1500, 3}, {2400, 3}})
+        EXPECT_EQ(DeviceListing::columnsForWidth(width), columns) << width;
+}
+
+TEST_F(DeviceListingTest, StateAndAgeOfAnEntry) {
+    const M3Scheme& s = AppTheme::scheme();
+    struct Case {
+        const char* what;
+        std::optional<bool> show;
+        Detection detection;
+        std::optional<int> seenSecondsAgo;
+        bool connected;
+        std::optional<WSReconnectStatus> socket;
+        DeviceStateKind kind;
+        QString label;
+        std::optional<QString> age;
+        QRgb color;
+    };
+    const std::vector<Case> cases{
+        {"unproved socket", true, Detection::mdns, 5, false, WSReconnectStatus::connecting,
+         DeviceStateKind::connecting, QStringLiteral("Connecting…"), std::nullopt, s.tertiary},
+        {"seen 20 s ago", true, Detection::mdns, 20, false, std::nullopt, DeviceStateKind::reachable,
+         QStringLiteral("Reachable"), QStringLiteral("now"), s.tertiary},
+        {"seen 25 s ago", true, Detection::mdns, 25, false, std::nullopt, DeviceStateKind::offline,
+         QStringLiteral("Offline"), QStringLiteral("now"), s.error},
+        {"added by address", true, Detection::manualIp, 7200, false, std::nullopt, DeviceStateKind::reachable,
+         QStringLiteral("Reachable"), QStringLiteral("2h"), s.tertiary},
+        {"undecided by address", std::nullopt, Detection::manualIp, 7200, false, std::nullopt,
+         DeviceStateKind::discovered, QStringLiteral("Discovered"), QStringLiteral("2h"), s.secondary},
+        {"discovered 2 h ago", std::nullopt, Detection::mdns, 7200, false, std::nullopt,
+         DeviceStateKind::offline, QStringLiteral("Offline"), QStringLiteral("2h"), s.outline},
+        {"hidden and connected", false, Detection::mdns, 5, true, WSReconnectStatus::connected,
+         DeviceStateKind::hidden, QStringLiteral("Hidden"), QStringLiteral("now"), s.onSurfaceVariant},
+        {"connected", true, Detection::mdns, 90, true, WSReconnectStatus::connected,
+         DeviceStateKind::connected, QStringLiteral("connected"), std::nullopt, s.primary},
+    };
+    for (const Case& c : cases) {
+        WsListEntry e = entry(QStringLiteral("M1"), c.show, 3600);
+        e.detection = c.detection;
+        if (c.seenSecondsAgo) e.lastMdnsSeen = kNow.addSecs(-*c.seenSecondsAgo);
+        const DeviceState st = DeviceListing::resolveState(e, c.connected, c.socket, kNow);
+        EXPECT_EQ(st.kind, c.kind) << c.what;
+        EXPECT_EQ(st.label, c.label) << c.what;
+        EXPECT_EQ(st.age, c.age) << c.what;
+        EXPECT_EQ(st.color, AppTheme::color(c.color)) << c.what;
+    }
+}
+
+TEST_F(DeviceListingTest, AgesOnTheCardAndInTheDetails) {
+    struct Case {
+        int seconds;
+        QString card;
+        QString details;
+    };
+    for (const Case& c : {Case{59, QStringLiteral("now"), QStringLiteral("59s ago")},
+                          Case{61 * 60, QStringLiteral("1h"), QStringLiteral("1h")},
+                          Case{25 * 3600, QStringLiteral("1d"), QStringLiteral("1d")}}) {
+        WsListEntry e = entry(QStringLiteral("M1"), true);
+        e.lastMdnsSeen = kNow.addSecs(-c.seconds);
+        EXPECT_EQ(DeviceListing::agoText(e, kNow), c.card) << c.seconds;
+        EXPECT_EQ(DeviceListing::absoluteAgo(*e.lastMdnsSeen, kNow), c.details) << c.seconds;
+    }
+    // Without a sighting the last change counts.
+    EXPECT_EQ(DeviceListing::agoText(entry(QStringLiteral("M1"), true, 600), kNow), QStringLiteral("10m"));
+    applyLanguage(QStringLiteral("de"));
+    WsListEntry e = entry(QStringLiteral("M1"), true, 25 * 3600);
+    EXPECT_EQ(DeviceListing::agoText(e, kNow), QStringLiteral("1T"));
+}
+
+QStringList detailLabels(DeviceEntryCard& card) {
+    QStringList out;
+    auto* rows = card.findChild<QWidget*>(QStringLiteral("device-details-rows"));
+    if (!rows) return out;
+    for (QWidget* w : rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->objectName().startsWith(QLatin1String("detail-"))) out << w->objectName().mid(7);
+    return out;
+}
+
+TEST_F(DeviceListingTest, ACardWithoutConfigurationShowsItsIdAndTheBareRows) {
+    WsListEntry e = entry(QStringLiteral("M1"), std::nullopt, 0, QString());
+    e.lastMdnsSeen = QDateTime::currentDateTimeUtc().addSecs(-30);
+    DeviceEntryCard card(e, true, nullptr);
+    EXPECT_EQ(card.findChild<ClampedLabel*>(QStringLiteral("device-title"))->text(), QStringLiteral("M1"));
+    EXPECT_EQ(detailLabels(card), (QStringList{"ID", "IP", "Last seen", "Detection"}));
+    QStringList chips;
+    for (auto* l : card.findChildren<QLabel*>())
+        if (l->parentWidget()->objectName() == QLatin1String("device-chip")) chips << l->text();
+    EXPECT_EQ(chips, (QStringList{QStringLiteral("—"), QStringLiteral("M1"), QStringLiteral("Auto")}));
+    const auto values = card.findChildren<QLabel*>(QStringLiteral("detail-value"));
+    ASSERT_GE(values.size(), 2);
+    EXPECT_EQ(values[1]->text(), QStringLiteral("—"));
+    EXPECT_TRUE(card.findChild<QWidget*>(QStringLiteral("device-details-M1")));
+    EXPECT_TRUE(card.findChild<QWidget*>(QStringLiteral("device-expand-M1")));
+
+    e.config =
+        config({{"mid", "M1"}, {"type", 20}, {"pn", "P-7"}, {"mac", "AA:BB"}, {"v", "4.41+124"}, {"hv", 12}});
+    e.detection = Detection::manualIp;
+    DeviceEntryCard full(e, true, nullptr);
+    EXPECT_EQ(detailLabels(full), (QStringList{"ID", "IP", "Part #", "Type", "MAC", "Firmware version",
+                                               "Hardware version", "Last seen", "Detection"}));
+    DeviceEntryCard collapsed(e, false, nullptr);
+    EXPECT_TRUE(detailLabels(collapsed).isEmpty());
+}
+
+TEST_F(DeviceListingTest, ButtonsAndMenuFollowTheDecision) {
+    struct Case {
+        std::optional<bool> show;
+        QStringList buttons;
+        QStringList menu;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt,
+         {"device-show", "device-hide"},
+         {"approve", "hide", "", "copyMid", "copyIp", "changeIp", "", "remove"}},
+        {true, {}, {"refresh", "hide", "", "copyMid", "copyIp", "changeIp", "", "remove"}},
+        {false, {"device-restore"}, {"restore", "", "copyMid", "copyIp", "changeIp", "", "remove"}},
+    };
+    for (const Case& c : cases) {
+        DeviceEntryCard card(entry(QStringLiteral("M1"), c.show), false, nullptr);
+        QStringList buttons;
+        for (auto* b : card.findChildren<QPushButton*>()) buttons << b->objectName();
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(card.findChild<QWidget*>(QStringLiteral("device-remove")) != nullptr, c.show == false);
+        QStringList menu;
+        for (const auto& m : DeviceEntryCard::menuEntries(c.show)) menu << m.value;
+        EXPECT_EQ(menu, c.menu);
+    }
+    // The menu's English-only items stay English in Persian.
+    applyLanguage(QStringLiteral("fa"));
+    QStringList labels;
+    for (const auto& m : DeviceEntryCard::menuEntries(false)) labels << m.label;
+    EXPECT_TRUE(labels.contains(QStringLiteral("Restore")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Copy ID")));
+    EXPECT_FALSE(labels.contains(QStringLiteral("Remove")));
+}
+
+TEST_F(DeviceListingTest, MenuValuesReachTheirActions) {
+    DeviceEntryCard card(entry(QStringLiteral("M1"), true), false, nullptr);
+    QStringList fired;
+    QObject::connect(&card, &DeviceEntryCard::refreshRequested, [&] { fired << "refresh"; });
+    QObject::connect(&card, &DeviceEntryCard::changeIpRequested, [&] { fired << "changeIp"; });
+    QObject::connect(&card, &DeviceEntryCard::removeRequested, [&] { fired << "remove"; });
+    QObject::connect(&card, &DeviceEntryCard::copyIpRequested, [&] { fired << "copyIp"; });
+    QObject::connect(&card, &DeviceEntryCard::toggleExpandRequested, [&] { fired << "expand"; });
+    for (const char* v : {"refresh", "changeIp", "nothing", "remove", "copyIp"})
+        card.selectMenuValue(QLatin1String(v));
+    EXPECT_EQ(fired, (QStringList{"refresh", "changeIp", "remove", "copyIp"}));
+    QMenu* menu = card.buildMenu();
+    menu->findChild<QAction*>(QStringLiteral("menu-remove"))->trigger();
+    EXPECT_EQ(fired.last(), QStringLiteral("remove"));
+    qobject_cast<QAbstractButton*>(card.findChild<QWidget*>(QStringLiteral("device-expand-M1")))->click();
+    EXPECT_EQ(fired.last(), QStringLiteral("expand"));
+}
+
+}  // namespace

@@ -1,0 +1,391 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "FirmwareUiFixture.h"
+#include "firmware/ModuleNetworkSettingsV.h"
+#include "firmware/WifiScanPanel.h"
+#include "models/LConfigM.h"
+#include "utils/Async.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+Json settingsMap(bool hotspot = false, std::optional<std::string> ips = std::nullopt,
+                 std::optional<std::string> ipg = std::nullopt) {
+    Json m = {{"ssid", "Home"}, {"password", "secret12"}, {"isAp", hotspot ? 1 : 0}};
+    if (ips) m["ips"] = *ips;
+    if (ipg) m["ipg"] = *ipg;
+    return m;
+}
+
+Json item(const std::string& ssid, std::optional<int> rssi, int encryption) {
+    Json i = {{"ssid", ssid}, {"encryption", encryption}, {"channel", 6}};
+    if (rssi) i["rssi"] = *rssi;
+    return i;
+}
+
+class ModuleNetworkSettingsVTest : public FirmwareUiFixture {
+protected:
+    void SetUp() override {
+        FirmwareUiFixture::SetUp();
+        module->script.handlers["lconfig.set"] = [](const Json&) { return Json::object(); };
+    }
+    void TearDown() override {
+        page.reset();
+        FirmwareUiFixture::TearDown();
+    }
+
+public:  // the cases' edit steps use these
+    void open(const Json& settings, bool scanSupported = true) {
+        page = std::make_unique<ModuleNetworkSettingsV>(module->address(), LConfigM::fromMap(settings),
+                                                        scanSupported, QStringLiteral("A1"),
+                                                        QStringLiteral("Pump"));
+        page->resize(480, 1000);
+        page->show();
+    }
+    QLineEdit* field(const char* name) const {
+        return page->findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    void type(const char* name, const QString& text) { field(name)->setText(text); }
+    bool visible(const char* name) const {
+        auto* w = page->findChild<QWidget*>(QString::fromLatin1(name));
+        return w && w->isVisibleTo(page.get());
+    }
+    // Presses "Save" and returns the params of the request it sent (none when nothing went out).
+    std::optional<Json> save() {
+        const int before = module->rpcCount("lconfig.set");
+        QSignalSpy done(page.get(), &ModuleNetworkSettingsV::done);
+        QSignalSpy failed(page.get(), &ModuleNetworkSettingsV::saveFailed);
+        page->findChild<QPushButton*>(QStringLiteral("network-save-button"))->click();
+        // A form that fails its rules sends nothing and ends at once.
+        bool refused = false;
+        for (const char* f : {"ssid", "password", "ips", "ipg"})
+            refused = refused || !page->errorOf(QString::fromLatin1(f)).isEmpty();
+        if (!refused) waitUntil([&] { return !done.isEmpty() || !failed.isEmpty(); }, 5000);
+        if (module->rpcCount("lconfig.set") == before) return std::nullopt;
+        return module->rpcRequests().back()["params"];
+    }
+    void scanWith(const Json& items) {
+        module->script.handlers["sys.wifi_scan_sync"] = [items](const Json&) {
+            return Json{{"items", items}};
+        };
+        scan();
+    }
+    void scan() {
+        QSignalSpy finished(page.get(), &ModuleNetworkSettingsV::scanFinished);
+        page->findChild<QPushButton*>(QStringLiteral("wifi-scan-button"))->click();
+        ASSERT_TRUE(finished.wait(5000));
+    }
+    std::vector<WifiNetworkRow*> rows() const {
+        auto list = page->findChildren<WifiNetworkRow*>();
+        std::vector<WifiNetworkRow*> shown;
+        for (auto* r : list)
+            if (r->isVisibleTo(page.get())) shown.push_back(r);
+        return shown;
+    }
+
+    std::unique_ptr<ModuleNetworkSettingsV> page;
+};
+
+TEST_F(ModuleNetworkSettingsVTest, FieldRulesRefuseBadValuesAndSendNothing) {
+    struct Case {
+        const char* name;
+        bool hotspot;
+        std::function<void(ModuleNetworkSettingsVTest&)> edit;
+        const char* field;
+        const char* message;
+    };
+    const auto ip = [](const char* value) {
+        return [value](ModuleNetworkSettingsVTest& t) {
+            t.type("network-static-ip-field", QString::fromLatin1(value));
+        };
+    };
+    const Case cases[] = {
+        {"network address", false, ip("192.168.1.0"), "ips", "Invalid IP address"},
+        {"broadcast address", false, ip("192.168.1.255"), "ips", "Invalid IP address"},
+        {"zero first octet", false, ip("0.1.2.3"), "ips", "Invalid IP address"},
+        {"multicast", false, ip("224.0.0.1"), "ips", "Invalid IP address"},
+        {"gateway in another subnet", false,
+         [](ModuleNetworkSettingsVTest& t) { t.type("network-gateway-field", QStringLiteral("10.0.0.1")); },
+         "ipg", "Gateway must be in the same subnet"},
+        {"gateway without a static address", false,
+         [](ModuleNetworkSettingsVTest& t) {
+             t.type("network-static-ip-field", QString());
+             t.type("network-gateway-field", QStringLiteral("192.168.1.1"));
+         },
+         "ipg", "Field cannot be empty"},
+        {"32-character name", false,
+         [](ModuleNetworkSettingsVTest& t) { t.type("network-ssid-field", QString(32, QLatin1Char('n'))); },
+         "ssid", "Maximum 31 characters"},
+        {"empty name", false,
+         [](ModuleNetworkSettingsVTest& t) { t.type("network-ssid-field", QStringLiteral(" \t")); }, "ssid",
+         "Field cannot be empty"},
+        {"7-character hotspot password", true,
+         [](ModuleNetworkSettingsVTest& t) { t.type("network-password-field", QStringLiteral("1234567")); },
+         "password", "Password must be at least 8 characters"},
+        {"empty station password", false,
+         [](ModuleNetworkSettingsVTest& t) { t.type("network-password-field", QString()); }, "password",
+         "Field cannot be empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(settingsMap(c.hotspot, "192.168.1.50"));
+        c.edit(*this);
+        EXPECT_FALSE(save());
+        EXPECT_EQ(page->errorOf(QString::fromLatin1(c.field)), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(module->rpcCount("lconfig.set"), 0);
+
+    // A station password of 1 to 7 characters is the router's business.
+    open(settingsMap());
+    type("network-password-field", QStringLiteral("1234567"));
+    EXPECT_TRUE(save());
+    EXPECT_EQ(page->errorOf(QStringLiteral("password")), QString());
+}
+
+TEST_F(ModuleNetworkSettingsVTest, SaveSendsOnlyTheKeysThePageEdits) {
+    struct Case {
+        const char* name;
+        Json settings;
+        std::function<void(ModuleNetworkSettingsVTest&)> edit;
+        const char* params;
+    };
+    const auto none = [](ModuleNetworkSettingsVTest&) {};
+    Json extra = settingsMap();
+    extra["rc"] = 2;
+    extra["token"] = "cloud-token";
+    extra["mqp"] = "mqtt-secret";
+    const Case cases[] = {
+        {"no static settings", extra, none, R"({"ssid":"Home","password":"secret12","isAp":0,"reset":true})"},
+        {"static with the default gateway", settingsMap(false, "192.168.1.50"),
+         [](ModuleNetworkSettingsVTest& t) { t.type("network-gateway-field", QString()); },
+         R"({"ssid":"Home","password":"secret12","ips":"192.168.1.50","ipg":"192.168.1.1","isAp":0,"reset":true})"},
+        {"cleared", settingsMap(false, "192.168.1.50", "192.168.1.1"),
+         [](ModuleNetworkSettingsVTest& t) {
+             t.type("network-static-ip-field", QString());
+             t.type("network-gateway-field", QString());
+         },
+         R"({"ssid":"Home","password":"secret12","ips":"","ipg":"","isAp":0,"reset":true})"},
+        {"collapsed", settingsMap(false, "192.168.1.50"),
+         [](ModuleNetworkSettingsVTest& t) {
+             t.type("network-static-ip-field", QStringLiteral("192.168.1.77"));
+             t.page->findChild<QPushButton*>(QStringLiteral("network-advanced-button"))->click();
+         },
+         R"({"ssid":"Home","password":"secret12","isAp":0,"reset":true})"},
+        {"hotspot", settingsMap(false, "192.168.1.50"),
+         [](ModuleNetworkSettingsVTest& t) {
+             t.page->_setApMode(true);
+             t.type("network-ssid-field", QStringLiteral("Pump AP\t  "));
+         },
+         R"({"ssid":"Pump AP","password":"secret12","isAp":1,"reset":true})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.settings);
+        c.edit(*this);
+        QSignalSpy done(page.get(), &ModuleNetworkSettingsV::done);
+        const auto params = save();
+        ASSERT_TRUE(params);
+        EXPECT_EQ(json::dumpText(*params), QString::fromLatin1(c.params));
+        EXPECT_EQ(done.size(), 1);
+    }
+    EXPECT_TRUE(notices.errors.isEmpty());
+}
+
+TEST_F(ModuleNetworkSettingsVTest, AFailedSaveKeepsThePageAndWhatWasTyped) {
+    module->script.handlers["lconfig.set"] = [](const Json&) { return Json{{"error", {{"code", -1}}}}; };
+    open(settingsMap());
+    type("network-ssid-field", QStringLiteral("Office"));
+    QSignalSpy done(page.get(), &ModuleNetworkSettingsV::done);
+    EXPECT_TRUE(save());
+    EXPECT_EQ(notices.errors, QStringList{"Error configuring module"});
+    EXPECT_TRUE(done.isEmpty());
+    EXPECT_EQ(field("network-ssid-field")->text(), "Office");
+
+    // A route the hub no longer vouches for: nothing is sent, the same notice.
+    AppNotice::resetForTests();
+    notices.errors.clear();
+    routes.routes.clear();
+    EXPECT_FALSE(save());
+    EXPECT_EQ(notices.errors, QStringList{"Error configuring module"});
+}
+
+TEST_F(ModuleNetworkSettingsVTest, TheGatewayFollowsTheStaticAddressUntilTheUserTypesOne) {
+    open(settingsMap(false, "192.168.1.50"));
+    EXPECT_TRUE(page->advancedExpanded());
+    EXPECT_EQ(field("network-gateway-field")->text(), "192.168.1.1");
+    type("network-static-ip-field", QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(field("network-gateway-field")->text(), "10.0.0.1");
+    type("network-static-ip-field", QStringLiteral("10.0.0"));
+    EXPECT_EQ(field("network-gateway-field")->text(), "");
+    type("network-static-ip-field", QStringLiteral("10.0.0.8"));
+    EXPECT_EQ(field("network-gateway-field")->text(), "10.0.0.1");
+    type("network-gateway-field", QStringLiteral("10.0.0.254"));
+    type("network-static-ip-field", QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(field("network-gateway-field")->text(), "10.0.0.254");
+    type("network-static-ip-field", QStringLiteral("bad"));
+    EXPECT_EQ(field("network-gateway-field")->text(), "10.0.0.254");
+}
+
+TEST_F(ModuleNetworkSettingsVTest, ModesShowTheirOwnControlsAndTheStationCardReopensTheSection) {
+    open(settingsMap());
+    EXPECT_FALSE(visible("network-advanced-button"));
+    EXPECT_EQ(page->infoText()->text(),
+              "Device will join 'Home' network and be accessible through your router.");
+
+    open(settingsMap(false, "192.168.1.50"));
+    auto* station = page->findChild<QWidget*>(QStringLiteral("network-mode-station"));
+    page->findChild<QPushButton*>(QStringLiteral("network-advanced-button"))->click();
+    EXPECT_FALSE(visible("network-advanced-box"));
+    QTest::mouseClick(station, Qt::LeftButton);
+    EXPECT_TRUE(visible("network-advanced-box"));
+
+    QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("network-mode-hotspot")), Qt::LeftButton);
+    EXPECT_TRUE(page->isAp());
+    EXPECT_FALSE(visible("wifi-network-scan-panel"));
+    EXPECT_FALSE(visible("network-advanced-button"));
+    EXPECT_FALSE(visible("network-advanced-box"));
+    EXPECT_EQ(
+        page->infoText()->text(),
+        QStringLiteral("The Device will create a Wi\u2011Fi network named 'Home'. Connect your phone to this "
+                       "network to access the device."));
+    page->findChild<QPushButton*>(QStringLiteral("network-advanced-button"))->click();  // hidden: collapses
+    QTest::mouseClick(station, Qt::LeftButton);
+    EXPECT_TRUE(visible("wifi-network-scan-panel"));
+    EXPECT_TRUE(visible("network-advanced-box"));
+
+    // Modules that cannot scan get no panel.
+    open(settingsMap(), false);
+    EXPECT_FALSE(visible("wifi-network-scan-panel"));
+}
+
+TEST(WifiNetworkRowIcon, FollowsTheSignalStrength) {
+    const std::pair<int, const char*> cases[] = {
+        {-40, "signal_wifi_4_bar"},  {-55, "signal_wifi_4_bar"},  {-56, "network_wifi_2_bar"},
+        {-67, "network_wifi_2_bar"}, {-68, "network_wifi_1_bar"}, {-78, "network_wifi_1_bar"},
+        {-79, "signal_wifi_bad"},    {0, "signal_wifi_bad"},
+    };
+    for (const auto& [rssi, icon] : cases) EXPECT_EQ(WifiNetworkRow::signalIcon(rssi), icon) << rssi;
+}
+
+TEST_F(ModuleNetworkSettingsVTest, ScanShowsEachNetworkOnceAndSelectsTheTypedOne) {
+    open(settingsMap());
+    EXPECT_TRUE(visible("wifi-scan-idle"));
+    scanWith(Json::array({item("Cafe", -70, 0), item("Home", -70, 3), item("Cafe", -50, 0),
+                          item("NoRssi", {}, 3), item("", -40, 3), item("\t\x01", -41, 3)}));
+    EXPECT_EQ(module->rpcCount("sys.wifi_scan_sync"), 1);
+    EXPECT_TRUE(visible("wifi-scan-results"));
+    const auto shown = rows();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0]->objectName(), "wifi-network-Cafe");
+    EXPECT_TRUE(
+        shown[0]->findChild<QLabel*>(QStringLiteral("wifi-network-detail"))->text().contains("-50 dBm"));
+    EXPECT_EQ(shown[2]->objectName(), "wifi-network-NoRssi");
+    EXPECT_TRUE(
+        shown[2]->findChild<QLabel*>(QStringLiteral("wifi-network-detail"))->text().contains("-100 dBm"));
+    // The typed name is the selected row.
+    ASSERT_TRUE(page->scanState().selected);
+    EXPECT_EQ(page->scanState().selected->ssid, "Home");
+    EXPECT_TRUE(page->findChild<WifiNetworkRow*>(QStringLiteral("wifi-network-Home"))->isChecked());
+}
+
+TEST_F(ModuleNetworkSettingsVTest, PickingNetworksSetsNameAndPasswordAndFocus) {
+    open(settingsMap());
+    scanWith(Json::array({item("Home", -50, 3), item("Office", -60, 3), item("Cafe", -70, 0)}));
+
+    // The same protected network again keeps the typed password.
+    page->findChild<WifiNetworkRow*>(QStringLiteral("wifi-network-Home"))->click();
+    EXPECT_EQ(field("network-password-field")->text(), "secret12");
+
+    // Another protected network: name taken, password emptied and hidden, focus on the password.
+    page->findChild<QAction*>(QStringLiteral("wifi-password-visibility"))->trigger();
+    EXPECT_EQ(field("network-password-field")->echoMode(), QLineEdit::Normal);
+    page->findChild<WifiNetworkRow*>(QStringLiteral("wifi-network-Office"))->click();
+    EXPECT_EQ(field("network-ssid-field")->text(), "Office");
+    EXPECT_EQ(field("network-password-field")->text(), "");
+    EXPECT_EQ(field("network-password-field")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(waitUntil([&] { return field("network-password-field")->hasFocus(); }));
+
+    // An open network: no password, none asked for, focus taken away.
+    type("network-password-field", QStringLiteral("typed"));
+    page->findChild<WifiNetworkRow*>(QStringLiteral("wifi-network-Cafe"))->click();
+    EXPECT_EQ(field("network-password-field")->text(), "");
+    EXPECT_EQ(field("network-password-field")->placeholderText(), "No password is required for this network");
+    EXPECT_FALSE(field("network-password-field")->hasFocus());
+    const auto params = save();
+    ASSERT_TRUE(params);
+    EXPECT_EQ(json::dumpText(*params), R"({"ssid":"Cafe","password":"","isAp":0,"reset":true})");
+
+    // Typing another name drops the selection.
+    open(settingsMap());
+    scanWith(Json::array({item("Cafe", -70, 0)}));
+    page->findChild<WifiNetworkRow*>(QStringLiteral("wifi-network-Cafe"))->click();
+    type("network-ssid-field", QStringLiteral("Cafe 2"));
+    EXPECT_FALSE(page->scanState().selected);
+    EXPECT_EQ(field("network-password-field")->placeholderText(), "Enter the WiFi password");
+}
+
+TEST_F(ModuleNetworkSettingsVTest, AFailedScanShowsItsMessageAboveTheEarlierList) {
+    open(settingsMap());
+    scanWith(Json::array());
+    EXPECT_TRUE(visible("wifi-scan-empty"));
+    scanWith(Json::array({item("Home", -50, 3)}));
+    module->script.handlers["sys.wifi_scan_sync"] = [](const Json&) { return Json{{"error", "busy"}}; };
+    scan();
+    EXPECT_TRUE(visible("wifi-scan-error-results"));
+    EXPECT_TRUE(visible("wifi-scan-error"));
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_TRUE(page->scanState().failed);
+}
+
+TEST_F(ModuleNetworkSettingsVTest, OneScanAtATimeAndItsLimitCoversAPasswordPrompt) {
+    open(settingsMap());
+    module->script.rpcDelayMs = 200;
+    scanWith(Json::array({item("Home", -50, 3)}));
+    module->script.handlers["sys.wifi_scan_sync"] = [](const Json&) {
+        return Json{{"items", Json::array()}};
+    };
+    const int before = module->rpcCount("sys.wifi_scan_sync");
+    QSignalSpy finished(page.get(), &ModuleNetworkSettingsV::scanFinished);
+    auto* button = page->findChild<QPushButton*>(QStringLiteral("wifi-scan-button"));
+    button->click();
+    EXPECT_TRUE(visible("wifi-scan-progress"));
+    EXPECT_FALSE(button->isEnabled());
+    spawn(page->_scanForNetworks());
+    ASSERT_TRUE(finished.wait(5000));
+    runTask(pauseFor(300));
+    EXPECT_EQ(module->rpcCount("sys.wifi_scan_sync"), before + 1);
+    EXPECT_EQ(finished.size(), 1);
+
+    // The module asks for a password and the prompt stays open past the limit.
+    const auto saved = ModuleNetworkSettingsV::scanLimit();
+    ModuleNetworkSettingsV::scanLimit() = 300ms;
+    module->script.rpcDelayMs = 0;
+    module->script.requiredToken = QStringLiteral("needed");
+    OpenPrompt prompt;
+    LocalPasswordPrompt::set(&prompt);
+    scan();
+    ModuleNetworkSettingsV::scanLimit() = saved;
+    EXPECT_EQ(prompt.shown, 1);
+    EXPECT_TRUE(page->scanState().failed);
+    EXPECT_FALSE(page->scanState().scanning);
+    EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(ModuleNetworkSettingsVTest, AScanReplyAfterClosingChangesNothing) {
+    open(settingsMap());
+    module->script.rpcDelayMs = 200;
+    module->script.handlers["sys.wifi_scan_sync"] = [](const Json&) {
+        return Json{{"items", Json::array()}};
+    };
+    page->findChild<QPushButton*>(QStringLiteral("wifi-scan-button"))->click();
+    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("sys.wifi_scan_sync") == 1; }));
+    page.reset();
+    runTask(pauseFor(400));
+    EXPECT_TRUE(notices.errors.isEmpty());
+}
+
+}  // namespace

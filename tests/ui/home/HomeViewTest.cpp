@@ -1,0 +1,193 @@
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include "devices/WNewDeviceCard.h"
+#include "home/HomeController.h"
+#include "shell/RefreshNotifier.h"
+#include "ui/home/HomeFixture.h"
+#include "wids/CScaffold.h"
+#include "wids/Glyph.h"
+
+namespace home_test {
+namespace {
+
+const Json kOutputs = Json::array(
+    {Json{{"i", 0}, {"n", "Pump"}}, Json{{"i", 1}, {"n", "Valve"}}, Json{{"i", 2}, {"n", "Light"}}});
+
+HomeLocationsPrefs gardenPrefs() {
+    HomeLocationsPrefs p;
+    p = p.upsertLocation({QStringLiteral("loc-1"), QStringLiteral("Garden"), 0, 1, 1}, 1);
+    p = p.setModuleLocationIds(QStringLiteral("A1"), {QStringLiteral("loc-1")});
+    p = p.setModuleLocationIds(QStringLiteral("C3"), {QStringLiteral("loc-1")});
+    return p;
+}
+
+using HomeViewTest = HomeFixture;
+
+TEST_F(HomeViewTest, ShowsTheScopeInItsOrderAndFollowsTheRefreshSignal) {
+    putModule(QStringLiteral("A1"), QStringLiteral("Alpha"));
+    putModule(QStringLiteral("B2"), QStringLiteral("Bravo"));
+    putModule(QStringLiteral("C3"), QStringLiteral("Charlie"));
+    setPrefs(gardenPrefs()
+                 .withSelectedLocation(QStringLiteral("loc-1"))
+                 .withManualOrder(QStringLiteral("loc-1"), {QStringLiteral("C3"), QStringLiteral("A1")}));
+    openHome();
+    EXPECT_EQ(sectionNames(), (QStringList{"Charlie", "Alpha"}));
+    EXPECT_EQ(home->titleLabel()->text(), QStringLiteral("TAVIK"));
+    EXPECT_TRUE(home->subtitleLabel()->isVisible());
+    EXPECT_EQ(home->subtitleLabel()->text(), QStringLiteral("Garden"));
+
+    // A change stored elsewhere shows at the next refresh signal.
+    setPrefs(prefs().withSortMode(QStringLiteral("loc-1"), HomeLocationSortMode::name));
+    RefreshNotifier::notify();
+    EXPECT_TRUE(waitUntil([&] { return sectionNames() == QStringList{"Alpha", "Charlie"}; }));
+    setPrefs(prefs().withSelectedLocation(HomeLocationScope::unassigned));
+    RefreshNotifier::notify();
+    EXPECT_TRUE(waitUntil([&] { return sectionNames() == QStringList{"Bravo"}; }));
+    EXPECT_EQ(home->subtitleLabel()->text(), QStringLiteral("Unassigned"));
+}
+
+TEST_F(HomeViewTest, WithoutLocationsEveryModuleShowsAndNoSubtitle) {
+    putModule(QStringLiteral("A1"), QStringLiteral("Alpha"));
+    putModule(QStringLiteral("B2"), QStringLiteral("  "));
+    openHome();
+    EXPECT_EQ(sectionNames(), (QStringList{"Alpha", "B2"}));
+    EXPECT_FALSE(home->subtitleLabel()->isVisible());
+    EXPECT_EQ(home->notFoundCard(), nullptr);
+    EXPECT_EQ(home->emptyScopeCard(), nullptr);
+}
+
+TEST_F(HomeViewTest, EmptyScopeCardNamesTheLocation) {
+    putModule(QStringLiteral("B2"), QStringLiteral("Bravo"));
+    setPrefs(gardenPrefs().withSelectedLocation(QStringLiteral("loc-1")));
+    openHome();
+    EXPECT_TRUE(home->sections().isEmpty());
+    ASSERT_NE(home->emptyScopeCard(), nullptr);
+    EXPECT_EQ(home->emptyScopeCard()->findChild<QLabel*>(QStringLiteral("scope"))->text(),
+              QStringLiteral("Garden"));
+    EXPECT_EQ(home->notFoundCard(), nullptr);
+}
+
+TEST_F(HomeViewTest, NotFoundCardOnlyWhenNothingIsKnown) {
+    openHome();
+    EXPECT_NE(home->notFoundCard(), nullptr);
+    EXPECT_TRUE(home->newDeviceCards().isEmpty());
+
+    // A device that discovery found and nobody decided on replaces it with its card.
+    WsListEntry e;
+    e.mid = QStringLiteral("N9");
+    e.ip = QStringLiteral("127.0.0.1");
+    e.detection = Detection::mdns;
+    e.firstSeen = e.lastUpdated = Clock::now().toUTC();
+    hub->devices().put(e);
+    EXPECT_TRUE(waitUntil([&] { return home->newDeviceCards().size() == 1 && !home->notFoundCard(); }));
+    auto* card = qobject_cast<WNewDeviceCard*>(home->newDeviceCards().first());
+    ASSERT_NE(card, nullptr);
+    card->addButton()->click();
+    EXPECT_TRUE(waitUntil([&] {
+        const WsListEntry* entry = hub->devices().get(QStringLiteral("N9"));
+        return entry && entry->show == true && home->newDeviceCards().isEmpty();
+    }));
+}
+
+TEST_F(HomeViewTest, ANewListRebuildsOnlyTheChangedSection) {
+    putModule(QStringLiteral("A1"), QStringLiteral("Alpha"));
+    putModule(QStringLiteral("B2"), QStringLiteral("Bravo"));
+    openHome();
+    ASSERT_EQ(home->sections().size(), 2);
+    ModuleSectionV* alpha = home->sections()[0];
+    ModuleSectionV* bravo = home->sections()[1];
+
+    putModule(QStringLiteral("B2"), QStringLiteral("Bravo 2"));
+    runTask(list->rebuildAndRefresh());
+    EXPECT_TRUE(waitUntil([&] { return sectionNames() == QStringList{"Alpha", "Bravo 2"}; }));
+    EXPECT_EQ(home->sections()[0], alpha);
+    EXPECT_NE(home->sections()[1], bravo);
+}
+
+TEST_F(HomeViewTest, ColumnsAndDrawerFollowTheWidth) {
+    putModule(QStringLiteral("A1"), QStringLiteral("Alpha"));
+    putModule(QStringLiteral("B2"), QStringLiteral("Bravo"));
+    struct Case {
+        int width;
+        bool two;
+        bool docked;
+    };
+    for (const Case& c : {Case{480, false, false}, Case{900, true, false}, Case{1300, true, true}}) {
+        openHome(c.width);
+        EXPECT_EQ(home->twoColumns(), c.two) << c.width;
+        EXPECT_EQ(home->scaffold()->hasPermanentDrawer(), c.docked) << c.width;
+        EXPECT_TRUE(waitUntil([&] { return home->menuButton()->isVisible() == !c.docked; })) << c.width;
+        if (c.two) {
+            // Two sections share the first row.
+            EXPECT_EQ(home->sections()[0]->y(), home->sections()[1]->y()) << c.width;
+            EXPECT_NE(home->sections()[0]->x(), home->sections()[1]->x()) << c.width;
+        }
+        delete home;
+        home = nullptr;
+    }
+}
+
+TEST_F(HomeViewTest, NarrowDrawerOpensFromTheMenuAndClosesWithEscape) {
+    openHome(480);
+    QTest::mouseClick(home->menuButton(), Qt::LeftButton);
+    EXPECT_TRUE(home->scaffold()->isDrawerOpen());
+    QTest::keyClick(home->drawer(), Qt::Key_Escape);
+    EXPECT_FALSE(home->scaffold()->isDrawerOpen());
+}
+
+TEST_F(HomeViewTest, SectionShowsOutputTilesInColumnsByWidth) {
+    putModule(QStringLiteral("A1"), QStringLiteral("Alpha"), kOutputs);
+    runTask(list->rebuild());
+    ModuleSectionV section(list->findByMid(QStringLiteral("A1")), false);
+    section.show();
+    const std::pair<int, int> cases[] = {{420, 2}, {1300, 6}, {100, 2}, {640, 3}};
+    for (const auto& [w, cols] : cases) {
+        section.resize(w, 400);
+        EXPECT_EQ(section.outputColumns(), cols) << w;
+    }
+    EXPECT_EQ(section.findChildren<DeviceCard*>().size(), 3);
+}
+
+TEST_F(HomeViewTest, SectionMenuOpensAtTheCentreWithoutAPressAndListsItsEntries) {
+    putModule(QStringLiteral("A1"), QStringLiteral("Alpha"));
+    runTask(list->rebuild());
+    ModuleSectionV section(list->findByMid(QStringLiteral("A1")), false);
+    section.resize(400, 200);
+    section.show();
+    ModuleSectionV::setTapPos(std::nullopt);
+    QContextMenuEvent keyMenu(QContextMenuEvent::Keyboard, QPoint());
+    QApplication::sendEvent(section.header(), &keyMenu);
+    QMenu* menu = section.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    QStringList labels;
+    for (QAction* a : menu->actions()) labels << a->text();
+    EXPECT_EQ(labels, (QStringList{"Settings", "Locations", "Hide", "Remove"}));
+    menu->close();
+
+    // A right click records where the menu opens.
+    QContextMenuEvent mouseMenu(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                section.header()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(section.header(), &mouseMenu);
+    EXPECT_EQ(ModuleSectionV::tapPos(), section.header()->mapToGlobal(QPoint(5, 5)));
+}
+
+TEST_F(HomeViewTest, SectionHideTakesTheModuleOffTheHomePage) {
+    putModule(QStringLiteral("A1"), QStringLiteral("Alpha"));
+    WsListEntry e;
+    e.mid = QStringLiteral("A1");
+    e.ip = QStringLiteral("127.0.0.1");
+    e.detection = Detection::mdns;
+    e.show = true;
+    e.firstSeen = e.lastUpdated = Clock::now().toUTC();
+    hub->devices().put(e);
+    openHome();
+    ASSERT_EQ(home->sections().size(), 1);
+    home->sections()[0]->runMenuEntry(ModuleSectionV::MenuEntry::hide);
+    EXPECT_TRUE(waitUntil([&] { return home->sections().isEmpty(); }));
+}
+
+}  // namespace
+}  // namespace home_test

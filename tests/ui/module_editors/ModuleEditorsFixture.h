@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QCoroTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+#include <chrono>
+#include <memory>
+
+#include "dialogs/ConfirmationDialog.h"
+#include "dialogs/OverlayDialog.h"
+#include "handlers/HandlersFixture.h"
+#include "l10n/LanguageResolver.h"
+#include "ports/LocalPasswordPrompt.h"
+#include "theme/AppTheme.h"
+#include "wids/AppNavigator.h"
+
+namespace module_editors_test {
+
+// A password dialog the user leaves open.
+class OpenPrompt final : public LocalPasswordPrompt {
+public:
+    QCoro::Task<bool> show(QString, QString, Submit) override {
+        ++shown;
+        co_await QCoro::sleepFor(std::chrono::hours(1));
+        co_return false;
+    }
+    int shown = 0;
+};
+
+// The program's wiring with the fake module "M1" (handlers fixture) and a shown window that hosts
+// the editors' own dialogs; the shared blocking dialogs and notices are recorded.
+class ModuleEditorsFixture : public handlers_test::HandlersFixture {
+protected:
+    void SetUp() override {
+        HandlersFixture::SetUp();
+        applyLanguage(QStringLiteral("en"));
+        AppTheme::apply(false);
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 900);
+        window->show();
+        NavContext::setHost(window.get());
+    }
+    void TearDown() override {
+        NavContext::setHost(nullptr);
+        window.reset();
+        QCoreApplication::processEvents();
+        HandlersFixture::TearDown();
+    }
+
+    // Shows a page inside the window at a width.
+    template <class P>
+    P* show(P* page, int width = 480) {
+        page->setParent(window.get());
+        page->resize(width, 900);
+        page->show();
+        QCoreApplication::processEvents();
+        return page;
+    }
+
+    // Forgets the notices shown so far (a repeat of the same notice is then shown again).
+    void clearNotices() {
+        notices.shown.clear();
+        AppNotice::resetForTests();
+    }
+    // Every notice text shown so far.
+    QStringList shown() const { return notices.texts(); }
+
+    std::unique_ptr<QWidget> window;
+};
+
+}  // namespace module_editors_test

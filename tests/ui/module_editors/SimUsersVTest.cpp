@@ -1,0 +1,223 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ModuleEditorsFixture.h"
+#include "editors/module/SimUsersV.h"
+#include "link/LocalAuthService.h"
+#include "models/LocalSettingsEdit.h"
+#include "testkit/TestLog.h"
+
+using namespace module_editors_test;
+
+namespace {
+
+class SimUsersVTest : public ModuleEditorsFixture {
+protected:
+    void SetUp() override {
+        ModuleEditorsFixture::SetUp();
+        connectModule();
+        module->script.handlers["lconfig.set"] = [](const Json&) { return Json::object(); };
+    }
+    void TearDown() override {
+        SimUsersV::readLimit() = std::chrono::milliseconds(5000);
+        ModuleEditorsFixture::TearDown();
+    }
+    void readAnswers(const Json& settings) {
+        module->script.handlers["lconfig.get"] = [settings](const Json&) { return settings; };
+    }
+    SimUsersV* open(const Json& settings) {
+        readAnswers(settings);
+        auto* page = show(new SimUsersV(vm(1)));
+        EXPECT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+        return page;
+    }
+    // The dialog opened by an action, filled and confirmed; false when it stayed open.
+    bool confirmDialog(const QString& name, const QString& phone) {
+        EXPECT_TRUE(waitUntil([] { return qobject_cast<SimUserDialog*>(OverlayDialog::top()) != nullptr; }));
+        auto* d = qobject_cast<SimUserDialog*>(OverlayDialog::top());
+        if (!d) return false;
+        d->nameField()->setText(name);
+        d->phoneField()->setText(phone);
+        d->confirmButton()->click();
+        QCoreApplication::processEvents();
+        return OverlayDialog::top() != d;
+    }
+    // Adds an entry through the page and waits until the save ended; the params written, if any.
+    std::optional<Json> add(SimUsersV* page, const QString& name, const QString& phone) {
+        const int before = module->rpcCount("lconfig.set");
+        QSignalSpy finished(page, &SimUsersV::saveFinished);
+        page->addButton()->click();
+        if (!confirmDialog(name, phone)) return std::nullopt;
+        waitUntil([&] { return !finished.isEmpty(); }, 3000);
+        if (module->rpcCount("lconfig.set") == before) return std::nullopt;
+        return lastParams("lconfig.set");
+    }
+    std::optional<Json> removeFirst(SimUsersV* page) {
+        const int before = module->rpcCount("lconfig.set");
+        QSignalSpy finished(page, &SimUsersV::saveFinished);
+        page->findChild<QAbstractButton*>(QStringLiteral("sim-user-delete"))->click();
+        waitUntil([&] { return !finished.isEmpty(); }, 3000);
+        if (module->rpcCount("lconfig.set") == before) return std::nullopt;
+        return lastParams("lconfig.set");
+    }
+    QStringList titles(SimUsersV* page) const {
+        QStringList out;
+        for (auto* l : page->findChildren<QLabel*>(QStringLiteral("sim-user-title")))
+            if (l->isVisibleTo(page)) out << l->text();
+        return out;
+    }
+};
+
+// A typed number goes out as its ASCII digits and is listed that way; a blank name is not written;
+// every other key goes back as read, followed by "reset": false.
+TEST_F(SimUsersVTest, AddedUserIsWrittenAsDigitsWithTheOtherKeysAsRead) {
+    auto* page = open(Json{{"ssid", "Home"},
+                           {"rc", 2},
+                           {"msi", 3},
+                           {"susers", Json::array({{{"ph", "111222333"}, {"n", "Ali"}}})}});
+    const auto written = add(page, QStringLiteral("   "), QStringLiteral("+98 912-345 6789"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written,
+              (Json{{"ssid", "Home"},
+                    {"rc", 2},
+                    {"msi", 3},
+                    {"susers", Json::array({{{"ph", "111222333"}, {"n", "Ali"}}, {{"ph", "989123456789"}}})},
+                    {"reset", false}}));
+    EXPECT_TRUE(shown().contains(QStringLiteral("Saved")));
+    EXPECT_EQ(titles(page), (QStringList{QStringLiteral("Ali"), QStringLiteral("989123456789")}));
+}
+
+// "rc" is not invented when the module reported none.
+TEST_F(SimUsersVTest, MissingCloudSwitchIsNotWritten) {
+    auto* page = open(Json{{"ssid", "Home"}});
+    const auto written = add(page, QStringLiteral("Sara"), QStringLiteral("0912 000 1111"));
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(written->contains("rc"));
+    EXPECT_EQ((*written)["susers"], Json::array({{{"ph", "09120001111"}, {"n", "Sara"}}}));
+}
+
+TEST_F(SimUsersVTest, PersianDigitsOnlyAreRefusedInTheDialog) {
+    auto* page = open(Json{{"ssid", "Home"}});
+    page->addButton()->click();
+    EXPECT_FALSE(confirmDialog(QString(), QStringLiteral("۰۹۱۲۳۴۵۶۷۸۹")));
+    auto* d = qobject_cast<SimUserDialog*>(OverlayDialog::top());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->phoneError()->text(), QStringLiteral("Please enter your phone number"));
+    EXPECT_TRUE(d->phoneError()->isVisibleTo(d));
+    d->cancelButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(module->rpcCount("lconfig.set"), 0);
+}
+
+TEST_F(SimUsersVTest, ListedNumberTypedWithSpacesIsADuplicate) {
+    auto* page = open(Json{{"susers", Json::array({{{"ph", "989123456789"}}})}});
+    page->addButton()->click();
+    ASSERT_TRUE(confirmDialog(QString(), QStringLiteral("98 912 345 6789")));
+    ASSERT_TRUE(
+        waitUntil([&] { return shown().contains(QStringLiteral("This phone number is already added")); }));
+    EXPECT_EQ(module->rpcCount("lconfig.set"), 0);
+    EXPECT_EQ(page->users().size(), 1u);
+}
+
+// A read entry without a digit is listed, and left out of the next write.
+TEST_F(SimUsersVTest, ReadEntryWithoutDigitsIsDroppedAtTheNextSave) {
+    auto* page = open(Json{{"susers", Json::array({{{"ph", "none"}, {"n", "Broken"}}, {{"ph", "123"}}})}});
+    EXPECT_EQ(titles(page), (QStringList{QStringLiteral("Broken"), QStringLiteral("123")}));
+    const auto written = add(page, QString(), QStringLiteral("456"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ((*written)["susers"], Json::array({{{"ph", "123"}}, {{"ph", "456"}}}));
+}
+
+// Removing the last user writes an empty list, so the removal reaches the module.
+TEST_F(SimUsersVTest, RemovingTheLastUserWritesAnEmptyList) {
+    auto* page = open(Json{{"ssid", "Home"}, {"susers", Json::array({{{"ph", "123"}}})}});
+    dialogs.answer = false;
+    EXPECT_FALSE(removeFirst(page));
+    EXPECT_EQ(dialogs.questions.value(0), QStringLiteral("Remove SIM user 123?"));
+    dialogs.answer = true;
+    const auto written = removeFirst(page);
+    ASSERT_TRUE(written);
+    EXPECT_EQ((*written)["susers"], Json::array());
+    EXPECT_TRUE(page->users().empty());
+    EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("sim-users-empty")), nullptr);
+}
+
+// A module that answers the write with an error keeps the list as it was.
+TEST_F(SimUsersVTest, ErrorAnswerToTheWriteKeepsTheList) {
+    auto* page = open(Json{{"susers", Json::array({{{"ph", "123"}}})}});
+    module->script.handlers["lconfig.set"] = [](const Json&) { return Json{{"error", {{"code", 500}}}}; };
+    ASSERT_TRUE(add(page, QString(), QStringLiteral("456")));
+    EXPECT_TRUE(shown().contains(QStringLiteral("Error sending data")));
+    EXPECT_FALSE(shown().contains(QStringLiteral("Saved")));
+    EXPECT_EQ(page->users().size(), 1u);
+}
+
+// Actions need the module's local socket; otherwise the user is told and nothing opens.
+TEST_F(SimUsersVTest, ActionsWithoutLocalConnectionOnlyInform) {
+    readAnswers(Json{{"susers", Json::array({{{"ph", "123"}}})}});
+    auto m = vm(1);
+    m->local_status = WSReconnectStatus::disconnected;
+    auto* page = show(new SimUsersV(m));
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+    page->addButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialogs.infos.isEmpty(); }));
+    EXPECT_EQ(dialogs.infos.front(),
+              QStringLiteral("To change this setting, connect to the device local Wi‑Fi"));
+    EXPECT_EQ(qobject_cast<SimUserDialog*>(OverlayDialog::top()), nullptr);
+}
+
+// The read limit covers a password prompt left open.
+TEST_F(SimUsersVTest, ReadLimitCoversAPasswordPrompt) {
+    SimUsersV::readLimit() = std::chrono::milliseconds(400);
+    OpenPrompt prompt;
+    LocalPasswordPrompt::set(&prompt);
+    module->script.requiredToken = QStringLiteral("secret-token");
+    module->script.password = QStringLiteral("pw");
+    readAnswers(Json{{"ssid", "Home"}});
+    auto* page = show(new SimUsersV(vm(1)));
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }, 5000));
+    LocalPasswordPrompt::set(nullptr);
+    EXPECT_TRUE(shown().contains(QStringLiteral("Error fetching data")));
+    EXPECT_FALSE(page->settings().has_value());
+    // Nothing is held, so a later save writes nothing.
+    runTask(page->_saveUsers({SimUserM{QStringLiteral("123"), std::nullopt}}));
+    EXPECT_EQ(module->rpcCount("lconfig.set"), 0);
+}
+
+// Phone numbers of SIM users never reach the log, in a settings map or as a key of their own.
+TEST_F(SimUsersVTest, PhonesAreRedactedInTheLog) {
+    module->script.handlers["lconfig.set"] = [](const Json& req) { return req["params"]; };
+    auto* page = open(Json{{"ssid", "Home"}});
+    ASSERT_TRUE(add(page, QString(), QStringLiteral("+98 912 345 6789")));
+    LogA::i(QStringLiteral("lconfig = ") +
+            json::toLogText(Json{{"susers", Json::array({{{"ph", "989123456789"}}})}}));
+    LogA::i(QStringLiteral("user ph=989123456789"));
+    EXPECT_FALSE(logged(QStringLiteral("989123456789")));
+    EXPECT_TRUE(logged(QStringLiteral("lconfig = ")));
+}
+
+TEST(SimUsersRules, NormalizationTable) {
+    struct Case {
+        std::vector<SimUserM> in;
+        std::vector<SimUserM> out;
+        bool duplicate;
+    };
+    const auto u = [](const char* ph, std::optional<const char*> n = std::nullopt) {
+        return SimUserM{QString::fromUtf8(ph),
+                        n ? std::optional<QString>(QString::fromUtf8(*n)) : std::nullopt};
+    };
+    const Case cases[] = {
+        {{u("+1 (555) 010-99", "  Bob ")}, {u("155501099", "Bob")}, false},
+        {{u("12", "  ")}, {u("12", "  ")}, false},  // a blank name stays as it was and is never written
+        {{u("abc"), u("۱۲۳")}, {}, false},
+        {{u("1 2"), u("12")}, {u("12"), u("12")}, true},
+    };
+    for (const Case& c : cases) {
+        const auto r = LocalSettingsEdit::normalizeSimUsers(c.in);
+        EXPECT_EQ(r.users, c.out);
+        EXPECT_EQ(r.duplicate, c.duplicate);
+    }
+}
+
+}  // namespace

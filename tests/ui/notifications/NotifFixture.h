@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "account/AccountFixture.h"
+#include "dialogs/OverlayDialog.h"
+#include "l10n/LanguageResolver.h"
+#include "ports/ScreenRegistry.h"
+#include "shell/AppNotice.h"
+#include "theme/AppTheme.h"
+#include "wids/AppNavigator.h"
+
+// Records the screens opened by name.
+class NotifScreenLog final : public ScreenRegistry {
+public:
+    struct Opened {
+        QString name;
+        ScreenArgs args;
+    };
+    void open(const QString& name, const ScreenArgs& args) override { opened.push_back({name, args}); }
+    std::vector<Opened> opened;
+};
+
+// Records notices instead of showing them.
+class NotifNoticeLog final : public NoticeMessenger {
+public:
+    void clearNotices() override {}
+    void showNotice(const QString& text, AppNoticeType type, int) override { shown.push_back({text, type}); }
+    std::vector<std::pair<QString, AppNoticeType>> shown;
+};
+
+// The account services and the inbox as start-up registers them against the fake backend, a shown
+// window as the host of sheets, opened screens and notices recorded.
+class NotifFixture : public AccountFixture {
+protected:
+    void SetUp() override {
+        AccountFixture::SetUp();
+        applyLanguage(QStringLiteral("en"));
+        AppTheme::apply(false);
+        auto& r = Registry::I();
+        registerLink(r);
+        registerPackets(r);
+        registerInbox(r);
+        ScreenRegistry::set(&screens);
+        AppNotice::setMessenger(&notices);
+        window = std::make_unique<QWidget>();
+        window->resize(480, 800);
+        window->show();
+        NavContext::setHost(window.get());
+    }
+    void TearDown() override {
+        NavContext::setHost(nullptr);
+        window.reset();
+        QCoreApplication::processEvents();
+        ScreenRegistry::set(nullptr);
+        AppNotice::setMessenger(nullptr);
+        AccountFixture::TearDown();
+    }
+    std::vector<Json> requests(const std::string& method) const {
+        std::vector<Json> out;
+        for (const Json& r : backend.rpcRequests())
+            if (r.value("method", "") == method) out.push_back(r);
+        return out;
+    }
+    template <class D>
+    D* top() {
+        return qobject_cast<D*>(OverlayDialog::top());
+    }
+    // Shows a page inside the window.
+    template <class W>
+    W* host(W* page) {
+        page->setParent(window.get());
+        page->resize(window->size());
+        page->show();
+        return page;
+    }
+
+    NotifScreenLog screens;
+    NotifNoticeLog notices;
+    std::unique_ptr<QWidget> window;
+};

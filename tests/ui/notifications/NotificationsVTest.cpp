@@ -1,0 +1,144 @@
+// The notifications page over the inbox service against the fake backend: empty, loading, list, "Load
+// more", "Mark all read" and taps on cards.
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "NotifFixture.h"
+#include "inbox/NotificationInboxService.h"
+#include "notifications/NotificationTap.h"
+#include "notifications/NotificationsV.h"
+#include "wids/AppCard.h"
+#include "wids/Glyph.h"
+
+namespace {
+
+Json wireItem(const std::string& nid, const std::string& createdAt, bool read, Json destination = nullptr) {
+    Json j{{"nid", nid},
+           {"sourceKind", "device_event"},
+           {"category", "device"},
+           {"title", "T " + nid},
+           {"body", "B " + nid},
+           {"createdAt", createdAt},
+           {"readAt", read ? Json("2024-05-03T00:00:00Z") : Json(nullptr)}};
+    if (!destination.is_null()) j["destination"] = destination;
+    return j;
+}
+
+class NotificationsVTest : public NotifFixture {
+protected:
+    void SetUp() override {
+        NotifFixture::SetUp();
+        inbox = &Registry::I().get<NotificationInboxService>();
+        backend.rpcHandlers["inbox.list"] = [this](const Json& req) {
+            return req["params"].contains("cursor") ? nextPage : firstPage;
+        };
+        backend.rpcHandlers["inbox.read"] = [](const Json&) { return Json{{"unread", 0}}; };
+        backend.rpcHandlers["inbox.read_all"] = [](const Json&) { return Json{{"unread", 0}}; };
+        backend.onRestCall("/user/settings/notifications", [](const FakeBackend::RestCall&) {
+            return FakeBackend::RestReply{200, Json{{"settings", {{"marketingEnabled", true}}}}, {}};
+        });
+    }
+    void start() {
+        signIn();
+        runTask(inbox->init());
+        ASSERT_TRUE(waitUntil([&] { return !inbox->isRefreshing(); }));
+    }
+    QStringList titles(NotificationsV* v) {
+        QStringList out;
+        for (auto* l : v->content()->findChildren<QLabel*>(QStringLiteral("notif-title"))) out << l->text();
+        return out;
+    }
+    AppCard* card(NotificationsV* v, const char* nid) {
+        return v->content()->findChild<AppCard*>(QStringLiteral("notif-card-") + QLatin1String(nid));
+    }
+
+    NotificationInboxService* inbox = nullptr;
+    Json firstPage{{"items", Json::array({wireItem("b", "2024-05-02T00:00:00Z", false,
+                                                   Json{{"kind", "device_events"}, {"mid", "M7"}}),
+                                          wireItem("a", "2024-05-01T00:00:00Z", true)})},
+                   {"unread", 1},
+                   {"nextCursor", "c2"}};
+    Json nextPage{{"items", Json::array({wireItem("c", "2024-04-01T00:00:00Z", false,
+                                                  Json{{"kind", "device_events"}, {"mid", "bad/mid"}})})},
+                  {"unread", 2}};
+};
+
+TEST_F(NotificationsVTest, EmptyInboxShowsTheEmptyStateAndRefreshes) {
+    firstPage = Json{{"items", Json::array()}, {"unread", 0}};
+    start();
+    auto* v = host(new NotificationsV(*inbox));
+    EXPECT_TRUE(v->content()->findChild<QWidget*>(QStringLiteral("notif-empty")));
+    EXPECT_FALSE(v->markAllButton()->isEnabled());
+    EXPECT_FALSE(v->loadMoreButton());
+
+    const size_t before = requests("inbox.list").size();
+    QTest::keyClick(v, Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return requests("inbox.list").size() > before && !inbox->isRefreshing(); }));
+    EXPECT_TRUE(waitUntil([&] { return v->content()->findChild<QWidget*>(QStringLiteral("notif-empty")); }));
+}
+
+TEST_F(NotificationsVTest, ShowsProgressWhileTheFirstPageLoads) {
+    NotificationsV::Preview p;
+    p.refreshing = true;
+    NotificationsV loading(p);
+    EXPECT_TRUE(loading.content()->findChild<CircularProgress*>(QStringLiteral("notif-progress")));
+    EXPECT_FALSE(loading.content()->findChild<QWidget*>(QStringLiteral("notif-empty")));
+}
+
+TEST_F(NotificationsVTest, ListsCardsAndLoadsMoreUntilTheLastPage) {
+    start();
+    auto* v = host(new NotificationsV(*inbox));
+    EXPECT_EQ(titles(v), (QStringList{"T b", "T a"}));
+    EXPECT_TRUE(v->markAllButton()->isEnabled());
+    // the unread card has its dot, the read one none
+    EXPECT_TRUE(card(v, "b")->findChild<Glyph*>(QStringLiteral("notif-unread-dot")));
+    EXPECT_FALSE(card(v, "a")->findChild<Glyph*>(QStringLiteral("notif-unread-dot")));
+    ASSERT_TRUE(v->loadMoreButton());
+    QTest::mouseClick(v->loadMoreButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return titles(v).size() == 3 && !inbox->isLoadingMore(); }));
+    EXPECT_FALSE(v->loadMoreButton());
+}
+
+TEST_F(NotificationsVTest, MarkAllReadIsEnabledOnlyWithUnreadItems) {
+    firstPage["unread"] = 0;
+    firstPage["items"][0]["readAt"] = "2024-05-03T00:00:00Z";
+    start();
+    auto* v = host(new NotificationsV(*inbox));
+    EXPECT_EQ(titles(v).size(), 2);
+    EXPECT_FALSE(v->markAllButton()->isEnabled());
+
+    inbox->handleRealtimeUnread(4);
+    EXPECT_TRUE(v->markAllButton()->isEnabled());
+    QTest::mouseClick(v->markAllButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !requests("inbox.read_all").empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !v->markAllButton()->isEnabled(); }));
+}
+
+TEST_F(NotificationsVTest, ATapMarksReadAndOpensTheDestination) {
+    start();
+    auto* v = host(new NotificationsV(*inbox));
+    QTest::mouseClick(card(v, "b"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !requests("inbox.read").empty(); }));
+    EXPECT_EQ(requests("inbox.read")[0]["params"]["nids"], Json::array({"b"}));
+    ASSERT_EQ(screens.opened.size(), 1u);
+    EXPECT_EQ(screens.opened[0].name, QLatin1String(NotificationTap::kEventsScreen));
+    EXPECT_EQ(screens.opened[0].args.values.value(QStringLiteral("mid")).toString(), QStringLiteral("M7"));
+
+    // a card without a destination (or with one the record rules dropped) is only marked read
+    QTest::mouseClick(card(v, "a"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return requests("inbox.read").size() == 2; }));
+    EXPECT_EQ(screens.opened.size(), 1u);
+}
+
+TEST_F(NotificationsVTest, AFailedReadMarkStillOpensTheDestination) {
+    start();
+    backend.rpcErrors["inbox.read"] = Json{{"code", 500}, {"message", "down"}};
+    auto* v = host(new NotificationsV(*inbox));
+    QTest::mouseClick(card(v, "b"), Qt::LeftButton);
+    ASSERT_EQ(screens.opened.size(), 1u);
+    EXPECT_EQ(screens.opened[0].args.values.value(QStringLiteral("mid")).toString(), QStringLiteral("M7"));
+    ASSERT_TRUE(waitUntil([&] { return !requests("inbox.read").empty(); }));
+}
+
+}  // namespace

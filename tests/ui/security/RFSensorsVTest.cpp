@@ -1,0 +1,385 @@
+// The RF sensors screen against the program's own path: the fake module's socket and HTTP endpoint,
+// the hub, the packet router, the command path, the store and the module list.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "SecurityFixture.h"
+#include "account/DemoModeService.h"
+#include "security/RFSensorEditV.h"
+#include "security/RFSensorsV.h"
+#include "security/SecuritySheets.h"
+#include "security/SecurityWidgets.h"
+#include "testkit/TestJson.h"
+#include "wids/Glyph.h"
+
+namespace {
+
+using handlers_test::HandlersFixture;
+
+class RFSensorsVTest : public SecurityFixture {
+protected:
+    void SetUp() override {
+        SecurityFixture::SetUp();
+        AppNotice::resetForTests();
+    }
+    void TearDown() override {
+        screen = nullptr;
+        SecurityFixture::TearDown();
+    }
+
+    // The module answers "config.set" like a module that keeps the list: the whole configuration.
+    void answerConfigSet() {
+        module->script.handlers["config.set"] = [this](const Json& request) {
+            Json stored =
+                Json{{"mid", "M1"}, {"t", "config"}, {"type", 20}, {"nodeName", "Garden"}, {"v", "4.41+124"}};
+            stored["sss"] = request["params"].value("sss", Json::array());
+            return stored;
+        };
+    }
+
+    void open() {
+        screen = new RFSensorsV(m1());
+        nav->push(screen);
+    }
+
+    // Chooses a kind on the type sheet.
+    void chooseKind(int row) {
+        auto* sheet = waitForTop<SensorTypeDialog>();
+        ASSERT_TRUE(sheet);
+        QTest::keyClick(sheet->rows()[static_cast<size_t>(row)], Qt::Key_Return);
+    }
+
+    void push(const Json& params) { module->push(Json{{"method", "NotifyRFCode"}, {"params", params}}); }
+
+    // Names the entry in the open editor, picks a zone card (or command card) and saves.
+    void fillEditor(const QString& name, int card) {
+        auto* editor = waitForPage<RFSensorEditV>();
+        ASSERT_TRUE(editor);
+        editor->nameField()->clear();
+        QTest::keyClicks(editor->nameField(), name);
+        auto& cards = editor->zoneCards().empty() ? editor->actionCards() : editor->zoneCards();
+        QTest::keyClick(cards[static_cast<size_t>(card)], Qt::Key_Space);
+        editor->saveButton()->click();
+    }
+
+    // The "sss" of the last "config.set" the module received, with its "reset".
+    Json lastSent() const { return lastParams("config.set"); }
+
+    QStringList cardNames() const {
+        QStringList out;
+        for (RFSensorCard* c : screen->cards()) out << c->nameText();
+        return out;
+    }
+    QStringList errors() const {
+        QStringList out;
+        for (const auto& s : notices.shown)
+            if (s.type == AppNoticeType::error) out << s.text;
+        return out;
+    }
+
+    RFSensorsV* screen = nullptr;
+};
+
+TEST_F(RFSensorsVTest, LearningARfSensorSendsTheWholeListAndShowsItWhenTheModuleAnswers) {
+    startModule();
+    ASSERT_FALSE(HasFatalFailure());
+    answerConfigSet();
+    open();
+    EXPECT_FALSE(screen->floatingAddButton()->isVisible());
+    EXPECT_TRUE(screen->findChild<RFSensorsEmptyState*>());
+    screen->findChild<RFSensorsEmptyState*>()->addButton()->click();
+    chooseKind(1);
+    ASSERT_TRUE(waitUntil([&] { return screen->isWaiting(); }));
+    EXPECT_TRUE(screen->findChild<RFCodeWaitingBanner*>());
+
+    push({{"c", 4242}});
+    fillEditor(QStringLiteral("Front Door"), 1);
+    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("config.set") == 1; }, 8000));
+    const auto sent = received("config.set");
+    EXPECT_EQ(sent.back()["method"], "config.set");
+    EXPECT_EQ(T(lastSent()), N(R"({"sss":[{"c":4242,"n":"Front Door","z":2,"t":1}],"reset":false})"));
+    ASSERT_TRUE(waitUntil([&] { return cardNames() == QStringList{QStringLiteral("Front Door")}; }, 8000));
+    EXPECT_FALSE(screen->isWaiting());
+    EXPECT_FALSE(screen->isBusy());
+    EXPECT_TRUE(screen->floatingAddButton()->isVisible());
+    EXPECT_EQ(screen->cards().front()->codeText(), "Code: 4242");
+}
+
+TEST_F(RFSensorsVTest, AWiredEntryTakesTheChosenInputPosition) {
+    startModule(Json{{"ic", 3}});
+    ASSERT_FALSE(HasFatalFailure());
+    answerConfigSet();
+    open();
+    screen->startAdding();
+    chooseKind(0);
+    auto* inputs = waitForTop<SelectWiredInputDialog>();
+    ASSERT_TRUE(inputs);
+    QTest::keyClick(inputs->rows().at(2), Qt::Key_Return);
+    inputs->selectButton()->click();
+    auto* editor = waitForPage<RFSensorEditV>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->title(), "Edit Sensor");
+    EXPECT_EQ(editor->headerCodeLine()->text(), "Input 3");
+    fillEditor(QStringLiteral("Shed"), 0);
+    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("config.set") == 1; }, 8000));
+    EXPECT_EQ(T(lastSent()), N(R"({"sss":[{"c":2,"n":"Shed","z":1,"t":0}],"reset":false})"));
+}
+
+TEST_F(RFSensorsVTest, EditAndDeleteFindTheEntryByItsIdentity) {
+    startModule(
+        Json{{"sss", J(R"([{"rid":7,"c":5,"n":"Hall","z":4,"t":1},{"rid":8,"c":5,"n":"Twin","z":2,"t":1},
+                                     {"c":9,"n":"Fob","a":5,"t":10}])")}});
+    ASSERT_FALSE(HasFatalFailure());
+    answerConfigSet();
+    open();
+    ASSERT_EQ(screen->cards().size(), 3u);
+
+    // The second card shares its code with the first but has its own "rid".
+    screen->cards()[1]->activated();
+    fillEditor(QStringLiteral("Twin door"), 0);
+    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("config.set") == 1; }, 8000));
+    EXPECT_EQ(T(lastSent()), N(R"({"sss":[{"rid":7,"c":5,"n":"Hall","z":4,"t":1},
+        {"rid":8,"c":5,"n":"Twin door","z":1,"t":1},{"c":9,"n":"Fob","a":5,"t":10}],"reset":false})"));
+    ASSERT_TRUE(waitUntil([&] { return cardNames().contains(QStringLiteral("Twin door")); }, 8000));
+
+    // The remote has no "rid": it is found by its code.
+    RFSensorCard* fob = screen->cards().back();
+    EXPECT_EQ(fob->detailText(), "Command: Arm Away");
+    fob->deleteButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("config.set") == 2; }, 8000));
+    EXPECT_EQ(dialogs.questions.back(), "Delete sensor?");
+    EXPECT_EQ(T(lastSent()), N(R"({"sss":[{"rid":7,"c":5,"n":"Hall","z":4,"t":1},
+        {"rid":8,"c":5,"n":"Twin door","z":1,"t":1}],"reset":false})"));
+    ASSERT_TRUE(waitUntil([&] { return screen->cards().size() == 2u; }, 8000));
+
+    // A "no" deletes nothing.
+    dialogs.answer = false;
+    screen->cards().front()->deleteButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return dialogs.questions.size() == 2; }));
+    runTask(pauseFor(100));
+    EXPECT_EQ(module->rpcCount("config.set"), 2);
+}
+
+TEST_F(RFSensorsVTest, DeletingTheLastEntrySendsAnEmptyList) {
+    startModule(Json{{"sss", J(R"([{"c":9,"n":"Fob","a":5,"t":10}])")}});
+    ASSERT_FALSE(HasFatalFailure());
+    answerConfigSet();
+    open();
+    screen->cards().front()->deleteButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("config.set") == 1; }, 8000));
+    EXPECT_EQ(T(lastSent()), N(R"({"sss":[],"reset":false})"));
+    ASSERT_TRUE(waitUntil([&] { return screen->findChild<RFSensorsEmptyState*>() != nullptr; }, 8000));
+}
+
+TEST_F(RFSensorsVTest, AnEntryGoneWhileEditingIsNotFoundAndNothingIsSent) {
+    startModule(Json{{"sss", J(R"([{"rid":7,"c":5,"n":"Hall","z":4,"t":1}])")}});
+    ASSERT_FALSE(HasFatalFailure());
+    open();
+    screen->cards().front()->activated();
+    auto* editor = waitForPage<RFSensorEditV>();
+    ASSERT_TRUE(editor);
+    // Meanwhile the module's list loses the entry.
+    putData("config", Json{{"type", 20}, {"nodeName", "Garden"}, {"v", "4.41+124"}, {"sss", Json::array()}});
+    runTask(list->rebuildAndRefresh());
+    ASSERT_TRUE(waitUntil([&] { return screen->entries().empty(); }));
+    fillEditor(QStringLiteral("Hall"), 1);
+    ASSERT_TRUE(waitUntil([&] { return errors().contains(QStringLiteral("Sensor not found")); }));
+    EXPECT_EQ(module->rpcCount("config.set"), 0);
+}
+
+TEST_F(RFSensorsVTest, ALearnedCodeThatIsAlreadyUsedOpensTheDuplicateDialog) {
+    // A wired entry on input position 5 blocks learning the RF code 5.
+    startModule(Json{{"sss", J(R"([{"c":5,"n":"Gate","z":2,"t":0}])")}});
+    ASSERT_FALSE(HasFatalFailure());
+    open();
+    screen->startAdding();
+    chooseKind(2);
+    ASSERT_TRUE(waitUntil([&] { return screen->isWaiting(); }));
+    push({{"c", "5"}});
+    ASSERT_TRUE(waitUntil([&] { return !dialogs.infos.isEmpty(); }));
+    EXPECT_EQ(dialogs.infos.back(), "This sensor was previously added with the name Gate");
+    EXPECT_FALSE(screen->isWaiting());
+    runTask(pauseFor(100));
+    EXPECT_FALSE(qobject_cast<RFSensorEditV*>(nav->top()));
+    EXPECT_EQ(module->rpcCount("config.set"), 0);
+}
+
+TEST_F(RFSensorsVTest, CancellingTheWaitOrDismissingTheSheetAddsNothing) {
+    startModule(Json{{"sss", J(R"([{"c":4242,"n":"Front Door","z":2,"t":1}])")}});
+    ASSERT_FALSE(HasFatalFailure());
+    open();
+    // The type sheet dismissed by Escape.
+    screen->startAdding();
+    auto* sheet = waitForTop<SensorTypeDialog>();
+    ASSERT_TRUE(sheet);
+    QTest::keyClick(sheet->panel(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return top<SensorTypeDialog>() == nullptr; }));
+    EXPECT_FALSE(screen->isWaiting());
+
+    screen->startAdding();
+    chooseKind(1);
+    ASSERT_TRUE(waitUntil([&] { return screen->isWaiting(); }));
+    screen->findChild<RFCodeWaitingBanner*>()->cancelButton()->click();
+    EXPECT_FALSE(screen->isWaiting());
+    // The button pressed afterwards only lights the card with that code.
+    push({{"c", 4242}});
+    ASSERT_TRUE(
+        waitUntil([&] { return !screen->cards().empty() && screen->cards().front()->isHighlighted(); }));
+    runTask(pauseFor(100));
+    EXPECT_FALSE(qobject_cast<RFSensorEditV*>(nav->top()));
+    ASSERT_TRUE(waitUntil([&] { return !screen->cards().front()->isHighlighted(); }, 4000));
+    EXPECT_EQ(module->rpcCount("config.set"), 0);
+}
+
+TEST_F(RFSensorsVTest, ASecondAddTakesTheWaitOver) {
+    startModule();
+    ASSERT_FALSE(HasFatalFailure());
+    answerConfigSet();
+    open();
+    screen->startAdding();
+    chooseKind(1);
+    ASSERT_TRUE(waitUntil([&] { return screen->isWaiting(); }));
+    screen->startAdding();
+    chooseKind(2);
+    ASSERT_TRUE(waitUntil([&] { return top<SensorTypeDialog>() == nullptr; }));
+    EXPECT_TRUE(screen->isWaiting());
+    push({{"c", 77}});
+    auto* editor = waitForPage<RFSensorEditV>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->title(), "Edit Command");  // the second add's kind
+    fillEditor(QStringLiteral("Fob"), 0);
+    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("config.set") == 1; }, 8000));
+    EXPECT_EQ(T(lastSent()), N(R"({"sss":[{"c":77,"n":"Fob","a":5,"t":10}],"reset":false})"));
+    runTask(pauseFor(200));
+    EXPECT_EQ(nav->depth(), 2);  // no second editor from the first add
+}
+
+TEST_F(RFSensorsVTest, AFailedSaveIsShownAndLeavesTheListAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(RFSensorsVTest&)> arrange;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"module error",
+         [](RFSensorsVTest& t) {
+             t.module->script.handlers["config.set"] = [](const Json&) {
+                 return Json{{"error", {{"code", 5}, {"msg", "Flash full"}}}};
+             };
+         },
+         QStringLiteral("Flash full")},
+        {"error without a message",
+         [](RFSensorsVTest& t) {
+             t.module->script.handlers["config.set"] = [](const Json&) {
+                 return Json{{"error", {{"code", 5}}}};
+             };
+         },
+         QStringLiteral("Connection error")},
+        {"local time-out", [](RFSensorsVTest& t) { t.module->script.rpcSilent = true; },
+         QStringLiteral("Connection error")},
+        {"offline mode",
+         [](RFSensorsVTest& t) {
+             t.module->script.rpcSilent = true;
+             Registry::I().get<DemoModeService>().setAppMode(AppMode::offline);
+         },
+         QStringLiteral("Connection error")},
+    };
+    startModule(Json{{"sss", J(R"([{"rid":7,"c":5,"n":"Hall","z":4,"t":1}])")}});
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.shown.clear();
+        AppNotice::resetForTests();
+        module->script = FakeModule::Script{};
+        module->script.mid = QStringLiteral("M1");
+        Registry::I().get<DemoModeService>().setAppMode(AppMode::normal);
+        c.arrange(*this);
+        nav->pop();
+        open();
+        QSignalSpy finished(screen, &RFSensorsV::saveFinished);
+        screen->cards().front()->deleteButton()->click();
+        ASSERT_TRUE(finished.wait(8000));
+        EXPECT_TRUE(errors().contains(c.shown)) << errors().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(cardNames(), QStringList{QStringLiteral("Hall")});
+        EXPECT_EQ(data("config")->value("sss", Json()).size(), 1u);
+    }
+    Registry::I().get<DemoModeService>().setAppMode(AppMode::normal);
+}
+
+TEST_F(RFSensorsVTest, WithoutTheLocalLinkAListWithALearnedEntryIsNotSent) {
+    // The module is in the store but its socket is not up: only the relay is left.
+    putData("config",
+            Json{{"type", 20},
+                 {"nodeName", "Garden"},
+                 {"v", "4.41+124"},
+                 {"sss", J(R"([{"rid":7,"c":5,"n":"Hall","z":4,"t":1},{"c":9,"n":"Fob","a":5,"t":10}])")}});
+    putState(Json::object());
+    runTask(list->rebuild());
+    ASSERT_TRUE(m1());
+    ASSERT_NE(m1()->local_status, WSReconnectStatus::connected);
+    screen = new RFSensorsV(m1());
+    nav->push(screen);
+    QSignalSpy finished(screen, &RFSensorsV::saveFinished);
+    screen->cards().front()->deleteButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(errors().contains(QStringLiteral(
+        "Module connection error. Make sure you're connected to the same WiFi network as the module.")));
+    EXPECT_EQ(screen->cards().size(), 2u);
+}
+
+TEST_F(RFSensorsVTest, AModuleMissingFromTheListShowsTheErrorBannerUntilRetryFindsIt) {
+    auto gone = std::make_shared<ModuleVM>();
+    gone->mid = QStringLiteral("M1");
+    screen = new RFSensorsV(gone);
+    nav->push(screen);
+    EXPECT_TRUE(screen->hasLoadError());
+    auto* banner = screen->findChild<RFConnectionErrorBanner*>();
+    ASSERT_TRUE(banner);
+    EXPECT_FALSE(screen->floatingAddButton()->isVisible());
+    startModule(Json{{"sss", J(R"([{"c":5,"n":"Hall","z":4,"t":1}])")}});
+    ASSERT_FALSE(HasFatalFailure());
+    banner->retryButton()->click();
+    EXPECT_FALSE(screen->hasLoadError());
+    EXPECT_EQ(screen->cards().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Another module's proved socket cannot make this screen learn its code, also while this module's
+// view model has no address (where the address rule alone would take every code).
+TEST_F(RFSensorsVTest, AnotherModulesSocketIsNotLearnedFrom) {
+    startModule();
+    ASSERT_FALSE(HasFatalFailure());
+    FakeModule other(QStringLiteral("M2"));
+    WsListEntry e;
+    e.mid = QStringLiteral("M2");
+    e.ip = other.address();
+    e.manualIp = other.address();
+    e.detection = Detection::manualIp;
+    e.show = true;
+    e.firstSeen = e.lastUpdated = Clock::now().toUTC();
+    hub->devices().put(std::move(e));
+    runTask(hub->forRoads().reconcile());
+    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected(QStringLiteral("M2")); }, 8000));
+    ASSERT_FALSE(m1()->ip.has_value() && !m1()->ip->isEmpty());
+
+    open();
+    screen->startAdding();
+    chooseKind(1);
+    ASSERT_TRUE(waitUntil([&] { return screen->isWaiting(); }));
+    other.push(Json{{"method", "NotifyRFCode"}, {"params", {{"c", 5151}}}});
+    runTask(pauseFor(300));
+    EXPECT_TRUE(screen->isWaiting());
+    EXPECT_FALSE(qobject_cast<RFSensorEditV*>(nav->top()));
+    // This module's own push is taken.
+    push({{"c", 6161}});
+    auto* editor = waitForPage<RFSensorEditV>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->headerCodeLine()->text(), "Code: 6161");
+}
+
+}  // namespace

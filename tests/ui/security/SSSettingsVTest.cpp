@@ -1,0 +1,154 @@
+// The alarm settings form against the fake module over the command path.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "SecurityFixture.h"
+#include "account/DemoModeService.h"
+#include "security/SSSettingsV.h"
+#include "security/SecurityScreens.h"
+#include "testkit/TestJson.h"
+#include "wids/AppScreens.h"
+#include "wids/FormFields.h"
+
+namespace {
+
+class SSSettingsVTest : public SecurityFixture {
+protected:
+    void SetUp() override {
+        SecurityFixture::SetUp();
+        AppNotice::resetForTests();
+        startModule(J(R"({"nodeName":"Garden","cf":32,"ssc":{"is":3,"ad":30,"ae":1,"tc":60}})"));
+        ASSERT_FALSE(HasFatalFailure());
+        module->script.handlers["config.set"] = [](const Json&) { return Json::object(); };
+    }
+    void TearDown() override {
+        page = nullptr;
+        SecurityFixture::TearDown();
+    }
+    // Opens the form from the stored configuration.
+    void open() {
+        page = new SSSettingsV(m1());
+        nav->push(page);
+        ASSERT_TRUE(waitUntil([&] { return page->isLoaded(); }));
+    }
+    // Presses Save and waits for the outcome; whether the form closed.
+    bool saveAndWait() {
+        QSignalSpy finished(page, &SSSettingsV::saveFinished);
+        page->saveButton()->click();
+        EXPECT_TRUE(waitUntil([&] { return finished.count() == 1; }, 8000));
+        return finished.count() == 1 && finished.front().front().toBool();
+    }
+    Json sentSsc() const { return lastParams("config.set").value("ssc", Json()); }
+    QStringList texts(AppNoticeType type) const {
+        QStringList out;
+        for (const auto& s : notices.shown)
+            if (s.type == type) out << s.text;
+        return out;
+    }
+
+    SSSettingsV* page = nullptr;
+};
+
+TEST_F(SSSettingsVTest, OpensWithTheStoredValuesAndSendsTheWholeConfiguration) {
+    open();
+    EXPECT_EQ(page->durationField()->text(), "30");
+    EXPECT_EQ(page->timeoutField()->text(), "60");
+    EXPECT_TRUE(page->alarmSwitch()->isChecked());
+    page->durationField()->setText(QStringLiteral("45"));
+    page->alarmSwitch()->click();
+    EXPECT_TRUE(saveAndWait());
+    const Json params = lastParams("config.set");
+    EXPECT_EQ(T(params["ssc"]), N(R"({"ad":45,"ae":0,"tc":60})"));
+    EXPECT_EQ(params["reset"], false);
+    EXPECT_EQ(params["nodeName"], "Garden");
+    EXPECT_EQ(params["cf"], 32);
+    EXPECT_EQ(texts(AppNoticeType::info).back(), "Saved");
+    EXPECT_TRUE(waitUntil([&] { return nav->depth() == 1; }));
+}
+
+TEST_F(SSSettingsVTest, BlanksAndWhatCannotBeTyped) {
+    open();
+    page->durationField()->clear();
+    page->timeoutField()->clear();
+    EXPECT_TRUE(saveAndWait());
+    EXPECT_EQ(T(sentSsc()), N(R"({"ad":0,"ae":1,"tc":120})"));
+
+    open();
+    page->durationField()->clear();
+    QTest::keyClicks(page->durationField(), QStringLiteral("12.5"));
+    QTest::keyClicks(page->timeoutField(), QStringLiteral("-"));
+    EXPECT_EQ(page->durationField()->text(), "125");
+    EXPECT_EQ(page->timeoutField()->text(), "60");
+}
+
+TEST_F(SSSettingsVTest, WithoutAlarmSettingsTheFormStartsBlankWith120) {
+    putData("config", Json{{"type", 20}, {"nodeName", "Garden"}, {"v", "4.41+124"}});
+    runTask(list->rebuild());
+    open();
+    EXPECT_EQ(page->durationField()->text(), "");
+    EXPECT_EQ(page->timeoutField()->text(), "120");
+    EXPECT_FALSE(page->alarmSwitch()->isChecked());
+}
+
+TEST_F(SSSettingsVTest, AFailedSaveKeepsTheFormOpenWithItsValues) {
+    struct Case {
+        const char* name;
+        std::function<void(SSSettingsVTest&)> arrange;
+    };
+    const Case cases[] = {
+        {"module error",
+         [](SSSettingsVTest& t) {
+             t.module->script.handlers["config.set"] = [](const Json&) {
+                 return Json{{"error", {{"msg", "no"}}}};
+             };
+         }},
+        {"local time-out", [](SSSettingsVTest& t) { t.module->script.rpcSilent = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppNotice::resetForTests();
+        c.arrange(*this);
+        open();
+        page->durationField()->setText(QStringLiteral("99"));
+        EXPECT_FALSE(saveAndWait());
+        EXPECT_EQ(texts(AppNoticeType::error).back(), "Error setting module");
+        EXPECT_EQ(nav->top(), page);
+        EXPECT_EQ(page->durationField()->text(), "99");
+        nav->pop();
+        module->script.rpcSilent = false;
+    }
+}
+
+TEST_F(SSSettingsVTest, DemoModeClosesWithSaved) {
+    Registry::I().get<DemoModeService>().setAppMode(AppMode::demo);
+    open();
+    EXPECT_TRUE(saveAndWait());
+    EXPECT_EQ(module->rpcCount("config.set"), 0);
+    EXPECT_EQ(texts(AppNoticeType::info).back(), "Saved");
+    Registry::I().get<DemoModeService>().setAppMode(AppMode::normal);
+}
+
+}  // namespace
+
+namespace {
+
+// The four screens open by name with the module id, as the module settings menu opens them.
+TEST_F(SSSettingsVTest, TheScreensOpenByNameWithTheModuleId) {
+    AppScreens& screens = AppScreens::install(nav);
+    registerSecurityScreens(screens);
+    const char* names[] = {"RFSensorsV", "IRRemotesV", "RFSignalsV", "SSSettingsV"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        openScreen(QString::fromLatin1(name),
+                   ScreenArgs{{}, {{QStringLiteral("mid"), QStringLiteral("M1")}}});
+        ASSERT_TRUE(waitUntil([&] { return nav->top()->objectName() == QLatin1String(name); }));
+        nav->pop();
+    }
+    // Without a module in the list nothing opens.
+    openScreen(QStringLiteral("RFSensorsV"), ScreenArgs{{}, {{QStringLiteral("mid"), QStringLiteral("Z9")}}});
+    EXPECT_EQ(nav->depth(), 1);
+    AppScreens::uninstall(nav);
+}
+
+}  // namespace
