@@ -19,7 +19,8 @@ namespace {
 constexpr int kCount = 10000;
 
 std::vector<HistoryEvent> historyOf(int count) {
-    static const char* kinds[] = {"DOUT_CHANGE", "SS_ARM", "ESP_ONLINE", "SCHED_RUN", "DIN_CHANGE", "OBJECT_CHANGE"};
+    static const char* kinds[] = {"DOUT_CHANGE", "SS_ARM",     "ESP_ONLINE",
+                                  "SCHED_RUN",   "DIN_CHANGE", "OBJECT_CHANGE"};
     static const char* names[] = {"Sara", "Ali", "Mina", "Reza"};
     std::vector<HistoryEvent> out;
     out.reserve(static_cast<size_t>(count));
@@ -93,7 +94,8 @@ BENCHMARK(BM_NotificationsFirstShow)->Unit(benchmark::kMillisecond)->Iterations(
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     AppTheme::apply(false);
     benchmark::Initialize(&argc, argv);

@@ -21,6 +21,21 @@
     </message>
 </context>
 <context>
+    <name>LocalFlows</name>
+    <message>
+        <source>Set device time using phone time?</source>
+        <translation>هل تريد ضبط وقت الجهاز باستخدام وقت الهاتف؟</translation>
+    </message>
+    <message>
+        <source>Failed to set time</source>
+        <translation>فشل ضبط الوقت</translation>
+    </message>
+    <message>
+        <source>Device time set</source>
+        <translation>تم ضبط وقت الجهاز</translation>
+    </message>
+</context>
+<context>
     <name>MQTTEV</name>
     <message>
         <source>Saved, restarting...</source>
@@ -108,18 +123,6 @@
     <message>
         <source>This device is not connected to the internet. First go to Internet Connection settings.</source>
         <translation>هذا الجهاز غير متصل بالإنترنت. انتقل أولاً إلى إعدادات الاتصال بالإنترنت.</translation>
-    </message>
-    <message>
-        <source>Set device time using phone time?</source>
-        <translation>هل تريد ضبط وقت الجهاز باستخدام وقت الهاتف؟</translation>
-    </message>
-    <message>
-        <source>Failed to set time</source>
-        <translation>فشل ضبط الوقت</translation>
-    </message>
-    <message>
-        <source>Device time set</source>
-        <translation>تم ضبط وقت الجهاز</translation>
     </message>
     <message>
         <source>Module</source>
@@ -450,18 +453,6 @@
     <message>
         <source>This device is not connected to the internet. First go to Internet Connection settings.</source>
         <translation>هذا الجهاز غير متصل بالإنترنت. انتقل أولاً إلى إعدادات الاتصال بالإنترنت.</translation>
-    </message>
-    <message>
-        <source>Set device time using phone time?</source>
-        <translation>هل تريد ضبط وقت الجهاز باستخدام وقت الهاتف؟</translation>
-    </message>
-    <message>
-        <source>Failed to set time</source>
-        <translation>فشل ضبط الوقت</translation>
-    </message>
-    <message>
-        <source>Device time set</source>
-        <translation>تم ضبط وقت الجهاز</translation>
     </message>
     <message>
         <source>Remove the local password of %1?</source>

@@ -21,6 +21,21 @@
     </message>
 </context>
 <context>
+    <name>LocalFlows</name>
+    <message>
+        <source>Set device time using phone time?</source>
+        <translation>Gerätezeit anhand der Zeit dieses Geräts einstellen?</translation>
+    </message>
+    <message>
+        <source>Failed to set time</source>
+        <translation>Zeit konnte nicht eingestellt werden</translation>
+    </message>
+    <message>
+        <source>Device time set</source>
+        <translation>Gerätezeit eingestellt</translation>
+    </message>
+</context>
+<context>
     <name>MQTTEV</name>
     <message>
         <source>Saved, restarting...</source>
@@ -108,18 +123,6 @@
     <message>
         <source>This device is not connected to the internet. First go to Internet Connection settings.</source>
         <translation>Dieses Gerät ist nicht mit dem Internet verbunden. Öffnen Sie zuerst die Einstellungen der Internetverbindung.</translation>
-    </message>
-    <message>
-        <source>Set device time using phone time?</source>
-        <translation>Gerätezeit anhand der Zeit dieses Geräts einstellen?</translation>
-    </message>
-    <message>
-        <source>Failed to set time</source>
-        <translation>Zeit konnte nicht eingestellt werden</translation>
-    </message>
-    <message>
-        <source>Device time set</source>
-        <translation>Gerätezeit eingestellt</translation>
     </message>
     <message>
         <source>Module</source>
@@ -450,18 +453,6 @@
     <message>
         <source>This device is not connected to the internet. First go to Internet Connection settings.</source>
         <translation>Dieses Gerät ist nicht mit dem Internet verbunden. Öffnen Sie zuerst die Einstellungen der Internetverbindung.</translation>
-    </message>
-    <message>
-        <source>Set device time using phone time?</source>
-        <translation>Gerätezeit anhand der Zeit dieses Geräts einstellen?</translation>
-    </message>
-    <message>
-        <source>Failed to set time</source>
-        <translation>Zeit konnte nicht eingestellt werden</translation>
-    </message>
-    <message>
-        <source>Device time set</source>
-        <translation>Gerätezeit eingestellt</translation>
     </message>
     <message>
         <source>Remove the local password of %1?</source>

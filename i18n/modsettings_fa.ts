@@ -21,6 +21,21 @@
     </message>
 </context>
 <context>
+    <name>LocalFlows</name>
+    <message>
+        <source>Set device time using phone time?</source>
+        <translation>زمان دستگاه با زمان گوشی تنظیم شود؟</translation>
+    </message>
+    <message>
+        <source>Failed to set time</source>
+        <translation>تنظیم زمان ناموفق بود</translation>
+    </message>
+    <message>
+        <source>Device time set</source>
+        <translation>زمان دستگاه تنظیم شد</translation>
+    </message>
+</context>
+<context>
     <name>MQTTEV</name>
     <message>
         <source>Saved, restarting...</source>
@@ -108,18 +123,6 @@
     <message>
         <source>This device is not connected to the internet. First go to Internet Connection settings.</source>
         <translation>این دستگاه به اینترنت متصل نیست. ابتدا به تنظیمات اتصال اینترنت بروید.</translation>
-    </message>
-    <message>
-        <source>Set device time using phone time?</source>
-        <translation>زمان دستگاه با زمان گوشی تنظیم شود؟</translation>
-    </message>
-    <message>
-        <source>Failed to set time</source>
-        <translation>تنظیم زمان ناموفق بود</translation>
-    </message>
-    <message>
-        <source>Device time set</source>
-        <translation>زمان دستگاه تنظیم شد</translation>
     </message>
     <message>
         <source>Module</source>
@@ -450,18 +453,6 @@
     <message>
         <source>This device is not connected to the internet. First go to Internet Connection settings.</source>
         <translation>این دستگاه به اینترنت متصل نیست. ابتدا به تنظیمات اتصال اینترنت بروید.</translation>
-    </message>
-    <message>
-        <source>Set device time using phone time?</source>
-        <translation>زمان دستگاه با زمان گوشی تنظیم شود؟</translation>
-    </message>
-    <message>
-        <source>Failed to set time</source>
-        <translation>تنظیم زمان ناموفق بود</translation>
-    </message>
-    <message>
-        <source>Device time set</source>
-        <translation>زمان دستگاه تنظیم شد</translation>
     </message>
     <message>
         <source>Remove the local password of %1?</source>

@@ -1,10 +1,10 @@
 // The module settings menu (locked and unlocked, narrow and wide) and the device information page
 // with alerts, the cellular card, live mode and the reboot confirmation.
 #include "Gallery.h"
+#include "dialogs/dLocalPassword.h"
 #include "models/LConfigM.h"
 #include "models/ModuleType.h"
 #include "models/ModuleVM.h"
-#include "dialogs/dLocalPassword.h"
 #include "modsettings/MQTTEV.h"
 #include "modsettings/ModuleDetailsV.h"
 #include "modsettings/ModuleInfoV.h"
@@ -98,21 +98,25 @@ static GalleryRegistrar reg([] {
                   [](QWidget* w) {
                       if (auto* page = w->findChild<ModuleInfoV*>()) spawn(page->_confirmReboot());
                   }});
-    Gallery::add({QStringLiteral("modsettings-classic-linked"), {480, 1300},
-                  [] { return new ModuleDetailsV(legacy(true), [] {}); }});
-    Gallery::add({QStringLiteral("modsettings-classic-unlinked"), {480, 1300},
-                  [] { return new ModuleDetailsV(legacy(false), [] {}); }});
+    Gallery::add({QStringLiteral("modsettings-classic-linked"), {480, 1300}, [] {
+                      return new ModuleDetailsV(legacy(true), [] {});
+                  }});
+    Gallery::add({QStringLiteral("modsettings-classic-unlinked"), {480, 1300}, [] {
+                      return new ModuleDetailsV(legacy(false), [] {});
+                  }});
     Gallery::add({QStringLiteral("modsettings-mqtt"), {480, 700}, [] {
-                      const LConfigM c = LConfigM::fromMap(
-                          Json{{"mqe", 1}, {"mqs", "mqtt.example.net"}, {"mqu", "garden"}, {"mqp", "secret"}});
+                      const LConfigM c = LConfigM::fromMap(Json{
+                          {"mqe", 1}, {"mqs", "mqtt.example.net"}, {"mqu", "garden"}, {"mqp", "secret"}});
                       return new MQTTEV(c, [](LConfigM) -> QCoro::Task<bool> { co_return true; });
                   }});
-    Gallery::add({QStringLiteral("modsettings-password"), {480, 700},
+    Gallery::add({QStringLiteral("modsettings-password"),
+                  {480, 700},
                   [] { return new ModuleSettingsV(pump(true)); },
                   [](QWidget*) {
                       spawn([]() -> QCoro::Task<void> {
-                          QCoro::Task<std::optional<QString>> t = dSetLocalPassword::ask(
-                              QStringLiteral("Garden pump (A1B2C3D4)"), QStringLiteral("ID: A1B2C3D4 | IP: 192.168.1.50"));
+                          QCoro::Task<std::optional<QString>> t =
+                              dSetLocalPassword::ask(QStringLiteral("Garden pump (A1B2C3D4)"),
+                                                     QStringLiteral("ID: A1B2C3D4 | IP: 192.168.1.50"));
                           co_await std::move(t);
                       }());
                   }});

@@ -14,6 +14,7 @@
 #include "link/WsHub.h"
 #include "models/LConfigM.h"
 #include "models/ModuleType.h"
+#include "modsettings/LocalFlows.h"
 #include "modsettings/SubModuleRows.h"
 #include "module/ModuleDetailsV2.h"
 #include "module/ModuleKit.h"
@@ -209,11 +210,12 @@ QWidget* ModuleDetailsV::buildSettings() {
     const bool linked = _module->local_status == WSReconnectStatus::connected;
     for (const RowSpec& spec : settingsRows(*_module)) {
         const RowLook look = rowLook(spec.row);
-        auto* b = new QPushButton(look.label);
+        // A button reads "&" as a shortcut mark; the label is shown as written.
+        auto* b = new QPushButton(QString(look.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
         b->setObjectName(QStringLiteral("classic-setting"));
         b->setFlat(true);
-        b->setStyleSheet(module_kit::appIsRtl() ? QStringLiteral("text-align:right;padding:10px 16px")
-                                                : QStringLiteral("text-align:left;padding:10px 16px"));
+        // Buttons mirror "left" in right-to-left layouts, so this is the start side.
+        b->setStyleSheet(QStringLiteral("text-align:left;padding:10px 16px"));
         b->setEnabled(!spec.needsLink || linked);
         const Row id = spec.row;
         connect(b, &QPushButton::clicked, this, [this, id] { spawn(runRow(id)); });
@@ -286,22 +288,13 @@ QCoro::Task<void> ModuleDetailsV::_onNetworkSettings() {
     const ModuleVmPtr module = _module;
     bool failed = false;
     try {
+        QCoro::Task<LConfigM> reading = local_flows::readLocalSettings(module, kLocalSettingsLimit);
+        const LConfigM config = co_await std::move(reading);
         auto* hub = Registry::I().tryGet<WsHub>();
         if (!hub) throw std::runtime_error("no module-link hub");
-        const QString ip = hub->requireVerifiedLocalIp(module->mid);
-        auto read = std::make_shared<std::optional<LConfigM>>();
-        auto rest = std::make_shared<RestService>(ip, module->mid, module->name.value_or(QString()));
-        QCoro::Task<void> bounded = awaitWithin(
-            [rest, read]() -> QCoro::Task<void> {
-                QCoro::Task<LConfigM> t = rest->jrpc_lconfig_get();
-                *read = co_await std::move(t);
-            },
-            kLocalSettingsLimit, QStringLiteral("lconfig.get"));
-        co_await std::move(bounded);
-        if (!*read) co_return;
         ScreenArgs args{tr("Network settings"),
                         {{QStringLiteral("ip"), hub->requireVerifiedLocalIp(module->mid)},
-                         {QStringLiteral("lconfig"), json::dumpText((*read)->toMap())},
+                         {QStringLiteral("lconfig"), json::dumpText(config.toMap())},
                          {QStringLiteral("scanSupported"), module->supportsWifiNetworkScan()},
                          {QStringLiteral("mid"), module->mid},
                          {QStringLiteral("name"), module->name.value_or(QString())}}};
@@ -318,26 +311,6 @@ QCoro::Task<void> ModuleDetailsV::_onNetworkSettings() {
 }
 
 QCoro::Task<void> ModuleDetailsV::_onSetTime() {
-    const ModuleVmPtr module = _module;
-    QCoro::Task<std::optional<bool>> asking = dConfirmation(tr("Set device time using phone time?"));
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (answer != true) co_return;
-    bool failed = false;
-    try {
-        auto* hub = Registry::I().tryGet<WsHub>();
-        if (!hub) throw std::runtime_error("no module-link hub");
-        RestService rest(hub->requireVerifiedLocalIp(module->mid), module->mid,
-                         module->name.value_or(QString()));
-        QCoro::Task<void> sending = rest.jrpc_time_set();
-        co_await std::move(sending);
-    } catch (const std::exception& e) {
-        LogA::w(QStringLiteral("[ModuleDetailsV] set time failed: %1").arg(QString::fromUtf8(e.what())));
-        failed = true;
-    }
-    if (failed) {
-        QCoro::Task<void> shown = dInfo(tr("Failed to set time"));
-        co_await std::move(shown);
-        co_return;
-    }
-    AppNotice::info(tr("Device time set"), 2000);
+    QCoro::Task<void> setting = local_flows::setModuleTime(_module);
+    co_await std::move(setting);
 }

@@ -9,12 +9,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "handlers/Handlers.h"
 #include "dialogs/dLocalPassword.h"
+#include "handlers/Handlers.h"
 #include "link/LocalAuthService.h"
 #include "link/RestService.h"
 #include "link/WsHub.h"
 #include "models/LConfigM.h"
+#include "modsettings/LocalFlows.h"
 #include "modsettings/ModuleIdentityCard.h"
 #include "module/ModuleKit.h"
 #include "ports/Dialogs.h"
@@ -391,21 +392,12 @@ QCoro::Task<void> ModuleSettingsV::_onTapNetworkSettings() {
     auto* hub = Registry::I().tryGet<WsHub>();
     if (!hub) co_return;
     try {
-        const QString ip = hub->requireVerifiedLocalIp(module->mid);
-        auto rest = std::make_shared<RestService>(ip, module->mid, module->name.value_or(QString()));
-        auto read = std::make_shared<std::optional<LConfigM>>();
-        QCoro::Task<void> bounded = awaitWithin(
-            [rest, read]() -> QCoro::Task<void> {
-                QCoro::Task<LConfigM> t = rest->jrpc_lconfig_get();
-                *read = co_await std::move(t);
-            },
-            std::chrono::milliseconds(5000), QStringLiteral("lconfig.get"));
-        co_await std::move(bounded);
-        if (!*read) co_return;
-        const LConfigM& config = **read;
+        QCoro::Task<LConfigM> reading =
+            local_flows::readLocalSettings(module, std::chrono::milliseconds(5000));
+        const LConfigM config = co_await std::move(reading);
         ScreenArgs args{
             tr("Network settings"),
-            {{QStringLiteral("ip"), ip},
+            {{QStringLiteral("ip"), hub->requireVerifiedLocalIp(module->mid)},
              {QStringLiteral("lconfig"), json::dumpText(config.toMap())},
              {QStringLiteral("scanSupported"), module->firmwareAtLeast(QStringLiteral("4.00+63"))},
              {QStringLiteral("mid"), module->mid},
@@ -424,12 +416,8 @@ QCoro::Task<void> ModuleSettingsV::_onTapMqtt() {
     const bool ok = co_await std::move(check);
     if (!ok) co_return;
     try {
-        auto* hub = Registry::I().tryGet<WsHub>();
-        if (!hub) co_return;
-        RestService rest(hub->requireVerifiedLocalIp(module->mid), module->mid,
-                         module->name.value_or(QString()));
-        QCoro::Task<LConfigM> read = rest.jrpc_lconfig_get();
-        const LConfigM config = co_await std::move(read);
+        QCoro::Task<LConfigM> reading = local_flows::readLocalSettings(module, std::nullopt);
+        const LConfigM config = co_await std::move(reading);
         openScreen(QStringLiteral("MQTTEV"),
                    ScreenArgs{tr("MQTT settings"),
                               {{QStringLiteral("mid"), module->mid},
@@ -452,7 +440,8 @@ QCoro::Task<void> ModuleSettingsV::_onTapLocalPassword() {
         co_return;
     }
     const QString label = localPasswordTargetLabel(*module);
-    const QString details = QStringLiteral("ID: ") + module->mid + QStringLiteral(" | IP: ") + module->ip.value_or(QString());
+    const QString details =
+        QStringLiteral("ID: ") + module->mid + QStringLiteral(" | IP: ") + module->ip.value_or(QString());
     QCoro::Task<std::optional<QString>> asking = dSetLocalPassword::ask(label, details);
     const std::optional<QString> password = co_await std::move(asking);
     if (!password) co_return;
@@ -470,7 +459,8 @@ QCoro::Task<void> ModuleSettingsV::_onTapLocalPassword() {
         QCoro::Task<void> setting =
             auth->setPassword(*address, *password, module->mid, module->name.value_or(QString()));
         co_await std::move(setting);
-        AppNotice::info(password->isEmpty() ? tr("Local password cleared") : tr("Local password saved"), 2000);
+        AppNotice::info(password->isEmpty() ? tr("Local password cleared") : tr("Local password saved"),
+                        2000);
         QCoro::Task<bool> refreshing = hub->refreshConfigFor(module->mid);
         co_await std::move(refreshing);
     } catch (const std::exception& e) {
@@ -511,25 +501,6 @@ QCoro::Task<void> ModuleSettingsV::_onTapSetTime() {
     QCoro::Task<bool> check = _ensureLocalConnection();
     const bool ok = co_await std::move(check);
     if (!ok) co_return;
-    QCoro::Task<std::optional<bool>> asking = dConfirmation(tr("Set device time using phone time?"));
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (answer != true) co_return;
-    bool failed = false;
-    try {
-        auto* hub = Registry::I().tryGet<WsHub>();
-        if (!hub) throw std::runtime_error("no module-link hub");
-        RestService rest(hub->requireVerifiedLocalIp(module->mid), module->mid,
-                         module->name.value_or(QString()));
-        QCoro::Task<void> sending = rest.jrpc_time_set();
-        co_await std::move(sending);
-    } catch (const std::exception& e) {
-        LogA::w(QStringLiteral("[ModuleSettingsV] set time failed: %1").arg(QString::fromUtf8(e.what())));
-        failed = true;
-    }
-    if (failed) {
-        QCoro::Task<void> shown = dInfo(tr("Failed to set time"));
-        co_await std::move(shown);
-        co_return;
-    }
-    AppNotice::info(tr("Device time set"), 2000);
+    QCoro::Task<void> setting = local_flows::setModuleTime(module);
+    co_await std::move(setting);
 }

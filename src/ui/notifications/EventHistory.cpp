@@ -287,9 +287,12 @@ View compute(const std::vector<HistoryEvent>& events, Selection& sel) {
     View view;
     std::map<QString, QString> actors;  // key -> label (the later event wins)
     QSet<QString> entities, actions;
+    std::vector<QString> keys;
+    keys.reserve(events.size());
     for (const HistoryEvent& e : events) {
         const QString label = e.actorLabel();
-        actors[e.actorFilterKey()] = label.isEmpty() ? e.actorSummary() : label;
+        keys.push_back(label.isEmpty() ? eventActorFilterKey(e.a, e.an, e.ap4) : label);
+        actors[keys.back()] = label.isEmpty() ? e.actorSummary() : label;
         entities.insert(e.entityKey());
         actions.insert(e.actionKey());
     }
@@ -310,9 +313,10 @@ View compute(const std::vector<HistoryEvent>& events, Selection& sel) {
         size_t pos;
     };
     std::vector<Kept> kept;
-    for (const HistoryEvent& e : events) {
+    for (size_t i = 0; i < events.size(); ++i) {
+        const HistoryEvent& e = events[i];
         if (!matches(sel.pill, e.eventType)) continue;
-        if (sel.actor && e.actorFilterKey() != *sel.actor) continue;
+        if (sel.actor && keys[i] != *sel.actor) continue;
         if (sel.entity && e.entityKey() != *sel.entity) continue;
         if (sel.action && e.actionKey() != *sel.action) continue;
         kept.push_back({&e, e.effectiveTimestamp().toMSecsSinceEpoch(), kept.size()});
@@ -322,9 +326,16 @@ View compute(const std::vector<HistoryEvent>& events, Selection& sel) {
         return x.pos > y.pos;
     });
     std::map<QString, size_t> dayIndex;
+    // Sorted events run through each day in one stretch: the label is made once per day.
+    QDate lastDate;
+    QString day;
     for (const Kept& k : kept) {
         view.shown.push_back(k.e);
-        const QString day = dayLabel(QDateTime::fromMSecsSinceEpoch(k.ms, Qt::UTC));
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(k.ms, Qt::LocalTime);
+        if (local.date() != lastDate) {
+            lastDate = local.date();
+            day = dayLabel(local);
+        }
         auto it = dayIndex.find(day);
         if (it == dayIndex.end()) {
             it = dayIndex.emplace(day, view.days.size()).first;

@@ -10,6 +10,8 @@
 #include "wids/AppScreens.h"
 
 void registerNotificationScreens(AppScreens& screens) {
+    // Taps held while signed out open once a user signs in and these screens exist.
+    NotificationTap::initAuth();
     screens.add(QStringLiteral("NotificationsV"), [](const ScreenArgs&) -> QWidget* {
         auto* inbox = Registry::I().tryGet<NotificationInboxService>();
         if (!inbox) {

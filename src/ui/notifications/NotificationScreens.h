@@ -2,5 +2,6 @@
 
 class AppScreens;
 
-// "NotificationsV" (no arguments) and "EventsV" (argument "mid").
+// "NotificationsV" (no arguments) and "EventsV" (argument "mid"); starts following sign-ins for
+// notification taps held while signed out.
 void registerNotificationScreens(AppScreens& screens);

@@ -182,13 +182,14 @@ void NotificationsV::_rebuild() {
         const std::vector<InboxNotification> shown = items;
         auto* column = new LazyColumn(
             static_cast<int>(shown.size()),
-            [this, shown](int i, QWidget* parent) { return _card(shown[static_cast<size_t>(i)], parent); }, footer,
-            QMargins(16, 12, 16, 16), 8, content);
+            [this, shown](int i, QWidget* parent) { return _card(shown[static_cast<size_t>(i)], parent); },
+            footer, QMargins(16, 12, 16, 16), 8, content);
         column->widget()->setObjectName(QStringLiteral("notif-list"));
         if (previous) {
             column->ensureBuilt(previous->builtCount());
             const int scrolled = previous->verticalScrollBar()->value();
-            QTimer::singleShot(0, column, [column, scrolled] { column->verticalScrollBar()->setValue(scrolled); });
+            QTimer::singleShot(0, column,
+                               [column, scrolled] { column->verticalScrollBar()->setValue(scrolled); });
         }
         lay->addWidget(column);
     }

@@ -6,18 +6,17 @@
 #include <QTest>
 #include <QTimer>
 
-#include "utils/Async.h"
-#include "wids/FormFields.h"
-
-#include "models/ModuleType.h"
 #include "dialogs/dLocalPassword.h"
 #include "link/LocalAuthService.h"
+#include "models/ModuleType.h"
 #include "modsettings/MQTTEV.h"
 #include "modsettings/ModSettingsScreens.h"
 #include "modsettings/ModuleIdentityCard.h"
 #include "modsettings/ModuleInfoV.h"
 #include "modsettings/ModuleSettingsV.h"
 #include "ui/cards/CardsFixture.h"
+#include "utils/Async.h"
+#include "wids/FormFields.h"
 
 using namespace module_settings;
 
@@ -330,7 +329,8 @@ namespace {
 
 // The module's local settings as "lconfig.get" answers them: MQTT on, no server, a remote setting.
 Json localSettings() {
-    return Json{{"ssid", "Home"}, {"password", "wifi-pw"}, {"mqe", 1}, {"mqu", "u"}, {"mqp", "p"}, {"mqo", 3}};
+    return Json{{"ssid", "Home"}, {"password", "wifi-pw"}, {"mqe", 1}, {"mqu", "u"}, {"mqp", "p"},
+                {"mqo", 3}};
 }
 
 class MqttFixture : public ModSettingsFixture {
@@ -355,8 +355,8 @@ TEST_F(MqttFixture, DisablingSendsEveryKeyAsReadWithAReset) {
     const int depth = nav->depth();
     runTask(editor->_on_submit());
     ASSERT_EQ(received("lconfig.set").size(), 1u);
-    const Json expected = {{"ssid", "Home"}, {"password", "wifi-pw"}, {"mqe", 0},       {"mqo", 3},
-                           {"mqu", "u"},     {"mqp", "p"},              {"reset", true}};
+    const Json expected = {{"ssid", "Home"}, {"password", "wifi-pw"}, {"mqe", 0}, {"mqo", 3}, {"mqu", "u"},
+                           {"mqp", "p"},     {"reset", true}};
     // The module reported no server and no remote setting, so none go back.
     EXPECT_EQ(lastParams("lconfig.set"), expected);
     EXPECT_TRUE(notices.texts().contains(QStringLiteral("Saved, restarting...")));
@@ -399,8 +399,11 @@ protected:
             co_await std::move(t);
             *d = true;
         }(&page, &done));
-        ASSERT_TRUE(waitUntil([] { return qobject_cast<dSetLocalPassword*>(OverlayDialog::top()) != nullptr; }))
-            << done << " " << dialogs.infos.join(QLatin1Char('|')).toStdString() << " top " << (OverlayDialog::top() ? OverlayDialog::top()->metaObject()->className() : "none");
+        ASSERT_TRUE(waitUntil([] {
+            return qobject_cast<dSetLocalPassword*>(OverlayDialog::top()) != nullptr;
+        })) << done
+            << " " << dialogs.infos.join(QLatin1Char('|')).toStdString() << " top "
+            << (OverlayDialog::top() ? OverlayDialog::top()->metaObject()->className() : "none");
         auto* dialog = qobject_cast<dSetLocalPassword*>(OverlayDialog::top());
         EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("message"))->text(),
                   QStringLiteral("Set local password for Garden (M1)."));
@@ -413,7 +416,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return done; }));
     }
 
-    std::optional<QString> storedToken() { return runTask(auth->tokenForHost(address, QStringLiteral("M1"))); }
+    std::optional<QString> storedToken() {
+        return runTask(auth->tokenForHost(address, QStringLiteral("M1")));
+    }
 
     LocalAuthService* auth = nullptr;
     QString address;
@@ -425,8 +430,9 @@ TEST_F(LocalPasswordFixture, SavesThePasswordAsTypedThenLogsInAndRereads) {
     const size_t configReads = received("config.get").size();
     answerDialog(page, QStringLiteral(" pw "));
     ASSERT_EQ(received("local_auth.set_password").size(), 1u);
-    EXPECT_EQ(received("local_auth.set_password")[0],
-              (Json{{"method", "local_auth.set_password"}, {"params", {{"password", " pw "}, {"wp", " pw "}}}}));
+    EXPECT_EQ(
+        received("local_auth.set_password")[0],
+        (Json{{"method", "local_auth.set_password"}, {"params", {{"password", " pw "}, {"wp", " pw "}}}}));
     EXPECT_FALSE(received("local_auth.login").empty());
     EXPECT_GT(received("config.get").size(), configReads);
     EXPECT_TRUE(notices.texts().contains(QStringLiteral("Local password saved")));
@@ -457,7 +463,9 @@ TEST_F(LocalPasswordFixture, AnErrorReplyKeepsTheCredentials) {
     module->script.password = QStringLiteral("old");
     ASSERT_TRUE(runTask(auth->login(address, QStringLiteral("old"), QStringLiteral("M1"))));
     const std::optional<QString> token = storedToken();
-    module->script.handlers["local_auth.set_password"] = [](const Json&) { return Json{{"error", {{"code", 3}}}}; };
+    module->script.handlers["local_auth.set_password"] = [](const Json&) {
+        return Json{{"error", {{"code", 3}}}};
+    };
     ModuleSettingsV page(vm());
     answerDialog(page, QString());
     EXPECT_TRUE(notices.texts().contains(QStringLiteral("Error configuring module")));

@@ -7,6 +7,7 @@
 #include "account/AccountFixture.h"
 #include "dialogs/OverlayDialog.h"
 #include "l10n/LanguageResolver.h"
+#include "notifications/NotificationTap.h"
 #include "ports/ScreenRegistry.h"
 #include "shell/AppNotice.h"
 #include "theme/AppTheme.h"
@@ -55,6 +56,7 @@ protected:
         window.reset();
         QCoreApplication::processEvents();
         ScreenRegistry::set(nullptr);
+        NotificationTap::clearHeldTarget();
         AppNotice::setMessenger(nullptr);
         AccountFixture::TearDown();
     }

@@ -2,10 +2,12 @@
 // more", "Mark all read" and taps on cards.
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "NotifFixture.h"
 #include "inbox/NotificationInboxService.h"
+#include "notifications/NotifWidgets.h"
 #include "notifications/NotificationTap.h"
 #include "notifications/NotificationsV.h"
 #include "wids/AppCard.h"
@@ -119,15 +121,15 @@ TEST_F(NotificationsVTest, ATapMarksReadAndOpensTheDestination) {
     start();
     auto* v = host(new NotificationsV(*inbox));
     QTest::mouseClick(card(v, "b"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !requests("inbox.read").empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return screens.opened.size() == 1; }));
     EXPECT_EQ(requests("inbox.read")[0]["params"]["nids"], Json::array({"b"}));
-    ASSERT_EQ(screens.opened.size(), 1u);
     EXPECT_EQ(screens.opened[0].name, QLatin1String(NotificationTap::kEventsScreen));
     EXPECT_EQ(screens.opened[0].args.values.value(QStringLiteral("mid")).toString(), QStringLiteral("M7"));
 
     // a card without a destination (or with one the record rules dropped) is only marked read
     QTest::mouseClick(card(v, "a"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return requests("inbox.read").size() == 2; }));
+    QTest::qWait(50);
     EXPECT_EQ(screens.opened.size(), 1u);
 }
 
@@ -136,9 +138,38 @@ TEST_F(NotificationsVTest, AFailedReadMarkStillOpensTheDestination) {
     backend.rpcErrors["inbox.read"] = Json{{"code", 500}, {"message", "down"}};
     auto* v = host(new NotificationsV(*inbox));
     QTest::mouseClick(card(v, "b"), Qt::LeftButton);
-    ASSERT_EQ(screens.opened.size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return screens.opened.size() == 1; }));
     EXPECT_EQ(screens.opened[0].args.values.value(QStringLiteral("mid")).toString(), QStringLiteral("M7"));
     ASSERT_TRUE(waitUntil([&] { return !requests("inbox.read").empty(); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NotificationsVTest, ALongInboxBuildsCardsAsItScrolls) {
+    NotificationsV::Preview p;
+    for (int i = 0; i < 100; ++i) {
+        InboxNotification n;
+        n.nid = QStringLiteral("n%1").arg(i);
+        n.sourceKind = QStringLiteral("support");
+        n.category = QStringLiteral("support");
+        n.title = QStringLiteral("T%1").arg(i);
+        n.body = QStringLiteral("B");
+        n.createdAt = utctime::now();
+        p.items.push_back(n);
+    }
+    auto* v = host(new NotificationsV(p));
+    auto* column = v->content()->findChild<LazyColumn*>();
+    ASSERT_TRUE(column);
+    EXPECT_EQ(titles(v).size(), LazyColumn::kChunk);
+    EXPECT_EQ(titles(v).first(), QStringLiteral("T0"));
+    for (int i = 0; i < 10 && column->builtCount() < 100; ++i) {
+        QCoreApplication::processEvents();
+        column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
+    }
+    EXPECT_EQ(column->builtCount(), 100);
+    EXPECT_EQ(titles(v).last(), QStringLiteral("T99"));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-class SecurityPiecesTest : public UiFixture {
+class SecuritySheetsTest : public UiFixture {
 protected:
     static ModuleVmPtr withInputs(int n) {
         auto m = std::make_shared<ModuleVM>();
@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(SecurityPiecesTest, TheInputSheetGivesThePositionOrNone) {
+TEST_F(SecuritySheetsTest, TheInputSheetGivesThePositionOrNone) {
     struct Case {
         const char* name;
         int inputs;
@@ -72,7 +72,7 @@ TEST_F(SecurityPiecesTest, TheInputSheetGivesThePositionOrNone) {
     }
 }
 
-TEST_F(SecurityPiecesTest, InputRowsShowTheirPositionPlusOne) {
+TEST_F(SecuritySheetsTest, InputRowsShowTheirPositionPlusOne) {
     auto* sheet = new SelectWiredInputDialog(window.get(), *withInputs(2));
     sheet->open();
     const auto titles = sheet->findChildren<QLabel*>(QStringLiteral("wired-input-title"));
@@ -82,7 +82,7 @@ TEST_F(SecurityPiecesTest, InputRowsShowTheirPositionPlusOne) {
     sheet->dismiss();
 }
 
-TEST_F(SecurityPiecesTest, TheTypeSheetGivesTheKindOrNone) {
+TEST_F(SecuritySheetsTest, TheTypeSheetGivesTheKindOrNone) {
     for (int row : {0, 1, 2, -1}) {
         auto result = std::make_shared<std::optional<std::optional<SSSensorType>>>();
         spawn([](std::shared_ptr<std::optional<std::optional<SSSensorType>>> out) -> QCoro::Task<void> {
@@ -102,7 +102,7 @@ TEST_F(SecurityPiecesTest, TheTypeSheetGivesTheKindOrNone) {
     }
 }
 
-TEST_F(SecurityPiecesTest, CardLines) {
+TEST_F(SecuritySheetsTest, CardLines) {
     struct Case {
         const char* entry;
         const char* name;
@@ -129,7 +129,7 @@ TEST_F(SecurityPiecesTest, CardLines) {
     EXPECT_EQ(RFSensorCard(unnamed, {}, {}, false).nameText(), "Unnamed");
 }
 
-TEST_F(SecurityPiecesTest, TheEditorShowsTheEntryAndStopsNamesAt16) {
+TEST_F(SecuritySheetsTest, TheEditorShowsTheEntryAndStopsNamesAt16) {
     RFSensorEditV remote(SSSensor::fromMap(J(R"({"c":9,"t":10})")));
     EXPECT_EQ(remote.title(), "Edit Command");
     EXPECT_TRUE(remote.zoneCards().empty());
