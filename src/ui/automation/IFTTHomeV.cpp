@@ -190,18 +190,7 @@ void IFTTHomeV::rebuild() {
 
     // "New", muted while the module holds the most rules it can.
     const bool atLimit = static_cast<int>(list.size()) >= rule_edit::kMaxRules;
-    _new->setEnabled(!atLimit);
-    const M3Scheme& sc = AppTheme::scheme();
-    const QColor fg = atLimit ? AppTheme::color(sc.onSurfaceVariant) : AppTheme::color(sc.onPrimaryContainer);
-    const QColor bg =
-        atLimit ? AppTheme::color(sc.surfaceContainerHighest) : AppTheme::color(sc.primaryContainer);
-    _new->setIcon(MaterialIcons::icon(QStringLiteral("add"), fg, 22));
-    _new->setStyleSheet(
-        QStringLiteral("QPushButton#newRuleButton { color: %1; background: %2; border: none; "
-                       "border-radius: 16px; padding: 14px 22px; min-height: 24px; font-weight: 700; }"
-                       "QPushButton#newRuleButton:focus { border: 2px solid %3; }")
-            .arg(fg.name(), bg.name(), primary().name()));
-    _new->adjustSize();
+    sched_parts::styleNewButton(_new, atLimit);
 }
 
 QCoro::Task<void> IFTTHomeV::openEditor(IFTTM rule) {

@@ -21,6 +21,21 @@
 namespace sched_parts {
 
 QColor primary() { return AppTheme::color(AppTheme::scheme().primary); }
+
+void styleNewButton(QPushButton* button, bool atLimit) {
+    button->setEnabled(!atLimit);
+    const M3Scheme& sc = AppTheme::scheme();
+    const QColor fg = atLimit ? AppTheme::color(sc.onSurfaceVariant) : AppTheme::color(sc.onPrimaryContainer);
+    const QColor bg =
+        atLimit ? AppTheme::color(sc.surfaceContainerHighest) : AppTheme::color(sc.primaryContainer);
+    button->setIcon(MaterialIcons::icon(QStringLiteral("add"), fg, 22));
+    button->setStyleSheet(QStringLiteral("QPushButton#%1 { color: %2; background: %3; border: none; "
+                                         "border-radius: 16px; padding: 14px 22px; min-height: 24px; "
+                                         "font-weight: 700; }"
+                                         "QPushButton#%1:focus { border: 2px solid %4; }")
+                              .arg(button->objectName(), fg.name(), bg.name(), primary().name()));
+    button->adjustSize();
+}
 QColor tertiary() {
     const M3Scheme& s = AppTheme::scheme();
     return AppTheme::color(s.tertiary ? s.tertiary : s.secondary);

@@ -34,6 +34,10 @@ QFrame* roundedBox(QWidget* parent, QVBoxLayout** layout,
 void setGlyphLabel(QPushButton* button, const QString& glyph, const QColor& glyphColour, const QString& label,
                    int glyphSize = 18);
 
+// Styles a screen's floating "New" button (found by its object name): the primary container colours,
+// or muted and disabled while the module holds as many items as it can.
+void styleNewButton(QPushButton* button, bool atLimit);
+
 // A full-width text button with a plus icon, outlined in the primary colour at 40 %.
 QPushButton* addRowButton(const QString& label, std::function<void()> action, QWidget* parent = nullptr);
 

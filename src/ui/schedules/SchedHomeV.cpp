@@ -258,18 +258,7 @@ void SchedHomeV::rebuild() {
 
     // "New", muted while the module holds the most schedules it can.
     const bool atLimit = _atLimit();
-    _new->setEnabled(!atLimit);
-    const M3Scheme& sc = AppTheme::scheme();
-    const QColor fg = atLimit ? AppTheme::color(sc.onSurfaceVariant) : AppTheme::color(sc.onPrimaryContainer);
-    const QColor bg =
-        atLimit ? AppTheme::color(sc.surfaceContainerHighest) : AppTheme::color(sc.primaryContainer);
-    _new->setIcon(MaterialIcons::icon(QStringLiteral("add"), fg, 22));
-    _new->setStyleSheet(
-        QStringLiteral("QPushButton#newScheduleButton { color: %1; background: %2; border: none; "
-                       "border-radius: 16px; padding: 14px 22px; min-height: 24px; font-weight: 700; }"
-                       "QPushButton#newScheduleButton:focus { border: 2px solid %3; }")
-            .arg(fg.name(), bg.name(), primary().name()));
-    _new->adjustSize();
+    styleNewButton(_new, atLimit);
 }
 
 QCoro::Task<void> SchedHomeV::openEditor(ScheduleM schedule) {
