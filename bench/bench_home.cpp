@@ -4,10 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include "BareRatio.h"
+#include "BenchTask.h"
+#include "BenchUi.h"
 #include "daos/HomeLocationsPrefsDao.h"
 #include "db/DocumentDb.h"
 #include "db/IDb.h"
@@ -26,35 +27,13 @@ namespace {
 constexpr int kModules = 200;
 constexpr int kLocations = 10;
 
-// Runs a task to its end (benchmark set-up only).
-template <class T>
-T finish(QCoro::Task<T> task) {
-    std::optional<T> out;
-    QEventLoop loop;
-    spawn([](QCoro::Task<T> t, std::optional<T>* o, QEventLoop* l) -> QCoro::Task<void> {
-        *o = co_await std::move(t);
-        l->quit();
-    }(std::move(task), &out, &loop));
-    if (!out) loop.exec();
-    return std::move(*out);
-}
-
-void finish(QCoro::Task<void> task) {
-    finish([](QCoro::Task<void> t) -> QCoro::Task<bool> {
-        co_await std::move(t);
-        co_return true;
-    }(std::move(task)));
-}
+using bench::finish;
 
 QString midOf(int i) { return QStringLiteral("MOD%1").arg(100000 + i); }
 
 void seed() {
+    bench::registerStoreAndHome();
     auto& r = Registry::I();
-    finish(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)));
-    auto db = std::make_unique<DocumentDb>();
-    finish(db->init());
-    registerStore(r, std::move(db));
-    registerHome(r);
     auto* prefsDao = r.add(std::make_unique<HomeLocationsPrefsDao>([] { return QStringLiteral("bench"); }));
     auto& idb = r.get<IDb>();
     HomeLocationsPrefs prefs;
@@ -112,22 +91,12 @@ void BM_HomeRebuildAfterOnePacket(benchmark::State& state) {
         });
     }
     state.counters["x_bare"] = worked / baseline;
+    // The page lists every module; only the rows in view have their sections built.
+    state.counters["listed"] = static_cast<double>(home.listedModules().size());
     state.counters["sections"] = static_cast<double>(home.sections().size());
 }
 BENCHMARK(BM_HomeRebuildAfterOnePacket)->Iterations(40);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("TAVIK_DATA_DIR", dir.path().toUtf8());
-    QApplication app(argc, argv);
-    LogA::setConsoleEnabled(false);
-    AppTheme::apply(false);
-    seed();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runScreenBenchmarks(argc, argv, seed); }

@@ -1,6 +1,7 @@
 // The event history's recompute over 10,000 events (filter, sort newest first, group by day) against
-// a bare sort of the same times; the notifications page's first show with 10,000 items against
-// filling a bare list model with the same titles. Both ratios are measured in the same run ("x_bare").
+// a bare sort of the same times; the notifications page's first show with 10,000 items, and the same
+// page taking one read mark, against filling a bare list model with the same titles. The ratios are
+// measured in the same run ("x_bare").
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -90,6 +91,31 @@ void BM_NotificationsFirstShow(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_NotificationsFirstShow)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_NotificationsOneReadMark(benchmark::State& state) {
+    NotificationsV::Preview preview = inboxOf(kCount);
+    NotificationsV page(preview);
+    page.resize(480, 800);
+    page.show();
+    QCoreApplication::processEvents();
+    size_t next = 0;
+    bench::measureAgainstBare(
+        state,
+        [&] {
+            // One unread item becomes read, as a tap on it does.
+            while (preview.items[next].readAt) next = (next + 1) % preview.items.size();
+            preview.items[next].readAt = utctime::now();
+            --preview.unread;
+            page.setPreview(preview);
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            QStandardItemModel model;
+            for (const InboxNotification& n : preview.items) model.appendRow(new QStandardItem(n.title));
+            benchmark::DoNotOptimize(model.rowCount());
+        });
+}
+BENCHMARK(BM_NotificationsOneReadMark)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

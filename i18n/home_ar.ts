@@ -27,6 +27,14 @@
 <context>
     <name>ModuleSectionV</name>
     <message>
+        <source>Outputs</source>
+        <translation>المخارج</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>لا توجد بيانات</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>الإعدادات</translation>
     </message>
@@ -151,6 +159,97 @@
     <message>
         <source>Unassigned</source>
         <translation>غير معيّن</translation>
+    </message>
+</context>
+<context>
+    <name>HomeLocationsV</name>
+    <message>
+        <source>Locations</source>
+        <translation>المواقع</translation>
+    </message>
+    <message>
+        <source>Add location</source>
+        <translation>إضافة موقع</translation>
+    </message>
+    <message>
+        <source>Create location</source>
+        <translation>إنشاء موقع</translation>
+    </message>
+    <message>
+        <source>No locations yet</source>
+        <translation>لا توجد مواقع بعد</translation>
+    </message>
+    <message>
+        <source>Group modules by home, workplace, customer, or any location. This is optional and works offline.</source>
+        <translation>جمّع الوحدات حسب المنزل أو مكان العمل أو العميل أو أي موقع. هذا اختياري ويعمل دون اتصال.</translation>
+    </message>
+    <message>
+        <source>No modules</source>
+        <translation>لا توجد وحدات</translation>
+    </message>
+    <message>
+        <source>1 module</source>
+        <translation>وحدة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 modules</source>
+        <translation>%1 وحدات</translation>
+    </message>
+    <message>
+        <source>Assign modules</source>
+        <translation>تعيين الوحدات</translation>
+    </message>
+    <message>
+        <source>Rename location</source>
+        <translation>إعادة تسمية الموقع</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Delete location?</source>
+        <translation>حذف الموقع؟</translation>
+    </message>
+    <message>
+        <source>This removes &quot;%1&quot; from your locations. Modules are not deleted.</source>
+        <translation>ستتم إزالة &quot;%1&quot; من مواقعك. لن تُحذف الوحدات.</translation>
+    </message>
+    <message>
+        <source>No modules available</source>
+        <translation>لا توجد وحدات متاحة</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>المزيد</translation>
+    </message>
+    <message>
+        <source>Drag, or press Alt+Up or Alt+Down, to move</source>
+        <translation>للنقل اسحب أو اضغط Alt+أعلى أو Alt+أسفل</translation>
+    </message>
+    <message>
+        <source>Location name</source>
+        <translation>اسم الموقع</translation>
+    </message>
+    <message>
+        <source>Assign locations</source>
+        <translation>تعيين المواقع</translation>
+    </message>
+    <message>
+        <source>Manual order</source>
+        <translation>الترتيب اليدوي</translation>
+    </message>
+    <message>
+        <source>No modules in this location</source>
+        <translation>لا توجد وحدات في هذا الموقع</translation>
     </message>
 </context>
 </TS>

@@ -27,6 +27,14 @@
 <context>
     <name>ModuleSectionV</name>
     <message>
+        <source>Outputs</source>
+        <translation>Ausgänge</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Keine Daten</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
@@ -151,6 +159,97 @@
     <message>
         <source>Unassigned</source>
         <translation>Nicht zugeordnet</translation>
+    </message>
+</context>
+<context>
+    <name>HomeLocationsV</name>
+    <message>
+        <source>Locations</source>
+        <translation>Standorte</translation>
+    </message>
+    <message>
+        <source>Add location</source>
+        <translation>Standort hinzufügen</translation>
+    </message>
+    <message>
+        <source>Create location</source>
+        <translation>Standort erstellen</translation>
+    </message>
+    <message>
+        <source>No locations yet</source>
+        <translation>Noch keine Standorte</translation>
+    </message>
+    <message>
+        <source>Group modules by home, workplace, customer, or any location. This is optional and works offline.</source>
+        <translation>Gruppieren Sie Module nach Zuhause, Arbeitsplatz, Kunde oder einem beliebigen Standort. Dies ist optional und funktioniert auch offline.</translation>
+    </message>
+    <message>
+        <source>No modules</source>
+        <translation>Keine Module</translation>
+    </message>
+    <message>
+        <source>1 module</source>
+        <translation>1 Modul</translation>
+    </message>
+    <message>
+        <source>%1 modules</source>
+        <translation>%1 Module</translation>
+    </message>
+    <message>
+        <source>Assign modules</source>
+        <translation>Module zuweisen</translation>
+    </message>
+    <message>
+        <source>Rename location</source>
+        <translation>Standort umbenennen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Delete location?</source>
+        <translation>Standort löschen?</translation>
+    </message>
+    <message>
+        <source>This removes &quot;%1&quot; from your locations. Modules are not deleted.</source>
+        <translation>&quot;%1&quot; wird aus Ihren Standorten entfernt. Module werden nicht gelöscht.</translation>
+    </message>
+    <message>
+        <source>No modules available</source>
+        <translation>Keine Module verfügbar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>Mehr</translation>
+    </message>
+    <message>
+        <source>Drag, or press Alt+Up or Alt+Down, to move</source>
+        <translation>Zum Verschieben ziehen oder Alt+Pfeil nach oben/unten drücken</translation>
+    </message>
+    <message>
+        <source>Location name</source>
+        <translation>Name des Standorts</translation>
+    </message>
+    <message>
+        <source>Assign locations</source>
+        <translation>Standorte zuweisen</translation>
+    </message>
+    <message>
+        <source>Manual order</source>
+        <translation>Manuelle Reihenfolge</translation>
+    </message>
+    <message>
+        <source>No modules in this location</source>
+        <translation>Keine Module an diesem Standort</translation>
     </message>
 </context>
 </TS>

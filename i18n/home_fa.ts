@@ -27,6 +27,14 @@
 <context>
     <name>ModuleSectionV</name>
     <message>
+        <source>Outputs</source>
+        <translation>خروجی‌ها</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>داده‌ای نیست</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>تنظیمات</translation>
     </message>
@@ -151,6 +159,97 @@
     <message>
         <source>Unassigned</source>
         <translation>بدون مکان</translation>
+    </message>
+</context>
+<context>
+    <name>HomeLocationsV</name>
+    <message>
+        <source>Locations</source>
+        <translation>مکان‌ها</translation>
+    </message>
+    <message>
+        <source>Add location</source>
+        <translation>افزودن مکان</translation>
+    </message>
+    <message>
+        <source>Create location</source>
+        <translation>ایجاد مکان</translation>
+    </message>
+    <message>
+        <source>No locations yet</source>
+        <translation>هنوز مکانی وجود ندارد</translation>
+    </message>
+    <message>
+        <source>Group modules by home, workplace, customer, or any location. This is optional and works offline.</source>
+        <translation>ماژول‌ها را بر اساس خانه، محل کار، مشتری یا هر مکانی گروه‌بندی کنید. این کار اختیاری است و بدون اینترنت هم کار می‌کند.</translation>
+    </message>
+    <message>
+        <source>No modules</source>
+        <translation>بدون ماژول</translation>
+    </message>
+    <message>
+        <source>1 module</source>
+        <translation>۱ ماژول</translation>
+    </message>
+    <message>
+        <source>%1 modules</source>
+        <translation>%1 ماژول</translation>
+    </message>
+    <message>
+        <source>Assign modules</source>
+        <translation>تخصیص ماژول‌ها</translation>
+    </message>
+    <message>
+        <source>Rename location</source>
+        <translation>تغییر نام مکان</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Delete location?</source>
+        <translation>مکان حذف شود؟</translation>
+    </message>
+    <message>
+        <source>This removes &quot;%1&quot; from your locations. Modules are not deleted.</source>
+        <translation>&quot;%1&quot; از مکانها حذف میشود. ماژولها حذف نمیشوند.</translation>
+    </message>
+    <message>
+        <source>No modules available</source>
+        <translation>ماژولی در دسترس نیست</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>انصراف</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>ذخیره</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>بیشتر</translation>
+    </message>
+    <message>
+        <source>Drag, or press Alt+Up or Alt+Down, to move</source>
+        <translation>برای جابه‌جایی بکشید یا Alt+بالا یا Alt+پایین را بزنید</translation>
+    </message>
+    <message>
+        <source>Location name</source>
+        <translation>نام مکان</translation>
+    </message>
+    <message>
+        <source>Assign locations</source>
+        <translation>تخصیص مکان‌ها</translation>
+    </message>
+    <message>
+        <source>Manual order</source>
+        <translation>ترتیب دستی</translation>
+    </message>
+    <message>
+        <source>No modules in this location</source>
+        <translation>ماژولی در این مکان نیست</translation>
     </message>
 </context>
 </TS>

@@ -243,4 +243,152 @@
         <translation>لقد اطلعت على كل شيء</translation>
     </message>
 </context>
+<context>
+    <name>DirectRuleEditorSheet</name>
+    <message>
+        <source>0 = keep connected</source>
+        <translation>0 = إبقاء الاتصال</translation>
+    </message>
+    <message>
+        <source>Add phone numbers that are allowed to call the device.</source>
+        <translation>أضف أرقام الهواتف المسموح لها بالاتصال بالجهاز.</translation>
+    </message>
+    <message>
+        <source>Call duration (seconds)</source>
+        <translation>مدة المكالمة (بالثواني)</translation>
+    </message>
+    <message>
+        <source>Call duration must be between 0 and 65535 seconds.</source>
+        <translation>يجب أن تكون مدة المكالمة بين 0 و65535 ثانية.</translation>
+    </message>
+    <message>
+        <source>Select at least one SIM user for direct channels.</source>
+        <translation>اختر مستخدم SIM واحدًا على الأقل للقنوات المباشرة.</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationService</name>
+    <message>
+        <source>Could not initialize notifications</source>
+        <translation>تعذّر تهيئة الإشعارات</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationSettingsV</name>
+    <message>
+        <source>Alarm Siren</source>
+        <translation>صفارة الإنذار</translation>
+    </message>
+    <message>
+        <source>Alarm Status Change</source>
+        <translation>تغيّر حالة الإنذار</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>مكالمة</translation>
+    </message>
+    <message>
+        <source>Error getting information</source>
+        <translation>خطأ في جلب المعلومات</translation>
+    </message>
+    <message>
+        <source>Notification Settings</source>
+        <translation>إعدادات الإشعارات</translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <translation>تذكير</translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation>رسالة نصية</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>تم الحفظ</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationSettingsV2</name>
+    <message>
+        <source>Alert Rules</source>
+        <translation>قواعد التنبيه</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation>السحابة</translation>
+    </message>
+    <message>
+        <source>Cloud notifications</source>
+        <translation>إشعارات السحابة</translation>
+    </message>
+    <message>
+        <source>Configure which notification channels to use for each alert type. Channels marked with $ use credit.</source>
+        <translation>حدّد قنوات الإشعارات المستخدمة لكل نوع تنبيه. القنوات المميزة بـ $ تستهلك الرصيد.</translation>
+    </message>
+    <message>
+        <source>Could not load this setting. Retry.</source>
+        <translation>تعذّر تحميل هذا الإعداد. أعد المحاولة.</translation>
+    </message>
+    <message>
+        <source>Current Balance</source>
+        <translation>الرصيد الحالي</translation>
+    </message>
+    <message>
+        <source>Direct SIM notifications</source>
+        <translation>إشعارات SIM المباشرة</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>خطأ</translation>
+    </message>
+    <message>
+        <source>Loading…</source>
+        <translation>جارٍ التحميل…</translation>
+    </message>
+    <message>
+        <source>Manage locally</source>
+        <translation>الإدارة محليًا</translation>
+    </message>
+    <message>
+        <source>Notification Settings</source>
+        <translation>إعدادات الإشعارات</translation>
+    </message>
+    <message>
+        <source>Only the device owner can manage this setting.</source>
+        <translation>يمكن لمالك الجهاز فقط إدارة هذا الإعداد.</translation>
+    </message>
+    <message>
+        <source>Owner only</source>
+        <translation>المالك فقط</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>إعادة المحاولة</translation>
+    </message>
+    <message>
+        <source>SIM</source>
+        <translation>SIM</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Toman</source>
+        <translation>تومان</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>غير متاح</translation>
+    </message>
+</context>
 </TS>

@@ -243,4 +243,152 @@
         <translation>Du bist auf dem neuesten Stand</translation>
     </message>
 </context>
+<context>
+    <name>DirectRuleEditorSheet</name>
+    <message>
+        <source>0 = keep connected</source>
+        <translation>0 = Verbindung halten</translation>
+    </message>
+    <message>
+        <source>Add phone numbers that are allowed to call the device.</source>
+        <translation>Fügen Sie Telefonnummern hinzu, die das Gerät anrufen dürfen.</translation>
+    </message>
+    <message>
+        <source>Call duration (seconds)</source>
+        <translation>Anrufdauer (Sekunden)</translation>
+    </message>
+    <message>
+        <source>Call duration must be between 0 and 65535 seconds.</source>
+        <translation>Die Anrufdauer muss zwischen 0 und 65535 Sekunden liegen.</translation>
+    </message>
+    <message>
+        <source>Select at least one SIM user for direct channels.</source>
+        <translation>Wählen Sie für direkte Kanäle mindestens einen SIM-Benutzer aus.</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationService</name>
+    <message>
+        <source>Could not initialize notifications</source>
+        <translation>Benachrichtigungen konnten nicht eingerichtet werden</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationSettingsV</name>
+    <message>
+        <source>Alarm Siren</source>
+        <translation>Alarmsirene</translation>
+    </message>
+    <message>
+        <source>Alarm Status Change</source>
+        <translation>Änderung des Alarmstatus</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Anruf</translation>
+    </message>
+    <message>
+        <source>Error getting information</source>
+        <translation>Fehler beim Abrufen der Informationen</translation>
+    </message>
+    <message>
+        <source>Notification Settings</source>
+        <translation>Benachrichtigungseinstellungen</translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <translation>Erinnerung</translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation>SMS</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationSettingsV2</name>
+    <message>
+        <source>Alert Rules</source>
+        <translation>Alarmregeln</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation>Cloud</translation>
+    </message>
+    <message>
+        <source>Cloud notifications</source>
+        <translation>Cloud-Benachrichtigungen</translation>
+    </message>
+    <message>
+        <source>Configure which notification channels to use for each alert type. Channels marked with $ use credit.</source>
+        <translation>Legen Sie für jede Alarmart fest, welche Benachrichtigungskanäle verwendet werden. Mit $ markierte Kanäle verbrauchen Guthaben.</translation>
+    </message>
+    <message>
+        <source>Could not load this setting. Retry.</source>
+        <translation>Diese Einstellung konnte nicht geladen werden. Erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>Current Balance</source>
+        <translation>Aktuelles Guthaben</translation>
+    </message>
+    <message>
+        <source>Direct SIM notifications</source>
+        <translation>Direkte SIM-Benachrichtigungen</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Loading…</source>
+        <translation>Wird geladen…</translation>
+    </message>
+    <message>
+        <source>Manage locally</source>
+        <translation>Lokal verwalten</translation>
+    </message>
+    <message>
+        <source>Notification Settings</source>
+        <translation>Benachrichtigungseinstellungen</translation>
+    </message>
+    <message>
+        <source>Only the device owner can manage this setting.</source>
+        <translation>Nur der Besitzer des Geräts kann diese Einstellung verwalten.</translation>
+    </message>
+    <message>
+        <source>Owner only</source>
+        <translation>Nur Besitzer</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>SIM</source>
+        <translation>SIM</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Toman</source>
+        <translation>Toman</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>Nicht verfügbar</translation>
+    </message>
+</context>
 </TS>

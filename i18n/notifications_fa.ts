@@ -243,4 +243,152 @@
         <translation>همه را دیده‌اید</translation>
     </message>
 </context>
+<context>
+    <name>DirectRuleEditorSheet</name>
+    <message>
+        <source>0 = keep connected</source>
+        <translation>0 = اتصال حفظ شود</translation>
+    </message>
+    <message>
+        <source>Add phone numbers that are allowed to call the device.</source>
+        <translation>شماره‌تلفن‌هایی را که اجازهٔ تماس با دستگاه دارند اضافه کنید.</translation>
+    </message>
+    <message>
+        <source>Call duration (seconds)</source>
+        <translation>مدت تماس (ثانیه)</translation>
+    </message>
+    <message>
+        <source>Call duration must be between 0 and 65535 seconds.</source>
+        <translation>مدت تماس باید بین 0 تا 65535 ثانیه باشد.</translation>
+    </message>
+    <message>
+        <source>Select at least one SIM user for direct channels.</source>
+        <translation>برای کانال‌های مستقیم دست‌کم یک کاربر سیم‌کارت انتخاب کنید.</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationService</name>
+    <message>
+        <source>Could not initialize notifications</source>
+        <translation>راه‌اندازی اعلان‌ها ممکن نشد</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationSettingsV</name>
+    <message>
+        <source>Alarm Siren</source>
+        <translation>آژیر دزدگیر</translation>
+    </message>
+    <message>
+        <source>Alarm Status Change</source>
+        <translation>تغییر وضعیت دزدگیر</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>تماس</translation>
+    </message>
+    <message>
+        <source>Error getting information</source>
+        <translation>خطا در دریافت اطلاعات</translation>
+    </message>
+    <message>
+        <source>Notification Settings</source>
+        <translation>تنظیمات اعلان</translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <translation>یادآور</translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation>پیامک</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>ذخیره</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>ذخیره شد</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationSettingsV2</name>
+    <message>
+        <source>Alert Rules</source>
+        <translation>قوانین هشدار</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>لغو</translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation>ابر</translation>
+    </message>
+    <message>
+        <source>Cloud notifications</source>
+        <translation>اعلان‌های ابری</translation>
+    </message>
+    <message>
+        <source>Configure which notification channels to use for each alert type. Channels marked with $ use credit.</source>
+        <translation>برای هر نوع هشدار مشخص کنید از کدام کانال‌های اعلان استفاده شود. کانال‌هایی که با $ مشخص شده‌اند از اعتبار استفاده می‌کنند.</translation>
+    </message>
+    <message>
+        <source>Could not load this setting. Retry.</source>
+        <translation>این تنظیم بارگذاری نشد. دوباره تلاش کنید.</translation>
+    </message>
+    <message>
+        <source>Current Balance</source>
+        <translation>موجودی فعلی</translation>
+    </message>
+    <message>
+        <source>Direct SIM notifications</source>
+        <translation>اعلان‌های مستقیم سیم‌کارت</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>خطا</translation>
+    </message>
+    <message>
+        <source>Loading…</source>
+        <translation>در حال بارگذاری…</translation>
+    </message>
+    <message>
+        <source>Manage locally</source>
+        <translation>مدیریت محلی</translation>
+    </message>
+    <message>
+        <source>Notification Settings</source>
+        <translation>تنظیمات اعلان</translation>
+    </message>
+    <message>
+        <source>Only the device owner can manage this setting.</source>
+        <translation>فقط مالک دستگاه می‌تواند این تنظیم را مدیریت کند.</translation>
+    </message>
+    <message>
+        <source>Owner only</source>
+        <translation>فقط مالک</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>تلاش دوباره</translation>
+    </message>
+    <message>
+        <source>SIM</source>
+        <translation>سیم‌کارت</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>ذخیره</translation>
+    </message>
+    <message>
+        <source>Toman</source>
+        <translation>تومان</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>در دسترس نیست</translation>
+    </message>
+</context>
 </TS>

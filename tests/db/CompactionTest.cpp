@@ -242,4 +242,58 @@ TEST_F(SlicedCompaction, OpeningInSlicesLoadsTheSameRecords) {
     EXPECT_THROW(runTask(std::move(abandoned)), DbError);
 }
 
+// A compaction copies the lines this program wrote instead of writing the records out again, also
+// the lines written between the slices of an earlier compaction and those it wrote; lines read from
+// a file in another form are written out anew. Whatever it copied, the file must hold exactly what a
+// compaction that writes every record out gives.
+TEST_F(SlicedCompaction, CopiedLinesGiveTheFileThatWritingEveryRecordGives) {
+    // Spaces and another key order: a form this program does not write.
+    QByteArray text = kMeta + '\n';
+    for (int i = 0; i < 6; ++i)
+        text += R"({ "store": "s", "key": "k)" + QByteArray::number(i) + R"(", "value": {"n": )" +
+                QByteArray::number(i) + "}}\n";
+    writeFile(path(), text);
+    auto db = open();
+
+    int boundary = 0;
+    DocumentDb::Slicing slicing;
+    slicing.maxRecords = 2;
+    slicing.betweenSlices = [&] {
+        // Behind the slices, ahead of them, a new store, a new key and a deletion.
+        ++boundary;
+        runTask(db->setData("s", Json{{"n", 100 + boundary}}, QStringLiteral("k%1").arg(boundary - 1)));
+        runTask(db->setData("s", Json{{"n", 200 + boundary}}, QStringLiteral("k5")));
+        runTask(db->setData("t", Json{{"b", boundary}}, QStringLiteral("x%1").arg(boundary)));
+        if (boundary == 2) runTask(db->deleteKeyRange("s", "k4", "k5"));
+    };
+    const auto compactedAsWritten = [&](const char* step) {
+        // The same file opened afresh: its records were read, not written, so they are written out.
+        const QString copyPath = _copies.filePath(QStringLiteral("copy.db"));
+        QFile::remove(copyPath);
+        ASSERT_TRUE(QFile::copy(path(), copyPath)) << step;
+        DocumentDb fresh(copyPath);
+        fresh.openNow();
+        fresh.compactNow();
+        QFile a(path()), b(copyPath);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << step;
+        EXPECT_EQ(a.readAll(), b.readAll()) << step;
+    };
+
+    for (int i = 0; i < 6; ++i)
+        runTask(db->setData("s", Json{{"n", 10 + i}}, QStringLiteral("k%1").arg(i % 3)));
+    db->setSlicing(slicing);
+    runTask(db->compact());  // records read from the file and written since, with writes between slices
+    ASSERT_GT(boundary, 2);
+    EXPECT_EQ(reopenCopy(1), everything(*db));  // the lines written meanwhile follow: no file to compare
+    db->setSlicing({});
+    runTask(db->setData("s", Json{{"n", 300}}, QStringLiteral("k2")));
+    db->compactNow();  // every line is now one this program wrote, many of them after the slices
+    compactedAsWritten("second compaction");
+    runTask(db->setData("t", Json{{"b", 400}}, QStringLiteral("x1")));
+    db->compactNow();
+    compactedAsWritten("third compaction");
+    auto reopened = open();
+    EXPECT_EQ(everything(*reopened), everything(*db));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "db/DbCodec.h"
 #include "db/DocumentDb.h"
@@ -387,6 +388,79 @@ TEST_F(DocumentDbTest, QuerySortsWithMissingLastWhenDescendingAndTiesByKey) {
     };
     EXPECT_EQ(order(false), "030101ae");
     EXPECT_EQ(order(true), "ae010103");
+}
+
+TEST_F(DocumentDbTest, ReadSeesTheStoredRecordOrNothing) {
+    auto db = open();
+    put(*db, "s", Json{{"n", 1}}, "a");
+    struct Case {
+        const char* store;
+        const char* key;
+        std::optional<Json> seen;
+    };
+    for (const Case& c :
+         {Case{"s", "a", Json{{"n", 1}}}, Case{"s", "b", std::nullopt}, Case{"none", "a", std::nullopt}}) {
+        int calls = 0;
+        std::optional<Json> seen;
+        runTask(db->read(c.store, c.key, [&](const Json* value) {
+            ++calls;
+            if (value) seen = *value;
+        }));
+        EXPECT_EQ(calls, 1) << c.store << "/" << c.key;
+        EXPECT_EQ(seen, c.seen) << c.store << "/" << c.key;
+    }
+}
+
+// What changed since a revision a visit gave: each written or deleted key once with its record
+// (null when deleted), and the revision to ask from next time. A revision the database does not
+// account for (another store's, from before an open, unknown, or too many writes ago) gives nothing.
+TEST_F(DocumentDbTest, ChangesSinceARevisionNameEachWrittenKeyOnce) {
+    auto db = open();
+    for (const char* key : {"a", "b", "c"}) put(*db, "s", Json{{"n", 0}}, QString::fromLatin1(key));
+    put(*db, "other", Json{{"n", 0}}, "a");
+    const auto revisionOf = [&](const char* store) {
+        return runTask(db->visit(store, [](const QString&, const Json&, uint64_t) {}));
+    };
+    using Seen = std::map<QString, std::optional<Json>>;
+    const auto changes = [&](const char* store, uint64_t since, Seen* seen) {
+        return runTask(db->visitChanges(store, since, [&](const QString& key, const Json* value, uint64_t) {
+            EXPECT_FALSE(seen->count(key)) << "twice: " << key.toStdString();
+            (*seen)[key] = value ? std::optional<Json>(*value) : std::nullopt;
+        }));
+    };
+    const uint64_t start = revisionOf("s");
+    put(*db, "s", Json{{"n", 1}}, "a");
+    put(*db, "other", Json{{"n", 9}}, "a");
+    const uint64_t otherRevision = revisionOf("other");  // between two revisions of "s"
+    put(*db, "s", Json{{"n", 2}}, "a");
+    runTask(db->deleteKeyRange("s", "b", "c"));
+    put(*db, "s", Json{{"n", 3}}, "d");
+    db->compactNow();  // moves no record
+    const uint64_t now = revisionOf("s");
+
+    Seen seen;
+    EXPECT_EQ(changes("s", start, &seen), now);
+    EXPECT_EQ(seen, (Seen{{"a", Json{{"n", 2}}}, {"b", std::nullopt}, {"d", Json{{"n", 3}}}}));
+    seen.clear();
+    EXPECT_EQ(changes("s", now, &seen), now);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(changes("never", 0, &seen), uint64_t{0});  // a store that does not exist, as a visit sees it
+    EXPECT_EQ(changes("never", now, &seen), std::nullopt);
+    EXPECT_EQ(changes("s", now + 1000, &seen), std::nullopt);
+    EXPECT_EQ(changes("s", otherRevision, &seen), std::nullopt);
+
+    // Many writes later only recent revisions are still accounted for.
+    for (int i = 0; i < 2000; ++i) put(*db, "s", Json{{"n", i}}, QStringLiteral("n%1").arg(i));
+    for (int i = 0; i < 1100; ++i) put(*db, "s", Json{{"n", i}}, "a");
+    const uint64_t recent = revisionOf("s");
+    put(*db, "s", Json{{"n", -1}}, "c");
+    seen.clear();
+    EXPECT_EQ(changes("s", start, &seen), std::nullopt);
+    EXPECT_EQ(changes("s", recent, &seen), revisionOf("s"));
+    EXPECT_EQ(seen, (Seen{{"c", Json{{"n", -1}}}}));
+
+    db->openNow();  // the records are read again: earlier revisions name nothing of the new ones
+    EXPECT_EQ(changes("s", recent, &seen), std::nullopt);
 }
 
 }  // namespace

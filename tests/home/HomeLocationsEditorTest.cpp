@@ -60,4 +60,78 @@ TEST_F(HomeLocationsEditorTest, AnEditKeepsWhatArrivedWhileThePageWasOpen) {
     EXPECT_TRUE(waitUntil([&] { return refreshes == 1; }));
 }
 
+HomeLocationsPrefs threeLocations() {
+    HomeLocationsPrefs p;
+    for (const char* name : {"A", "B", "C"})
+        p = HomeLocationsEditor::addLocation(p, QString::fromLatin1(name), 1000);
+    return p;
+}
+
+QStringList orderedNames(const HomeLocationsPrefs& p) {
+    QStringList out;
+    for (const HomeLocation& l : p.orderedLocations()) out << l.name + QString::number(l.order);
+    return out;
+}
+
+TEST_F(HomeLocationsEditorTest, ReorderingMovesByTheReportedDropIndexAndRenumbers) {
+    struct Case {
+        int from, to;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {0, 3, {"B0", "C1", "A2"}},  // the first dragged below the last
+        {2, 0, {"C0", "A1", "B2"}},  // the last to the top
+        {0, 2, {"B0", "A1", "C2"}},  // one place down (Alt+Down reports i + 2)
+        {1, 1, {"A0", "B1", "C2"}},  // dropped where it was
+    };
+    const HomeLocationsPrefs p = threeLocations();
+    QStringList ids;
+    for (const HomeLocation& l : p.orderedLocations()) ids << l.id;
+    for (const Case& c : cases) {
+        const HomeLocationsPrefs next =
+            HomeLocationsEditor::reorderLocations(p, HomeLocationsEditor::movedItem(ids, c.from, c.to));
+        EXPECT_EQ(orderedNames(next), c.names) << c.from << "->" << c.to;
+        EXPECT_EQ(next.locations.size(), 3);
+    }
+    // A location that arrived meanwhile and is not in the page's sequence follows it.
+    HomeLocationsPrefs grown = HomeLocationsEditor::addLocation(p, QStringLiteral("D"), 2000);
+    const HomeLocationsPrefs next =
+        HomeLocationsEditor::reorderLocations(grown, HomeLocationsEditor::movedItem(ids, 0, 3));
+    EXPECT_EQ(orderedNames(next), (QStringList{"B0", "C1", "A2", "D3"}));
+}
+
+TEST_F(HomeLocationsEditorTest, AssigningTouchesOnlyTheListedModulesAndThisLocation) {
+    HomeLocationsPrefs p = threeLocations();
+    const QString a = p.orderedLocations()[0].id, b = p.orderedLocations()[1].id;
+    p = p.setModuleLocationIds(QStringLiteral("M1"), {a, b});
+    p = p.setModuleLocationIds(QStringLiteral("M2"), {a});
+    p = p.setModuleLocationIds(QStringLiteral("OUT"), {a});  // not in the page's list
+    // The list holds one id with the prefix; M2 is unticked, M3 ticked.
+    const QStringList mids{QStringLiteral("tavik-M1"), QStringLiteral("M2"), QStringLiteral("M3")};
+    EXPECT_EQ(HomeLocationsEditor::assignedCount(p, mids, a), 2);
+    const HomeLocationsPrefs next =
+        HomeLocationsEditor::assignModules(p, mids, a, {QStringLiteral("M1"), QStringLiteral("M3")});
+    EXPECT_EQ(next.locationIdsForModule(QStringLiteral("M1")), (QStringList{a, b}));
+    EXPECT_EQ(next.locationIdsForModule(QStringLiteral("M3")), QStringList{a});
+    // M2's only location went: its entry is gone and it counts as unassigned.
+    EXPECT_EQ(next.moduleLocationIdsByMid.find(QStringLiteral("M2")), nullptr);
+    EXPECT_TRUE(next.moduleMatchesScope(QStringLiteral("M2"), HomeLocationScope::unassigned));
+    EXPECT_EQ(next.locationIdsForModule(QStringLiteral("OUT")), QStringList{a});
+    EXPECT_EQ(HomeLocationsEditor::assignedCount(next, mids, a), 2);
+    EXPECT_EQ(HomeLocationsEditor::assignedCount(next, mids, b), 1);
+}
+
+TEST_F(HomeLocationsEditorTest, ManualOrderIsStoredNormalisedWithTheManualMode) {
+    HomeLocationsPrefs p = threeLocations().withSortMode(HomeLocationScope::all, HomeLocationSortMode::name);
+    p = HomeLocationsEditor::saveManualOrder(p, HomeLocationScope::all,
+                                             {QStringLiteral("tavik-C"), QStringLiteral(" A "), QString()});
+    EXPECT_EQ(p.manualOrderForScope(HomeLocationScope::all), (QStringList{"C", "A"}));
+    EXPECT_EQ(p.sortModeForScope(HomeLocationScope::all), HomeLocationSortMode::manual);
+    const QString loc = p.orderedLocations()[1].id;
+    p = HomeLocationsEditor::saveManualOrder(p, loc, {});
+    EXPECT_EQ(p.manualOrderForScope(loc), QStringList());
+    EXPECT_NE(p.manualOrderByScope.find(loc), nullptr);
+    EXPECT_EQ(p.sortModeForScope(loc), HomeLocationSortMode::manual);
+}
+
 }  // namespace

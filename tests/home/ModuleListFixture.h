@@ -55,6 +55,15 @@ public:
         QCoro::Task<uint64_t> inner = _inner.visit(std::move(store), std::move(visitor), unlessAt);
         co_return co_await std::move(inner);
     }
+    // A read of what changed in a store: held and failed like a query.
+    QCoro::Task<std::optional<uint64_t>> visitChanges(QString store, uint64_t since,
+                                                      ChangeVisitor visitor) override {
+        QCoro::Task<void> gate = passGate();
+        co_await std::move(gate);
+        QCoro::Task<std::optional<uint64_t>> inner =
+            _inner.visitChanges(std::move(store), since, std::move(visitor));
+        co_return co_await std::move(inner);
+    }
     QCoro::Task<QString> setData(QString store, Json record, std::optional<QString> key,
                                  bool merge) override {
         return _inner.setData(std::move(store), std::move(record), std::move(key), merge);

@@ -5,6 +5,7 @@
 #include "automation/IFTTM.h"
 #include "home/HomeModuleListService.h"
 #include "home/ModuleListModel.h"
+#include "home/ModuleRecordCache.h"
 #include "shell/RefreshNotifier.h"
 #include "testkit/TestLog.h"
 #include "utils/LogA.h"
@@ -283,6 +284,99 @@ TEST_F(AppModuleList, ARebuildBuildsAgainOnlyTheModulesThatChanged) {
     ASSERT_EQ(b2->douts->size(), 1u);
     EXPECT_EQ((*b2->douts)[0].name.value_or(QString()), "Pump");
     EXPECT_EQ(b2Names, (QStringList{"Pump", "Pump", "Gate", "Gate", "Gate", "Gate"}));
+}
+
+// A rebuild after a write builds again only the written modules in their places in the last list;
+// whatever it reuses, the list must be the one a build from nothing makes, with and without the
+// protocol-0 modules, whatever was written.
+TEST_F(AppModuleList, EveryRebuildListsWhatABuildFromNothingLists) {
+    putModule0("A1", {{"type", 2}, {"rc", 1}});
+    putModule1("B2", {{"type", 20}});
+    putData("B2", "douts", Json::parse(R"({"_c":1,"items":[{"i":0,"n":"Pump"}]})"));
+    putModule0("C3", {{"type", 2}, {"rc", 1}});  // and a protocol-1 configuration: listed in A1's order
+    putData("C3", "config", {{"type", 20}});
+    putModule1("D4", {{"type", 20}});
+    putData("E5", "bstat", {{"online", true}});  // a module without a state
+    const auto expectSame = [](const ModuleVmList& list, bool withProtocol0, const std::string& label) {
+        ModuleRecordCache fresh;
+        const ModuleVmList expected = runTask(fresh.build(withProtocol0));
+        ASSERT_EQ(midsOf(list), midsOf(expected)) << label;
+        for (size_t i = 0; i < list.size(); ++i)
+            EXPECT_EQ(*list[i], *expected[i]) << label << " " << list[i]->mid.toStdString();
+    };
+    const auto check = [&](const std::string& step) {
+        expectSame(runTask(HomeModuleListService::calcModuleVms()), true, step);
+        expectSame(runTask(HomeModuleListService::calcModuleVmsV1()), false, step + " (protocol 1)");
+        // Twice in a row with the same protocols, as the packet callback rebuilds.
+        ASSERT_TRUE(runTask(_model->rebuild())) << step;
+        expectSame(_model->modules(), true, step + " (published)");
+    };
+    check("first build");
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"a protocol-1 state",
+         [&] {
+             putState("B2", {{"douts", 1}});
+         }},
+        {"a state of a module of both protocols",
+         [&] {
+             putState("C3", {{"douts", 1}});
+         }},
+        {"a protocol-0 configuration",
+         [&] {
+             put("configs", "A1", {{"mid", "A1"}, {"type", 2}, {"rc", 2}});
+         }},
+        {"a protocol-1 configuration",
+         [&] {
+             putData("C3", "config", {{"type", 20}, {"nodeName", "Yard"}});
+         }},
+        {"a collection",
+         [&] { putData("B2", "douts", Json::parse(R"({"_c":2,"items":[{"i":0,"n":"Gate"}]})")); }},
+        {"a presence report of a module without a state",
+         [&] {
+             putData("E5", "bstat", {{"online", false}});
+         }},
+        {"a configuration that no longer builds",
+         [&] {
+             put("configs", "A1", {{"mid", "A1"}, {"rc", 2}});
+         }},
+        {"the configuration builds again",
+         [&] {
+             put("configs", "A1", {{"mid", "A1"}, {"type", 2}});
+         }},
+        {"a configuration that no longer parses",
+         [&] {
+             putData("D4", "config", {{"type", "relay"}});
+         }},
+        {"the configuration parses again",
+         [&] {
+             putData("D4", "config", {{"type", 20}});
+         }},
+        {"a state that no longer parses",
+         [&] { put("states", "B2", Json::parse(R"({"mid":"B2","douts":[1]})")); }},
+        {"the state parses again",
+         [&] {
+             putState("B2", {{"douts", 2}});
+         }},
+        {"a hidden module", [&] { showInDeviceList("D4", false); }},
+        {"a local link", [&] { _links->clients = {client("B2", WSReconnectStatus::connected, true)}; }},
+        {"a state after the link",
+         [&] {
+             putState("B2", {{"douts", 3}});
+         }},
+        {"a new module",
+         [&] {
+             putModule1("F6", {{"type", 20}});
+         }},
+        {"a deleted module", [&] { runTask(Registry::I().get<StateDao>().delete_by_id("A1")); }},
+        {"a state of the deleted module's neighbour",
+         [&] {
+             putState("C3", {{"douts", 0}});
+         }},
+    };
+    for (const auto& [step, change] : steps) {
+        change();
+        check(step);
+    }
 }
 
 }  // namespace

@@ -1,48 +1,16 @@
 // The notification settings state against the fake backend and a fake module: which rules and
 // channels show and can be changed, and the save order with its refusals and recovery.
-#include "account/DemoModeService.h"
+#include "NotifSettingsFixture.h"
 #include "inbox/NotificationSettingsState.h"
-#include "link/LinkRoadsFixture.h"
-#include "models/ModuleFlags.h"
-#include "models/ModuleVM.h"
-#include "ports/Dialogs.h"
-#include "shell/AppNotice.h"
-#include "utils/Async.h"
 
 namespace {
 
 using State = NotificationSourceState;
 
-struct Dialogs final : DialogHost {
-    QCoro::Task<std::optional<bool>> confirmation(QString, ConfirmArgs) override { co_return std::nullopt; }
-    QCoro::Task<void> info(QString text, std::optional<QString>) override {
-        shown << text;
-        co_return;
-    }
-    QStringList shown;
-};
-
-struct Notices final : NoticeMessenger {
-    void clearNotices() override {}
-    void showNotice(const QString& text, AppNoticeType, int durationMs) override {
-        shown.emplace_back(text, durationMs);
-    }
-    std::vector<std::pair<QString, int>> shown;
-};
-
-const int64_t kAllCaps = ConfigFlags::kSimHardware | ConfigFlags::kSecuritySystem | ConfigFlags::kSchedules |
-                         ConfigFlags::kIftt | ConfigFlags::kRemoteDirectNotifications;
-
-class NotificationSettingsTest : public LinkRoadsFixture {
+class NotificationSettingsTest : public NotifSettingsFixture {
 protected:
     void SetUp() override {
-        LinkRoadsFixture::SetUp();
-        auto& r = Registry::I();
-        registerCommands(r);
-        runTask(r.get<DemoModeService>().init());
-        DialogHost::set(&dialogs);
-        AppNotice::setMessenger(&notices);
-        server.rpcHandlers["module.list_for_user"] = [](const Json&) { return Json::array(); };
+        NotifSettingsFixture::SetUp();
         server.rpcHandlers["notif.getall"] = [this](const Json&) {
             order << "notif.getall";
             if (duringGetAll) std::exchange(duringGetAll, nullptr)();
@@ -63,25 +31,10 @@ protected:
     }
     void TearDown() override {
         state.reset();
-        AppNotice::setMessenger(nullptr);
-        DialogHost::set(nullptr);
-        LinkRoadsFixture::TearDown();
-    }
-    void connectBackend() {
-        signIn(server);
-        runTask(backend->ensureBackendConnected());
-        ASSERT_TRUE(waitUntil([&] { return hub->isBackendConnected(); }));
-    }
-    void connectLocal() {
-        addModule("A1", module.address());
-        ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1"); }));
+        NotifSettingsFixture::TearDown();
     }
     void open(int64_t flags = kAllCaps) {
-        auto m = std::make_shared<ModuleVM>();
-        m->mid = "A1";
-        m->config_flags = ConfigFlags(flags);
-        m->network = NetworkConnection_t::Local_Remote;
-        state = std::make_unique<NotificationSettingsState>(m);
+        state = std::make_unique<NotificationSettingsState>(moduleWith(flags));
         runTask(state->open(), 20000);
     }
     const NotificationEventType& type(const QString& id) const {
@@ -95,10 +48,6 @@ protected:
         return out;
     }
 
-    FakeBackend server;
-    FakeModule module{QStringLiteral("A1")};
-    Dialogs dialogs;
-    Notices notices;
     std::unique_ptr<NotificationSettingsState> state;
     Json cloud = Json::parse(R"([{"type":"SS_TRG","methods":["push"]}])");
     Json direct = Json::parse(R"({"susers":[{"ph":"989121112233"}],"dnotifs":[]})");
@@ -297,11 +246,7 @@ TEST_F(NotificationSettingsTest, ClosingWhileLoadingDropsTheAnswers) {
     connectBackend();
     connectLocal();
     module.script.rpcDelayMs = 800;
-    auto m = std::make_shared<ModuleVM>();
-    m->mid = "A1";
-    m->config_flags = ConfigFlags(kAllCaps);
-    m->network = NetworkConnection_t::Local_Remote;
-    state = std::make_unique<NotificationSettingsState>(m);
+    state = std::make_unique<NotificationSettingsState>(moduleWith(kAllCaps));
     QCoro::Task<void> opening = state->open();
     ASSERT_TRUE(waitUntil([&] { return module.rpcCount("dnotif.get") == 1; }));
     state.reset();  // the screen closes

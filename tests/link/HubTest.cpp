@@ -371,6 +371,15 @@ TEST_F(HubTest, TwoStartsAtOnceShareOneFullStart) {
     EXPECT_EQ(road.reconciles.size(), reconciles + 1);
 }
 
+TEST_F(HubTest, AStartThatOutlivesItsHubEndsWithoutTouchingIt) {
+    // The backend road takes a moment to connect; the hub goes away meanwhile.
+    auto start = hub->init(noPackets);
+    EXPECT_EQ(backend.connects, 1);
+    Registry::I().clearForTests();
+    hub = nullptr;
+    EXPECT_EQ(runTask(std::move(start)), nullptr);
+}
+
 TEST_F(HubTest, ResumeWorksOnlyAfterStartAndResetErasesTheHubContainer) {
     runTask(hub->handleAppResumed());
     EXPECT_EQ(backend.ensures, 0);

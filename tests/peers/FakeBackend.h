@@ -76,6 +76,13 @@ public:
     // Adds a REST route for every method that records each call and answers with status, headers and body.
     void onRestCall(const QString& path, RestRoute route);
     const std::vector<RestCall>& restCalls() const { return _restCalls; }
+    // A route answering raw bytes (downloads) instead of JSON; each call is recorded as well.
+    struct RestBytes {
+        int status = 200;
+        QByteArray body;
+        QByteArray mimeType = "application/octet-stream";
+    };
+    void onRestBytes(const QString& path, std::function<RestBytes(const RestCall& call)> route);
 
     // "http://127.0.0.1:PORT", the base URL a client is configured with.
     QString baseUrl() const;

@@ -101,6 +101,11 @@ Json FakeModule::answer(const Json& request) const {
                method == "iftt.set") {
         // So are rules, in both protocols.
         out["params"] = {{"success", true}};
+    } else if (method == "acs.upsert" || method == "acs.del_by_id" || method == "scenes.upsert" ||
+               method == "scenes.del_by_id" || method == "scenes.run" || method == "groups.upsert" ||
+               method == "groups.del_by_id") {
+        // And controllers, scenes and groups.
+        out["params"] = {{"success", true}};
     } else if (method == "status.get") {
         Json st = state.is_object() ? state : Json::object();
         st["mid"] = json::toStd(script.mid);

@@ -51,7 +51,9 @@ public:
     // The module's clock as "status.get" reports it ("time", seconds since the epoch): this function's
     // value, or the program's clock when none is set. "time.set" answers success, and so do
     // "sched.upsert", "sched.del_by_id", "sched.del" and "sched.run", and the rule requests "ift.upsert",
-    // "ift.del_by_id", "ift.run" and "iftt.set"; scripted handlers win over all.
+    // "ift.del_by_id", "ift.run" and "iftt.set", and those of controllers, scenes and groups ("acs.upsert",
+    // "acs.del_by_id", "scenes.upsert", "scenes.del_by_id", "scenes.run", "groups.upsert",
+    // "groups.del_by_id"); scripted handlers win over all.
     std::function<int64_t()> deviceClock;
     // Further fields of the state "status.get" answers with ("mid" and "time" are set on top).
     Json state = Json::object();

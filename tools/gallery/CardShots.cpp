@@ -147,9 +147,9 @@ QWidget* strips() {
     struct Row {
         QString label;
         std::shared_ptr<ModuleVM> module;
-        HubLinkFacts facts;
+        LinkStripFacts facts;
     };
-    const HubLinkFacts direct{true, true, session};
+    const LinkStripFacts direct{true, true, session};
     const std::vector<Row> rows = {
         {QStringLiteral("Wi-Fi -60 dBm, cloud, local"),
          make(256 | 512 | 0x400000, std::nullopt, -60, CloudPresence::connected), direct},
@@ -160,8 +160,9 @@ QWidget* strips() {
          make(256 | 0x100000 | 0x400000, 16, std::nullopt, CloudPresence::disconnected), direct},
         {QStringLiteral("Cellular without data, cloud only"),
          make(0x100000 | 0x400000, 16 | 32 | 64 | 6, std::nullopt, CloudPresence::connected),
-         HubLinkFacts{false, true, session}},
-        {QStringLiteral("Unreachable"), make(512, std::nullopt, -50, CloudPresence::unknown), HubLinkFacts{}},
+         LinkStripFacts{false, true, session}},
+        {QStringLiteral("Unreachable"), make(512, std::nullopt, -50, CloudPresence::unknown),
+         LinkStripFacts{}},
     };
     auto* col = column();
     for (const Row& row : rows) {

@@ -152,14 +152,14 @@ std::shared_ptr<ModuleVM> sheetModule(int64_t status, std::optional<int64_t> sim
     return m;
 }
 
-void openSheet(QWidget* window, std::shared_ptr<ModuleVM> m, HubLinkFacts facts) {
+void openSheet(QWidget* window, std::shared_ptr<ModuleVM> m, LinkStripFacts facts) {
     auto* sheet = new ConnectivitySheet(window, std::move(m));
     sheet->applyFacts(facts);
     sheet->open();
 }
 
-HubLinkFacts facts(bool direct, bool backend) {
-    HubLinkFacts f;
+LinkStripFacts facts(bool direct, bool backend) {
+    LinkStripFacts f;
     f.direct = direct;
     f.backendUp = backend;
     if (backend) f.sessionStart = utctime::fromQDateTime(Clock::now().addSecs(-600));
@@ -256,7 +256,7 @@ static GalleryRegistrar deviceShots([] {
         int64_t status;
         std::optional<int64_t> sim;
         CloudPresence presence;
-        HubLinkFacts facts;
+        LinkStripFacts facts;
     };
     for (const Sheet& s :
          {Sheet{"local", kWifi | kRemote, std::nullopt, CloudPresence::connected, facts(true, true)},

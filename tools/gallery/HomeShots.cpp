@@ -1,5 +1,6 @@
-// The home page (empty, one module, many modules, a location with no modules; narrow and wide),
-// and its drawer with and without locations.
+// The home page (empty, one module, many modules, a location with no modules; narrow and wide; the
+// redesigned sections and the dashboard preview), its drawer with and without locations, the
+// locations manager, the manual order page and the two assignment sheets.
 #include <QEventLoop>
 #include <QTimer>
 
@@ -8,6 +9,10 @@
 #include "db/DocumentDb.h"
 #include "db/IDb.h"
 #include "home/DrawerV.h"
+#include "home/HomeLayout.h"
+#include "home/HomeLocationAssignment.h"
+#include "home/HomeLocationManualOrderV.h"
+#include "home/HomeLocationsV.h"
 #include "home/HomeView.h"
 #include "home/ModuleListModel.h"
 #include "platform/PrefContainer.h"
@@ -103,9 +108,48 @@ void seed(int count, bool locations, const QString& selected = QStringLiteral("a
     finish(Registry::I().get<ModuleListModel>().rebuild());
 }
 
-QWidget* home(int count, bool locations = false, const QString& selected = QStringLiteral("all")) {
+// The app switches the home page reads: the section variant and the home mode.
+void setAppState(const Json& state) {
+    finish(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)))
+        ->write(QStringLiteral("app_state"), state);
+}
+
+QWidget* home(int count, bool locations = false, const QString& selected = QStringLiteral("all"),
+              const Json& appState = Json::object()) {
     seed(count, locations, selected);
+    setAppState(appState);
     return new HomeView;
+}
+
+QWidget* locations(bool withLocations) {
+    seed(6, withLocations);
+    setAppState(Json::object());
+    return new HomeLocationsV;
+}
+
+QWidget* manualOrder() {
+    seed(6, true);
+    HomeLocationsPrefs p = finish(Registry::I().get<HomeLocationsPrefsDao>().get());
+    finish(Registry::I().get<HomeLocationsPrefsDao>().set(
+        p.withManualOrder(HomeLocationScope::all, {QStringLiteral("C9D0E1F2"), QStringLiteral("A1B2C3D4")})));
+    return new HomeLocationManualOrderV(HomeLocationScope::all,
+                                        homeLocationScopeLabel(p, HomeLocationScope::all));
+}
+
+// Opens a location's module sheet over the locations page once it has loaded.
+void openModulesSheet(QWidget* window) {
+    if (auto* page = window->findChild<HomeLocationsV*>())
+        spawn(page->assignModulesToLocation(QStringLiteral("loc-1")));
+}
+
+void openNameDialog(QWidget* window) {
+    if (auto* page = window->findChild<HomeLocationsV*>()) spawn(page->addLocation());
+}
+
+void openAssignment(QWidget* window) {
+    auto* list = Registry::I().tryGet<ModuleListModel>();
+    if (list && !list->modules().empty())
+        spawn(HomeLocationAssignment::show(window, list->modules().front()));
 }
 
 void openDrawer(QWidget* window) {
@@ -123,6 +167,28 @@ GalleryRegistrar reg([] {
                       return home(3, true, QStringLiteral("loc-2"));
                   }});
     Gallery::add({QStringLiteral("home-drawer"), {480, 800}, [] { return home(2); }, openDrawer});
+    Gallery::add({QStringLiteral("home-redesigned-narrow"), {480, 900}, [] {
+                      return home(4, false, QStringLiteral("all"), Json{{"module_section_redesign", true}});
+                  }});
+    Gallery::add({QStringLiteral("home-redesigned-wide"), {1400, 900}, [] {
+                      return home(6, true, QStringLiteral("all"), Json{{"module_section_redesign", true}});
+                  }});
+    Gallery::add(
+        {QStringLiteral("home-dashboard-preview"), {1200, 900}, [] {
+             return home(4, false, QStringLiteral("all"), Json{{"home_ui_mode", "dashboardPreview"}});
+         }});
+    Gallery::add({QStringLiteral("home-locations-empty"), {480, 800}, [] { return locations(false); }});
+    Gallery::add({QStringLiteral("home-locations-list"), {480, 800}, [] { return locations(true); }});
+    Gallery::add({QStringLiteral("home-locations-wide"), {1200, 800}, [] { return locations(true); }});
+    Gallery::add(
+        {QStringLiteral("home-locations-name"), {480, 800}, [] { return locations(true); }, openNameDialog});
+    Gallery::add({QStringLiteral("home-locations-modules"),
+                  {480, 800},
+                  [] { return locations(true); },
+                  openModulesSheet});
+    Gallery::add({QStringLiteral("home-manual-order"), {480, 800}, [] { return manualOrder(); }});
+    Gallery::add(
+        {QStringLiteral("home-assign-locations"), {480, 800}, [] { return home(3, true); }, openAssignment});
     Gallery::add({QStringLiteral("home-drawer-locations"),
                   {480, 800},
                   [] { return home(3, true, QStringLiteral("loc-1")); },

@@ -1,13 +1,22 @@
-// The notifications page (empty, loading, a list with further pages, loading more) and the event
-// history of one module (by day, a category pill, the filter sheet, nothing to show).
+// The notifications page (empty, loading, a list with further pages, loading more), the event
+// history of one module (by day, a category pill, the filter sheet, nothing to show), the module's
+// notification settings (loaded, sources unavailable, loading), the rule editor (editable, locked)
+// and the older notification form (switches, unreadable record).
 #include <QTimer>
 
 #include "Gallery.h"
+#include "inbox/NotificationSettingsState.h"
 #include "models/InboxNotification.h"
+#include "models/ModuleFlags.h"
+#include "models/ModuleVM.h"
 #include "models/UtcTime.h"
+#include "notifications/DirectRuleEditorSheet.h"
 #include "notifications/EventsV.h"
+#include "notifications/NotificationSettingsV.h"
+#include "notifications/NotificationSettingsV2.h"
 #include "notifications/NotificationsV.h"
 #include "platform/Clock.h"
+#include "utils/Async.h"
 #include "utils/Json.h"
 
 namespace {
@@ -77,6 +86,71 @@ std::vector<HistoryEvent> history() {
     return out;
 }
 
+using SourceState = NotificationSourceState;
+
+const int64_t kAllCaps = ConfigFlags::kSimHardware | ConfigFlags::kSecuritySystem | ConfigFlags::kSchedules |
+                         ConfigFlags::kIftt | ConfigFlags::kRemoteDirectNotifications;
+
+// The rules of a module with every capability, as the settings state lists them, with these channels
+// on and these source states.
+NotificationSettingsV2::Look settingsLook(SourceState cloud, SourceState direct,
+                                          std::optional<int64_t> credit,
+                                          const std::map<QString, QStringList>& on) {
+    auto module = std::make_shared<ModuleVM>();
+    module->mid = QStringLiteral("A1B2C3D4");
+    module->config_flags = ConfigFlags(kAllCaps);
+    NotificationSettingsState state(module);
+    spawn(state.open());  // no road here: it settles at once without asking anyone
+    NotificationSettingsV2::Look look = NotificationSettingsV2::lookOf(state, *module);
+    look.cloud = cloud;
+    look.direct = direct;
+    look.credit = credit;
+    for (auto& rule : look.rules) {
+        rule.type.enabled.clear();
+        const auto it = on.find(rule.type.id);
+        if (it != on.end())
+            for (const QString& id : it->second) rule.type.enabled[id] = true;
+    }
+    return look;
+}
+
+RuleEditorInputs editorInputs(bool editable) {
+    const auto look =
+        settingsLook(SourceState::loaded, SourceState::loaded, 120, {{"SS_TRG", {"push", "dsms", "dcal"}}});
+    RuleEditorInputs in;
+    in.eventType = look.rules.front().type;
+    in.channels = look.rules.front().channels;
+    for (const NotificationChannel& c : in.channels) {
+        if (editable)
+            in.editable << c.id;
+        else
+            in.unavailableTexts[c.id] =
+                c.type == NotificationChannelType::directSms || c.type == NotificationChannelType::directCall
+                    ? NotificationSettingsState::tr("Only the device owner can manage this setting.")
+                    : NotificationSettingsState::tr("Unavailable. Check the connection and retry.");
+    }
+    if (editable) {
+        SimUserM sara;
+        sara.ph = QStringLiteral("989121112233");
+        sara.n = QStringLiteral("Sara");
+        SimUserM ali;
+        ali.ph = QStringLiteral("989124445566");
+        in.simUsers = {sara, ali};
+    }
+    in.recipients[QStringLiteral("dsms")] = {QStringLiteral("989121112233")};
+    in.recipients[QStringLiteral("dcal")] = {QStringLiteral("989124445566")};
+    in.dcalDuration = 30;
+    in.saveLabel = NotificationSettingsV2::tr("Save");
+    in.cancelLabel = NotificationSettingsV2::tr("Cancel");
+    return in;
+}
+
+Json legacyRecord() {
+    return Json::parse(R"({"users":[{"id":"u1"},{"id":"u2"}],"notif":[
+        {"uid":"u1","type":"SS_ALARM","ntype":"push"},{"uid":"u1","type":"SS_ALARM","ntype":"call"},
+        {"uid":"u2","type":"SS_CHANGE","ntype":"sms"},{"uid":"u1","type":"SS_CHANGE","ntype":"push"}]})");
+}
+
 }  // namespace
 
 static GalleryRegistrar reg([] {
@@ -108,4 +182,47 @@ static GalleryRegistrar reg([] {
                   {480, 800},
                   [] { return new EventsV(QStringLiteral("A1B2C3D4"), history()); },
                   [](QWidget* w) { w->findChild<EventsV*>()->openFilterSheet(); }});
+    Gallery::add({"notif-settings-loaded", {480, 900}, [] {
+                      return new NotificationSettingsV2(
+                          settingsLook(SourceState::loaded, SourceState::loaded, 120,
+                                       {{"SS_TRG", {"push", "sms", "call", "dsms", "dcal"}},
+                                        {"SS_ARM", {"push"}},
+                                        {"SCH_RUN", {"dcal"}},
+                                        {"IFT_RUN", {"push", "sms"}}}));
+                  }});
+    Gallery::add({"notif-settings-unavailable", {480, 900}, [] {
+                      return new NotificationSettingsV2(settingsLook(SourceState::unreachable,
+                                                                     SourceState::forbidden, std::nullopt,
+                                                                     {{"SS_TRG", {"push", "dsms"}}}));
+                  }});
+    Gallery::add({"notif-settings-loading", {480, 900}, [] {
+                      return new NotificationSettingsV2(
+                          settingsLook(SourceState::loading, SourceState::loading, std::nullopt, {}));
+                  }});
+    Gallery::add({"notif-settings-wide", {1000, 760}, [] {
+                      return new NotificationSettingsV2(settingsLook(
+                          SourceState::error, SourceState::unsupported, 0, {{"SS_DSM", {"sms"}}}));
+                  }});
+    Gallery::add({"notif-rule-editor",
+                  {480, 900},
+                  [] {
+                      return new NotificationSettingsV2(
+                          settingsLook(SourceState::loaded, SourceState::loaded, 120, {}));
+                  },
+                  [](QWidget* w) { (new DirectRuleEditorSheet(w, editorInputs(true)))->open(); }});
+    Gallery::add({"notif-rule-editor-locked",
+                  {480, 900},
+                  [] {
+                      return new NotificationSettingsV2(
+                          settingsLook(SourceState::unreachable, SourceState::forbidden, std::nullopt, {}));
+                  },
+                  [](QWidget* w) { (new DirectRuleEditorSheet(w, editorInputs(false)))->open(); }});
+    Gallery::add({"notif-legacy-form", {480, 800}, [] {
+                      return new NotificationSettingsV(QStringLiteral("A1B2C3D4"), QStringLiteral("u1"),
+                                                       legacyRecord());
+                  }});
+    Gallery::add({"notif-legacy-error", {480, 800}, [] {
+                      return new NotificationSettingsV(QStringLiteral("A1B2C3D4"), QStringLiteral("u9"),
+                                                       legacyRecord());
+                  }});
 });

@@ -54,3 +54,8 @@ QCoro::Task<uint64_t> ConfigDao::visit(RecordVisitor visitor, uint64_t unlessAt)
     QCoro::Task<uint64_t> visiting = _db.visit(kStore, std::move(visitor), unlessAt);
     co_return co_await std::move(visiting);
 }
+
+QCoro::Task<std::optional<uint64_t>> ConfigDao::visitChanges(RecordChangeVisitor visitor, uint64_t since) {
+    QCoro::Task<std::optional<uint64_t>> visiting = _db.visitChanges(kStore, since, std::move(visitor));
+    co_return co_await std::move(visiting);
+}

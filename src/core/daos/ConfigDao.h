@@ -30,6 +30,9 @@ public:
     // Every stored record, unparsed and uncopied, in key order, unless the store is still at `unlessAt`;
     // returns the store's revision (IDb::visit; the module list keeps what it parses).
     QCoro::Task<uint64_t> visit(RecordVisitor visitor, uint64_t unlessAt = 0);
+    // The records written since the store's revision `since`, or nothing when the database cannot
+    // tell (IDb::visitChanges).
+    QCoro::Task<std::optional<uint64_t>> visitChanges(RecordChangeVisitor visitor, uint64_t since);
 
 private:
     IDb& _db;

@@ -183,3 +183,8 @@ QCoro::Task<uint64_t> DataDao::visit(RecordVisitor visitor, uint64_t unlessAt) {
     QCoro::Task<uint64_t> visiting = _db.visit(kStore, std::move(visitor), unlessAt);
     co_return co_await std::move(visiting);
 }
+
+QCoro::Task<std::optional<uint64_t>> DataDao::visitChanges(RecordChangeVisitor visitor, uint64_t since) {
+    QCoro::Task<std::optional<uint64_t>> visiting = _db.visitChanges(kStore, since, std::move(visitor));
+    co_return co_await std::move(visiting);
+}

@@ -1,5 +1,6 @@
 #include "daos/StateDao.h"
 
+#include <functional>
 #include <stdexcept>
 
 #include "daos/DaoRecords.h"
@@ -20,12 +21,18 @@ QString requireMid(const StateM& state) {
 
 StateDao::StateDao(IDb& db) : _db(db) {}
 
+// The stored record is parsed where it is stored, not copied first.
 QCoro::Task<std::optional<StateM>> StateDao::get(QString mid) {
-    const std::optional<Json> stored = co_await _db.doc(kStore, mid);
-    if (!stored) co_return std::nullopt;
-    auto states = daorecords::parseEach<StateM>({*stored}, "StateDao", StateM::fromMap);
-    if (states.empty()) co_return std::nullopt;
-    co_return std::move(states.front());
+    std::optional<StateM> state;
+    QCoro::Task<void> reading = _db.read(kStore, mid, [&state](const Json* stored) {
+        if (!stored) return;
+        using Ref = std::reference_wrapper<const Json>;
+        auto states = daorecords::parseEach<StateM, decltype(&StateM::fromMap), Ref>(
+            std::vector<Ref>{std::cref(*stored)}, "StateDao", &StateM::fromMap);
+        if (!states.empty()) state = std::move(states.front());
+    });
+    co_await std::move(reading);
+    co_return state;
 }
 
 QCoro::Task<std::vector<StateM>> StateDao::query() {
@@ -43,15 +50,21 @@ QCoro::Task<QString> StateDao::set(StateM state) {
 
 QCoro::Task<QString> StateDao::setSnapshot(StateM state, bool keepOffline, bool keepTime) {
     const QString mid = requireMid(state);
-    const Json incoming = state.toMap();
+    Json incoming = state.toMap();
     auto guard = co_await _locks.acquire(mid);
-    const std::optional<Json> stored = co_await _db.doc(kStore, mid);
-    Json result = stored && stored->is_object() ? *stored : Json::object();
-    for (auto it = incoming.begin(); it != incoming.end(); ++it) result[it.key()] = it.value();
+    Json result = Json::object();
+    std::optional<Json> storedOffline;
+    QCoro::Task<void> reading = _db.read(kStore, mid, [&](const Json* stored) {
+        if (!stored || !stored->is_object()) return;
+        result = *stored;
+        if (const auto offline = stored->find("offline"); offline != stored->end()) storedOffline = *offline;
+    });
+    co_await std::move(reading);
+    for (auto it = incoming.begin(); it != incoming.end(); ++it) result[it.key()] = std::move(it.value());
     if (!keepTime) result.erase("time");
     if (keepOffline) {
-        if (stored && stored->contains("offline"))
-            result["offline"] = (*stored)["offline"];
+        if (storedOffline)
+            result["offline"] = std::move(*storedOffline);
         else
             result.erase("offline");
     }
@@ -66,5 +79,10 @@ QCoro::Task<void> StateDao::delete_by_id(QString mid) {
 
 QCoro::Task<uint64_t> StateDao::visit(RecordVisitor visitor, uint64_t unlessAt) {
     QCoro::Task<uint64_t> visiting = _db.visit(kStore, std::move(visitor), unlessAt);
+    co_return co_await std::move(visiting);
+}
+
+QCoro::Task<std::optional<uint64_t>> StateDao::visitChanges(RecordChangeVisitor visitor, uint64_t since) {
+    QCoro::Task<std::optional<uint64_t>> visiting = _db.visitChanges(kStore, since, std::move(visitor));
     co_return co_await std::move(visiting);
 }

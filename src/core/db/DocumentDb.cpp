@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "db/DbCodec.h"
 #include "platform/Clock.h"
@@ -34,6 +36,8 @@
 // keeps its lines for the new file too; the last slice appends them after the records, so that for
 // every key the new file's last line is the record's latest state. Only then is the new file synced
 // and renamed over the main one. A stop at any moment leaves the main file whole, or the new one.
+// A record whose line this program wrote (by a write or an earlier compaction) is copied from the
+// main file byte for byte instead of being written out again.
 
 namespace {
 
@@ -50,12 +54,36 @@ uint64_t nextRevision() { return ++g_revisions; }
 struct Record {
     Json value;
     uint64_t revision = 0;
+    // Where this program wrote the record's line (without its LF) in the main file: a compaction
+    // copies those bytes instead of writing the record out again. -1 when not known (a record read
+    // from the file, whose line may be in another form).
+    int64_t lineAt = -1;
+    int64_t lineLength = 0;
+    // Its line in the file of the running compaction `nextOf`: at `nextAt` among the records the
+    // slices wrote, or among the lines appended meanwhile (`nextInTail`).
+    uint64_t nextOf = 0;
+    int64_t nextAt = 0;
+    int64_t nextLength = 0;
+    bool nextInTail = false;
 };
 
 struct Store {
     QString name;
     std::map<QString, Record> records;   // QString orders by UTF-16 code units
     uint64_t revision = nextRevision();  // a new one with every change of a record
+    // The keys that writes changed since the revision `logFloor`, each with the store's revision
+    // after it, so that a reader can ask what changed since a revision it saw. Kept short: the
+    // oldest entries go and raise the floor. Reading the file keeps no entries.
+    std::vector<std::pair<uint64_t, QString>> log;
+    uint64_t logFloor = revision;
+
+    void trimLog() {
+        const size_t limit = 1024 + records.size();
+        if (log.size() <= limit) return;
+        const auto drop = log.begin() + static_cast<std::ptrdiff_t>(log.size() / 2);
+        logFloor = std::prev(drop)->first;
+        log.erase(log.begin(), drop);
+    }
 };
 
 // A change of one record inside one write; no value means a deletion.
@@ -187,7 +215,12 @@ struct DocumentDb::Impl {
         size_t storeIndex = 0;         // the store being written
         std::optional<QString> after;  // the last key of that store written
         QByteArray tail;               // lines appended to the main file since the start
-        int64_t lines = 0;             // written to the new file
+        int64_t written = 0;           // bytes in the new file before `tail`
+        // The main file as it was at the start, mapped, for the lines a record can be copied from.
+        QFile source;
+        const uchar* sourceBytes = nullptr;
+        int64_t sourceSize = 0;
+        int64_t lines = 0;  // written to the new file
         int64_t tailLines = 0;
         int64_t tailObsolete = 0;
     };
@@ -206,7 +239,15 @@ struct DocumentDb::Impl {
         QString reason;
     };
 
-    Store* find(const QString& name) const { return byName.value(name, nullptr); }
+    Store* find(const QString& name) const {
+        // A program has a handful of stores: comparing their names costs less than hashing.
+        if (stores.size() <= 8) {
+            for (const auto& s : stores)
+                if (s->name == name) return s.get();
+            return nullptr;
+        }
+        return byName.value(name, nullptr);
+    }
     Store& storeFor(const QString& name) {
         if (Store* s = find(name)) return *s;
         stores.push_back(std::make_unique<Store>());
@@ -231,9 +272,16 @@ struct DocumentDb::Impl {
     }
     bool shouldCompact() const { return obsolete > kMaxObsolete && obsolete * 5 > total; }
 
-    // Applies one change in memory; the caller counts its line.
-    void putRecord(Store& s, const QString& key, std::optional<Json> value) {
+    // Applies one change in memory and returns the record (none for a deletion); the caller counts
+    // its line. A write transaction logs its keys (Store::log); reading the file starts the log afresh.
+    Record* putRecord(Store& s, const QString& key, std::optional<Json> value, bool logged = false) {
         s.revision = nextRevision();
+        if (logged) {
+            s.log.emplace_back(s.revision, key);
+        } else {
+            s.log.clear();
+            s.logFloor = s.revision;
+        }
         auto& records = s.records;
         // Files and writes mostly come in ascending key order: try the end first.
         auto it = records.end();
@@ -241,14 +289,21 @@ struct DocumentDb::Impl {
         if (it != records.end() && it->first == key) {
             ++obsolete;
             if (value) {
-                it->second.value = std::move(*value);
-                it->second.revision = nextRevision();
-            } else {
-                records.erase(it);
+                Record& r = it->second;
+                r.value = std::move(*value);
+                r.revision = nextRevision();
+                r.lineAt = -1;
+                r.nextOf = 0;
+                return &r;
             }
+            records.erase(it);
         } else if (value) {
-            records.emplace_hint(it, key, Record{std::move(*value), nextRevision()});
+            Record r;
+            r.value = std::move(*value);
+            r.revision = nextRevision();
+            return &records.emplace_hint(it, key, std::move(r))->second;
         }
+        return nullptr;
     }
 
     LineResult applyFirstLine(QByteArrayView bytes, QString& reason) {
@@ -357,8 +412,8 @@ struct DocumentDb::Impl {
 
     // Appends the lines and hands them to the operating system before the write is acknowledged
     // (the disk sync follows shortly); on a failure the file is cut back to its former length and
-    // nothing changes.
-    void append(const QByteArray& text) {
+    // nothing changes. Returns where the lines begin in the file.
+    int64_t append(const QByteArray& text) {
         if (!file.isOpen()) openAppend();
         const qint64 before = file.size();
         if (file.write(text) != text.size() || !file.flush()) {
@@ -367,21 +422,40 @@ struct DocumentDb::Impl {
             throw DbError("cannot append to the database file: " + error.toStdString());
         }
         scheduleSync();
+        return before;
     }
 
     // One write transaction: lines first, then memory. The caller then applies the compaction rule.
     void commit(std::vector<Change>& changes) {
         if (changes.empty()) return;
         QByteArray text;
+        std::vector<std::pair<int64_t, int64_t>> spans;  // of each line in `text`
+        spans.reserve(changes.size());
         for (const Change& c : changes) {
+            const int64_t start = text.size();
             text += c.value ? dbcodec::liveLine(c.store->name, c.key, *c.value)
                             : dbcodec::deletionLine(c.store->name, c.key);
+            spans.emplace_back(start, text.size() - start);
             text += '\n';
         }
-        append(text);
+        const int64_t at = append(text);
         total += static_cast<int64_t>(changes.size());
         const int64_t obsoleteBefore = obsolete;
-        for (Change& c : changes) putRecord(*c.store, c.key, std::move(c.value));
+        const int64_t tailAt = compaction ? compaction->tail.size() : 0;
+        for (size_t i = 0; i < changes.size(); ++i) {
+            Change& c = changes[i];
+            Record* r = putRecord(*c.store, c.key, std::move(c.value), true);
+            if (!r) continue;
+            r->lineAt = at + spans[i].first;
+            r->lineLength = spans[i].second;
+            if (compaction) {
+                r->nextOf = compaction->id;
+                r->nextAt = tailAt + spans[i].first;
+                r->nextLength = spans[i].second;
+                r->nextInTail = true;
+            }
+        }
+        for (const Change& c : changes) c.store->trimLog();
         if (compaction) {
             // The running compaction's new file gets these lines after its records.
             compaction->tail += text;
@@ -486,6 +560,10 @@ struct DocumentDb::Impl {
             throw DbError("cannot write the compaction file: " + f.errorString().toStdString());
         bytes.clear();
     }
+    void writeOut(Compaction& c, QByteArray& bytes) {
+        c.written += bytes.size();
+        writeTo(c.tmp, bytes);
+    }
 
     void startCompaction() {
         QFile::remove(tempPath);
@@ -495,8 +573,14 @@ struct DocumentDb::Impl {
         if (!c->tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw DbError("cannot create the compaction file: " + c->tmp.errorString().toStdString());
         QByteArray first = json::dump(meta ? *meta : Json{{"version", kDbVersion}, {kMarkerKey, 1}}) + '\n';
-        writeTo(c->tmp, first);
+        writeOut(*c, first);
         c->lines = 1;
+        // Without the map every record is written out again, as for a file this program did not write.
+        c->source.setFileName(path);
+        if (c->source.open(QIODevice::ReadOnly)) {
+            c->sourceSize = c->source.size();
+            if (c->sourceSize > 0) c->sourceBytes = c->source.map(0, c->sourceSize);
+        }
         compaction = std::move(c);
     }
 
@@ -506,44 +590,66 @@ struct DocumentDb::Impl {
         QByteArray batch;
         int handled = 0;
         while (c.storeIndex < stores.size()) {
-            const Store& store = *stores[c.storeIndex];
+            Store& store = *stores[c.storeIndex];
             auto it = c.after ? store.records.upper_bound(*c.after) : store.records.begin();
             for (; it != store.records.end(); ++it) {
-                batch += dbcodec::liveLine(store.name, it->first, it->second.value);
+                Record& r = it->second;
+                const int64_t start = batch.size();
+                if (c.sourceBytes && r.lineAt >= 0 && r.lineAt + r.lineLength <= c.sourceSize)
+                    batch.append(reinterpret_cast<const char*>(c.sourceBytes + r.lineAt), r.lineLength);
+                else
+                    batch += dbcodec::liveLine(store.name, it->first, r.value);
+                r.nextOf = c.id;
+                r.nextAt = c.written + start;
+                r.nextLength = batch.size() - start;
+                r.nextInTail = false;
                 batch += '\n';
                 ++c.lines;
-                if (batch.size() > kCompactBatchBytes) writeTo(c.tmp, batch);
+                if (batch.size() > kCompactBatchBytes) writeOut(c, batch);
                 if (clock.over(++handled)) {
                     c.after = it->first;
-                    writeTo(c.tmp, batch);
+                    writeOut(c, batch);
                     return false;
                 }
             }
             ++c.storeIndex;
             c.after.reset();
         }
-        writeTo(c.tmp, batch);
+        writeOut(c, batch);
         return true;
     }
 
     // Appends the lines written meanwhile and puts the new file in the main file's place.
     void finishCompaction() {
         Compaction& c = *compaction;
-        writeTo(c.tmp, c.tail);
+        const int64_t tailAt = c.written;
+        writeOut(c, c.tail);
         // The new file is on the disk before it replaces the main file in one rename, and the rename
         // is on the disk before more lines are appended: a power loss leaves the old file or the new.
         if (!Paths::syncToDisk(c.tmp))
             throw DbError("cannot write the compaction file: " + c.tmp.errorString().toStdString());
         c.tmp.close();
-        syncPending();
+        // The main file's lines not yet on the disk need no sync of their own: the new file holds
+        // them and is on the disk. Should the rename fail, the main file stays and is synced as usual.
+        const bool pending = unsynced;
+        if (syncTimer) syncTimer->stop();
+        unsynced = false;
         file.close();
         if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
             openAppend();
+            if (pending) scheduleSync();
             throw DbError("cannot replace the database file after compaction");
         }
         Paths::syncFolderOf(path);
         total = c.lines + c.tailLines;
         obsolete = c.tailObsolete;
+        // Every record's line is now where this compaction wrote it last.
+        for (const auto& store : stores)
+            for (auto& [key, r] : store->records) {
+                const bool known = r.nextOf == c.id;
+                r.lineAt = known ? (r.nextInTail ? tailAt + r.nextAt : r.nextAt) : -1;
+                r.lineLength = r.nextLength;
+            }
         compaction.reset();
         openAppend();
     }
@@ -748,5 +854,39 @@ QCoro::Task<uint64_t> DocumentDb::visit(QString store, RecordVisitor visitor, ui
     if (!s) co_return uint64_t{0};
     if (s->revision != unlessAt)
         for (const auto& [key, record] : s->records) visitor(key, record.value, record.revision);
+    co_return s->revision;
+}
+
+QCoro::Task<void> DocumentDb::read(QString store, QString key, DocReader reader) {
+    const Store* s = _impl->find(store);
+    const auto it = s ? s->records.find(key) : std::map<QString, Record>::const_iterator();
+    reader(s && it != s->records.end() ? &it->second.value : nullptr);
+    co_return;
+}
+
+QCoro::Task<std::optional<uint64_t>> DocumentDb::visitChanges(QString store, uint64_t since,
+                                                              ChangeVisitor visitor) {
+    const Store* s = _impl->find(store);
+    // A store that does not exist is at revision 0, as a visit tells.
+    if (!s) co_return since == 0 ? std::optional<uint64_t>(0) : std::nullopt;
+    if (since == s->revision) co_return s->revision;
+    if (since < s->logFloor || since > s->revision) co_return std::nullopt;
+    const auto first = std::upper_bound(s->log.begin(), s->log.end(), since,
+                                        [](uint64_t at, const auto& entry) { return at < entry.first; });
+    // Only a revision this store was at: one of another store or database names none of its states.
+    if (since != s->logFloor && (first == s->log.begin() || std::prev(first)->first != since))
+        co_return std::nullopt;
+    std::vector<QString> keys;
+    keys.reserve(static_cast<size_t>(s->log.end() - first));
+    for (auto it = first; it != s->log.end(); ++it) keys.push_back(it->second);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (const QString& key : keys) {
+        const auto it = s->records.find(key);
+        if (it == s->records.end())
+            visitor(key, nullptr, 0);
+        else
+            visitor(key, &it->second.value, it->second.revision);
+    }
     co_return s->revision;
 }

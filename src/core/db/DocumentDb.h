@@ -37,6 +37,9 @@ public:
     QCoro::Task<void> deleteKeyRange(QString store, QString from, QString to,
                                      FilterData filterData = {}) override;
     QCoro::Task<uint64_t> visit(QString store, RecordVisitor visitor, uint64_t unlessAt = 0) override;
+    QCoro::Task<void> read(QString store, QString key, DocReader reader) override;
+    QCoro::Task<std::optional<uint64_t>> visitChanges(QString store, uint64_t since,
+                                                      ChangeVisitor visitor) override;
 
     const QString& path() const { return _path; }
 

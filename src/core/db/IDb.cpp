@@ -1,5 +1,17 @@
 #include "db/IDb.h"
 
+#include "utils/Json.h"
+
+QCoro::Task<void> IDb::read(QString store, QString key, DocReader reader) {
+    QCoro::Task<std::optional<Json>> reading = doc(std::move(store), std::move(key));
+    const std::optional<Json> stored = co_await std::move(reading);
+    reader(stored ? &*stored : nullptr);
+}
+
+QCoro::Task<std::optional<uint64_t>> IDb::visitChanges(QString, uint64_t, ChangeVisitor) {
+    co_return std::nullopt;
+}
+
 std::pair<QString, QString> exactKeyRange(const QString& key) {
     // No key lies between a key and the same key followed by the smallest code unit.
     return {key, key + QChar(u'\0')};

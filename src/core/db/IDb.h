@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -46,6 +47,20 @@ public:
     // and returns the store's revision, which changes with every write or deletion in the store.
     // When the store is still at `unlessAt` (a revision an earlier visit returned), nothing is visited.
     virtual QCoro::Task<uint64_t> visit(QString store, RecordVisitor visitor, uint64_t unlessAt = 0) = 0;
+
+    // Calls `reader` once with the stored record, or with null when there is none, without copying
+    // it; the reference holds only during the call. This form reads through doc().
+    using DocReader = std::function<void(const Json* value)>;
+    virtual QCoro::Task<void> read(QString store, QString key, DocReader reader);
+
+    // The records of the store written or deleted since its revision `since` (one that visit or an
+    // earlier call returned): `visitor` sees each such key once, with its record or null for a
+    // deletion, in no set order, and the store's revision comes back. Nothing comes back when the
+    // database cannot tell (it keeps no such account, or `since` is too old); the caller then visits
+    // the whole store. This form never tells.
+    using ChangeVisitor = ::RecordChangeVisitor;
+    virtual QCoro::Task<std::optional<uint64_t>> visitChanges(QString store, uint64_t since,
+                                                              ChangeVisitor visitor);
 };
 
 // The key range of exactly `key`, and of every key that begins with `prefix`, for deleteKeyRange. An

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "link/WsHub.h"
 #include "models/ModuleType.h"
+#include "models/UtcTime.h"
+#include "registry/Registry.h"
 
 namespace HomeLayout {
 
@@ -56,6 +59,15 @@ QString homeLocationScopeLabel(const HomeLocationsPrefs& prefs, const QString& s
     for (const HomeLocation& l : prefs.locations)
         if (l.id == scope) return l.name;
     return QCoreApplication::translate("HomeLocations", "All");
+}
+
+bool homeLocationModuleReachable(const ModuleVM& module) {
+    auto* hub = Registry::I().tryGet<WsHub>();
+    if (!hub) return false;
+    std::optional<UtcTime> start;
+    if (const auto s = hub->backendSessionStart()) start = utctime::fromQDateTime(*s);
+    return module.resolveReachability(hub->isBackendConnected(), start, hub->isLocalConnected(module.mid)) !=
+           DeviceReachability::unreachable;
 }
 
 HomeLocationModuleItem<ModuleVmPtr> homeLocationModuleItem(const ModuleVmPtr& module, bool reachable) {

@@ -37,6 +37,9 @@ QString moduleTypeLabel(const ModuleVM& module);
 
 // "All", "Unassigned" or the location's name; an unknown id reads as "All".
 QString homeLocationScopeLabel(const HomeLocationsPrefs& prefs, const QString& scope);
+// Whether the module can be reached now, from the hub's backend socket, the start of its backend
+// session and the module's proved local socket; nothing is reachable without a registered hub.
+bool homeLocationModuleReachable(const ModuleVM& module);
 // The row of one module as the location filter and sort read it.
 HomeLocationModuleItem<ModuleVmPtr> homeLocationModuleItem(const ModuleVmPtr& module, bool reachable);
 // The modules of the scope, in the scope's order.

@@ -24,6 +24,48 @@ HomeLocationsPrefs addLocation(const HomeLocationsPrefs& prefs, const QString& n
     return prefs.upsertLocation(l, nowMs);
 }
 
+int dropTarget(int from, int to) { return from < to ? to - 1 : to; }
+
+HomeLocationsPrefs reorderLocations(const HomeLocationsPrefs& prefs, const QStringList& ids) {
+    QList<HomeLocation> ordered;
+    for (const QString& id : ids)
+        for (const HomeLocation& l : prefs.locations)
+            if (l.id == id && !ordered.contains(l)) ordered << l;
+    for (const HomeLocation& l : prefs.orderedLocations())
+        if (!ids.contains(l.id)) ordered << l;
+    for (qsizetype i = 0; i < ordered.size(); ++i) ordered[i].order = i;
+    HomeLocationsPrefs p = prefs;
+    p.locations = ordered;
+    return p.touch();
+}
+
+HomeLocationsPrefs assignModules(const HomeLocationsPrefs& prefs, const QStringList& mids,
+                                 const QString& locationId, const QSet<QString>& chosen) {
+    HomeLocationsPrefs p = prefs;
+    for (const QString& mid : mids) {
+        const QString key = HomeLocationsPrefs::normalizeMid(mid);
+        QStringList ids = p.locationIdsForModule(key);
+        if (chosen.contains(key)) {
+            if (!ids.contains(locationId)) ids << locationId;
+        } else {
+            ids.removeAll(locationId);
+        }
+        p = p.setModuleLocationIds(key, ids);
+    }
+    return p;
+}
+
+int assignedCount(const HomeLocationsPrefs& prefs, const QStringList& mids, const QString& locationId) {
+    return static_cast<int>(std::count_if(mids.begin(), mids.end(), [&](const QString& mid) {
+        return prefs.locationIdsForModule(mid).contains(locationId);
+    }));
+}
+
+HomeLocationsPrefs saveManualOrder(const HomeLocationsPrefs& prefs, const QString& scope,
+                                   const QStringList& mids) {
+    return prefs.withManualOrder(scope, mids).withSortMode(scope, HomeLocationSortMode::manual);
+}
+
 QCoro::Task<HomeLocationsPrefs> apply(Edit edit) {
     auto* dao = Registry::I().tryGet<HomeLocationsPrefsDao>();
     HomeLocationsPrefs current;

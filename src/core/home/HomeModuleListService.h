@@ -5,8 +5,9 @@
 #include "models/ModuleVM.h"
 
 // Turns the local store into the list of module view models that the screens show. Every call
-// walks the stores once without copying them, asks the hub for each module's device-list entry and
-// local link, and returns a new list; it tells nobody. What it parsed and built is kept in the
+// reads the stores without copying them (only what changed since the last call, when the database
+// can tell), asks the hub for the device-list entry and local link of each module it builds, and
+// returns a new list; it tells nobody. What it parsed and built is kept in the
 // registered ModuleRecordCache, so a call parses only the records written since the last one and
 // builds only the modules whose records or local link changed. The services it reads are looked up
 // in the registry at each call: the record access objects are required, the hub and the link facts

@@ -5,6 +5,8 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <iterator>
+#include <tuple>
 #include <unordered_map>
 
 #include "automation/AutomaticControlM.h"
@@ -112,6 +114,7 @@ void parseData(Entry& e, const Json& value) {
 }
 
 using Visit = std::function<QCoro::Task<uint64_t>(RecordVisitor, uint64_t)>;
+using VisitChanges = std::function<QCoro::Task<std::optional<uint64_t>>(RecordChangeVisitor, uint64_t)>;
 using Parse = void (*)(Entry&, const Json&);
 
 // Where a module's first parsed record of each kind is in a store's entries (its place + 1; 0 for
@@ -132,6 +135,13 @@ struct StoreEntries {
     const Entry* at(const Places* places, Kind kind) const {
         return places && (*places)[kind] ? &entries[(*places)[kind] - 1] : nullptr;
     }
+    // The place of the entry under `key`, or none.
+    std::optional<size_t> find(const QString& key) const {
+        const auto it = std::lower_bound(entries.begin(), entries.end(), key,
+                                         [](const Entry& e, const QString& k) { return e.key < k; });
+        if (it == entries.end() || it->key != key) return std::nullopt;
+        return static_cast<size_t>(it - entries.begin());
+    }
     void index() {
         byMid.clear();
         byMid.reserve(static_cast<qsizetype>(entries.size()));
@@ -145,10 +155,63 @@ struct StoreEntries {
     }
 };
 
+// What bringing one store's entries up to date found.
+struct Refreshed {
+    bool moved = false;         // records came, went, or now name another module or kind: index made again
+    bool walked = false;        // the whole store was walked, so which modules changed is not known
+    std::vector<QString> mids;  // otherwise: the modules whose records changed
+};
+
+// Reads only the records written since the kept revision, when the database can tell them and each is
+// an existing record that names the same module and kind as before: their entries are replaced in
+// place and their modules named. Anything else (a record that came or went, too many changes) leaves
+// the kept entries as they are and gives nothing.
+QCoro::Task<std::optional<Refreshed>> refreshChanged(StoreEntries* kept, VisitChanges changes, Parse parse) {
+    if (!kept->indexed) co_return std::nullopt;
+    const uint64_t since = kept->revision;
+    std::vector<std::pair<size_t, Entry>> updates;
+    bool regular = true;
+    RecordChangeVisitor visitor = [&](const QString& key, const Json* value, uint64_t revision) {
+        if (!regular) return;
+        const std::optional<size_t> at = kept->find(key);
+        if (!value || !at) {
+            regular = false;
+            return;
+        }
+        const Entry& prev = kept->entries[*at];
+        Entry e;
+        e.key = prev.key;
+        e.revision = revision;
+        parse(e, *value);
+        if (prev.mid != e.mid || prev.kind != e.kind || !prev.value != !e.value) {
+            regular = false;
+            return;
+        }
+        updates.emplace_back(*at, std::move(e));
+    };
+    QCoro::Task<std::optional<uint64_t>> asking = changes(std::move(visitor), since);
+    const std::optional<uint64_t> revision = co_await std::move(asking);
+    // Another build may have brought the entries up to date meanwhile: these changes are not theirs.
+    if (!revision || !regular || !kept->indexed || kept->revision != since) co_return std::nullopt;
+    Refreshed r;
+    for (auto& [at, e] : updates) {
+        if (e.mid) r.mids.push_back(*e.mid);
+        kept->entries[at] = std::move(e);
+    }
+    kept->revision = *revision;
+    co_return r;
+}
+
 // Walks one store in key order, unless nothing in it changed since the last walk: a record whose
 // revision is the kept one keeps its parsed form, any other is parsed; records no longer stored drop
 // out. The index is made again only when a record came, went, or now names another module or kind.
-QCoro::Task<bool> refresh(StoreEntries* kept, Visit visit, Parse parse) {
+// When only existing records were written since, just those are read (refreshChanged).
+QCoro::Task<Refreshed> refresh(StoreEntries* kept, VisitChanges changes, Visit visit, Parse parse) {
+    {
+        QCoro::Task<std::optional<Refreshed>> reading = refreshChanged(kept, std::move(changes), parse);
+        std::optional<Refreshed> changed = co_await std::move(reading);
+        if (changed) co_return std::move(*changed);
+    }
     std::vector<Entry> next;
     size_t old = 0;
     bool moved = false;
@@ -186,13 +249,13 @@ QCoro::Task<bool> refresh(StoreEntries* kept, Visit visit, Parse parse) {
         *kept = StoreEntries();  // entries may have been moved out
         throw;
     }
-    if (revision == unlessAt && kept->indexed) co_return false;  // unchanged: nothing was visited
+    if (revision == unlessAt && kept->indexed) co_return Refreshed{};  // unchanged: nothing was visited
     kept->revision = revision;
     if (old != kept->entries.size()) moved = true;  // records at the end went
     kept->entries = std::move(next);
-    if (!moved && kept->indexed) co_return false;
+    if (!moved && kept->indexed) co_return Refreshed{false, true, {}};
     kept->index();
-    co_return true;
+    co_return Refreshed{true, true, {}};
 }
 
 // The hub's device list and local clients as one rebuild reads them, taken once after the store.
@@ -219,6 +282,24 @@ public:
     WSReconnectStatus localStatus(const QString& mid) const {
         if (_clientByMid.isEmpty()) return ModuleLinkFacts::localStatusOf(nullptr);
         return ModuleLinkFacts::localStatusOf(_clientByMid.value(WsHub::normalizeHubMid(mid), nullptr));
+    }
+
+    // What the list takes from the hub and its sockets: equal keys give every module the same
+    // hidden flag and local link.
+    struct Key {
+        const void* hub = nullptr;
+        uint64_t devices = 0;
+        std::vector<std::tuple<QString, QString, WSReconnectStatus, WSReconnectStatus>> clients;
+        bool operator==(const Key&) const = default;
+    };
+    Key key() const {
+        Key k;
+        k.hub = _hub;
+        k.devices = _hub ? _hub->devices().revision() : 0;
+        k.clients.reserve(_clients.size());
+        for (const LocalClientFacts& c : _clients)
+            k.clients.emplace_back(c.mid, c.address, c.socketStatus, ModuleLinkFacts::localStatusOf(&c));
+        return k;
     }
 
     void logClients() {
@@ -255,6 +336,11 @@ struct Slot {
     uint64_t listedIn = 0;  // the build whose list holds it
     size_t listedAt = 0;
     uint64_t markedIn = 0;  // the last making of plans that found its module in the stores
+    // The place + 1 of its record in "configs" and in "states" (0: none); `shared` when more than one
+    // record of a store names the module.
+    uint32_t place0 = 0;
+    uint32_t place1 = 0;
+    bool shared = false;
 };
 
 struct QStringHash {
@@ -312,12 +398,27 @@ struct ModuleRecordCache::Impl {
     // New plans for every module record; the slots of modules no longer in the stores go.
     void plan() {
         ++plannings;
+        for (auto& [mid, slot] : modules) {
+            slot.place0 = slot.place1 = 0;
+            slot.shared = false;
+        }
+        const auto place = [](Slot* slot, uint32_t& at, size_t i) {
+            if (!slot) return;
+            if (at) slot->shared = true;
+            at = static_cast<uint32_t>(i + 1);
+        };
         plans0.clear();
         plans0.reserve(configs.entries.size());
-        for (const Entry& e : configs.entries) plans0.push_back(planFor(e));
+        for (size_t i = 0; i < configs.entries.size(); ++i) {
+            plans0.push_back(planFor(configs.entries[i]));
+            if (Slot* slot = plans0.back().slot) place(slot, slot->place0, i);
+        }
         plans1.clear();
         plans1.reserve(states.entries.size());
-        for (const Entry& e : states.entries) plans1.push_back(planFor(e));
+        for (size_t i = 0; i < states.entries.size(); ++i) {
+            plans1.push_back(planFor(states.entries[i]));
+            if (Slot* slot = plans1.back().slot) place(slot, slot->place1, i);
+        }
         std::erase_if(modules, [this](const auto& it) { return it.second.markedIn != plannings; });
     }
 
@@ -332,102 +433,61 @@ struct ModuleRecordCache::Impl {
         slot.listedAt = out.size();
         out.push_back(vm);
     }
-};
 
-ModuleRecordCache::ModuleRecordCache() : _impl(std::make_shared<Impl>()) {}
-ModuleRecordCache::~ModuleRecordCache() = default;
-
-QCoro::Task<ModuleVmList> ModuleRecordCache::build(bool withProtocol0) {
-    const std::shared_ptr<Impl> d = _impl;
-    auto& registry = Registry::I();
-    StateDao& stateDao = registry.get<StateDao>();
-    DataDao& dataDao = registry.get<DataDao>();
-    bool moved = false;
-    if (withProtocol0) {
-        ConfigDao& configDao = registry.get<ConfigDao>();
-        QCoro::Task<bool> configs = refresh(
-            &d->configs,
-            [&configDao](RecordVisitor v, uint64_t at) { return configDao.visit(std::move(v), at); },
-            parseConfig0);
-        moved = co_await std::move(configs);
-    }
-    {
-        QCoro::Task<bool> states = refresh(
-            &d->states,
-            [&stateDao](RecordVisitor v, uint64_t at) { return stateDao.visit(std::move(v), at); },
-            parseState);
-        const bool statesMoved = co_await std::move(states);
-        moved = moved || statesMoved;
-    }
-    {
-        QCoro::Task<bool> datas = refresh(
-            &d->datas, [&dataDao](RecordVisitor v, uint64_t at) { return dataDao.visit(std::move(v), at); },
-            parseData);
-        const bool datasMoved = co_await std::move(datas);
-        moved = moved || datasMoved;
-    }
-
-    // Everything below runs without a wait, so the kept entries stay as they are meanwhile.
-    if (moved || d->plans0.size() != d->configs.entries.size() ||
-        d->plans1.size() != d->states.entries.size())
-        d->plan();
-    const uint64_t build = ++d->builds;
-    Links links;
-    ModuleVmList out;
-    out.reserve(d->states.entries.size());
-    if (withProtocol0) {
-        for (size_t i = 0; i < d->configs.entries.size(); ++i) {
-            const Entry& e = d->configs.entries[i];
-            const Plan& plan = d->plans0[i];
-            const auto config = as<ConfigM>(&e);
-            if (!config || !plan.slot || !plan.state) continue;
-            const QString& mid = *e.mid;
-            if (links.hidden(mid)) continue;
-            const Entry* state = &d->states.entries[plan.state - 1];
-            const WSReconnectStatus local = links.localStatus(mid);
-            const Entry* bstat = d->datas.at(&plan.datas, kBStat);
-            const Entry* ifts = d->datas.at(&plan.datas, kIfts);
-            const Entry* scheds = d->datas.at(&plan.datas, kScheds);
-            const Inputs inputs{e.revision,
-                                state->revision,
-                                revisionOf(bstat),
-                                revisionOf(ifts),
-                                revisionOf(scheds),
-                                0,
-                                0,
-                                0,
-                                0,
-                                0,
-                                0,
-                                static_cast<uint64_t>(local)};
-            const ModuleVmPtr& vm = reuseOrBuild(plan.slot->protocol0, mid, inputs, [&] {
-                return ModuleVM::from_config_state_v0(*config, *as<StateM>(state), local,
-                                                      as<BStatM>(bstat).get(), as<Collection<IFTTM>>(ifts),
-                                                      as<Collection<ScheduleM>>(scheds));
-            });
-            d->list(out, *plan.slot, vm, build);
-        }
-    }
-
-    constexpr std::array<Kind, 8> kCollections{kScheds,  kIfts,   kDouts,  kDins,
-                                               kSensors, kScenes, kGroups, kAcs};
-    for (size_t i = 0; i < d->states.entries.size(); ++i) {
-        const Entry& e = d->states.entries[i];
-        const Plan& plan = d->plans1[i];
-        const auto state = as<StateM>(&e);
-        const Entry* config = d->datas.at(&plan.datas, kConfig);
-        if (!state || !plan.slot || !config) continue;
+    // The protocol-0 view model of the module whose configuration is at `i` in "configs"; null when
+    // the module is left out.
+    ModuleVmPtr protocol0At(size_t i, const Links& links) {
+        const Entry& e = configs.entries[i];
+        const Plan& plan = plans0[i];
+        const auto config = as<ConfigM>(&e);
+        if (!config || !plan.slot || !plan.state) return nullptr;
         const QString& mid = *e.mid;
-        if (links.hidden(mid)) continue;
+        if (links.hidden(mid)) return nullptr;
+        const Entry* state = &states.entries[plan.state - 1];
+        const WSReconnectStatus local = links.localStatus(mid);
+        const Entry* bstat = datas.at(&plan.datas, kBStat);
+        const Entry* ifts = datas.at(&plan.datas, kIfts);
+        const Entry* scheds = datas.at(&plan.datas, kScheds);
+        const Inputs inputs{e.revision,
+                            state->revision,
+                            revisionOf(bstat),
+                            revisionOf(ifts),
+                            revisionOf(scheds),
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            static_cast<uint64_t>(local)};
+        return reuseOrBuild(plan.slot->protocol0, mid, inputs, [&] {
+            return ModuleVM::from_config_state_v0(*config, *as<StateM>(state), local, as<BStatM>(bstat).get(),
+                                                  as<Collection<IFTTM>>(ifts),
+                                                  as<Collection<ScheduleM>>(scheds));
+        });
+    }
+
+    // The protocol-1 view model of the module whose state is at `i` in "states"; null when the module
+    // is left out.
+    ModuleVmPtr protocol1At(size_t i, Links& links) {
+        static constexpr std::array<Kind, 8> kCollections{kScheds,  kIfts,   kDouts,  kDins,
+                                                          kSensors, kScenes, kGroups, kAcs};
+        const Entry& e = states.entries[i];
+        const Plan& plan = plans1[i];
+        const auto state = as<StateM>(&e);
+        const Entry* config = datas.at(&plan.datas, kConfig);
+        if (!state || !plan.slot || !config) return nullptr;
+        const QString& mid = *e.mid;
+        if (links.hidden(mid)) return nullptr;
         links.logClients();
         const WSReconnectStatus local = links.localStatus(mid);
-        const Entry* bstat = d->datas.at(&plan.datas, kBStat);
+        const Entry* bstat = datas.at(&plan.datas, kBStat);
         Inputs inputs{config->revision, e.revision, revisionOf(bstat)};
         for (size_t k = 0; k < kCollections.size(); ++k)
-            inputs[3 + k] = revisionOf(d->datas.at(&plan.datas, kCollections[k]));
+            inputs[3 + k] = revisionOf(datas.at(&plan.datas, kCollections[k]));
         inputs[11] = static_cast<uint64_t>(local);
-        const ModuleVmPtr& vm = reuseOrBuild(plan.slot->protocol1, mid, inputs, [&] {
-            const auto collection = [&](Kind kind) { return d->datas.at(&plan.datas, kind); };
+        return reuseOrBuild(plan.slot->protocol1, mid, inputs, [&] {
+            const auto collection = [&](Kind kind) { return datas.at(&plan.datas, kind); };
             ModuleVM::Collections c;
             c.scheds = as<Collection<ScheduleM>>(collection(kScheds));
             c.ifts = as<Collection<IFTTM>>(collection(kIfts));
@@ -440,7 +500,117 @@ QCoro::Task<ModuleVmList> ModuleRecordCache::build(bool withProtocol0) {
             return ModuleVM::from_config_state_v1(*as<ConfigM>(config), *state, local,
                                                   as<BStatM>(bstat).get(), c);
         });
-        d->list(out, *plan.slot, vm, build);
     }
-    co_return out;
+
+    // Every module, in list order.
+    ModuleVmList buildAll(bool withProtocol0, Links& links) {
+        const uint64_t build = ++builds;
+        ModuleVmList out;
+        out.reserve(states.entries.size());
+        if (withProtocol0)
+            for (size_t i = 0; i < configs.entries.size(); ++i)
+                if (const ModuleVmPtr vm = protocol0At(i, links)) list(out, *plans0[i].slot, vm, build);
+        for (size_t i = 0; i < states.entries.size(); ++i)
+            if (const ModuleVmPtr vm = protocol1At(i, links)) list(out, *plans1[i].slot, vm, build);
+        return out;
+    }
+
+    // The last list with the view models of `mids` built again, when each of them keeps its place:
+    // it was listed, one record of each store starts it, and it still has a view model of each
+    // protocol it had. Nothing when a module would come, go or move. The caller has checked that
+    // the plans, the build's protocols and the links are those of the last list.
+    std::optional<ModuleVmList> patch(const std::vector<QString>& mids, bool withProtocol0, Links& links) {
+        std::vector<std::pair<size_t, ModuleVmPtr>> places;
+        places.reserve(mids.size());
+        for (const QString& mid : mids) {
+            // Records of an id that starts no module (no configuration in "configs", no state) list nothing.
+            const auto it = modules.find(mid);
+            if (it == modules.end()) continue;
+            Slot& slot = it->second;
+            if (slot.listedIn != builds || slot.shared || slot.listedAt >= last.size()) return std::nullopt;
+            const bool use0 = withProtocol0 && slot.place0;
+            const bool had0 = use0 && slot.protocol0.vm;
+            const bool had1 = slot.place1 && slot.protocol1.vm;
+            const ModuleVmPtr vm0 = use0 ? protocol0At(slot.place0 - 1, links) : nullptr;
+            const ModuleVmPtr vm1 = slot.place1 ? protocol1At(slot.place1 - 1, links) : nullptr;
+            if (static_cast<bool>(vm0) != had0 || static_cast<bool>(vm1) != had1) return std::nullopt;
+            places.emplace_back(slot.listedAt, vm1 ? vm1 : vm0);
+        }
+        for (auto& [at, vm] : places) last[at] = std::move(vm);
+        return last;
+    }
+
+    // The last list made, what it was made for, and the links it was made with.
+    ModuleVmList last;
+    std::optional<bool> lastWithProtocol0;
+    Links::Key lastLinks;
+};
+
+ModuleRecordCache::ModuleRecordCache() : _impl(std::make_shared<Impl>()) {}
+ModuleRecordCache::~ModuleRecordCache() = default;
+
+QCoro::Task<ModuleVmList> ModuleRecordCache::build(bool withProtocol0) {
+    const std::shared_ptr<Impl> d = _impl;
+    auto& registry = Registry::I();
+    StateDao& stateDao = registry.get<StateDao>();
+    DataDao& dataDao = registry.get<DataDao>();
+    // Changes and walks of a store go through its access object, like every read of the list.
+    const auto changesOf = [](auto& dao) -> VisitChanges {
+        return
+            [&dao](RecordChangeVisitor v, uint64_t since) { return dao.visitChanges(std::move(v), since); };
+    };
+    std::array<Refreshed, 3> refreshed;
+    if (withProtocol0) {
+        ConfigDao& configDao = registry.get<ConfigDao>();
+        QCoro::Task<Refreshed> configs = refresh(
+            &d->configs, changesOf(configDao),
+            [&configDao](RecordVisitor v, uint64_t at) { return configDao.visit(std::move(v), at); },
+            parseConfig0);
+        refreshed[0] = co_await std::move(configs);
+    }
+    {
+        QCoro::Task<Refreshed> states = refresh(
+            &d->states, changesOf(stateDao),
+            [&stateDao](RecordVisitor v, uint64_t at) { return stateDao.visit(std::move(v), at); },
+            parseState);
+        refreshed[1] = co_await std::move(states);
+    }
+    {
+        QCoro::Task<Refreshed> datas = refresh(
+            &d->datas, changesOf(dataDao),
+            [&dataDao](RecordVisitor v, uint64_t at) { return dataDao.visit(std::move(v), at); }, parseData);
+        refreshed[2] = co_await std::move(datas);
+    }
+
+    // Everything below runs without a wait, so the kept entries stay as they are meanwhile.
+    bool moved = false;
+    bool walked = false;
+    std::vector<QString> changed;
+    for (Refreshed& r : refreshed) {
+        moved = moved || r.moved;
+        walked = walked || r.walked;
+        changed.insert(changed.end(), std::make_move_iterator(r.mids.begin()),
+                       std::make_move_iterator(r.mids.end()));
+    }
+    if (moved || d->plans0.size() != d->configs.entries.size() ||
+        d->plans1.size() != d->states.entries.size()) {
+        d->plan();
+        moved = true;
+    }
+    Links links;
+    Links::Key linkKey = links.key();
+    std::optional<ModuleVmList> out;
+    // Only records of known modules were written: build those modules again in their places.
+    if (!moved && !walked && d->lastWithProtocol0 == withProtocol0 && linkKey == d->lastLinks) {
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        out = d->patch(changed, withProtocol0, links);
+    }
+    if (!out) {
+        out = d->buildAll(withProtocol0, links);
+        d->last = *out;
+    }
+    d->lastWithProtocol0 = withProtocol0;
+    d->lastLinks = std::move(linkKey);
+    co_return std::move(*out);
 }

@@ -7,9 +7,11 @@
 
 // What the module list builder keeps between rebuilds: the parsed records of the stores "configs",
 // "states" and "datas" with the revision each was parsed at, and the view model built for each
-// module with the revisions and local link it was built from. A rebuild walks the stores once
-// without copying them, parses only the records written since, and builds again only the modules
-// whose records or local link changed; every other module keeps its view model object.
+// module with the revisions and local link it was built from. A rebuild reads only the records
+// written since the last one when the database can tell them (else it walks the stores once without
+// copying them), parses only those, and builds again only the modules whose records or local link
+// changed; every other module keeps its view model object. When only records of listed modules were
+// written and nothing else moved, the last list is kept with just those modules replaced in place.
 // Start-up registers the one instance; a rebuild without it starts from nothing.
 class ModuleRecordCache final {
 public:

@@ -4,6 +4,20 @@
 
 #include "utils/LogA.h"
 
+namespace {
+
+// One counter for every list of the process, so that a revision names one state of one list.
+uint64_t g_listRevisions = 0;
+
+}  // namespace
+
+WsDeviceList::WsDeviceList() : _revision(++g_listRevisions) {}
+
+void WsDeviceList::_announce() {
+    _revision = ++g_listRevisions;
+    Q_EMIT changed();
+}
+
 const WsListEntry* WsDeviceList::get(const QString& mid) const {
     const auto it = _index.constFind(mid);
     return it == _index.cend() ? nullptr : &_entries[static_cast<size_t>(it.value())];
@@ -35,14 +49,14 @@ bool WsDeviceList::_put(WsListEntry entry) {
 
 bool WsDeviceList::put(WsListEntry entry) {
     if (!_put(std::move(entry))) return false;
-    Q_EMIT changed();
+    _announce();
     return true;
 }
 
 void WsDeviceList::putAll(std::vector<WsListEntry> entries) {
     bool any = false;
     for (auto& e : entries) any = _put(std::move(e)) || any;
-    if (any) Q_EMIT changed();
+    if (any) _announce();
 }
 
 void WsDeviceList::_evictOldestUnproved(const QString& keep) {
@@ -82,14 +96,14 @@ void WsDeviceList::_reindex() {
 bool WsDeviceList::remove(const QString& mid) {
     if (!_index.contains(mid)) return false;
     _removeIf([&](const WsListEntry& e) { return e.mid == mid; });
-    Q_EMIT changed();
+    _announce();
     return true;
 }
 
 int WsDeviceList::expireUnproved(const QDateTime& cutoff) {
     if (_unproved.isEmpty()) return 0;
     const int n = _removeIf([&](const WsListEntry& e) { return e.unproved() && e.lastUpdated < cutoff; });
-    if (n) Q_EMIT changed();
+    if (n) _announce();
     return n;
 }
 
@@ -97,7 +111,7 @@ void WsDeviceList::clear() {
     _entries.clear();
     _index.clear();
     _unproved.clear();
-    Q_EMIT changed();
+    _announce();
 }
 
 QStringList WsDeviceList::mids() const {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 #include "link/WsListEntry.h"
@@ -24,7 +25,7 @@ class WsDeviceList final : public QObject {
 public:
     static constexpr int kMaxUnproved = 32;
 
-    WsDeviceList() = default;
+    WsDeviceList();
 
     // The entry under `mid`, or null.
     const WsListEntry* get(const QString& mid) const;
@@ -42,12 +43,17 @@ public:
     QStringList mids() const;
     int size() const { return static_cast<int>(_entries.size()); }
     int unprovedCount() const { return static_cast<int>(_unproved.size()); }
+    // Changes with every change of the list and is never that of another list of this process, so a
+    // reader can keep what it derived from the list until it moves.
+    uint64_t revision() const { return _revision; }
 
 Q_SIGNALS:
     void changed();
 
 private:
     bool _put(WsListEntry entry);
+    // Takes a new revision and emits changed().
+    void _announce();
     void _evictOldestUnproved(const QString& keep);
     // Removes the entries `drop` selects, keeping the order of the rest; returns how many.
     template <class Pred>
@@ -57,4 +63,5 @@ private:
     std::vector<WsListEntry> _entries;
     QHash<QString, qsizetype> _index;  // module id → position in _entries
     QSet<QString> _unproved;
+    uint64_t _revision = 0;
 };

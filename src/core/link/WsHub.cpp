@@ -239,12 +239,17 @@ QCoro::Task<WsHub*> WsHub::init(PacketCallback packetCallback) {
     }
     auto start = std::make_shared<Completer<bool>>();
     _startInFlight = start;
+    const std::weak_ptr<bool> alive = _alive;
     try {
         co_await _fullStart();
     } catch (...) {
-        _startInFlight.reset();
+        if (!alive.expired()) _startInFlight.reset();
         start->fail(std::current_exception());
         throw;
+    }
+    if (alive.expired()) {
+        start->complete(false);
+        co_return nullptr;
     }
     _startInFlight.reset();
     start->complete(true);
@@ -253,9 +258,13 @@ QCoro::Task<WsHub*> WsHub::init(PacketCallback packetCallback) {
 
 QCoro::Task<void> WsHub::_fullStart() {
     LogA::i(QStringLiteral("WsHub.init: doing full initialization"));
+    const std::weak_ptr<bool> alive = _alive;
     co_await _box();
+    if (alive.expired()) co_return;
     co_await _loadDevicesFromStorage();
+    if (alive.expired()) co_return;
     co_await _refreshLocalNetworkTopology();
+    if (alive.expired()) co_return;
     if (_backendRoad) {
         auto backend = _backendRoad->connectBackend();
         auto local = _reconcile();
@@ -264,16 +273,20 @@ QCoro::Task<void> WsHub::_fullStart() {
     } else {
         co_await _reconcile();
     }
+    if (alive.expired()) co_return;
     const bool mdns = co_await isMdnsEnabled();
+    if (alive.expired()) co_return;
     if (mdns) {
         _firstScanPending = true;
         _enableMdnsScanning();
         co_await _scanMdnsOnce();
+        if (alive.expired()) co_return;
         _startScanTimer();
     } else {
         _invalidateMdnsScan();
     }
     co_await _reconcile();
+    if (alive.expired()) co_return;
     _initialized = true;
     LogA::i(QStringLiteral("WsHub.init: complete, _initialized=true"));
 }
@@ -649,10 +662,15 @@ QCoro::Task<void> WsHub::_scanMdnsOnce() {
     }
     auto scan = std::make_shared<Completer<bool>>();
     _scanInFlight = scan;
+    const std::weak_ptr<bool> alive = _alive;
     try {
         co_await _runMdnsScan(_scanGeneration);
     } catch (...) {
         LogA::e(QStringLiteral("Network scan error: ") + describeError(std::current_exception()));
+    }
+    if (alive.expired()) {
+        scan->complete(true);
+        co_return;
     }
     if (_scanInFlight == scan) _scanInFlight.reset();
     scan->complete(true);
@@ -667,12 +685,13 @@ QCoro::Task<bool> WsHub::_localDiscoveryDisabled() const {
 }
 
 QCoro::Task<void> WsHub::_runMdnsScan(int generation) {
+    const std::weak_ptr<bool> alive = _alive;
     const bool enabled = co_await isMdnsEnabled();
-    if (!enabled || !appInForeground() || !_scanCurrent(generation)) co_return;
+    if (alive.expired() || !enabled || !appInForeground() || !_scanCurrent(generation)) co_return;
     const bool disabledByApp = co_await _localDiscoveryDisabled();
-    if (disabledByApp || !_scanCurrent(generation)) co_return;
+    if (alive.expired() || disabledByApp || !_scanCurrent(generation)) co_return;
     co_await _refreshLocalNetworkTopology();
-    if (!_scanCurrent(generation)) co_return;
+    if (alive.expired() || !_scanCurrent(generation)) co_return;
     const bool first = std::exchange(_firstScanPending, false);
     std::vector<MDNSClient> clients;
     try {
@@ -680,11 +699,12 @@ QCoro::Task<void> WsHub::_runMdnsScan(int generation) {
             _network().scanClients(first ? kFirstScanWindow : kScanWindow);
         clients = co_await std::move(scanning);
     } catch (...) {
-        if (!_scanCurrent(generation)) co_return;
+        if (alive.expired() || !_scanCurrent(generation)) co_return;
         const QString error = describeError(std::current_exception());
         LogA::e(QStringLiteral("Network scan error: ") + error);
         if (first) _showError(tr("Network scan error: %1").arg(error), kScanErrorNoticeMs);
     }
+    if (alive.expired()) co_return;
     co_await _applyMdnsClients(generation, std::move(clients));
 }
 

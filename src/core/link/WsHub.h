@@ -234,6 +234,8 @@ private:
     PacketCallback _packetCallback;
     bool _initialized = false;
     std::shared_ptr<Completer<bool>> _startInFlight;
+    // Expires with the hub: a start or scan that resumes after the hub is gone ends there.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     PrefContainer* _container = nullptr;
 
     QTimer* _scanTimer;

@@ -58,17 +58,31 @@ QString textOf(const Json& v) {
     return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : json::dumpText(v);
 }
 
-// The stored record of the module's kind, when it is that module's and of that kind.
-QCoro::Task<std::optional<Json>> storedRecord(QString mid, QString kind) {
-    IDb& db = Registry::I().get<IDb>();
-    QCoro::Task<std::optional<Json>> reading = db.doc(kDatas, mid + QLatin1Char('-') + kind);
-    std::optional<Json> record = co_await std::move(reading);
-    if (!record || !record->is_object()) co_return std::nullopt;
-    if (record->value("t", Json()) != Json(json::toStd(kind)) ||
-        record->value("mid", Json()) != Json(json::toStd(mid)))
-        co_return std::nullopt;
-    co_return record;
+// A text member equal to `text`.
+bool memberIs(const Json& map, const char* key, const std::string& text) {
+    const auto it = map.find(key);
+    return it != map.end() && it->is_string() && it->get_ref<const std::string&>() == text;
 }
+
+// What `take` reads of the stored record of the module's kind, when it is that module's and of that
+// kind; the record is read where it is stored, not copied.
+template <class T>
+QCoro::Task<std::optional<T>> storedRecordAs(QString mid, QString kind, T (*take)(const Json&)) {
+    IDb& db = Registry::I().get<IDb>();
+    const std::string kindText = json::toStd(kind);
+    const std::string midText = json::toStd(mid);
+    std::optional<T> out;
+    QCoro::Task<void> reading = db.read(kDatas, mid + QLatin1Char('-') + kind, [&](const Json* record) {
+        if (record && record->is_object() && memberIs(*record, "t", kindText) &&
+            memberIs(*record, "mid", midText))
+            out = take(*record);
+    });
+    co_await std::move(reading);
+    co_return out;
+}
+
+// The counter "_c" of a stored collection; absent when it has none.
+std::optional<int64_t> collectionCounter(const Json& record) { return number(record, "_c"); }
 
 // The pulled record as it is stored: under the module and kind asked for. A reply that names
 // another module or kind gives nothing.
@@ -143,10 +157,9 @@ QCoro::Task<void> CollectionSync::onStateV2(Json params, bool fromBackend, std::
     const bool remoteOk = hasUsableRemoteConnectionForState(presence, fromBackend, utctime::now());
     const bool localOk = !fromBackend;
 
-    QCoro::Task<std::optional<Json>> readingConfig = storedRecord(module, QStringLiteral("config"));
-    const std::optional<Json> storedConfig = co_await std::move(readingConfig);
-    std::optional<ConfigVersions> config;
-    if (storedConfig) config = ConfigVersions::of(*storedConfig);
+    QCoro::Task<std::optional<ConfigVersions>> readingConfig =
+        storedRecordAs(module, QStringLiteral("config"), &ConfigVersions::of);
+    std::optional<ConfigVersions> config = co_await std::move(readingConfig);
 
     if (!config || (state->v_c && config->version.value_or(0) != *state->v_c)) {
         const QString revision = collectionSyncRevision(state->v_c, std::nullopt, std::nullopt);
@@ -194,11 +207,13 @@ QCoro::Task<void> CollectionSync::_syncDataCollection(std::optional<ConfigVersio
     if (capability != CollectionCapability::required && !config) co_return;
     if (capability == CollectionCapability::disabled) co_return;
     if (capability == CollectionCapability::unknown && !counter) co_return;
-    QCoro::Task<std::optional<Json>> reading = storedRecord(mid, QLatin1String(kind->t));
-    const std::optional<Json> stored = co_await std::move(reading);
+    // The stored collection's counter, when the collection is stored (absent counters read as 0).
+    QCoro::Task<std::optional<std::optional<int64_t>>> reading =
+        storedRecordAs(mid, QLatin1String(kind->t), &collectionCounter);
+    const std::optional<std::optional<int64_t>> stored = co_await std::move(reading);
     if (stored) {
         if (!counter) co_return;
-        if (number(*stored, "_c").value_or(0) == *counter) co_return;
+        if (stored->value_or(0) == *counter) co_return;
     }
     const std::optional<int64_t> version = config ? config->version : std::nullopt;
     const std::optional<int64_t> flags =

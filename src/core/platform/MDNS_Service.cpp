@@ -40,19 +40,27 @@ QString MDNSClient::toString() const {
 
 QCoro::Task<std::vector<MDNSClient>> MDNS_Service::scan_clients(std::chrono::milliseconds window,
                                                                 Platform platform) {
+    // Tasks and their arguments are named locals: g++ 12 destroys temporaries of an awaited
+    // expression twice when the expression also builds them (the fallback's factory did).
     std::exception_ptr failure;
+    std::vector<MDNSClient> found;
     try {
-        auto discovery = platform.discovery ? platform.discovery
-                                            : std::shared_ptr<ServiceDiscovery>(ServiceDiscovery::system());
-        co_return co_await _scanWithNsd(window, discovery);
+        std::shared_ptr<ServiceDiscovery> discovery =
+            platform.discovery ? platform.discovery
+                               : std::shared_ptr<ServiceDiscovery>(ServiceDiscovery::system());
+        QCoro::Task<std::vector<MDNSClient>> viaNsd = _scanWithNsd(window, std::move(discovery));
+        found = co_await std::move(viaNsd);
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!failure) co_return found;
     LogA::w(QStringLiteral("NSD scan failed on Windows, falling back to multicast DNS: ") +
             describeError(failure));
-    co_return co_await _scanWithMulticastDns(window, platform.socketFactory
-                                                         ? platform.socketFactory
-                                                         : DatagramSocketFactory(&defaultSocketFactory));
+    DatagramSocketFactory factory =
+        platform.socketFactory ? platform.socketFactory : DatagramSocketFactory(&defaultSocketFactory);
+    QCoro::Task<std::vector<MDNSClient>> viaDns = _scanWithMulticastDns(window, std::move(factory));
+    found = co_await std::move(viaDns);
+    co_return found;
 }
 
 QCoro::Task<std::vector<MDNSClient>> MDNS_Service::_scanWithNsd(std::chrono::milliseconds window,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <memory>
 
 class DocumentDb;
@@ -41,6 +42,11 @@ void registerSchedules(Registry& r);
 void registerCommands(Registry& r);
 // The notification inbox service.
 void registerInbox(Registry& r);
+// The desktop notification service (its start-up steps: startNotifications).
+void registerNotifications(Registry& r);
+// Registers with the desktop's notifications and, when that worked, follows sign-ins for taps held
+// while signed out; a failure is logged and told, and the start-up goes on.
+QCoro::Task<void> startNotifications(Registry& r);
 // The app-wide module list.
 void registerHome(Registry& r);
 // How the action handlers publish their changes: through the app-wide module list.

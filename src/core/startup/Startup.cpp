@@ -130,6 +130,11 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     }
     registerHome(r);
     registerHandlers(r);
+    registerNotifications(r);
+    {
+        QCoro::Task<void> step = startNotifications(r);
+        co_await std::move(step);
+    }
 
     setStage(QStringLiteral("settings-sync"));
     {

@@ -3,18 +3,22 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "account/AccountScreens.h"
 #include "account/AppLockGate.h"
 #include "account/AppUpdateGate.h"
 #include "account/AppUpdatePolicyService.h"
 #include "account/Auth.h"
 #include "automation/IFT_ifV.h"
+#include "controllers/ControllerScreens.h"
 #include "devices/DeviceScreens.h"
 #include "dialogs/ConfirmationDialog.h"
 #include "dialogs/HandlerPromptsUi.h"
 #include "dialogs/dLocalPassword.h"
 #include "editors/EditorPages.h"
 #include "editors/module/ModuleEditorScreens.h"
+#include "enroll/EnrollScreens.h"
 #include "firmware/FirmwareScreens.h"
+#include "home/HomeScreens.h"
 #include "home/HomeView.h"
 #include "l10n/LanguageResolver.h"
 #include "l10n/ThemeController.h"
@@ -29,6 +33,7 @@
 #include "signin/LanguageInitV.h"
 #include "signin/LoginGetPhoneV.h"
 #include "startup/LifecycleActions.h"
+#include "support/SupportScreens.h"
 #include "theme/AppTheme.h"
 #include "utils/Async.h"
 #include "utils/LogA.h"
@@ -58,12 +63,17 @@ MyApp::MyApp(LifecycleSource* lifecycle, QWidget* parent) : QWidget(parent) {
     registerRuleScreens(screens);
     registerModuleEditorScreens(screens);
     registerScheduleScreens(screens);
+    registerControllerScreens(screens);
     registerSecurityScreens(screens);
     registerItemEditorScreens(screens);
     registerDeviceScreens(screens);
     registerModuleScreens(screens);
     registerNotificationScreens(screens);
+    registerSupportScreens(screens);
     registerModSettingsScreens(screens);
+    registerEnrollScreens(screens);
+    registerAccountScreens(screens);
+    registerHomeScreens(screens);
     _notices = new NoticeLayer(this);
 
     // The lifecycle observer stays for the whole run.

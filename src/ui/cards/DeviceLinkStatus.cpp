@@ -130,7 +130,7 @@ DeviceLinkStatus::DeviceLinkStatus(std::shared_ptr<const ModuleVM> module, QWidg
     rebuild();
 }
 
-LinkStatusView DeviceLinkStatus::compute(const ModuleVM& m, const HubLinkFacts& facts) {
+LinkStatusView DeviceLinkStatus::compute(const ModuleVM& m, const LinkStripFacts& facts) {
     LinkStatusView view;
     const DeviceReachability reach = m.resolveReachability(facts.backendUp, facts.sessionStart, facts.direct);
     if (reach == DeviceReachability::unreachable) {
@@ -150,8 +150,8 @@ LinkStatusView DeviceLinkStatus::compute(const ModuleVM& m, const HubLinkFacts& 
     return view;
 }
 
-HubLinkFacts DeviceLinkStatus::hubFacts(const QString& mid) {
-    HubLinkFacts facts;
+LinkStripFacts DeviceLinkStatus::hubFacts(const QString& mid) {
+    LinkStripFacts facts;
     auto* hub = Registry::I().tryGet<WsHub>();
     if (!hub) return facts;
     facts.direct = hub->phoneDirectConnectionStateFor(mid) == PhoneDirectConnectionState::connected;

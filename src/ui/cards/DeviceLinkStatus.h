@@ -37,7 +37,7 @@ struct LinkStatusView {
 };
 
 // The facts of the module-link hub the strip reads.
-struct HubLinkFacts {
+struct LinkStripFacts {
     bool direct = false;     // the module's direct link is connected
     bool backendUp = false;  // the backend socket is connected
     std::optional<UtcTime> sessionStart;
@@ -60,9 +60,9 @@ public:
     explicit DeviceLinkStatus(std::shared_ptr<const ModuleVM> module, QWidget* parent = nullptr);
 
     // The strip of a module for the given hub facts.
-    static LinkStatusView compute(const ModuleVM& module, const HubLinkFacts& facts);
+    static LinkStatusView compute(const ModuleVM& module, const LinkStripFacts& facts);
     // The hub's facts now; without a registered hub: no direct link, backend down, no session.
-    static HubLinkFacts hubFacts(const QString& mid);
+    static LinkStripFacts hubFacts(const QString& mid);
 
     // The link warning colour of the theme in use.
     static QColor warningColor();

@@ -56,7 +56,7 @@ QString css(const QColor& c, int px, bool bold = false) {
 
 // --- texts ---------------------------------------------------------------------------------------
 
-ReachVerdict ConnectivityTexts::reachFor(const ModuleVM& m, const HubLinkFacts& facts) {
+ReachVerdict ConnectivityTexts::reachFor(const ModuleVM& m, const LinkStripFacts& facts) {
     const DeviceReachability reach = m.resolveReachability(facts.backendUp, facts.sessionStart, facts.direct);
     if (reach == DeviceReachability::unreachable) return ReachVerdict::unreachable;
     if (reach == DeviceReachability::remote) return ReachVerdict::cloud;
@@ -80,7 +80,7 @@ QString ConnectivityTexts::headline(ReachVerdict verdict) {
     return {};
 }
 
-QString ConnectivityTexts::explanation(ReachVerdict verdict, const ModuleVM& m, const HubLinkFacts& facts) {
+QString ConnectivityTexts::explanation(ReachVerdict verdict, const ModuleVM& m, const LinkStripFacts& facts) {
     switch (verdict) {
         case ReachVerdict::unreachable: {
             const auto reason = lastReportedReason(m);
@@ -128,7 +128,7 @@ std::optional<QString> ConnectivityTexts::lastReportedReason(const ModuleVM& m) 
 }
 
 std::vector<ConnectivityTexts::Transport> ConnectivityTexts::transportRows(const ModuleVM& m,
-                                                                           const HubLinkFacts& facts) {
+                                                                           const LinkStripFacts& facts) {
     std::vector<Transport> out;
     const StatusFlags& s = *m.status_flags;
     const QString wifiTitle = tr("Wi‑Fi");
@@ -230,12 +230,12 @@ std::vector<ConnectivityTexts::ChainStep> ConnectivityTexts::cellularChain(const
     return out;
 }
 
-ConnectivityTexts::Reach ConnectivityTexts::phoneRow(const HubLinkFacts& facts) {
+ConnectivityTexts::Reach ConnectivityTexts::phoneRow(const LinkStripFacts& facts) {
     if (facts.direct) return {ReachRowState::on, tr("Direct, over your local network")};
     return {ReachRowState::off, tr("No direct connection right now")};
 }
 
-ConnectivityTexts::Reach ConnectivityTexts::internetRow(const ModuleVM& m, const HubLinkFacts& facts) {
+ConnectivityTexts::Reach ConnectivityTexts::internetRow(const ModuleVM& m, const LinkStripFacts& facts) {
     switch (m.effectiveCloudPresence(facts.backendUp, facts.sessionStart)) {
         case CloudPresence::connected:
             return {ReachRowState::on, tr("Connected — reachable from anywhere")};
@@ -286,7 +286,7 @@ void ConnectivitySheet::refreshLastReported() {
 
 void ConnectivitySheet::rebuild() { applyFacts(DeviceLinkStatus::hubFacts(_module->mid)); }
 
-void ConnectivitySheet::applyFacts(const HubLinkFacts& facts) {
+void ConnectivitySheet::applyFacts(const LinkStripFacts& facts) {
     if (isFinished()) return;
     const M3Scheme& s = AppTheme::scheme();
     const ModuleVM& m = *_module;

@@ -44,16 +44,16 @@ public:
 
     ConnectivityTexts() = delete;
 
-    static ReachVerdict reachFor(const ModuleVM& m, const HubLinkFacts& facts);
+    static ReachVerdict reachFor(const ModuleVM& m, const LinkStripFacts& facts);
     static QString headline(ReachVerdict verdict);
-    static QString explanation(ReachVerdict verdict, const ModuleVM& m, const HubLinkFacts& facts);
+    static QString explanation(ReachVerdict verdict, const ModuleVM& m, const LinkStripFacts& facts);
     static std::optional<QString> lastReportedReason(const ModuleVM& m);
     static bool hasSim(const ModuleVM& m);
-    static std::vector<Transport> transportRows(const ModuleVM& m, const HubLinkFacts& facts);
+    static std::vector<Transport> transportRows(const ModuleVM& m, const LinkStripFacts& facts);
     static QString cellularSummary(const ModuleVM& m);
     static std::vector<ChainStep> cellularChain(const ModuleVM& m);
-    static Reach phoneRow(const HubLinkFacts& facts);
-    static Reach internetRow(const ModuleVM& m, const HubLinkFacts& facts);
+    static Reach phoneRow(const LinkStripFacts& facts);
+    static Reach internetRow(const ModuleVM& m, const LinkStripFacts& facts);
     // "Last reported 5 minutes ago" for an unreachable module that reported once; else none.
     static std::optional<QString> lastReportedLine(ReachVerdict verdict, const ModuleVM& m);
 };
@@ -80,7 +80,7 @@ public:
     // Builds the content again from the hub's facts now.
     void rebuild();
     // Builds the content for the given facts.
-    void applyFacts(const HubLinkFacts& facts);
+    void applyFacts(const LinkStripFacts& facts);
 
 protected:
     void hideEvent(QHideEvent* e) override;

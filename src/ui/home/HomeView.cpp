@@ -9,15 +9,20 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
+#include "dashboard/HomeDashboardV.h"
+#include "dashboard/LatestChangesDialog.h"
 #include "devices/WDeviceNotFound.h"
 #include "devices/WNewDeviceCard.h"
 #include "dialogs/SpecialModeDialog.h"
+#include "enroll/PendingEnrollmentPanel.h"
+#include "enroll/PendingEnrollmentService.h"
 #include "home/DrawerV.h"
 #include "home/HomeController.h"
 #include "home/HomeLayout.h"
@@ -33,6 +38,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
+#include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 
@@ -82,15 +88,57 @@ void placeInRows(QGridLayout* g, const QList<QWidget*>& items, int cols) {
     for (int i = 0; i < items.size(); ++i) g->addWidget(items[i], i / cols, i % cols, Qt::AlignTop);
 }
 
-bool moduleReachable(const ModuleVM& m) {
-    auto* hub = Registry::I().tryGet<WsHub>();
-    const bool local = hub ? hub->isLocalConnected(m.mid) : m.local_status == WSReconnectStatus::connected;
-    const bool backend =
-        hub && hub->status() == WSReconnectStatus::connected && m.cloud_presence == CloudPresence::connected;
-    return local || backend;
-}
+// Extra height above and below the visible part in which rows are built ahead of the scroll.
+constexpr int kBuildAhead = 240;
 
 }  // namespace
+
+// The cell of one module in the classic list: a placeholder of an estimated height until its row
+// scrolls into view, then the module's section, which takes the placeholder's place in the grid.
+class HomeSectionSlot final : public QWidget {
+public:
+    static constexpr int kEstimatedHeight = 160;
+
+    HomeSectionSlot(ModuleVmPtr module, QWidget* parent) : QWidget(parent), _module(std::move(module)) {
+        setMinimumHeight(kEstimatedHeight);
+    }
+    ~HomeSectionSlot() override {
+        if (_section) _section->deleteLater();
+    }
+    const ModuleVmPtr& module() const { return _module; }
+    ModuleSectionV* section() const { return _section; }
+    // What stands in the grid: the section once built, else this placeholder.
+    QWidget* cell() { return _section ? static_cast<QWidget*>(_section.data()) : this; }
+    // A new module object (or variant) replaces a built section at once.
+    void setModule(ModuleVmPtr module, bool redesign) {
+        if (module == _module && redesign == _redesign) return;
+        _module = std::move(module);
+        _redesign = redesign;
+        if (_section) build(redesign);
+    }
+    void build(bool redesign) {
+        _redesign = redesign;
+        QWidget* old = cell();
+        _section = new ModuleSectionV(_module, redesign, parentWidget());
+        if (QLayout* lay = parentWidget()->layout()) delete lay->replaceWidget(old, _section);
+        _section->show();
+        if (old == this) {
+            hide();
+        } else {
+            old->hide();
+            old->deleteLater();
+        }
+    }
+    void removeCell() {
+        hide();
+        if (_section) _section->hide();
+    }
+
+private:
+    ModuleVmPtr _module;
+    QPointer<ModuleSectionV> _section;
+    bool _redesign = false;
+};
 
 HomeView::HomeView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("HomeView"));
@@ -164,8 +212,30 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
     _scroll->setWidget(holder);
     _scroll->viewport()->setAutoFillBackground(false);
     holder->setAttribute(Qt::WA_TranslucentBackground);
+    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &HomeView::buildVisibleRows);
 
-    _scaffold = new CScaffold(bar, _scroll);
+    // The dashboard preview scrolls as one column.
+    _dashScroll = new QScrollArea;
+    _dashScroll->setObjectName(QStringLiteral("home-dashboard-body"));
+    _dashScroll->setWidgetResizable(true);
+    _dashScroll->setFrameShape(QFrame::NoFrame);
+    _dashScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _dashScroll->viewport()->setAutoFillBackground(false);
+    auto* dashHolder = new QWidget;
+    dashHolder->setAttribute(Qt::WA_TranslucentBackground);
+    auto* dh = new QHBoxLayout(dashHolder);
+    dh->setContentsMargins(0, 0, 0, 0);
+    _dashPage = new QWidget(dashHolder);
+    auto* dpl = new QVBoxLayout(_dashPage);
+    dpl->setContentsMargins(8, 0, 8, 12);
+    dh->addWidget(_dashPage, 1, Qt::AlignTop);
+    _dashScroll->setWidget(dashHolder);
+    _dashScroll->viewport()->installEventFilter(this);
+    _bodies = new QStackedWidget;
+    _bodies->addWidget(_scroll);
+    _bodies->addWidget(_dashScroll);
+
+    _scaffold = new CScaffold(bar, _bodies);
     _scaffold->setBodyInsets({});
     _scaffold->setGradientBackground(true);
     _drawer = new DrawerV;
@@ -186,12 +256,26 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
     if (auto* hub = r.tryGet<WsHub>()) {
         connect(hub, &WsHub::backendStatusChanged, this, &HomeView::updateConnectionBadge);
         connect(&hub->devices(), &WsDeviceList::changed, this, &HomeView::rebuild);
+        // Sorted by status, the list follows every module's local link.
+        connect(hub, &WsHub::connectivityRevisionChanged, this, [this] {
+            if (!_controller) return;
+            const HomeLocationsPrefs& p = _controller->prefs();
+            if (p.sortModeForScope(p.effectiveSelectedLocationId()) == HomeLocationSortMode::status)
+                rebuild();
+        });
+    }
+    // The enrollment queue's cards stand first among the top items while it has something to show.
+    if (r.tryGet<PendingEnrollmentService>()) {
+        _enrollment = new PendingEnrollmentPanel(r, _page);
+        connect(_enrollment, &PendingEnrollmentPanel::wantedChanged, this, &HomeView::rebuild);
     }
     if (auto* demo = r.tryGet<DemoModeService>())
         connect(demo, &DemoModeService::appModeChanged, this, &HomeView::updateConnectionBadge);
 
     _controller = new HomeController([this] { rebuild(); }, this);
     spawn(_controller->init());
+    // What is new in this version, shown once after an update.
+    LatestChangesService::dialog(NavContext::host() ? NavContext::host() : this);
 
     // After the first frame: a signed-in user without a name is asked for one.
     QTimer::singleShot(0, this, [self = QPointer<HomeView>(this)] {
@@ -209,10 +293,20 @@ HomeView::~HomeView() = default;
 
 QList<ModuleSectionV*> HomeView::sections() const {
     QList<ModuleSectionV*> out;
-    for (const auto& s : _order)
-        if (s) out << s.data();
+    if (_dashboardMode) {
+        for (const auto& [mid, s] : _dashSections)
+            if (s) out << s.data();
+        std::sort(out.begin(), out.end(), [this](ModuleSectionV* a, ModuleSectionV* b) {
+            return _listed.indexOf(a->module()->mid) < _listed.indexOf(b->module()->mid);
+        });
+        return out;
+    }
+    for (const auto& slot : _order)
+        if (slot && slot->section()) out << slot->section();
     return out;
 }
+
+QStringList HomeView::listedModules() const { return _listed; }
 
 void HomeView::retranslate() {
     _title->setText(tr("TAVIK"));
@@ -330,28 +424,61 @@ void HomeView::rebuild() {
         }
     }
 
-    // Sections: one per module of the scope, kept while their module object is the same.
-    const ModuleVmList shown = homeModulesInScope(all, prefs, scope, moduleReachable);
-    std::map<QString, QPointer<ModuleSectionV>> kept;
+    const ModuleVmList shown = homeModulesInScope(all, prefs, scope, homeLocationModuleReachable);
+    _listed.clear();
+    for (const ModuleVmPtr& m : shown) _listed << m->mid;
+    const bool dashboardMode = _controller && _controller->homeMode() == HomeUiMode::dashboardPreview;
+    const bool emptyScope = shown.empty() && !all.empty() && prefs.hasLocations();
+    if (_dashboardMode != dashboardMode) {
+        // The other body's widgets go; the enrollment panel comes back to the classic page.
+        if (_enrollment) _enrollment->setParent(_page);
+        if (dashboardMode) {
+            for (auto& [mid, slot] : _slots)
+                if (slot) slot->deleteLater();
+            _slots.clear();
+            _order.clear();
+            _placed.clear();
+        } else {
+            if (_dashboard) _dashboard->deleteLater();
+            _dashboard = nullptr;
+            for (auto& [mid, section] : _dashSections)
+                if (section) section->deleteLater();
+            _dashSections.clear();
+        }
+        _dashboardMode = dashboardMode;
+    }
+    _bodies->setCurrentIndex(dashboardMode ? 1 : 0);
+    if (dashboardMode) {
+        _redesign = redesign;
+        rebuildDashboard(shown, emptyScope && _topItems.isEmpty() && !(_enrollment && _enrollment->wanted()),
+                         scopeLabel);
+        return;
+    }
+
+    // Sections: one cell per module of the scope; a cell keeps its section while its module object
+    // is the same, and builds it only once its row is in view.
+    std::map<QString, QPointer<HomeSectionSlot>> kept;
     _order.clear();
     for (const ModuleVmPtr& m : shown) {
-        auto it = _sections.find(m->mid);
-        QPointer<ModuleSectionV> section;
-        if (it != _sections.end() && it->second && it->second->module() == m && redesign == _redesign) {
-            section = it->second;
-            _sections.erase(it);
+        auto it = _slots.find(m->mid);
+        QPointer<HomeSectionSlot> slot;
+        if (it != _slots.end() && it->second) {
+            slot = it->second;
+            slot->setModule(m, redesign);
+            _slots.erase(it);
         } else {
-            section = new ModuleSectionV(m, redesign, _page);
+            slot = new HomeSectionSlot(m, _page);
         }
-        kept[m->mid] = section;
-        _order << section;
+        kept[m->mid] = slot;
+        _order << slot;
     }
-    for (auto& [mid, s] : _sections)
-        if (s) {
-            s->hide();
-            s->deleteLater();
+    for (auto& [mid, slot] : _slots)
+        if (slot) {
+            if (_sectionGrid->indexOf(slot->cell()) >= 0) _sectionGrid->removeWidget(slot->cell());
+            slot->removeCell();
+            slot->deleteLater();
         }
-    _sections = std::move(kept);
+    _slots = std::move(kept);
     _redesign = redesign;
 
     const bool loaded = _controller && _controller->modulesLoaded();
@@ -370,12 +497,111 @@ void HomeView::rebuild() {
         _emptyScope->deleteLater();
         _emptyScope = nullptr;
     }
-    if (_order.isEmpty() && !all.empty() && prefs.hasLocations()) {
+    if (emptyScope) {
         _emptyScope = locationEmptyState(scopeLabel, _page);
         _pageLayout->insertWidget(_pageLayout->count() - 2, _emptyScope);
     }
     applyWidth();
     placeItems();
+    buildVisibleRows();
+}
+
+void HomeView::rebuildDashboard(const ModuleVmList& shown, bool emptyScope, const QString& scopeLabel) {
+    auto* column = static_cast<QVBoxLayout*>(_dashPage->layout());
+    const HomeBodyLayout body = HomeLayout::bodyFor(_dashScroll->viewport()->width());
+    const int width = _dashScroll->viewport()->width();
+    const double page = std::min<double>(body.pageWidth, std::max(0, width - 2 * body.gutter));
+    _dashPage->setMaximumWidth(static_cast<int>(body.pageWidth) + 2 * body.gutter);
+    column->setContentsMargins(body.gutter, 0, body.gutter, 12);
+    _twoColumns = body.twoColumns;
+    if (_emptyScope) {
+        _emptyScope->hide();
+        _emptyScope->deleteLater();
+        _emptyScope = nullptr;
+    }
+    if (emptyScope) {
+        if (_dashboard) _dashboard->hide();
+        _emptyScope = locationEmptyState(scopeLabel, _dashPage);
+        column->insertWidget(0, _emptyScope);
+        return;
+    }
+    // Every section of the scope is built; a section whose module object is the same stays.
+    std::map<QString, QPointer<ModuleSectionV>> kept;
+    QList<QWidget*> sections;
+    for (const ModuleVmPtr& m : shown) {
+        auto it = _dashSections.find(m->mid);
+        QPointer<ModuleSectionV> section;
+        if (it != _dashSections.end() && it->second && it->second->module() == m &&
+            it->second->redesigned() == _redesign) {
+            section = it->second;
+            _dashSections.erase(it);
+        } else {
+            section = new ModuleSectionV(m, _redesign, _dashPage);
+        }
+        kept[m->mid] = section;
+        sections << section.data();
+    }
+    for (auto& [mid, section] : _dashSections)
+        if (section) section->deleteLater();
+    _dashSections = std::move(kept);
+
+    HomeDashboardArgs args;
+    args.modules = shown;
+    if (_enrollment && _enrollment->wanted()) args.topCards << _enrollment;
+    args.topCards << _topItems;
+    args.moduleSections = sections;
+    args.twoColumns = body.twoColumns;
+    args.columnWidth = body.twoColumns ? (page - 12) / 2 : page;
+    args.onRefresh = [self = QPointer<HomeView>(this)] {
+        if (self && self->_controller) self->_controller->refresh();
+    };
+    if (!_dashboard) {
+        _dashboard = new HomeDashboardV(std::move(args), _dashPage);
+        column->addWidget(_dashboard);
+        column->addStretch(1);
+    } else {
+        _dashboard->setArgs(std::move(args));
+    }
+    _dashboard->show();
+}
+
+void HomeView::scheduleVisibleRows() {
+    if (_visiblePending) return;
+    _visiblePending = true;
+    QTimer::singleShot(0, this, [this] {
+        _visiblePending = false;
+        if (_dashboardMode)
+            rebuild();  // the column width follows the window
+        else
+            buildVisibleRows();
+    });
+}
+
+void HomeView::buildVisibleRows() {
+    if (_dashboardMode) return;
+    // Rows are built while they reach into the visible part (and a little beyond it); a built row
+    // takes its real height, which may bring the next rows into view.
+    QWidget* holder = _scroll->widget();
+    for (int pass = 0; pass < 64; ++pass) {
+        // The page at the height its rows ask for, so that each row stands where it will be drawn.
+        holder->layout()->invalidate();
+        holder->resize(_scroll->viewport()->width(),
+                       std::max(holder->sizeHint().height(), _scroll->viewport()->height()));
+        holder->layout()->activate();
+        _pageLayout->activate();
+        const int top = _scroll->verticalScrollBar()->value() - kBuildAhead;
+        const int bottom =
+            _scroll->verticalScrollBar()->value() + _scroll->viewport()->height() + kBuildAhead;
+        bool built = false;
+        for (const auto& slot : _order) {
+            if (!slot || slot->section()) continue;
+            const int y = slot->mapTo(_scroll->widget(), QPoint(0, 0)).y();
+            if (y + slot->height() < top || y > bottom) continue;
+            slot->build(_redesign);
+            built = true;
+        }
+        if (!built) break;
+    }
 }
 
 void HomeView::syncTitle() {
@@ -387,11 +613,18 @@ void HomeView::syncTitle() {
 }
 
 void HomeView::placeItems() {
+    if (_dashboardMode) return;
     const int cols = _twoColumns ? 2 : 1;
-    placeInRows(_topGrid, _topItems, cols);
+    QList<QWidget*> top;
+    if (_enrollment) {
+        if (_enrollment->wanted()) top << _enrollment;
+        _topGrid->removeWidget(_enrollment);
+    }
+    top << _topItems;
+    placeInRows(_topGrid, top, cols);
     QList<QWidget*> items;
-    for (const auto& s : _order)
-        if (s) items << s.data();
+    for (const auto& slot : _order)
+        if (slot) items << slot->cell();
     if (cols == _placedCols && items.size() == _placed.size()) {
         // The usual case after a packet: the same modules in the same order, one or two of them
         // with a new section. Only those cells change.
@@ -407,7 +640,7 @@ void HomeView::placeItems() {
     _placed.clear();
     for (QWidget* w : items) _placed << w;
     _placedCols = cols;
-    _pageLayout->setContentsMargins(_pageLayout->contentsMargins().left(), _topItems.isEmpty() ? 0 : 8,
+    _pageLayout->setContentsMargins(_pageLayout->contentsMargins().left(), top.isEmpty() ? 0 : 8,
                                     _pageLayout->contentsMargins().right(), 12);
 }
 
@@ -425,7 +658,12 @@ void HomeView::applyWidth() {
 }
 
 bool HomeView::eventFilter(QObject* o, QEvent* e) {
-    if (o == _scroll->viewport() && e->type() == QEvent::Resize) applyWidth();
+    if (o == _scroll->viewport() && e->type() == QEvent::Resize) {
+        applyWidth();
+        scheduleVisibleRows();
+    }
+    if (_dashScroll && o == _dashScroll->viewport() && e->type() == QEvent::Resize && _dashboardMode)
+        scheduleVisibleRows();
     if (o == _scaffold && e->type() == QEvent::Resize)
         QTimer::singleShot(0, this, [this] {
             _menu->setVisible(!_scaffold->hasPermanentDrawer());

@@ -4,20 +4,28 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QGridLayout;
 class QLabel;
 class QScrollArea;
+class QStackedWidget;
 class QVBoxLayout;
 class CScaffold;
 class DrawerV;
 class GlyphButton;
 class HomeController;
+class HomeDashboardV;
 class ModuleSectionV;
+class PendingEnrollmentPanel;
+class HomeSectionSlot;
+class ModuleVM;
 
 // The home page shown while a user is signed in: one section per module of the chosen location
 // scope, the cards of newly found devices, the notifications button and the backend badge in the
-// title bar, and the drawer beside the page on wide windows or over it on narrow ones.
+// title bar, and the drawer beside the page on wide windows or over it on narrow ones. In the
+// classic mode a section is built only when its row scrolls into view; in the dashboard preview
+// mode the dashboard shows the scope's modules with every section built.
 class HomeView final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HomeView)
@@ -34,8 +42,15 @@ public:
     QLabel* notificationsBadge() const { return _badge; }
     GlyphButton* menuButton() const { return _menu; }
     QWidget* connectionBadge() const { return _connection; }
-    // The sections shown, in order.
+    // The sections built so far, in order (in the classic mode the rows below the visible part
+    // have none yet).
     QList<ModuleSectionV*> sections() const;
+    // The ids of the modules listed, in order, whether their section is built or not.
+    QStringList listedModules() const;
+    // The dashboard body (null in the classic mode).
+    HomeDashboardV* dashboard() const { return _dashboard; }
+    PendingEnrollmentPanel* enrollmentPanel() const { return _enrollment; }
+    QScrollArea* scrollArea() const { return _scroll; }
     QWidget* notFoundCard() const { return _notFound; }
     QWidget* emptyScopeCard() const { return _emptyScope; }
     QList<QWidget*> newDeviceCards() const { return _topItems; }
@@ -58,6 +73,10 @@ private:
     void placeItems();
     void syncTitle();
     void refreshNow();
+    void buildVisibleRows();
+    void scheduleVisibleRows();
+    void rebuildDashboard(const std::vector<std::shared_ptr<const ModuleVM>>& shown, bool emptyScope,
+                          const QString& scopeLabel);
 
     HomeController* _controller = nullptr;
     CScaffold* _scaffold = nullptr;
@@ -70,7 +89,12 @@ private:
     QLabel* _badge = nullptr;
     QWidget* _connectionBox = nullptr;
     QWidget* _connection = nullptr;
+    QStackedWidget* _bodies = nullptr;
     QScrollArea* _scroll = nullptr;
+    QScrollArea* _dashScroll = nullptr;
+    QWidget* _dashPage = nullptr;
+    HomeDashboardV* _dashboard = nullptr;
+    PendingEnrollmentPanel* _enrollment = nullptr;
     QWidget* _page = nullptr;
     QVBoxLayout* _pageLayout = nullptr;
     QGridLayout* _topGrid = nullptr;
@@ -78,10 +102,14 @@ private:
     QWidget* _notFound = nullptr;
     QWidget* _emptyScope = nullptr;
     QList<QWidget*> _topItems;
-    QList<QPointer<ModuleSectionV>> _order;
-    std::map<QString, QPointer<ModuleSectionV>> _sections;
+    QStringList _listed;  // the modules of the scope, in order
+    QList<QPointer<HomeSectionSlot>> _order;
+    std::map<QString, QPointer<HomeSectionSlot>> _slots;
+    std::map<QString, QPointer<ModuleSectionV>> _dashSections;
     QList<QPointer<QWidget>> _placed;  // the sections in the grid's cells, in order
     int _placedCols = 0;
     bool _twoColumns = false;
     bool _redesign = false;
+    bool _dashboardMode = false;
+    bool _visiblePending = false;
 };

@@ -1,20 +1,29 @@
 #include "home/ModuleSectionV.h"
 
 #include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "cards/DeviceCard.h"
 #include "cards/DeviceLinkStatus.h"
+#include "cards/RedesignedOutputTile.h"
 #include "cards/WLastUpdate.h"
 #include "handlers/Handlers.h"
 #include "home/HomeLayout.h"
+#include "home/HomeLocationAssignment.h"
+#include "link/LocalLinkState.h"
 #include "link/WsHub.h"
+#include "models/ModuleType.h"
 #include "models/ModuleVM.h"
 #include "models/WSReconnectStatus.h"
 #include "module/DeviceCard3.h"
@@ -22,6 +31,8 @@
 #include "ports/Dialogs.h"
 #include "ports/ScreenRegistry.h"
 #include "registry/Registry.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
 #include "utils/Async.h"
 #include "wids/Glyph.h"
 
@@ -68,6 +79,83 @@ QWidget* gridBox(QWidget* parent, int spacing, const QList<QWidget*>& items) {
     return box;
 }
 
+// The redesigned card: the surface colour, 20 px corners, a faint border and a soft shadow below.
+class RedesignedCard final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const M3Scheme& s = AppTheme::scheme();
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -3);
+        for (int i = 1; i <= 3; ++i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 10));
+            p.drawRoundedRect(r.translated(0, i), 20, 20);
+        }
+        p.setBrush(AppTheme::color(s.surface));
+        p.setPen(QPen(AppTheme::withAlpha(AppTheme::color(s.outlineVariant), 0.45), 1));
+        p.drawRoundedRect(r, 20, 20);
+    }
+};
+
+// The redesigned header: the accent fading into the surface, and a thin line below while the
+// module is reachable.
+class RedesignedHeader final : public ModuleSectionHeader {
+public:
+    RedesignedHeader(QColor accent, QWidget* parent) : ModuleSectionHeader(parent), _accent(accent) {}
+    void setReachable(bool reachable) {
+        _reachable = reachable;
+        setContentsMargins(0, 0, 0, reachable ? 0 : 2);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const M3Scheme& s = AppTheme::scheme();
+        QLinearGradient g(isRightToLeft() ? rect().topRight() : rect().topLeft(),
+                          isRightToLeft() ? rect().bottomLeft() : rect().bottomRight());
+        g.setColorAt(0, AppTheme::withAlpha(_accent, 0.08));
+        g.setColorAt(1, AppTheme::color(s.surface));
+        QPainterPath path;
+        const QRectF r(rect());
+        path.addRoundedRect(r.adjusted(0, 0, 0, 20), 19, 19);
+        QPainterPath clip;
+        clip.addRect(r);
+        p.fillPath(path.intersected(clip), g);
+        if (_reachable) {
+            p.setPen(QPen(AppTheme::withAlpha(AppTheme::color(s.outlineVariant), 0.40), 0.6));
+            p.drawLine(QPointF(0, r.bottom() + 0.5), QPointF(r.right(), r.bottom() + 0.5));
+        }
+    }
+
+private:
+    QColor _accent;
+    bool _reachable = true;
+};
+
+// The 42 px box of the model icon, filled with the accent.
+class AccentBox final : public QWidget {
+public:
+    AccentBox(QColor accent, QWidget* parent) : QWidget(parent), _accent(accent) { setFixedSize(42, 42); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::withAlpha(_accent, 0.16));
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
+
+private:
+    QColor _accent;
+};
+
 }  // namespace
 
 ModuleSectionHeader::ModuleSectionHeader(QWidget* parent) : QWidget(parent), _hold(new QTimer(this)) {
@@ -110,10 +198,42 @@ void ModuleSectionHeader::contextMenuEvent(QContextMenuEvent* e) {
     Q_EMIT longPressed();
 }
 
-ModuleSectionV::ModuleSectionV(Module module, bool /*redesigned*/, QWidget* parent)
-    : QWidget(parent), _module(std::move(module)) {
+ModuleSectionV::ModuleSectionV(Module module, bool redesigned, QWidget* parent)
+    : QWidget(parent), _module(std::move(module)), _redesigned(redesigned) {
     setObjectName(QStringLiteral("section-") + _module->mid);
     auto* col = new QVBoxLayout(this);
+    if (_redesigned)
+        buildRedesigned(col);
+    else
+        buildClassic(col);
+    connect(_header, &ModuleSectionHeader::tapped, this, [this] { spawn(Handlers::onModuleTap(_module)); });
+    connect(_header, &ModuleSectionHeader::longPressed, this, &ModuleSectionV::openMenu);
+    layoutGrids(width());
+}
+
+QList<QWidget*> ModuleSectionV::sensorCards() {
+    QList<QWidget*> sensors;
+    if (_module->sensors_v1)
+        for (const SensorVM1& s : *_module->sensors_v1) sensors << new DeviceCard3(_module, s);
+    if (_module->sensors_v0)
+        for (const ModuleSensorV0& s : *_module->sensors_v0) sensors << new LegacySensorCard(s);
+    return sensors;
+}
+
+QWidget* ModuleSectionV::buildBanner() {
+    if (!_module->supportsCustomerFirmwareUpdate() || !_module->needs_update()) return nullptr;
+    return new NotificationCard(tr("Update device software"), [this] {
+        const Module m = _module;
+        if (m->local_status == WSReconnectStatus::connected) {
+            openScreen(QStringLiteral("ModuleUpdateV"),
+                       ScreenArgs{tr("Update device software"), {{QStringLiteral("mid"), m->mid}}});
+        } else {
+            spawn(dInfo(tr("To update, you must be connected to the device local Wi‑Fi network.")));
+        }
+    });
+}
+
+void ModuleSectionV::buildClassic(QVBoxLayout* col) {
     col->setContentsMargins(0, 12, 0, 0);
     col->setSpacing(8);
 
@@ -138,16 +258,10 @@ ModuleSectionV::ModuleSectionV(Module module, bool /*redesigned*/, QWidget* pare
     _link = new DeviceLinkStatus(_module, _header);
     row->addWidget(_link);
     col->addWidget(_header);
-    connect(_header, &ModuleSectionHeader::tapped, this, [this] { spawn(Handlers::onModuleTap(_module)); });
-    connect(_header, &ModuleSectionHeader::longPressed, this, &ModuleSectionV::openMenu);
 
     if (_module->hasSecuritySystemCapability()) col->addWidget(new WSS_ON_OFF(_module, this));
 
-    QList<QWidget*> sensors;
-    if (_module->sensors_v1)
-        for (const SensorVM1& s : *_module->sensors_v1) sensors << new DeviceCard3(_module, s);
-    if (_module->sensors_v0)
-        for (const ModuleSensorV0& s : *_module->sensors_v0) sensors << new LegacySensorCard(s);
+    const QList<QWidget*> sensors = sensorCards();
     if (!sensors.isEmpty()) {
         _sensors = gridBox(this, 12, sensors);
         col->addWidget(_sensors);
@@ -164,23 +278,182 @@ ModuleSectionV::ModuleSectionV(Module module, bool /*redesigned*/, QWidget* pare
         col->addWidget(_outputs);
     }
 
-    if (_module->supportsCustomerFirmwareUpdate() && _module->needs_update()) {
-        _banner = new NotificationCard(tr("Update device software"), [this] {
-            const Module m = _module;
-            if (m->local_status == WSReconnectStatus::connected) {
-                openScreen(QStringLiteral("ModuleUpdateV"),
-                           ScreenArgs{tr("Update device software"), {{QStringLiteral("mid"), m->mid}}});
-            } else {
-                spawn(dInfo(tr("To update, you must be connected to the device local Wi‑Fi network.")));
-            }
-        });
-        col->addWidget(_banner);
-    }
+    if ((_banner = buildBanner())) col->addWidget(_banner);
     col->addStretch(1);
-    layoutGrids(width());
+}
+
+void ModuleSectionV::buildRedesigned(QVBoxLayout* outer) {
+    outer->setContentsMargins(0, 8, 0, 8);
+    auto* card = new RedesignedCard(this);
+    card->setObjectName(QStringLiteral("section-card"));
+    outer->addWidget(card);
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(1, 1, 1, 1);
+    col->setSpacing(0);
+    col->addWidget(buildRedesignedHeader());
+
+    _body = new QWidget(card);
+    _body->setObjectName(QStringLiteral("section-body"));
+    auto* body = new QVBoxLayout(_body);
+    body->setContentsMargins(14, 12, 14, 14);
+    body->setSpacing(12);
+    const bool security = _module->hasSecuritySystemCapability();
+    if (security) body->addWidget(new WSS_ON_OFF(_module, _body));
+    const QList<QWidget*> sensors = sensorCards();
+    if (!sensors.isEmpty()) {
+        _sensors = gridBox(_body, 12, sensors);
+        body->addWidget(_sensors);
+    }
+    QList<QWidget*> tiles;
+    for (const ModuleDOut& out : _module->douts_ungrouped()) {
+        auto* tile = new RedesignedOutputTile(_module, out);
+        tile->setObjectName(QStringLiteral("out-%1-%2").arg(_module->mid).arg(out.id));
+        tile->setFixedHeight(88);
+        tiles << tile;
+    }
+    if (!tiles.isEmpty()) {
+        if (!sensors.isEmpty()) body->addSpacing(4);
+        // The group label: a power glyph and "OUTPUTS".
+        auto* label = new QWidget(_body);
+        auto* lh = new QHBoxLayout(label);
+        lh->setContentsMargins(0, 0, 0, 0);
+        lh->setSpacing(6);
+        const QColor muted = AppTheme::color(AppTheme::scheme().onSurfaceVariant);
+        lh->addWidget(new Glyph(QStringLiteral("power_settings_new"), 14, muted, label));
+        auto* text = new QLabel(tr("Outputs").toUpper(), label);
+        text->setObjectName(QStringLiteral("outputs-label"));
+        QFont lf = text->font();
+        lf.setPixelSize(11);
+        lf.setBold(true);
+        lf.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
+        text->setFont(lf);
+        QPalette pal = text->palette();
+        pal.setColor(QPalette::WindowText, muted);
+        text->setPalette(pal);
+        lh->addWidget(text);
+        lh->addStretch(1);
+        body->addWidget(label);
+        _outputs = gridBox(_body, 14, tiles);
+        body->addWidget(_outputs);
+    }
+    if (!security && sensors.isEmpty() && tiles.isEmpty()) {
+        auto* none = new QLabel(tr("No data"), _body);
+        none->setObjectName(QStringLiteral("no-data"));
+        QFont nf = none->font();
+        nf.setItalic(true);
+        nf.setPixelSize(12);
+        none->setFont(nf);
+        none->setProperty("role", QStringLiteral("muted"));
+        body->addWidget(none);
+    }
+    col->addWidget(_body);
+    _dim = new QGraphicsOpacityEffect(_body);
+    _dim->setOpacity(1.0);
+    _body->setGraphicsEffect(_dim);
+
+    // The banner stays usable while the body is locked.
+    if ((_banner = buildBanner())) {
+        auto* box = new QWidget(card);
+        auto* bl = new QVBoxLayout(box);
+        bl->setContentsMargins(14, 0, 14, 14);
+        bl->addWidget(_banner);
+        col->addWidget(box);
+    }
+    observeReachability();
+    updateReachability(false);
+}
+
+QWidget* ModuleSectionV::buildRedesignedHeader() {
+    const ModuleType type = _module->type;
+    const M3Scheme& sc = AppTheme::scheme();
+    QColor accent = AppTheme::color(sc.tertiary);
+    QString icon = QStringLiteral("developer_board");
+    if (type == ModuleType::TARNO || type == ModuleType::QNTRA) {
+        accent = AppTheme::color(sc.primary);
+        icon = QStringLiteral("water_drop");
+    } else if (type == ModuleType::ZT9 || type == ModuleType::HM9) {
+        accent = AppTheme::color(sc.secondary);
+        icon = QStringLiteral("bolt");
+    }
+    auto* header = new RedesignedHeader(accent, this);
+    _header = header;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(14, 12, 10, 12);
+    row->setSpacing(12);
+    auto* badge = new AccentBox(accent, header);
+    auto* bl = new QVBoxLayout(badge);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->addWidget(new Glyph(icon, 22, accent, badge), 0, Qt::AlignCenter);
+    row->addWidget(badge);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    _name = new QLabel(HomeLayout::moduleDisplayName(_module->name, _module->mid), header);
+    _name->setTextFormat(Qt::PlainText);
+    QFont f = _name->font();
+    f.setWeight(QFont::Bold);
+    f.setPixelSize(16);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
+    _name->setFont(f);
+    _name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    line->addWidget(_name);
+    line->addWidget(new DevCrashBadge(crashWarningFor(_module->mid), header));
+    line->addWidget(new Glyph(layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron_left")
+                                                                   : QStringLiteral("chevron_right"),
+                              18, AppTheme::color(sc.primary), header));
+    line->addStretch(1);
+    texts->addLayout(line);
+    auto* sub = new QLabel(HomeLayout::moduleTypeLabel(*_module), header);
+    sub->setObjectName(QStringLiteral("section-subtitle"));
+    sub->setTextFormat(Qt::PlainText);
+    sub->setProperty("role", QStringLiteral("muted"));
+    sub->setAlignment(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading | Qt::AlignVCenter));
+    QFont sf = sub->font();
+    sf.setPixelSize(12);
+    sub->setFont(sf);
+    texts->addWidget(sub);
+    row->addLayout(texts, 1);
+    _link = new DeviceLinkStatus(_module, header);
+    row->addWidget(_link, 0, Qt::AlignVCenter);
+    return header;
+}
+
+void ModuleSectionV::observeReachability() {
+    auto* hub = Registry::I().tryGet<WsHub>();
+    if (!hub) return;
+    if ((_revision = hub->localConnectivityRevisionFor(_module->mid)))
+        connect(_revision, &ConnectivityRevision::changed, this, [this] { updateReachability(true); });
+    connect(hub, &WsHub::backendStatusChanged, this, [this] { updateReachability(true); });
+}
+
+void ModuleSectionV::updateReachability(bool animate) {
+    bool reachable = false;
+    if (Registry::I().tryGet<WsHub>()) {
+        const LinkStripFacts facts = DeviceLinkStatus::hubFacts(_module->mid);
+        reachable = _module->resolveReachability(facts.backendUp, facts.sessionStart, facts.direct) !=
+                    DeviceReachability::unreachable;
+    }
+    _reachable = reachable;
+    if (auto* header = dynamic_cast<RedesignedHeader*>(_header)) header->setReachable(reachable);
+    // A locked body takes neither pointer nor keyboard input.
+    _body->setEnabled(reachable);
+    const double target = reachable ? 1.0 : 0.46;
+    if (!animate || qFuzzyCompare(_dim->opacity(), target)) {
+        _dim->setOpacity(target);
+        return;
+    }
+    auto* fade = new QPropertyAnimation(_dim, "opacity", this);
+    fade->setDuration(160);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setEndValue(target);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ModuleSectionV::layoutGrids(int width) {
+    // The redesigned card keeps 14 px inside its 1 px border on both sides.
+    if (_redesigned) width -= 30;
     const int cols = HomeLayout::outputColumns(width);
     if (_outputs && (cols != _cols || !_outputs->property("placed").toBool())) {
         placeInGrid(static_cast<QGridLayout*>(_outputs->layout()), gridItems(_outputs), cols);
@@ -202,8 +475,8 @@ void ModuleSectionV::resizeEvent(QResizeEvent* e) {
 }
 
 void ModuleSectionV::mouseReleaseEvent(QMouseEvent* e) {
-    // A tap that no tile or header took opens the module too.
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+    // A tap that no tile or header took opens the module too (the classic column only).
+    if (!_redesigned && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         spawn(Handlers::onModuleTap(_module));
 }
 
@@ -233,8 +506,7 @@ void ModuleSectionV::runMenuEntry(MenuEntry entry) {
             spawn(Handlers::onModuleSettingsTap(_module));
             break;
         case MenuEntry::locations:
-            openScreen(QStringLiteral("HomeLocationAssignment"),
-                       ScreenArgs{tr("Locations"), {{QStringLiteral("mid"), _module->mid}}});
+            spawn(HomeLocationAssignment::show(this, _module));
             break;
         case MenuEntry::hide:
             spawn(Handlers::onHideModuleLocal(_module));

@@ -5,15 +5,18 @@
 #include <memory>
 #include <optional>
 
+class ConnectivityRevision;
 class ModuleVM;
+class QGraphicsOpacityEffect;
 class QLabel;
+class QVBoxLayout;
 class QMenu;
 class QTimer;
 class DeviceLinkStatus;
 
 // The header of a module section: a tap opens the module, a long press (right click,
 // press-and-hold, the menu key) opens the section menu.
-class ModuleSectionHeader final : public QWidget {
+class ModuleSectionHeader : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleSectionHeader)
 
@@ -37,7 +40,9 @@ private:
 };
 
 // One module on the home page: its name and link strip, its security selector, sensors and
-// ungrouped outputs, and a banner when its firmware must be updated.
+// ungrouped outputs, and a banner when its firmware must be updated. The classic variant is a plain
+// column; the redesigned one is a card whose body is dimmed and takes no input while the module
+// cannot be reached (it follows the module's local link and the backend socket).
 class ModuleSectionV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleSectionV)
@@ -49,6 +54,11 @@ public:
     ModuleSectionV(Module module, bool redesigned, QWidget* parent = nullptr);
 
     const Module& module() const { return _module; }
+    bool redesigned() const { return _redesigned; }
+    // Redesigned variant: whether the body is usable (always true in the classic one).
+    bool reachable() const { return _reachable; }
+    // Redesigned variant: the dimmed part (security selector, sensors, outputs or "No data").
+    QWidget* body() const { return _body; }
     QLabel* nameLabel() const { return _name; }
     ModuleSectionHeader* header() const { return _header; }
     int outputColumns() const { return _cols; }
@@ -68,6 +78,13 @@ protected:
 private:
     void openMenu();
     void layoutGrids(int width);
+    void buildClassic(QVBoxLayout* col);
+    void buildRedesigned(QVBoxLayout* col);
+    QWidget* buildRedesignedHeader();
+    QWidget* buildBanner();
+    QList<QWidget*> sensorCards();
+    void observeReachability();
+    void updateReachability(bool animate);
 
     Module _module;
     ModuleSectionHeader* _header;
@@ -76,6 +93,11 @@ private:
     QWidget* _sensors = nullptr;
     QWidget* _outputs = nullptr;
     QWidget* _banner = nullptr;
+    QWidget* _body = nullptr;
+    QGraphicsOpacityEffect* _dim = nullptr;
+    ConnectivityRevision* _revision = nullptr;
+    bool _redesigned = false;
+    bool _reachable = true;
     int _cols = 2;
     static inline std::optional<QPoint> _tapPos;
 };

@@ -9,6 +9,7 @@
 class ModuleVM;
 class OneLineLabel;
 class AppIconAvatar;
+class Glyph;
 
 // The card of one scene: its name and an icon lit while the scene is active (every output it names
 // stands in the state it sets). The card has no action of its own; its opener passes what a tap does.
@@ -26,6 +27,8 @@ public:
     void sizeForRow(int windowWidth);
 
     bool sceneIsActive() const { return _active; }
+    // Shows another state of the scene or the module in place.
+    void setScene(SceneM scene, const std::shared_ptr<const ModuleVM>& module);
     QString title() const;
     const SceneM& scene() const { return _scene; }
     void tap();
@@ -35,4 +38,6 @@ private:
     bool _active;
     std::function<void()> _onTap;
     OneLineLabel* _title = nullptr;
+    AppIconAvatar* _avatar = nullptr;
+    Glyph* _glyph = nullptr;
 };

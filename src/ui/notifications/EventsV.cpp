@@ -135,7 +135,8 @@ QCoro::Task<std::optional<EventFilterChoice>> EventFilterSheet::ask(eventhistory
     QWidget* host = NavContext::host();
     if (!host) co_return std::nullopt;
     auto* d = new EventFilterSheet(host, view, current);
-    co_return co_await runOverlay<EventFilterChoice>(d, d->result());
+    QCoro::Task<std::optional<EventFilterChoice>> running = runOverlay<EventFilterChoice>(d, d->result());
+    co_return co_await std::move(running);
 }
 
 // --- EventsV --------------------------------------------------------------------------------------

@@ -1,10 +1,13 @@
 #include "notifications/NotifWidgets.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "wids/CScaffold.h"
 
 namespace notifui {
 
@@ -15,6 +18,29 @@ QLabel* textLabel(const QString& text, QWidget* parent) {
     const Qt::Alignment start = QGuiApplication::isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
     l->setAlignment(start | Qt::AlignAbsolute | Qt::AlignVCenter);
     return l;
+}
+
+CScaffold* titledPage(QWidget* page, const QString& title, QVBoxLayout** bodyLayout) {
+    auto* body = new QWidget;
+    *bodyLayout = new QVBoxLayout(body);
+    (*bodyLayout)->setContentsMargins(0, 0, 0, 0);
+    auto* scaffold = new CScaffold(new CAppBar2(title), body, page);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold);
+    return scaffold;
+}
+
+QWidget* centredColumn(QWidget* column, int maxWidth) {
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    column->setMaximumWidth(maxWidth);
+    row->addStretch(0);
+    row->addWidget(column, 1);
+    row->addStretch(0);
+    return box;
 }
 
 }  // namespace notifui

@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <functional>
 
+class CScaffold;
 class QLabel;
 class QVBoxLayout;
 class QString;
@@ -13,6 +14,14 @@ namespace notifui {
 // A wrapping plain-text label aligned to the start side of the interface language, also when the
 // text itself (a name from the backend) runs the other way.
 QLabel* textLabel(const QString& text, QWidget* parent);
+
+// Fills `page` with the page frame under a title bar with `title` and no actions; `bodyLayout`
+// receives the layout the page's content goes into.
+CScaffold* titledPage(QWidget* page, const QString& title, QVBoxLayout** bodyLayout);
+
+// The column centred and no wider than `maxWidth`, for a scroll area; wrapped rows inside it keep
+// their height for the width they get.
+QWidget* centredColumn(QWidget* column, int maxWidth);
 
 }  // namespace notifui
 

@@ -2,6 +2,6 @@
 
 class AppScreens;
 
-// "NotificationsV" (no arguments) and "EventsV" (argument "mid"); starts following sign-ins for
-// notification taps held while signed out.
+// "NotificationsV" (no arguments), "EventsV", "NotificationSettingsV" and "NotificationSettingsV2"
+// (argument "mid").
 void registerNotificationScreens(AppScreens& screens);

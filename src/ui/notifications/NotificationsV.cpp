@@ -10,10 +10,10 @@
 
 #include "dialogs/DialogKit.h"
 #include "inbox/NotificationInboxService.h"
+#include "inbox/NotificationTap.h"
 #include "l10n/RelativeTime.h"
 #include "models/InboxNotification.h"
 #include "notifications/NotifWidgets.h"
-#include "notifications/NotificationTap.h"
 #include "platform/Clock.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
@@ -57,6 +57,12 @@ NotificationsV::NotificationsV(NotificationInboxService& inbox, QWidget* parent)
 NotificationsV::NotificationsV(Preview preview, QWidget* parent)
     : QWidget(parent), _shown(std::move(preview)) {
     _build();
+    _rebuild();
+}
+
+void NotificationsV::setPreview(Preview preview) {
+    if (_inbox) return;
+    _shown = std::move(preview);
     _rebuild();
 }
 

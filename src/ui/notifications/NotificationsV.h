@@ -30,6 +30,8 @@ public:
         std::optional<QString> nextCursor;
     };
     explicit NotificationsV(Preview preview, QWidget* parent = nullptr);
+    // Shows other still values, as the service's changes would (a page built on a preview only).
+    void setPreview(Preview preview);
 
     QPushButton* markAllButton() const { return _markAll; }
     // "Load more" (nullptr while there is no further page).

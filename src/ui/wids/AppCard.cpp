@@ -65,6 +65,12 @@ AppIconAvatar::AppIconAvatar(QWidget* icon, SchemeTone tone, bool active, bool s
     lay->addWidget(icon, 0, Qt::AlignCenter);
 }
 
+void AppIconAvatar::setActive(bool active) {
+    if (_active == active) return;
+    _active = active;
+    update();
+}
+
 void AppIconAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

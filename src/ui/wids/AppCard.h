@@ -60,6 +60,7 @@ public:
     AppIconAvatar(QWidget* icon, SchemeTone tone = SchemeTone::primary, bool active = true,
                   bool statusDot = false, QWidget* parent = nullptr);
     bool isActive() const { return _active; }
+    void setActive(bool active);
     bool hasStatusDot() const { return _dot; }
 
 protected:

@@ -34,7 +34,7 @@ std::shared_ptr<ModuleVM> moduleWith(std::optional<int64_t> status, std::optiona
     return m;
 }
 
-HubLinkFacts direct() { return HubLinkFacts{true, true, kSession}; }
+LinkStripFacts direct() { return LinkStripFacts{true, true, kSession}; }
 
 constexpr int64_t kWifiOn = 256 | 512;
 constexpr int64_t kSim = 0x100000;
@@ -45,7 +45,7 @@ constexpr int64_t kSimGood = 16 | 32 | 64 | 128;
 struct Row {
     const char* name;
     std::shared_ptr<ModuleVM> module;
-    HubLinkFacts facts;
+    LinkStripFacts facts;
     std::vector<LinkGlyph> glyphs;
     LinkChip chip;
 };
@@ -54,12 +54,12 @@ TEST(DeviceLinkStatusTest, GlyphsAndChipFollowTheModuleAndTheHub) {
     const std::vector<Row> rows = {
         {"unreachable: the pill alone, whatever the flags",
          moduleWith(2048 | 1024 | kWifiOn | kSim),
-         HubLinkFacts{},
+         LinkStripFacts{},
          {},
          LinkChip::unreachable},
         {"cloud only, nothing configured: nothing at all",
          moduleWith(0, std::nullopt, std::nullopt, "4.70+160", CloudPresence::connected),
-         HubLinkFacts{false, true, kSession},
+         LinkStripFacts{false, true, kSession},
          {},
          LinkChip::none},
         {"ethernet, access point and wifi, then cloud, then the local chip",
@@ -182,12 +182,12 @@ TEST(DeviceLinkStatusTest, GlyphsAndChipFollowTheModuleAndTheHub) {
          LinkChip::localPeers},
         {"presence unknown while the backend is down",
          moduleWith(kCloud, std::nullopt, std::nullopt, "4.70+160", CloudPresence::connected),
-         HubLinkFacts{true, false, std::nullopt},
+         LinkStripFacts{true, false, std::nullopt},
          {{G::cloud, 0, false, F::none, N}},
          LinkChip::localPeers},
         {"remote only: no chip",
          moduleWith(kWifiOn | kCloud, std::nullopt, -50, "4.70+160", CloudPresence::connected),
-         HubLinkFacts{false, true, kSession},
+         LinkStripFacts{false, true, kSession},
          {{G::wifi, 3, true, F::none, N}, {G::cloud, 0, true, F::none, N}},
          LinkChip::none},
     };
@@ -237,7 +237,7 @@ TEST_F(DeviceLinkStatusWidgetTest, AStripWithNothingToShowTakesNoRoomAndNoClick)
     // Reachable only through the cloud, with nothing configured: what a hub gives for it.
     strip.applyView(DeviceLinkStatus::compute(
         *moduleWith(0, std::nullopt, std::nullopt, "4.70+160", CloudPresence::connected),
-        HubLinkFacts{false, true, kSession}));
+        LinkStripFacts{false, true, kSession}));
     EXPECT_TRUE(strip.view().isEmpty());
     EXPECT_FALSE(strip.isVisible());
     EXPECT_EQ(strip.sizeHint(), QSize(0, 0));

@@ -30,9 +30,9 @@ std::shared_ptr<ModuleVM> module(std::optional<int64_t> status, std::optional<in
     return m;
 }
 
-const HubLinkFacts kDirect{true, true, kSession};
-const HubLinkFacts kCloudOnly{false, true, kSession};
-const HubLinkFacts kNothing{false, false, std::nullopt};
+const LinkStripFacts kDirect{true, true, kSession};
+const LinkStripFacts kCloudOnly{false, true, kSession};
+const LinkStripFacts kNothing{false, false, std::nullopt};
 
 class ConnectivitySheetTest : public UiFixture {};
 
@@ -40,7 +40,7 @@ TEST_F(ConnectivitySheetTest, VerdictsWithHeadlineAndExplanation) {
     struct Case {
         const char* what;
         std::shared_ptr<ModuleVM> m;
-        HubLinkFacts facts;
+        LinkStripFacts facts;
         ReachVerdict verdict;
         QString headline;
         QString explanation;

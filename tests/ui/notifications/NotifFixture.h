@@ -6,8 +6,8 @@
 
 #include "account/AccountFixture.h"
 #include "dialogs/OverlayDialog.h"
+#include "inbox/NotificationTap.h"
 #include "l10n/LanguageResolver.h"
-#include "notifications/NotificationTap.h"
 #include "ports/ScreenRegistry.h"
 #include "shell/AppNotice.h"
 #include "theme/AppTheme.h"

@@ -4,8 +4,8 @@
 
 #include "NotifFixture.h"
 #include "inbox/NotificationInboxService.h"
+#include "inbox/NotificationTap.h"
 #include "inbox/PushDiagnostics.h"
-#include "notifications/NotificationTap.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "NotifFixture.h"
 #include "inbox/NotificationInboxService.h"
+#include "inbox/NotificationTap.h"
 #include "notifications/NotifWidgets.h"
-#include "notifications/NotificationTap.h"
 #include "notifications/NotificationsV.h"
 #include "wids/AppCard.h"
 #include "wids/Glyph.h"

@@ -337,5 +337,6 @@ QCoro::Task<std::optional<SimUserM>> SimUserDialog::ask(std::optional<SimUserM> 
     QWidget* host = NavContext::host();
     if (!host) co_return std::nullopt;
     auto* d = new SimUserDialog(host, user);
-    co_return co_await runOverlay<SimUserM>(d, d->result());
+    QCoro::Task<std::optional<SimUserM>> running = runOverlay<SimUserM>(d, d->result());
+    co_return co_await std::move(running);
 }

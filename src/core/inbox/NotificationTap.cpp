@@ -1,4 +1,4 @@
-#include "notifications/NotificationTap.h"
+#include "inbox/NotificationTap.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "account/Auth.h"
+#include "home/ModuleListModel.h"
 #include "inbox/NotificationInboxService.h"
 #include "inbox/PushDiagnostics.h"
 #include "ports/ScreenRegistry.h"
@@ -51,6 +52,18 @@ QCoro::Task<void> openTarget(NotificationTapTarget target) {
     }
     if (!target.destination) co_return;
     const InboxDestination dest = *target.destination;
+    if (std::holds_alternative<DeviceEventsDestination>(dest)) {
+        // The event history looks its module up in the list; bring the list up to date first.
+        if (auto* list = Registry::I().tryGet<ModuleListModel>()) {
+            try {
+                QCoro::Task<bool> rebuilding = list->rebuild();
+                co_await std::move(rebuilding);
+            } catch (const std::exception& e) {
+                LogA::w(QStringLiteral("[FCM] Module list rebuild before opening failed: ") +
+                        Utils::generateErrorMessage(e));
+            }
+        }
+    }
     // After the current turn, so the screen opens over whatever the tap came from.
     QTimer::singleShot(0, [dest] {
         if (const auto* events = std::get_if<DeviceEventsDestination>(&dest)) {

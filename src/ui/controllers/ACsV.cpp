@@ -1,0 +1,193 @@
+#include "controllers/ACsV.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "controllers/ACEditV.h"
+#include "controllers/CtlParts.h"
+#include "handlers/Handlers.h"
+#include "models/SensorVM1.h"
+#include "ports/Dialogs.h"
+#include "rules/ControllerRules.h"
+#include "schedules/PageRoute.h"
+#include "shell/RefreshNotifier.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "utils/Async.h"
+#include "utils/LogA.h"
+#include "wids/CScaffold.h"
+#include "wids/FormFields.h"
+#include "wids/Glyph.h"
+#include "wids/ScheduleCardButton.h"
+#include "wids/WSection.h"
+
+namespace {
+
+QFrame* divider() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setProperty("role", QStringLiteral("divider"));
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;")
+                            .arg(AppTheme::color(AppTheme::scheme().outlineVariant).name()));
+    return line;
+}
+
+}  // namespace
+
+ACsV::ACsV(ModuleVmPtr module, QWidget* parent)
+    : QWidget(parent), _module(module ? std::move(module) : std::make_shared<const ModuleVM>()) {
+    setObjectName(QStringLiteral("ACsV"));
+    if (ModuleVmPtr found = ctl_ui::findModule(_module->mid)) _module = std::move(found);
+    auto* add = new GlyphButton(QStringLiteral("add"), tr("Advanced controllers"));
+    add->setObjectName(QStringLiteral("addController"));
+    connect(add, &GlyphButton::clicked, this, [this] { spawn(_onAdd()); });
+    _add = add;
+
+    _column =
+        ctl_ui::pageColumn(this, new CAppBar2(tr("Advanced controllers"), {add}), QMargins(12, 12, 12, 12));
+    RefreshNotifier::listen(this, [this](PageToRefresh) { refresh(); });
+    rebuild();
+}
+
+int64_t ACsV::_first_available_ac_id() const { return *ctl_rules::newController(*_module).id; }
+
+std::vector<QWidget*> ACsV::cards() const {
+    std::vector<QWidget*> out;
+    for (int i = 0; i < _column->count(); ++i)
+        if (QWidget* w = _column->itemAt(i)->widget();
+            w && w->objectName().startsWith(QLatin1String("acCard")))
+            out.push_back(w);
+    return out;
+}
+
+void ACsV::refresh() {
+    if (ModuleVmPtr found = ctl_ui::findModule(_module->mid)) _module = std::move(found);
+    rebuild();
+}
+
+void ACsV::rebuild() {
+    ctl_ui::clearColumn(_column);
+    if (_module->acs)
+        for (const AutomaticControlM& c : *_module->acs) _column->addWidget(buildCard(c));
+    _column->addStretch(1);
+}
+
+QWidget* ACsV::buildCard(const AutomaticControlM& c) {
+    const std::optional<SensorValueVM> value =
+        c.i1 && c.i2 ? _module->getSensorById(*c.i1, static_cast<int>(*c.i2)) : std::nullopt;
+    const bool enabled = c.enabled == 1;
+
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(16, 12, 16, 8);
+    col->setSpacing(10);
+
+    auto* header = new QHBoxLayout;
+    const QString title =
+        c.name && !c.name->isEmpty() ? *c.name : tr("Controller ") + QString::number(c.id.value_or(0));
+    auto* name = ctl_ui::plain(title, 18, 600);
+    name->setObjectName(QStringLiteral("acName"));
+    header->addWidget(name, 1);
+    auto* state = ctl_ui::plain(enabled ? tr("Enabled") : tr("Disabled"), 13);
+    state->setObjectName(QStringLiteral("acState"));
+    state->setProperty("role", QStringLiteral("muted"));
+    header->addWidget(state);
+    auto* sw = new SwitchButton;
+    sw->setObjectName(QStringLiteral("acSwitch"));
+    sw->setCheckable(true);
+    sw->setChecked(enabled);
+    sw->setAccessibleName(title);
+    // The switch shows the stored state until the module list carries the saved change.
+    connect(sw, &SwitchButton::clicked, this, [this, sw, enabled, c] {
+        sw->setChecked(enabled);
+        spawn(_onSwitch(c));
+    });
+    header->addWidget(sw);
+    col->addLayout(header);
+    col->addWidget(divider());
+
+    auto* row = new QHBoxLayout;
+    auto* kind = ctl_ui::plain(ctl_rules::kindLabel(value), 14, 500);
+    kind->setObjectName(QStringLiteral("acKind"));
+    row->addWidget(kind, 1, Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    const QString dash = QStringLiteral("-");
+    const std::pair<const char*, QString> texts[] = {
+        {"acLower", tr("Lower: ") + ctl_rules::thresholdLabel(c.lowerThreshold(), dash)},
+        {"acUpper", tr("Upper: ") + ctl_rules::thresholdLabel(c.upperThreshold(), dash)},
+        {"acRule", ctl_rules::ruleLabel(c)},
+        {"acStable", tr("Stable: ") + ctl_rules::stableTimeLabel(c.stable_time_s)},
+        {"acCurrent", tr("Current Value: ") + ctl_rules::currentValueLabel(value)},
+    };
+    for (const auto& [objectName, text] : texts) {
+        auto* l = ctl_ui::plain(text, 13);
+        l->setObjectName(QLatin1String(objectName));
+        l->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        lines->addWidget(l, 0, Qt::AlignTrailing);
+    }
+    row->addLayout(lines);
+    col->addLayout(row);
+    col->addWidget(divider());
+
+    auto* buttons = new QHBoxLayout;
+    auto* edit = new ScheduleCardButton(QStringLiteral("edit"), tr("Edit"), [this, c] { spawn(_onEdit(c)); });
+    edit->setObjectName(QStringLiteral("acEdit"));
+    auto* del =
+        new ScheduleCardButton(QStringLiteral("delete"), tr("Delete"), [this, c] { spawn(_onDelete(c)); });
+    del->setObjectName(QStringLiteral("acDelete"));
+    buttons->addWidget(edit, 1);
+    buttons->addWidget(del, 1);
+    col->addLayout(buttons);
+
+    auto* card = new WSection(QString(), {body});
+    card->setObjectName(QStringLiteral("acCard-%1").arg(c.id.value_or(0)));
+    return card;
+}
+
+QCoro::Task<void> ACsV::openEditor(AutomaticControlM controller) {
+    QPointer<ACsV> self(this);
+    const ModuleVmPtr module = _module;
+    auto* editor =
+        new ACEditV(std::move(controller), module, [module](AutomaticControlM edited) -> QCoro::Task<void> {
+            // Saves and, on a good reply, closes the editor.
+            QCoro::Task<void> saving = Handlers::acs_upsert(module, std::move(edited));
+            co_await std::move(saving);
+        });
+    QCoro::Task<void> showing = ctl_ui::pushEditor(this, editor);
+    co_await std::move(showing);
+    if (self) refresh();
+}
+
+QCoro::Task<void> ACsV::_onAdd() {
+    QCoro::Task<void> opening = openEditor(ctl_rules::newController(*_module));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> ACsV::_onEdit(AutomaticControlM controller) {
+    QCoro::Task<void> opening = openEditor(std::move(controller));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> ACsV::_onSwitch(AutomaticControlM stored) {
+    QCoro::Task<void> saving = Handlers::acs_upsert(_module, ctl_rules::toggled(stored), false);
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> ACsV::_onDelete(AutomaticControlM controller) {
+    if (!controller.id) {
+        LogA::w(QStringLiteral("[ACsV] a controller without an id cannot be deleted"));
+        co_return;
+    }
+    const ModuleVmPtr module = _module;
+    QCoro::Task<bool> asking = ctl_ui::confirmDelete(tr("Are you sure you want to delete this controller?"));
+    const bool yes = co_await std::move(asking);
+    if (!yes) co_return;
+    QCoro::Task<void> deleting = Handlers::acs_del(module, *controller.id);
+    co_await std::move(deleting);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QWidget>
+#include <vector>
+
+#include "automation/AutomaticControlM.h"
+#include "models/ModuleVM.h"
+
+class QVBoxLayout;
+class SwitchButton;
+
+// The automatic controllers of one module, one card each: the switch saves the controller with its
+// enabled flag flipped (the card keeps the stored state until the module list shows the change), Edit
+// opens the controller editor, Delete asks first. The title bar adds a controller. Every change goes
+// through the action handlers; the cards follow the app-wide module list.
+class ACsV final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ACsV)
+
+public:
+    explicit ACsV(ModuleVmPtr module, QWidget* parent = nullptr);
+
+    const ModuleVmPtr& module() const { return _module; }
+    int64_t _first_available_ac_id() const;
+    QWidget* addAction() const { return _add; }
+    // The cards shown, in list order.
+    std::vector<QWidget*> cards() const;
+
+    void refresh();
+    QCoro::Task<void> _onAdd();
+    QCoro::Task<void> _onEdit(AutomaticControlM controller);
+    QCoro::Task<void> _onSwitch(AutomaticControlM stored);
+    QCoro::Task<void> _onDelete(AutomaticControlM controller);
+
+private:
+    void rebuild();
+    QWidget* buildCard(const AutomaticControlM& controller);
+    QCoro::Task<void> openEditor(AutomaticControlM controller);
+
+    ModuleVmPtr _module;
+    QWidget* _add = nullptr;
+    QVBoxLayout* _column = nullptr;
+};

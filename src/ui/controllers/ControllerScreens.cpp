@@ -1,0 +1,93 @@
+#include "controllers/ControllerScreens.h"
+
+#include "controllers/ACEditV.h"
+#include "controllers/ACsV.h"
+#include "controllers/CtlParts.h"
+#include "controllers/GroupEditV.h"
+#include "controllers/GroupsV.h"
+#include "controllers/SceneEditV.h"
+#include "controllers/ScenesV.h"
+#include "handlers/Handlers.h"
+#include "models/GroupM.h"
+#include "rules/ControllerRules.h"
+#include "rules/GroupRules.h"
+#include "rules/SceneRules.h"
+#include "wids/AppNavigator.h"
+#include "wids/AppScreens.h"
+
+void registerControllerEditorScreens(AppScreens& screens);
+
+void registerControllerScreens(AppScreens& screens) {
+    screens.add(QStringLiteral("ScenesV"), [](const ScreenArgs& args) -> QWidget* {
+        ModuleVmPtr module = ctl_ui::moduleOf(args, "ScenesV");
+        return module ? new ScenesV(std::move(module)) : nullptr;
+    });
+    screens.add(QStringLiteral("GroupsV"), [](const ScreenArgs& args) -> QWidget* {
+        ModuleVmPtr module = ctl_ui::moduleOf(args, "GroupsV");
+        return module ? new GroupsV(std::move(module)) : nullptr;
+    });
+    screens.add(QStringLiteral("ACsV"), [](const ScreenArgs& args) -> QWidget* {
+        ModuleVmPtr module = ctl_ui::moduleOf(args, "ACsV");
+        return module ? new ACsV(std::move(module)) : nullptr;
+    });
+    registerControllerEditorScreens(screens);
+}
+
+namespace {
+
+// The stored item with the "id" of the arguments; none without one (a new item) or when there is no
+// such item (`missing` set).
+template <class T>
+std::optional<T> storedItem(const SharedList<T>& list, const ScreenArgs& args, bool& missing) {
+    missing = false;
+    if (!args.values.contains(QStringLiteral("id"))) return std::nullopt;
+    const int64_t id = args.values.value(QStringLiteral("id")).toLongLong();
+    if (list)
+        for (const T& item : *list)
+            if (item.id == id) return item;
+    missing = true;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The editors by name (with "mid", and "id" for an existing item): a Save goes through the same
+// handlers as from the list screens.
+void registerControllerEditorScreens(AppScreens& screens) {
+    screens.add(QStringLiteral("SceneEditV"), [](const ScreenArgs& args) -> QWidget* {
+        ModuleVmPtr module = ctl_ui::moduleOf(args, "SceneEditV");
+        if (!module) return nullptr;
+        bool missing = false;
+        std::optional<SceneM> scene = storedItem(module->scenes, args, missing);
+        if (missing) return nullptr;
+        return new SceneEditV(scene ? *scene : scene_rules::newScene(*module), module,
+                              [module](SceneM s) -> QCoro::Task<void> {
+                                  QCoro::Task<void> saving = Handlers::scene_upsert(module, std::move(s));
+                                  co_await std::move(saving);
+                              });
+    });
+    screens.add(QStringLiteral("GroupEditV"), [](const ScreenArgs& args) -> QWidget* {
+        ModuleVmPtr module = ctl_ui::moduleOf(args, "GroupEditV");
+        if (!module) return nullptr;
+        bool missing = false;
+        std::optional<GroupM> group = storedItem(module->groups, args, missing);
+        if (missing) return nullptr;
+        return new GroupEditV(group ? *group : group_rules::newGroup(*module), module,
+                              [module](GroupM g) -> QCoro::Task<void> {
+                                  QCoro::Task<void> saving = Handlers::group_upsert(module, std::move(g));
+                                  co_await std::move(saving);
+                              });
+    });
+    screens.add(QStringLiteral("ACEditV"), [](const ScreenArgs& args) -> QWidget* {
+        ModuleVmPtr module = ctl_ui::moduleOf(args, "ACEditV");
+        if (!module) return nullptr;
+        bool missing = false;
+        std::optional<AutomaticControlM> ac = storedItem(module->acs, args, missing);
+        if (missing) return nullptr;
+        return new ACEditV(ac ? *ac : ctl_rules::newController(*module), module,
+                           [module](AutomaticControlM c) -> QCoro::Task<void> {
+                               QCoro::Task<void> saving = Handlers::acs_upsert(module, std::move(c));
+                               co_await std::move(saving);
+                           });
+    });
+}

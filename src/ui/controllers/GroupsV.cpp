@@ -1,0 +1,123 @@
+#include "controllers/GroupsV.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "controllers/CtlParts.h"
+#include "controllers/GroupEditV.h"
+#include "handlers/Handlers.h"
+#include "ports/Dialogs.h"
+#include "rules/GroupRules.h"
+#include "schedules/PageRoute.h"
+#include "shell/RefreshNotifier.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "utils/Async.h"
+#include "utils/LogA.h"
+#include "wids/CScaffold.h"
+#include "wids/Glyph.h"
+#include "wids/TapArea.h"
+#include "wids/WSection.h"
+
+GroupsV::GroupsV(ModuleVmPtr module, QWidget* parent)
+    : QWidget(parent), _module(module ? std::move(module) : std::make_shared<const ModuleVM>()) {
+    setObjectName(QStringLiteral("GroupsV"));
+    if (ModuleVmPtr found = ctl_ui::findModule(_module->mid)) _module = std::move(found);
+    auto* add = new GlyphButton(QStringLiteral("add"), tr("Groups"));
+    add->setObjectName(QStringLiteral("addGroup"));
+    connect(add, &GlyphButton::clicked, this, [this] { spawn(_onNew()); });
+    _add = add;
+
+    _column = ctl_ui::pageColumn(this, new CAppBar2(tr("Groups"), {add}), QMargins(12, 12, 12, 12));
+    RefreshNotifier::listen(this, [this](PageToRefresh) { refresh(); });
+    rebuild();
+}
+
+int64_t GroupsV::_first_available_group_id() const { return *group_rules::newGroup(*_module).id; }
+
+std::vector<QWidget*> GroupsV::rows() const {
+    std::vector<QWidget*> out;
+    if (!_section) return out;
+    for (QWidget* w : _section->findChildren<QWidget*>(QStringLiteral("groupRow")))
+        if (!w->isHidden()) out.push_back(w);
+    return out;
+}
+
+void GroupsV::refresh() {
+    if (ModuleVmPtr found = ctl_ui::findModule(_module->mid)) _module = std::move(found);
+    rebuild();
+}
+
+void GroupsV::rebuild() {
+    ctl_ui::clearColumn(_column);
+    std::vector<QWidget*> rows;
+    const std::vector<GroupM> groups = _module->groups ? *_module->groups : std::vector<GroupM>{};
+    for (const GroupM& g : groups) {
+        auto* row = new TapArea([this, g] { spawn(_onOpen(g)); });
+        row->setObjectName(QStringLiteral("groupRow"));
+        row->setCursor(Qt::PointingHandCursor);
+        row->setFocusPolicy(Qt::StrongFocus);
+        row->setAccessibleName(g.name);
+        row->setMinimumHeight(52);
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(16, 4, 8, 4);
+        auto* name = ctl_ui::plain(g.name, 15, 500);
+        name->setObjectName(QStringLiteral("groupName"));
+        h->addWidget(name, 1);
+        auto* del = new GlyphButton(QStringLiteral("delete"), tr("Delete"), 40, 22);
+        del->setObjectName(QStringLiteral("deleteGroup"));
+        del->setColor(AppTheme::color(AppTheme::scheme().error));
+        connect(del, &GlyphButton::clicked, this, [this, g] { spawn(_onDelete(g)); });
+        h->addWidget(del);
+        rows.push_back(row);
+    }
+    _section = new WSection(QString(), rows);
+    _section->setObjectName(QStringLiteral("groupsSection"));
+    _column->addWidget(_section);
+    _column->addStretch(1);
+}
+
+QCoro::Task<void> GroupsV::openEditor(GroupM group) {
+    QPointer<GroupsV> self(this);
+    const ModuleVmPtr module = _module;
+    auto* editor = new GroupEditV(std::move(group), module, [module](GroupM edited) -> QCoro::Task<void> {
+        // Saves and, on a good reply, closes the editor.
+        QCoro::Task<void> saving = Handlers::group_upsert(module, std::move(edited));
+        co_await std::move(saving);
+    });
+    QCoro::Task<void> showing = ctl_ui::pushEditor(this, editor);
+    co_await std::move(showing);
+    QCoro::Task<void> building = ctl_ui::rebuildModuleList();
+    co_await std::move(building);
+    if (self) refresh();
+}
+
+QCoro::Task<void> GroupsV::_onNew() {
+    QCoro::Task<void> opening = openEditor(group_rules::newGroup(*_module));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> GroupsV::_onOpen(GroupM group) {
+    QCoro::Task<void> opening = openEditor(std::move(group));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> GroupsV::_onDelete(GroupM group) {
+    if (!group.id) {
+        LogA::w(QStringLiteral("[GroupsV] a group without an id cannot be deleted"));
+        co_return;
+    }
+    QPointer<GroupsV> self(this);
+    const ModuleVmPtr module = _module;
+    QCoro::Task<bool> asking = ctl_ui::confirmDelete(group_rules::deleteQuestion(group.name));
+    const bool yes = co_await std::move(asking);
+    if (!yes) co_return;
+    QCoro::Task<void> deleting = Handlers::group_del(module, *group.id);
+    co_await std::move(deleting);
+    QCoro::Task<void> building = ctl_ui::rebuildModuleList();
+    co_await std::move(building);
+    if (self) refresh();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QWidget>
+#include <vector>
+
+#include "models/GroupM.h"
+#include "models/ModuleVM.h"
+
+class QVBoxLayout;
+
+// The groups of one module by name: a click opens a group in the group editor, the delete icon
+// deletes it after a question, the title bar creates one. Saves and deletes go through the action
+// handlers; the list follows the app-wide module list.
+class GroupsV final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GroupsV)
+
+public:
+    explicit GroupsV(ModuleVmPtr module, QWidget* parent = nullptr);
+
+    const ModuleVmPtr& module() const { return _module; }
+    int64_t _first_available_group_id() const;
+    QWidget* addAction() const { return _add; }
+    // The rows shown, in list order.
+    std::vector<QWidget*> rows() const;
+
+    void refresh();
+    QCoro::Task<void> _onNew();
+    QCoro::Task<void> _onOpen(GroupM group);
+    QCoro::Task<void> _onDelete(GroupM group);
+
+private:
+    void rebuild();
+    QCoro::Task<void> openEditor(GroupM group);
+
+    ModuleVmPtr _module;
+    QWidget* _add = nullptr;
+    QVBoxLayout* _column = nullptr;
+    QWidget* _section = nullptr;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QWidget>
+#include <functional>
+
+#include "models/ModuleVM.h"
+#include "models/SceneM.h"
+
+class CircularProgress;
+class QLabel;
+class QVBoxLayout;
+
+// The editor of one scene: its name and the outputs it sets on or off. It works on a copy and hands
+// the copy to `onDone` on Save (which saves it and closes the editor on success); it sends nothing
+// itself and keeps the scene's enabled value as it came.
+class SceneEditV final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SceneEditV)
+
+public:
+    using OnDone = std::function<QCoro::Task<void>(SceneM)>;
+
+    SceneEditV(SceneM scene, ModuleVmPtr module, OnDone onDone, QWidget* parent = nullptr);
+
+    const SceneM& scene() const { return _scene; }
+    bool saving() const { return _saving; }
+    QLabel* titleLabel() const { return _title; }
+    QWidget* saveAction() const { return _save; }
+    QWidget* body() const { return _body; }
+
+    QCoro::Task<void> _onSave();
+    QCoro::Task<void> _onSceneNameChange();
+    QCoro::Task<void> _onAddOutput();
+
+private:
+    void rebuild();
+    QWidget* _buildOutputTile(const SceneOutputM& output);
+
+    SceneM _scene;
+    ModuleVmPtr _module;
+    OnDone _onDone;
+    bool _saving = false;
+    QLabel* _title = nullptr;
+    QWidget* _save = nullptr;
+    CircularProgress* _progress = nullptr;
+    QWidget* _body = nullptr;
+    QVBoxLayout* _column = nullptr;
+};

@@ -1,0 +1,311 @@
+#include "controllers/ScenesV.h"
+
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "controllers/CtlParts.h"
+#include "controllers/SceneEditV.h"
+#include "handlers/Handlers.h"
+#include "models/ModulePageLogic.h"
+#include "module/WSceneCard.h"
+#include "rules/SceneRules.h"
+#include "shell/RefreshNotifier.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "theme/MaterialIcons.h"
+#include "utils/Async.h"
+#include "utils/LogA.h"
+#include "wids/AppCard.h"
+#include "wids/CScaffold.h"
+#include "wids/Glyph.h"
+
+// ---- SceneCell
+
+SceneCell::SceneCell(std::function<void(const SceneM&)> onRun,
+                     std::function<void(const SceneM&, QPoint globalPos)> onMenu, QWidget* parent)
+    : QWidget(parent), _onRun(std::move(onRun)), _onMenu(std::move(onMenu)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(2, 2, 2, 2);
+    _hold.setSingleShot(true);
+    _hold.setInterval(AppCard::kLongPressMs);
+    connect(&_hold, &QTimer::timeout, this, [this] {
+        _held = true;
+        openMenuAt(_tapPos);
+    });
+}
+
+bool SceneCell::update(const SceneM& scene, const ModuleVmPtr& module) {
+    const bool active = module && module_page::sceneIsActive(scene, *module);
+    if (_hasScene && active == _active && scene == _scene) return false;
+    _scene = scene;
+    _active = active;
+    _hasScene = true;
+    if (_card) {
+        _card->setScene(scene, module);
+    } else {
+        _card = new WSceneCard(scene, module, [this] {
+            if (_onRun) _onRun(_scene);
+        });
+        _card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        // Presses anywhere on the card are watched for press-and-hold.
+        _card->installEventFilter(this);
+        for (QWidget* w : _card->findChildren<QWidget*>()) w->installEventFilter(this);
+        layout()->addWidget(_card);
+    }
+    setAccessibleName(_card->title());
+    return true;
+}
+
+bool SceneCell::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::LeftButton) {
+            _tapPos = me->globalPosition().toPoint();
+            _held = false;
+            _hold.start();
+            setFocus(Qt::MouseFocusReason);
+        }
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::LeftButton) {
+            _hold.stop();
+            if (_held) {
+                // The hold opened the menu: this release is no click.
+                _held = false;
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void SceneCell::contextMenuEvent(QContextMenuEvent* e) {
+    _hold.stop();
+    if (e->reason() == QContextMenuEvent::Mouse) {
+        _tapPos = e->globalPos();
+        openMenuAt(_tapPos);
+    } else {
+        openMenuAt(mapToGlobal(rect().center()));
+    }
+    e->accept();
+}
+
+void SceneCell::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (_onRun && _hasScene) _onRun(_scene);
+        e->accept();
+        return;
+    }
+    if ((e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) || e->key() == Qt::Key_Menu) {
+        openMenuAt(mapToGlobal(rect().center()));
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void SceneCell::paintEvent(QPaintEvent* e) {
+    QWidget::paintEvent(e);
+    // A thin ring around the card; the focus ring in the primary colour.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const M3Scheme& s = AppTheme::scheme();
+    p.setPen(hasFocus() ? QPen(AppTheme::color(s.primary), 2) : QPen(AppTheme::color(s.outlineVariant), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 17, 17);
+}
+
+void SceneCell::openMenuAt(QPoint globalPos) {
+    if (_onMenu && _hasScene) _onMenu(_scene, globalPos);
+}
+
+// ---- ScenesV
+
+ScenesV::ScenesV(ModuleVmPtr module, QWidget* parent)
+    : QWidget(parent), _module(module ? std::move(module) : std::make_shared<const ModuleVM>()) {
+    setObjectName(QStringLiteral("ScenesV"));
+    if (ModuleVmPtr found = ctl_ui::findModule(_module->mid)) _module = std::move(found);
+
+    auto* addButton = new GlyphButton(QStringLiteral("add"), tr("Create First Scene"));
+    addButton->setObjectName(QStringLiteral("addScene"));
+    connect(addButton, &GlyphButton::clicked, this, [this] { spawn(_onNewScene()); });
+    _add = addButton;
+
+    _stack = new QStackedWidget;
+    // The empty state: centred icon, text and button.
+    _empty = new QWidget;
+    _empty->setObjectName(QStringLiteral("emptyState"));
+    auto* el = new QVBoxLayout(_empty);
+    el->setSpacing(16);
+    el->addStretch(1);
+    QColor faded = AppTheme::color(AppTheme::scheme().onSurfaceVariant);
+    faded.setAlphaF(0.5);
+    auto* masks = new Glyph(QStringLiteral("theater_comedy"), 64, faded);
+    masks->setObjectName(QStringLiteral("masks"));
+    el->addWidget(masks, 0, Qt::AlignHCenter);
+    auto* none = ctl_ui::plain(tr("No scenes available"), 16, 500);
+    none->setAlignment(Qt::AlignCenter);
+    el->addWidget(none, 0, Qt::AlignHCenter);
+    _createFirst = new QPushButton(
+        MaterialIcons::icon(QStringLiteral("add"), AppTheme::color(AppTheme::scheme().onPrimary), 20),
+        tr("Create First Scene"));
+    _createFirst->setObjectName(QStringLiteral("createFirstScene"));
+    _createFirst->setProperty("variant", QStringLiteral("filled"));
+    _createFirst->setCursor(Qt::PointingHandCursor);
+    _createFirst->setMinimumHeight(44);
+    connect(_createFirst, &QPushButton::clicked, this, [this] { spawn(_onNewScene()); });
+    el->addWidget(_createFirst, 0, Qt::AlignHCenter);
+    el->addStretch(1);
+    _stack->addWidget(_empty);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("scenesScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    auto* pl = new QVBoxLayout(page);
+    pl->setContentsMargins(12, 12, 12, 8);
+    _grid = new QGridLayout;
+    _grid->setSpacing(12);
+    _grid->setColumnStretch(0, 1);
+    _grid->setColumnStretch(1, 1);
+    pl->addLayout(_grid);
+    pl->addStretch(1);
+    scroll->setWidget(page);
+    _stack->addWidget(scroll);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(new CScaffold(new CAppBar2(tr("Scenes"), {addButton}), _stack));
+
+    RefreshNotifier::listen(this, [this](PageToRefresh) { refresh(); });
+    rebuild();
+}
+
+ScenesV::~ScenesV() = default;
+
+int64_t ScenesV::_firstAvailableSceneId() const { return *scene_rules::newScene(*_module).id; }
+
+void ScenesV::refresh() {
+    ModuleVmPtr found = ctl_ui::findModule(_module->mid);
+    showModule(found ? std::move(found) : _module);
+}
+
+void ScenesV::showModule(ModuleVmPtr module) {
+    if (module) _module = std::move(module);
+    rebuild();
+}
+
+void ScenesV::rebuild() {
+    static const std::vector<SceneM> none;
+    const std::vector<SceneM>& scenes = _module->scenes ? *_module->scenes : none;
+    _stack->setCurrentIndex(scenes.empty() ? 0 : 1);
+    // Cells are kept and updated in place; only a changed scene touches its card.
+    while (_cells.size() > scenes.size()) {
+        SceneCell* gone = _cells.back();
+        _cells.pop_back();
+        _grid->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        if (i == _cells.size()) {
+            auto* cell = new SceneCell([this](const SceneM& s) { spawn(_onRun(s)); },
+                                       [this](const SceneM& s, QPoint at) { _showSceneMenu(s, at); });
+            _cells.push_back(cell);
+            _grid->addWidget(cell, static_cast<int>(i / 2), static_cast<int>(i % 2));
+        }
+        SceneCell* cell = _cells[i];
+        cell->update(scenes[i], _module);
+        cell->setObjectName(QStringLiteral("sceneCell-%1").arg(scenes[i].id.value_or(0)));
+    }
+    sizeCells();
+}
+
+void ScenesV::sizeCells() {
+    // Every cell twice as wide as high.
+    const int w = width() > 0 ? (width() - 24 - 12) / 2 : 160;
+    for (SceneCell* c : _cells) c->setFixedHeight(std::max(56, w / 2));
+}
+
+void ScenesV::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    sizeCells();
+}
+
+void ScenesV::_showSceneMenu(const SceneM& scene, QPoint globalPos) {
+    if (_menu) _menu->close();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("sceneMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px; }"));
+    QAction* settings = menu->addAction(tr("Settings"));
+    settings->setObjectName(QStringLiteral("settings"));
+    QAction* del = menu->addAction(tr("Delete"));
+    del->setObjectName(QStringLiteral("delete"));
+    connect(settings, &QAction::triggered, this, [this, scene] { spawn(_onEdit(scene)); });
+    connect(del, &QAction::triggered, this, [this, scene] { spawn(_onDelete(scene)); });
+    _menu = menu;
+    _menuAnchor = globalPos;
+    menu->popup(globalPos);
+}
+
+QCoro::Task<void> ScenesV::openEditor(SceneM scene) {
+    QPointer<ScenesV> self(this);
+    const ModuleVmPtr module = _module;
+    auto* editor = new SceneEditV(std::move(scene), module, [module](SceneM edited) -> QCoro::Task<void> {
+        // Saves and, on a good reply, closes the editor.
+        QCoro::Task<void> saving = Handlers::scene_upsert(module, std::move(edited));
+        co_await std::move(saving);
+    });
+    QCoro::Task<void> showing = ctl_ui::pushEditor(this, editor);
+    co_await std::move(showing);
+    if (self) refresh();
+}
+
+QCoro::Task<void> ScenesV::_onNewScene() {
+    QCoro::Task<void> opening = openEditor(scene_rules::newScene(*_module));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> ScenesV::_onRun(SceneM scene) {
+    if (!scene.id) {
+        LogA::w(QStringLiteral("[ScenesV] a scene without an id cannot be run"));
+        co_return;
+    }
+    QCoro::Task<void> running = Handlers::scene_run(_module, *scene.id);
+    co_await std::move(running);
+}
+
+QCoro::Task<void> ScenesV::_onEdit(SceneM scene) {
+    QCoro::Task<void> opening = openEditor(std::move(scene));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> ScenesV::_onDelete(SceneM scene) {
+    if (!scene.id) {
+        LogA::w(QStringLiteral("[ScenesV] a scene without an id cannot be deleted"));
+        co_return;
+    }
+    const ModuleVmPtr module = _module;
+    QCoro::Task<bool> asking = ctl_ui::confirmDelete(tr("Are you sure you want to delete this scene?"));
+    const bool yes = co_await std::move(asking);
+    if (!yes) co_return;
+    QPointer<ScenesV> self(this);
+    QCoro::Task<void> deleting = Handlers::scene_del(module, *scene.id);
+    co_await std::move(deleting);
+    QCoro::Task<void> building = ctl_ui::rebuildModuleList();
+    co_await std::move(building);
+    if (self) refresh();
+}

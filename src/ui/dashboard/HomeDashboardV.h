@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "daos/DashboardPrefs.h"
+#include "home/DashboardEdits.h"
+#include "home/DashboardModel.h"
+
+class ModuleVM;
+class QAbstractButton;
+class QVBoxLayout;
+class DashboardHeader;
+class DashboardItemTile;
+class DashboardSection;
+
+// What the home page hands the dashboard at each of its builds.
+struct HomeDashboardArgs {
+    // The modules of the current location scope, in the home page's order.
+    std::vector<std::shared_ptr<const ModuleVM>> modules;
+    // The pending-enrollment panel and the new-device cards.
+    QList<QWidget*> topCards;
+    // One module section per module of the scope.
+    QList<QWidget*> moduleSections;
+    // The page is wide enough for two columns.
+    bool twoColumns = false;
+    // The width of one cell: (page width - 12) / 2 with two columns, else the page width.
+    double columnWidth = 0;
+    // Asks the home page to build again; runs after every saved edit of the dashboard.
+    std::function<void()> onRefresh;
+};
+
+// The dashboard body of the home page: important alerts, favourites, rooms, security, water level,
+// watering, home control and all modules, in the order and with the visibility the user chose.
+// It reads its layout from the dashboard preferences when created and stores every edit at once.
+//
+// The top cards and module sections are placed into the dashboard (it becomes their parent). A
+// rebuild never deletes them: widgets left out of a new set of inputs are hidden and stay children
+// of the dashboard until their owner takes them back or the dashboard is destroyed.
+class HomeDashboardV final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HomeDashboardV)
+
+public:
+    // A window at least this wide gets the wide layout.
+    static constexpr int kWideFrom = 720;
+
+    explicit HomeDashboardV(HomeDashboardArgs args, QWidget* parent = nullptr);
+    ~HomeDashboardV() override;
+
+    // New inputs from the home page; the dashboard builds again with them.
+    void setArgs(HomeDashboardArgs args);
+    const HomeDashboardArgs& args() const { return _args; }
+
+    // True until the stored preferences have been read.
+    bool loading() const { return _loading; }
+    const DashboardPrefs& prefs() const { return _prefs; }
+
+    // Shows and stores `next` as a whole, then asks the home page to build again.
+    void savePrefs(DashboardPrefs next);
+
+    // Builds the content again from the inputs and the preferences.
+    void rebuild();
+
+    // --- editing; each shows its change at once, stores it and asks the home page to rebuild ---
+    // Applies one edit to the stored preferences as they are now (read again first).
+    QCoro::Task<void> applyEdit(DashboardEdits::Edit edit);
+    QCoro::Task<void> toggleFavorite(DashboardItemRef ref);
+    QCoro::Task<void> addRoom();
+    QCoro::Task<void> renameRoom(DashboardRoom room);
+    QCoro::Task<void> deleteRoom(DashboardRoom room);
+    QCoro::Task<void> pickRoomForItem(DashboardItemRef ref);
+    QCoro::Task<void> addItemToRoom(QString roomId, DashboardItemRef ref);
+    QCoro::Task<void> removeItemFromRoom(QString roomId, DashboardItemRef ref);
+    QCoro::Task<void> showAddItemSheet();
+    QCoro::Task<void> showItemMenu(DashboardItemRef ref, std::optional<QString> roomId = std::nullopt);
+    QCoro::Task<void> showSectionsSheet();
+
+    // The reference resolved against the current modules and their reachability now.
+    std::optional<DashboardResolvedItem> resolveRef(const DashboardItemRef& ref) const;
+    // Runs what a tap on a resolved item does (switch, run, open).
+    static void runTap(const DashboardResolvedItem& item);
+
+    // --- what is shown ---
+    // The window is at least kWideFrom wide.
+    bool isWide() const;
+    DashboardHeader* header() const;
+    // The keys of the sections shown, top to bottom.
+    QStringList shownSections() const;
+    DashboardSection* section(const QString& key) const;
+    QList<DashboardItemTile*> tilesIn(const QString& key) const;
+    // The "Open classic module list" row of the all-modules section, when it has one.
+    QAbstractButton* classicToggle() const;
+    QWidget* content() const { return _content; }
+
+Q_SIGNALS:
+    // The stored preferences were read (loading turned false).
+    void loaded();
+    // A save finished writing.
+    void saved();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QCoro::Task<void> load();
+    QCoro::Task<std::optional<QString>> promptRoomName(std::optional<QString> initial);
+    void scheduleRebuild();
+    void takeBackHomeWidgets();
+    QWidget* buildContent();
+    QWidget* buildDashboard();
+    QWidget* wrapOrColumn(const QList<QPointer<QWidget>>& items, QWidget* parent);
+    QWidget* tileGrid(const QList<DashboardResolvedItem>& items, double minTile, QWidget* parent);
+    using CardMaker = std::function<QWidget*(ModuleVmPtr, QWidget*)>;
+    QWidget* cardGrid(const ModuleVmList& modules, double minTile, const CardMaker& make, QWidget* parent);
+    std::map<QString, QWidget*> buildSections(bool wide, const QSet<QString>& wanted, QWidget* parent);
+
+    HomeDashboardArgs _args;
+    QList<QPointer<QWidget>> _topCards;
+    QList<QPointer<QWidget>> _moduleSections;
+    DashboardPrefs _prefs;
+    bool _loading = true;
+    bool _builtWide = false;
+    bool _rebuildQueued = false;
+    bool _classicOpen = false;
+    QVBoxLayout* _layout = nullptr;
+    QPointer<QWidget> _content;
+    QPointer<DashboardHeader> _header;
+    QPointer<QAbstractButton> _classicToggle;
+    std::map<QString, QPointer<DashboardSection>> _sections;
+    QStringList _shown;
+};

@@ -1,0 +1,317 @@
+#include "notifications/DirectRuleEditorSheet.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "dialogs/DialogKit.h"
+#include "notifications/NotifWidgets.h"
+#include "schedules/WrapLayout.h"
+#include "shell/AppNotice.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "utils/Async.h"
+#include "utils/LogA.h"
+#include "wids/AppNavigator.h"
+#include "wids/FormFields.h"
+#include "wids/Glyph.h"
+
+using notifui::textLabel;
+
+namespace {
+
+bool isDirect(const QString& id) { return id == QLatin1String("dsms") || id == QLatin1String("dcal"); }
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;")
+                            .arg(AppTheme::color(AppTheme::scheme().outlineVariant).name(QColor::HexArgb)));
+    return line;
+}
+
+QLabel* muted(const QString& text, QWidget* parent) {
+    auto* l = textLabel(text, parent);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, AppTheme::color(AppTheme::scheme().onSurfaceVariant));
+    l->setPalette(pal);
+    return l;
+}
+
+}  // namespace
+
+QString DirectRuleEditorSheet::userLabel(const SimUserM& user) {
+    const QString name = user.n.value_or(QString()).trimmed();
+    const QString number = user.ph.value_or(QString()).trimmed();
+    if (name.isEmpty()) return number;
+    return name + QStringLiteral(" (") + number + QStringLiteral(")");
+}
+
+DirectRuleEditorSheet::DirectRuleEditorSheet(QWidget* host, RuleEditorInputs inputs)
+    : OverlayDialog(host, Placement::bottomSheet), _in(std::move(inputs)) {
+    setObjectName(QStringLiteral("DirectRuleEditorSheet"));
+    setPanelMaxSize(560, 100000);
+    for (const auto& [id, on] : _in.eventType.enabled) _enabledChannels.emplace_back(id, on);
+    for (const char* id : {"dsms", "dcal"}) {
+        QStringList digits;
+        const auto it = _in.recipients.find(QLatin1String(id));
+        if (it != _in.recipients.end())
+            for (const QString& number : it->second) {
+                const QString d = SimUserM::_normalizeDigits(number);
+                if (!d.isEmpty() && !digits.contains(d)) digits << d;
+            }
+        _selectedRecipients[QLatin1String(id)] = digits;
+    }
+
+    const M3Scheme& s = AppTheme::scheme();
+    auto* lay = panelLayout();
+    lay->setContentsMargins(20, 4, 20, 16);
+    lay->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(new Glyph(_in.eventType.icon, 26, AppTheme::color(s.error), panel()));
+    auto* title = textLabel(_in.eventType.title, panel());
+    title->setObjectName(QStringLiteral("rule-editor-title"));
+    QFont tf = title->font();
+    tf.setBold(true);
+    tf.setPixelSize(18);
+    title->setFont(tf);
+    header->addWidget(title, 1);
+    lay->addLayout(header);
+    lay->addWidget(divider(panel()));
+
+    for (const NotificationChannel& channel : _in.channels) {
+        ChannelRow row;
+        row.id = channel.id;
+        const bool editable = _isEditable(channel.id);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(12);
+        line->addWidget(new Glyph(channel.icon, 24, std::nullopt, panel()), 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* name = textLabel(channel.title, panel());
+        QFont nf = name->font();
+        nf.setWeight(QFont::DemiBold);
+        name->setFont(nf);
+        texts->addWidget(name);
+        QString subtitle = channel.description;
+        if (!editable) {
+            const auto why = _in.unavailableTexts.find(channel.id);
+            subtitle += QLatin1Char('\n') + (why == _in.unavailableTexts.end() ? QString() : why->second);
+        }
+        row.subtitle = muted(subtitle, panel());
+        row.subtitle->setObjectName(QStringLiteral("rule-subtitle-") + channel.id);
+        texts->addWidget(row.subtitle);
+        line->addLayout(texts, 1);
+        row.toggle = new SwitchButton(panel());
+        row.toggle->setObjectName(QStringLiteral("rule-switch-") + channel.id);
+        row.toggle->setAccessibleName(channel.title);
+        row.toggle->setChecked(_isOn(channel.id));
+        row.toggle->setEnabled(editable);
+        line->addWidget(row.toggle, 0, Qt::AlignVCenter);
+        lay->addLayout(line);
+        const QString id = channel.id;
+        connect(row.toggle, &QAbstractButton::toggled, this, [this, id](bool on) { _onSwitched(id, on); });
+
+        if (isDirect(channel.id)) {
+            row.extras = new QWidget(panel());
+            auto* extras = new QVBoxLayout(row.extras);
+            extras->setContentsMargins(36, 0, 0, 4);
+            extras->setSpacing(8);
+            if (!_in.simUsers.empty()) {
+                auto* chipBox = new QWidget(row.extras);
+                auto* flow = new WrapLayout(chipBox, 8);
+                for (const SimUserM& user : _in.simUsers) {
+                    const QString digits = SimUserM::_normalizeDigits(user.ph);
+                    if (digits.isEmpty()) continue;
+                    auto* chip = new QPushButton(userLabel(user), chipBox);
+                    chip->setProperty("variant", QStringLiteral("chip"));
+                    chip->setCheckable(true);
+                    chip->setObjectName(QStringLiteral("rule-chip-%1-%2").arg(id, digits));
+                    chip->setChecked(_selectedRecipients[id].contains(digits));
+                    chip->setEnabled(editable);
+                    connect(chip, &QAbstractButton::toggled, this, [this, id, digits](bool selected) {
+                        QStringList& set = _selectedRecipients[id];
+                        if (selected && !set.contains(digits)) set << digits;
+                        if (!selected) set.removeAll(digits);
+                    });
+                    flow->addWidget(chip);
+                    row.chips.push_back(chip);
+                }
+                extras->addWidget(chipBox);
+            } else {
+                row.noUsers = muted(tr("Add phone numbers that are allowed to call the device."), row.extras);
+                row.noUsers->setObjectName(QStringLiteral("rule-no-users-") + id);
+                extras->addWidget(row.noUsers);
+            }
+            if (channel.id == QLatin1String("dcal")) {
+                _duration = new QLineEdit(row.extras);
+                _duration->setObjectName(QStringLiteral("rule-duration"));
+                _duration->setText(QString::number(_in.dcalDuration));
+                _duration->setPlaceholderText(tr("0 = keep connected"));
+                _duration->setToolTip(tr("0 = keep connected"));
+                // Digits only: the length of the call in whole seconds.
+                _duration->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("[0-9]{0,9}")), _duration));
+                _duration->setInputMethodHints(Qt::ImhDigitsOnly);
+                _duration->setLayoutDirection(Qt::LeftToRight);
+                _duration->setEnabled(editable);
+                auto* field = new AppLabeledField(_duration, tr("Call duration (seconds)"), row.extras);
+                auto* hint = muted(tr("0 = keep connected"), row.extras);
+                QFont hf = hint->font();
+                hf.setPixelSize(12);
+                hint->setFont(hf);
+                extras->addWidget(field);
+                extras->addWidget(hint);
+            }
+            lay->addWidget(row.extras);
+        }
+        lay->addWidget(divider(panel()));
+        _rows.push_back(std::move(row));
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    _cancel = DialogKit::button(_in.cancelLabel, DialogKit::ButtonKind::outlined, {}, panel());
+    _cancel->setObjectName(QStringLiteral("rule-cancel"));
+    _save = DialogKit::button(_in.saveLabel, DialogKit::ButtonKind::filled, {}, panel());
+    _save->setObjectName(QStringLiteral("rule-save"));
+    buttons->addWidget(_cancel, 1);
+    buttons->addWidget(_save, 1);
+    lay->addSpacing(4);
+    lay->addLayout(buttons);
+    connect(_cancel, &QPushButton::clicked, this, [this] { dismiss(); });
+    connect(_save, &QPushButton::clicked, this, &DirectRuleEditorSheet::_handleSave);
+    _setSaving(false);
+    _refreshExtras();
+}
+
+QCoro::Task<void> DirectRuleEditorSheet::ask(RuleEditorInputs inputs) {
+    QWidget* host = NavContext::host();
+    if (!host) co_return;
+    auto* sheet = new DirectRuleEditorSheet(host, std::move(inputs));
+    QCoro::Task<std::optional<bool>> running = runOverlay<bool>(sheet, sheet->_result);
+    co_await std::move(running);
+}
+
+SwitchButton* DirectRuleEditorSheet::channelSwitch(const QString& id) const {
+    for (const ChannelRow& r : _rows)
+        if (r.id == id) return r.toggle;
+    return nullptr;
+}
+
+QLabel* DirectRuleEditorSheet::channelSubtitle(const QString& id) const {
+    for (const ChannelRow& r : _rows)
+        if (r.id == id) return r.subtitle;
+    return nullptr;
+}
+
+std::vector<QPushButton*> DirectRuleEditorSheet::chips(const QString& id) const {
+    for (const ChannelRow& r : _rows)
+        if (r.id == id && r.extras && r.extras->isVisibleTo(panel())) return r.chips;
+    return {};
+}
+
+QLabel* DirectRuleEditorSheet::noUsersLine(const QString& id) const {
+    for (const ChannelRow& r : _rows)
+        if (r.id == id && r.extras && r.extras->isVisibleTo(panel())) return r.noUsers;
+    return nullptr;
+}
+
+bool DirectRuleEditorSheet::_isOn(const QString& id) const {
+    for (const auto& [k, v] : _enabledChannels)
+        if (k == id) return v;
+    return false;
+}
+
+bool DirectRuleEditorSheet::_isEditable(const QString& id) const { return _in.editable.contains(id); }
+
+void DirectRuleEditorSheet::_setEnabled(const QString& id, bool on) {
+    for (auto& [k, v] : _enabledChannels)
+        if (k == id) {
+            v = on;
+            return;
+        }
+    _enabledChannels.emplace_back(id, on);
+}
+
+void DirectRuleEditorSheet::_onSwitched(const QString& id, bool on) {
+    if (on && isDirect(id) && _in.simUsers.empty()) {
+        AppNotice::info(tr("Add phone numbers that are allowed to call the device."), 2000);
+        if (SwitchButton* sw = channelSwitch(id)) {
+            const QSignalBlocker block(sw);
+            sw->setChecked(false);
+        }
+        return;
+    }
+    _setEnabled(id, on);
+    _refreshExtras();
+}
+
+void DirectRuleEditorSheet::_refreshExtras() {
+    for (const ChannelRow& r : _rows)
+        if (r.extras) r.extras->setVisible(_isOn(r.id));
+}
+
+void DirectRuleEditorSheet::_handleSave() {
+    if (_saving) return;
+    for (const char* id : {"dsms", "dcal"}) {
+        const QString key = QLatin1String(id);
+        if (_isOn(key) && _selectedRecipients[key].isEmpty()) {
+            AppNotice::info(tr("Select at least one SIM user for direct channels."), 2000);
+            return;
+        }
+    }
+    bool ok = false;
+    int64_t duration = _duration ? _duration->text().trimmed().toLongLong(&ok, 10) : 0;
+    if (!ok) duration = 0;
+    const QString dcal = QStringLiteral("dcal");
+    if (_isOn(dcal) && _isEditable(dcal) && (duration < 0 || duration > kMaxCallDuration)) {
+        AppNotice::info(tr("Call duration must be between 0 and 65535 seconds."), 2000);
+        return;
+    }
+    RuleEditorResult result;
+    result.enabled = _enabledChannels;
+    for (const char* id : {"dsms", "dcal"})
+        result.recipients[QLatin1String(id)] = _selectedRecipients[QLatin1String(id)];
+    result.dcalDuration = duration < 0 ? 0 : duration;
+    spawn(_runSave(std::move(result)));
+}
+
+QCoro::Task<void> DirectRuleEditorSheet::_runSave(RuleEditorResult result) {
+    QPointer<DirectRuleEditorSheet> self(this);
+    _setSaving(true);
+    bool saved = false;
+    if (_in.save) {
+        try {
+            QCoro::Task<bool> saving = _in.save(std::move(result));
+            saved = co_await std::move(saving);
+        } catch (const std::exception& e) {
+            LogA::w(QStringLiteral("[NotificationSettings] saving the rule failed: ") +
+                    QString::fromUtf8(e.what()));
+        }
+    }
+    if (!self || isFinished()) co_return;
+    _setSaving(false);
+    Q_EMIT saveAnswered(saved);
+    if (saved) {
+        *_result = true;
+        finish();
+    }
+}
+
+void DirectRuleEditorSheet::_setSaving(bool on) {
+    _saving = on;
+    _cancel->setEnabled(!on);
+    bool anyEditable = false;
+    for (const NotificationChannel& c : _in.channels) anyEditable = anyEditable || _isEditable(c.id);
+    _save->setEnabled(!on && anyEditable);
+}

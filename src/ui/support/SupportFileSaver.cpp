@@ -1,0 +1,64 @@
+#include "support/SupportFileSaver.h"
+
+#include <QCoroSignal>
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <memory>
+#include <stdexcept>
+
+#include "dialogs/OverlayDialog.h"
+#include "support/SupportAttachments.h"
+#include "wids/AppNavigator.h"
+
+namespace {
+
+std::function<std::optional<QString>(const QString&)>& testPicker() {
+    static std::function<std::optional<QString>(const QString&)> picker;
+    return picker;
+}
+
+}  // namespace
+
+namespace SupportFileSaver {
+
+QString proposedPath(const QString& attachmentName) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    return QDir(folder).filePath(supportAttachmentSaveName(attachmentName));
+}
+
+QCoro::Task<std::optional<QString>> askPath(QString attachmentName) {
+    const QString proposed = proposedPath(attachmentName);
+    if (testPicker()) co_return testPicker()(proposed);
+    QWidget* host = NavContext::host();
+    QPointer<QFileDialog> dialog = new QFileDialog(
+        host ? host->window() : nullptr, QCoreApplication::translate("SupportFileSaver", "Save"), proposed);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(proposed);
+    auto chosen = std::make_shared<std::optional<QString>>();
+    DialogCompletion gate;
+    QObject::connect(dialog, &QFileDialog::fileSelected, &gate, [chosen](const QString& f) { *chosen = f; });
+    QObject::connect(dialog, &QDialog::finished, &gate, [&gate] { Q_EMIT gate.done(); });
+    QObject::connect(dialog, &QObject::destroyed, &gate, [&gate] { Q_EMIT gate.done(); });
+    dialog->open();
+    co_await qCoro(&gate, &DialogCompletion::done);
+    if (dialog) dialog->deleteLater();
+    if (*chosen && (*chosen)->isEmpty()) co_return std::nullopt;
+    co_return *chosen;
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(file.errorString().toStdString());
+}
+
+void setPickerForTests(std::function<std::optional<QString>(const QString&)> picker) {
+    testPicker() = std::move(picker);
+}
+
+}  // namespace SupportFileSaver

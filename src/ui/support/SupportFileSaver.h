@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Saving a downloaded support attachment: a save dialog proposes the cleaned file name in the
+// downloads folder and the user picks where it goes. The file is only written, never opened.
+namespace SupportFileSaver {
+
+// The path the dialog starts with: the downloads folder (else the home folder) and the cleaned name.
+QString proposedPath(const QString& attachmentName);
+// Asks where to save; none when the user cancels.
+QCoro::Task<std::optional<QString>> askPath(QString attachmentName);
+// Writes the bytes to the path as one whole file; throws with the system's reason when it cannot.
+void write(const QString& path, const QByteArray& bytes);
+
+// Tests only: answers the dialog instead of showing it (given the proposed path).
+void setPickerForTests(std::function<std::optional<QString>(const QString& proposedPath)> picker);
+
+}  // namespace SupportFileSaver

@@ -1,0 +1,225 @@
+// The notification settings page and its rule editor against the fake backend and a fake module on
+// the local network: banners, chips and credit as the sources answer, and what the editor lets
+// through to a save.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "dialogs/OverlayDialog.h"
+#include "inbox/NotifSettingsFixture.h"
+#include "l10n/LanguageResolver.h"
+#include "notifications/DirectRuleEditorSheet.h"
+#include "notifications/NotificationSettingsV2.h"
+#include "theme/AppTheme.h"
+#include "wids/AppNavigator.h"
+#include "wids/CScaffold.h"
+#include "wids/FormFields.h"
+
+namespace {
+
+using State = NotificationSourceState;
+
+class NotificationSettingsV2Test : public NotifSettingsFixture {
+protected:
+    void SetUp() override {
+        NotifSettingsFixture::SetUp();
+        applyLanguage(QStringLiteral("en"));
+        AppTheme::apply(false);
+        server.rpcHandlers["notif.getall"] = [this](const Json&) { return cloud; };
+        server.rpcHandlers["notif.set"] = [this](const Json& req) {
+            sets.push_back(req["params"]);
+            return Json::object();
+        };
+        server.rpcHandlers["credit.get"] = [this](const Json&) { return creditReply; };
+        module.script.handlers["dnotif.get"] = [this](const Json&) { return direct; };
+        module.script.handlers["dnotif.patch"] = [this](const Json& req) {
+            patches.push_back(req["params"]);
+            return Json{{"t", req["params"]["t"]}, {"ms", req["params"]["ms"]}};
+        };
+        window = std::make_unique<QWidget>();
+        window->resize(480, 860);
+        window->show();
+        NavContext::setHost(window.get());
+    }
+    void TearDown() override {
+        if (auto* d = OverlayDialog::top()) d->dismiss();
+        page = nullptr;
+        NavContext::setHost(nullptr);
+        window.reset();
+        QCoreApplication::processEvents();
+        NotifSettingsFixture::TearDown();
+    }
+    // Opens the page and waits until both sources answered.
+    void open(int64_t flags = kAllCaps) {
+        page = new NotificationSettingsV2(moduleWith(flags), nullptr, window.get());
+        page->resize(window->size());
+        page->show();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return page->state()->cloudState() != State::loading &&
+                       page->state()->directState() != State::loading;
+            },
+            8000));
+    }
+    QStringList chips(const QString& code) const {
+        AlertRuleCard* c = page->card(code);
+        return c ? c->chipTexts() : QStringList{"<no card>"};
+    }
+    QString bannerText(const QString& source) const {
+        auto* banner =
+            page->content()->findChild<QWidget*>(QStringLiteral("notif-settings-banner-") + source);
+        if (!banner) return QStringLiteral("<no banner>");
+        return banner->findChild<QLabel*>(QStringLiteral("notif-settings-banner-text"))->text();
+    }
+    QString creditText() const {
+        auto* l = page->content()->findChild<QLabel*>(QStringLiteral("notif-settings-credit-text"));
+        return l ? l->text() : QStringLiteral("<no credit>");
+    }
+    DirectRuleEditorSheet* openEditor(const QString& code) {
+        page->showAlertRuleEditor(code);
+        return qobject_cast<DirectRuleEditorSheet*>(OverlayDialog::top());
+    }
+
+    std::unique_ptr<QWidget> window;
+    NotificationSettingsV2* page = nullptr;
+    Json cloud = Json::parse(R"([{"type":"SS_TRG","methods":["push"]}])");
+    Json direct = Json::parse(R"({"susers":[{"ph":"989121112233","n":"Sara"},{"ph":"+98 912 444 5566"}],
+                                  "dnotifs":[{"t":"SS_TRG","ms":[{"m":"dsms","u":["989121112233"]}]}]})");
+    Json creditReply = Json{{"credit", 0}};
+    std::vector<Json> sets;
+    std::vector<Json> patches;
+};
+
+TEST_F(NotificationSettingsV2Test, BackendDownAtOpening) {
+    connectLocal();
+    open();
+    EXPECT_EQ(creditText(), QStringLiteral("<no credit>"));
+    EXPECT_EQ(bannerText("cloud"), QStringLiteral("Cloud notifications: Unavailable"));
+    ASSERT_TRUE(page->retryButton("cloud"));
+    EXPECT_EQ(bannerText("direct"), QStringLiteral("<no banner>"));  // the module answers locally
+    EXPECT_EQ(chips("SS_TRG"), (QStringList{"SMS (SIM)", "Cloud: Unavailable"}));
+    EXPECT_EQ(chips("SCH_RUN"), QStringList{"—"});  // direct channels only: no cloud chip
+    EXPECT_EQ(chips("IFT_RUN"), QStringList{"Cloud: Unavailable"});
+
+    // The backend comes back: the cloud list loads again (and the direct rules with it).
+    connectBackend();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return page->state()->cloudState() == State::loaded &&
+                   page->state()->directState() == State::loaded;
+        },
+        8000));
+    EXPECT_EQ(bannerText("cloud"), QStringLiteral("<no banner>"));
+    EXPECT_EQ(chips("SS_TRG"), (QStringList{"Push Notification", "SMS (SIM)"}));
+}
+
+TEST_F(NotificationSettingsV2Test, CreditOwnerOnlyAndRulesWithNothingOn) {
+    module.script.handlers["dnotif.get"] = [](const Json&) {
+        return Json{{"error", {{"code", 403}, {"message", "owner only"}}}};
+    };
+    cloud = Json::array();
+    connectBackend();
+    connectLocal();
+    open();
+    ASSERT_TRUE(waitUntil([&] { return page->state()->credit().has_value(); }));
+    EXPECT_EQ(creditText(), QStringLiteral("Current Balance: 0 Toman"));
+    EXPECT_EQ(bannerText("direct"),
+              QStringLiteral("Direct SIM notifications: Only the device owner can manage this setting."));
+    EXPECT_FALSE(page->retryButton("direct"));
+    EXPECT_EQ(chips("SS_ARM"), QStringList{"SIM: Owner only"});
+    EXPECT_EQ(chips("SCH_RCV"), QStringList{"—"});  // cloud only, loaded, nothing on
+}
+
+TEST_F(NotificationSettingsV2Test, AModuleWithoutSimAndChipsKeptWhileTheCloudIsGone) {
+    connectBackend();
+    open(ConfigFlags::kSecuritySystem | ConfigFlags::kSchedules);
+    EXPECT_EQ(bannerText("direct"), QStringLiteral("<no banner>"));
+    EXPECT_FALSE(page->card("SCH_RUN"));
+    EXPECT_TRUE(page->card("SCH_RCV"));
+    EXPECT_EQ(chips("SS_TRG"), QStringList{"Push Notification"});
+
+    runTask(hub->closeBackend());
+    ASSERT_TRUE(waitUntil([&] { return page->state()->cloudState() == State::unreachable; }));
+    // The last good cloud list still shows, with the source marked.
+    EXPECT_EQ(chips("SS_TRG"), (QStringList{"Push Notification", "Cloud: Unavailable"}));
+    for (const QString& c : chips("SS_TRG")) EXPECT_FALSE(c.startsWith(QStringLiteral("SIM")));
+}
+
+TEST_F(NotificationSettingsV2Test, TheEditorSavesChosenUsersAndChecksTheCallDuration) {
+    connectBackend();
+    connectLocal();
+    open();
+    DirectRuleEditorSheet* sheet = openEditor("SS_TRG");
+    ASSERT_TRUE(sheet);
+    // One chip per user with digits; the stored recipient is selected.
+    const auto smsChips = sheet->chips("dsms");
+    ASSERT_EQ(smsChips.size(), 2u);
+    EXPECT_EQ(smsChips[0]->text(), QStringLiteral("Sara (989121112233)"));
+    EXPECT_EQ(smsChips[1]->text(), QStringLiteral("989124445566"));  // the module's phone, as digits
+    EXPECT_TRUE(smsChips[0]->isChecked());
+    EXPECT_TRUE(sheet->chips("dcal").empty());  // call is off
+
+    sheet->channelSwitch("dcal")->click();
+    ASSERT_EQ(sheet->chips("dcal").size(), 2u);
+    sheet->saveButton()->click();  // call on without a user
+    ASSERT_FALSE(notices.shown.isEmpty());
+    EXPECT_EQ(notices.shown.back(), QStringLiteral("Select at least one SIM user for direct channels."));
+    sheet->chips("dcal")[1]->click();
+
+    struct Case {
+        const char* typed;
+        bool accepted;
+    };
+    for (const Case c : {Case{"65536", false}, Case{"65535", true}}) {
+        sheet->durationField()->setText(QString::fromLatin1(c.typed));
+        const auto before = patches.size();
+        sheet->saveButton()->click();
+        if (!c.accepted) {
+            EXPECT_EQ(notices.shown.back(),
+                      QStringLiteral("Call duration must be between 0 and 65535 seconds."));
+            EXPECT_EQ(OverlayDialog::top(), sheet);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return patches.size() > before; }, 8000));
+        Json patch = patches.back();
+        patch.erase("_ac");  // the command path's actor mark
+        EXPECT_EQ(patch, Json::parse(R"({"t":"SS_TRG","ms":[
+            {"m":"dsms","u":["989121112233"]},{"m":"dcal","u":["989124445566"],"du":65535}]})"));
+        ASSERT_TRUE(waitUntil([&] { return OverlayDialog::top() == nullptr; }));  // saved: closed
+    }
+    EXPECT_TRUE(sets.empty());
+    EXPECT_EQ(chips("SS_TRG"), (QStringList{"Push Notification", "SMS (SIM)", "Call (SIM)"}));
+}
+
+TEST_F(NotificationSettingsV2Test, TheEditorWithoutSimUsers) {
+    direct = Json::parse(R"({"susers":[],"dnotifs":[]})");
+    connectBackend();
+    connectLocal();
+    open();
+    DirectRuleEditorSheet* sheet = openEditor("SS_ARM");
+    ASSERT_TRUE(sheet);
+    sheet->channelSwitch("dsms")->click();
+    EXPECT_FALSE(sheet->channelSwitch("dsms")->isChecked());
+    EXPECT_EQ(notices.shown.back(), QStringLiteral("Add phone numbers that are allowed to call the device."));
+    sheet->channelSwitch("sms")->click();
+    sheet->cancelButton()->click();
+    EXPECT_EQ(OverlayDialog::top(), nullptr);
+    EXPECT_TRUE(patches.empty());
+    EXPECT_TRUE(sets.empty());
+}
+
+TEST_F(NotificationSettingsV2Test, AnEditorWithNothingEditable) {
+    open();  // neither the backend nor the module can be reached
+    DirectRuleEditorSheet* sheet = openEditor("SS_TRG");
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());
+    for (const char* id : {"push", "sms", "call", "dsms", "dcal"})
+        EXPECT_FALSE(sheet->channelSwitch(id)->isEnabled()) << id;
+    EXPECT_EQ(sheet->channelSubtitle("push")->text(),
+              QStringLiteral("Instant alerts to your phone\nUnavailable. Check the connection and retry."));
+    sheet->channelSwitch("push")->click();
+    EXPECT_FALSE(sheet->channelSwitch("push")->isChecked());
+}
+
+}  // namespace

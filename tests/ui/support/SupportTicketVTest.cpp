@@ -1,0 +1,382 @@
+// The support conversation against the fake backend: reading, the commands with their keys and
+// revisions, the narrow and wide layouts, attachments saved under clean names, and the emoji picker.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "SupportFixture.h"
+#include "support/SupportControls.h"
+#include "support/SupportTicketV.h"
+#include "wids/TapArea.h"
+
+namespace {
+
+constexpr const char* kId = "5d0c2f6e-1a1b-4c3d-8e9f-001122334455";
+
+Json message(int id, int sequence, const char* author, const char* body) {
+    return Json{{"id", id},
+                {"sequence", sequence},
+                {"authorType", author},
+                {"body", body},
+                {"createdAt", "2026-03-04T10:20:00Z"}};
+}
+
+class SupportTicketVTest : public SupportFixture {
+protected:
+    void SetUp() override {
+        SupportFixture::SetUp();
+        detail = Json{{"ticket", ticket(kId, "open", "waiting_for_customer", 7)},
+                      {"messages", Json::array({message(1, 1, "external_customer", "It drops."),
+                                                message(2, 2, "agent", "Which module?")})},
+                      {"attachments", Json::array()},
+                      {"lastReadMessageSequence", 2}};
+    }
+    SupportTicketV* open() {
+        auto* v = push(new SupportTicketV(QString::fromLatin1(kId), false));
+        EXPECT_TRUE(waitUntil([v] { return !v->isLoading(); }));
+        return v;
+    }
+    // Runs a command and waits for its end.
+    static void run(SupportTicketV* v, const std::function<void()>& command) {
+        QSignalSpy done(v, &SupportTicketV::commandDone);
+        command();
+        ASSERT_TRUE(waitUntil([&] { return done.count() > 0; }));
+    }
+    static QPushButton* button(SupportTicketV* v, const char* name) {
+        return find<QPushButton>(v->content(), QString::fromLatin1(name));
+    }
+};
+
+TEST_F(SupportTicketVTest, OpeningMarksReadUpToTheNewestMessageOnlyWhenBehind) {
+    struct Case {
+        const char* what;
+        Json messages;
+        int lastRead;
+        std::optional<int> readSequence;
+    };
+    const std::vector<Case> cases{
+        {"no messages", Json::array(), 0, std::nullopt},
+        {"read up to the newest", Json::array({message(1, 3, "agent", "a"), message(2, 5, "agent", "b")}), 5,
+         std::nullopt},
+        {"one behind", Json::array({message(1, 5, "agent", "a"), message(2, 3, "agent", "b")}), 4, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        detail["messages"] = c.messages;
+        detail["lastReadMessageSequence"] = c.lastRead;
+        const size_t before = requests("support.tickets.read").size();
+        SupportTicketV* v = open();
+        const auto reads = requests("support.tickets.read");
+        ASSERT_EQ(reads.size(), before + (c.readSequence ? 1 : 0));
+        if (c.readSequence) {
+            const Json& p = reads.back()["params"];
+            EXPECT_EQ(p["ticketId"], kId);
+            EXPECT_EQ(p["messageSequence"], *c.readSequence);
+            EXPECT_TRUE(QString::fromStdString(p["idempotencyKey"]).startsWith(QStringLiteral("kvrx-read-")));
+        }
+        nav->pop();
+        QCoreApplication::processEvents();
+        (void)v;
+    }
+
+    // a failing read leaves the conversation on screen, without error view or notice
+    detail["lastReadMessageSequence"] = 0;
+    detail["messages"] = Json::array({message(1, 1, "agent", "Hello")});
+    backend.rpcErrors["support.tickets.read"] = Json{{"code", 500}, {"message", "down"}};
+    SupportTicketV* v = open();
+    EXPECT_TRUE(v->detail());
+    EXPECT_EQ(labelTexts(v->content(), QStringLiteral("support-message-body")), QStringList{"Hello"});
+    EXPECT_FALSE(find(v->content(), QStringLiteral("support-error-state")));
+    EXPECT_TRUE(notices.shown.empty());
+}
+
+TEST_F(SupportTicketVTest, WithoutADetailAFailedLoadShowsRetry) {
+    backend.rpcErrors["support.tickets.get"] = Json{{"code", 500}, {"message", "down"}};
+    SupportTicketV* v = open();
+    EXPECT_TRUE(find(v->content(), QStringLiteral("support-error-state")));
+    EXPECT_TRUE(notices.shown.empty());
+    backend.rpcErrors.clear();
+    QSignalSpy loaded(v, &SupportTicketV::loaded);
+    QTest::mouseClick(button(v, "support-retry"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return loaded.count() > 0; }));
+    EXPECT_EQ(labelTexts(v->content(), QStringLiteral("support-ticket-subject")),
+              QStringList{QStringLiteral("Subject ") + kId});
+}
+
+TEST_F(SupportTicketVTest, AReplyKeepsItsKeyOnlyForItsOwnText) {
+    SupportTicketV* v = open();
+    v->replyField()->setPlainText(QStringLiteral("   \n "));
+    EXPECT_FALSE(button(v, "support-send-reply")->isEnabled());
+
+    backend.rpcErrors["support.tickets.reply"] = Json{{"code", 500}, {"message", "Exception: later"}};
+    v->replyField()->setPlainText(QStringLiteral("  Module A1  "));
+    EXPECT_TRUE(button(v, "support-send-reply")->isEnabled());
+    run(v, [v] { v->sendReply(); });
+    run(v, [v] { v->sendReply(); });
+    auto replies = requests("support.tickets.reply");
+    ASSERT_EQ(replies.size(), 2u);
+    const Json first = replies[0]["params"];
+    EXPECT_EQ(keysOf(first), (std::vector<std::string>{"ticketId", "body", "channel", "idempotencyKey",
+                                                       "expectedRevision"}));
+    EXPECT_EQ(first["body"], "Module A1");
+    EXPECT_EQ(first["expectedRevision"], 7);
+    EXPECT_EQ(replies[1]["params"]["idempotencyKey"], first["idempotencyKey"]);
+    EXPECT_EQ(v->replyField()->toPlainText(), QStringLiteral("  Module A1  "));
+    EXPECT_EQ(noticeTexts(AppNoticeType::error).size(), 1u);  // the same notice within 2 s is dropped
+
+    // an edited text is another reply: a new key
+    v->replyField()->setPlainText(QStringLiteral("Module A2"));
+    run(v, [v] { v->sendReply(); });
+    replies = requests("support.tickets.reply");
+    EXPECT_NE(replies[2]["params"]["idempotencyKey"], first["idempotencyKey"]);
+
+    // success clears the field, drops the key and reloads (here a newer revision)
+    backend.rpcErrors.clear();
+    detail["ticket"]["revision"] = 8;
+    const size_t gets = requests("support.tickets.get").size();
+    run(v, [v] { v->sendReply(); });
+    EXPECT_EQ(requests("support.tickets.get").size(), gets + 1);
+    EXPECT_TRUE(v->replyField()->toPlainText().isEmpty());
+    EXPECT_FALSE(v->replyKey().held());
+    v->replyField()->setPlainText(QStringLiteral("Module A2"));
+    run(v, [v] { v->sendReply(); });
+    replies = requests("support.tickets.reply");
+    ASSERT_EQ(replies.size(), 5u);
+    EXPECT_NE(replies[4]["params"]["idempotencyKey"], replies[3]["params"]["idempotencyKey"]);
+    EXPECT_EQ(replies[4]["params"]["expectedRevision"], 8);
+}
+
+TEST_F(SupportTicketVTest, StatusAndWithdrawalCarryFreshKeysAndTheLoadedRevision) {
+    resizeWindow(900);
+    SupportTicketV* v = open();
+    backend.rpcErrors["support.tickets.status"] = Json{{"code", 409}, {"message", "stale"}};
+    run(v, [v] { QTest::mouseClick(button(v, "support-mark-solved"), Qt::LeftButton); });
+    run(v, [v] { QTest::mouseClick(button(v, "support-mark-solved"), Qt::LeftButton); });
+    const auto status = requests("support.tickets.status");
+    ASSERT_EQ(status.size(), 2u);
+    EXPECT_EQ(status[0]["params"]["action"], "resolve");
+    EXPECT_EQ(status[0]["params"]["expectedRevision"], 7);
+    EXPECT_NE(status[0]["params"]["idempotencyKey"], status[1]["params"]["idempotencyKey"]);
+
+    // only the user's own message has a delete button; "Cancel" sends nothing
+    const auto deletes =
+        v->content()->findChildren<QAbstractButton*>(QStringLiteral("support-message-delete"));
+    ASSERT_EQ(deletes.size(), 1);
+    QTest::mouseClick(deletes[0], Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return confirmation() != nullptr; }));
+    QTest::mouseClick(confirmation()->cancelButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(requests("support.tickets.messages.withdraw").empty());
+
+    QSignalSpy done(v, &SupportTicketV::commandDone);
+    QTest::mouseClick(v->content()->findChild<QAbstractButton*>(QStringLiteral("support-message-delete")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return confirmation() != nullptr; }));
+    EXPECT_EQ(confirmation()->confirmButton()->text(), QStringLiteral("Delete message"));
+    QTest::mouseClick(confirmation()->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return done.count() > 0; }));
+    const auto withdrawn = requests("support.tickets.messages.withdraw");
+    ASSERT_EQ(withdrawn.size(), 1u);
+    EXPECT_EQ(withdrawn[0]["params"]["messageId"], 1);
+    EXPECT_EQ(withdrawn[0]["params"]["expectedRevision"], 7);
+    EXPECT_TRUE(
+        QString::fromStdString(withdrawn[0]["params"]["idempotencyKey"]).startsWith("kvrx-withdraw-"));
+}
+
+TEST_F(SupportTicketVTest, AResolvedRequestOffersReopenAndStillTakesReplies) {
+    detail["ticket"] = ticket(kId, "resolved", "none", 9);
+    SupportTicketV* v = open();
+    EXPECT_EQ(v->content()->findChild<SupportStatusChip*>()->text(), QStringLiteral("Resolved"));
+    EXPECT_TRUE(find(v->content(), QStringLiteral("support-reopen-hint")));
+    EXPECT_FALSE(find(v->content(), QStringLiteral("support-solved-top-bar")));
+    run(v, [v] { QTest::mouseClick(button(v, "support-reopen"), Qt::LeftButton); });
+    EXPECT_EQ(requests("support.tickets.status").back()["params"]["action"], "reopen");
+    v->replyField()->setPlainText(QStringLiteral("Back again"));
+    EXPECT_TRUE(button(v, "support-send-reply")->isEnabled());
+}
+
+TEST_F(SupportTicketVTest, TheNarrowSwitchFollowsTheWindowWidth) {
+    SupportTicketV* v = open();
+    struct Case {
+        int width;
+        bool narrow;
+    };
+    for (const Case& c : {Case{719, true}, Case{720, false}, Case{719, true}}) {
+        SCOPED_TRACE(c.width);
+        resizeWindow(c.width);
+        EXPECT_EQ(v->isNarrow(), c.narrow);
+        EXPECT_EQ(find(v->content(), QStringLiteral("support-solved-top-bar")) != nullptr, c.narrow);
+        EXPECT_EQ(button(v, "support-mark-solved") != nullptr, !c.narrow);
+        EXPECT_EQ(find(v->content(), QStringLiteral("support-phone-layout")) != nullptr, c.narrow);
+        EXPECT_EQ(find(v->content(), QStringLiteral("support-wide-layout")) != nullptr, !c.narrow);
+    }
+    run(v, [v] { QTest::mouseClick(button(v, "support-mark-solved-top"), Qt::LeftButton); });
+    EXPECT_EQ(requests("support.tickets.status").back()["params"]["action"], "resolve");
+}
+
+TEST_F(SupportTicketVTest, ASnapshotRequestIsAnsweredUnderOneKeyPerRequestId) {
+    detail["deviceSnapshots"] = Json{{"selectedModuleId", "A1B2"},
+                                     {"pendingRequest", Json{{"requestId", "req-1"}, {"instructions", ""}}}};
+    int snapshotStatus = 500;
+    backend.onRestCall(QStringLiteral("/support/diagnostics/snapshots"), [&](const FakeBackend::RestCall&) {
+        return FakeBackend::RestReply{snapshotStatus, Json{{"message", "later"}}, {}};
+    });
+    SupportTicketV* v = open();
+    EXPECT_EQ(labelTexts(v->content(), QStringLiteral("support-snapshot-instructions")),
+              QStringList{"Complete the requested checks, then send the updated device information."});
+    run(v, [v] { QTest::mouseClick(button(v, "support-send-snapshot"), Qt::LeftButton); });
+    run(v, [v] { v->sendRequestedSnapshot(); });
+    auto sent = callsTo(QStringLiteral("/support/diagnostics/snapshots"));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(keysOf(sent[0].body),
+              (std::vector<std::string>{"ticketId", "requestId", "idempotencyKey", "app", "connectivity",
+                                        "logs", "packetSummaries", "clientSnapshot"}));
+    EXPECT_EQ(sent[0].body["requestId"], "req-1");
+    EXPECT_TRUE(QString::fromStdString(sent[0].body["idempotencyKey"]).startsWith("kvrx-snapshot-req-1-"));
+    EXPECT_EQ(sent[1].body["idempotencyKey"], sent[0].body["idempotencyKey"]);
+
+    // support asks again with another request id: a new key
+    detail["deviceSnapshots"]["pendingRequest"] =
+        Json{{"requestId", "req-2"}, {"instructions", "Power-cycle it"}};
+    snapshotStatus = 200;
+    QSignalSpy loaded(v, &SupportTicketV::loaded);
+    v->reload();
+    ASSERT_TRUE(waitUntil([&] { return loaded.count() > 0; }));
+    run(v, [v] { v->sendRequestedSnapshot(); });
+    sent = callsTo(QStringLiteral("/support/diagnostics/snapshots"));
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_TRUE(QString::fromStdString(sent[2].body["idempotencyKey"]).startsWith("kvrx-snapshot-req-2-"));
+    EXPECT_EQ(noticeTexts(AppNoticeType::info),
+              std::vector<QString>{QStringLiteral("Updated device information sent")});
+    EXPECT_FALSE(v->snapshotKey().held());
+}
+
+TEST_F(SupportTicketVTest, AttachmentsAreSavedUnderCleanNamesWhereTheUserChooses) {
+    const QString long300(300, QLatin1Char('L'));
+    struct Case {
+        Json filename;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"../../x", QStringLiteral("x")},
+        {"/home/other/.bashrc", QStringLiteral(".bashrc")},
+        {Json(std::string("a\0b", 3)), QStringLiteral("ab")},
+        {long300.toStdString(), QString(120, QLatin1Char('L'))},
+        {"", QStringLiteral("attachment")},
+    };
+    Json attachments = Json::array();
+    for (size_t i = 0; i < cases.size(); ++i)
+        attachments.push_back(Json{{"id", 100 + i},
+                                   {"filename", cases[i].filename},
+                                   {"mimeType", "application/pdf"},
+                                   {"byteSize", 2048}});
+    detail["attachments"] = attachments;
+    for (size_t i = 0; i < cases.size(); ++i)
+        backend.onRestBytes(QStringLiteral("/support/attachments/%1").arg(100 + i),
+                            [i](const FakeBackend::RestCall&) {
+                                return FakeBackend::RestBytes{
+                                    200, QByteArray("%PDF bytes ") + QByteArray::number(static_cast<int>(i))};
+                            });
+    QTemporaryDir folder;
+    std::vector<QString> proposed;
+    SupportFileSaver::setPickerForTests([&](const QString& path) -> std::optional<QString> {
+        proposed.push_back(path);
+        return QDir(folder.path()).filePath(QFileInfo(path).fileName());
+    });
+    SupportTicketV* v = open();
+    // attachments without a message are listed in the attachments card only
+    EXPECT_TRUE(v->content()->findChildren<QWidget*>(QStringLiteral("support-message-attachment")).isEmpty());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].expected.toStdString());
+        auto* row = find<TapArea>(v->content(), QStringLiteral("support-attachment-%1").arg(100 + i));
+        ASSERT_TRUE(row);
+        run(v, [row] { QTest::mouseClick(row, Qt::LeftButton); });
+        ASSERT_EQ(proposed.size(), i + 1);
+        EXPECT_EQ(QFileInfo(proposed[i]).fileName(), cases[i].expected);
+        QFile saved(QDir(folder.path()).filePath(cases[i].expected));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), QByteArray("%PDF bytes ") + QByteArray::number(static_cast<int>(i)));
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(),
+              static_cast<int>(cases.size()));
+    EXPECT_TRUE(noticeTexts(AppNoticeType::error).empty());
+
+    // a cancelled dialog writes nothing
+    SupportFileSaver::setPickerForTests([](const QString&) { return std::nullopt; });
+    QFile::remove(QDir(folder.path()).filePath(QStringLiteral("x")));
+    run(v, [v] {
+        QTest::mouseClick(find<TapArea>(v->content(), QStringLiteral("support-attachment-100")),
+                          Qt::LeftButton);
+    });
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("x"))));
+}
+
+TEST_F(SupportTicketVTest, AnImageThatFailsShowsItsFallbackUntilTheScreenOpensAgain) {
+    detail["attachments"] = Json::array({Json{
+        {"id", 7}, {"messageId", 2}, {"filename", "shot.png"}, {"mimeType", "image/png"}, {"byteSize", 10}}});
+    backend.onRestBytes(QStringLiteral("/support/attachments/7"), [](const FakeBackend::RestCall&) {
+        return FakeBackend::RestBytes{200, QByteArray("not a picture"), "image/png"};
+    });
+    SupportTicketV* v = open();
+    ASSERT_TRUE(waitUntil([v] { return v->images()->state(7) != SupportImageSource::State::pending; }));
+    EXPECT_EQ(v->images()->state(7), SupportImageSource::State::failed);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(find(v->content(), QStringLiteral("support-attachment-fallback")));
+    QSignalSpy loaded(v, &SupportTicketV::loaded);
+    v->reload();
+    ASSERT_TRUE(waitUntil([&] { return loaded.count() > 0; }));
+    EXPECT_TRUE(find(v->content(), QStringLiteral("support-attachment-fallback")));
+    EXPECT_EQ(v->images()->started(), 1);
+}
+
+TEST_F(SupportTicketVTest, TheEmojiPickerInsertsAtTheSelectionOrAtTheEnd) {
+    SupportTicketV* v = open();
+    QPlainTextEdit* reply = v->replyField();
+    reply->setPlainText(QStringLiteral("hello"));
+    // Chooses an emoji in the picker and waits for the field to change.
+    auto pick = [&](const QString& emoji) {
+        const QString before = reply->toPlainText();
+        QTest::mouseClick(v->content()->findChild<SupportEmojiPickerButton*>(), Qt::LeftButton);
+        ASSERT_TRUE(
+            waitUntil([] { return qobject_cast<SupportEmojiDialog*>(OverlayDialog::top()) != nullptr; }));
+        auto* dialog = qobject_cast<SupportEmojiDialog*>(OverlayDialog::top());
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("support-emoji-") + emoji),
+                          Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return reply->toPlainText() != before; }));
+        EXPECT_EQ(OverlayDialog::top(), nullptr);
+    };
+    const QString thumbs = supportEmoji().front();
+    // never focused: appended
+    pick(thumbs);
+    EXPECT_EQ(reply->toPlainText(), QStringLiteral("hello") + thumbs);
+    EXPECT_TRUE(button(v, "support-send-reply")->isEnabled());
+
+    // a selection is replaced and the caret follows the emoji
+    reply->setFocus();
+    QTextCursor c = reply->textCursor();
+    c.setPosition(1);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    reply->setTextCursor(c);
+    const QString heart = supportEmoji()[23];
+    pick(heart);
+    EXPECT_EQ(reply->toPlainText(), QStringLiteral("h") + heart + QStringLiteral("lo") + thumbs);
+    EXPECT_EQ(reply->textCursor().position(), 1 + heart.size());
+    EXPECT_FALSE(reply->textCursor().hasSelection());
+
+    // "Cancel" changes nothing
+    QTest::mouseClick(v->content()->findChild<SupportEmojiPickerButton*>(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return OverlayDialog::top() != nullptr; }));
+    QTest::mouseClick(OverlayDialog::top()->findChild<QPushButton*>(QStringLiteral("support-emoji-cancel")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return OverlayDialog::top() == nullptr; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reply->toPlainText(), QStringLiteral("h") + heart + QStringLiteral("lo") + thumbs);
+}
+
+}  // namespace
