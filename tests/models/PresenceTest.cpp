@@ -80,6 +80,18 @@ TEST(UtcTime, IsoTexts) {
         {"2021-03-04T25:00:00Z", nullptr},
         {"yesterday", nullptr},
         {"", nullptr},
+        // The usual UTC form, with fractions of every length.
+        {"2024-02-29T23:59:59.9Z", "2024-02-29T23:59:59.900Z"},
+        {"2024-05-01T10:00:00.123Z", "2024-05-01T10:00:00.123Z"},
+        {"2024-05-01T10:00:00.000001Z", "2024-05-01T10:00:00.000001Z"},
+        {"2024-05-01T10:00:00,123456789Z", "2024-05-01T10:00:00.123456Z"},
+        {"0001-01-01T00:00:00Z", "0001-01-01T00:00:00.000Z"},
+        {"2023-02-29T00:00:00Z", nullptr},
+        {"2024-13-01T00:00:00Z", nullptr},
+        {"2024-05-01T10:60:00Z", nullptr},
+        {"2024-05-01T10:00:00.Z", nullptr},
+        {"2024-05-01T10:00:00.1xZ", nullptr},
+        {"2024-05-01T1a:00:00Z", nullptr},
     };
     for (const auto& c : cases) {
         const auto t = utctime::parseIso(QString::fromLatin1(c.in));

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/Clock.h"
 
@@ -22,7 +24,55 @@ std::optional<int64_t> secondsInRange(std::optional<int64_t> seconds) {
     return seconds;
 }
 
+namespace {
+
+int digitsAt(const QString& text, qsizetype at, int count) {
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text.at(at + i).unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The form records carry nearly always, "2021-03-04T05:06:07Z" with an optional fraction, read
+// without the general pattern; nothing when the text has any other form.
+std::optional<std::optional<UtcTime>> parseCommonUtc(const QString& text) {
+    const qsizetype n = text.size();
+    if (n < 20 || text.at(n - 1) != u'Z' || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' ||
+        text.at(13) != u':' || text.at(16) != u':')
+        return std::nullopt;
+    const int y = digitsAt(text, 0, 4), mo = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
+    const int h = digitsAt(text, 11, 2), mi = digitsAt(text, 14, 2), s = digitsAt(text, 17, 2);
+    if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0) return std::nullopt;
+    int64_t micros = 0;
+    if (n > 20) {
+        // A fraction: a separator, at least one digit, and only digits up to the zone.
+        if ((text.at(19) != u'.' && text.at(19) != u',') || n == 21) return std::nullopt;
+        int taken = 0;
+        for (qsizetype i = 20; i < n - 1; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9') return std::nullopt;
+            if (taken < 6) {
+                micros = micros * 10 + (c - u'0');
+                ++taken;
+            }
+        }
+        for (; taken < 6; ++taken) micros *= 10;
+    }
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return std::optional<UtcTime>{};
+    const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+    if (!ymd.ok()) return std::optional<UtcTime>{};
+    return std::optional<UtcTime>{
+        time_point_cast<microseconds>(sys_days{ymd} + hours{h} + minutes{mi} + seconds{s}) +
+        microseconds{micros}};
+}
+
+}  // namespace
+
 std::optional<UtcTime> parseIso(const QString& text) {
+    if (auto common = parseCommonUtc(text)) return *common;
     static const QRegularExpression re(QStringLiteral(
         R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
         R"(( ?[zZ]| ?([+-])(\d\d)(?::?(\d\d))?)?)?$)"));
@@ -62,19 +112,22 @@ QString toIso(UtcTime t) {
     const year_month_day ymd{day};
     const hh_mm_ss<microseconds> tod{t - day};
     const int y = static_cast<int>(ymd.year());
-    QString out =
-        (y >= 0 && y <= 9999)
-            ? QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'))
-            : QStringLiteral("%1%2").arg(y < 0 ? "-" : "+").arg(std::abs(y), 6, 10, QLatin1Char('0'));
-    const auto two = [](long v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    out += QLatin1Char('-') + two(static_cast<unsigned>(ymd.month())) + QLatin1Char('-') +
-           two(static_cast<unsigned>(ymd.day())) + QLatin1Char('T') + two(tod.hours().count()) +
-           QLatin1Char(':') + two(tod.minutes().count()) + QLatin1Char(':') + two(tod.seconds().count()) +
-           QLatin1Char('.');
     const long long us = tod.subseconds().count();
-    out += us % 1000 == 0 ? QStringLiteral("%1").arg(us / 1000, 3, 10, QLatin1Char('0'))
-                          : QStringLiteral("%1").arg(us, 6, 10, QLatin1Char('0'));
-    return out + QLatin1Char('Z');
+    char buf[48];
+    const int yearLen = (y >= 0 && y <= 9999)
+                            ? std::snprintf(buf, sizeof buf, "%04d", y)
+                            : std::snprintf(buf, sizeof buf, "%c%06d", y < 0 ? '-' : '+', std::abs(y));
+    const int rest =
+        us % 1000 == 0
+            ? std::snprintf(buf + yearLen, sizeof buf - yearLen, "-%02u-%02uT%02ld:%02ld:%02lld.%03lldZ",
+                            static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                            static_cast<long>(tod.hours().count()), static_cast<long>(tod.minutes().count()),
+                            static_cast<long long>(tod.seconds().count()), us / 1000)
+            : std::snprintf(buf + yearLen, sizeof buf - yearLen, "-%02u-%02uT%02ld:%02ld:%02lld.%06lldZ",
+                            static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                            static_cast<long>(tod.hours().count()), static_cast<long>(tod.minutes().count()),
+                            static_cast<long long>(tod.seconds().count()), us);
+    return QString::fromLatin1(buf, yearLen + rest);
 }
 
 UtcTime fromQDateTime(const QDateTime& t) { return UtcTime{milliseconds{t.toMSecsSinceEpoch()}}; }

@@ -154,6 +154,18 @@ QLayoutItem* DashboardGridLayout::takeAt(int i) {
     return _items.takeAt(i);
 }
 
+bool DashboardGridLayout::swapWidget(QWidget* from, QWidget* to) {
+    for (qsizetype i = 0; i < _items.size(); ++i) {
+        if (_items[i]->widget() != from) continue;
+        addChildWidget(to);
+        delete _items[i];
+        _items[i] = new QWidgetItemV2(to);  // as addWidget makes them
+        invalidate();
+        return true;
+    }
+    return false;
+}
+
 int DashboardGridLayout::columnsFor(int width) const {
     if (_fixedCell > 0)
         return std::max(1, static_cast<int>(std::floor((width + _gap) / (_fixedCell + _gap))));

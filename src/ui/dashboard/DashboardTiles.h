@@ -43,6 +43,9 @@ public:
     int count() const override { return static_cast<int>(_items.size()); }
     QLayoutItem* itemAt(int i) const override { return _items.value(i); }
     QLayoutItem* takeAt(int i) override;
+    // Puts `to` in the cell of `from` (which leaves the layout, keeping its parent); false when
+    // `from` is not in this layout.
+    bool swapWidget(QWidget* from, QWidget* to);
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override { return place(QRect(0, 0, w, 0), false); }

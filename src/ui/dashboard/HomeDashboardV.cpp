@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dashboard/DashboardAlertsView.h"
 #include "dashboard/DashboardCards.h"
@@ -38,6 +39,49 @@ QPushButton* trailingButton(const QString& label, QWidget* parent) {
     return DialogKit::button(label, DialogKit::ButtonKind::text, QStringLiteral("add"), parent);
 }
 
+// Puts `fresh` in the place of `old` in the layout of their parent.
+bool swapInLayout(QWidget* old, QWidget* fresh) {
+    QWidget* box = old->parentWidget();
+    QLayout* lay = box ? box->layout() : nullptr;
+    if (!lay) return false;
+    if (auto* grid = dynamic_cast<DashboardGridLayout*>(lay)) return grid->swapWidget(old, fresh);
+    QLayoutItem* item = lay->replaceWidget(old, fresh, Qt::FindDirectChildrenOnly);
+    delete item;
+    return item != nullptr;
+}
+
+// The same items: the same references in the same order.
+bool sameRefs(const QList<DashboardResolvedItem>& a, const QList<DashboardResolvedItem>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const DashboardResolvedItem& x, const DashboardResolvedItem& y) { return x.ref == y.ref; });
+}
+
+bool sameModuleObjects(const QList<DashboardResolvedItem>& a, const QList<DashboardResolvedItem>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const DashboardResolvedItem& x, const DashboardResolvedItem& y) { return x.module == y.module; });
+}
+
+bool sameMids(const ModuleVmList& a, const ModuleVmList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ModuleVmPtr& x, const ModuleVmPtr& y) { return x->mid == y->mid; });
+}
+
+// The modules of the purpose section `key` (security, water or watering).
+const ModuleVmList& purposeList(const DashboardPurposeModules& purposes, const QString& key) {
+    if (key == QStringLiteral("security")) return purposes.security;
+    if (key == QStringLiteral("water")) return purposes.water;
+    return purposes.watering;
+}
+
+// The widgets in `next` that take another's place were not placed before at another position.
+bool onlyNewcomersMove(const QList<QPointer<QWidget>>& before, const QList<QPointer<QWidget>>& next) {
+    for (qsizetype i = 0; i < next.size(); ++i)
+        if (next[i] != before[i] && before.contains(next[i])) return false;
+    return true;
+}
+
 }  // namespace
 
 HomeDashboardV::HomeDashboardV(HomeDashboardArgs args, QWidget* parent) : QWidget(parent) {
@@ -51,10 +95,15 @@ HomeDashboardV::HomeDashboardV(HomeDashboardArgs args, QWidget* parent) : QWidge
 HomeDashboardV::~HomeDashboardV() = default;
 
 void HomeDashboardV::setArgs(HomeDashboardArgs args) {
-    takeBackHomeWidgets();  // also those the new inputs leave out
+    const QList<QPointer<QWidget>> oldTop = _topCards;
+    const QList<QPointer<QWidget>> oldSections = _moduleSections;
     _args = std::move(args);
     _topCards = guarded(_args.topCards);
     _moduleSections = guarded(_args.moduleSections);
+    if (updateInPlace(oldTop, oldSections)) return;
+    // Also those the new inputs leave out.
+    takeBack(oldTop);
+    takeBack(oldSections);
     rebuild();
 }
 
@@ -87,13 +136,17 @@ void HomeDashboardV::scheduleRebuild() {
         Qt::QueuedConnection);
 }
 
+void HomeDashboardV::takeBack(const QList<QPointer<QWidget>>& widgets) {
+    for (const QPointer<QWidget>& w : widgets)
+        if (w) {
+            w->hide();
+            w->setParent(this);
+        }
+}
+
 void HomeDashboardV::takeBackHomeWidgets() {
-    for (const QList<QPointer<QWidget>>* list : {&_topCards, &_moduleSections})
-        for (const QPointer<QWidget>& w : *list)
-            if (w) {
-                w->hide();
-                w->setParent(this);
-            }
+    takeBack(_topCards);
+    takeBack(_moduleSections);
 }
 
 void HomeDashboardV::rebuild() {
@@ -105,10 +158,7 @@ void HomeDashboardV::rebuild() {
         _content->hide();
         _content->deleteLater();  // a click inside it may still be on the stack
     }
-    _sections.clear();
-    _shown.clear();
-    _header = nullptr;
-    _classicToggle = nullptr;
+    forgetBuilt();
     _content = buildContent();
     _layout->addWidget(_content);
 }
@@ -136,6 +186,135 @@ QWidget* HomeDashboardV::buildContent() {
     return buildDashboard();
 }
 
+void HomeDashboardV::forgetBuilt() {
+    _sections.clear();
+    _shown.clear();
+    _header = nullptr;
+    _classicToggle = nullptr;
+    _built.reset();
+    _topBox = nullptr;
+    _alertsView = nullptr;
+    _favoriteTiles.clear();
+    _controlTiles.clear();
+    _roomPanels.clear();
+    _cards.clear();
+}
+
+HomeDashboardV::Plan HomeDashboardV::plan(bool wide) const {
+    Plan p;
+    p.wide = wide;
+    p.twoColumns = _args.twoColumns;
+    p.columnWidth = _args.columnWidth;
+    p.modules = _args.modules;
+    const ModuleVmList& modules = _args.modules;
+    p.shown = Dashboard::visibleSections(_prefs, Dashboard::filledSections(modules, _prefs, wide));
+    // Only what the shown sections need is resolved.
+    if (p.shown.contains(QStringLiteral("favorites")))
+        p.favorites = Dashboard::resolveAll(_prefs.favorites, modules, kReach);
+    if (p.shown.contains(QStringLiteral("rooms")))
+        for (const DashboardRoom& room : _prefs.rooms)
+            p.rooms << Dashboard::resolveAll(room.items, modules, kReach);
+    p.purposes = Dashboard::purposeModules(modules);
+    if (p.shown.contains(QStringLiteral("controls")))
+        p.controls = Dashboard::resolveAll(Dashboard::controlRefs(modules, wide), modules, kReach);
+    return p;
+}
+
+bool HomeDashboardV::sameShape(const Plan& a, const Plan& b) {
+    if (a.wide != b.wide || a.twoColumns != b.twoColumns || a.columnWidth != b.columnWidth) return false;
+    if (a.shown != b.shown || !sameMids(a.modules, b.modules)) return false;
+    if (!sameRefs(a.favorites, b.favorites) || !sameRefs(a.controls, b.controls)) return false;
+    if (!std::equal(a.rooms.begin(), a.rooms.end(), b.rooms.begin(), b.rooms.end(), sameRefs)) return false;
+    return sameMids(a.purposes.security, b.purposes.security) &&
+           sameMids(a.purposes.water, b.purposes.water) && sameMids(a.purposes.watering, b.purposes.watering);
+}
+
+bool HomeDashboardV::updateInPlace(const QList<QPointer<QWidget>>& oldTop,
+                                   const QList<QPointer<QWidget>>& oldSections) {
+    if (_loading || _rebuildQueued || !_built || !_content) return false;
+    if (oldTop.size() != _topCards.size() || oldSections.size() != _moduleSections.size()) return false;
+    if (!_topCards.isEmpty() && !_topBox) return false;
+    // A home widget deleted meanwhile has left its place in the layout.
+    for (const QList<QPointer<QWidget>>* list : {&oldTop, &oldSections})
+        for (const QPointer<QWidget>& w : *list)
+            if (!w) return false;
+    if (!onlyNewcomersMove(oldTop, _topCards) || !onlyNewcomersMove(oldSections, _moduleSections))
+        return false;
+    Plan next = plan(isWide());
+    if (!sameShape(*_built, next)) return false;
+    auto alive = [](const auto& widgets, qsizetype n) {
+        return widgets.size() == n &&
+               std::all_of(widgets.begin(), widgets.end(), [](const auto& w) { return !w.isNull(); });
+    };
+    if (!alive(_favoriteTiles, next.favorites.size()) || !alive(_controlTiles, next.controls.size()) ||
+        !alive(_roomPanels, next.rooms.size()))
+        return false;
+    for (const auto& [key, cards] : _cards)
+        if (!alive(cards, static_cast<qsizetype>(purposeList(next.purposes, key).size()))) return false;
+
+    // From here on a failed swap leaves a part changed: the caller builds everything again.
+    const Plan before = std::move(*_built);
+    _built.reset();
+    // The home widgets that changed take the places of the old ones; widgets not placed stay hidden.
+    for (const auto& [olds, news] :
+         {std::pair{&oldTop, &_topCards}, std::pair{&oldSections, &_moduleSections}})
+        for (qsizetype i = 0; i < olds->size(); ++i) {
+            QWidget* old = (*olds)[i];
+            QWidget* fresh = (*news)[i];
+            if (old == fresh) continue;
+            if (old->parentWidget() == this) {
+                fresh->hide();
+                fresh->setParent(this);
+            } else {
+                if (!swapInLayout(old, fresh)) return false;
+                fresh->show();
+            }
+            takeBack({old});
+        }
+    auto replace = [](QWidget* old, QWidget* fresh) {
+        if (!swapInLayout(old, fresh)) {
+            delete fresh;
+            return false;
+        }
+        old->hide();
+        old->deleteLater();  // a click inside it may still be on the stack
+        return true;
+    };
+    auto updateTiles = [&](const QList<DashboardResolvedItem>& was, const QList<DashboardResolvedItem>& now,
+                           QList<QPointer<DashboardItemTile>>& tiles) {
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            if (was[i].module == now[i].module) continue;
+            DashboardItemTile* fresh = makeTile(now[i], tiles[i]->parentWidget());
+            if (!replace(tiles[i], fresh)) return false;
+            tiles[i] = fresh;
+        }
+        return true;
+    };
+    if (!updateTiles(before.favorites, next.favorites, _favoriteTiles)) return false;
+    if (!updateTiles(before.controls, next.controls, _controlTiles)) return false;
+    for (qsizetype r = 0; r < next.rooms.size(); ++r) {
+        if (sameModuleObjects(before.rooms[r], next.rooms[r])) continue;
+        DashboardRoomPanel* fresh =
+            makeRoomPanel(_prefs.rooms.value(r), next.rooms[r], _roomPanels[r]->parentWidget());
+        if (!replace(_roomPanels[r], fresh)) return false;
+        _roomPanels[r] = fresh;
+    }
+    for (auto& [key, cards] : _cards) {
+        const ModuleVmList& was = purposeList(before.purposes, key);
+        const ModuleVmList& now = purposeList(next.purposes, key);
+        const CardMaker make = cardMaker(key);
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (was[i] == now[i]) continue;
+            QWidget* fresh = make(now[i], cards[static_cast<qsizetype>(i)]->parentWidget());
+            if (!replace(cards[static_cast<qsizetype>(i)], fresh)) return false;
+            cards[static_cast<qsizetype>(i)] = fresh;
+        }
+    }
+    if (_alertsView) _alertsView->refresh();
+    _built = std::move(next);
+    return true;
+}
+
 QWidget* HomeDashboardV::buildDashboard() {
     const bool wide = isWide();
     _builtWide = wide;
@@ -154,17 +333,21 @@ QWidget* HomeDashboardV::buildDashboard() {
         },
         column);
     col->addWidget(_header);
-    if (!_topCards.isEmpty()) col->addWidget(wrapOrColumn(_topCards, column));
+    if (!_topCards.isEmpty()) {
+        _topBox = wrapOrColumn(_topCards, column);
+        col->addWidget(_topBox);
+    }
     // Only the sections that are shown are built.
-    _shown = Dashboard::visibleSections(_prefs, Dashboard::filledSections(_args.modules, _prefs, wide));
-    const QSet<QString> wanted(_shown.begin(), _shown.end());
-    std::map<QString, QWidget*> built = buildSections(wide, wanted, column);
+    Plan p = plan(wide);
+    _shown = p.shown;
+    std::map<QString, QWidget*> built = buildSections(p, column);
     for (const QString& key : _shown) {
         QWidget* w = built.at(key);
         col->addWidget(w);
         if (auto* s = qobject_cast<DashboardSection*>(w)) _sections[key] = s;
     }
     col->addStretch(1);
+    _built = std::move(p);
     return column;
 }
 
@@ -187,35 +370,89 @@ QWidget* HomeDashboardV::wrapOrColumn(const QList<QPointer<QWidget>>& items, QWi
     return box;
 }
 
+DashboardItemTile* HomeDashboardV::makeTile(const DashboardResolvedItem& item, QWidget* parent) {
+    QPointer<HomeDashboardV> self(this);
+    const DashboardItemRef ref = item.ref;
+    return new DashboardItemTile(
+        item, &HomeDashboardV::runTap,
+        [self, ref] {
+            if (self) spawn(self->showItemMenu(ref));
+        },
+        parent);
+}
+
 QWidget* HomeDashboardV::tileGrid(const QList<DashboardResolvedItem>& items, double minTile,
-                                  QWidget* parent) {
+                                  QList<QPointer<DashboardItemTile>>& made, QWidget* parent) {
     auto* grid = new QWidget(parent);
     auto* lay = DashboardGridLayout::responsive(grid, minTile);
-    QPointer<HomeDashboardV> self(this);
     for (const DashboardResolvedItem& item : items) {
-        const DashboardItemRef ref = item.ref;
-        lay->addWidget(new DashboardItemTile(
-            item, &HomeDashboardV::runTap,
-            [self, ref] {
-                if (self) spawn(self->showItemMenu(ref));
-            },
-            grid));
+        DashboardItemTile* tile = makeTile(item, grid);
+        made << tile;
+        lay->addWidget(tile);
     }
     return grid;
 }
 
-QWidget* HomeDashboardV::cardGrid(const ModuleVmList& modules, double minTile, const CardMaker& make,
+DashboardRoomPanel* HomeDashboardV::makeRoomPanel(const DashboardRoom& room,
+                                                  const QList<DashboardResolvedItem>& items,
+                                                  QWidget* parent) {
+    QPointer<HomeDashboardV> self(this);
+    const QString roomId = room.id;
+    return new DashboardRoomPanel(
+        room, items, &HomeDashboardV::runTap,
+        [self, room] {
+            if (self) spawn(self->renameRoom(room));
+        },
+        [self, room] {
+            if (self) spawn(self->deleteRoom(room));
+        },
+        [self, roomId](const DashboardResolvedItem& item) {
+            if (self) spawn(self->showItemMenu(item.ref, roomId));
+        },
+        parent);
+}
+
+HomeDashboardV::CardMaker HomeDashboardV::cardMaker(const QString& key) {
+    QPointer<HomeDashboardV> self(this);
+    DashboardRefAction toggle = [self](const DashboardItemRef& ref) {
+        if (self) spawn(self->toggleFavorite(ref));
+    };
+    DashboardRefAction menu = [self](const DashboardItemRef& ref) {
+        if (self) spawn(self->showItemMenu(ref));
+    };
+    if (key == QStringLiteral("security"))
+        return [toggle](ModuleVmPtr m, QWidget* p) -> QWidget* {
+            const DashboardItemRef ref{QStringLiteral("security"), m->mid, std::nullopt, std::nullopt};
+            return new DashboardSecurityCard(
+                m, [toggle, ref] { toggle(ref); }, p);
+        };
+    if (key == QStringLiteral("water"))
+        return [toggle, menu](ModuleVmPtr m, QWidget* p) -> QWidget* {
+            return new DashboardWaterCard(m, toggle, menu, p);
+        };
+    return [toggle, menu](ModuleVmPtr m, QWidget* p) -> QWidget* {
+        return new DashboardWateringCard(m, toggle, menu, p);
+    };
+}
+
+QWidget* HomeDashboardV::cardGrid(const QString& key, const ModuleVmList& modules, double minTile,
                                   QWidget* parent) {
     auto* grid = new QWidget(parent);
     auto* lay = DashboardGridLayout::responsive(grid, minTile);
-    for (const ModuleVmPtr& m : modules) lay->addWidget(make(m, grid));
+    const CardMaker make = cardMaker(key);
+    QList<QPointer<QWidget>>& made = _cards[key];
+    for (const ModuleVmPtr& m : modules) {
+        QWidget* card = make(m, grid);
+        made << card;
+        lay->addWidget(card);
+    }
     return grid;
 }
 
-std::map<QString, QWidget*> HomeDashboardV::buildSections(bool wide, const QSet<QString>& wanted,
-                                                          QWidget* parent) {
+std::map<QString, QWidget*> HomeDashboardV::buildSections(const Plan& plan, QWidget* parent) {
     std::map<QString, QWidget*> out;
-    const ModuleVmList& modules = _args.modules;
+    const bool wide = plan.wide;
+    const QSet<QString> wanted(plan.shown.begin(), plan.shown.end());
     QPointer<HomeDashboardV> self(this);
     // A section is made first and its content is built as its child.
     auto open = [&](const QString& key, const QString& glyph, QWidget* action = nullptr) {
@@ -223,18 +460,17 @@ std::map<QString, QWidget*> HomeDashboardV::buildSections(bool wide, const QSet<
         out[key] = s;
         return s;
     };
-    auto toggle = [self](const DashboardItemRef& ref) {
-        if (self) spawn(self->toggleFavorite(ref));
-    };
-    auto menu = [self](const DashboardItemRef& ref) {
-        if (self) spawn(self->showItemMenu(ref));
-    };
 
     // Important alerts: the list draws its own titled section and shows nothing without an alert.
+    // It collects from the current inputs, so that an update in place only asks it to refresh.
     if (wanted.contains(QStringLiteral("alerts"))) {
-        const ModuleVmList list = modules;
-        out[QStringLiteral("alerts")] = new DashboardAlertsView(
-            list, [list] { return Dashboard::collectAlerts(list, kReach); }, parent);
+        _alertsView = new DashboardAlertsView(
+            plan.modules,
+            [self] {
+                return self ? Dashboard::collectAlerts(self->_args.modules, kReach) : QList<DashboardAlert>{};
+            },
+            parent);
+        out[QStringLiteral("alerts")] = _alertsView;
     }
 
     // Favourites.
@@ -248,8 +484,7 @@ std::map<QString, QWidget*> HomeDashboardV::buildSections(bool wide, const QSet<
             });
         }
         DashboardSection* s = open(QStringLiteral("favorites"), QStringLiteral("star_border"), add);
-        const QList<DashboardResolvedItem> items = Dashboard::resolveAll(_prefs.favorites, modules, kReach);
-        if (items.isEmpty())
+        if (plan.favorites.isEmpty())
             s->setContent(new DashboardHintCard(
                 QStringLiteral("star_border"), tr("No favorites yet"),
                 tr("Add outputs, sensors, scenes, schedules, or security controls."),
@@ -258,7 +493,7 @@ std::map<QString, QWidget*> HomeDashboardV::buildSections(bool wide, const QSet<
                 },
                 s));
         else
-            s->setContent(tileGrid(items, wide ? 240 : 168, s));
+            s->setContent(tileGrid(plan.favorites, wide ? 240 : 168, _favoriteTiles, s));
     }
 
     // Rooms.
@@ -276,62 +511,32 @@ std::map<QString, QWidget*> HomeDashboardV::buildSections(bool wide, const QSet<
         auto* col = new QVBoxLayout(content);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(14);
-        for (const DashboardRoom& room : _prefs.rooms) {
-            const QString roomId = room.id;
-            col->addWidget(new DashboardRoomPanel(
-                room, Dashboard::resolveAll(room.items, modules, kReach), &HomeDashboardV::runTap,
-                [self, room] {
-                    if (self) spawn(self->renameRoom(room));
-                },
-                [self, room] {
-                    if (self) spawn(self->deleteRoom(room));
-                },
-                [self, roomId](const DashboardResolvedItem& item) {
-                    if (self) spawn(self->showItemMenu(item.ref, roomId));
-                },
-                content));
+        for (qsizetype r = 0; r < _prefs.rooms.size(); ++r) {
+            DashboardRoomPanel* panel = makeRoomPanel(_prefs.rooms[r], plan.rooms.value(r), content);
+            _roomPanels << panel;
+            col->addWidget(panel);
         }
         s->setContent(content);
     }
 
     // The purpose sections.
-    const DashboardPurposeModules purposes = Dashboard::purposeModules(modules);
     if (wanted.contains(QStringLiteral("security"))) {
         DashboardSection* s = open(QStringLiteral("security"), QStringLiteral("shield"));
-        s->setContent(cardGrid(
-            purposes.security, wide ? 360 : 300,
-            [toggle](ModuleVmPtr m, QWidget* p) -> QWidget* {
-                const DashboardItemRef ref{QStringLiteral("security"), m->mid, std::nullopt, std::nullopt};
-                return new DashboardSecurityCard(
-                    m, [toggle, ref] { toggle(ref); }, p);
-            },
-            s));
+        s->setContent(cardGrid(QStringLiteral("security"), plan.purposes.security, wide ? 360 : 300, s));
     }
     if (wanted.contains(QStringLiteral("water"))) {
         DashboardSection* s = open(QStringLiteral("water"), QStringLiteral("water_drop"));
-        s->setContent(cardGrid(
-            purposes.water, wide ? 320 : 260,
-            [toggle, menu](ModuleVmPtr m, QWidget* p) -> QWidget* {
-                return new DashboardWaterCard(m, toggle, menu, p);
-            },
-            s));
+        s->setContent(cardGrid(QStringLiteral("water"), plan.purposes.water, wide ? 320 : 260, s));
     }
     if (wanted.contains(QStringLiteral("watering"))) {
         DashboardSection* s = open(QStringLiteral("watering"), QStringLiteral("grass"));
-        s->setContent(cardGrid(
-            purposes.watering, wide ? 360 : 300,
-            [toggle, menu](ModuleVmPtr m, QWidget* p) -> QWidget* {
-                return new DashboardWateringCard(m, toggle, menu, p);
-            },
-            s));
+        s->setContent(cardGrid(QStringLiteral("watering"), plan.purposes.watering, wide ? 360 : 300, s));
     }
 
     // Home control.
     if (wanted.contains(QStringLiteral("controls"))) {
-        const QList<DashboardResolvedItem> items =
-            Dashboard::resolveAll(Dashboard::controlRefs(modules, wide), modules, kReach);
         DashboardSection* s = open(QStringLiteral("controls"), QStringLiteral("tune"));
-        s->setContent(tileGrid(items, wide ? 220 : 168, s));
+        s->setContent(tileGrid(plan.controls, wide ? 220 : 168, _controlTiles, s));
     }
 
     // All modules.

@@ -20,7 +20,9 @@ class ModuleVM;
 class QAbstractButton;
 class QVBoxLayout;
 class DashboardHeader;
+class DashboardAlertsView;
 class DashboardItemTile;
+class DashboardRoomPanel;
 class DashboardSection;
 
 // What the home page hands the dashboard at each of its builds.
@@ -46,6 +48,10 @@ struct HomeDashboardArgs {
 // The top cards and module sections are placed into the dashboard (it becomes their parent). A
 // rebuild never deletes them: widgets left out of a new set of inputs are hidden and stay children
 // of the dashboard until their owner takes them back or the dashboard is destroyed.
+//
+// New inputs of the same shape as the last build (the same sections, items, cards, home widgets
+// and columns) keep the built widgets in place: only the tiles, cards and rooms whose module object
+// changed are made again, and the home widgets that changed take the places of the old ones.
 class HomeDashboardV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HomeDashboardV)
@@ -115,14 +121,40 @@ private:
     QCoro::Task<void> load();
     QCoro::Task<std::optional<QString>> promptRoomName(std::optional<QString> initial);
     void scheduleRebuild();
+    // Hides the home page's widgets and makes the dashboard their parent.
+    void takeBack(const QList<QPointer<QWidget>>& widgets);
     void takeBackHomeWidgets();
     QWidget* buildContent();
     QWidget* buildDashboard();
     QWidget* wrapOrColumn(const QList<QPointer<QWidget>>& items, QWidget* parent);
-    QWidget* tileGrid(const QList<DashboardResolvedItem>& items, double minTile, QWidget* parent);
+    DashboardItemTile* makeTile(const DashboardResolvedItem& item, QWidget* parent);
+    QWidget* tileGrid(const QList<DashboardResolvedItem>& items, double minTile,
+                      QList<QPointer<DashboardItemTile>>& made, QWidget* parent);
+    DashboardRoomPanel* makeRoomPanel(const DashboardRoom& room, const QList<DashboardResolvedItem>& items,
+                                      QWidget* parent);
     using CardMaker = std::function<QWidget*(ModuleVmPtr, QWidget*)>;
-    QWidget* cardGrid(const ModuleVmList& modules, double minTile, const CardMaker& make, QWidget* parent);
-    std::map<QString, QWidget*> buildSections(bool wide, const QSet<QString>& wanted, QWidget* parent);
+    CardMaker cardMaker(const QString& key);
+    QWidget* cardGrid(const QString& key, const ModuleVmList& modules, double minTile, QWidget* parent);
+
+    // What a dashboard build shows, read from the inputs and the preferences.
+    struct Plan {
+        bool wide = false;
+        bool twoColumns = false;
+        double columnWidth = 0;
+        ModuleVmList modules;
+        QStringList shown;
+        QList<DashboardResolvedItem> favorites;
+        QList<QList<DashboardResolvedItem>> rooms;
+        DashboardPurposeModules purposes;
+        QList<DashboardResolvedItem> controls;
+    };
+    Plan plan(bool wide) const;
+    static bool sameShape(const Plan& a, const Plan& b);
+    std::map<QString, QWidget*> buildSections(const Plan& plan, QWidget* parent);
+    // Brings the built dashboard to the current inputs without building it again; false (with
+    // nothing changed, or with a part changed that a full build replaces) when the shape differs.
+    bool updateInPlace(const QList<QPointer<QWidget>>& oldTop, const QList<QPointer<QWidget>>& oldSections);
+    void forgetBuilt();
 
     HomeDashboardArgs _args;
     QList<QPointer<QWidget>> _topCards;
@@ -138,4 +170,12 @@ private:
     QPointer<QAbstractButton> _classicToggle;
     std::map<QString, QPointer<DashboardSection>> _sections;
     QStringList _shown;
+    // The last dashboard build and the widgets an update in place replaces.
+    std::optional<Plan> _built;
+    QPointer<QWidget> _topBox;
+    QPointer<DashboardAlertsView> _alertsView;
+    QList<QPointer<DashboardItemTile>> _favoriteTiles;
+    QList<QPointer<DashboardItemTile>> _controlTiles;
+    QList<QPointer<DashboardRoomPanel>> _roomPanels;
+    std::map<QString, QList<QPointer<QWidget>>> _cards;
 };

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "DashboardFixture.h"
+#include "dashboard/DashboardCards.h"
 #include "dashboard/DashboardSheets.h"
 #include "dashboard/DashboardTiles.h"
 #include "dashboard/HomeDashboardV.h"
@@ -305,6 +306,103 @@ TEST_F(HomeDashboardVTest, TheAddSheetTogglesFavouritesInPlaceAndEachEditKeepsWh
     ASSERT_NE(top<DashboardRoomNameDialog>(), nullptr);
     pressEscape();
     settle();
+}
+
+TEST_F(HomeDashboardVTest, APacketForOneModuleRemakesOnlyWhatShowsThatModule) {
+    useHub();
+    for (const char* mid : {"R", "S", "W"}) links.setDirect(QString::fromLatin1(mid), true);
+    DashboardPrefs p;
+    p.favorites = {ref("output", "R", 0), ref("security", "S")};
+    p.rooms << DashboardRoom{QStringLiteral("1"), QStringLiteral("Kitchen"), {ref("output", "R", 1)}};
+    p.rooms << DashboardRoom{QStringLiteral("2"), QStringLiteral("Hall"), {ref("security", "S")}};
+    storePrefs(p);
+    const ModuleVmList before = homeModules();
+    QPointer<QLabel> sectionR = new QLabel(QStringLiteral("Section R"));
+    QPointer<QLabel> sectionS = new QLabel(QStringLiteral("Section S"));
+    HomeDashboardArgs args;
+    args.modules = before;
+    args.moduleSections = {sectionR, sectionS};
+    HomeDashboardV* d = showDashboard(args, HomeDashboardV::kWideFrom);
+    d->classicToggle()->click();
+
+    auto roomPanel = [d](const char* id) -> DashboardRoomPanel* {
+        for (DashboardRoomPanel* panel :
+             d->section(QStringLiteral("rooms"))->findChildren<DashboardRoomPanel*>())
+            if (panel->roomId() == QLatin1String(id)) return panel;
+        return nullptr;
+    };
+    const QPointer<DashboardSection> favorites = d->section(QStringLiteral("favorites"));
+    const QList<DashboardItemTile*> tiles = d->tilesIn(QStringLiteral("favorites"));
+    ASSERT_EQ(tiles.size(), 2);
+    const QPointer<DashboardItemTile> lamp = tiles[0];
+    const QPointer<DashboardItemTile> alarm = tiles[1];
+    EXPECT_EQ(lamp->stateText(), QStringLiteral("Off"));
+    const QRect lampPlace = lamp->geometry();
+    const QPointer<DashboardRoomPanel> kitchen = roomPanel("1");
+    const QPointer<DashboardRoomPanel> hall = roomPanel("2");
+    const auto cards = d->section(QStringLiteral("security"))->findChildren<DashboardSecurityCard*>();
+    ASSERT_EQ(cards.size(), 1);
+    const QPointer<DashboardSecurityCard> alarmCard = cards[0];
+    const QList<DashboardItemTile*> controlsBefore = d->tilesIn(QStringLiteral("controls"));
+    ASSERT_FALSE(controlsBefore.isEmpty());
+    ASSERT_TRUE(kitchen && hall);
+
+    // A packet for R: the home page hands a new object for R (its first output now on) and a new
+    // section widget for it; S and W keep their objects.
+    auto relay = std::make_shared<ModuleVM>(*before[0]);
+    relay->douts->at(0).state = 1;
+    QPointer<QLabel> sectionR2 = new QLabel(QStringLiteral("Section R, new"));
+    HomeDashboardArgs next;
+    next.modules = ModuleVmList{relay, before[1], before[2]};
+    next.moduleSections = {sectionR2, sectionS};
+    next.onRefresh = [this] { ++refreshes; };
+    d->setArgs(next);
+    settle();
+
+    // What shows S stays the same widget, in place.
+    EXPECT_EQ(d->section(QStringLiteral("favorites")), favorites.data());
+    EXPECT_TRUE(alarm);
+    EXPECT_TRUE(hall);
+    EXPECT_TRUE(alarmCard);
+    EXPECT_EQ(d->section(QStringLiteral("security"))->findChildren<DashboardSecurityCard*>(),
+              (QList<DashboardSecurityCard*>{alarmCard.data()}));
+    EXPECT_EQ(roomPanel("2"), hall.data());
+    // What shows R is made anew from the new object, in the same place, with the new state.
+    EXPECT_FALSE(lamp);
+    EXPECT_FALSE(kitchen);
+    const QList<DashboardItemTile*> after = d->tilesIn(QStringLiteral("favorites"));
+    ASSERT_EQ(after.size(), 2);
+    ASSERT_TRUE(after.contains(alarm.data()));
+    DashboardItemTile* fresh = after[0] == alarm.data() ? after[1] : after[0];
+    EXPECT_EQ(fresh->item().module, relay);
+    EXPECT_EQ(fresh->stateText(), QStringLiteral("On"));
+    EXPECT_TRUE(fresh->isVisible());
+    EXPECT_EQ(fresh->geometry(), lampPlace);
+    ASSERT_NE(roomPanel("1"), nullptr);
+    ASSERT_EQ(roomPanel("1")->tiles().size(), 1);
+    EXPECT_EQ(roomPanel("1")->tiles()[0]->item().module, relay);
+    for (DashboardItemTile* tile : d->tilesIn(QStringLiteral("controls"))) {
+        EXPECT_EQ(tile->item().module, relay);
+        EXPECT_FALSE(controlsBefore.contains(tile));
+    }
+    // The home page's new section takes the old one's place; the old one is hidden, not deleted.
+    ASSERT_TRUE(sectionR && sectionR2 && sectionS);
+    EXPECT_TRUE(sectionR2->isVisible());
+    EXPECT_EQ(sectionR2->parentWidget(), sectionS->parentWidget());
+    EXPECT_LT(sectionR2->y(), sectionS->y());
+    EXPECT_FALSE(sectionR->isVisible());
+    EXPECT_EQ(sectionR->parentWidget(), d);
+
+    // A change of shape (W is gone) builds everything again.
+    HomeDashboardArgs fewer;
+    fewer.modules = ModuleVmList{relay, before[1]};
+    fewer.moduleSections = {sectionR2, sectionS};
+    d->setArgs(fewer);
+    settle();
+    EXPECT_FALSE(alarm);
+    EXPECT_EQ(d->tilesIn(QStringLiteral("favorites")).size(), 2);
+    EXPECT_TRUE(sectionR2->isVisible() && sectionS->isVisible());
+    delete sectionR;
 }
 
 }  // namespace
