@@ -26,8 +26,12 @@ public:
     explicit ResponderDiscovery(FakeMdnsResponder* responder) : _responder(responder) {}
     QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds window) override {
         ++scans;
-        co_return co_await MDNS_Service::scan_clients(
-            window, {std::make_shared<NoSystemDiscovery>(), _responder->socketFactory()});
+        // Named locals: g++ 12 destroys a temporary built inside an awaited expression twice.
+        MDNS_Service::Platform platform{std::make_shared<NoSystemDiscovery>(), _responder->socketFactory()};
+        QCoro::Task<std::vector<MDNSClient>> scanning =
+            MDNS_Service::scan_clients(window, std::move(platform));
+        std::vector<MDNSClient> found = co_await std::move(scanning);
+        co_return found;
     }
     int scans = 0;
 
