@@ -152,37 +152,11 @@ void IFTTHomeV::rebuild() {
     _cards = kept;
 
     if (list.empty()) {
-        _empty = new QWidget(page);
-        _empty->setObjectName(QStringLiteral("emptyState"));
-        auto* el = new QVBoxLayout(_empty);
-        el->setContentsMargins(24, 40, 24, 24);
-        el->setSpacing(12);
-        el->addWidget(new CircleBadge(88, QStringLiteral("bolt"), 44, primary(), false, _empty), 0,
-                      Qt::AlignHCenter);
-        auto* title = plainText(tr("No automations yet"), _empty);
-        QFont tf = title->font();
-        tf.setPixelSize(18);
-        tf.setWeight(QFont::Bold);
-        title->setFont(tf);
-        title->setAlignment(Qt::AlignCenter);
-        el->addWidget(title);
-        auto* body =
-            plainText(tr("Create rules that run when something happens, for example turn on a light when "
-                         "motion is detected."),
-                      _empty);
-        body->setWordWrap(true);
-        body->setAlignment(Qt::AlignCenter);
-        body->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
-        el->addWidget(body);
-        auto* create = new QPushButton(
-            MaterialIcons::icon(QStringLiteral("add"), AppTheme::color(AppTheme::scheme().onPrimary), 20),
-            tr("Create your first automation"), _empty);
-        create->setObjectName(QStringLiteral("createFirstButton"));
-        create->setProperty("variant", QStringLiteral("filled"));
-        create->setCursor(Qt::PointingHandCursor);
-        create->setMinimumHeight(44);
-        connect(create, &QPushButton::clicked, this, [this] { spawn(_onAdd()); });
-        el->addWidget(create, 0, Qt::AlignHCenter);
+        _empty = sched_parts::emptyState(
+            QStringLiteral("bolt"), tr("No automations yet"),
+            tr("Create rules that run when something happens, for example turn on a light when "
+               "motion is detected."),
+            tr("Create your first automation"), [this] { spawn(_onAdd()); }, page);
         _list->addStretch(1);
         _list->addWidget(_empty);
     }

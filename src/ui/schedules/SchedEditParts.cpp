@@ -106,6 +106,38 @@ void setGlyphLabel(QPushButton* button, const QString& glyph, const QColor& glyp
     button->setMinimumWidth(lay->sizeHint().width() + 8);
 }
 
+QWidget* emptyState(const QString& glyph, const QString& title, const QString& body, const QString& action,
+                    std::function<void()> onCreate, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("emptyState"));
+    auto* el = new QVBoxLayout(box);
+    el->setContentsMargins(24, 40, 24, 24);
+    el->setSpacing(12);
+    el->addWidget(new CircleBadge(88, glyph, 44, primary(), false, box), 0, Qt::AlignHCenter);
+    auto* heading = plainLabel(title, box);
+    QFont tf = heading->font();
+    tf.setPixelSize(18);
+    tf.setWeight(QFont::Bold);
+    heading->setFont(tf);
+    heading->setAlignment(Qt::AlignCenter);
+    el->addWidget(heading);
+    auto* text = plainLabel(body, box);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    el->addWidget(text);
+    auto* create = new QPushButton(
+        MaterialIcons::icon(QStringLiteral("add"), AppTheme::color(AppTheme::scheme().onPrimary), 20), action,
+        box);
+    create->setObjectName(QStringLiteral("createFirstButton"));
+    create->setProperty("variant", QStringLiteral("filled"));
+    create->setCursor(Qt::PointingHandCursor);
+    create->setMinimumHeight(44);
+    QObject::connect(create, &QPushButton::clicked, box, std::move(onCreate));
+    el->addWidget(create, 0, Qt::AlignHCenter);
+    return box;
+}
+
 QPushButton* addRowButton(const QString& label, std::function<void()> action, QWidget* parent) {
     auto* b = new QPushButton(parent);
     setGlyphLabel(b, QStringLiteral("add"), primary(), label);

@@ -38,6 +38,11 @@ void setGlyphLabel(QPushButton* button, const QString& glyph, const QColor& glyp
 // or muted and disabled while the module holds as many items as it can.
 void styleNewButton(QPushButton* button, bool atLimit);
 
+// The empty state of a list screen ("emptyState"): a glyph in a circle, a bold title, a muted body and
+// a filled button ("createFirstButton") that runs `onCreate`.
+QWidget* emptyState(const QString& glyph, const QString& title, const QString& body, const QString& action,
+                    std::function<void()> onCreate, QWidget* parent);
+
 // A full-width text button with a plus icon, outlined in the primary colour at 40 %.
 QPushButton* addRowButton(const QString& label, std::function<void()> action, QWidget* parent = nullptr);
 

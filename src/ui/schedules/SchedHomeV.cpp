@@ -221,36 +221,11 @@ void SchedHomeV::rebuild() {
     _cards = kept;
 
     if (schedules.empty()) {
-        _empty = new QWidget(page);
-        _empty->setObjectName(QStringLiteral("emptyState"));
-        auto* el = new QVBoxLayout(_empty);
-        el->setContentsMargins(24, 40, 24, 24);
-        el->setSpacing(12);
-        el->addWidget(new CircleBadge(88, QStringLiteral("event_note"), 44, primary(), false, _empty), 0,
-                      Qt::AlignHCenter);
-        auto* title = plainLabel(tr("No schedules yet"), _empty);
-        QFont tf = title->font();
-        tf.setPixelSize(18);
-        tf.setWeight(QFont::Bold);
-        title->setFont(tf);
-        title->setAlignment(Qt::AlignCenter);
-        el->addWidget(title);
-        auto* body = plainLabel(tr("Create a schedule to run outputs at the times you choose, daily, weekly, "
-                                   "or on a custom interval."),
-                                _empty);
-        body->setWordWrap(true);
-        body->setAlignment(Qt::AlignCenter);
-        body->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
-        el->addWidget(body);
-        auto* create = new QPushButton(
-            MaterialIcons::icon(QStringLiteral("add"), AppTheme::color(AppTheme::scheme().onPrimary), 20),
-            tr("Create your first schedule"), _empty);
-        create->setObjectName(QStringLiteral("createFirstButton"));
-        create->setProperty("variant", QStringLiteral("filled"));
-        create->setCursor(Qt::PointingHandCursor);
-        create->setMinimumHeight(44);
-        connect(create, &QPushButton::clicked, this, [this] { spawn(_onAdd()); });
-        el->addWidget(create, 0, Qt::AlignHCenter);
+        _empty = sched_parts::emptyState(
+            QStringLiteral("event_note"), tr("No schedules yet"),
+            tr("Create a schedule to run outputs at the times you choose, daily, weekly, "
+               "or on a custom interval."),
+            tr("Create your first schedule"), [this] { spawn(_onAdd()); }, page);
         _list->addStretch(1);  // centred in the height left under the strip
         _list->addWidget(_empty);
     }
