@@ -19,6 +19,7 @@
 #include "utils/Async.h"
 #include "wids/CScaffold.h"
 #include "wids/TapArea.h"
+#include "wids/UtilsUi.h"
 #include "wids/WSection.h"
 
 namespace {
@@ -119,7 +120,7 @@ QWidget* ACEditV::ruleCard(bool first) {
 
 void ACEditV::rebuild() {
     _title->setText(_ac.name ? *_ac.name : tr("New Scenario"));
-    ctl_ui::clearColumn(_column);
+    Utils::clearLayout(_column);
     _ruleCards = nullptr;
     for (const QString& e : _errors) {
         auto* box = new QWidget;

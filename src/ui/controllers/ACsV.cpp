@@ -23,6 +23,7 @@
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
 #include "wids/ScheduleCardButton.h"
+#include "wids/UtilsUi.h"
 #include "wids/WSection.h"
 
 namespace {
@@ -71,7 +72,7 @@ void ACsV::refresh() {
 }
 
 void ACsV::rebuild() {
-    ctl_ui::clearColumn(_column);
+    Utils::clearLayout(_column);
     if (_module->acs)
         for (const AutomaticControlM& c : *_module->acs) _column->addWidget(buildCard(c));
     _column->addStretch(1);

@@ -165,16 +165,6 @@ QVBoxLayout* pageColumn(QWidget* page, CAppBar2* appBar, const QMargins& margins
     return column;
 }
 
-void clearColumn(QVBoxLayout* column) {
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 QCoro::Task<bool> confirmDelete(QString question) {
     ConfirmArgs args;
     args.destructive = true;

@@ -84,8 +84,6 @@ QWidget* saveAction(std::function<void()> onSave, const QString& objectName = QS
 void fillErrors(QVBoxLayout* into, const QStringList& errors, bool underline);
 // Fills `page` with the page frame: the title bar and a scrolling column, which is returned.
 QVBoxLayout* pageColumn(QWidget* page, CAppBar2* appBar, const QMargins& margins = QMargins(12, 12, 12, 12));
-// Removes and deletes every item of the column.
-void clearColumn(QVBoxLayout* column);
 // The delete question with its destructive "Delete" button; true only on a yes.
 QCoro::Task<bool> confirmDelete(QString question);
 // Rebuilds the app-wide module list from the store, for changes whose handler only fires the refresh

@@ -21,6 +21,7 @@
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
 #include "wids/CScaffold.h"
+#include "wids/UtilsUi.h"
 #include "wids/WSection.h"
 
 // ---- GroupTileRemove
@@ -167,7 +168,7 @@ void GroupEditV::rebuild() {
     if (auto* t = qobject_cast<GroupTile*>(focused.data()); t && isAncestorOf(t)) focusedTile = t->index();
 
     _title->setText(_group.name);
-    ctl_ui::clearColumn(_column);
+    Utils::clearLayout(_column);
     auto* nameRow =
         new CtlRow({.title = tr("Name"), .value = _group.name}, [this] { spawn(_on_group_name_change()); });
     nameRow->setObjectName(QStringLiteral("nameRow"));

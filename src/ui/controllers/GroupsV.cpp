@@ -20,6 +20,7 @@
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 #include "wids/TapArea.h"
+#include "wids/UtilsUi.h"
 #include "wids/WSection.h"
 
 GroupsV::GroupsV(ModuleVmPtr module, QWidget* parent)
@@ -52,7 +53,7 @@ void GroupsV::refresh() {
 }
 
 void GroupsV::rebuild() {
-    ctl_ui::clearColumn(_column);
+    Utils::clearLayout(_column);
     std::vector<QWidget*> rows;
     const std::vector<GroupM> groups = _module->groups ? *_module->groups : std::vector<GroupM>{};
     for (const GroupM& g : groups) {

@@ -17,6 +17,7 @@
 #include "utils/Async.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/UtilsUi.h"
 #include "wids/WSection.h"
 
 namespace {
@@ -53,7 +54,7 @@ void SceneEditV::rebuild() {
     _save->setVisible(!_saving);
     _progress->setVisible(_saving);
 
-    ctl_ui::clearColumn(_column);
+    Utils::clearLayout(_column);
     const QString name = _scene.name ? *_scene.name : tr("Unnamed");
     auto* nameRow =
         new CtlRow({.title = tr("Scene Name"), .value = name, .trailingGlyph = QStringLiteral("edit")},

@@ -20,6 +20,7 @@
 #include "utils/Async.h"
 #include "wids/AppNavigator.h"
 #include "wids/Glyph.h"
+#include "wids/UtilsUi.h"
 
 HomeLocationAssignment::HomeLocationAssignment(QWidget* host, ModuleVmPtr module, HomeLocationsPrefs prefs)
     : OverlayDialog(host, Placement::bottomSheet), _module(std::move(module)), _prefs(std::move(prefs)) {
@@ -76,13 +77,7 @@ QCheckBox* HomeLocationAssignment::checkBoxFor(const QString& locationId) const 
 }
 
 void HomeLocationAssignment::rebuildRows() {
-    while (QLayoutItem* item = _rowsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    Utils::clearLayout(_rowsLayout);
     _boxes.clear();
     _create = nullptr;
     if (!_prefs.hasLocations()) {

@@ -121,13 +121,7 @@ QList<QWidget*> HomeLocationManualOrderV::rows() const {
 void HomeLocationManualOrderV::rebuild() {
     _stack->setCurrentIndex(_loading ? 0 : 1);
     _save->setEnabled(!_loading);
-    while (QLayoutItem* item = _bodyLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    Utils::clearLayout(_bodyLayout);
     _empty = nullptr;
     _list = nullptr;
     if (_loading) return;

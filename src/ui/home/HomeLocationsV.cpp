@@ -294,13 +294,7 @@ QMenu* HomeLocationsV::buildRowMenu(const QString& locationId) {
 void HomeLocationsV::rebuild() {
     _stack->setCurrentIndex(_loading ? 0 : 1);
     _add->setEnabled(!_loading);
-    while (QLayoutItem* item = _listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    Utils::clearLayout(_listLayout);
     _empty = nullptr;
     _list = nullptr;
     if (!_prefs.hasLocations()) {

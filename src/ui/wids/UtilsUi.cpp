@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoroSignal>
+#include <QLayout>
 #include <QMenu>
 #include <memory>
 
@@ -32,5 +33,15 @@ QCoro::Task<std::optional<int>> show_menu(QPoint position, std::vector<MenuItem>
 }
 
 QWidget* circularProgress() { return new CircularProgress(32, QColor(0x21, 0x96, 0xF3)); }
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
 
 }  // namespace Utils

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+class QLayout;
 class QWidget;
 
 // The interface's part of the shared helpers.
@@ -24,5 +25,8 @@ QCoro::Task<std::optional<int>> show_menu(QPoint position, std::vector<MenuItem>
 
 // A 32 x 32 circular progress indicator in blue.
 QWidget* circularProgress();
+
+// Empties a layout: its widgets are hidden at once and deleted later, its other items deleted.
+void clearLayout(QLayout* layout);
 
 }  // namespace Utils

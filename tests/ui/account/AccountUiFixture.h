@@ -19,7 +19,7 @@
 #include "wids/AppNavigator.h"
 
 // Whether a notice with this text was shown.
-inline bool noticeShown(const NotifNoticeLog& notices, const QString& text) {
+inline bool noticeShown(const NoticeRecorder& notices, const QString& text) {
     return std::any_of(notices.shown.begin(), notices.shown.end(),
                        [&](const auto& n) { return n.first == text; });
 }

@@ -10,6 +10,7 @@
 #include "l10n/LanguageResolver.h"
 #include "ports/ScreenRegistry.h"
 #include "shell/AppNotice.h"
+#include "testkit/NoticeRecorder.h"
 #include "theme/AppTheme.h"
 #include "wids/AppNavigator.h"
 
@@ -22,14 +23,6 @@ public:
     };
     void open(const QString& name, const ScreenArgs& args) override { opened.push_back({name, args}); }
     std::vector<Opened> opened;
-};
-
-// Records notices instead of showing them.
-class NotifNoticeLog final : public NoticeMessenger {
-public:
-    void clearNotices() override {}
-    void showNotice(const QString& text, AppNoticeType type, int) override { shown.push_back({text, type}); }
-    std::vector<std::pair<QString, AppNoticeType>> shown;
 };
 
 // The account services and the inbox as start-up registers them against the fake backend, a shown
@@ -80,6 +73,6 @@ protected:
     }
 
     NotifScreenLog screens;
-    NotifNoticeLog notices;
+    NoticeRecorder notices;
     std::unique_ptr<QWidget> window;
 };

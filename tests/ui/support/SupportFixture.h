@@ -12,16 +12,9 @@
 #include "l10n/LanguageResolver.h"
 #include "shell/AppNotice.h"
 #include "support/SupportFileSaver.h"
+#include "testkit/NoticeRecorder.h"
 #include "theme/AppTheme.h"
 #include "wids/AppNavigator.h"
-
-// Records notices instead of showing them.
-class SupportNoticeLog final : public NoticeMessenger {
-public:
-    void clearNotices() override {}
-    void showNotice(const QString& text, AppNoticeType type, int) override { shown.push_back({text, type}); }
-    std::vector<std::pair<QString, AppNoticeType>> shown;
-};
 
 // The account services as start-up registers them against the fake backend with its support
 // endpoints, a signed-in user, and a shown window with a page stack that the support screens open
@@ -126,7 +119,7 @@ protected:
                       Json{{"key", "general"}, {"name", "General"}, {"defaultPriority", "low"}}})}};
     Json tickets = Json::array();
     Json detail = Json::object();
-    SupportNoticeLog notices;
+    NoticeRecorder notices;
     std::unique_ptr<QWidget> window;
     AppNavigator* nav = nullptr;
 };

@@ -119,13 +119,7 @@ void SimUsersV::_rebuild() {
     _body->setCurrentIndex(_loading ? 0 : 1);
     _add->setVisible(!_loading);
     _scaffold->setLoading(_saving);
-    while (QLayoutItem* item = _listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    Utils::clearLayout(_listLayout);
     const std::vector<SimUserM> list = users();
     if (list.empty()) _listLayout->addWidget(emptyState(_list));
     for (const SimUserM& user : list) {
