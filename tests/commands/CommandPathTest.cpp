@@ -65,6 +65,7 @@ protected:
 
     void TearDown() override {
         dialogs.closeAll();
+        QCoreApplication::processEvents();  // the closed dialogs' callers finish now, not never
         AppNotice::setMessenger(nullptr);
         LinkRoadsFixture::TearDown();
     }

@@ -91,9 +91,10 @@ public:
                 a = {Status::Found, _key};
                 break;
             case Mode::slow: {
-                // Answers long after any bound; nothing of the fake is touched after the wait.
+                // Answers long after the test's bound; nothing of the fake is touched after the wait.
                 a = {Status::Found, _key};
-                co_await QCoro::sleepFor(std::chrono::hours(1));
+                co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+                ++lateAnswers;
                 break;
             }
             case Mode::failing:
@@ -116,6 +117,7 @@ public:
 
     const QByteArray& storedKey() const { return _key; }
     int writes = 0;
+    static inline int lateAnswers = 0;  // slow answers given, after their wait
 
 private:
     QByteArray _key;
@@ -135,6 +137,7 @@ class SecureStoreKeyringTest : public FreshStateTest, public ::testing::WithPara
 TEST_P(SecureStoreKeyringTest, StoreSurvivesAKeyringThatCannotGiveTheKey) {
     using Mode = FakeKeyring::Mode;
     const std::chrono::milliseconds bound(50);
+    const int late = FakeKeyring::lateAnswers;
     QByteArray key;
     {
         auto first = std::make_unique<FakeKeyring>(QByteArray(), QList<Mode>{Mode::missing});
@@ -169,6 +172,10 @@ TEST_P(SecureStoreKeyringTest, StoreSurvivesAKeyringThatCannotGiveTheKey) {
     SecureStore again(std::make_unique<FakeKeyring>(key, QList<Mode>{Mode::good}), bound);
     EXPECT_EQ(runTask(again.read("user")), QStringLiteral("secret-value"));
     EXPECT_FALSE(again.memoryOnly());
+
+    // A slow keyring's late answer arrives after its store is gone and is dropped.
+    if (GetParam().mode == Mode::slow)
+        EXPECT_TRUE(waitUntil([&] { return FakeKeyring::lateAnswers == late + 1; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyring, SecureStoreKeyringTest,

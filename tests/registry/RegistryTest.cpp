@@ -77,3 +77,26 @@ TEST(Registry, ShutdownDestroysNewestFirst) {
     EXPECT_EQ(order, (std::vector<std::string>{"second mid", "alpha without zeta", "first mid", "zeta"}));
     g_order = nullptr;
 }
+
+// Shutdown hooks run newest first while every entry can still be looked up; destruction follows.
+struct Closing {
+    explicit Closing(std::string n, Registry& r) : name(std::move(n)), registry(r) {}
+    ~Closing() { g_order->push_back("destroy " + name); }
+    void onShutdown() { g_order->push_back("close " + name + (registry.has<Zeta>() ? " with zeta" : "")); }
+    std::string name;
+    Registry& registry;
+};
+
+TEST(Registry, ShutdownHooksRunFirstNewestFirstWithEveryEntryInPlace) {
+    std::vector<std::string> order;
+    g_order = &order;
+    {
+        Registry r;
+        r.add(std::make_unique<Zeta>());
+        r.add(std::make_unique<Closing>("a", r));
+        r.add(std::make_unique<Closing>("b", r), QStringLiteral("tagged"));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"close b with zeta", "close a with zeta", "destroy b",
+                                               "destroy a", "zeta"}));
+    g_order = nullptr;
+}

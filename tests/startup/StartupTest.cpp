@@ -36,14 +36,14 @@ TEST(StartupSupport, ErrorDetails) {
 }
 
 TEST(StartupSupport, AwaitWithinTimesOutWithoutCancelling) {
-    bool finished = false;
+    int finished = 0;  // slow steps that ran to their end
     auto slow = [&]() -> QCoro::Task<void> {
         QCoro::Task<void> pause = pauseFor(150);
         co_await std::move(pause);
-        finished = true;
+        ++finished;
     };
     EXPECT_THROW(runTask(awaitWithin(slow(), 20ms, "slow step")), StartupTimeoutError);
-    EXPECT_TRUE(waitUntil([&] { return finished; }, 3000));  // the step ran on
+    EXPECT_TRUE(waitUntil([&] { return finished == 1; }, 3000));  // the step ran on
     EXPECT_NO_THROW(runTask(awaitWithin(slow(), 3s, "slow step")));
     auto failing = []() -> QCoro::Task<void> {
         throw std::logic_error("bad");
@@ -59,6 +59,7 @@ TEST(StartupSupport, AwaitWithinTimesOutWithoutCancelling) {
     } catch (const StartupTimeoutError& e) {
         EXPECT_NE(std::string(e.what()).find("step 7"), std::string::npos) << e.what();
     }
+    EXPECT_TRUE(waitUntil([&] { return finished == 3; }, 3000));  // that step, too, ran on
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "api/HttpClient.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+#include <vector>
 
 #include "api/HttpRequestInterceptor.h"
 #include "utils/Json.h"
@@ -61,6 +63,20 @@ HttpClient::HttpClient(std::function<QString()> backendBase,
 
 HttpClient::~HttpClient() = default;
 
+void HttpClient::onShutdown() {
+    _closing = true;
+    // A caller that resumes may delete other replies; each is held by a guarded pointer first.
+    std::vector<QPointer<QNetworkReply>> running;
+    for (QNetworkReply* reply : _nam->findChildren<QNetworkReply*>()) running.emplace_back(reply);
+    for (const QPointer<QNetworkReply>& reply : running) {
+        if (!reply || !reply->isRunning()) continue;
+        reply->abort();
+        // An aborted reply announces its end through a queued call; it is delivered here, not after
+        // the reply is gone.
+        if (reply) QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
+    }
+}
+
 QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArray body, int limitMs,
                                            HttpHeaders headers, HttpRequestOptions options) {
     HttpResponse out;
@@ -75,7 +91,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArr
     // A plain prefix test would take "http://host:80" as the base of "http://host:8080/...".
     const bool toBackend = _backendBase && isBackendUrl(url, QUrl(_backendBase()));
     const HttpRequestTicket ticket = _interceptor->onRequest(req, method, toBackend, options);
-    if (ticket.rejected || (options.cancel && options.cancel->isCancelled())) {
+    if (ticket.rejected || _closing || (options.cancel && options.cancel->isCancelled())) {
         out.failure = HttpFailureKind::cancelled;
         out.error =
             ticket.rejected ? QString::fromLatin1(kSessionChanged) : QStringLiteral("Request cancelled");
@@ -137,7 +153,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArr
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     out.body = reply->readAll();
     for (const auto& [name, value] : reply->rawHeaderPairs()) out.headers.insert(name.toLower(), value);
-    const bool cancelled = options.cancel && options.cancel->isCancelled();
+    const bool cancelled = _closing || (options.cancel && options.cancel->isCancelled());
     out.timedOut = !cancelled && (timedOut || reply->error() == QNetworkReply::OperationCanceledError ||
                                   reply->error() == QNetworkReply::TimeoutError);
     if (reply->error() != QNetworkReply::NoError && out.status == 0) {

@@ -123,10 +123,14 @@ public:
     static bool isBackendUrl(const QUrl& url, const QUrl& backendBase);
 
     QNetworkAccessManager& nam() { return *_nam; }
+    // At shutdown every request in flight ends as cancelled, so its caller finishes while the services
+    // it touches still exist; later requests fail at once.
+    void onShutdown();
     HttpRequestInterceptor& interceptor() { return *_interceptor; }
 
 private:
     std::unique_ptr<QNetworkAccessManager> _nam;
     std::unique_ptr<HttpRequestInterceptor> _interceptor;
     std::function<QString()> _backendBase;
+    bool _closing = false;
 };

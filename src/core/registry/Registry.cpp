@@ -35,6 +35,14 @@ bool Registry::permanentFlag(std::type_index type, const QString& tag) const {
 Registry::~Registry() { shutdown(); }
 
 void Registry::shutdown() {
+    std::vector<std::pair<unsigned long, std::function<void()>>> hooks;
+    for (const auto& [k, e] : _entries)
+        if (e.closing) hooks.emplace_back(e.order, e.closing);
+    for (const Entry& e : _retired)
+        if (e.closing) hooks.emplace_back(e.order, e.closing);
+    std::sort(hooks.begin(), hooks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& hook : hooks) hook.second();
+
     std::vector<Entry> items = std::move(_retired);
     _retired.clear();
     for (auto& [k, e] : _entries) items.push_back(std::move(e));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -11,7 +12,8 @@
 
 // The one process-wide registry of long-lived services, keyed by type and an optional tag.
 // Registration is eager: the caller builds the instance and hands it over; entries live until the
-// process ends. A type whose instance has `onRegistered()` gets that hook run on registration.
+// process ends. A type whose instance has `onRegistered()` gets that hook run on registration; one
+// with `onShutdown()` gets that hook run at shutdown, before any entry is destroyed.
 class NotRegisteredError final : public std::runtime_error {
 public:
     explicit NotRegisteredError(const std::string& what) : std::runtime_error(what) {}
@@ -27,6 +29,7 @@ public:
         Entry e;
         e.ptr = std::shared_ptr<void>(instance.release(), [](void* p) { delete static_cast<T*>(p); });
         e.permanent = permanent;
+        if constexpr (requires(T & t) { t.onShutdown(); }) e.closing = [raw] { raw->onShutdown(); };
         put(std::type_index(typeid(T)), tag, std::move(e));
         if constexpr (requires(T & t) { t.onRegistered(); }) raw->onRegistered();
         return raw;
@@ -74,8 +77,10 @@ public:
         return permanentFlag(std::type_index(typeid(T)), tag);
     }
 
-    // Drops every entry, newest first, so a service never outlives one it was built from. The
-    // program calls it while the application object still exists; the destructor does it otherwise.
+    // Runs the shutdown hooks, newest first, while every service still exists (work a hook ends, such
+    // as a request in flight, finishes among living services); then drops every entry, newest first,
+    // so a service never outlives one it was built from. The program calls it while the application
+    // object still exists; the destructor does it otherwise.
     void shutdown();
     // Tests only: the same, so each test starts from an empty registry.
     void clearForTests() { shutdown(); }
@@ -84,6 +89,7 @@ public:
 private:
     struct Entry {
         std::shared_ptr<void> ptr;
+        std::function<void()> closing;
         bool permanent = false;
         unsigned long order = 0;
     };
