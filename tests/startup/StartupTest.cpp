@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <coroutine>
+#include <utility>
+
 #include "startup/StartupSupport.h"
 #include "testkit/TestUtil.h"
+#include "utils/Async.h"
 
 using namespace std::chrono_literals;
 
@@ -60,6 +64,52 @@ TEST(StartupSupport, AwaitWithinTimesOutWithoutCancelling) {
         EXPECT_NE(std::string(e.what()).find("step 7"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(waitUntil([&] { return finished == 3; }, 3000));  // that step, too, ran on
+}
+
+// Opens, and resumes its waiter at once, when the test says so.
+struct Gate {
+    std::coroutine_handle<> waiter;
+    bool open = false;
+    void release() {
+        open = true;
+        if (auto h = std::exchange(waiter, {})) h.resume();
+    }
+    auto operator co_await() {
+        struct Awaiter {
+            Gate* g;
+            bool await_ready() const noexcept { return g->open; }
+            void await_suspend(std::coroutine_handle<> h) noexcept { g->waiter = h; }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{this};
+    }
+};
+
+// A step that ends while nothing turns the event loop (a service ending it at shutdown) finishes its
+// waiter at once; the waiter must not wait for a later turn that may never come.
+TEST(StartupSupport, AStepsEndFinishesItsWaiterWithoutAnotherTurn) {
+    for (const bool fails : {false, true}) {
+        Gate gate;
+        auto step = [&]() -> QCoro::Task<void> {
+            co_await gate;
+            if (fails) throw std::logic_error("ended");
+        };
+        std::optional<bool> outcome;  // true: finished, false: failed
+        auto waiter = [&]() -> QCoro::Task<void> {
+            try {
+                QCoro::Task<void> waiting = awaitWithin(step(), 5s, QStringLiteral("step"));
+                co_await std::move(waiting);
+                outcome = true;
+            } catch (const std::logic_error&) {
+                outcome = false;
+            }
+        };
+        spawn(waiter());
+        EXPECT_FALSE(outcome.has_value());
+        gate.release();  // ends the step; no event is processed after this
+        ASSERT_TRUE(outcome.has_value()) << fails;
+        EXPECT_EQ(*outcome, !fails);
+    }
 }
 
 }  // namespace

@@ -2,13 +2,14 @@
 
 #include <cxxabi.h>
 
-#include <QCoroSignal>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <coroutine>
 #include <exception>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "utils/LogA.h"
 
@@ -54,7 +55,21 @@ namespace {
 struct WaitState {
     bool done = false;
     std::exception_ptr error;
-    QTimer wake;
+    QTimer limit;
+    std::coroutine_handle<> waiter;  // the suspended waiter, until the step's end or the limit wakes it
+
+    // Resumes the waiter at once: a step that ends while nothing turns the event loop (its service
+    // ending it at shutdown) still finishes its waiter, whose services exist at that moment.
+    void wake() {
+        if (auto h = std::exchange(waiter, {})) h.resume();
+    }
+};
+
+struct Wake {
+    WaitState* st;
+    bool await_ready() const noexcept { return st->done; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { st->waiter = h; }
+    void await_resume() const noexcept {}
 };
 
 QCoro::Task<void> runInto(QCoro::Task<void> task, std::shared_ptr<WaitState> st) {
@@ -64,7 +79,7 @@ QCoro::Task<void> runInto(QCoro::Task<void> task, std::shared_ptr<WaitState> st)
         st->error = std::current_exception();
     }
     st->done = true;
-    st->wake.start(0);
+    st->wake();
 }
 }  // namespace
 
@@ -74,12 +89,14 @@ namespace {
 QCoro::Task<void> waitWithin(QCoro::Task<void> task, QElapsedTimer elapsed, std::chrono::milliseconds limit,
                              QString what) {
     auto st = std::make_shared<WaitState>();
-    st->wake.setSingleShot(true);
-    st->wake.start(
+    st->limit.setSingleShot(true);
+    QObject::connect(&st->limit, &QTimer::timeout, &st->limit, [raw = st.get()] { raw->wake(); });
+    st->limit.start(
         std::max(limit - std::chrono::milliseconds(elapsed.elapsed()), std::chrono::milliseconds(0)));
     // A running coroutine stays alive when its task object is dropped; it ends on its own.
     runInto(std::move(task), st);
-    if (!st->done) co_await qCoro(&st->wake, &QTimer::timeout);
+    co_await Wake{st.get()};
+    st->limit.stop();
     if (!st->done || std::chrono::milliseconds(elapsed.elapsed()) > limit) {
         throw StartupTimeoutError(QStringLiteral("%1 did not finish within %2 s")
                                       .arg(what)
