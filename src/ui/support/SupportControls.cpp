@@ -730,7 +730,9 @@ SupportEmojiPickerButton::SupportEmojiPickerButton(QPlainTextEdit* field, std::f
 }
 
 bool SupportEmojiPickerButton::eventFilter(QObject* o, QEvent* e) {
-    if (o == _field && e->type() == QEvent::FocusIn) _field->setProperty(kSelectionKnown, true);
+    // The type first: while the field is being destroyed its events arrive here too, and reading the
+    // guarded pointer then would treat a half-destroyed widget as a text field.
+    if (e->type() == QEvent::FocusIn && o == _field) _field->setProperty(kSelectionKnown, true);
     return QPushButton::eventFilter(o, e);
 }
 

@@ -65,6 +65,10 @@ protected:
         nav->show();
     }
     void TearDown() override {
+        // Lists the test left unanswered end empty, so their loaders finish instead of waiting on.
+        if (codes.rf && !codes.rf->isCompleted()) codes.rf->complete({});
+        if (codes.ir && !codes.ir->isCompleted()) codes.ir->complete({});
+        QCoreApplication::processEvents();
         AppNotice::setMessenger(nullptr);
         UiFixture::TearDown();
     }
