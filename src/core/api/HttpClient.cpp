@@ -69,10 +69,9 @@ void HttpClient::onShutdown() {
     std::vector<QPointer<QNetworkReply>> running;
     for (QNetworkReply* reply : _nam->findChildren<QNetworkReply*>()) running.emplace_back(reply);
     for (const QPointer<QNetworkReply>& reply : running) {
-        if (!reply || !reply->isRunning()) continue;
-        reply->abort();
-        // An aborted reply announces its end through a queued call; it is delivered here, not after
-        // the reply is gone.
+        if (reply && reply->isRunning()) reply->abort();
+        // A reply announces its end through a queued call, also one that ended before the abort; it
+        // is delivered here, not after the reply is gone.
         if (reply) QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
     }
 }

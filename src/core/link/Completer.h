@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <coroutine>
 #include <exception>
@@ -57,3 +58,10 @@ private:
     std::exception_ptr _error;
     std::vector<std::coroutine_handle<>> _waiters;
 };
+
+// Resumes at once the waiters of every completer finished so far. For shutdown: the turn of the
+// event loop that would resume them never comes once the services they touch are gone.
+inline void deliverCompletions() {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+}

@@ -8,6 +8,7 @@
 #include "account/DemoModeService.h"
 #include "account/RPC_Remote_Service.h"
 #include "daos/AppStateDao.h"
+#include "link/Completer.h"
 #include "link/WebsocketAuto.h"
 #include "link/WsError.h"
 #include "link/WsHub.h"
@@ -71,6 +72,12 @@ WsBackendRoad::~WsBackendRoad() {
     if (_socket) _socket->dispose();
 }
 
+void WsBackendRoad::onShutdown() {
+    _closing = true;
+    if (_socket) _socket->dispose();
+    deliverCompletions();
+}
+
 std::optional<WSReconnectStatus> WsBackendRoad::socketStatus() const {
     if (!_socket) return std::nullopt;
     return _status;
@@ -111,6 +118,7 @@ QCoro::Task<void> WsBackendRoad::ensureBackendConnected() {
 }
 
 QCoro::Task<void> WsBackendRoad::_connectBackend() {
+    if (_closing) co_return;
     if (remoteCallsBlocked()) {
         LogA::i(QStringLiteral("_connectBackend: skipping (special mode active)"));
         co_return;

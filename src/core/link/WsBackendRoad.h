@@ -30,6 +30,9 @@ public:
 
     explicit WsBackendRoad(HubForRoads& hub, QObject* parent = nullptr);
     ~WsBackendRoad() override;
+    // At shutdown the socket ends now and the requests relayed over it fail, so their callers finish
+    // while the services they touch still exist; no socket opens after that.
+    void onShutdown();
 
     // --- BackendRoad: what the hub drives ---
     QCoro::Task<void> connectBackend() override { return _connectBackend(); }
@@ -82,5 +85,6 @@ private:
     LocalActorAccessPolicy _policy;
     LocalActorTokenStore _tokens;
     bool _accessRefreshRunning = false;
+    bool _closing = false;
     QSet<QString> _tokenRefreshes;
 };

@@ -5,6 +5,7 @@
 #include <exception>
 #include <typeinfo>
 
+#include "link/Completer.h"
 #include "link/LocalAuthRecovery.h"
 #include "link/LocalIdentityProof.h"
 #include "link/LocalRouteTable.h"
@@ -55,6 +56,14 @@ WsLocalRoad::~WsLocalRoad() {
         if (c->identityTimer) c->identityTimer->deleteLater();
         if (c->socket) c->socket->dispose();
     }
+}
+
+void WsLocalRoad::onShutdown() {
+    _closing = true;
+    const auto clients = _clients;  // a socket's last status may change the table
+    for (const auto& c : clients)
+        if (c->socket) c->socket->dispose();
+    deliverCompletions();
 }
 
 // --- link state ----------------------------------------------------------------------------------
@@ -172,6 +181,7 @@ QCoro::Task<void> WsLocalRoad::resetLocalRetryBackoffs(QStringList mids) {
 
 void WsLocalRoad::installPreparedLocalLocked(const QMap<QString, QString>& headers, const QString& ipIn,
                                              const QString& midIn, const QString& url) {
+    if (_closing) return;
     auto& routes = _hub.routes();
     const QString mid = norm(midIn);
     const QString ip = ipIn;

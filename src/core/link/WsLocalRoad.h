@@ -50,6 +50,9 @@ public:
 
     explicit WsLocalRoad(HubForRoads& hub, QObject* parent = nullptr);
     ~WsLocalRoad() override;
+    // At shutdown every socket ends now and the requests waiting on them fail, so their callers
+    // finish while the services they touch still exist; no socket opens after that.
+    void onShutdown();
 
     Timings& timings() { return _timings; }
     HubForRoads& hub() const { return _hub; }
@@ -108,4 +111,5 @@ private:
     std::map<QString, Snapshot> _published;
     std::map<QString, std::unique_ptr<ConnectivityRevision>> _revisions;
     int _globalRevision = 0;
+    bool _closing = false;
 };

@@ -50,26 +50,33 @@ QString describeError(const std::exception_ptr& error, QString* typeName) {
     return text;
 }
 
+TimedWake::TimedWake() = default;
+TimedWake::~TimedWake() = default;
+
+void TimedWake::startLimit(std::chrono::milliseconds limit) {
+    if (!_limit) {
+        _limit = std::make_unique<QTimer>();
+        _limit->setSingleShot(true);
+        QObject::connect(_limit.get(), &QTimer::timeout, _limit.get(), [this] { _wake(); });
+    }
+    _limit->start(std::max(limit, std::chrono::milliseconds(0)));
+}
+
+void TimedWake::finish() {
+    _finished = true;
+    if (_limit) _limit->stop();
+    _wake();
+}
+
+void TimedWake::_wake() {
+    if (auto h = std::exchange(_waiter, {})) h.resume();
+}
+
 namespace {
 // Shared between the waiter and the task runner, which may outlive the waiter after a time-out.
 struct WaitState {
-    bool done = false;
+    TimedWake wake;
     std::exception_ptr error;
-    QTimer limit;
-    std::coroutine_handle<> waiter;  // the suspended waiter, until the step's end or the limit wakes it
-
-    // Resumes the waiter at once: a step that ends while nothing turns the event loop (its service
-    // ending it at shutdown) still finishes its waiter, whose services exist at that moment.
-    void wake() {
-        if (auto h = std::exchange(waiter, {})) h.resume();
-    }
-};
-
-struct Wake {
-    WaitState* st;
-    bool await_ready() const noexcept { return st->done; }
-    void await_suspend(std::coroutine_handle<> h) noexcept { st->waiter = h; }
-    void await_resume() const noexcept {}
 };
 
 QCoro::Task<void> runInto(QCoro::Task<void> task, std::shared_ptr<WaitState> st) {
@@ -78,8 +85,7 @@ QCoro::Task<void> runInto(QCoro::Task<void> task, std::shared_ptr<WaitState> st)
     } catch (...) {
         st->error = std::current_exception();
     }
-    st->done = true;
-    st->wake();
+    st->wake.finish();
 }
 }  // namespace
 
@@ -89,15 +95,11 @@ namespace {
 QCoro::Task<void> waitWithin(QCoro::Task<void> task, QElapsedTimer elapsed, std::chrono::milliseconds limit,
                              QString what) {
     auto st = std::make_shared<WaitState>();
-    st->limit.setSingleShot(true);
-    QObject::connect(&st->limit, &QTimer::timeout, &st->limit, [raw = st.get()] { raw->wake(); });
-    st->limit.start(
-        std::max(limit - std::chrono::milliseconds(elapsed.elapsed()), std::chrono::milliseconds(0)));
+    st->wake.startLimit(limit - std::chrono::milliseconds(elapsed.elapsed()));
     // A running coroutine stays alive when its task object is dropped; it ends on its own.
     runInto(std::move(task), st);
-    co_await Wake{st.get()};
-    st->limit.stop();
-    if (!st->done || std::chrono::milliseconds(elapsed.elapsed()) > limit) {
+    co_await st->wake;
+    if (!st->wake.finished() || std::chrono::milliseconds(elapsed.elapsed()) > limit) {
         throw StartupTimeoutError(QStringLiteral("%1 did not finish within %2 s")
                                       .arg(what)
                                       .arg(static_cast<double>(limit.count()) / 1000.0)

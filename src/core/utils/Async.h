@@ -3,8 +3,10 @@
 #include <QCoroTask>
 #include <QString>
 #include <chrono>
+#include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +28,39 @@ QCoro::Task<void> awaitWithin(QCoro::Task<void> task, std::chrono::milliseconds 
 // eagerly up to its first wait when it is made.
 QCoro::Task<void> awaitWithin(std::function<QCoro::Task<void>()> start, std::chrono::milliseconds limit,
                               QString what);
+
+class QTimer;
+
+// Where one coroutine waits for a step it started, with an optional time limit: the step's end
+// (`finish`) or the limit, whichever comes first, resumes the waiter at once. Not on a later turn of
+// the event loop, which at shutdown never comes once the services the waiter touches are gone.
+// Shared by the waiter and the step through std::shared_ptr.
+class TimedWake {
+public:
+    TimedWake();
+    ~TimedWake();
+    TimedWake(const TimedWake&) = delete;
+    TimedWake& operator=(const TimedWake&) = delete;
+
+    void startLimit(std::chrono::milliseconds limit);
+    void finish();
+    bool finished() const { return _finished; }
+
+    struct Awaiter {
+        TimedWake* w;
+        bool await_ready() const noexcept { return w->_finished; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { w->_waiter = h; }
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() { return Awaiter{this}; }
+
+private:
+    void _wake();
+
+    bool _finished = false;
+    std::coroutine_handle<> _waiter;
+    std::unique_ptr<QTimer> _limit;
+};
 
 // The error's full text and type name, for the log.
 QString describeError(const std::exception_ptr& error, QString* typeName = nullptr);

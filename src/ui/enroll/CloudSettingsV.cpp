@@ -56,12 +56,16 @@ const QString kLocalEnrollmentFirmware = QStringLiteral("4.03+101");
 
 void reapWhenIdle(const std::shared_ptr<AccountControllerLife>& life) {
     if (!life->retired || life->inFlight > 0) return;
-    // After the current step: the controller's continuation of its last call runs first.
-    QTimer::singleShot(0, [life] {
-        if (life->inFlight > 0 || !life->controller) return;
-        delete life->controller;
-        life->controller = nullptr;
-    });
+    // After the current step: the controller's continuation of its last call runs first. Queued like
+    // the completions of requests, so that at shutdown it runs with them, before the services go.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [life] {
+            if (life->inFlight > 0 || !life->controller) return;
+            delete life->controller;
+            life->controller = nullptr;
+        },
+        Qt::QueuedConnection);
 }
 
 class Flight final {

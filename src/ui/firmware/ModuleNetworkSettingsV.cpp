@@ -453,10 +453,9 @@ namespace {
 
 // One scan, raced against its limit by the caller.
 struct ScanRace {
-    bool done = false;
+    TimedWake wake;
     std::vector<WifiNetworkM> networks;
     QString error;
-    QTimer wake;
 };
 
 QCoro::Task<void> runScan(std::shared_ptr<ScanRace> race, RestService rest) {
@@ -467,8 +466,7 @@ QCoro::Task<void> runScan(std::shared_ptr<ScanRace> race, RestService rest) {
         race->error = QString::fromUtf8(e.what());
         if (race->error.isEmpty()) race->error = QStringLiteral("unknown error");
     }
-    race->done = true;
-    race->wake.start(0);
+    race->wake.finish();
 }
 
 }  // namespace
@@ -481,12 +479,12 @@ QCoro::Task<void> ModuleNetworkSettingsV::_scanForNetworks() {
     _rebuild();
     const std::shared_ptr<bool> alive = _alive;
     auto race = std::make_shared<ScanRace>();
-    race->wake.setSingleShot(true);
-    race->wake.start(scanLimit());
+    race->wake.startLimit(scanLimit());
     spawn(runScan(race, _rest()));
-    if (!race->done) co_await qCoro(&race->wake, &QTimer::timeout);
+    co_await race->wake;
     if (!*alive) co_return;
-    if (race->done && race->error.isEmpty()) {
+    const bool done = race->wake.finished();
+    if (done && race->error.isEmpty()) {
         const QString current = NV::sanitizeWifiText(_currentSsid);
         _scan.selected.reset();
         for (const WifiNetworkM& n : race->networks)
@@ -498,9 +496,9 @@ QCoro::Task<void> ModuleNetworkSettingsV::_scanForNetworks() {
         _scan.scanned = true;
         _scan.failed = false;
     } else {
-        LogA::i(QStringLiteral("Wi-Fi scan failed: ") +
-                (race->done ? race->error
-                            : QStringLiteral("no answer within %1 s").arg(scanLimit().count() / 1000.0)));
+        LogA::i(
+            QStringLiteral("Wi-Fi scan failed: ") +
+            (done ? race->error : QStringLiteral("no answer within %1 s").arg(scanLimit().count() / 1000.0)));
         _scan.scanned = true;
         _scan.failed = true;
     }

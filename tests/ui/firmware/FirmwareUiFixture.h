@@ -10,6 +10,7 @@
 #include "ports/Dialogs.h"
 #include "shell/AppNotice.h"
 #include "startup/Registration.h"
+#include "testkit/OpenPasswordPrompt.h"
 #include "utils/Json.h"
 
 // Notices as they would be shown, by type.
@@ -38,17 +39,6 @@ public:
     std::optional<bool> confirm = true;
     QStringList asked;
     QStringList infos;
-};
-
-// A password dialog the user leaves open.
-class OpenPrompt final : public LocalPasswordPrompt {
-public:
-    QCoro::Task<bool> show(QString, QString, Submit) override {
-        ++shown;
-        co_await QCoro::sleepFor(std::chrono::hours(1));
-        co_return false;
-    }
-    int shown = 0;
 };
 
 // The firmware screens over a fake module on a proved route, the shared HTTP client and the

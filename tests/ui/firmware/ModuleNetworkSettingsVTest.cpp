@@ -365,7 +365,7 @@ TEST_F(ModuleNetworkSettingsVTest, OneScanAtATimeAndItsLimitCoversAPasswordPromp
     ModuleNetworkSettingsV::scanLimit() = 300ms;
     module->script.rpcDelayMs = 0;
     module->script.requiredToken = QStringLiteral("needed");
-    OpenPrompt prompt;
+    OpenPasswordPrompt prompt;
     LocalPasswordPrompt::set(&prompt);
     scan();
     ModuleNetworkSettingsV::scanLimit() = saved;

@@ -12,21 +12,11 @@
 #include "handlers/HandlersFixture.h"
 #include "l10n/LanguageResolver.h"
 #include "ports/LocalPasswordPrompt.h"
+#include "testkit/OpenPasswordPrompt.h"
 #include "theme/AppTheme.h"
 #include "wids/AppNavigator.h"
 
 namespace module_editors_test {
-
-// A password dialog the user leaves open.
-class OpenPrompt final : public LocalPasswordPrompt {
-public:
-    QCoro::Task<bool> show(QString, QString, Submit) override {
-        ++shown;
-        co_await QCoro::sleepFor(std::chrono::hours(1));
-        co_return false;
-    }
-    int shown = 0;
-};
 
 // The program's wiring with the fake module "M1" (handlers fixture) and a shown window that hosts
 // the editors' own dialogs; the shared blocking dialogs and notices are recorded.

@@ -170,7 +170,7 @@ TEST_F(SimUsersVTest, ActionsWithoutLocalConnectionOnlyInform) {
 // The read limit covers a password prompt left open.
 TEST_F(SimUsersVTest, ReadLimitCoversAPasswordPrompt) {
     SimUsersV::readLimit() = std::chrono::milliseconds(400);
-    OpenPrompt prompt;
+    OpenPasswordPrompt prompt;
     LocalPasswordPrompt::set(&prompt);
     module->script.requiredToken = QStringLiteral("secret-token");
     module->script.password = QStringLiteral("pw");

@@ -35,10 +35,9 @@ QColor role(QRgb M3Scheme::*member) { return QColor::fromRgba(AppTheme::scheme()
 
 // One read, raced against its limit by the caller.
 struct ReadRace {
-    bool done = false;
+    TimedWake wake;
     std::optional<LConfigM> settings;
     QString error;
-    QTimer wake;
 };
 
 QCoro::Task<void> runRead(std::shared_ptr<ReadRace> race, QString mid, QString label) {
@@ -52,8 +51,7 @@ QCoro::Task<void> runRead(std::shared_ptr<ReadRace> race, QString mid, QString l
         race->error = QString::fromUtf8(e.what());
         if (race->error.isEmpty()) race->error = QStringLiteral("unknown error");
     }
-    race->done = true;
-    race->wake.start(0);
+    race->wake.finish();
 }
 
 }  // namespace
@@ -72,11 +70,10 @@ QCoro::Task<std::optional<Json>> send(const ModuleVM& module, Json packet, bool 
 QCoro::Task<LConfigM> readLocalSettings(QString mid, QString label,
                                         std::optional<std::chrono::milliseconds> limit) {
     auto race = std::make_shared<ReadRace>();
-    race->wake.setSingleShot(true);
-    if (limit) race->wake.start(*limit);
+    if (limit) race->wake.startLimit(*limit);
     spawn(runRead(race, mid, label));
-    if (!race->done) co_await qCoro(&race->wake, &QTimer::timeout);
-    if (!race->done)
+    co_await race->wake;
+    if (!race->wake.finished())
         throw StateError(
             QStringLiteral("no local settings within %1 s").arg(limit->count() / 1000.0).toStdString());
     if (!race->settings) throw StateError(race->error.toStdString());
