@@ -6,6 +6,7 @@
 #include "LinkRoadsFixture.h"
 #include "link/WebsocketAuto.h"
 #include "link/WsError.h"
+#include "utils/Async.h"
 
 namespace {
 
@@ -104,6 +105,31 @@ TEST_F(BackendRoadTest, TheRelayCarriesARequestEnvelopeAndReturnsItsReply) {
     EXPECT_THROW(runTask(hub->sendRpcToBackend({{"method", "x"}}, "A1", 2000)), WsReplyError);
     // A legacy frame is written as it is.
     hub->sendToBackend({{"method", "sw.set"}, {"dst", "A1"}, {"src", "u1:phone"}});
+}
+
+// A relayed request still waiting at shutdown fails then, and its caller finishes while the hub and
+// the services it touches still exist.
+TEST_F(BackendRoadTest, ARequestWaitingAtShutdownEndsBeforeTheHubGoes) {
+    connect();
+    server.script.answerEnvelopes = false;
+    const size_t before = server.envelopes().size();
+    std::optional<bool> hubThere;
+    auto waiting = [](WsHub* h, std::optional<bool>* out) -> QCoro::Task<void> {
+        QCoro::Task<std::optional<Json>> sending =
+            h->sendRpcToBackend({{"method", "status.get"}}, "A1", 60000);
+        try {
+            co_await std::move(sending);
+        } catch (const std::exception&) {
+            // failed as the socket ended
+        }
+        *out = Registry::I().has<WsHub>();
+    };
+    spawn(waiting(hub, &hubThere));
+    ASSERT_TRUE(waitUntil([&] { return server.envelopes().size() > before; }));
+    EXPECT_FALSE(hubThere.has_value());
+    Registry::I().shutdown();
+    ASSERT_TRUE(hubThere.has_value());
+    EXPECT_TRUE(*hubThere);
 }
 
 TEST_F(BackendRoadTest, TheAccountListAndDeviceListNoticesDecideWhichModulesGetTokens) {
