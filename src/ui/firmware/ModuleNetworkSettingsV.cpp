@@ -1,7 +1,6 @@
 #include "firmware/ModuleNetworkSettingsV.h"
 
 #include <QAction>
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoroTimer>
 #include <chrono>
 
 #include "../UiFixture.h"

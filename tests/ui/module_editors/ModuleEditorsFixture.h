@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>

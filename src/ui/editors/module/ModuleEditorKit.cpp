@@ -1,7 +1,6 @@
 #include "editors/module/ModuleEditorKit.h"
 
 #include <QBoxLayout>
-#include <QCoroSignal>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +8,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
-#include <QTimer>
 #include <memory>
 
 #include "commands/CommunicationService.h"
