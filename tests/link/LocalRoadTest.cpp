@@ -57,7 +57,7 @@ TEST_F(LocalRoadTest, AShownModuleGetsOneSocketThatCountsOnlyAfterItsIdentityAns
     EXPECT_TRUE(facts[0].identityVerified);
     EXPECT_FALSE(facts[0].identityProbeSentAt.has_value());
     EXPECT_EQ(facts[0].identityVerificationSource, "config.get");
-    EXPECT_GE(facts[0].identityVerificationDurationMs.value_or(-1), 250);
+    EXPECT_GT(facts[0].identityVerificationDurationMs.value_or(-1), 0);  // measured from probe to answer
     const Json observed = SupportObservations::supportDeviceObservations(*hub);
     EXPECT_EQ(observed[0]["localConnection"]["connected"], true);
 

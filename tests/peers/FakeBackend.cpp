@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWebSocket>
+#include <utility>
 
 FakeBackend::FakeBackend(QObject* parent) : PeerServer(parent) {
     serveWebSocket(QStringLiteral("/api/v1"), [this](const QUrl& url, const QNetworkRequest&) {
@@ -42,6 +43,11 @@ FakeBackend::FakeBackend(QObject* parent) : PeerServer(parent) {
                      writeJson(responder, 200, json::dump(out), rpcReplyHeaders);
                  });
     start();
+}
+
+void FakeBackend::answerHeld(int status) {
+    for (auto& responder : std::exchange(_unanswered, {}))
+        responder->write(static_cast<QHttpServerResponder::StatusCode>(status));
 }
 
 void FakeBackend::writeJson(QHttpServerResponder& responder, int status, const QByteArray& body,

@@ -54,6 +54,9 @@ public:
     std::map<std::string, Json> rpcErrors;
     // "/api/v1/rpc" requests this returns true for get no answer at all (the connection stays open).
     std::function<bool(const Json& request)> rpcSilent;
+    // Answers every request `rpcSilent` held with this status and no body, so that a test can end the
+    // requests it left waiting before it returns.
+    void answerHeld(int status);
     // Extra headers on every "/api/v1/rpc" answer (for example "retry-after").
     std::vector<std::pair<QByteArray, QByteArray>> rpcReplyHeaders;
     // The request headers of every RPC request, in the order of rpcRequests(); names in lower case.

@@ -205,6 +205,11 @@ TEST_F(AccountSettingsVTest, WhileTheDeletionRunsTheButtonSpinsAndIsDisabled) {
     // A second start while one runs asks nothing.
     runTask(page->confirmAndDelete());
     EXPECT_EQ(top<DeleteAccountDialog>(), nullptr);
+    // The held request ends here, not in a later test: it fails and the button comes back.
+    backend.answerHeld(503);
+    ASSERT_TRUE(waitUntil([&] { return !page->isDeleting(); }));
+    EXPECT_TRUE(noticed(QStringLiteral("Failed to delete account. Please try again.")));
+    EXPECT_TRUE(page->dangerZone()->deleteButton()->isEnabled());
 }
 
 TEST_F(AccountSettingsVTest, ADeletedAccountSignsOutAndEmptiesTheModuleCache) {

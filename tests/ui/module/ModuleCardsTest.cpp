@@ -160,7 +160,8 @@ TEST_F(SecurityPanelTest, APendingRequestOnThePageSurvivesARefresh) {
     panel->button(SSState::stay)->tap();  // still no second request
     ASSERT_TRUE(waitUntil([&] { return !panel->pendingMode(); }));
     EXPECT_EQ(received("sss.set").size(), 1u);
-    EXPECT_TRUE(panel->button(SSState::away)->isSelected());  // the page rebuilt from the stored reply
+    // The stored reply reaches the page through the store and the list, after the request ends.
+    EXPECT_TRUE(waitUntil([&] { return panel->button(SSState::away)->isSelected(); }));
 }
 
 // --- sensor cards -------------------------------------------------------------------------------

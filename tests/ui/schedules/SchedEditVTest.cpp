@@ -527,7 +527,7 @@ TEST_F(SchedEditVTest, AReadingTurnsStaleAtItsMomentWithTheTestClock) {
         open(ScheduleM{.id = 1, .name = QStringLiteral("A"), .type = SchedIntervalType::Weekly}, m);
     EXPECT_FALSE(editor->clockStrip());  // measured, healthy, same zone
     ASSERT_TRUE(editor->clockExpiryTimer()->isActive());
-    EXPECT_NEAR(editor->clockExpiryTimer()->remainingTime(), 1001, 50);
+    EXPECT_EQ(editor->clockExpiryTimer()->interval(), 1001);  // armed for the reading's stale moment
     Clock::advanceMs(1001);
     QMetaObject::invokeMethod(editor->clockExpiryTimer(), "timeout");
     ASSERT_TRUE(editor->clockStrip());
