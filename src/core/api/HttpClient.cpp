@@ -259,7 +259,7 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
             out.error = reply->errorString();
         }
     }
-    if (isRedirect(out)) {
+    if (isRedirect(out) && !out.header("location").trimmed().isEmpty()) {
         reply->deleteLater();
         co_return out;
     }
