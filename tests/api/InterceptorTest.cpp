@@ -217,4 +217,71 @@ TEST_F(InterceptorTest, SlowAnswersAreLoggedAtInformationLevel) {
     Clock::useSystem();
 }
 
+// A redirect never carries a credential to another origin: the other port never sees the request.
+TEST_F(InterceptorTest, ARedirectToAnotherOriginIsRefusedWhileCredentialsGoWithTheRequest) {
+    const auto redirectTo = [](QString location, int status = 302) {
+        return [location, status](const FakeBackend::RestCall&) {
+            FakeBackend::RestReply reply;
+            reply.status = status;
+            reply.headers = {{"Location", location.toUtf8()}};
+            return reply;
+        };
+    };
+    backend.onRestCall(QStringLiteral("/api/away"),
+                       redirectTo(other.baseUrl() + QStringLiteral("/api/user/me")));
+    backend.onRestCall(QStringLiteral("/api/moved"), redirectTo(QStringLiteral("/api/user/me"), 307));
+    other.onRestCall(QStringLiteral("/api/module"),
+                     redirectTo(backend.baseUrl() + QStringLiteral("/api/user/me")));
+    fake().setCurrentUser(userWithToken(QStringLiteral("tok-9")));
+
+    const HttpResponse away = get(at(backend, QStringLiteral("/api/away")));
+    EXPECT_FALSE(away.ok());
+    EXPECT_EQ(away.error, QString::fromLatin1(HttpClient::kRedirectRefused));
+    EXPECT_TRUE(other.restCalls().empty());
+
+    // A module's local token is a credential too.
+    const HttpResponse module = get(at(other, QStringLiteral("/api/module")),
+                                    {{QStringLiteral("X-KVR-Local-Token"), QStringLiteral("lt-1")}});
+    EXPECT_EQ(module.error, QString::fromLatin1(HttpClient::kRedirectRefused));
+    ASSERT_EQ(backend.restCalls().size(), 1u);  // only the first request above
+    EXPECT_EQ(backend.restCalls()[0].path, QStringLiteral("/api/away"));
+
+    // The same origin: followed, with the account's token.
+    const HttpResponse moved = runTask(client->send("POST", at(backend, QStringLiteral("/api/moved")), "{}"));
+    EXPECT_TRUE(moved.ok()) << moved.error.toStdString();
+    ASSERT_EQ(backend.restCalls().size(), 3u);
+    EXPECT_EQ(backend.restCalls()[2].path, QStringLiteral("/api/user/me"));
+    EXPECT_EQ(backend.restCalls()[2].method, QByteArray("POST"));  // 307 keeps the method
+    EXPECT_EQ(backend.restCalls()[2].headers.at("authorization"), QByteArray("Bearer tok-9"));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("tok-9")).isEmpty());
+}
+
+TEST_F(InterceptorTest, ARequestWithoutCredentialsFollowsARedirectWithoutGainingAny) {
+    other.onRestCall(QStringLiteral("/api/module"), [&](const FakeBackend::RestCall&) {
+        FakeBackend::RestReply reply;
+        reply.status = 303;
+        reply.headers = {{"Location", (backend.baseUrl() + QStringLiteral("/api/user/me")).toUtf8()}};
+        return reply;
+    });
+    fake().setCurrentUser(userWithToken(QStringLiteral("tok-9")));
+    const HttpResponse r = runTask(client->send("POST", at(other, QStringLiteral("/api/module")), "{}"));
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(backend.restCalls().size(), 1u);
+    EXPECT_EQ(backend.restCalls()[0].method, QByteArray("GET"));  // 303 continues as a GET
+    // Reached through another origin, the backend's own address gets no token either.
+    EXPECT_EQ(backend.restCalls()[0].headers.count("authorization"), 0u);
+}
+
+TEST_F(InterceptorTest, ARedirectLoopEnds) {
+    backend.onRestCall(QStringLiteral("/api/loop"), [&](const FakeBackend::RestCall&) {
+        FakeBackend::RestReply reply;
+        reply.status = 302;
+        reply.headers = {{"Location", QByteArray("/api/loop")}};
+        return reply;
+    });
+    const HttpResponse r = get(at(backend, QStringLiteral("/api/loop")));
+    EXPECT_EQ(r.error, QString::fromLatin1(HttpClient::kTooManyRedirects));
+    EXPECT_EQ(backend.restCalls().size(), static_cast<size_t>(HttpClient::kMaxRedirects + 1));
+}
+
 }  // namespace

@@ -81,10 +81,14 @@ TEST_F(DocumentDbTest, FirstLineThatIsNoMetaObjectStartsEmpty) {
                                           R"({"version":null})", "[1,2]"};
     for (const QByteArray& first : firstLines) {
         SCOPED_TRACE(first.toStdString());
+        for (const QString& f : asideFiles()) QFile::remove(_dir.filePath(f));
         writeLines({first, live("configs", "B2", R"({"mid":"B2"})")});
+        const QByteArray original = readFile(path());
         auto db = open();
         EXPECT_TRUE(query(*db, "configs").empty());
         EXPECT_EQ(fileLines(), QList<QByteArray>{kMeta});
+        ASSERT_EQ(asideFiles().size(), 1);  // the file as it was is kept
+        EXPECT_EQ(readFile(_dir.filePath(asideFiles().first())), original);
     }
 }
 
@@ -123,11 +127,14 @@ TEST_F(DocumentDbTest, UnusableLinesAreSkippedAndRepairedByCompaction) {
     writeLines({kMeta, live("s", "a", "{\"n\":1}"), "{\"key\":", R"({"key":"x","store":5,"value":{}})",
                 R"({"key":"y","store":"s"})", R"({"key":7,"store":"s","value":{}})",
                 live("s", "b", "{\"n\":2}")});
+    const QByteArray original = readFile(path());
     auto db = open();
     EXPECT_EQ(query(*db, "s").size(), 2u);
     EXPECT_EQ(fileLines(),
               (QList<QByteArray>{kMeta, live("s", "a", "{\"n\":1}"), live("s", "b", "{\"n\":2}")}));
-    EXPECT_TRUE(asideFiles().isEmpty());
+    // The skipped lines are gone from the file, not from the disk.
+    ASSERT_EQ(asideFiles().size(), 1);
+    EXPECT_EQ(readFile(_dir.filePath(asideFiles().first())), original);
 }
 
 TEST_F(DocumentDbTest, LaterMetaLineReplacesMeta) {
@@ -340,12 +347,55 @@ TEST_F(DocumentDbTest, InvalidUtf8LinesAreDroppedAndFileRewritten) {
     writeFile(path(), kMeta + "\n\n" + live("s", "a", "{\"n\":1}") + "\n" +
                           "{\"key\":\"b\",\"store\":\"s\",\"value\":{\"n\":\"\xc3\x28\"}}\r\n" +
                           live("s", "c", "{\"n\":\"ä\"}") + "\n");
+    const QByteArray original = readFile(path());
     auto db = open();
     EXPECT_EQ(query(*db, "s").size(), 2u);
     EXPECT_FALSE(doc(*db, "s", "b"));
     EXPECT_TRUE(QByteArrayView(readFile(path())).isValidUtf8());
     EXPECT_EQ(fileLines().size(), 3);
-    EXPECT_TRUE(asideFiles().isEmpty());
+    ASSERT_EQ(asideFiles().size(), 1);
+    EXPECT_EQ(readFile(_dir.filePath(asideFiles().first())), original);
+}
+
+// Whatever the open drops or replaces, a copy of the file as it was found stays on the disk first, with
+// one warning; the database itself follows the reading rules of the format.
+TEST_F(DocumentDbTest, WhatTheOpenDropsIsKeptInACopyOfTheFileAsFound) {
+    QList<QByteArray> hundred{kMeta};
+    for (int i = 0; i < 100; ++i) hundred << live("s", QByteArray::number(1000 + i).constData(), "{\"n\":1}");
+    QList<QByteArray> stopped = hundred;
+    stopped.insert(2, "{}");  // after the first record: reading ends there
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        size_t records;           // what the opened database holds
+        QList<QByteArray> lines;  // the file after the open
+    };
+    const Case cases[] = {
+        {"a {} line", stopped.join('\n') + '\n', 1, {kMeta, hundred[1]}},
+        {"a damaged meta line", "{\"version\":\n" + hundred.mid(1).join('\n') + '\n', 0, {kMeta}},
+        {"a first line that is a record", hundred.mid(1).join('\n') + '\n', 0, {kMeta}},
+        {"a zero-length file", QByteArray(), 0, {kMeta}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : asideFiles()) QFile::remove(_dir.filePath(f));
+        LogA::clearForTests();
+        writeFile(path(), c.bytes);
+        auto db = open();
+        EXPECT_EQ(query(*db, "s").size(), c.records);
+        EXPECT_EQ(fileLines(), c.lines);
+        ASSERT_EQ(asideFiles().size(), 1);
+        EXPECT_EQ(readFile(_dir.filePath(asideFiles().first())), c.bytes);
+        QStringList warnings;
+        for (const auto& entry : LogA::getLogs())
+            if (entry.level == static_cast<int>(LogLevel::Warning)) warnings << entry.msg;
+        EXPECT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+        EXPECT_TRUE(warnings.value(0).contains(asideFiles().first())) << warnings.value(0).toStdString();
+        // The next open finds nothing to set aside.
+        db.reset();
+        open();
+        EXPECT_EQ(asideFiles().size(), 1);
+    }
 }
 
 TEST_F(DocumentDbTest, QueryFiltersByEveryField) {

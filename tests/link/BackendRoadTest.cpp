@@ -48,10 +48,14 @@ protected:
 };
 
 TEST_F(BackendRoadTest, TheRelayUrlCarriesTheTokenOnlyInItsQueryAndIsLoggedWithout) {
-    EXPECT_EQ(WsBackendRoad::backendUrl("http://h:1", "a b+c"),
-              "ws://h:1/api/v1?type=phone&token=a+b%2Bc&ch=app&p=windows");
+    EXPECT_EQ(WsBackendRoad::backendUrl("http://127.0.0.1:1", "a b+c"),
+              "ws://127.0.0.1:1/api/v1?type=phone&token=a+b%2Bc&ch=app&p=windows");
     EXPECT_EQ(WsBackendRoad::backendUrl("https://h", "t"),
               "wss://h/api/v1?type=phone&token=t&ch=app&p=windows");
+    EXPECT_EQ(WsBackendRoad::backendUrl("https://example.com/httpsx", "t"),
+              "wss://example.com/httpsx/api/v1?type=phone&token=t&ch=app&p=windows");
+    // Plain http to another host would carry the token in clear: no relay address at all.
+    EXPECT_EQ(WsBackendRoad::backendUrl("http://10.0.0.9:8080", "t"), std::nullopt);
     EXPECT_EQ(WsBackendRoad::_redactUrl("ws://h/api/v1?token=secret&p=w"), "ws://h/api/v1?redacted=1");
     EXPECT_EQ(WsBackendRoad::_redactUrl("ws://h/api/v1"), "ws://h/api/v1");
 

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/PrefContainer.h"
 #include "testkit/FreshState.h"
+#include "testkit/TestLog.h"
 #include "utils/Json.h"
 
 namespace {
@@ -122,6 +123,43 @@ TEST_F(PrefContainerTest, EmptyOrMissingMainFileIsRestoredFromABackupWithSetting
             << c.name;
         EXPECT_TRUE(waitUntil([&] { return readFile(name + ".gs") == QByteArray(c.want); })) << c.name;
         EXPECT_EQ(readFile(name + ".bak"), QByteArray(c.want)) << c.name;
+    }
+}
+
+// Damaged files are never written over: before the next write replaces them they are kept, byte for
+// byte, under a ".damaged-" name, with a warning.
+TEST_F(PrefContainerTest, DamagedFilesAreKeptAsideBeforeTheyAreReplaced) {
+    struct Case {
+        const char* name;
+        const char* main;
+        const char* backup;
+        QList<const char*> kept;  // the damaged contents that must be kept aside
+    };
+    const Case cases[] = {
+        {"bothDamaged", R"({"k":)", "not json", {R"({"k":)", "not json"}},
+        {"emptyMainDamagedBackup", "", "\xff{", {"\xff{"}},
+        {"damagedMainGoodBackup", "[1", R"({"k":1})", {"[1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        writeFile(name + ".gs", c.main);
+        writeFile(name + ".bak", c.backup);
+        LogA::clearForTests();
+        auto* pc = open(name);
+        pc->write("n", 1);
+        ASSERT_TRUE(pc->flushNow());
+        QStringList kept;
+        for (const QString& f :
+             QDir(Paths::documentsDir()).entryList({name + QStringLiteral(".*.damaged-*")}, QDir::Files))
+            kept << QString::fromLatin1(readFile(f));
+        kept.sort();
+        QStringList want;
+        for (const char* k : c.kept) want << QString::fromLatin1(k);
+        want.sort();
+        EXPECT_EQ(kept, want);
+        EXPECT_EQ(loggedContaining(QStringLiteral("kept as")).size(), c.kept.size());
+        EXPECT_EQ(readFile(name + ".bak"), readFile(name + ".gs"));
     }
 }
 

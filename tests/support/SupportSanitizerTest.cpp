@@ -14,7 +14,7 @@ TEST(SupportSanitizerTest, Texts) {
         const char* out;
     };
     const Case cases[] = {
-        {"Authorization: Bearer abc.def-123 sent", "Authorization: [removed credential] sent"},
+        {"Authorization: Bearer abc.def-123 sent", "[removed credential] sent"},
         {"authorization=xyz", "[removed credential]"},
         {"basic dXNlcjpwYXNz", "[removed credential]"},
         {"password=hunter2, next", "[removed credential], next"},
@@ -24,7 +24,14 @@ TEST(SupportSanitizerTest, Texts) {
         {R"(x 'tokenm': 'm-1')", "x [removed credential]"},
         {"psk=abc mqp=q wp=w", "[removed credential] [removed credential] [removed credential]"},
         {"rf=0x7a3f1c seen", "[removed RF code] seen"},
-        {"code: 13579246", "code: [removed RF code]"},
+        {"code: 13579246", "[removed credential]"},
+        {R"({"password":["x"],"n":1})", R"({"password":"[removed credential]","n":1})"},
+        {"{wp: a,b, n: 1}", "{[removed credential], n: 1}"},
+        {"password=a;x", "[removed credential]"},
+        {"GET https://u:p@host/x", "GET https://[removed credential]@host/x"},
+        {"Cookie: sid=1; theme=dark", "[removed credential]"},
+        {"otp=123456 smsCode: 4321, pin: 0000 n=1",
+         "[removed credential] [removed credential], [removed credential] n=1"},
         {"rc=4 ic=2", "rc=[removed RF code] ic=[removed RF code]"},
         {R"({"c":5,"mid":"A1"})", R"({"c":[removed RF code],"mid":"A1"})"},
         {R"({"password":{"a":1},"n":"Gate"})", R"({"password":"[removed credential]","n":"Gate"})"},
@@ -42,7 +49,9 @@ TEST(SupportSanitizerTest, CredentialKeys) {
     const char* removed[] = {"password", "Wifi_Password", "CLAIMCODE",  "fcmtoken",    "wifi password",
                              "x-token",  "tokenm",        "mqp",        "wp",          "ar",
                              "sig",      "tempToken",     "newToken",   "accessToken", "claim",
-                             "psk",      "api_key",       "privateKey", "lt"};
+                             "psk",      "api_key",       "privateKey", "lt",          "code",
+                             "smsCode",  "otp",           "pin",        "key",         "cookie",
+                             "session",  "credentials",   "auth",       "signature",   "challenge"};
     for (const char* k : removed) {
         SCOPED_TRACE(k);
         const Json out = sanitizeValue(Json{{k, Json{{"nested", 1}}}});

@@ -23,3 +23,10 @@ QUrl backendEndpoint(const QString& base, const QString& path) {
     url.setPath(basePath + path);
     return url;
 }
+
+QUrl backendSocketUrl(const QString& base, const QString& path, const QString& encodedQuery) {
+    QUrl url = backendEndpoint(base, path);
+    url.setScheme(url.scheme() == QLatin1String("https") ? QStringLiteral("wss") : QStringLiteral("ws"));
+    url.setQuery(encodedQuery, QUrl::StrictMode);
+    return url;
+}

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -12,8 +13,23 @@
 #include "api/HttpRequestInterceptor.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/Redaction.h"
 
 namespace {
+
+bool isRedirect(const HttpResponse& r) {
+    return r.error.isEmpty() &&
+           (r.status == 301 || r.status == 302 || r.status == 303 || r.status == 307 || r.status == 308);
+}
+
+// Whether a header the caller gave is a credential ("Authorization", a module's local token, a cookie).
+bool isCredentialHeader(const QString& name) { return redaction::isCredentialKey(name); }
+
+// An address as the log shows it: no user info, query or fragment.
+QString logAddress(const QUrl& url) {
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
 std::string describeFailure(const HttpResponse& r) {
     if (r.error.isEmpty() && r.status != 0) return "HTTP " + std::to_string(r.status);
     return r.error.isEmpty() ? std::string("No response") : r.error.toStdString();
@@ -43,16 +59,20 @@ void HttpCancelHandle::cancel() {
 void HttpCancelHandle::attach(QNetworkReply* reply) { _reply = reply; }
 
 bool HttpClient::isBackendUrl(const QUrl& url, const QUrl& backendBase) {
-    if (!url.isValid() || !backendBase.isValid() || backendBase.host().isEmpty()) return false;
-    const int defaultPort = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
-    if (url.scheme().compare(backendBase.scheme(), Qt::CaseInsensitive) != 0 ||
-        url.host().compare(backendBase.host(), Qt::CaseInsensitive) != 0 ||
-        url.port(defaultPort) != backendBase.port(defaultPort))
-        return false;
+    if (backendBase.host().isEmpty() || !sameOrigin(url, backendBase)) return false;
     QString base = backendBase.path();
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
     const QString path = url.path();
     return base.isEmpty() || path == base || path.startsWith(base + QLatin1Char('/'));
+}
+
+bool HttpClient::sameOrigin(const QUrl& a, const QUrl& b) {
+    const auto defaultPort = [](const QUrl& u) {
+        return u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    };
+    return a.isValid() && b.isValid() && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort(a)) == b.port(defaultPort(b));
 }
 
 HttpClient::HttpClient(std::function<QString()> backendBase,
@@ -78,18 +98,90 @@ void HttpClient::onShutdown() {
 
 QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArray body, int limitMs,
                                            HttpHeaders headers, HttpRequestOptions options) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool withoutCredentials = false;
+    for (int hop = 0;; ++hop) {
+        int hopLimit = limitMs;
+        if (limitMs > 0 && hop > 0) {
+            hopLimit = limitMs - static_cast<int>(elapsed.elapsed());
+            if (hopLimit <= 0) {
+                HttpResponse out;
+                out.method = method;
+                out.url = url;
+                out.timedOut = true;
+                out.failure = HttpFailureKind::timeout;
+                out.error = QStringLiteral("Request timed out");
+                co_return out;
+            }
+        }
+        bool carried = false;
+        QCoro::Task<HttpResponse> once =
+            sendOnce(method, url, body, hopLimit, headers, options, withoutCredentials, carried);
+        HttpResponse r = co_await std::move(once);
+        if (!isRedirect(r)) co_return r;
+        const QByteArray location = r.header("location").trimmed();
+        const QUrl target = location.isEmpty() ? QUrl() : url.resolved(QUrl::fromEncoded(location));
+        const bool web =
+            target.scheme() == QLatin1String("https") || target.scheme() == QLatin1String("http");
+        QString refusal;
+        if (location.isEmpty()) {
+            co_return r;  // nothing to follow: the answer stands as it is
+        } else if (hop >= kMaxRedirects) {
+            refusal = QString::fromLatin1(kTooManyRedirects);
+        } else if (!target.isValid() || target.host().isEmpty() || !web) {
+            refusal = QString::fromLatin1(kRedirectRefused);
+        } else if (!sameOrigin(url, target)) {
+            if (carried) refusal = QString::fromLatin1(kRedirectRefused);
+            withoutCredentials = true;
+        }
+        if (!refusal.isEmpty()) {
+            LogA::w(QStringLiteral("[HTTP] %1 %2: %3 to %4 not followed")
+                        .arg(QString::fromLatin1(method), logAddress(url))
+                        .arg(r.status)
+                        .arg(target.isValid() ? logAddress(target) : QStringLiteral("(invalid)")));
+            HttpResponse out;
+            out.method = method;
+            out.url = url;
+            out.headers = r.headers;
+            out.failure = HttpFailureKind::transport;
+            out.error = refusal;
+            co_return out;
+        }
+        LogA::d(QStringLiteral("[HTTP] %1 redirect to %2").arg(r.status).arg(logAddress(target)));
+        // 303, and 301 or 302 after a POST, continue as a GET without a body.
+        if ((r.status == 303 && method != "HEAD") ||
+            ((r.status == 301 || r.status == 302) && method == "POST")) {
+            method = "GET";
+            body.clear();
+        }
+        url = target;
+    }
+}
+
+QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByteArray body, int limitMs,
+                                               HttpHeaders headers, HttpRequestOptions options,
+                                               bool withoutCredentials, bool& carriedCredentials) {
     HttpResponse out;
     out.method = method;
     out.url = url;
     QNetworkRequest req(url);
     req.setTransferTimeout(kReceiveTimeoutMs);
+    // Redirects are decided by send(), never followed by the network layer with the headers.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!body.isEmpty())
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        if (withoutCredentials && isCredentialHeader(it.key())) continue;
         req.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    }
     // A plain prefix test would take "http://host:80" as the base of "http://host:8080/...".
-    const bool toBackend = _backendBase && isBackendUrl(url, QUrl(_backendBase()));
+    const bool toBackend = !withoutCredentials && _backendBase && isBackendUrl(url, QUrl(_backendBase()));
     const HttpRequestTicket ticket = _interceptor->onRequest(req, method, toBackend, options);
+    carriedCredentials = false;
+    for (const QByteArray& name : req.rawHeaderList())
+        if (!req.rawHeader(name).isEmpty() && isCredentialHeader(QString::fromLatin1(name)))
+            carriedCredentials = true;
     if (ticket.rejected || _closing || (options.cancel && options.cancel->isCancelled())) {
         out.failure = HttpFailureKind::cancelled;
         out.error =
@@ -141,7 +233,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArr
     }
     if (tooLarge) {
         LogA::w(QStringLiteral("[HTTP] dropped the answer of %1: larger than %2 bytes")
-                    .arg(url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment))
+                    .arg(logAddress(url))
                     .arg(kMaxReplyBytes));
         out.error = QString::fromLatin1(kReplyTooLarge);
         out.failure = HttpFailureKind::tooLarge;
@@ -166,6 +258,10 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArr
             out.failure = HttpFailureKind::transport;
             out.error = reply->errorString();
         }
+    }
+    if (isRedirect(out) && !out.header("location").trimmed().isEmpty()) {
+        reply->deleteLater();
+        co_return out;
     }
     if (out.ok()) {
         _interceptor->onResponse(ticket, out);

@@ -92,6 +92,11 @@ struct HttpRequestOptions {
 
 // The shared HTTP client of the backend REST and cloud JSON-RPC requests: 10 s to connect, 15 s to
 // receive, full URLs, standard certificate checks, and exactly one interceptor.
+//
+// One redirect policy for every request: a redirect to the same origin (scheme, host and port) is
+// followed with the request's headers; a redirect to another origin is refused when the request
+// carries credentials (the account's token, a module's local token or any other credential header),
+// and otherwise followed without any credentials. At most kMaxRedirects are followed.
 class HttpClient final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HttpClient)
@@ -109,6 +114,9 @@ public:
     static constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
     static constexpr const char* kReplyTooLarge = "Reply too large";
     static constexpr const char* kSessionChanged = "Account session changed";
+    static constexpr const char* kRedirectRefused = "Redirect to another address refused";
+    static constexpr const char* kTooManyRedirects = "Too many redirects";
+    static constexpr int kMaxRedirects = 5;
 
     // Sends a request with an optional JSON body; `limitMs` bounds the whole exchange (0: none).
     // Bodies are never logged by the client, whatever the request carries.
@@ -116,6 +124,9 @@ public:
                                    HttpHeaders headers = {}, HttpRequestOptions options = {});
     QCoro::Task<HttpResponse> sendJson(QByteArray method, QUrl url, Json body, int limitMs = 0,
                                        HttpHeaders headers = {}, HttpRequestOptions options = {});
+
+    // Whether two addresses share scheme, host and port (a missing port counts as the scheme's own).
+    static bool sameOrigin(const QUrl& a, const QUrl& b);
 
     // Whether a URL lies below the backend base URL: same scheme, host and port, and a path that
     // equals the base path or continues it after a "/". Only such requests carry the account's
@@ -129,6 +140,13 @@ public:
     HttpRequestInterceptor& interceptor() { return *_interceptor; }
 
 private:
+    // One request without following redirects. `withoutCredentials`: no credential leaves with it
+    // (a redirect to another origin); `carriedCredentials` tells whether one did. A redirect answer
+    // is returned before the interceptor sees an end, as the caller decides whether to follow it.
+    QCoro::Task<HttpResponse> sendOnce(QByteArray method, QUrl url, QByteArray body, int limitMs,
+                                       HttpHeaders headers, HttpRequestOptions options,
+                                       bool withoutCredentials, bool& carriedCredentials);
+
     std::unique_ptr<QNetworkAccessManager> _nam;
     std::unique_ptr<HttpRequestInterceptor> _interceptor;
     std::function<QString()> _backendBase;

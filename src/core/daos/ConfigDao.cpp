@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "daos/DaoRecords.h"
+#include "daos/ModuleSecrets.h"
 #include "db/IDb.h"
 #include "models/ConfigM.h"
 #include "utils/Json.h"
@@ -28,10 +29,12 @@ QCoro::Task<std::optional<ConfigM>> ConfigDao::getByMid(QString mid) {
 }
 
 QCoro::Task<QString> ConfigDao::set(ConfigM config) {
-    const Json map = config.toMap();
+    Json map = config.toMap();
     if (!config.mid) co_return co_await _db.setData(kStore, map, std::nullopt, true);
     // Under the module's lock, so an upsert between its read and its write cannot drop these fields.
     auto guard = co_await _locks.acquire(*config.mid);
+    QCoro::Task<Json> separating = modulesecrets::separate(*config.mid, std::move(map));
+    map = co_await std::move(separating);
     co_return co_await _db.setData(kStore, map, *config.mid, true);
 }
 
@@ -41,13 +44,31 @@ QCoro::Task<QString> ConfigDao::upsertConfig(ConfigM config, ConfigTransport tra
     const Json incoming = config.toMap();
     auto guard = co_await _locks.acquire(mid);
     const std::optional<Json> stored = co_await _db.doc(kStore, mid);
-    co_return co_await _db.setData(kStore, mergePrivateConfigMaps(incoming, stored, transport), mid);
+    QCoro::Task<Json> separating =
+        modulesecrets::separate(mid, mergePrivateConfigMaps(incoming, stored, transport));
+    Json record = co_await std::move(separating);
+    co_return co_await _db.setData(kStore, std::move(record), mid);
 }
 
 // Configurations are stored under their module's id: deleted by that key, without a scan.
 QCoro::Task<void> ConfigDao::delete_by_id(QString mid) {
-    QCoro::Task<void> deleting = daorecords::deleteModuleRecords(_db, kStore, std::move(mid), false);
+    QCoro::Task<void> deleting = daorecords::deleteModuleRecords(_db, kStore, mid, false);
     co_await std::move(deleting);
+    QCoro::Task<void> forgetting = modulesecrets::forget(std::move(mid));
+    co_await std::move(forgetting);
+}
+
+QCoro::Task<std::optional<Json>> ConfigDao::recordWithSecrets(QString mid) {
+    std::optional<Json> stored = co_await _db.doc(kStore, mid);
+    if (!stored) co_return std::nullopt;
+    QCoro::Task<Json> joining = modulesecrets::withSecrets(mid, std::move(*stored));
+    co_return co_await std::move(joining);
+}
+
+QCoro::Task<int> ConfigDao::moveSecretsToSecureStore() {
+    QCoro::Task<int> moving = modulesecrets::migrateStore(
+        _db, kStore, [](const QString&) { return true; }, _locks);
+    co_return co_await std::move(moving);
 }
 
 QCoro::Task<uint64_t> ConfigDao::visit(RecordVisitor visitor, uint64_t unlessAt) {

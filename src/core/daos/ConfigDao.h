@@ -8,11 +8,13 @@
 #include "daos/MidLocks.h"
 #include "daos/PrivateConfigMerge.h"
 #include "db/RecordVisitor.h"
+#include "utils/JsonFwd.h"
 
 class IDb;
 class ConfigM;
 
-// The configurations of protocol-0 modules, store "configs", keyed by MID.
+// The configurations of protocol-0 modules, store "configs", keyed by MID. A configuration's secrets
+// (passwords and tokens) are kept in the secure store, not in the record (daos/ModuleSecrets.h).
 class ConfigDao final {
 public:
     explicit ConfigDao(IDb& db);
@@ -27,6 +29,12 @@ public:
     // Throws std::invalid_argument "config.mid is required" without a MID.
     QCoro::Task<QString> upsertConfig(ConfigM config, ConfigTransport transport);
     QCoro::Task<void> delete_by_id(QString mid);
+    // The stored record of a module with its secrets from the secure store, for a reader that needs
+    // them.
+    QCoro::Task<std::optional<Json>> recordWithSecrets(QString mid);
+    // Moves the secrets that records of an earlier version hold into the secure store (start-up);
+    // returns how many records were rewritten.
+    QCoro::Task<int> moveSecretsToSecureStore();
     // Every stored record, unparsed and uncopied, in key order, unless the store is still at `unlessAt`;
     // returns the store's revision (IDb::visit; the module list keeps what it parses).
     QCoro::Task<uint64_t> visit(RecordVisitor visitor, uint64_t unlessAt = 0);

@@ -6,6 +6,7 @@
 #include "automation/IFTTM.h"
 #include "automation/ScheduleM.h"
 #include "daos/DaoRecords.h"
+#include "daos/ModuleSecrets.h"
 #include "db/DbCodec.h"
 #include "db/IDb.h"
 #include "models/BStatM.h"
@@ -134,7 +135,10 @@ QCoro::Task<QString> DataDao::upsertConfig(Json config, ConfigTransport transpor
     const QString key = mid + QStringLiteral("-config");
     auto guard = co_await _configLocks.acquire(mid);
     const std::optional<Json> stored = co_await _db.doc(kStore, key);
-    co_return co_await _db.setData(kStore, mergePrivateConfigMaps(config, stored, transport), key);
+    QCoro::Task<Json> separating =
+        modulesecrets::separate(mid, mergePrivateConfigMaps(config, stored, transport));
+    Json record = co_await std::move(separating);
+    co_return co_await _db.setData(kStore, std::move(record), key);
 }
 
 bool DataDao::shouldApplyIncomingBStat(std::optional<int64_t> incomingCounter,
@@ -175,8 +179,23 @@ QCoro::Task<std::optional<QString>> DataDao::upsertBStat(Json report) {
 
 // A module's records are stored under "<mid>-<kind>": deleted by that key range, without a scan.
 QCoro::Task<void> DataDao::delete_by_mid(QString mid) {
-    QCoro::Task<void> deleting = daorecords::deleteModuleRecords(_db, kStore, std::move(mid), true);
+    QCoro::Task<void> deleting = daorecords::deleteModuleRecords(_db, kStore, mid, true);
     co_await std::move(deleting);
+    QCoro::Task<void> forgetting = modulesecrets::forget(std::move(mid));
+    co_await std::move(forgetting);
+}
+
+QCoro::Task<std::optional<Json>> DataDao::configRecordWithSecrets(QString mid) {
+    std::optional<Json> stored = co_await _db.doc(kStore, mid + QStringLiteral("-config"));
+    if (!stored) co_return std::nullopt;
+    QCoro::Task<Json> joining = modulesecrets::withSecrets(mid, std::move(*stored));
+    co_return co_await std::move(joining);
+}
+
+QCoro::Task<int> DataDao::moveSecretsToSecureStore() {
+    QCoro::Task<int> moving = modulesecrets::migrateStore(
+        _db, kStore, [](const QString& key) { return key.endsWith(QLatin1String("-config")); }, _configLocks);
+    co_return co_await std::move(moving);
 }
 
 QCoro::Task<uint64_t> DataDao::visit(RecordVisitor visitor, uint64_t unlessAt) {

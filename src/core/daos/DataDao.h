@@ -59,6 +59,12 @@ public:
                                          std::optional<int64_t> storedCounter,
                                          std::optional<UtcTime> storedObservedAt);
     QCoro::Task<void> delete_by_mid(QString mid);
+    // The stored configuration record of a module ("<mid>-config") with its secrets from the secure
+    // store, for a reader that needs them. Stored records never hold them (daos/ModuleSecrets.h).
+    QCoro::Task<std::optional<Json>> configRecordWithSecrets(QString mid);
+    // Moves the secrets that configuration records of an earlier version hold into the secure store
+    // (start-up); returns how many records were rewritten.
+    QCoro::Task<int> moveSecretsToSecureStore();
     // Every stored record of every kind, unparsed and uncopied, in key order, unless the store is
     // still at `unlessAt`; returns the store's revision (IDb::visit; the module list keeps what it
     // parses).

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "db/DbCodec.h"
-#include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -236,6 +235,7 @@ struct DocumentDb::Impl {
         size_t next = 0;
         bool damaged = false;
         bool fatal = false;
+        bool foundEmpty = false;  // the file was there, with nothing in it
         QString reason;
     };
 
@@ -398,16 +398,37 @@ struct DocumentDb::Impl {
             throw DbError("cannot create the database file: " + f.errorString().toStdString());
     }
 
-    // Keeps an unreadable file for inspection under a timestamped name; the database starts empty.
-    void moveAside(const QString& reason) {
-        const QString aside = path + QStringLiteral(".damaged-") +
-                              Clock::now().toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-        if (!QFile::rename(path, aside))
-            throw DbError("the database file is damaged (" + reason.toStdString() +
-                          ") and cannot be moved aside");
-        LogA::w(QStringLiteral("[DocumentDb] damaged database file moved to %1; starting empty")
+    // Keeps the file as it was found under a timestamped name: moved there when the database starts
+    // empty, copied there when the file is repaired (the lines the repair drops stay on the disk).
+    void keepAside(const QString& reason, bool copy) {
+        const QString aside = copy ? Paths::copyAside(path) : Paths::setAside(path);
+        if (aside.isEmpty())
+            throw DbError("the database file is damaged (" + reason.toStdString() + ") and cannot be " +
+                          (copy ? "copied" : "moved") + " aside");
+        LogA::w((copy ? QStringLiteral("[DocumentDb] damaged database file; a copy is kept as %1; compacting")
+                      : QStringLiteral("[DocumentDb] damaged database file moved to %1; starting empty"))
                     .arg(QFileInfo(aside).fileName()),
                 reason);
+    }
+
+    // Settles a file the reading found damaged, before anything of it is dropped: an unreadable file
+    // (also an empty one, or one whose first line is no meta line) is moved aside and the database
+    // starts empty; a file that reading stopped in, or that had lines it skipped, is copied aside
+    // and then repaired. True when it is to be repaired by a compaction now.
+    bool settleDamage(const OpenJob& job) {
+        if (job.foundEmpty) {
+            keepAside(QStringLiteral("the file is empty"), false);
+        } else if (job.fatal || (job.damaged && !meta)) {
+            keepAside(job.reason, false);
+        } else if (job.damaged) {
+            keepAside(job.reason, true);
+            return true;
+        } else {
+            return false;
+        }
+        reset();
+        createEmpty();
+        return false;
     }
 
     // Appends the lines and hands them to the operating system before the write is acknowledged
@@ -470,7 +491,8 @@ struct DocumentDb::Impl {
     void prepareOpen(OpenJob& job) {
         syncPending();
         file.close();
-        if (!QFile::exists(path)) {
+        const bool found = QFile::exists(path);
+        if (!found) {
             if (QFile::exists(tempPath)) {
                 // A compaction stopped after removing the main file: its new file is complete.
                 if (!QFile::rename(tempPath, path))
@@ -492,6 +514,7 @@ struct DocumentDb::Impl {
                 throw DbError("cannot read the database file: " + in.errorString().toStdString());
             job.bytes = in.readAll();
         }
+        job.foundEmpty = found && job.bytes.isEmpty();
         reset();
         if (QByteArrayView(job.bytes).isValidUtf8()) {
             job.lines = splitLines(job.bytes);
@@ -530,20 +553,7 @@ struct DocumentDb::Impl {
         if (job.salvage && job.dropped && !job.fatal) job.damaged = true;
         job.lines.clear();
         job.bytes.clear();
-        const bool repair = job.damaged && !job.fatal && meta;
-        if (job.fatal) {
-            moveAside(job.reason);
-            reset();
-            createEmpty();
-        } else if (job.damaged && !meta) {
-            LogA::w(QStringLiteral("[DocumentDb] database file without a meta line; starting empty"),
-                    job.reason);
-            QFile::remove(path);
-            reset();
-            createEmpty();
-        } else if (repair) {
-            LogA::w(QStringLiteral("[DocumentDb] damaged database file; compacting"), job.reason);
-        }
+        const bool repair = settleDamage(job);
         openAppend();
         if (!meta) {
             meta = Json{{"version", kDbVersion}, {kMarkerKey, 1}};

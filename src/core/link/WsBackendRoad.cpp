@@ -7,6 +7,7 @@
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
 #include "account/RPC_Remote_Service.h"
+#include "api/BackendAddress.h"
 #include "daos/AppStateDao.h"
 #include "link/Completer.h"
 #include "link/WebsocketAuto.h"
@@ -17,6 +18,7 @@
 #include "registry/Registry.h"
 #include "shell/StorageService.h"
 #include "utils/Async.h"
+#include "utils/Errors.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
@@ -87,15 +89,18 @@ std::optional<WSReconnectStatus> WsBackendRoad::socketStatus() const {
 
 QString WsBackendRoad::_redactUrl(const QString& url) { return WebsocketAuto::_logUrl(url); }
 
-QString WsBackendRoad::backendUrl(const QString& base, const QString& token) {
-    QString url = base;
-    if (const auto at = url.indexOf(QLatin1String("http")); at >= 0) url.replace(at, 4, QStringLiteral("ws"));
-    if (const auto at = url.indexOf(QLatin1String("https")); at >= 0)
-        url.replace(at, 5, QStringLiteral("wss"));
+std::optional<QString> WsBackendRoad::backendUrl(const QString& base, const QString& token) {
     // A query component: UTF-8, percent-encoded, a space as "+".
     QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(token));
     encoded.replace(QLatin1String("%20"), QLatin1String("+"));
-    return url + QStringLiteral("/api/v1?type=phone&token=") + encoded + QStringLiteral("&ch=app&p=windows");
+    try {
+        const QUrl url = backendSocketUrl(
+            base, QStringLiteral("/api/v1"),
+            QStringLiteral("type=phone&token=") + encoded + QStringLiteral("&ch=app&p=windows"));
+        return url.toString(QUrl::FullyEncoded);
+    } catch (const StateError&) {
+        return std::nullopt;
+    }
 }
 
 QCoro::Task<void> WsBackendRoad::ensureBackendConnected() {
@@ -141,7 +146,12 @@ QCoro::Task<void> WsBackendRoad::_connectBackend() {
         LogA::w(QStringLiteral("_connectBackend: skipping (missing auth token)"));
         co_return;
     }
-    const QString url = backendUrl(get_server_url(), token);
+    const std::optional<QString> relay = backendUrl(get_server_url(), token);
+    if (!relay) {
+        LogA::w(QStringLiteral("_connectBackend: skipping (the backend address must use https)"));
+        co_return;
+    }
+    const QString url = *relay;
     LogA::i(QStringLiteral("_connectBackend: connecting to ") + _redactUrl(url));
     if (_socket) {
         WebsocketAuto* old = std::exchange(_socket, nullptr);

@@ -55,8 +55,9 @@ public:
 
     // The URL with its whole query replaced by "redacted=1"; unchanged without a query.
     static QString _redactUrl(const QString& url);
-    // The relay URL for a backend base URL and an account token.
-    static QString backendUrl(const QString& base, const QString& token);
+    // The relay URL for a backend base URL and an account token; nothing for a base that breaks the
+    // backend address rule (https, or http only to a loopback host).
+    static std::optional<QString> backendUrl(const QString& base, const QString& token);
 
     // --- BackendRoad: account module access and local actor tokens ---
     QCoro::Task<void> refreshLocalActorToken(QString mid) override;

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cstdio>
+
+#include "platform/Clock.h"
 
 namespace {
 QString ensure(const QString& dir) {
@@ -70,4 +73,30 @@ bool Paths::replaceFile(const QString& path, const QByteArray& bytes, QFileDevic
     }
     syncFolderOf(path);
     return true;
+}
+
+namespace {
+QString freeAsideName(const QString& path) {
+    const QString base = path + QStringLiteral(".damaged-") +
+                         Clock::now().toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString name = base;
+    for (int n = 1; QFile::exists(name); ++n) name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+}  // namespace
+
+QString Paths::setAside(const QString& path) {
+    const QString aside = freeAsideName(path);
+    if (!QFile::rename(path, aside)) return {};
+    syncFolderOf(path);
+    return aside;
+}
+
+QString Paths::copyAside(const QString& path) {
+    const QString aside = freeAsideName(path);
+    if (!QFile::copy(path, aside)) return {};
+    QFile copy(aside);
+    if (copy.open(QIODevice::ReadWrite)) syncToDisk(copy);
+    syncFolderOf(path);
+    return aside;
 }

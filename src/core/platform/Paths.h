@@ -21,4 +21,9 @@ bool syncFolderOf(const QString& path);
 // Replaces the file in one step that survives a power loss: writes the temporary file, flushes it to
 // the disk, renames it over `path` and flushes the folder. On failure `path` is left as it was.
 bool replaceFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {});
+// Keeps a damaged file for inspection: renames it to "<path>.damaged-<UTC time>" (a free name) and
+// returns that name, or an empty text when the rename failed.
+QString setAside(const QString& path);
+// The same for a file that stays in use: a copy of it goes to the new name.
+QString copyAside(const QString& path);
 }  // namespace Paths

@@ -119,6 +119,7 @@ void PrefContainer::load() {
             scheduleFlush();
             return;
         }
+        if (backupPresent) keepAside(backupPath, QStringLiteral("its backup is damaged"));
         _dirty = true;
         if (!flushNow())
             throw std::runtime_error("Cannot write preference file " + _name.toStdString() + ".gs");
@@ -130,16 +131,29 @@ void PrefContainer::load() {
         return;
     }
     consoleNote(QStringLiteral("Preference file %1.gs is damaged; restoring from backup").arg(_name));
-    LogA::w(QStringLiteral("[Prefs] Preference file %1.gs is damaged; restoring from backup").arg(_name));
+    keepAside(mainPath, QStringLiteral("it is damaged; restoring from backup"));
     Json b = readBackup(backupPath, backupPresent);
     if (backupPresent) {
         if (b.is_discarded()) {
             consoleNote(QStringLiteral("Backup of %1 is damaged too; starting empty").arg(_name));
+            keepAside(backupPath, QStringLiteral("the backup is damaged too; starting empty"));
         } else {
             *_map = std::move(b);
         }
     }
     scheduleFlush();
+}
+
+// A damaged file is kept under another name before the next write replaces it.
+void PrefContainer::keepAside(const QString& path, const QString& why) {
+    const QString aside = Paths::setAside(path);
+    const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (aside.isEmpty()) {
+        LogA::w(QStringLiteral("[Prefs] Preference file %1: %2; it could not be moved aside").arg(file, why));
+        return;
+    }
+    LogA::w(QStringLiteral("[Prefs] Preference file %1: %2; the damaged file is kept as %3")
+                .arg(file, why, aside.mid(aside.lastIndexOf(QLatin1Char('/')) + 1)));
 }
 
 std::optional<Json> PrefContainer::read(const QString& key) const {

@@ -49,6 +49,7 @@ public:
 private:
     explicit PrefContainer(const QString& name);
     void load();
+    void keepAside(const QString& path, const QString& why);
     void scheduleFlush();
 
     QString _name;

@@ -266,6 +266,49 @@ QCoro::Task<QMap<QString, QString>> SecureStore::readAll() {
     co_return _values;
 }
 
+namespace {
+QString moduleSecretsKey(const QString& mid) { return QStringLiteral("module_secrets:") + mid; }
+
+QMap<QString, QString> moduleSecretsFrom(const QString& text) {
+    QMap<QString, QString> out;
+    const Json j = json::parse(text);
+    if (!j.is_object()) return out;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it->is_string()) out.insert(json::toQString(it.key()), json::toQString(it->get<std::string>()));
+    return out;
+}
+}  // namespace
+
+QCoro::Task<bool> SecureStore::keepModuleSecrets(QString mid, QMap<QString, QString> fields) {
+    co_await ensureLoaded();
+    if (_memoryOnly) co_return false;
+    const QString key = moduleSecretsKey(mid);
+    QMap<QString, QString> kept = moduleSecretsFrom(_values.value(key));
+    bool changed = false;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        auto at = kept.find(it.key());
+        if (at != kept.end() && at.value() == it.value()) continue;
+        kept.insert(it.key(), it.value());
+        changed = true;
+    }
+    if (!changed) co_return true;
+    Json j = Json::object();
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) j[json::toStd(it.key())] = json::toStd(it.value());
+    co_await write(key, json::dumpText(j));
+    co_return true;
+}
+
+QCoro::Task<QMap<QString, QString>> SecureStore::moduleSecrets(QString mid) {
+    const std::optional<QString> text = co_await read(moduleSecretsKey(mid));
+    co_return text ? moduleSecretsFrom(*text) : QMap<QString, QString>();
+}
+
+QCoro::Task<void> SecureStore::forgetModuleSecrets(QString mid) {
+    const QString key = moduleSecretsKey(mid);
+    co_await ensureLoaded();
+    if (_values.contains(key)) co_await write(key, std::nullopt);
+}
+
 SecureStore& getSecureStorage() {
     if (!g_store)
         g_store = std::make_unique<SecureStore>(g_keyringEnabled ? SecureKeyring::system() : nullptr);

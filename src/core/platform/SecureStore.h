@@ -45,6 +45,14 @@ public:
     QCoro::Task<void> remove(const QString& key);
     QCoro::Task<QMap<QString, QString>> readAll();
 
+    // The secrets of one module's stored records (its Wi-Fi and MQTT passwords, tokens), by the name
+    // the record gives them. keepModuleSecrets adds `fields` to what is kept for the module and tells
+    // whether they are kept on the disk: false, with nothing changed, while this run keeps secrets in
+    // memory only. Throws when the store cannot be written.
+    QCoro::Task<bool> keepModuleSecrets(QString mid, QMap<QString, QString> fields);
+    QCoro::Task<QMap<QString, QString>> moduleSecrets(QString mid);
+    QCoro::Task<void> forgetModuleSecrets(QString mid);
+
     // Keyring use can be switched off (tests, or TAVIK_SECURE_KEYRING=0); the key file is used then.
     static void setKeyringEnabled(bool on);
     static QString storePath();

@@ -9,6 +9,8 @@
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
 #include "account/HomeLocationsSyncService.h"
+#include "daos/ConfigDao.h"
+#include "daos/DataDao.h"
 #include "db/DocumentDb.h"
 #include "enroll/PendingEnrollmentService.h"
 #include "inbox/NotificationInboxService.h"
@@ -27,6 +29,27 @@ namespace {
 
 QCoro::Task<void> openContainer(QString name) { co_await PrefContainer::open(name); }
 QCoro::Task<void> openDatabase(DocumentDb* db) { co_await db->init(); }
+
+// Module secrets that records of an earlier version hold move to the secure store; while the store
+// keeps secrets in memory only the records stay as they are, and a later start moves them.
+QCoro::Task<void> moveModuleSecrets() {
+    auto& r = Registry::I();
+    try {
+        QCoro::Task<int> configs = r.get<ConfigDao>().moveSecretsToSecureStore();
+        const int moved = co_await std::move(configs);
+        QCoro::Task<int> datas = r.get<DataDao>().moveSecretsToSecureStore();
+        // The file keeps the records' earlier lines until it is compacted.
+        if (moved + co_await std::move(datas) > 0) {
+            if (auto* db = dynamic_cast<DocumentDb*>(&r.get<IDb>())) {
+                QCoro::Task<void> compacting = db->compact();
+                co_await std::move(compacting);
+            }
+        }
+    } catch (const std::exception& e) {
+        LogA::w(QStringLiteral("Module secrets could not be moved to the secure store"),
+                QString::fromUtf8(e.what()));
+    }
+}
 
 // Runs one start-up step under its bound. The step is started by the bounded wait itself, so the time
 // it holds the thread before its first wait counts too.
@@ -90,6 +113,11 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     {
         QCoro::Task<void> step = bounded([&] { return r.get<AppLockService>().init(); }, 10s,
                                          QStringLiteral("Loading the app lock"));
+        co_await std::move(step);
+    }
+    {
+        QCoro::Task<void> step =
+            bounded([] { return moveModuleSecrets(); }, 10s, QStringLiteral("Moving module secrets"));
         co_await std::move(step);
     }
     registerLink(r);

@@ -5,7 +5,7 @@
 
 #include "automation/IfBase.h"
 #include "utils/Json.h"
-#include "utils/LogA.h"
+#include "utils/Redaction.h"
 
 namespace support {
 
@@ -13,34 +13,9 @@ namespace {
 
 constexpr auto kCaseless = QRegularExpression::CaseInsensitiveOption;
 
-const QRegularExpression& secretKeyPattern() {
-    static const QRegularExpression re(
-        QStringLiteral("(^|[_-])(password|passwd|pwd|token|authorization|secret|claimcode|claim_code|"
-                       "privatekey|private_key|apikey|api_key|access_token|refresh_token|fcmtoken|"
-                       "fcm_token|wifi_password)($|[_-])"),
-        kCaseless);
-    return re;
-}
-
-const QRegularExpression& bearerPattern() {
-    static const QRegularExpression re(QStringLiteral(R"(\b(?:bearer|basic)\s+[A-Za-z0-9._~+/=-]+)"),
-                                       kCaseless);
-    return re;
-}
-
-// A name, quoted or not (also with JSON escapes), its separator and its value: a quoted text or the
-// run up to the next blank, comma or semicolon; a value already removed stays as it is. Whether the name is a
-// credential is the shared credential-key rule's decision.
-const QRegularExpression& namedValuePattern() {
-    static const QRegularExpression re(QStringLiteral(
-        R"((?<![A-Za-z0-9_-])(?:\\?["'])?([A-Za-z][A-Za-z0-9_-]*)(?:\\?["'])?\s*[:=]\s*)"
-        R"((?!\\?["']?\[removed )(\\"(?:[^\\]|\\[^"])*\\"|"(?:[^"\\]|\\.)*"|'[^']*'|[^\s,;]+)?)"));
-    return re;
-}
-
 const QRegularExpression& rfTextPattern1() {
     static const QRegularExpression re(
-        QStringLiteral(R"(\brf(?:_?code)?\s*[:=]\s*["']?(?:0x[0-9a-f]+|\d+)["']?)"), kCaseless);
+        QStringLiteral(R"(\brf(?:_?code)?["']?\s*[:=]\s*["']?(?:0x[0-9a-f]+|\d+)["']?)"), kCaseless);
     return re;
 }
 
@@ -51,35 +26,7 @@ const QRegularExpression& rfTextPattern2() {
     return re;
 }
 
-bool isCredentialName(const QString& key) {
-    QString k = key;
-    static const QRegularExpression blanks(QStringLiteral(R"(\s+)"));
-    k.replace(blanks, QStringLiteral("_"));
-    return secretKeyPattern().match(k).hasMatch() || LogA::isCredentialKey(k);
-}
-
-QString replaceNamedCredentials(const QString& text) {
-    const QRegularExpression& re = namedValuePattern();
-    QString out;
-    qsizetype from = 0;  // copied up to here
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const QRegularExpressionMatch m = re.match(text, at);
-        if (!m.hasMatch()) break;
-        if (isCredentialName(m.captured(1)) && m.capturedLength(2) > 0) {
-            out += QStringView(text).mid(from, m.capturedStart(0) - from);
-            out += QLatin1String(kRemovedCredential);
-            from = at = m.capturedEnd(0);
-        } else {
-            // Only the name and separator are passed: the value may itself hold "name=value" pairs.
-            at = m.capturedStart(2) >= 0 ? m.capturedStart(2) : m.capturedEnd(0);
-            if (at <= m.capturedStart(0)) at = m.capturedStart(0) + 1;
-        }
-    }
-    if (from == 0) return text;
-    out += QStringView(text).mid(from);
-    return out;
-}
+bool isCredentialName(const QString& key) { return redaction::isCredentialKey(key); }
 
 bool mayHoldPattern(const QString& text) {
     for (const QChar c : text)
@@ -178,8 +125,8 @@ QString sanitizeText(const QString& input) {
         }
     }
     if (!mayHoldPattern(text)) return text;
-    text.replace(bearerPattern(), QLatin1String(kRemovedCredential));
-    text = replaceNamedCredentials(text);
+    static const redaction::Style style{QString::fromLatin1(kRemovedCredential), false, {}};
+    text = redaction::redactCredentials(text, style);
     text.replace(rfTextPattern1(), QLatin1String(kRemovedRfCode));
     text.replace(rfTextPattern2(), QStringLiteral("\\1") + QLatin1String(kRemovedRfCode));
     return text;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "utils/Json.h"
+#include "utils/Redaction.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ struct RedactionRule {
     QString placeholder;
 };
 
-// Key names whose values are secrets whatever their length: any name holding one of these words
-// ("wifi_password", "localAuthToken", "tokenm") and the short keys modules use for passwords,
-// local tokens and token signatures.
-const char* const kSecretWords[] = {"pass", "pwd", "secret", "token", "authorization"};
-const char* const kSecretKeys[] = {"wp", "mqp", "lt", "ar", "sig"};
-// Keys whose values other rules look at (long device ids, phone numbers, radio codes).
+// Keys whose values the log's own rules look at (long device ids, phone numbers, radio codes).
 const char* const kWatchedKeys[] = {"deviceid", "phone", "ph", "rf", "rfcode", "rf_code"};
 
 bool isKeyChar(QChar c) {
@@ -29,56 +25,21 @@ bool isKeyChar(QChar c) {
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
 }
 
-// Whether the ASCII word (lower case when caseless) starts at text[at].
-bool wordAt(const QChar* text, qsizetype size, qsizetype at, std::string_view word, bool caseless) {
-    if (size - at < static_cast<qsizetype>(word.size())) return false;
-    for (size_t k = 0; k < word.size(); ++k) {
-        char16_t c = text[at + static_cast<qsizetype>(k)].unicode();
-        if (caseless && c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + ('a' - 'A'));
-        if (c != static_cast<unsigned char>(word[k])) return false;
-    }
-    return true;
-}
-
-const char* const kCredentialNames[] = {
-    "password", "passwd", "pwd", "pass", "psk",   "secret",    "token",      "tokenm", "mqp",
-    "wp",       "lt",     "ar",  "sig",  "claim", "claimcode", "privatekey", "apikey", "authorization"};
-const char* const kCredentialEndings[] = {"token", "password", "secret"};
-
-bool isCompactCredential(std::string_view compact) {
-    for (const char* w : kCredentialNames)
-        if (compact == w) return true;
-    for (const char* w : kCredentialEndings)
-        if (compact.ends_with(w)) return true;
-    return false;
-}
-
-// The key is given lower-cased and ASCII.
-bool isRedactedKey(std::string_view key) {
-    std::string compact;
-    for (const char c : key)
-        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) compact.push_back(c);
-    if (isCompactCredential(compact)) return true;
-    for (const char* w : kSecretWords)
-        if (key.find(w) != std::string_view::npos) return true;
-    for (const char* w : kSecretKeys)
-        if (key == w) return true;
+bool isWatchedKey(std::string_view key) {
     for (const char* w : kWatchedKeys)
         if (key == w) return true;
     return false;
 }
 
-// One pass over the text: does any "key:" or "key=" (quoted or not) name a key the rules care
-// about, or does a token form appear? Most lines have none and skip every pattern.
-bool mayHoldSecret(const QString& text) {
+// One pass over the text: does any "key:" or "key=" (quoted or not) name a key the log's own rules
+// care about? Most lines have none and skip every pattern.
+bool mayHoldWatched(const QString& text) {
     constexpr qsizetype kLongestKey = 48;
     char key[kLongestKey];
     const QChar* chars = text.constData();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = chars[i].unicode();
-        if (c == 'e' && wordAt(chars, n, i, "eyJ", false)) return true;
-        if ((c == 'b' || c == 'B') && wordAt(chars, n, i, "bearer", true)) return true;
         if (c != ':' && c != '=') continue;
         qsizetype j = i - 1;
         while (j >= 0 && (chars[j] == u' ' || chars[j] == u'\t')) --j;
@@ -92,7 +53,7 @@ bool mayHoldSecret(const QString& text) {
             const char16_t kc = chars[j + 1 + k].unicode();
             key[k] = static_cast<char>(kc >= 'A' && kc <= 'Z' ? kc + ('a' - 'A') : kc);
         }
-        if (isRedactedKey(std::string_view(key, static_cast<size_t>(len)))) return true;
+        if (isWatchedKey(std::string_view(key, static_cast<size_t>(len)))) return true;
     }
     return false;
 }
@@ -115,24 +76,9 @@ struct LogState {
             if (wholeMatch) r.replacement = r.placeholder;
             rules.push_back(std::move(r));
         };
-        const QString secretKey = QStringLiteral(
-            R"((?:\w*(?:pass|pwd|secret|token|authorization)\w*|wp|mqp|lt|ar|sig|psk|claim(?:_?code)?|private_?key|api_?key))");
-        rule(QStringLiteral(R"(\beyJ[a-zA-Z0-9_-]+\.[a-zA-Z0-9_-]+\.[a-zA-Z0-9_-]+\b)"), false, "<JWT>",
-             true);
-        rule(QStringLiteral(R"((\bBearer\s+)[A-Za-z0-9._~+/=-]+)"), true, "<REDACTED>");
-        // Query parameters end at the next parameter or white space.
-        rule(QStringLiteral(R"(([?&]%1=)[^&\s#"']*)").arg(secretKey), true, "<REDACTED>");
-        // Elsewhere, under a known key (JSON-quoted, escaped inside a JSON string, or bare as in the
-        // text form of a map): a quoted value, or a bare value with its spaces up to the next
-        // separator.
-        rule(QStringLiteral(R"(((?<![?&\w])(?:\\?["'])?%1(?:\\?["'])?\s*[:=]\s*))"
-                            R"((\\"(?:[^\\]|\\[^"])*\\"|"(?:[^"\\]|\\.)*"|'[^']*'|)"
-                            R"([^,;&}\]\r\n"'\s](?:[^,;&}\]\r\n"'\\]*[^,;&}\]\r\n"'\\\s])?))")
-                 .arg(secretKey),
-             true, "<REDACTED>");
         rule(QStringLiteral(R"(("?\bdeviceId\b"?\s*[:=]\s*)([A-Za-z0-9-]{6,}))"), true, "<REDACTED>");
         rule(QStringLiteral(R"(("?\b(?:phone|ph)\b"?\s*[:=]\s*"?)(\+?\d{8,15}))"), true, "<REDACTED>");
-        rule(QStringLiteral(R"((\brf(?:_?code)?\s*[:=]\s*)["']?(?:0x[0-9a-f]+|\d+)["']?)"), true,
+        rule(QStringLiteral(R"((\brf(?:_?code)?["']?\s*[:=]\s*)["']?(?:0x[0-9a-f]+|\d+)["']?)"), true,
              "<RF_CODE>");
     }
 };
@@ -163,20 +109,12 @@ const char* levelName(int rank) {
 
 }  // namespace
 
-bool LogA::isCredentialKey(QStringView key) {
-    std::string compact;
-    compact.reserve(static_cast<size_t>(key.size()));
-    for (const QChar ch : key) {
-        char16_t c = ch.unicode();
-        if (c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + ('a' - 'A'));
-        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) compact.push_back(static_cast<char>(c));
-    }
-    return isCompactCredential(compact);
-}
+bool LogA::isCredentialKey(QStringView key) { return redaction::isCredentialKey(key); }
 
 QString LogA::sanitize(const QString& text) {
-    if (!mayHoldSecret(text)) return text;
-    QString out = text;
+    static const redaction::Style style{QStringLiteral("<REDACTED>"), true, QStringLiteral("<JWT>")};
+    QString out = redaction::redactCredentials(text, style);
+    if (!mayHoldWatched(out)) return out;
     for (const auto& r : state().rules) {
         if (r.replacement.isEmpty()) {
             out.replace(r.re, QStringLiteral("\\1") + r.placeholder);

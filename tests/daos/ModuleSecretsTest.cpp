@@ -1,0 +1,130 @@
+// A module's stored configuration keeps its passwords and tokens in the secure store: never in the
+// database file, still there for a reader that needs them, moved out of records of an earlier version.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "daos/ConfigDao.h"
+#include "daos/DataDao.h"
+#include "daos/ModuleSecrets.h"
+#include "db/DocumentDb.h"
+#include "platform/SecureStore.h"
+#include "testkit/FreshState.h"
+#include "utils/Json.h"
+
+namespace {
+
+const char* const kSecrets[] = {"wifi-pw-123", "mqtt-pw-456", "nested-pw-789", "tok-m-000"};
+
+class ModuleSecretsTest : public FreshStateTest {
+protected:
+    void SetUp() override {
+        FreshStateTest::SetUp();
+        runTask(_db.init());
+    }
+    static QByteArray fileBytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Whether any secret can be read in clear on the disk: in the database file or the secure store.
+    bool secretsOnDisk() const {
+        const QByteArray bytes = fileBytes(_db.path()) + fileBytes(SecureStore::storePath());
+        for (const char* s : kSecrets)
+            if (bytes.contains(s)) return true;
+        return false;
+    }
+    std::optional<Json> stored(const char* store, const QString& key) { return runTask(_db.doc(store, key)); }
+    // A secure store whose key cannot be had this run: it keeps secrets in memory only.
+    static void closeTheSecureStore() {
+        QFile f(SecureStore::storePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("sealed by a key that is gone");
+        f.close();
+        QFile::remove(SecureStore::keyFilePath());
+        resetSecureStorageForTests();
+    }
+    static void openTheSecureStore() {
+        QFile::remove(SecureStore::storePath());
+        resetSecureStorageForTests();
+    }
+
+    DocumentDb _db;
+    ConfigDao _configs{_db};
+    DataDao _datas{_db};
+};
+
+const char* const kConfig =
+    R"({"mid":"A1","t":"config","ssid":"Home","wp":"wifi-pw-123","mqs":"broker.local","mqp":"mqtt-pw-456",)"
+    R"("mqu":"garden","net":{"password":"nested-pw-789","ips":"10.0.0.5"},"tokenm":"tok-m-000","mqo":null})";
+
+TEST_F(ModuleSecretsTest, AStoredConfigurationKeepsItsShapeWithoutItsSecrets) {
+    runTask(_datas.upsertConfig(Json::parse(kConfig), ConfigTransport::local));
+    EXPECT_FALSE(secretsOnDisk());
+    const Json record = *stored("datas", "A1-config");
+    for (const char* gone : {"wp", "mqp", "tokenm"}) EXPECT_FALSE(record.contains(gone)) << gone;
+    EXPECT_EQ(record["net"], (Json{{"ips", "10.0.0.5"}}));
+    for (const char* kept : {"mid", "t", "ssid", "mqs", "mqu"})
+        EXPECT_EQ(record[kept], Json::parse(kConfig)[kept]);
+    EXPECT_TRUE(record.contains("mqo"));  // a field without a value is no secret
+    // A reader that needs them gets them back from the secure store.
+    const Json full = *runTask(_datas.configRecordWithSecrets("A1"));
+    EXPECT_EQ(full["wp"], "wifi-pw-123");
+    EXPECT_EQ(full["mqp"], "mqtt-pw-456");
+    EXPECT_EQ(full["net"]["password"], "nested-pw-789");
+    EXPECT_EQ(full["tokenm"], "tok-m-000");
+
+    // A new password replaces the kept one; the module's records gone, its secrets go too.
+    runTask(_datas.upsertConfig(Json::parse(R"({"mid":"A1","t":"config","wp":"wifi-pw-124"})"),
+                                ConfigTransport::local));
+    EXPECT_EQ((*runTask(_datas.configRecordWithSecrets("A1")))["wp"], "wifi-pw-124");
+    runTask(_datas.delete_by_mid("A1"));
+    EXPECT_TRUE(runTask(getSecureStorage().moduleSecrets("A1")).isEmpty());
+}
+
+TEST_F(ModuleSecretsTest, RecordsOfAnEarlierVersionAreMigratedOnOpen) {
+    // Written as an earlier version wrote them: the secrets in the records.
+    runTask(_db.setData("configs", Json::parse(R"({"mid":"P0","type":20,"wp":"wifi-pw-123"})"), "P0"));
+    runTask(_db.setData("datas", Json::parse(kConfig), "A1-config"));
+    runTask(_db.setData("datas", Json::parse(R"({"mid":"A1","t":"douts","items":[]})"), "A1-douts"));
+    ASSERT_TRUE(secretsOnDisk());
+
+    EXPECT_EQ(runTask(_configs.moveSecretsToSecureStore()), 1);
+    EXPECT_EQ(runTask(_datas.moveSecretsToSecureStore()), 1);
+    _db.compactNow();  // as the start-up does after a move: the old lines leave the file
+    EXPECT_FALSE(secretsOnDisk());
+    EXPECT_FALSE(stored("configs", "P0")->contains("wp"));
+    EXPECT_EQ((*stored("configs", "P0"))["type"], 20);
+    EXPECT_EQ((*runTask(_configs.recordWithSecrets("P0")))["wp"], "wifi-pw-123");
+    EXPECT_EQ((*runTask(_datas.configRecordWithSecrets("A1")))["mqp"], "mqtt-pw-456");
+    // Nothing left to move at the next start.
+    EXPECT_EQ(runTask(_configs.moveSecretsToSecureStore()), 0);
+    EXPECT_EQ(runTask(_datas.moveSecretsToSecureStore()), 0);
+}
+
+TEST_F(ModuleSecretsTest, ASecureStoreThatIsNotOpenLeavesTheRecordUntilItIs) {
+    runTask(_db.setData("datas", Json::parse(kConfig), "A1-config"));
+    closeTheSecureStore();
+    ASSERT_TRUE(runTask(getSecureStorage().readAll()).isEmpty());
+    ASSERT_TRUE(getSecureStorage().memoryOnly());
+    EXPECT_EQ(runTask(_datas.moveSecretsToSecureStore()), 0);
+    EXPECT_EQ(*stored("datas", "A1-config"), Json::parse(kConfig));
+    // A write meanwhile loses nothing either.
+    runTask(_datas.upsertConfig(Json::parse(R"({"mid":"A1","t":"config","wp":"wifi-pw-123"})"),
+                                ConfigTransport::local));
+    EXPECT_EQ((*stored("datas", "A1-config"))["wp"], "wifi-pw-123");
+
+    openTheSecureStore();
+    EXPECT_EQ(runTask(_datas.moveSecretsToSecureStore()), 1);
+    EXPECT_FALSE(stored("datas", "A1-config")->contains("wp"));
+    EXPECT_EQ((*runTask(_datas.configRecordWithSecrets("A1")))["wp"], "wifi-pw-123");
+}
+
+TEST(ModuleSecretFields, WhichFieldsAreSecrets) {
+    for (const char* k : {"wp", "mqp", "password", "Wifi_Password", "psk", "lt", "token", "tokenm",
+                          "localToken", "apiSecret", "mqtt_pass", "adminPwd"})
+        EXPECT_TRUE(modulesecrets::isSecretField(QString::fromLatin1(k))) << k;
+    for (const char* k : {"mid", "ssid", "mqs", "mqu", "mqo", "tokens", "passage", "ips", "rc", "rt"})
+        EXPECT_FALSE(modulesecrets::isSecretField(QString::fromLatin1(k))) << k;
+}
+
+}  // namespace
