@@ -309,13 +309,15 @@ TEST_F(SlicedCompaction, WritesDuringTheWorkersSyncAndAfterItsRenameReachTheNewF
     std::vector<std::string> steps;
     std::atomic<bool> offThread{true};
     std::atomic<bool> synced{false};
+    std::atomic<bool> settled{false};
     std::promise<void> proceed;
     std::shared_future<void> proceeding = proceed.get_future().share();
     DocumentDb::Slicing slicing;
     slicing.maxRecords = 4;
     slicing.workerStep = [&](const char* step) {
         if (std::this_thread::get_id() == ui) offThread = false;
-        steps.emplace_back(step);  // read only after the worker is done
+        steps.emplace_back(step);  // read only after the last step
+        if (std::string(step) == "folder") settled = true;
         if (std::string(step) == "synced") {
             synced = true;
             proceeding.wait();
@@ -339,6 +341,8 @@ TEST_F(SlicedCompaction, WritesDuringTheWorkersSyncAndAfterItsRenameReachTheNewF
     runTask(db->setData("s", Json{{"n", 7}}, QStringLiteral("k0")));  // the sixth obsolete line: compacts
     poll.stop();
     ASSERT_TRUE(wrote);
+    // The folder's sync follows the rename after the write is acknowledged.
+    ASSERT_TRUE(waitUntil([&] { return settled.load(); }));
     EXPECT_TRUE(offThread);
     EXPECT_EQ(steps.front(), "created");
     EXPECT_EQ(steps.back(), "folder");

@@ -313,7 +313,7 @@ struct CompactionFiles {
     }
 
     // Appends the lines written meanwhile, syncs, and puts the new file in the main file's place.
-    void finish(MainFile& main, const QByteArray& folder) {
+    void finish(MainFile& main) {
         if (error.empty()) {
             QByteArray lines;
             {
@@ -351,15 +351,21 @@ struct CompactionFiles {
         if (renamed) {
             after("renamed");
             if (old >= 0) ::close(old);
-            // The few lines of the last moment, and the rename itself.
-            if (temp >= 0) ::fdatasync(temp);
-            const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (dir >= 0) {
-                ::fsync(dir);
-                ::close(dir);
-            }
-            after("folder");
+        } else {
+            closeAll();
         }
+    }
+
+    // After the rename: the few lines of the last moment and the rename itself reach the disk. The
+    // write that awaited the compaction goes on meanwhile; a later sync of the main file runs after.
+    void settle(const QByteArray& folder) {
+        if (temp >= 0) ::fdatasync(temp);
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        after("folder");
         closeAll();
     }
 
@@ -853,8 +859,11 @@ struct DocumentDb::Impl {
     // The worker's last step: the lines written meanwhile, the sync and the rename.
     std::function<void()> finishJob() {
         compaction->finishing = true;
-        return [files = compaction->files, main = main,
-                folder = QFile::encodeName(QFileInfo(path).absolutePath())] { files->finish(*main, folder); };
+        return [files = compaction->files, main = main, worker = &worker,
+                folder = QFile::encodeName(QFileInfo(path).absolutePath())] {
+            files->finish(*main);
+            if (files->renamed) worker->post([files, folder] { files->settle(folder); });
+        };
     }
 
     // After the worker's last step: the new file is the main one, or the main file stayed.
