@@ -162,15 +162,20 @@ void BM_StateWrite100Modules(benchmark::State& state) {
     std::vector<StateM> pushed;
     for (int i = 0; i < 100; ++i) pushed.push_back(*StateM::fromMap(stateRecord(i)));
     int i = 0;
+    int64_t waited = 0;
     for (auto _ : state) {
         StateM s = pushed[i % 100];
         s.douts = i % 256;
         auto task = states.setSnapshot(std::move(s), true, false);
-        // Nothing waits here: the database writes synchronously and the module's lock is free.
-        if (!task.isReady()) state.SkipWithError("state write did not complete at once");
+        // Only a write whose compaction runs on the file worker waits; the others complete at once.
+        if (!task.isReady()) {
+            ++waited;
+            QCoro::waitFor(std::move(task));
+        }
         ++i;
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["waited"] = static_cast<double>(waited);
 }
 BENCHMARK(BM_StateWrite100Modules);
 

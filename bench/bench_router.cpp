@@ -16,10 +16,12 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "daos/StateDao.h"
 #include "db/DocumentDb.h"
@@ -195,6 +197,54 @@ BENCHMARK(BM_PushedStateThroughRouter)
     ->Args({1000, 0})
     ->Args({1000, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// The time from a pushed state's text to the module list's change signal, packet by packet as a
+// socket delivers them (each after the last one's list change), over 2,000 packets: compacting ones
+// included. "p50_us", "p99_us" and "max_us" of the latency, "x_parse_p50" the median over a bare parse.
+void BM_PushedStateLatency(benchmark::State& state) {
+    World& w = world(static_cast<int>(state.range(0)), true);
+    static int64_t pushes = 1'000'000;
+    constexpr int kPackets = 2000;
+    std::vector<double> latencies, parses;
+    for (auto _ : state) {
+        latencies.clear();
+        parses.clear();
+        for (int i = 0; i < kPackets; ++i) {
+            const QString text = pushedState(++pushes);
+            const QByteArray bytes = text.toUtf8();
+            parses.push_back(secondsOf([&] { benchmark::DoNotOptimize(json::parse(bytes)); }));
+            bool changed = false;
+            const QMetaObject::Connection c =
+                QObject::connect(w.list, &ModuleListModel::modulesChanged, [&] { changed = true; });
+            const auto t0 = SteadyClock::now();
+            QCoro::Task<void> handling = w.router->handle(PeerFrame::fromText(text), false, kSource);
+            while (!changed && SteadyClock::now() - t0 < std::chrono::seconds(5))
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (!changed) {
+                state.SkipWithError("the module list did not change");
+                return;
+            }
+            latencies.push_back(std::chrono::duration<double>(SteadyClock::now() - t0).count());
+            QObject::disconnect(c);
+            QCoro::waitFor(std::move(handling));
+        }
+    }
+    std::sort(latencies.begin(), latencies.end());
+    std::sort(parses.begin(), parses.end());
+    const auto at = [](const std::vector<double>& v, double q) {
+        return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+    };
+    state.counters["p50_us"] = at(latencies, 0.5) * 1e6;
+    state.counters["p99_us"] = at(latencies, 0.99) * 1e6;
+    state.counters["max_us"] = latencies.back() * 1e6;
+    state.counters["x_parse_p50"] = at(latencies, 0.5) / at(parses, 0.5);
+}
+BENCHMARK(BM_PushedStateLatency)
+    ->ArgNames({"modules"})
+    ->Arg(10)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -34,9 +34,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # A store of 1,000 modules in the database file's form: half of protocol 0, half of protocol 1 with
-# their collections, each with its state and presence report.
-mkdir -p "$work/store"
-python3 - "$work/store/database.db" <<'PY'
+# their collections, each with its state and presence report. The program reads its database from the
+# data folder's support/ subfolder.
+mkdir -p "$work/store/support"
+python3 - "$work/store/support/database.db" <<'PY'
 import json, sys
 out = open(sys.argv[1], "w", encoding="utf-8")
 def line(obj): out.write(json.dumps(obj, separators=(",", ":"), ensure_ascii=False) + "\n")

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <future>
+#include <thread>
 
 #include "db/DocumentDb.h"
 #include "testkit/TestUtil.h"
@@ -293,6 +296,65 @@ TEST_F(SlicedCompaction, CopiedLinesGiveTheFileThatWritingEveryRecordGives) {
     db->compactNow();
     compactedAsWritten("third compaction");
     auto reopened = open();
+    EXPECT_EQ(everything(*reopened), everything(*db));
+}
+
+// The compaction's file work runs on the worker, not on the thread that writes. Writes that come while
+// the worker syncs the new file are appended to it before the rename (the worker holds the main file
+// meanwhile), and writes after the rename go to the new file: the compacted file holds them all.
+TEST_F(SlicedCompaction, WritesDuringTheWorkersSyncAndAfterItsRenameReachTheNewFile) {
+    writeFile(path(), fileWith(20, 5));  // 26 lines, 5 obsolete: kept at open
+    auto db = open();
+    const std::thread::id ui = std::this_thread::get_id();
+    std::vector<std::string> steps;
+    std::atomic<bool> offThread{true};
+    std::atomic<bool> synced{false};
+    std::atomic<bool> settled{false};
+    std::promise<void> proceed;
+    std::shared_future<void> proceeding = proceed.get_future().share();
+    DocumentDb::Slicing slicing;
+    slicing.maxRecords = 4;
+    slicing.workerStep = [&](const char* step) {
+        if (std::this_thread::get_id() == ui) offThread = false;
+        steps.emplace_back(step);  // read only after the last step
+        if (std::string(step) == "folder") settled = true;
+        if (std::string(step) == "synced") {
+            synced = true;
+            proceeding.wait();
+        }
+    };
+    db->setSlicing(slicing);
+    bool wrote = false;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!synced || wrote) return;
+        wrote = true;
+        // Acknowledged at once: the compaction is running.
+        QCoro::Task<QString> during = db->setData("s", Json{{"n", 500}}, QStringLiteral("k3"));
+        EXPECT_TRUE(during.isReady());
+        QCoro::Task<QString> added = db->setData("t", Json{{"u", 1}}, QStringLiteral("new"));
+        EXPECT_TRUE(added.isReady());
+        proceed.set_value();
+    });
+    poll.start();
+    runTask(db->setData("s", Json{{"n", 7}}, QStringLiteral("k0")));  // the sixth obsolete line: compacts
+    poll.stop();
+    ASSERT_TRUE(wrote);
+    // The folder's sync follows the rename after the write is acknowledged.
+    ASSERT_TRUE(waitUntil([&] { return settled.load(); }));
+    EXPECT_TRUE(offThread);
+    EXPECT_EQ(steps.front(), "created");
+    EXPECT_EQ(steps.back(), "folder");
+    EXPECT_FALSE(QFile::exists(tempPath()));
+    runTask(db->setData("s", Json{{"n", 600}}, QStringLiteral("k4")));  // after the rename
+    // 1 meta line + 20 records + the two lines written during the sync + the one after.
+    EXPECT_EQ(lineCount(), 24);
+    auto reopened = open();
+    EXPECT_EQ(runTask(reopened->doc("s", QStringLiteral("k0"))), (Json{{"n", 7}}));
+    EXPECT_EQ(runTask(reopened->doc("s", QStringLiteral("k3"))), (Json{{"n", 500}}));
+    EXPECT_EQ(runTask(reopened->doc("s", QStringLiteral("k4"))), (Json{{"n", 600}}));
+    EXPECT_EQ(runTask(reopened->doc("t", QStringLiteral("new"))), (Json{{"u", 1}}));
     EXPECT_EQ(everything(*reopened), everything(*db));
 }
 

@@ -1,5 +1,9 @@
 #include "db/DocumentDb.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoroTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,13 +14,18 @@
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
 #include "db/DbCodec.h"
+#include "db/FileWorker.h"
+#include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -30,13 +39,15 @@
 // Reading stops at a line that is neither a change nor a meta line; such damage is repaired by a
 // compaction, which rewrites the file as the meta line and one line per live record.
 //
-// Compaction in slices: the new file is written under the temporary name a slice at a time while
-// writes go on. Each write still appends to the main file (which alone counts until the rename) and
-// keeps its lines for the new file too; the last slice appends them after the records, so that for
-// every key the new file's last line is the record's latest state. Only then is the new file synced
-// and renamed over the main one. A stop at any moment leaves the main file whole, or the new one.
-// A record whose line this program wrote (by a write or an earlier compaction) is copied from the
-// main file byte for byte instead of being written out again.
+// Compaction: the UI thread walks the records in slices and hands each slice to the database's file
+// worker as pieces: ranges of the main file to copy (the lines this program wrote, by a write or an
+// earlier compaction, copied byte for byte) and the lines of the other records, written out anew. The
+// worker writes them under the temporary name while writes go on. Each write still appends to the main
+// file (which alone counts until the rename) and hands its lines to the new file too, after the
+// records, so that for every key the new file's last line is the record's latest state. At the end
+// the worker syncs the new file, and then, holding the main file so that no write comes between,
+// appends the last lines written meanwhile and renames the new file over the main one; writes go to
+// the new file from then on. A stop at any moment leaves the main file whole, or the new one complete.
 
 namespace {
 
@@ -184,6 +195,187 @@ std::optional<Json> readMeta(const Json& line, QString& reason) {
     return meta;
 }
 
+// Writes every byte, going on after a short write or a signal.
+bool writeAll(int fd, const char* data, int64_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+std::string errorText() { return std::strerror(errno); }
+
+// The main file as the UI thread and the file worker share it. The UI thread appends under the lock;
+// the worker syncs through its own copy of the descriptor, and puts a compaction's new file in the main
+// file's place under the lock.
+struct MainFile {
+    std::mutex lock;
+    int fd = -1;       // open for appending
+    int64_t size = 0;  // of the file `fd` names
+    // While a compaction runs, the lines appended since it began that the worker has not yet taken for
+    // the new file.
+    bool collecting = false;
+    QByteArray tail;
+    uint64_t abandoned = 0;  // a compaction given up: it must not replace the main file
+
+    ~MainFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    // A second descriptor of the main file, for a sync outside the lock (-1 when none is open).
+    int duplicate() {
+        std::lock_guard guard(lock);
+        return fd >= 0 ? ::dup(fd) : -1;
+    }
+};
+
+// One piece of a compaction slice: bytes of the main file as the compaction began, or of the slice's
+// own text.
+struct Piece {
+    bool copy = false;
+    int64_t at = 0;
+    int64_t length = 0;
+};
+
+// The files of one compaction, touched only by the worker's jobs (which run one after another).
+struct CompactionFiles {
+    uint64_t id = 0;
+    QByteArray path;
+    QByteArray tempPath;
+    int temp = -1;
+    int source = -1;    // the main file as it was at the start, for the copied lines
+    std::string error;  // the first failure; later steps are skipped
+    bool renamed = false;
+    std::function<void(const char*)> step;  // tests: what runs after each step
+
+    void fail(const std::string& what) {
+        if (error.empty()) error = what + ": " + errorText();
+    }
+    void after(const char* name) const {
+        if (step) step(name);
+    }
+    void closeAll() {
+        if (temp >= 0) ::close(temp);
+        if (source >= 0) ::close(source);
+        temp = source = -1;
+    }
+
+    void open(const QByteArray& first) {
+        temp = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+        if (temp < 0) return fail("cannot create the compaction file");
+        // The lines copied from the main file are read through a descriptor of its own, which keeps
+        // reading the old file after the rename.
+        source = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (!writeAll(temp, first.constData(), first.size())) fail("cannot write the compaction file");
+        after("created");
+    }
+
+    void write(const QByteArray& text, const std::vector<Piece>& pieces) {
+        if (!error.empty()) return;
+        constexpr int64_t kChunk = 1 << 20;
+        QByteArray out;
+        out.reserve(kChunk + 4096);
+        const auto flush = [&] {
+            if (!writeAll(temp, out.constData(), out.size())) return false;
+            out.resize(0);  // keeps the buffer
+            return true;
+        };
+        for (const Piece& p : pieces) {
+            if (!p.copy) {
+                out.append(text.constData() + p.at, p.length);
+            } else {
+                int64_t at = p.at;
+                int64_t left = p.length;
+                while (left > 0) {
+                    const int64_t n = std::min(left, kChunk);
+                    const qsizetype was = out.size();
+                    out.resize(was + n);
+                    const ssize_t got =
+                        source >= 0 ? ::pread(source, out.data() + was, static_cast<size_t>(n), at) : -1;
+                    if (got != n) {
+                        if (got >= 0) errno = EIO;
+                        return fail("cannot read the database file for compaction");
+                    }
+                    at += n;
+                    left -= n;
+                    if (out.size() >= kChunk && !flush()) return fail("cannot write the compaction file");
+                }
+            }
+            if (out.size() >= kChunk && !flush()) return fail("cannot write the compaction file");
+        }
+        if (!flush()) return fail("cannot write the compaction file");
+        after("slice");
+    }
+
+    // Appends the lines written meanwhile, syncs, and puts the new file in the main file's place.
+    void finish(MainFile& main) {
+        if (error.empty()) {
+            QByteArray lines;
+            {
+                std::lock_guard guard(main.lock);
+                lines.swap(main.tail);
+            }
+            if (!writeAll(temp, lines.constData(), lines.size())) fail("cannot write the compaction file");
+        }
+        after("tail");
+        // The new file is on the disk before it replaces the main file in one rename, so a power loss
+        // leaves the old file or the new one whole.
+        if (error.empty() && ::fsync(temp) != 0) fail("cannot sync the compaction file");
+        after("synced");
+        int old = -1;
+        if (error.empty()) {
+            std::lock_guard guard(main.lock);
+            // The lines written during the sync; no write comes between them and the rename.
+            if (main.abandoned == id) {
+                error = "the compaction was given up";
+            } else if (!writeAll(temp, main.tail.constData(), main.tail.size())) {
+                fail("cannot write the compaction file");
+            } else if (::rename(tempPath.constData(), path.constData()) != 0) {
+                fail("cannot replace the database file after compaction");
+            } else {
+                renamed = true;
+                struct stat st {};
+                main.size = ::fstat(temp, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+                old = main.fd;
+                main.fd = temp;
+                temp = ::dup(main.fd);  // for the sync below, outside the lock
+            }
+            main.collecting = false;
+            main.tail.clear();
+        }
+        if (renamed) {
+            after("renamed");
+            if (old >= 0) ::close(old);
+        } else {
+            closeAll();
+        }
+    }
+
+    // After the rename: the few lines of the last moment and the rename itself reach the disk. The
+    // write that awaited the compaction goes on meanwhile; a later sync of the main file runs after.
+    void settle(const QByteArray& folder) {
+        if (temp >= 0) ::fdatasync(temp);
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        after("folder");
+        closeAll();
+    }
+
+    // Given up: the main file stays as it is and the new file goes.
+    void discard() {
+        const bool created = temp >= 0;
+        closeAll();
+        if (created && !renamed) ::unlink(tempPath.constData());
+    }
+};
 }  // namespace
 
 struct DocumentDb::Impl {
@@ -194,10 +386,13 @@ struct DocumentDb::Impl {
     std::optional<Json> meta;
     int64_t total = 0;
     int64_t obsolete = 0;
-    QFile file;  // the main file, open for appending
+    // The main file, appended to on this thread; syncs and compaction's file work run on `worker`.
+    std::shared_ptr<MainFile> main = std::make_shared<MainFile>();
+    FileWorker worker;
+    QObject context;  // where the worker's results come back to
     // Appended lines reach the operating system before a write is acknowledged, so a crash of the
     // program loses nothing; they reach the disk together a moment later (one sync for a burst of
-    // writes), so a power loss loses at most that moment and leaves a file that opens.
+    // writes, on the worker), so a power loss loses at most that moment and leaves a file that opens.
     static constexpr int kSyncDelayMs = 100;
     std::unique_ptr<QTimer> syncTimer;
     bool unsynced = false;
@@ -210,18 +405,16 @@ struct DocumentDb::Impl {
     // A compaction between its slices.
     struct Compaction {
         uint64_t id = 0;
-        QFile tmp;
-        size_t storeIndex = 0;         // the store being written
-        std::optional<QString> after;  // the last key of that store written
-        QByteArray tail;               // lines appended to the main file since the start
-        int64_t written = 0;           // bytes in the new file before `tail`
-        // The main file as it was at the start, mapped, for the lines a record can be copied from.
-        QFile source;
-        const uchar* sourceBytes = nullptr;
-        int64_t sourceSize = 0;
-        int64_t lines = 0;  // written to the new file
-        int64_t tailLines = 0;
-        int64_t tailObsolete = 0;
+        std::shared_ptr<CompactionFiles> files;
+        size_t storeIndex = 0;         // the store being walked
+        std::optional<QString> after;  // the last key of that store handed over
+        int64_t written = 0;           // bytes of the new file before the lines appended meanwhile
+        int64_t tailBytes = 0;         // lines appended to the main file since the start
+        int64_t sourceSize = 0;        // of the main file at the start: the bytes a record can be copied from
+        int64_t lines = 0;             // the records' lines in the new file, the meta line included
+        int64_t totalAtStart = 0;
+        int64_t obsoleteAtStart = 0;
+        bool finishing = false;  // handed to the worker for its last step
     };
     std::unique_ptr<Compaction> compaction;
     uint64_t compactions = 0;
@@ -364,13 +557,19 @@ struct DocumentDb::Impl {
         return LineResult::Applied;
     }
 
+    // Hands the appended lines to the worker for one sync of the disk.
     void syncPending() {
         if (syncTimer) syncTimer->stop();
         if (!unsynced) return;
         unsynced = false;
-        if (file.isOpen() && !Paths::syncToDisk(file))
-            LogA::e(QStringLiteral("[DocumentDb] cannot sync the database file to the disk"),
-                    file.errorString());
+        worker.post([main = main] {
+            const int fd = main->duplicate();
+            if (fd < 0) return;
+            if (::fdatasync(fd) != 0)
+                LogA::e(QStringLiteral("[DocumentDb] cannot sync the database file to the disk"),
+                        QString::fromStdString(errorText()));
+            ::close(fd);
+        });
     }
 
     void scheduleSync() {
@@ -384,12 +583,24 @@ struct DocumentDb::Impl {
         if (!syncTimer->isActive()) syncTimer->start();
     }
 
-    void openAppend() {
+    // Ends the work on the main file: pending syncs run, the file closes (opening and closing).
+    void closeMain() {
         syncPending();
-        file.close();
-        file.setFileName(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw DbError("cannot open the database file for writing: " + file.errorString().toStdString());
+        worker.drain();
+        std::lock_guard guard(main->lock);
+        if (main->fd >= 0) ::close(main->fd);
+        main->fd = -1;
+    }
+
+    void openAppend() {
+        closeMain();
+        const QByteArray name = QFile::encodeName(path);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        if (fd < 0) throw DbError("cannot open the database file for writing: " + errorText());
+        struct stat st {};
+        std::lock_guard guard(main->lock);
+        main->fd = fd;
+        main->size = ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
     }
 
     void createEmpty() {
@@ -433,17 +644,32 @@ struct DocumentDb::Impl {
 
     // Appends the lines and hands them to the operating system before the write is acknowledged
     // (the disk sync follows shortly); on a failure the file is cut back to its former length and
-    // nothing changes. Returns where the lines begin in the file.
-    int64_t append(const QByteArray& text) {
-        if (!file.isOpen()) openAppend();
-        const qint64 before = file.size();
-        if (file.write(text) != text.size() || !file.flush()) {
-            const QString error = file.errorString();
-            file.resize(before);
-            throw DbError("cannot append to the database file: " + error.toStdString());
+    // nothing changes. Returns where the lines begin in the main file, and whether a running
+    // compaction takes them for its new file (else they follow the compaction's rename).
+    struct Appended {
+        int64_t at = 0;
+        bool forCompaction = false;
+    };
+    Appended append(const QByteArray& text) {
+        Appended where;
+        {
+            std::lock_guard guard(main->lock);
+            if (main->fd < 0) throw DbError("the database file is not open");
+            const int64_t before = main->size;
+            if (!writeAll(main->fd, text.constData(), text.size())) {
+                const std::string error = errorText();
+                if (::ftruncate(main->fd, static_cast<off_t>(before)) != 0)
+                    LogA::e(QStringLiteral("[DocumentDb] cannot cut back a failed append"),
+                            QString::fromStdString(errorText()));
+                throw DbError("cannot append to the database file: " + error);
+            }
+            main->size = before + text.size();
+            where.at = before;
+            where.forCompaction = main->collecting;
+            if (main->collecting) main->tail += text;
         }
         scheduleSync();
-        return before;
+        return where;
     }
 
     // One write transaction: lines first, then memory. The caller then applies the compaction rule.
@@ -459,17 +685,17 @@ struct DocumentDb::Impl {
             spans.emplace_back(start, text.size() - start);
             text += '\n';
         }
-        const int64_t at = append(text);
+        const Appended at = append(text);
         total += static_cast<int64_t>(changes.size());
-        const int64_t obsoleteBefore = obsolete;
-        const int64_t tailAt = compaction ? compaction->tail.size() : 0;
+        const int64_t tailAt = compaction ? compaction->tailBytes : 0;
         for (size_t i = 0; i < changes.size(); ++i) {
             Change& c = changes[i];
             Record* r = putRecord(*c.store, c.key, std::move(c.value), true);
             if (!r) continue;
-            r->lineAt = at + spans[i].first;
+            r->lineAt = at.at + spans[i].first;
             r->lineLength = spans[i].second;
-            if (compaction) {
+            if (compaction && at.forCompaction) {
+                // The running compaction's new file gets these lines after its records.
                 r->nextOf = compaction->id;
                 r->nextAt = tailAt + spans[i].first;
                 r->nextLength = spans[i].second;
@@ -477,20 +703,14 @@ struct DocumentDb::Impl {
             }
         }
         for (const Change& c : changes) c.store->trimLog();
-        if (compaction) {
-            // The running compaction's new file gets these lines after its records.
-            compaction->tail += text;
-            compaction->tailLines += static_cast<int64_t>(changes.size());
-            compaction->tailObsolete += obsolete - obsoleteBefore;
-        }
+        if (compaction && at.forCompaction) compaction->tailBytes += text.size();
     }
 
     // --- opening ---
 
     // Settles the files left by an interrupted compaction and reads the main file into `job`.
     void prepareOpen(OpenJob& job) {
-        syncPending();
-        file.close();
+        closeMain();
         const bool found = QFile::exists(path);
         if (!found) {
             if (QFile::exists(tempPath)) {
@@ -565,110 +785,131 @@ struct DocumentDb::Impl {
 
     // --- compaction ---
 
-    void writeTo(QFile& f, QByteArray& bytes) {
-        if (f.write(bytes) != bytes.size())
-            throw DbError("cannot write the compaction file: " + f.errorString().toStdString());
-        bytes.clear();
-    }
-    void writeOut(Compaction& c, QByteArray& bytes) {
-        c.written += bytes.size();
-        writeTo(c.tmp, bytes);
-    }
-
     void startCompaction() {
-        QFile::remove(tempPath);
         auto c = std::make_unique<Compaction>();
         c->id = ++compactions;
-        c->tmp.setFileName(tempPath);
-        if (!c->tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw DbError("cannot create the compaction file: " + c->tmp.errorString().toStdString());
+        c->totalAtStart = total;
+        c->obsoleteAtStart = obsolete;
+        c->files = std::make_shared<CompactionFiles>();
+        c->files->id = c->id;
+        c->files->path = QFile::encodeName(path);
+        c->files->tempPath = QFile::encodeName(tempPath);
+        c->files->step = slicing.workerStep;
         QByteArray first = json::dump(meta ? *meta : Json{{"version", kDbVersion}, {kMarkerKey, 1}}) + '\n';
-        writeOut(*c, first);
+        c->written = first.size();
         c->lines = 1;
-        // Without the map every record is written out again, as for a file this program did not write.
-        c->source.setFileName(path);
-        if (c->source.open(QIODevice::ReadOnly)) {
-            c->sourceSize = c->source.size();
-            if (c->sourceSize > 0) c->sourceBytes = c->source.map(0, c->sourceSize);
+        {
+            std::lock_guard guard(main->lock);
+            c->sourceSize = main->size;
+            main->collecting = true;
+            main->tail.clear();
         }
+        worker.post([files = c->files, first = std::move(first)] { files->open(first); });
         compaction = std::move(c);
     }
 
-    // Writes the next records to the new file; true when every record is written.
+    // Hands the next records to the worker; true when every record is handed over.
     bool compactSlice(const SliceClock& clock) {
         Compaction& c = *compaction;
-        QByteArray batch;
+        QByteArray text;
+        std::vector<Piece> pieces;
+        const auto add = [&pieces](bool copy, int64_t at, int64_t length) {
+            if (!pieces.empty() && pieces.back().copy == copy &&
+                pieces.back().at + pieces.back().length == at)
+                pieces.back().length += length;
+            else
+                pieces.push_back(Piece{copy, at, length});
+        };
         int handled = 0;
-        while (c.storeIndex < stores.size()) {
+        bool done = false;
+        for (;;) {
+            if (c.storeIndex >= stores.size()) {
+                done = true;
+                break;
+            }
             Store& store = *stores[c.storeIndex];
             auto it = c.after ? store.records.upper_bound(*c.after) : store.records.begin();
+            bool over = false;
             for (; it != store.records.end(); ++it) {
                 Record& r = it->second;
-                const int64_t start = batch.size();
-                if (c.sourceBytes && r.lineAt >= 0 && r.lineAt + r.lineLength <= c.sourceSize)
-                    batch.append(reinterpret_cast<const char*>(c.sourceBytes + r.lineAt), r.lineLength);
-                else
-                    batch += dbcodec::liveLine(store.name, it->first, r.value);
+                // A line this program wrote is followed by its LF in the file: both are copied.
+                int64_t length;
+                if (r.lineAt >= 0 && r.lineAt + r.lineLength < c.sourceSize) {
+                    length = r.lineLength + 1;
+                    add(true, r.lineAt, length);
+                } else {
+                    const int64_t start = text.size();
+                    text += dbcodec::liveLine(store.name, it->first, r.value);
+                    text += '\n';
+                    length = text.size() - start;
+                    add(false, start, length);
+                }
                 r.nextOf = c.id;
-                r.nextAt = c.written + start;
-                r.nextLength = batch.size() - start;
+                r.nextAt = c.written;
+                r.nextLength = length - 1;
                 r.nextInTail = false;
-                batch += '\n';
+                c.written += length;
                 ++c.lines;
-                if (batch.size() > kCompactBatchBytes) writeOut(c, batch);
                 if (clock.over(++handled)) {
                     c.after = it->first;
-                    writeOut(c, batch);
-                    return false;
+                    over = true;
+                    break;
                 }
             }
+            if (over) break;
             ++c.storeIndex;
             c.after.reset();
         }
-        writeOut(c, batch);
-        return true;
+        if (!pieces.empty())
+            worker.post([files = c.files, text = std::move(text), pieces = std::move(pieces)] {
+                files->write(text, pieces);
+            });
+        return done;
     }
 
-    // Appends the lines written meanwhile and puts the new file in the main file's place.
-    void finishCompaction() {
-        Compaction& c = *compaction;
-        const int64_t tailAt = c.written;
-        writeOut(c, c.tail);
-        // The new file is on the disk before it replaces the main file in one rename, and the rename
-        // is on the disk before more lines are appended: a power loss leaves the old file or the new.
-        if (!Paths::syncToDisk(c.tmp))
-            throw DbError("cannot write the compaction file: " + c.tmp.errorString().toStdString());
-        c.tmp.close();
-        // The main file's lines not yet on the disk need no sync of their own: the new file holds
-        // them and is on the disk. Should the rename fail, the main file stays and is synced as usual.
-        const bool pending = unsynced;
-        if (syncTimer) syncTimer->stop();
-        unsynced = false;
-        file.close();
-        if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
-            openAppend();
-            if (pending) scheduleSync();
-            throw DbError("cannot replace the database file after compaction");
+    // The worker's last step: the lines written meanwhile, the sync and the rename.
+    std::function<void()> finishJob() {
+        compaction->finishing = true;
+        return [files = compaction->files, main = main, worker = &worker,
+                folder = QFile::encodeName(QFileInfo(path).absolutePath())] {
+            files->finish(*main);
+            if (files->renamed) worker->post([files, folder] { files->settle(folder); });
+        };
+    }
+
+    // After the worker's last step: the new file is the main one, or the main file stayed.
+    void afterCompaction() {
+        const Compaction& c = *compaction;
+        if (!c.files->renamed) {
+            const std::string error = c.files->error;
+            abortCompaction();
+            throw DbError(error.empty() ? std::string("the compaction did not finish") : error);
         }
-        Paths::syncFolderOf(path);
-        total = c.lines + c.tailLines;
-        obsolete = c.tailObsolete;
-        // Every record's line is now where this compaction wrote it last.
+        total = c.lines + (total - c.totalAtStart);
+        obsolete -= c.obsoleteAtStart;
+        // Every record's line is now where this compaction wrote it last; a record written after the
+        // rename already knows its place in the new file.
         for (const auto& store : stores)
             for (auto& [key, r] : store->records) {
-                const bool known = r.nextOf == c.id;
-                r.lineAt = known ? (r.nextInTail ? tailAt + r.nextAt : r.nextAt) : -1;
+                if (r.nextOf != c.id) continue;
+                r.lineAt = r.nextInTail ? c.written + r.nextAt : r.nextAt;
                 r.lineLength = r.nextLength;
             }
         compaction.reset();
-        openAppend();
     }
 
     // A failed or abandoned compaction: the main file stays as it is.
     void abortCompaction() {
         if (!compaction) return;
-        compaction->tmp.close();
-        QFile::remove(tempPath);
+        {
+            std::lock_guard guard(main->lock);
+            if (!compaction->files->renamed) {
+                main->abandoned = compaction->id;
+                main->collecting = false;
+                main->tail.clear();
+            }
+        }
+        worker.post([files = compaction->files] { files->discard(); });
         compaction.reset();
     }
 };
@@ -683,7 +924,8 @@ DocumentDb::~DocumentDb() {
     _impl->closed = true;
     _impl->abortCompaction();
     _impl->syncPending();
-    _impl->file.close();
+    _impl->worker.stop();
+    _impl->closeMain();
 }
 
 QString DocumentDb::generatePath() { return Paths::appSupportDir() + QStringLiteral("/database.db"); }
@@ -717,7 +959,10 @@ QCoro::Task<void> compactIn(std::shared_ptr<Impl> d) {
             if (d->slicing.betweenSlices) d->slicing.betweenSlices();
             if (d->closed || !d->compaction || d->compaction->id != id) co_return;
         }
-        d->finishCompaction();
+        co_await d->worker.run(&d->context, d->finishJob());
+        // Gone with its database, or finished meanwhile by compactNow.
+        if (d->closed || !d->compaction || d->compaction->id != id) co_return;
+        d->afterCompaction();
     } catch (...) {
         if (d->compaction && d->compaction->id == id) d->abortCompaction();
         throw;
@@ -766,9 +1011,13 @@ void DocumentDb::compactNow() {
     Impl& d = *_impl;
     if (!d.compaction) d.startCompaction();
     try {
-        while (!d.compactSlice(SliceClock())) {
+        if (!d.compaction->finishing) {
+            while (!d.compactSlice(SliceClock())) {
+            }
+            d.worker.post(d.finishJob());
         }
-        d.finishCompaction();
+        d.worker.drain();
+        d.afterCompaction();
     } catch (...) {
         d.abortCompaction();
         throw;

@@ -10,10 +10,11 @@
 // for the format). Records live in memory; each write appends one line per changed record and the
 // file is compacted when too many of its lines are obsolete.
 //
-// Long work runs in slices on the UI thread: opening parses the file in slices and compaction writes
-// the new file in slices, each giving the event loop back after a short time, so neither holds the
-// screen still. Writes go on while a compaction runs; the file on the disk holds every acknowledged
-// write at every moment.
+// Long work runs in slices on the UI thread: opening parses the file in slices and compaction walks
+// the records in slices, each giving the event loop back after a short time, so neither holds the
+// screen still. The file work that can block (the compaction's new file, its syncs and rename, and the
+// sync that follows a burst of writes) runs on a worker thread. Writes go on while a compaction runs;
+// the file on the disk holds every acknowledged write at every moment.
 class DocumentDb final : public IDb {
 public:
     explicit DocumentDb(QString path = generatePath());
@@ -58,6 +59,9 @@ public:
         std::chrono::microseconds budget{4000};
         int maxRecords = 0;
         std::function<void()> betweenSlices;
+        // What the file worker runs after each step of a compaction, on its own thread: "created",
+        // "slice", "tail", "synced", "renamed", "folder" (tests).
+        std::function<void(const char* step)> workerStep;
     };
     void setSlicing(Slicing slicing);
 
