@@ -120,7 +120,7 @@ protected:
         runTask(list->rebuild());
         module->config["v"] = "4.41+124";
         live = std::make_unique<FakeModuleState>(*module);
-        live->setConfig(1, 0);
+        live->setConfig(1, 4 | 64 | 128 | 256 | 8192);  // schedules, scenes, rules, controllers, groups
         live->changeCollection("douts", outputs);
         for (const Editor& e : editors()) live->changeCollection(e.kind, Json::array({e.stored}));
         ASSERT_TRUE(list->findByMid(QStringLiteral("M1")) && list->findByMid(QStringLiteral("M1"))->groups);
@@ -315,7 +315,9 @@ TEST_F(EditorDraftTest, AChangeOrADeleteOnTheModuleIsAnnouncedAndNeverAppliedOve
         Json changed = e.stored;
         changed["n"] = "Theirs";
         changeOnModule(e, Json::array({changed}));
-        ASSERT_TRUE(waitUntil([&] { return watch->state() == DraftWatch::State::changed; }));
+        ASSERT_TRUE(waitUntil([&] { return watch->state() == DraftWatch::State::changed; }))
+            << "pulls " << module->rpcCount(FakeModuleState::methodOf(e.kind)) << " stored "
+            << data(e.kind).value_or(Json()).dump();
         EXPECT_TRUE(watch->isVisible());
         EXPECT_EQ(watch->textLabel()->text(), QStringLiteral("Changed on the module"));
         EXPECT_EQ(e.draftName(editor), QStringLiteral("Mine"));
@@ -387,7 +389,7 @@ TEST_F(EditorDraftTest, AFailedSendKeepsTheEditorAndItsDraft) {
 }
 
 // Without a road to the module (its socket gone, no cloud access) the schedule and rule editors stay
-// open with their draft.
+// open with their draft and the command path says why.
 TEST_F(EditorDraftTest, NoRoadToTheModuleKeepsTheEditorAndItsDraft) {
     const std::vector<Editor> all = editors();
     std::vector<QWidget*> open;
@@ -399,10 +401,7 @@ TEST_F(EditorDraftTest, NoRoadToTheModuleKeepsTheEditorAndItsDraft) {
     }
     live.reset();
     module.reset();
-    ASSERT_TRUE(waitUntil([&] {
-        const ModuleVmPtr m = list->findByMid(QStringLiteral("M1"));
-        return m && m->local_status != WSReconnectStatus::connected;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return !hub->isLocalConnected(QStringLiteral("M1")); }));
     for (int i = 1; i >= 0; --i) {
         const Editor& e = all[static_cast<std::size_t>(i)];
         SCOPED_TRACE(e.screen);
@@ -410,7 +409,8 @@ TEST_F(EditorDraftTest, NoRoadToTheModuleKeepsTheEditorAndItsDraft) {
         ASSERT_EQ(nav->top(), editor);
         notices.shown.clear();
         click(e.saveControl(editor));
-        ASSERT_TRUE(waitUntil([&] { return !notices.shown.empty(); }));
+        ASSERT_TRUE(waitUntil([&] { return notices.texts().contains(QStringLiteral("Error sending data")); }))
+            << notices.texts().join(QLatin1Char('|')).toStdString();
         QTest::qWait(50);
         EXPECT_EQ(nav->top(), editor);
         EXPECT_EQ(e.draftName(editor), QStringLiteral("Offline"));
