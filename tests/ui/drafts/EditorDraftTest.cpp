@@ -16,12 +16,16 @@
 
 #include "automation/IFTTDetailsV.h"
 #include "automation/IFTTHomeV.h"
+#include "automation/IftCard.h"
 #include "automation/ScheduleM.h"
 #include "controllers/ACEditV.h"
+#include "controllers/ACsV.h"
 #include "controllers/ControllerScreens.h"
 #include "controllers/CtlParts.h"
 #include "controllers/GroupEditV.h"
+#include "controllers/GroupsV.h"
 #include "controllers/SceneEditV.h"
+#include "controllers/ScenesV.h"
 #include "dialogs/EditNameDialog.h"
 #include "dialogs/HandlerPromptsUi.h"
 #include "dialogs/OverlayDialog.h"
@@ -30,6 +34,8 @@
 #include "peers/FakeModuleState.h"
 #include "schedules/DraftWatch.h"
 #include "schedules/SchedEditV.h"
+#include "schedules/SchedHomeV.h"
+#include "schedules/ScheduleCard.h"
 #include "schedules/ScheduleScreens.h"
 #include "startup/PacketCallback.h"
 #include "theme/AppTheme.h"
@@ -414,6 +420,73 @@ TEST_F(EditorDraftTest, NoRoadToTheModuleKeepsTheEditorAndItsDraft) {
         QTest::qWait(50);
         EXPECT_EQ(nav->top(), editor);
         EXPECT_EQ(e.draftName(editor), QStringLiteral("Offline"));
+        nav->pop();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The list screens follow the module in place: packets leave every card the same object, a changed
+// item updates its own card, and only a new item gets a new one.
+TEST_F(EditorDraftTest, ListScreensUpdateTheirCardsInPlace) {
+    struct List {
+        const char* screen;
+        const char* kind;
+        std::function<std::vector<QWidget*>(QWidget*)> cards;
+        std::function<QString(QWidget*)> title;  // of a card
+    };
+    const auto label = [](QWidget* card, const char* name) {
+        auto* l = card->findChild<QLabel*>(QLatin1String(name));
+        return l ? l->text() : QString();
+    };
+    const List lists[] = {
+        {"SchedHomeV", "scheds",
+         [](QWidget* p) {
+             const auto c = qobject_cast<SchedHomeV*>(p)->cards();
+             return std::vector<QWidget*>(c.begin(), c.end());
+         },
+         [](QWidget* c) { return qobject_cast<ScheduleCard*>(c)->titleText(); }},
+        {"IFTTHomeV", "ifts",
+         [](QWidget* p) {
+             const auto c = qobject_cast<IFTTHomeV*>(p)->cards();
+             return std::vector<QWidget*>(c.begin(), c.end());
+         },
+         [](QWidget* c) { return qobject_cast<IftCard*>(c)->texts().title; }},
+        {"ACsV", "acs", [](QWidget* p) { return qobject_cast<ACsV*>(p)->cards(); },
+         [label](QWidget* c) { return label(c, "acName"); }},
+        {"GroupsV", "groups", [](QWidget* p) { return qobject_cast<GroupsV*>(p)->rows(); },
+         [label](QWidget* c) { return label(c, "groupName"); }},
+        {"ScenesV", "scenes",
+         [](QWidget* p) {
+             const auto c = qobject_cast<ScenesV*>(p)->cells();
+             return std::vector<QWidget*>(c.begin(), c.end());
+         },
+         [](QWidget* c) { return qobject_cast<SceneCell*>(c)->scene().name.value_or(QString()); }},
+    };
+    const std::vector<Editor> all = editors();
+    for (const List& l : lists) {
+        SCOPED_TRACE(l.screen);
+        AppScreens::install(nav).open(QString::fromLatin1(l.screen), ScreenArgs{{}, {{"mid", "M1"}}});
+        QWidget* page = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (page = nav->top()) && page->inherits(l.screen); }));
+        const std::vector<QWidget*> before = l.cards(page);
+        ASSERT_EQ(before.size(), 1u);
+        packetsArrive();
+        EXPECT_EQ(l.cards(page), before);
+
+        const Editor& e = *std::find_if(all.begin(), all.end(), [&](const Editor& x) {
+            return QLatin1String(x.kind) == QLatin1String(l.kind);
+        });
+        Json changed = e.stored;
+        changed["n"] = "Theirs";
+        Json added = e.stored;
+        added["i"] = 2;
+        added["n"] = "New";
+        changeOnModule(e, Json::array({changed, added}));
+        ASSERT_TRUE(waitUntil([&] { return l.cards(page).size() == 2u; }));
+        const std::vector<QWidget*> after = l.cards(page);
+        EXPECT_EQ(after[0], before[0]);
+        EXPECT_EQ(l.title(after[0]), QStringLiteral("Theirs"));
+        EXPECT_EQ(l.title(after[1]), QStringLiteral("New"));
         nav->pop();
         QCoreApplication::processEvents();
     }
