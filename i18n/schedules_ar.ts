@@ -21,6 +21,37 @@
     </message>
 </context>
 <context>
+    <name>DraftWatch</name>
+    <message>
+        <source>Changed on the module</source>
+        <translation>تم التغيير على الوحدة</translation>
+    </message>
+    <message>
+        <source>Create again</source>
+        <translation>إنشاء من جديد</translation>
+    </message>
+    <message>
+        <source>Deleted on the module</source>
+        <translation>تم الحذف على الوحدة</translation>
+    </message>
+    <message>
+        <source>Deleted on the module. Saving creates it again.</source>
+        <translation>تم الحذف على الوحدة. الحفظ يُنشئه من جديد.</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>إعادة التحميل</translation>
+    </message>
+    <message>
+        <source>Replace your changes with the module's copy</source>
+        <translation>استبدال تغييراتك بنسخة الوحدة</translation>
+    </message>
+    <message>
+        <source>This item was deleted on the module. Create it again with your changes?</source>
+        <translation>تم حذف هذا العنصر على الوحدة. هل تريد إنشاءه من جديد بتغييراتك؟</translation>
+    </message>
+</context>
+<context>
     <name>ScheduleCard</name>
     <message>
         <source>+%1 more</source>

@@ -21,6 +21,37 @@
     </message>
 </context>
 <context>
+    <name>DraftWatch</name>
+    <message>
+        <source>Changed on the module</source>
+        <translation>Auf dem Modul geändert</translation>
+    </message>
+    <message>
+        <source>Create again</source>
+        <translation>Neu anlegen</translation>
+    </message>
+    <message>
+        <source>Deleted on the module</source>
+        <translation>Auf dem Modul gelöscht</translation>
+    </message>
+    <message>
+        <source>Deleted on the module. Saving creates it again.</source>
+        <translation>Auf dem Modul gelöscht. Speichern legt es neu an.</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>Replace your changes with the module's copy</source>
+        <translation>Ihre Änderungen durch die Fassung des Moduls ersetzen</translation>
+    </message>
+    <message>
+        <source>This item was deleted on the module. Create it again with your changes?</source>
+        <translation>Dieses Element wurde auf dem Modul gelöscht. Mit Ihren Änderungen neu anlegen?</translation>
+    </message>
+</context>
+<context>
     <name>ScheduleCard</name>
     <message>
         <source>+%1 more</source>

@@ -21,6 +21,37 @@
     </message>
 </context>
 <context>
+    <name>DraftWatch</name>
+    <message>
+        <source>Changed on the module</source>
+        <translation>در ماژول تغییر کرد</translation>
+    </message>
+    <message>
+        <source>Create again</source>
+        <translation>دوباره بساز</translation>
+    </message>
+    <message>
+        <source>Deleted on the module</source>
+        <translation>در ماژول حذف شد</translation>
+    </message>
+    <message>
+        <source>Deleted on the module. Saving creates it again.</source>
+        <translation>در ماژول حذف شد. با ذخیره دوباره ساخته می‌شود.</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>بارگذاری دوباره</translation>
+    </message>
+    <message>
+        <source>Replace your changes with the module's copy</source>
+        <translation>تغییرات شما با نسخهٔ ماژول جایگزین شود</translation>
+    </message>
+    <message>
+        <source>This item was deleted on the module. Create it again with your changes?</source>
+        <translation>این مورد در ماژول حذف شده است. با تغییرات شما دوباره ساخته شود؟</translation>
+    </message>
+</context>
+<context>
     <name>ScheduleCard</name>
     <message>
         <source>+%1 more</source>

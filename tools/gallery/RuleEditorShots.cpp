@@ -16,6 +16,7 @@
 #include "models/IRCodeM.h"
 #include "models/SceneM.h"
 #include "models/security/SSState.h"
+#include "schedules/DraftWatch.h"
 #include "utils/Json.h"
 
 namespace {
@@ -130,6 +131,14 @@ GalleryRegistrar reg([] {
                   }});
     Gallery::add({QStringLiteral("rules-editor-full"), {480, 1300}, [] {
                       return new IFTTDetailsV(fullRule(), module());
+                  }});
+    // The rule was deleted on the module while the editor was open: the draft stays, a bar says so.
+    Gallery::add({QStringLiteral("rules-editor-deleted-on-module"),
+                  {480, 900},
+                  [] { return new IFTTDetailsV(fullRule(), withRules({fullRule()})); },
+                  [](QWidget* w) {
+                      if (auto* page = w->findChild<IFTTDetailsV*>())
+                          page->draftWatch()->compareWith(withRules({}));
                   }});
     Gallery::add(
         {QStringLiteral("rules-chooser"), {480, 1100}, [] { return new IFTT_thenSelectTypeV(module()); }});

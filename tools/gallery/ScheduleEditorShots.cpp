@@ -13,6 +13,7 @@
 #include "models/SensorCM1.h"
 #include "models/SensorVM1.h"
 #include "platform/Clock.h"
+#include "schedules/DraftWatch.h"
 #include "schedules/SchedEditV.h"
 #include "schedules/SchedHomeV.h"
 #include "schedules/SchedOutputEditV.h"
@@ -183,6 +184,25 @@ GalleryRegistrar reg([] {
                       return editor(weekly(1, "Front lawn", {360, 1110}, 3), module(1));
                   },
                   releaseClock});
+    // The schedule changed on the module while the editor was open: the draft stays, a bar says so.
+    Gallery::add({QStringLiteral("sched-edit-changed-on-module"),
+                  {480, 900},
+                  [] {
+                      const ScheduleM s = weekly(1, "Front lawn", {360, 1110}, 3);
+                      auto m = module(1);
+                      m->scheds = std::make_shared<const std::vector<ScheduleM>>(std::vector<ScheduleM>{s});
+                      return editor(s, m);
+                  },
+                  [](QWidget* w) {
+                      releaseClock(w);
+                      auto* page = w->findChild<SchedEditV*>();
+                      if (!page) return;
+                      ScheduleM theirs = weekly(1, "Lawn (theirs)", {420}, 3);
+                      auto changed = std::make_shared<ModuleVM>(page->module());
+                      changed->scheds =
+                          std::make_shared<const std::vector<ScheduleM>>(std::vector<ScheduleM>{theirs});
+                      page->draftWatch()->compareWith(changed);
+                  }});
     Gallery::add({QStringLiteral("sched-edit-new"),
                   {480, 900},
                   [] {

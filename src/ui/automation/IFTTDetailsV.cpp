@@ -19,11 +19,14 @@
 #include "dialogs/EditNameDialog.h"
 #include "models/ModuleVMAutomationView.h"
 #include "ports/Dialogs.h"
+#include "schedules/DraftLookup.h"
 #include "schedules/PageRoute.h"
 #include "shell/ShellUtils.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/ClampedLabel.h"
@@ -164,6 +167,9 @@ IFTTDetailsV::IFTTDetailsV(IFTTM rule, ModuleVmPtr module, QWidget* parent)
       _rule(std::move(rule)),
       _module(module ? std::move(module) : std::make_shared<const ModuleVM>()) {
     setObjectName(QStringLiteral("IFTTDetailsV"));
+    // The module's stored copy of this item, by its id.
+    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::ifts, &IFTTM::i, _rule.i));
+    connect(_watch, &DraftWatch::reloadRequested, this, &IFTTDetailsV::reload);
     auto* save = rule_ui::saveButton(tr("Save"));
     connect(save, &QPushButton::clicked, this, &IFTTDetailsV::_onDone);
     _save = save;
@@ -177,20 +183,37 @@ IFTTDetailsV::IFTTDetailsV(IFTTM rule, ModuleVmPtr module, QWidget* parent)
     _column->setSpacing(14);
     scroll->setWidget(page);
 
+    auto* body = new QWidget;
+    auto* bodyLay = new QVBoxLayout(body);
+    bodyLay->setContentsMargins(0, 0, 0, 0);
+    bodyLay->setSpacing(0);
+    bodyLay->addWidget(_watch);
+    bodyLay->addWidget(scroll, 1);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(new CScaffold(new CAppBar2(tr("If-Then Details"), {save}), scroll));
+    lay->addWidget(new CScaffold(new CAppBar2(tr("If-Then Details"), {save}), body));
     rebuild();
 }
 
 IFTTDetailsV::~IFTTDetailsV() = default;
 
-QCoro::Task<IFTTDetailsV::Result> IFTTDetailsV::edit(QWidget* opener, IFTTM rule, ModuleVmPtr module) {
+QCoro::Task<IFTTDetailsV::Result> IFTTDetailsV::edit(QWidget* opener, IFTTM rule, ModuleVmPtr module,
+                                                     Saver saver) {
     auto* page = new IFTTDetailsV(std::move(rule), std::move(module));
+    page->setSaver(std::move(saver));
     const std::shared_ptr<Result> result = page->result();
     QCoro::Task<void> showing = PageRoute::pushAndWait(PageRoute::navigatorFor(opener), page);
     co_await std::move(showing);
     co_return *result;
+}
+
+void IFTTDetailsV::reload(const ModuleVmPtr& module) {
+    const IFTTM* stored = module ? draft_lookup::find(*module, &ModuleVM::ifts, &IFTTM::i, _rule.i) : nullptr;
+    if (!stored) return;
+    _rule = *stored;
+    _module = module;
+    _watch->rebase();
+    rebuild();
 }
 
 void IFTTDetailsV::rebuild() {
@@ -498,12 +521,30 @@ QCoro::Task<void> IFTTDetailsV::_onRepeatPeriodTap() {
     rebuild();
 }
 
-void IFTTDetailsV::_onDone() {
+void IFTTDetailsV::_onDone() { spawn(saveDraft()); }
+
+QCoro::Task<void> IFTTDetailsV::saveDraft() {
+    if (_saving) co_return;  // one save at a time
+    QPointer<IFTTDetailsV> self(this);
     IFTTM saved = _rule;
     if (const std::optional<QString> error = rule_edit::finishForSave(saved, *_module)) {
         spawn(Utils::info(*error));
-        return;
+        co_return;
     }
+    if (!_saver) {
+        *_result = std::move(saved);
+        PageRoute::close(this);
+        co_return;
+    }
+    _saving = true;
+    _save->setEnabled(false);
+    QCoro::Task<bool> saving =
+        _watch->save([saver = _saver, module = _watch->module(), saved] { return saver(module, saved); });
+    const bool ok = co_await std::move(saving);
+    if (!self) co_return;
+    _saving = false;
+    _save->setEnabled(true);
+    if (!ok) co_return;  // the draft stays; the saver told the user why
     *_result = std::move(saved);
     PageRoute::close(this);
 }

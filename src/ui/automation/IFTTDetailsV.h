@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -9,25 +10,35 @@
 #include "models/ModuleVM.h"
 
 class ActionList;
+class DraftWatch;
 class QAbstractButton;
 class QLabel;
 class QVBoxLayout;
 
 // The rule editor: the name, the condition groups (any group fires the rule), the ordered actions and,
-// on firmware that has it, the repeat period. It edits its own copy of the rule and hands it back only
-// on Save; the back arrow drops every change. It sends nothing to the module itself.
+// on firmware that has it, the repeat period. It edits its own draft of the rule from the moment it
+// opens; the back arrow drops every change. Save hands the draft to the saver and closes the page only
+// once the module took it (a failed save keeps the page and the draft); without a saver Save closes
+// the page with the draft as its result. Changes on the module never touch the draft: when the rule
+// changes or vanishes there a quiet bar says so (DraftWatch).
 class IFTTDetailsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IFTTDetailsV)
 
 public:
     using Result = std::optional<IFTTM>;
+    // Sends the rule over the module's current view; true once the module took it.
+    using Saver = std::function<QCoro::Task<bool>(ModuleVmPtr module, IFTTM rule)>;
 
     IFTTDetailsV(IFTTM rule, ModuleVmPtr module, QWidget* parent = nullptr);
     ~IFTTDetailsV() override;
 
     // Opens the editor on the opener's page stack and waits until it closes.
-    static QCoro::Task<Result> edit(QWidget* opener, IFTTM rule, ModuleVmPtr module);
+    static QCoro::Task<Result> edit(QWidget* opener, IFTTM rule, ModuleVmPtr module, Saver saver = {});
+
+    void setSaver(Saver saver) { _saver = std::move(saver); }
+    DraftWatch* draftWatch() const { return _watch; }
+    bool isSaving() const { return _saving; }
 
     const IFTTM& rule() const { return _rule; }
     std::shared_ptr<Result> result() const { return _result; }
@@ -49,9 +60,11 @@ public:
     void _onThenReorder(int oldIndex, int newIndex);
     QCoro::Task<void> _onRepeatPeriodTap();
     void _onDone();
+    QCoro::Task<void> saveDraft();
 
 private:
     void rebuild();
+    void reload(const ModuleVmPtr& module);
     QWidget* nameCard(QWidget* parent);
     QWidget* ifSection(QWidget* parent);
     QWidget* thenSection(QWidget* parent);
@@ -60,6 +73,9 @@ private:
     IFTTM _rule;
     ModuleVmPtr _module;
     std::shared_ptr<Result> _result = std::make_shared<Result>();
+    Saver _saver;
+    bool _saving = false;
+    DraftWatch* _watch = nullptr;
     QAbstractButton* _save = nullptr;
     QVBoxLayout* _column = nullptr;
     QWidget* _content = nullptr;

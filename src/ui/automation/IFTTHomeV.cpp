@@ -103,13 +103,13 @@ std::vector<IftCard*> IFTTHomeV::cards() const {
 
 void IFTTHomeV::rebuild() {
     while (_list->count() > 0) delete _list->takeAt(0);
-    if (_empty) {
+    QWidget* page = _scroll->widget();
+    const std::vector<IFTTM> list = rules();
+    if (!list.empty() && _empty) {
         _empty->hide();
         _empty->deleteLater();
         _empty = nullptr;
     }
-    QWidget* page = _scroll->widget();
-    const std::vector<IFTTM> list = rules();
     const ModuleVMAutomationView view(*_module);
     QHash<QString, QPointer<IftCard>> kept;
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
@@ -152,11 +152,12 @@ void IFTTHomeV::rebuild() {
     _cards = kept;
 
     if (list.empty()) {
-        _empty = sched_parts::emptyState(
-            QStringLiteral("bolt"), tr("No automations yet"),
-            tr("Create rules that run when something happens, for example turn on a light when "
-               "motion is detected."),
-            tr("Create your first automation"), [this] { spawn(_onAdd()); }, page);
+        if (!_empty)
+            _empty = sched_parts::emptyState(
+                QStringLiteral("bolt"), tr("No automations yet"),
+                tr("Create rules that run when something happens, for example turn on a light when "
+                   "motion is detected."),
+                tr("Create your first automation"), [this] { spawn(_onAdd()); }, page);
         _list->addStretch(1);
         _list->addWidget(_empty);
     }
@@ -168,13 +169,10 @@ void IFTTHomeV::rebuild() {
 }
 
 QCoro::Task<void> IFTTHomeV::openEditor(IFTTM rule) {
-    QPointer<IFTTHomeV> self(this);
-    const ModuleVmPtr module = _module;
-    QCoro::Task<IFTTDetailsV::Result> editing = IFTTDetailsV::edit(this, std::move(rule), module);
-    const IFTTDetailsV::Result edited = co_await std::move(editing);
-    if (!edited) co_return;  // left without saving: nothing is sent
-    QCoro::Task<bool> saving = Handlers::ift_upsert(self ? _module : module, *edited);
-    co_await std::move(saving);
+    // The editor saves through the handler and closes only once the module took the rule.
+    QCoro::Task<IFTTDetailsV::Result> editing =
+        IFTTDetailsV::edit(this, std::move(rule), _module, &Handlers::ift_upsert);
+    co_await std::move(editing);
 }
 
 QCoro::Task<void> IFTTHomeV::_onAdd() {
@@ -259,11 +257,6 @@ ModuleVmPtr moduleOf(const ScreenArgs& args, const char* screen) {
     return module;
 }
 
-QCoro::Task<void> saveRule(ModuleVmPtr module, IFTTM rule) {
-    QCoro::Task<bool> saving = Handlers::ift_upsert(std::move(module), std::move(rule));
-    co_await std::move(saving);
-}
-
 }  // namespace
 
 void registerRuleListScreens(AppScreens& screens) {
@@ -292,9 +285,7 @@ void registerRuleListScreens(AppScreens& screens) {
             rule.e = 1;
         }
         auto* page = new IFTTDetailsV(std::move(rule), module);
-        QObject::connect(page, &QObject::destroyed, [result = page->result(), module] {
-            if (*result) spawn(saveRule(module, **result));
-        });
+        page->setSaver(&Handlers::ift_upsert);
         return page;
     });
 }

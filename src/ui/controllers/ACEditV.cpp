@@ -14,6 +14,7 @@
 #include "dialogs/PickerDialog.h"
 #include "models/SensorVM1.h"
 #include "rules/ControllerRules.h"
+#include "schedules/DraftLookup.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
@@ -74,7 +75,9 @@ ACEditV::ACEditV(AutomaticControlM controller, ModuleVmPtr module, OnDone onDone
     _title->setObjectName(QStringLiteral("title"));
     _save = ctl_ui::saveAction([this] { spawn(_on_done()); });
 
-    _column = ctl_ui::pageColumn(this, new CAppBar2(_title, {_save}), QMargins(12, 12, 12, 12));
+    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::acs, &AutomaticControlM::id, _ac.id));
+    connect(_watch, &DraftWatch::reloadRequested, this, &ACEditV::reload);
+    _column = ctl_ui::pageColumn(this, new CAppBar2(_title, {_save}), QMargins(12, 12, 12, 12), _watch);
     rebuild();
 }
 
@@ -116,6 +119,17 @@ QWidget* ACEditV::ruleCard(bool first) {
         col->addWidget(l);
     }
     return card;
+}
+
+void ACEditV::reload(const ModuleVmPtr& module) {
+    const AutomaticControlM* stored =
+        module ? draft_lookup::find(*module, &ModuleVM::acs, &AutomaticControlM::id, _ac.id) : nullptr;
+    if (!stored) return;
+    _ac = stored->copyWith();
+    _module = module;
+    _errors.clear();
+    _watch->rebase();
+    rebuild();
 }
 
 void ACEditV::rebuild() {
@@ -193,7 +207,11 @@ QCoro::Task<void> ACEditV::_on_done() {
     QPointer<ACEditV> self(this);
     _saving = true;
     if (_onDone) {
-        QCoro::Task<void> handing = _onDone(_ac);
+        QCoro::Task<bool> handing = _watch->save([onDone = _onDone, ac = _ac]() -> QCoro::Task<bool> {
+            QCoro::Task<void> saving = onDone(ac);
+            co_await std::move(saving);
+            co_return true;
+        });
         co_await std::move(handing);
     }
     if (self) _saving = false;

@@ -7,6 +7,7 @@
 #include "automation/AutomaticControlM.h"
 #include "models/ModuleVM.h"
 
+class DraftWatch;
 class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -29,9 +30,11 @@ private:
 };
 
 // The editor of one automatic controller: name, measured value, output, thresholds, the rule that
-// says which way the output follows them, and the stable time. It works on a copy; Save lists every
-// problem at the top and, when there is none, hands the copy to `onDone` (which saves it and closes
-// the editor on success). It sends nothing itself; kind and enabled flag travel unchanged.
+// says which way the output follows them, and the stable time. It works on its own draft; Save lists
+// every problem at the top and, when there is none, hands the draft to `onDone` (which saves it and
+// closes the editor on success; a failed save keeps the editor and the draft). It sends nothing
+// itself; kind and enabled flag travel unchanged. Changes on the module never touch the draft: a quiet
+// bar says when the controller changed or vanished there (DraftWatch).
 class ACEditV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ACEditV)
@@ -46,6 +49,7 @@ public:
     QLabel* titleLabel() const { return _title; }
     QWidget* saveAction() const { return _save; }
     CtlRuleCards* ruleCards() const { return _ruleCards; }
+    DraftWatch* draftWatch() const { return _watch; }
 
     QCoro::Task<void> _on_done();
     QCoro::Task<void> _on_ac_name_change();
@@ -57,6 +61,7 @@ public:
 
 private:
     void rebuild();
+    void reload(const ModuleVmPtr& module);
     QWidget* ruleCard(bool first);
 
     AutomaticControlM _ac;
@@ -64,6 +69,7 @@ private:
     OnDone _onDone;
     QStringList _errors;
     bool _saving = false;
+    DraftWatch* _watch = nullptr;
     QLabel* _title = nullptr;
     QWidget* _save = nullptr;
     QVBoxLayout* _column = nullptr;

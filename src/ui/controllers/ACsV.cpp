@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -71,63 +72,73 @@ void ACsV::refresh() {
     rebuild();
 }
 
+QString ACsV::keyOf(const AutomaticControlM& c, int position) {
+    return c.id ? QString::number(*c.id) : QStringLiteral("#%1").arg(position);
+}
+
 void ACsV::rebuild() {
-    Utils::clearLayout(_column);
-    if (_module->acs)
-        for (const AutomaticControlM& c : *_module->acs) _column->addWidget(buildCard(c));
+    // Cards are kept by controller and updated in place; only controllers that come or go create or
+    // destroy one.
+    while (QLayoutItem* item = _column->takeAt(0)) delete item;  // the cards themselves stay
+    const std::vector<AutomaticControlM> list =
+        _module->acs ? *_module->acs : std::vector<AutomaticControlM>{};
+    QHash<QString, QPointer<QWidget>> kept;
+    _items.clear();
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+        const AutomaticControlM& c = list[static_cast<std::size_t>(i)];
+        const QString key = keyOf(c, i);
+        _items.insert(key, c);
+        QPointer<QWidget> card = _cards.take(key);
+        if (!card) card = buildCard(key);
+        updateCard(card, c);
+        kept.insert(key, card);
+        _column->addWidget(card);
+    }
+    for (const QPointer<QWidget>& gone : std::as_const(_cards))
+        if (gone) {
+            gone->hide();
+            gone->deleteLater();
+        }
+    _cards = kept;
     _column->addStretch(1);
 }
 
-QWidget* ACsV::buildCard(const AutomaticControlM& c) {
-    const std::optional<SensorValueVM> value =
-        c.i1 && c.i2 ? _module->getSensorById(*c.i1, static_cast<int>(*c.i2)) : std::nullopt;
-    const bool enabled = c.enabled == 1;
-
+QWidget* ACsV::buildCard(const QString& key) {
     auto* body = new QWidget;
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(16, 12, 16, 8);
     col->setSpacing(10);
 
     auto* header = new QHBoxLayout;
-    const QString title =
-        c.name && !c.name->isEmpty() ? *c.name : tr("Controller ") + QString::number(c.id.value_or(0));
-    auto* name = ctl_ui::plain(title, 18, 600);
+    auto* name = ctl_ui::plain(QString(), 18, 600);
     name->setObjectName(QStringLiteral("acName"));
     header->addWidget(name, 1);
-    auto* state = ctl_ui::plain(enabled ? tr("Enabled") : tr("Disabled"), 13);
+    auto* state = ctl_ui::plain(QString(), 13);
     state->setObjectName(QStringLiteral("acState"));
     state->setProperty("role", QStringLiteral("muted"));
     header->addWidget(state);
     auto* sw = new SwitchButton;
     sw->setObjectName(QStringLiteral("acSwitch"));
     sw->setCheckable(true);
-    sw->setChecked(enabled);
-    sw->setAccessibleName(title);
     // The switch shows the stored state until the module list carries the saved change.
-    connect(sw, &SwitchButton::clicked, this, [this, sw, enabled, c] {
-        sw->setChecked(enabled);
-        spawn(_onSwitch(c));
+    connect(sw, &SwitchButton::clicked, this, [this, sw, key] {
+        const auto it = _items.constFind(key);
+        if (it == _items.cend()) return;
+        sw->setChecked(it->enabled == 1);
+        spawn(_onSwitch(*it));
     });
     header->addWidget(sw);
     col->addLayout(header);
     col->addWidget(divider());
 
     auto* row = new QHBoxLayout;
-    auto* kind = ctl_ui::plain(ctl_rules::kindLabel(value), 14, 500);
+    auto* kind = ctl_ui::plain(QString(), 14, 500);
     kind->setObjectName(QStringLiteral("acKind"));
     row->addWidget(kind, 1, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    const QString dash = QStringLiteral("-");
-    const std::pair<const char*, QString> texts[] = {
-        {"acLower", tr("Lower: ") + ctl_rules::thresholdLabel(c.lowerThreshold(), dash)},
-        {"acUpper", tr("Upper: ") + ctl_rules::thresholdLabel(c.upperThreshold(), dash)},
-        {"acRule", ctl_rules::ruleLabel(c)},
-        {"acStable", tr("Stable: ") + ctl_rules::stableTimeLabel(c.stable_time_s)},
-        {"acCurrent", tr("Current Value: ") + ctl_rules::currentValueLabel(value)},
-    };
-    for (const auto& [objectName, text] : texts) {
-        auto* l = ctl_ui::plain(text, 13);
+    for (const char* objectName : {"acLower", "acUpper", "acRule", "acStable", "acCurrent"}) {
+        auto* l = ctl_ui::plain(QString(), 13);
         l->setObjectName(QLatin1String(objectName));
         l->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         lines->addWidget(l, 0, Qt::AlignTrailing);
@@ -137,18 +148,49 @@ QWidget* ACsV::buildCard(const AutomaticControlM& c) {
     col->addWidget(divider());
 
     auto* buttons = new QHBoxLayout;
-    auto* edit = new ScheduleCardButton(QStringLiteral("edit"), tr("Edit"), [this, c] { spawn(_onEdit(c)); });
+    const auto withItem = [this, key](QCoro::Task<void> (ACsV::*action)(AutomaticControlM)) {
+        return [this, key, action] {
+            const auto it = _items.constFind(key);
+            if (it != _items.cend()) spawn((this->*action)(*it));
+        };
+    };
+    auto* edit = new ScheduleCardButton(QStringLiteral("edit"), tr("Edit"), withItem(&ACsV::_onEdit));
     edit->setObjectName(QStringLiteral("acEdit"));
-    auto* del =
-        new ScheduleCardButton(QStringLiteral("delete"), tr("Delete"), [this, c] { spawn(_onDelete(c)); });
+    auto* del = new ScheduleCardButton(QStringLiteral("delete"), tr("Delete"), withItem(&ACsV::_onDelete));
     del->setObjectName(QStringLiteral("acDelete"));
     buttons->addWidget(edit, 1);
     buttons->addWidget(del, 1);
     col->addLayout(buttons);
 
     auto* card = new WSection(QString(), {body});
-    card->setObjectName(QStringLiteral("acCard-%1").arg(c.id.value_or(0)));
+    card->setObjectName(QStringLiteral("acCard-") + key);
     return card;
+}
+
+void ACsV::updateCard(QWidget* card, const AutomaticControlM& c) {
+    const std::optional<SensorValueVM> value =
+        c.i1 && c.i2 ? _module->getSensorById(*c.i1, static_cast<int>(*c.i2)) : std::nullopt;
+    const bool enabled = c.enabled == 1;
+    const QString title =
+        c.name && !c.name->isEmpty() ? *c.name : tr("Controller ") + QString::number(c.id.value_or(0));
+    const QString dash = QStringLiteral("-");
+    const std::pair<const char*, QString> texts[] = {
+        {"acName", title},
+        {"acState", enabled ? tr("Enabled") : tr("Disabled")},
+        {"acKind", ctl_rules::kindLabel(value)},
+        {"acLower", tr("Lower: ") + ctl_rules::thresholdLabel(c.lowerThreshold(), dash)},
+        {"acUpper", tr("Upper: ") + ctl_rules::thresholdLabel(c.upperThreshold(), dash)},
+        {"acRule", ctl_rules::ruleLabel(c)},
+        {"acStable", tr("Stable: ") + ctl_rules::stableTimeLabel(c.stable_time_s)},
+        {"acCurrent", tr("Current Value: ") + ctl_rules::currentValueLabel(value)},
+    };
+    for (const auto& [objectName, text] : texts)
+        if (auto* l = card->findChild<QLabel*>(QLatin1String(objectName)); l && l->text() != text)
+            l->setText(text);
+    if (auto* sw = card->findChild<SwitchButton*>(QStringLiteral("acSwitch"))) {
+        if (sw->isChecked() != enabled) sw->setChecked(enabled);
+        sw->setAccessibleName(title);
+    }
 }
 
 QCoro::Task<void> ACsV::openEditor(AutomaticControlM controller) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -13,7 +15,8 @@ class SwitchButton;
 // The automatic controllers of one module, one card each: the switch saves the controller with its
 // enabled flag flipped (the card keeps the stored state until the module list shows the change), Edit
 // opens the controller editor, Delete asks first. The title bar adds a controller. Every change goes
-// through the action handlers; the cards follow the app-wide module list.
+// through the action handlers; the cards follow the app-wide module list in place: a card is created
+// only for a controller that comes and destroyed only for one that goes.
 class ACsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ACsV)
@@ -35,10 +38,14 @@ public:
 
 private:
     void rebuild();
-    QWidget* buildCard(const AutomaticControlM& controller);
+    static QString keyOf(const AutomaticControlM& controller, int position);
+    QWidget* buildCard(const QString& key);
+    void updateCard(QWidget* card, const AutomaticControlM& controller);
     QCoro::Task<void> openEditor(AutomaticControlM controller);
 
     ModuleVmPtr _module;
     QWidget* _add = nullptr;
     QVBoxLayout* _column = nullptr;
+    QHash<QString, QPointer<QWidget>> _cards;  // by controller id
+    QHash<QString, AutomaticControlM> _items;  // what each card shows
 };

@@ -150,7 +150,7 @@ void fillErrors(QVBoxLayout* into, const QStringList& errors, bool underline) {
     }
 }
 
-QVBoxLayout* pageColumn(QWidget* page, CAppBar2* appBar, const QMargins& margins) {
+QVBoxLayout* pageColumn(QWidget* page, CAppBar2* appBar, const QMargins& margins, QWidget* top) {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -159,9 +159,18 @@ QVBoxLayout* pageColumn(QWidget* page, CAppBar2* appBar, const QMargins& margins
     column->setContentsMargins(margins);
     column->setSpacing(12);
     scroll->setWidget(body);
+    QWidget* shown = scroll;
+    if (top) {
+        shown = new QWidget;
+        auto* stack = new QVBoxLayout(shown);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        stack->addWidget(top);
+        stack->addWidget(scroll, 1);
+    }
     auto* lay = new QVBoxLayout(page);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(new CScaffold(appBar, scroll));
+    lay->addWidget(new CScaffold(appBar, shown));
     return column;
 }
 

@@ -82,8 +82,10 @@ ModuleVmPtr moduleOf(const ScreenArgs& args, const char* screen);
 QWidget* saveAction(std::function<void()> onSave, const QString& objectName = QStringLiteral("saveAction"));
 // Red, underlined lines, one per text.
 void fillErrors(QVBoxLayout* into, const QStringList& errors, bool underline);
-// Fills `page` with the page frame: the title bar and a scrolling column, which is returned.
-QVBoxLayout* pageColumn(QWidget* page, CAppBar2* appBar, const QMargins& margins = QMargins(12, 12, 12, 12));
+// Fills `page` with the page frame: the title bar, `top` (when given) fixed above the content and a
+// scrolling column, which is returned.
+QVBoxLayout* pageColumn(QWidget* page, CAppBar2* appBar, const QMargins& margins = QMargins(12, 12, 12, 12),
+                        QWidget* top = nullptr);
 // The delete question with its destructive "Delete" button; true only on a yes.
 QCoro::Task<bool> confirmDelete(QString question);
 // Rebuilds the app-wide module list from the store, for changes whose handler only fires the refresh

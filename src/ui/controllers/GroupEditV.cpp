@@ -16,6 +16,7 @@
 #include "models/SensorVM1.h"
 #include "rules/ControllerRules.h"
 #include "rules/GroupRules.h"
+#include "schedules/DraftLookup.h"
 #include "schedules/WrapLayout.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
@@ -144,7 +145,9 @@ GroupEditV::GroupEditV(GroupM group, ModuleVmPtr module, OnDone onDone, QWidget*
     _title->setObjectName(QStringLiteral("title"));
     _save = ctl_ui::saveAction([this] { spawn(save()); });
 
-    _column = ctl_ui::pageColumn(this, new CAppBar2(_title, {_save}), QMargins(8, 12, 8, 12));
+    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::groups, &GroupM::id, _group.id));
+    connect(_watch, &DraftWatch::reloadRequested, this, &GroupEditV::reload);
+    _column = ctl_ui::pageColumn(this, new CAppBar2(_title, {_save}), QMargins(8, 12, 8, 12), _watch);
     rebuild();
 }
 
@@ -160,6 +163,17 @@ void GroupEditV::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (DeviceCard::groupColumns(width()) != DeviceCard::groupColumns(_builtWidth) || width() != _builtWidth)
         rebuild();
+}
+
+void GroupEditV::reload(const ModuleVmPtr& module) {
+    const GroupM* stored =
+        module ? draft_lookup::find(*module, &ModuleVM::groups, &GroupM::id, _group.id) : nullptr;
+    if (!stored) return;
+    _group = stored->copyWith();
+    _module = module;
+    _errors.clear();
+    _watch->rebase();
+    rebuild();
 }
 
 void GroupEditV::rebuild() {
@@ -299,7 +313,11 @@ QCoro::Task<void> GroupEditV::save() {
     QPointer<GroupEditV> self(this);
     _saving = true;
     if (_onDone) {
-        QCoro::Task<void> handing = _onDone(_group);
+        QCoro::Task<bool> handing = _watch->save([onDone = _onDone, group = _group]() -> QCoro::Task<bool> {
+            QCoro::Task<void> saving = onDone(group);
+            co_await std::move(saving);
+            co_return true;
+        });
         co_await std::move(handing);
     }
     if (self) _saving = false;

@@ -8,6 +8,7 @@
 #include "models/GroupM.h"
 #include "models/ModuleVM.h"
 
+class DraftWatch;
 class QLabel;
 class QVBoxLayout;
 class WrapLayout;
@@ -58,8 +59,10 @@ private:
 };
 
 // The editor of one group: its name and its ordered items (outputs, inputs, sensor values). It works
-// on a copy and hands it to `onDone` on Save (which saves it and closes the editor on success); Save
-// needs a name. It sends nothing itself.
+// on its own draft and hands it to `onDone` on Save (which saves it and closes the editor on success;
+// a failed save keeps the editor and the draft); Save needs a name. It sends nothing itself. Changes on
+// the module never touch the draft: a quiet bar says when the group changed or vanished there
+// (DraftWatch).
 class GroupEditV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GroupEditV)
@@ -74,6 +77,7 @@ public:
     QLabel* titleLabel() const { return _title; }
     QWidget* saveAction() const { return _save; }
     std::vector<GroupTile*> tiles() const;
+    DraftWatch* draftWatch() const { return _watch; }
 
     QCoro::Task<void> _on_group_name_change();
     QCoro::Task<void> _on_add();
@@ -86,6 +90,7 @@ protected:
 
 private:
     void rebuild();
+    void reload(const ModuleVmPtr& module);
     void dropTile(int from, QPoint globalPos);
 
     GroupM _group;
@@ -93,6 +98,7 @@ private:
     OnDone _onDone;
     QStringList _errors;
     bool _saving = false;
+    DraftWatch* _watch = nullptr;
     int _builtWidth = -1;
     QLabel* _title = nullptr;
     QWidget* _save = nullptr;

@@ -53,32 +53,70 @@ void GroupsV::refresh() {
 }
 
 void GroupsV::rebuild() {
-    Utils::clearLayout(_column);
-    std::vector<QWidget*> rows;
+    // Rows are kept by group and updated in place; only groups that come or go create or destroy one,
+    // and the card around them is laid out again only when the order of the rows changed.
     const std::vector<GroupM> groups = _module->groups ? *_module->groups : std::vector<GroupM>{};
-    for (const GroupM& g : groups) {
-        auto* row = new TapArea([this, g] { spawn(_onOpen(g)); });
-        row->setObjectName(QStringLiteral("groupRow"));
-        row->setCursor(Qt::PointingHandCursor);
-        row->setFocusPolicy(Qt::StrongFocus);
+    QStringList keys;
+    QHash<QString, QPointer<QWidget>> kept;
+    _items.clear();
+    for (int i = 0; i < static_cast<int>(groups.size()); ++i) {
+        const GroupM& g = groups[static_cast<std::size_t>(i)];
+        const QString key = g.id ? QString::number(*g.id) : QStringLiteral("#%1").arg(i);
+        keys << key;
+        _items.insert(key, g);
+        QPointer<QWidget> row = _rows.take(key);
+        if (!row) row = buildRow(key);
+        if (auto* name = row->findChild<QLabel*>(QStringLiteral("groupName")); name->text() != g.name)
+            name->setText(g.name);
         row->setAccessibleName(g.name);
-        row->setMinimumHeight(52);
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(16, 4, 8, 4);
-        auto* name = ctl_ui::plain(g.name, 15, 500);
-        name->setObjectName(QStringLiteral("groupName"));
-        h->addWidget(name, 1);
-        auto* del = new GlyphButton(QStringLiteral("delete"), tr("Delete"), 40, 22);
-        del->setObjectName(QStringLiteral("deleteGroup"));
-        del->setColor(AppTheme::color(AppTheme::scheme().error));
-        connect(del, &GlyphButton::clicked, this, [this, g] { spawn(_onDelete(g)); });
-        h->addWidget(del);
-        rows.push_back(row);
+        kept.insert(key, row);
     }
+    for (const QPointer<QWidget>& gone : std::as_const(_rows))
+        if (gone) {
+            gone->hide();
+            gone->deleteLater();
+        }
+    _rows = kept;
+    if (_section && keys == _shownKeys) return;
+    _shownKeys = keys;
+    std::vector<QWidget*> rows;
+    for (const QString& key : keys) rows.push_back(_rows.value(key));
+    // The rows move into the new card before the old one goes.
+    QWidget* old = _section;
+    while (QLayoutItem* item = _column->takeAt(0)) delete item;
     _section = new WSection(QString(), rows);
     _section->setObjectName(QStringLiteral("groupsSection"));
     _column->addWidget(_section);
     _column->addStretch(1);
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+QWidget* GroupsV::buildRow(const QString& key) {
+    const auto withItem = [this, key](QCoro::Task<void> (GroupsV::*action)(GroupM)) {
+        return [this, key, action] {
+            const auto it = _items.constFind(key);
+            if (it != _items.cend()) spawn((this->*action)(*it));
+        };
+    };
+    auto* row = new TapArea(withItem(&GroupsV::_onOpen));
+    row->setObjectName(QStringLiteral("groupRow"));
+    row->setCursor(Qt::PointingHandCursor);
+    row->setFocusPolicy(Qt::StrongFocus);
+    row->setMinimumHeight(52);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(16, 4, 8, 4);
+    auto* name = ctl_ui::plain(QString(), 15, 500);
+    name->setObjectName(QStringLiteral("groupName"));
+    h->addWidget(name, 1);
+    auto* del = new GlyphButton(QStringLiteral("delete"), tr("Delete"), 40, 22);
+    del->setObjectName(QStringLiteral("deleteGroup"));
+    del->setColor(AppTheme::color(AppTheme::scheme().error));
+    connect(del, &GlyphButton::clicked, this, withItem(&GroupsV::_onDelete));
+    h->addWidget(del);
+    return row;
 }
 
 QCoro::Task<void> GroupsV::openEditor(GroupM group) {

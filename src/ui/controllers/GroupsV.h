@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <vector>
 
@@ -11,7 +14,8 @@ class QVBoxLayout;
 
 // The groups of one module by name: a click opens a group in the group editor, the delete icon
 // deletes it after a question, the title bar creates one. Saves and deletes go through the action
-// handlers; the list follows the app-wide module list.
+// handlers; the list follows the app-wide module list in place: a row is created only for a group that
+// comes and destroyed only for one that goes.
 class GroupsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GroupsV)
@@ -32,10 +36,14 @@ public:
 
 private:
     void rebuild();
+    QWidget* buildRow(const QString& key);
     QCoro::Task<void> openEditor(GroupM group);
 
     ModuleVmPtr _module;
     QWidget* _add = nullptr;
     QVBoxLayout* _column = nullptr;
     QWidget* _section = nullptr;
+    QHash<QString, QPointer<QWidget>> _rows;  // by group id
+    QHash<QString, GroupM> _items;            // what each row shows
+    QStringList _shownKeys;                   // the rows' order in the card
 };

@@ -11,6 +11,7 @@
 #include "dialogs/PickerDialog.h"
 #include "rules/ControllerRules.h"
 #include "rules/SceneRules.h"
+#include "schedules/DraftLookup.h"
 #include "shell/AppNotice.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
@@ -44,8 +45,20 @@ SceneEditV::SceneEditV(SceneM scene, ModuleVmPtr module, OnDone onDone, QWidget*
     al->addWidget(_save);
     al->addWidget(_progress);
 
-    _column = ctl_ui::pageColumn(this, new CAppBar2(_title, {actions}));
+    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::scenes, &SceneM::id, _scene.id));
+    connect(_watch, &DraftWatch::reloadRequested, this, &SceneEditV::reload);
+    _column = ctl_ui::pageColumn(this, new CAppBar2(_title, {actions}), QMargins(12, 12, 12, 12), _watch);
     _body = _column->parentWidget();
+    rebuild();
+}
+
+void SceneEditV::reload(const ModuleVmPtr& module) {
+    const SceneM* stored =
+        module ? draft_lookup::find(*module, &ModuleVM::scenes, &SceneM::id, _scene.id) : nullptr;
+    if (!stored) return;
+    _scene = stored->copyWith();
+    _module = module;
+    _watch->rebase();
     rebuild();
 }
 
@@ -121,7 +134,11 @@ QCoro::Task<void> SceneEditV::_onSave() {
     _saving = true;
     rebuild();
     if (_onDone) {
-        QCoro::Task<void> handing = _onDone(_scene);
+        QCoro::Task<bool> handing = _watch->save([onDone = _onDone, scene = _scene]() -> QCoro::Task<bool> {
+            QCoro::Task<void> saving = onDone(scene);
+            co_await std::move(saving);
+            co_return true;
+        });
         co_await std::move(handing);
     }
     if (!self) co_return;

@@ -25,6 +25,7 @@
 #include "platform/Clock.h"
 #include "ports/Dialogs.h"
 #include "registry/Registry.h"
+#include "schedules/DraftLookup.h"
 #include "schedules/PageRoute.h"
 #include "schedules/SchedEditParts.h"
 #include "schedules/SchedOutputEditV.h"
@@ -43,6 +44,7 @@
 #include "theme/MaterialIcons.h"
 #include "utils/Async.h"
 #include "utils/CIcon.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
@@ -393,7 +395,7 @@ public:
         field->setAlignment(Qt::AlignCenter);
         field->setLayoutDirection(Qt::LeftToRight);
         field->setInputMethodHints(Qt::ImhDigitsOnly);
-        field->setText(_v->_periodText.isEmpty() ? QString::number(_v->_periodValue) : _v->_periodText);
+        field->setText(QString::number(_v->_periodValue));
         QObject::connect(field, &QLineEdit::textEdited, _v,
                          [v = _v](const QString& text) { v->_onPeriodText(text); });
         row->addWidget(field);
@@ -616,6 +618,9 @@ SchedEditV::SchedEditV(ScheduleM schedule, ModuleVmPtr module, LifecycleSource* 
       _module(module ? std::move(module) : std::make_shared<const ModuleVM>()),
       _clockRef(Clock::now()) {
     setObjectName(QStringLiteral("SchedEditV"));
+    // The module's stored copy of this item, by its id.
+    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::scheds, &ScheduleM::id, _schedule.id));
+    connect(_watch, &DraftWatch::reloadRequested, this, &SchedEditV::reload);
     if (auto* list = Registry::I().tryGet<ModuleListModel>())
         if (ModuleVmPtr found = list->findByMid(_module->mid)) _module = std::move(found);
 
@@ -634,24 +639,35 @@ SchedEditV::SchedEditV(ScheduleM schedule, ModuleVmPtr module, LifecycleSource* 
     _list = new QVBoxLayout(page);
     _list->setContentsMargins(16, 8, 16, 24);
     _list->setSpacing(0);
+    _stripBox = new QVBoxLayout;
+    _stripBox->setContentsMargins(0, 0, 0, 0);
+    _stripBox->setSpacing(0);
+    _list->addLayout(_stripBox);
     _list->addStretch(1);
     _scroll->setWidget(page);
 
+    auto* body = new QWidget;
+    auto* bodyLay = new QVBoxLayout(body);
+    bodyLay->setContentsMargins(0, 0, 0, 0);
+    bodyLay->setSpacing(0);
+    bodyLay->addWidget(_watch);
+    bodyLay->addWidget(_scroll, 1);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(new CScaffold(new CAppBar2(tr("Edit schedule"), {save}), _scroll));
+    lay->addWidget(new CScaffold(new CAppBar2(tr("Edit schedule"), {save}), body));
 
     _expiry = new QTimer(this);
     _expiry->setSingleShot(true);
     connect(_expiry, &QTimer::timeout, this, [this] {
         _clockRef = Clock::now();
-        rebuild();
+        rebuildStrip();
     });
     RefreshNotifier::listen(this, [this](PageToRefresh) { onRefreshSignal(); });
     if (!lifecycle) lifecycle = new QtLifecycleSource(this);
     connect(lifecycle, &LifecycleSource::stateReported, this, [this](AppLifecycleState state) {
         if (state == AppLifecycleState::resumed) onResumed();
     });
+    rebuildStrip();
     _refreshIntervalState();
     _scheduleClockExpiry();
 }
@@ -676,29 +692,14 @@ void SchedEditV::rebuild() {
         _content->hide();
         _content->deleteLater();
     }
-    _strip = nullptr;
     _preview = nullptr;
     _periodField = nullptr;
     _unitBox = nullptr;
     _content = new QWidget;
-    _list->insertWidget(0, _content);
+    _list->insertWidget(1, _content);  // under the clock strip
     auto* col = new QVBoxLayout(_content);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
-
-    const DeviceClock clock = scheduleClockForModule(*_module, _clockRef, Clock::zone());
-    const bool fine = clock.availability == DeviceClockAvailability::measured &&
-                      clock.accuracy == DeviceClockAccuracy::healthy &&
-                      clock.timezone == DeviceClockTimezone::same;
-    if (!fine) {
-        const bool canSync = _module->local_status == WSReconnectStatus::connected && _module->hasLocalIp();
-        std::function<void()> onRefresh;
-        if (reachable()) onRefresh = [this] { spawn(_refreshClock()); };
-        _strip = new ScheduleClockStrip(
-            clock, canSync, [this] { spawn(_syncClock()); }, onRefresh, _content);
-        col->addWidget(_strip);
-        col->addSpacing(4);
-    }
 
     Sections sections(this);
     sections.nameCard(col, _content);
@@ -717,7 +718,6 @@ void SchedEditV::rebuild() {
     }
     sections.seasonal(col, _content);
     if (_module->sensors_v1 && !_module->sensors_v1->empty()) sections.sensors(col, _content);
-    _periodText.clear();
 
     _content->show();
     _scroll->widget()->adjustSize();
@@ -731,6 +731,38 @@ void SchedEditV::rebuild() {
             if (auto* edit = qobject_cast<QLineEdit*>(again); edit && cursor >= 0)
                 edit->setCursorPosition(cursor);
         }
+}
+
+void SchedEditV::rebuildStrip() {
+    const DeviceClock clock = scheduleClockForModule(*_module, _clockRef, Clock::zone());
+    const bool canSync = _module->local_status == WSReconnectStatus::connected && _module->hasLocalIp();
+    const bool canRefresh = reachable();
+    const QString key = ScheduleClockStrip::keyFor(clock, canSync, canRefresh);
+    if (key == _stripKey && (_strip != nullptr) == !key.isEmpty()) return;  // the strip shown still holds
+    _stripKey = key;
+    if (_strip) {
+        _strip->hide();
+        _strip->deleteLater();
+        _strip = nullptr;
+    }
+    while (QLayoutItem* item = _stripBox->takeAt(0)) delete item;
+    if (key.isEmpty()) return;
+    std::function<void()> onRefresh;
+    if (canRefresh) onRefresh = [this] { spawn(_refreshClock()); };
+    _strip = new ScheduleClockStrip(
+        clock, canSync, [this] { spawn(_syncClock()); }, onRefresh, _scroll->widget());
+    _stripBox->addWidget(_strip);
+    _stripBox->addSpacing(12);
+}
+
+void SchedEditV::reload(const ModuleVmPtr& module) {
+    const ScheduleM* stored =
+        module ? draft_lookup::find(*module, &ModuleVM::scheds, &ScheduleM::id, _schedule.id) : nullptr;
+    if (!stored) return;
+    _schedule = *stored;
+    _module = module;
+    _watch->rebase();
+    _refreshIntervalState();
 }
 
 void SchedEditV::_refreshIntervalState() {
@@ -751,31 +783,51 @@ void SchedEditV::_scheduleClockExpiry() {
 }
 
 void SchedEditV::onRefreshSignal() {
+    // The draft and its fields stay as they are; only the module's clock is judged again.
     if (auto* list = Registry::I().tryGet<ModuleListModel>())
         if (ModuleVmPtr found = list->findByMid(_module->mid)) _module = std::move(found);
     _clockRef = Clock::now();
-    rebuild();
+    rebuildStrip();
     _scheduleClockExpiry();
 }
 
 void SchedEditV::onResumed() {
     _clockRef = Clock::now();
-    rebuild();
+    rebuildStrip();
     _scheduleClockExpiry();
 }
 
 // --- this Part's own edits
 
-void SchedEditV::onDone() {
+void SchedEditV::onDone() { spawn(saveDraft()); }
+
+QCoro::Task<void> SchedEditV::saveDraft() {
+    if (_saving) co_return;  // one save at a time
+    QPointer<SchedEditV> self(this);
     const std::optional<QString> refusal =
         schedule_edit::prepareSave(_schedule, _module->api_version == 0, _periodUnit);
     LogA::i(QStringLiteral("schedule = ") + _schedule.toJson());
     if (refusal) {
         rebuild();
         spawn(Utils::info(*refusal));
-        return;
+        co_return;
     }
-    *_result = _schedule;
+    if (!_saver) {
+        *_result = _schedule;
+        PageRoute::close(this);
+        co_return;
+    }
+    const ScheduleM sending = _schedule;
+    _saving = true;
+    _save->setEnabled(false);
+    QCoro::Task<bool> saving =
+        _watch->save([saver = _saver, module = _watch->module(), sending] { return saver(module, sending); });
+    const bool saved = co_await std::move(saving);
+    if (!self) co_return;
+    _saving = false;
+    _save->setEnabled(true);
+    if (!saved) co_return;  // the draft stays; the saver told the user why
+    *_result = sending;
     PageRoute::close(this);
 }
 
@@ -860,8 +912,15 @@ void SchedEditV::_onPeriodText(const QString& text) {
     _schedule.period = *period;
     const schedule_edit::PeriodState before{_periodUnit, _periodValue};
     const schedule_edit::PeriodState after = schedule_edit::periodStateOf(_schedule);
-    // The typed text stays while it still reads as the value; a larger unit shows its own number.
-    _periodText = after.unit == before.unit ? text : QString();
+    if (after.unit == before.unit) {
+        // The field being typed in stays as it is; only the countdown under it follows.
+        _periodValue = after.value;
+        _diffs = calcIntervalDiffs(_schedule);
+        if (auto* card = _content ? _content->findChild<RowCard*>(QStringLiteral("startEpochCard")) : nullptr)
+            card->subtitleLabel()->setText(schedule_edit::countdownText(_diffs));
+        return;
+    }
+    // A larger unit shows its own number.
     _refreshIntervalState();
 }
 
@@ -1089,7 +1148,7 @@ QCoro::Task<void> SchedEditV::_refreshClock() {
     if (!self) co_return;
     _refreshing = false;
     _clockRef = Clock::now();
-    rebuild();
+    rebuildStrip();
     _scheduleClockExpiry();
     if (failure) std::rethrow_exception(failure);
 }
@@ -1102,11 +1161,13 @@ QCoro::Task<void> SchedEditV::_syncClock() {
     co_await std::move(syncing);
     if (!self) co_return;
     _clockRef = Clock::now();
-    rebuild();
+    rebuildStrip();
 }
 
-QCoro::Task<SchedEditV::Result> SchedEditV::edit(QWidget* opener, ScheduleM schedule, ModuleVmPtr module) {
+QCoro::Task<SchedEditV::Result> SchedEditV::edit(QWidget* opener, ScheduleM schedule, ModuleVmPtr module,
+                                                 Saver saver) {
     auto* page = new SchedEditV(std::move(schedule), std::move(module));
+    page->setSaver(std::move(saver));
     const std::shared_ptr<Result> result = page->result();
     QCoro::Task<void> waiting = PageRoute::pushAndWait(PageRoute::navigatorFor(opener), page);
     co_await std::move(waiting);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "models/ModuleVM.h"
 #include "shell/RefreshNotifier.h"
 
+class DraftWatch;
 class LifecycleSource;
 class QAbstractButton;
 class QLineEdit;
@@ -23,20 +25,26 @@ class QVBoxLayout;
 class ScheduleClockStrip;
 class ScheduleTimingPreview;
 
-// The full-page editor of one schedule of one module. It edits a copy of the schedule it is given and
-// hands that copy back only on "Save" (the route's result); leaving any other way discards it. It
-// sends nothing but the clock requests of its clock strip: the caller saves the result.
+// The full-page editor of one schedule of one module. It edits its own draft of the schedule from the
+// moment it opens. "Save" hands the draft to the saver and closes the page only once the saver says
+// the module took it; a failed save keeps the page and the draft (the saver tells the user why).
+// Without a saver "Save" closes the page with the draft as the route's result. Leaving any other way
+// discards the draft. Besides the save it sends only the clock requests of its clock strip.
 //
-// The page is rebuilt after every edit; the schedule, the period state and the scroll position
-// survive. The module is looked up again by id on every refresh signal (the one held stays when the
-// list has none). The clock strip is judged at a reference time renewed on each refresh signal, on a
-// return of the app, after a clock refresh or sync and at the moment the reading turns stale.
+// The page's sections are rebuilt after each of the user's own edits (the schedule, the period
+// state, the scroll position and the focused field survive). Changes on the module never rebuild
+// them: a new module list renews only the clock strip, and when the schedule itself changes or
+// vanishes on the module the draft stays and a quiet bar says so (DraftWatch). The clock strip is
+// judged at a reference time renewed on each refresh signal, on a return of the app, after a clock
+// refresh or sync and at the moment the reading turns stale.
 class SchedEditV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SchedEditV)
 
 public:
     using Result = std::optional<ScheduleM>;
+    // Sends the schedule over the module's current view; true once the module took it.
+    using Saver = std::function<QCoro::Task<bool>(ModuleVmPtr module, ScheduleM schedule)>;
 
     // `lifecycle`: where "resumed" is reported (the window system's application state when none).
     SchedEditV(ScheduleM schedule, ModuleVmPtr module, LifecycleSource* lifecycle = nullptr,
@@ -44,7 +52,12 @@ public:
     ~SchedEditV() override;
 
     // Opens the editor over `opener`'s navigator and waits until it closes.
-    static QCoro::Task<Result> edit(QWidget* opener, ScheduleM schedule, ModuleVmPtr module);
+    static QCoro::Task<Result> edit(QWidget* opener, ScheduleM schedule, ModuleVmPtr module,
+                                    Saver saver = {});
+
+    void setSaver(Saver saver) { _saver = std::move(saver); }
+    DraftWatch* draftWatch() const { return _watch; }
+    bool isSaving() const { return _saving; }
 
     const ScheduleM& schedule() const { return _schedule; }
     const ModuleVM& module() const { return *_module; }
@@ -65,6 +78,7 @@ public:
 
     // --- the edits behind the controls; each ends with a rebuild ---
     void onDone();
+    QCoro::Task<void> saveDraft();
     QCoro::Task<void> _onEditName();
     void _onTypeChanged(SchedIntervalType type);
     QCoro::Task<void> _onSeasonalAdjustEdit();
@@ -97,6 +111,8 @@ private:
     friend class Sections;
 
     void rebuild();
+    void rebuildStrip();
+    void reload(const ModuleVmPtr& module);
     void _refreshIntervalState();
     void _scheduleClockExpiry();
     void onRefreshSignal();
@@ -110,15 +126,19 @@ private:
     std::array<int64_t, 3> _diffs{0, 0, 0};
     QDateTime _clockRef;
     bool _refreshing = false;
+    bool _saving = false;
+    Saver _saver;
     std::shared_ptr<Result> _result = std::make_shared<Result>();
     QTimer* _expiry = nullptr;
     QAbstractButton* _save = nullptr;
     QScrollArea* _scroll = nullptr;
     QVBoxLayout* _list = nullptr;
     QWidget* _content = nullptr;
+    DraftWatch* _watch = nullptr;
+    QVBoxLayout* _stripBox = nullptr;
+    QString _stripKey;
     ScheduleClockStrip* _strip = nullptr;
     ScheduleTimingPreview* _preview = nullptr;
     QLineEdit* _periodField = nullptr;
     QComboBox* _unitBox = nullptr;
-    QString _periodText;  // what the period field shows at the next rebuild (its value when empty)
 };

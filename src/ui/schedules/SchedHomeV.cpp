@@ -155,30 +155,28 @@ void SchedHomeV::rebuild() {
     const bool fine = clock.availability == DeviceClockAvailability::measured &&
                       clock.accuracy == DeviceClockAccuracy::healthy &&
                       clock.timezone == DeviceClockTimezone::same;
-    // Take everything out of the list but the cards, which are reused.
+    // Take everything out of the list; the strip, the empty state and the cards are reused while they
+    // still hold.
     while (_list->count() > 0) {
         QLayoutItem* item = _list->takeAt(0);
         delete item;
     }
-    if (_strip) {
+    QWidget* page = _scroll->widget();
+    const bool canSync = _module->local_status == WSReconnectStatus::connected && _module->hasLocalIp();
+    const QString stripKey = fine ? QString() : ScheduleClockStrip::keyFor(clock, canSync, reachable());
+    if (_strip && stripKey != _stripKey) {
         _strip->hide();
         _strip->deleteLater();
         _strip = nullptr;
     }
-    if (_empty) {
-        _empty->hide();
-        _empty->deleteLater();
-        _empty = nullptr;
-    }
-    QWidget* page = _scroll->widget();
-    if (!fine) {
-        const bool canSync = _module->local_status == WSReconnectStatus::connected && _module->hasLocalIp();
+    _stripKey = stripKey;
+    if (!fine && !_strip) {
         std::function<void()> onRefresh;
         if (reachable()) onRefresh = [this] { spawn(_refreshClock(true)); };
         _strip = new ScheduleClockStrip(
             clock, canSync, [this] { spawn(_syncClock()); }, onRefresh, page);
-        _list->addWidget(_strip);
     }
+    if (_strip) _list->addWidget(_strip);
 
     const std::vector<ScheduleM> schedules = schedulesOf(*_module);
     QHash<QString, QPointer<ScheduleCard>> kept;
@@ -220,12 +218,18 @@ void SchedHomeV::rebuild() {
         if (it.value()) it.value()->deleteLater();
     _cards = kept;
 
+    if (!schedules.empty() && _empty) {
+        _empty->hide();
+        _empty->deleteLater();
+        _empty = nullptr;
+    }
     if (schedules.empty()) {
-        _empty = sched_parts::emptyState(
-            QStringLiteral("event_note"), tr("No schedules yet"),
-            tr("Create a schedule to run outputs at the times you choose, daily, weekly, "
-               "or on a custom interval."),
-            tr("Create your first schedule"), [this] { spawn(_onAdd()); }, page);
+        if (!_empty)
+            _empty = sched_parts::emptyState(
+                QStringLiteral("event_note"), tr("No schedules yet"),
+                tr("Create a schedule to run outputs at the times you choose, daily, weekly, "
+                   "or on a custom interval."),
+                tr("Create your first schedule"), [this] { spawn(_onAdd()); }, page);
         _list->addStretch(1);  // centred in the height left under the strip
         _list->addWidget(_empty);
     }
@@ -237,13 +241,10 @@ void SchedHomeV::rebuild() {
 }
 
 QCoro::Task<void> SchedHomeV::openEditor(ScheduleM schedule) {
-    QPointer<SchedHomeV> self(this);
-    const ModuleVmPtr module = _module;
-    QCoro::Task<SchedEditV::Result> editing = SchedEditV::edit(this, std::move(schedule), module);
-    const SchedEditV::Result edited = co_await std::move(editing);
-    if (!edited) co_return;  // left without saving: nothing is sent
-    QCoro::Task<bool> saving = Handlers::sched_upsert(self ? _module : module, *edited);
-    co_await std::move(saving);
+    // The editor saves through the handler and closes only once the module took the schedule.
+    QCoro::Task<SchedEditV::Result> editing =
+        SchedEditV::edit(this, std::move(schedule), _module, &Handlers::sched_upsert);
+    co_await std::move(editing);
 }
 
 QCoro::Task<void> SchedHomeV::_onAdd() {

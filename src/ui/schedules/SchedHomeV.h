@@ -25,7 +25,9 @@ class ScheduleClockStrip;
 //
 // The module is taken from the app-wide list by id when the screen opens, on every refresh signal and
 // after a successful switch (the one held stays when the list has none). Cards are updated in place,
-// identified by "MID:id", so their busy state, the scroll position and the focus survive. The device
+// identified by "MID:id", so their busy state, the scroll position and the focus survive; a card is
+// created only for a schedule that comes and destroyed only for one that goes, and the clock strip and
+// the empty state stay while what they show holds. The device
 // clock is judged at a reference time renewed every 60 s, on a return of the app and after each clock
 // refresh or sync; the reading is refreshed when it is missing or 480 s old, at most every 120 s.
 class SchedHomeV final : public QWidget {
@@ -85,6 +87,7 @@ private:
     QScrollArea* _scroll = nullptr;
     QVBoxLayout* _list = nullptr;
     ScheduleClockStrip* _strip = nullptr;
+    QString _stripKey;
     QWidget* _empty = nullptr;
     QPushButton* _new = nullptr;
     QHash<QString, QPointer<ScheduleCard>> _cards;  // by "MID:id"

@@ -41,6 +41,13 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 
 }  // namespace
 
+QString ScheduleClockStrip::keyFor(const DeviceClock& clock, bool canSyncLocally, bool canRefresh) {
+    const auto content = ScheduleClockStripContent::forClock(clock, canSyncLocally, canRefresh);
+    if (!content) return {};
+    return content->accessibleText() + QLatin1Char('|') + content->icon + QLatin1Char('|') +
+           QString::number(static_cast<int>(content->tone)) + QLatin1Char('|') + content->actionLabel;
+}
+
 ScheduleClockStrip::ScheduleClockStrip(const DeviceClock& clock, bool canSyncLocally,
                                        std::function<void()> onSync, std::function<void()> onRefresh,
                                        QWidget* parent)

@@ -23,6 +23,10 @@ public:
     ScheduleClockStrip(const DeviceClock& clock, bool canSyncLocally, std::function<void()> onSync,
                        std::function<void()> onRefresh = {}, QWidget* parent = nullptr);
 
+    // What a strip built with these arguments would show; equal keys show the same strip, so a screen
+    // keeps the one it has. Empty when the strip would take no room.
+    static QString keyFor(const DeviceClock& clock, bool canSyncLocally, bool canRefresh);
+
     bool isEmpty() const { return _empty; }
     QLabel* titleLabel() const { return _title; }
     QLabel* bodyLabel() const { return _body; }

@@ -13,11 +13,6 @@
 
 namespace {
 
-QCoro::Task<void> save(ModuleVmPtr module, ScheduleM schedule) {
-    QCoro::Task<bool> saving = Handlers::sched_upsert(std::move(module), std::move(schedule));
-    co_await std::move(saving);
-}
-
 ModuleVmPtr moduleOf(const ScreenArgs& args, const char* screen) {
     const QString mid = args.values.value(QStringLiteral("mid")).toString();
     ModuleVmPtr module;
@@ -57,9 +52,7 @@ void registerScheduleScreens(AppScreens& screens) {
             schedule.zones = std::vector<ZoneM>{};
         }
         auto* page = new SchedEditV(std::move(schedule), module);
-        QObject::connect(page, &QObject::destroyed, [result = page->result(), module] {
-            if (*result) spawn(save(module, **result));
-        });
+        page->setSaver(&Handlers::sched_upsert);
         return page;
     });
 }

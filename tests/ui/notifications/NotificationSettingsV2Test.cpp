@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "dialogs/OverlayDialog.h"
 #include "inbox/NotifSettingsFixture.h"
+#include "inbox/NotificationSettingsState.h"
 #include "l10n/LanguageResolver.h"
 #include "notifications/DirectRuleEditorSheet.h"
 #include "notifications/NotificationSettingsV2.h"
@@ -220,6 +222,52 @@ TEST_F(NotificationSettingsV2Test, AnEditorWithNothingEditable) {
               QStringLiteral("Instant alerts to your phone\nUnavailable. Check the connection and retry."));
     sheet->channelSwitch("push")->click();
     EXPECT_FALSE(sheet->channelSwitch("push")->isChecked());
+}
+
+// The rule sheet owns its draft: the settings reloading under it (the page rebuilt from new answers)
+// changes neither its switches nor the field being typed in, and a refused save keeps the sheet open
+// with the draft.
+TEST_F(NotificationSettingsV2Test, TheRuleSheetKeepsItsDraftAcrossReloadsAndAFailedSave) {
+    connectBackend();
+    connectLocal();
+    open();
+    DirectRuleEditorSheet* sheet = openEditor("SS_TRG");
+    ASSERT_TRUE(sheet);
+    sheet->channelSwitch("dcal")->click();
+    sheet->chips("dcal")[0]->click();
+    QLineEdit* field = sheet->durationField();
+    ASSERT_TRUE(field);
+    field->setFocus();
+    field->setText(QStringLiteral("12"));
+    field->setCursorPosition(1);
+
+    // The module and the backend answer again with other rules; the page follows them.
+    direct = Json::parse(R"({"susers":[{"ph":"989121112233","n":"Sara"}],"dnotifs":[]})");
+    cloud = Json::array();
+    int changes = 0;
+    QObject::connect(page->state(), &NotificationSettingsState::changed, sheet, [&] { ++changes; });
+    runTask(page->state()->loadData());
+    ASSERT_GT(changes, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(OverlayDialog::top(), sheet);
+    EXPECT_EQ(sheet->durationField(), field);
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+    EXPECT_EQ(field->cursorPosition(), 1);
+    EXPECT_TRUE(sheet->channelSwitch("dcal")->isChecked());
+    EXPECT_TRUE(sheet->chips("dcal")[0]->isChecked());
+
+    // A refused save: the sheet stays with what was chosen and typed.
+    module.script.handlers["dnotif.patch"] = [](const Json&) {
+        return Json{{"error", {{"code", 5}, {"message", "busy"}}}};
+    };
+    QSignalSpy answered(sheet, &DirectRuleEditorSheet::saveAnswered);
+    sheet->saveButton()->click();
+    ASSERT_TRUE(answered.wait(8000));
+    EXPECT_FALSE(answered.first().first().toBool());
+    EXPECT_EQ(OverlayDialog::top(), sheet);
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+    EXPECT_TRUE(sheet->channelSwitch("dcal")->isChecked());
+    EXPECT_TRUE(sheet->saveButton()->isEnabled());
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+#include "schedules/DraftWatch.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include "home/ModuleListModel.h"
+#include "ports/Dialogs.h"
+#include "registry/Registry.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "utils/LogA.h"
+#include "wids/Glyph.h"
+
+DraftWatch::DraftWatch(const ModuleVM& opened, Lookup lookup, QWidget* parent)
+    : QFrame(parent), _lookup(std::move(lookup)), _module(std::make_shared<const ModuleVM>(opened)) {
+    setObjectName(QStringLiteral("draftWatch"));
+    setAttribute(Qt::WA_StyledBackground);
+    _base = _lookup(opened);
+    const M3Scheme& s = AppTheme::scheme();
+    // One style for the bar; its states change only texts and the glyph.
+    setStyleSheet(QStringLiteral("QFrame#draftWatch { background: %1; border: none; "
+                                 "border-bottom: 1px solid %2; }"
+                                 "QFrame#draftWatch QLabel { color: %3; }")
+                      .arg(AppTheme::color(s.surfaceContainerHigh).name(),
+                           AppTheme::color(s.outlineVariant).name(),
+                           AppTheme::color(s.onSurfaceVariant).name()));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 6, 8, 6);
+    row->setSpacing(10);
+    _icon = new Glyph(QStringLiteral("sync_problem"), 20, AppTheme::color(s.onSurfaceVariant), this);
+    row->addWidget(_icon);
+    _text = new QLabel(this);
+    _text->setObjectName(QStringLiteral("draftWatchText"));
+    _text->setTextFormat(Qt::PlainText);
+    _text->setWordWrap(true);
+    row->addWidget(_text, 1);
+    _reload = new QPushButton(tr("Reload"), this);
+    _reload->setObjectName(QStringLiteral("draftWatchReload"));
+    _reload->setProperty("variant", QStringLiteral("text"));
+    _reload->setCursor(Qt::PointingHandCursor);
+    _reload->setToolTip(tr("Replace your changes with the module's copy").toHtmlEscaped());
+    connect(_reload, &QPushButton::clicked, this, [this] { Q_EMIT reloadRequested(_module); });
+    row->addWidget(_reload);
+    hide();
+
+    if (auto* list = Registry::I().tryGet<ModuleListModel>()) {
+        if (ModuleVmPtr listed = list->findByMid(opened.mid)) _module = std::move(listed);
+        connect(list, &ModuleListModel::modulesChanged, this, &DraftWatch::check);
+    }
+}
+
+void DraftWatch::check() {
+    ModuleVmPtr module = _module;
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        if (ModuleVmPtr listed = list->findByMid(_module->mid)) module = std::move(listed);
+    compareWith(std::move(module));
+}
+
+void DraftWatch::compareWith(ModuleVmPtr module) {
+    if (module) _module = std::move(module);
+    if (_saving) return;
+    const std::optional<QString> now = _lookup(*_module);
+    if (now == _base)
+        showState(State::same);
+    else if (!now)
+        showState(State::deleted);
+    else
+        showState(State::changed);
+}
+
+void DraftWatch::showState(State state) {
+    if (state == _state) return;
+    _state = state;
+    switch (state) {
+        case State::same:
+            hide();
+            break;
+        case State::changed:
+            _icon->setName(QStringLiteral("sync_problem"));
+            _text->setText(tr("Changed on the module"));
+            _reload->show();
+            show();
+            break;
+        case State::deleted:
+            _icon->setName(QStringLiteral("delete_outline"));
+            _text->setText(tr("Deleted on the module. Saving creates it again."));
+            _reload->hide();
+            show();
+            break;
+    }
+    Q_EMIT stateChanged(state);
+}
+
+QCoro::Task<bool> DraftWatch::confirmSave() {
+    if (_state != State::deleted) co_return true;
+    ConfirmArgs args;
+    args.title = tr("Deleted on the module");
+    args.confirmLabel = tr("Create again");
+    QCoro::Task<std::optional<bool>> asking =
+        dConfirmation(tr("This item was deleted on the module. Create it again with your changes?"), args);
+    const std::optional<bool> answer = co_await std::move(asking);
+    co_return answer == true;
+}
+
+QCoro::Task<bool> DraftWatch::save(std::function<QCoro::Task<bool>()> send) {
+    QPointer<DraftWatch> self(this);
+    QCoro::Task<bool> confirming = confirmSave();
+    const bool go = co_await std::move(confirming);
+    if (!go || !self) co_return false;
+    setSaving(true);
+    bool saved = false;
+    try {
+        QCoro::Task<bool> sending = send();
+        saved = co_await std::move(sending);
+    } catch (...) {
+        LogA::e(QStringLiteral("[DraftWatch] the save failed"));
+    }
+    if (self) setSaving(false);
+    co_return saved;
+}
+
+void DraftWatch::setSaving(bool on) {
+    _saving = on;
+    if (!on) check();
+}
+
+void DraftWatch::rebase() {
+    _base = _lookup(*_module);
+    showState(State::same);
+}
