@@ -47,6 +47,8 @@ QCoro::Task<std::optional<Json>> postLocalCommand(Json packet, QString address) 
     }();
     QNetworkRequest request(*url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    // A module answers its own address; a redirect would take the local token elsewhere.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         request.setRawHeader(it.key().toLatin1(), it.value().toUtf8());
     QPointer<QNetworkReply> reply = nam->post(request, json::dump(packet));
@@ -63,6 +65,9 @@ QCoro::Task<std::optional<Json>> postLocalCommand(Json packet, QString address) 
     reply->deleteLater();
     if (*timedOut) co_return Json::object();
     if (reply->error() != QNetworkReply::NoError) co_return failed(reply->errorString());
+    if (const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        status >= 300 && status < 400)
+        co_return failed(QStringLiteral("redirect answer %1 not followed").arg(status));
     const Json body = json::parsePeer(reply->readAll(), QStringLiteral("the local reply of ") + address);
     if (!body.is_object()) co_return failed(QStringLiteral("the reply is not a JSON object"));
     co_return body;

@@ -19,6 +19,7 @@
 #include "utils/Errors.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/Redaction.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ QString textOf(const Json& map, const char* key) {
 
 // A copy for the log without the secrets a local settings reply may echo.
 Json withoutCredentials(const Json& v) {
-    static const char* const kSecretKeys[] = {"password", "token", "tokenm", "wp", "mqp", "sig", "ar"};
+    // Besides every credential name the log knows: the signature and answer fields of a login.
+    static const char* const kSecretKeys[] = {"sig", "ar"};
     if (v.is_array()) {
         Json out = Json::array();
         for (const auto& item : v) out.push_back(withoutCredentials(item));
@@ -58,7 +60,8 @@ Json withoutCredentials(const Json& v) {
     if (!v.is_object()) return v;
     Json out = Json::object();
     for (auto it = v.begin(); it != v.end(); ++it) {
-        const bool secret = std::any_of(std::begin(kSecretKeys), std::end(kSecretKeys),
+        const bool secret = redaction::isCredentialKey(QString::fromStdString(it.key())) ||
+                            std::any_of(std::begin(kSecretKeys), std::end(kSecretKeys),
                                         [&](const char* k) { return it.key() == k; });
         if (!secret) out[it.key()] = withoutCredentials(it.value());
     }
