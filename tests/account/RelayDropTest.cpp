@@ -3,10 +3,18 @@
 #include <QFile>
 
 #include "account/Auth.h"
+#include "account/DemoModeService.h"
+#include "daos/StateDao.h"
+#include "home/ModuleListModel.h"
 #include "link/LocalAuthService.h"
+#include "link/LocalLinkState.h"
+#include "link/LocalNetworkAccess.h"
 #include "link/WsHub.h"
+#include "models/ModuleVM.h"
+#include "models/StateM.h"
 #include "peers/FakeBackend.h"
 #include "peers/FakeModule.h"
+#include "platform/MDNS_Service.h"
 #include "platform/PrefContainer.h"
 #include "platform/SecureStore.h"
 #include "registry/Registry.h"
@@ -128,6 +136,91 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
     EXPECT_EQ(secrets.value(QStringLiteral("localAuthPassword.mid.M1")),
               c.during == During::passwordSave ? QStringLiteral("pw-2") : QStringLiteral("pw-1"));
     EXPECT_FALSE(secrets.value(QStringLiteral("localAuthToken.mid.M1")).isEmpty());
+}
+
+// A module reached only through the relay: what changed while the socket was down is asked for at the
+// reconnect and stored, so the screens show it; before that the stored values stay as they were.
+TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
+    Json live = {{"douts", 1}, {"rssi", -50}};
+    backend.rpcHandlers["module.list_for_user"] = [](const Json&) {
+        return Json::array({Json{{"module", {{"mid", "R1"}}}}});
+    };
+    int stateRequests = 0;
+    backend.relay = [&](const QString& mid, const Json& payload) -> Json {
+        if (mid == QLatin1String("R1") && payload.value("method", std::string()) == "status.get") {
+            ++stateRequests;
+            return {{"params", live}};
+        }
+        return {{"error", {{"code", -32601}, {"message", "Method not found"}}}};
+    };
+    start();
+    runTask(auth().signinWithSmsCode(QStringLiteral("+989121234567"), 123456));
+    startLink();
+    auto stored = [] { return runTask(Registry::I().get<StateDao>().get(QStringLiteral("R1"))); };
+    backend.push({{"header", {{"type", "NOTIFY"}, {"src", "R1"}}},
+                  {"payload", {{"params", {{"t", "state"}, {"douts", 1}}}}}});
+    ASSERT_TRUE(waitUntil([&] { return stored() && stored()->douts == 1; }));
+    EXPECT_EQ(stateRequests, 0);  // the first connect asks for nothing
+
+    backend.abortClients();
+    ASSERT_TRUE(waitUntil([&] { return !Registry::I().get<WsHub>().isBackendConnected(); }));
+    live["douts"] = 6;  // switched while the relay was down; no push reaches the client
+    EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
+    ASSERT_TRUE(waitUntil([&] { return stored() && stored()->douts == 6; }, 20000));
+    EXPECT_EQ(stateRequests, 1);
+}
+
+// Discovery that counts its scans and finds nothing.
+class CountingDiscovery final : public LocalNetworkAccess {
+public:
+    explicit CountingDiscovery(int& scans) : _scans(scans) {}
+    QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds) override {
+        ++_scans;
+        co_return std::vector<MDNSClient>{};
+    }
+
+private:
+    int& _scans;
+};
+
+// Demo mode with no server at all: the demo modules are listed by name and reachable, and nothing
+// goes out: no backend request, no relay socket, no discovery scan, no module socket.
+TEST_F(RelayDropTest, DemoModeLooksLikeAWorkingHomeAndSendsNothing) {
+    start();
+    int scans = 0;
+    Registry::I().add<LocalNetworkAccess>(std::make_unique<CountingDiscovery>(scans));
+    // A module the device list held before stays untouched.
+    FakeModule real(QStringLiteral("REAL1"));
+    runTask(auth().signinWithSmsCode(QString::fromLatin1(DemoModeService::kDemoPhone), 1));
+    ASSERT_TRUE(auth().currentUser());
+    runTask(startModuleLink(), 20000);
+    auto& hub = Registry::I().get<WsHub>();
+    runTask(hub.triggerMdnsScan());
+    runTask(hub.addManualByIp(real.address()));
+    auto& list = Registry::I().get<ModuleListModel>();
+    runTask(list.rebuild());
+    QStringList names;
+    for (const auto& m : list.modules()) {
+        names << m->name.value_or(QString());
+        EXPECT_EQ(hub.phoneDirectConnectionStateFor(m->mid), PhoneDirectConnectionState::connected)
+            << m->mid.toStdString();
+        EXPECT_NE(m->resolveReachability(false, std::nullopt, hub.isLocalConnected(m->mid)),
+                  DeviceReachability::unreachable);
+        QStringList outputs;
+        if (m->douts)
+            for (const auto& d : *m->douts) outputs << d.name.value_or(QString());
+        EXPECT_EQ(QSet<QString>(outputs.begin(), outputs.end()).size(), outputs.size())
+            << outputs.join(",").toStdString();
+    }
+    names.sort();
+    EXPECT_EQ(names.join(","), QStringLiteral("Garden,Living Room"));
+    runTask(pauseFor(300));
+    EXPECT_EQ(scans, 0);
+    EXPECT_TRUE(backend.restCalls().empty());
+    EXPECT_TRUE(backend.rpcRequests().empty());
+    EXPECT_EQ(backend.upgradesAccepted(), 0);
+    EXPECT_EQ(real.upgradesAccepted(), 0);
+    EXPECT_TRUE(real.rpcRequests().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Relay, RelayDropCases,
