@@ -4,6 +4,22 @@
 <context>
     <name>CommunicationService</name>
     <message>
+        <source>No local connection to this module, and its cloud access is off</source>
+        <translation>لا يوجد اتصال محلي بهذه الوحدة، والوصول السحابي لها متوقف</translation>
+    </message>
+    <message>
+        <source>The module refused the command</source>
+        <translation>رفضت الوحدة الأمر</translation>
+    </message>
+    <message>
+        <source>The module refused the command: %1</source>
+        <translation>رفضت الوحدة الأمر: %1</translation>
+    </message>
+    <message>
+        <source>Module unreachable on the local network and through the cloud</source>
+        <translation>الوحدة غير قابلة للوصول عبر الشبكة المحلية ولا عبر السحابة</translation>
+    </message>
+    <message>
         <source>Connection error</source>
         <translation>خطأ في الاتصال</translation>
     </message>

@@ -4,6 +4,22 @@
 <context>
     <name>CommunicationService</name>
     <message>
+        <source>No local connection to this module, and its cloud access is off</source>
+        <translation>Keine lokale Verbindung zu diesem Modul, und sein Cloud-Zugriff ist ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>The module refused the command</source>
+        <translation>Das Modul hat den Befehl abgelehnt</translation>
+    </message>
+    <message>
+        <source>The module refused the command: %1</source>
+        <translation>Das Modul hat den Befehl abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>Module unreachable on the local network and through the cloud</source>
+        <translation>Modul weder im lokalen Netz noch über die Cloud erreichbar</translation>
+    </message>
+    <message>
         <source>Connection error</source>
         <translation>Verbindungsfehler</translation>
     </message>

@@ -4,6 +4,22 @@
 <context>
     <name>CommunicationService</name>
     <message>
+        <source>No local connection to this module, and its cloud access is off</source>
+        <translation>اتصال محلی به این ماژول وجود ندارد و دسترسی ابری آن خاموش است</translation>
+    </message>
+    <message>
+        <source>The module refused the command</source>
+        <translation>ماژول فرمان را نپذیرفت</translation>
+    </message>
+    <message>
+        <source>The module refused the command: %1</source>
+        <translation>ماژول فرمان را نپذیرفت: %1</translation>
+    </message>
+    <message>
+        <source>Module unreachable on the local network and through the cloud</source>
+        <translation>ماژول نه در شبکهٔ محلی و نه از طریق ابر در دسترس است</translation>
+    </message>
+    <message>
         <source>Connection error</source>
         <translation>خطای اتصال</translation>
     </message>

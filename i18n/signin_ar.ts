@@ -160,6 +160,10 @@
 <context>
     <name>PinCodeVerificationV</name>
     <message>
+        <source>You can ask for a new code in %1 s</source>
+        <translation>يمكنك طلب رمز جديد بعد %1 ث</translation>
+    </message>
+    <message>
         <source>Incorrect second password. The SMS code was accepted, but the account password did not match.</source>
         <translation>كلمة المرور الثانية غير صحيحة. تم قبول رمز الرسالة، لكن كلمة مرور الحساب غير مطابقة.</translation>
     </message>
@@ -320,8 +324,8 @@
         <translation>قفل التطبيق</translation>
     </message>
     <message>
-        <source>App lock is available on Android and iOS devices.</source>
-        <translation>قفل التطبيق متاح على أجهزة Android وiOS.</translation>
+        <source>App lock is not available on the desktop. It is offered by the Android and iOS apps.</source>
+        <translation>قفل التطبيق غير متاح على سطح المكتب. تتيحه تطبيقات Android وiOS.</translation>
     </message>
 </context>
 </TS>

@@ -160,6 +160,10 @@
 <context>
     <name>PinCodeVerificationV</name>
     <message>
+        <source>You can ask for a new code in %1 s</source>
+        <translation>Einen neuen Code können Sie in %1 s anfordern</translation>
+    </message>
+    <message>
         <source>Incorrect second password. The SMS code was accepted, but the account password did not match.</source>
         <translation>Falsches zweites Passwort. Der SMS-Code wurde akzeptiert, aber das Kontopasswort stimmt nicht.</translation>
     </message>
@@ -320,8 +324,8 @@
         <translation>App-Sperre</translation>
     </message>
     <message>
-        <source>App lock is available on Android and iOS devices.</source>
-        <translation>Die App-Sperre ist auf Android- und iOS-Geräten verfügbar.</translation>
+        <source>App lock is not available on the desktop. It is offered by the Android and iOS apps.</source>
+        <translation>Die App-Sperre gibt es auf dem Desktop nicht. Sie wird von den Android- und iOS-Apps angeboten.</translation>
     </message>
 </context>
 </TS>

@@ -160,6 +160,10 @@
 <context>
     <name>PinCodeVerificationV</name>
     <message>
+        <source>You can ask for a new code in %1 s</source>
+        <translation>درخواست کد جدید تا %1 ثانیه دیگر</translation>
+    </message>
+    <message>
         <source>Incorrect second password. The SMS code was accepted, but the account password did not match.</source>
         <translation>رمز عبور دوم نادرست است. کد پیامکی پذیرفته شد، اما رمز عبور حساب مطابقت نداشت.</translation>
     </message>
@@ -320,8 +324,8 @@
         <translation>قفل برنامه</translation>
     </message>
     <message>
-        <source>App lock is available on Android and iOS devices.</source>
-        <translation>قفل برنامه در دستگاه‌های اندروید و iOS در دسترس است.</translation>
+        <source>App lock is not available on the desktop. It is offered by the Android and iOS apps.</source>
+        <translation>قفل برنامه در نسخهٔ دسکتاپ وجود ندارد. این قابلیت در برنامه‌های اندروید و iOS ارائه می‌شود.</translation>
     </message>
 </context>
 </TS>

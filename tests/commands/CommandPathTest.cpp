@@ -12,6 +12,7 @@
 #include "models/ModuleVM.h"
 #include "ports/Dialogs.h"
 #include "shell/AppNotice.h"
+#include "testkit/ScopedCatalogue.h"
 
 namespace {
 
@@ -249,6 +250,61 @@ TEST_F(CommandPathTest, WithoutARoadNothingIsSent) {
     ASSERT_TRUE(waitUntil([&] { return notices.has(connectionError); }));
 }
 
+// A module without a local socket whose cloud access is off: the notice says so, nothing is sent,
+// and the caller adds no generic notice after it.
+TEST_F(CommandPathTest, NoLocalRoadWithTheCloudAccessOffIsNamed) {
+    connectBackend();
+    SendOptions o = forModule("A1");
+    o.cloud_access_off = true;
+    EXPECT_EQ(send(JRPC::reboot(), true, false, std::nullopt, o), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] {
+        return notices.has(QStringLiteral("No local connection to this module, and its cloud access is off"));
+    }));
+    EXPECT_TRUE(CommunicationService::takeFailureTold());
+    EXPECT_FALSE(CommunicationService::takeFailureTold());  // told once
+    EXPECT_TRUE(commandsRelayed().empty());
+}
+
+// Each failure's notice in the four languages.
+TEST(CommandFailureTexts, EveryCauseIsNamedInEachLanguage) {
+    struct Case {
+        CommandFailure failure;
+        const char* detail;
+        const char* en;
+        const char* de;
+        const char* fa;
+        const char* ar;
+    };
+    const Case cases[] = {
+        {CommandFailure::noLocalCloudOff, "",
+         "No local connection to this module, and its cloud access is off",
+         "Keine lokale Verbindung zu diesem Modul, und sein Cloud-Zugriff ist ausgeschaltet",
+         "اتصال محلی به این ماژول وجود ندارد و دسترسی ابری آن خاموش است",
+         "لا يوجد اتصال محلي بهذه الوحدة، والوصول السحابي لها متوقف"},
+        {CommandFailure::unreachable, "", "Module unreachable on the local network and through the cloud",
+         "Modul weder im lokalen Netz noch über die Cloud erreichbar",
+         "ماژول نه در شبکهٔ محلی و نه از طریق ابر در دسترس است",
+         "الوحدة غير قابلة للوصول عبر الشبكة المحلية ولا عبر السحابة"},
+        {CommandFailure::refused, "", "The module refused the command", "Das Modul hat den Befehl abgelehnt",
+         "ماژول فرمان را نپذیرفت", "رفضت الوحدة الأمر"},
+        {CommandFailure::refused, "locked", "The module refused the command: locked",
+         "Das Modul hat den Befehl abgelehnt: locked", "ماژول فرمان را نپذیرفت: locked",
+         "رفضت الوحدة الأمر: locked"},
+        {CommandFailure::timedOut, "", "Request timed out.", nullptr, "مهلت درخواست تمام شد.", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString detail = QString::fromUtf8(c.detail);
+        EXPECT_EQ(CommunicationService::failureText(c.failure, detail), QString::fromUtf8(c.en));
+        for (const auto& [lang, want] :
+             {std::pair{"de", c.de}, std::pair{"fa", c.fa}, std::pair{"ar", c.ar}}) {
+            if (!want) continue;
+            ScopedCatalogue catalogue(QStringLiteral("commands"), QString::fromLatin1(lang));
+            ASSERT_TRUE(catalogue.ok()) << lang;
+            EXPECT_EQ(CommunicationService::failureText(c.failure, detail), QString::fromUtf8(want)) << lang;
+        }
+    }
+}
+
 TEST_F(CommandPathTest, ThePrivacyFilterKeepsRawRfCodesOffTheRelay) {
     connectBackend();
     EXPECT_EQ(send(JRPC::rf_code_upsert(123456, QStringLiteral("Gate"), QStringLiteral("R")), false, true,
@@ -292,14 +348,14 @@ TEST_F(CommandPathTest, DeviceErrorsReachTheObserverAndOnlyCloudOnesShowADialog)
     ASSERT_EQ(observed.size(), 2u);
     EXPECT_EQ(observed[1]["code"], 7);
     ASSERT_TRUE(waitUntil([&] { return dialogs.shown.size() == 1; }));
-    EXPECT_EQ(dialogs.shown[0].second, QStringLiteral("Output locked"));
+    EXPECT_EQ(dialogs.shown[0].second, QStringLiteral("The module refused the command: Output locked"));
     EXPECT_TRUE(logged("remote command rejected method=sw.set code=<REDACTED> reason=unknown"));
 
-    // Without a message the text is the generic one; with device prompts off there is no dialog.
+    // Without a message the refusal is named alone; with device prompts off there is no dialog.
     relayAnswer = [](const Json&) { return Json{{"error", {{"code", 8}}}}; };
     EXPECT_EQ(send(JRPC::sw_set(1, true), false, true, std::nullopt, o), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return dialogs.shown.size() == 2; }));
-    EXPECT_EQ(dialogs.shown[1].second, QStringLiteral("Error sending data"));
+    EXPECT_EQ(dialogs.shown[1].second, QStringLiteral("The module refused the command"));
     o.prompt_device_errors = false;
     EXPECT_EQ(send(JRPC::sw_set(1, true), false, true, std::nullopt, o), std::nullopt);
     EXPECT_EQ(observed.size(), 4u);

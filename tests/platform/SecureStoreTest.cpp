@@ -37,6 +37,18 @@ TEST_F(SecureStoreTest, RoundTripIsEncryptedOnDisk) {
     EXPECT_EQ(runTask(again.read("gone")), std::nullopt);
 }
 
+// Reading everything hands out a copy: the store keeps its values, and a later write keeps them on disk.
+TEST_F(SecureStoreTest, ReadingEverythingKeepsTheStoreWhole) {
+    runTask(getSecureStorage().write("user", "u"));
+    runTask(getSecureStorage().write("localAuthPassword.mid.M1", "pw"));
+    const QMap<QString, QString> all = runTask(getSecureStorage().readAll());
+    EXPECT_EQ(all.size(), 2);
+    EXPECT_EQ(runTask(getSecureStorage().readAll()), all);
+    runTask(getSecureStorage().remove("pending"));
+    resetSecureStorageForTests();  // the next run reads the file
+    EXPECT_EQ(runTask(getSecureStorage().readAll()), all);
+}
+
 TEST_F(SecureStoreTest, TamperedStoreStartsEmptyAndIsSetAside) {
     runTask(getSecureStorage().write("k", QStringLiteral("v")));
     resetSecureStorageForTests();

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "Gallery.h"
+#include "account/DemoModeService.h"
 #include "daos/HomeLocationsPrefsDao.h"
 #include "db/DocumentDb.h"
 #include "db/IDb.h"
@@ -15,6 +16,7 @@
 #include "home/HomeLocationsV.h"
 #include "home/HomeView.h"
 #include "home/ModuleListModel.h"
+#include "link/WsHub.h"
 #include "platform/PrefContainer.h"
 #include "registry/Registry.h"
 #include "startup/Registration.h"
@@ -74,6 +76,7 @@ const DemoModule kModules[] = {
 // Stores `count` demo modules (and removes the others), then builds the list.
 void seed(int count, bool locations, const QString& selected = QStringLiteral("all")) {
     ensureServices();
+    if (auto* demo = Registry::I().tryGet<DemoModeService>()) demo->setAppMode(AppMode::normal);
     auto& db = Registry::I().get<IDb>();
     finish(db.deleteDocs(QStringLiteral("datas")));
     finish(db.deleteDocs(QStringLiteral("states")));
@@ -121,6 +124,18 @@ QWidget* home(int count, bool locations = false, const QString& selected = QStri
     return new HomeView;
 }
 
+// The home of demo mode: the built-in demo modules as the demo sign-in seeds them.
+QWidget* demoHome() {
+    seed(0, false);
+    auto& r = Registry::I();
+    if (!r.tryGet<WsHub>()) r.add(std::make_unique<WsHub>());
+    if (!r.tryGet<DemoModeService>()) r.add(std::make_unique<DemoModeService>());
+    finish(r.get<DemoModeService>().enableDemoMode());
+    finish(r.get<ModuleListModel>().rebuild());
+    setAppState(Json::object());
+    return new HomeView;
+}
+
 QWidget* locations(bool withLocations) {
     seed(6, withLocations);
     setAppState(Json::object());
@@ -158,6 +173,7 @@ void openDrawer(QWidget* window) {
 
 GalleryRegistrar reg([] {
     Gallery::add({QStringLiteral("home-empty"), {480, 800}, [] { return home(0); }});
+    Gallery::add({QStringLiteral("home-demo-mode"), {480, 900}, [] { return demoHome(); }});
     Gallery::add({QStringLiteral("home-one-module"), {480, 800}, [] { return home(1); }});
     Gallery::add({QStringLiteral("home-many-narrow"), {480, 900}, [] { return home(6); }});
     Gallery::add({QStringLiteral("home-many-wide"), {1400, 900}, [] { return home(6, true); }});

@@ -93,9 +93,10 @@ Json demoState(int rssi, int douts, int dins, const char* ip, int uptime, std::a
     return s;
 }
 
-Json demoConfig(const char* mid, const char* productName, int inputs, bool security) {
+Json demoConfig(const char* mid, const char* name, const char* productName, int inputs, bool security) {
     Json c = Json::object();
     c["mid"] = mid;
+    c["nodeName"] = name;
     c["t"] = "config";
     c["pn"] = productName;
     c["type"] = 20;
@@ -120,11 +121,11 @@ std::vector<DemoModule> demoModules() {
     std::vector<DemoModule> modules;
     modules.push_back(DemoModule{
         living,
-        demoConfig(living, "demo-living-room", 4, true),
+        demoConfig(living, "Living Room", "demo-living-room", 4, true),
         {
             collection(living, "douts", 1,
-                       Json::array({output(0, "Living Room Lamp", 30), output(1, "Kitchen Light", 30),
-                                    output(2, "Water Pump", 45), output(3, "Fan", 50)})),
+                       Json::array({output(0, "Lamp", 30), output(1, "Kitchen Light", 33),
+                                    output(2, "Water Pump", 121), output(3, "Fan", 63)})),
             collection(living, "dins", 0,
                        Json::array({input(0, "Switch 1"), input(1, "Switch 2"), input(2, "Door Sensor"),
                                     input(3, "Motion Sensor")})),
@@ -155,11 +156,11 @@ std::vector<DemoModule> demoModules() {
     });
     modules.push_back(DemoModule{
         garden,
-        demoConfig(garden, "demo-garden", 2, false),
+        demoConfig(garden, "Garden", "demo-garden", 2, false),
         {
             collection(garden, "douts", 1,
-                       Json::array({output(0, "Water Valve 1", 45), output(1, "Water Valve 2", 45),
-                                    output(2, "Water Valve 3", 45), output(3, "Main Pump", 45)})),
+                       Json::array({output(0, "Lawn", 126), output(1, "Roses", 125),
+                                    output(2, "Vegetables", 123), output(3, "Main Pump", 121)})),
             collection(garden, "dins", 0, Json::array({input(0, "Humidity Sensor"), input(1, "Tank Float")})),
             collection(
                 garden, "scheds", 1,

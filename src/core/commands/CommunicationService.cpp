@@ -53,6 +53,14 @@ void connectionError(int durationMs) {
     AppNotice::info(QCoreApplication::translate("CommunicationService", "Connection error"), durationMs);
 }
 
+bool g_failureTold = false;
+
+// The failure notice naming its cause; the caller's generic notice is left out after it.
+void tellFailure(CommandFailure failure, const QString& detail = {}) {
+    AppNotice::error(CommunicationService::failureText(failure, detail), kLongNoticeMs);
+    g_failureTold = true;
+}
+
 // A "rid" that is present, not null and not "0" in text form.
 bool hasOpaqueRfId(const Json& map) {
     const Json rid = member(map, "rid");
@@ -236,9 +244,7 @@ QCoro::Task<std::optional<Json>> sendRemote(Json packet, QString mid, SendOption
     } catch (const WsError& e) {
         if (e.kind() == WsErrorKind::timeout) {
             LogA::e(QStringLiteral("remote timeout: ") + e.text() + QStringLiteral(", method=") + method);
-            if (options.prompt_connection_errors)
-                AppNotice::info(QCoreApplication::translate("CommunicationService", "Request timed out."),
-                                kLongNoticeMs);
+            if (options.prompt_connection_errors) tellFailure(CommandFailure::timedOut);
         } else {
             LogA::e(QStringLiteral("remote failed: ") + e.text() + QStringLiteral(", method=") + method);
             if (options.prompt_connection_errors) connectionError(kLongNoticeMs);
@@ -267,9 +273,8 @@ QCoro::Task<std::optional<Json>> sendRemote(Json packet, QString mid, SendOption
     }
     Json msg = member(errorMap, "msg");
     if (msg.is_null()) msg = member(errorMap, "message");
-    QString text = textForm(msg).trimmed();
-    if (text.isEmpty()) text = QCoreApplication::translate("CommunicationService", "Error sending data");
-    spawn(dInfo(text));
+    spawn(dInfo(CommunicationService::failureText(CommandFailure::refused, textForm(msg).trimmed())));
+    g_failureTold = true;
     co_return std::nullopt;
 }
 
@@ -293,6 +298,8 @@ QCoro::Task<std::optional<Json>> route(Json packet, bool localOk, bool remoteOk,
     const QString mid = options.mid.value_or(QString());
     if (!localOk && !remoteOk) {
         LogA::w(QStringLiteral("no connection available for ") + mid + QStringLiteral(" method=") + method);
+        if (options.prompt_connection_errors && options.cloud_access_off)
+            tellFailure(CommandFailure::noLocalCloudOff);
         co_return std::nullopt;
     }
     auto* h = hub();
@@ -314,7 +321,13 @@ QCoro::Task<std::optional<Json>> route(Json packet, bool localOk, bool remoteOk,
         co_return reply;
     }
     if (remoteOk && !backendUp && h) spawn(h->ensureBackendConnected());
-    if (options.prompt_connection_errors) connectionError(kShortNoticeMs);
+    if (options.prompt_connection_errors) {
+        if (hasMid && options.cloud_access_off) {
+            tellFailure(CommandFailure::noLocalCloudOff);
+        } else {
+            connectionError(kShortNoticeMs);
+        }
+    }
     co_return std::nullopt;
 }
 
@@ -476,3 +489,24 @@ QString CommunicationService::remoteAccountAccessMessage(RemoteAccountAccessStat
 // clang-format on
 
 QString CommunicationService::signedInPhoneDisplay(const QString& phone) { return phone.trimmed(); }
+
+QString CommunicationService::failureText(CommandFailure failure, const QString& detail) {
+    switch (failure) {
+        case CommandFailure::noLocalCloudOff:
+            return QCoreApplication::translate(
+                "CommunicationService", "No local connection to this module, and its cloud access is off");
+        case CommandFailure::unreachable:
+            return QCoreApplication::translate(
+                "CommunicationService", "Module unreachable on the local network and through the cloud");
+        case CommandFailure::refused:
+            if (detail.isEmpty())
+                return QCoreApplication::translate("CommunicationService", "The module refused the command");
+            return QCoreApplication::translate("CommunicationService", "The module refused the command: %1")
+                .arg(detail);
+        case CommandFailure::timedOut:
+            break;
+    }
+    return QCoreApplication::translate("CommunicationService", "Request timed out.");
+}
+
+bool CommunicationService::takeFailureTold() { return std::exchange(g_failureTold, false); }

@@ -29,6 +29,17 @@ struct SendOptions {
     bool prompt_device_errors = true;
     // Lets the local endpoint client unlock the module on HTTP 401 (saved passwords, then the dialog).
     bool prompt_local_auth = true;
+    // The cloud road is closed because the module's cloud access is off (not because the caller
+    // asked for the local road only): a failure then says so.
+    bool cloud_access_off = false;
+};
+
+// Why a command reached no module, as the failure notice names it.
+enum class CommandFailure {
+    noLocalCloudOff,  // no local connection, and the module's cloud access is off
+    unreachable,      // neither the local network nor the cloud reaches the module
+    refused,          // the module answered with an error
+    timedOut,         // no answer in time
 };
 
 // The one way a module command leaves the client. send_v2 carries a protocol-1 command over the
@@ -91,6 +102,13 @@ public:
     static QString remoteAccountAccessMessage(RemoteAccountAccessState state, const QString& phone = {});
     // The signed-in phone number as the dialog shows it: trimmed.
     static QString signedInPhoneDisplay(const QString& phone);
+
+    // The failure notice's text in the current language; `detail` is the module's own words of a
+    // refusal, when it gave some.
+    static QString failureText(CommandFailure failure, const QString& detail = {});
+    // True once after the command path told the user why the last command failed; the caller then
+    // adds no generic notice of its own.
+    static bool takeFailureTold();
 
 private:
     std::shared_ptr<const ModuleVM> _module;

@@ -174,7 +174,8 @@ QCoro::Task<void> Handlers::_onSwitchCmdRaw(Module module, int64_t outputId, int
         QCoro::Task<std::optional<Json>> sending = send(*module, std::move(packet));
         const std::optional<Json> reply = co_await std::move(sending);
         if (!_rpc_result_ok(reply)) {
-            AppNotice::error(text(QT_TRANSLATE_NOOP("Handlers", "Error sending data")), kErrorRequestMs);
+            if (!CommunicationService::takeFailureTold())
+                AppNotice::error(text(QT_TRANSLATE_NOOP("Handlers", "Error sending data")), kErrorRequestMs);
             co_return;
         }
         // A timed switch leaves the state to the module's push.

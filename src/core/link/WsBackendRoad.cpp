@@ -10,6 +10,7 @@
 #include "api/BackendAddress.h"
 #include "daos/AppStateDao.h"
 #include "link/Completer.h"
+#include "link/PeerFrame.h"
 #include "link/WebsocketAuto.h"
 #include "link/WsError.h"
 #include "link/WsHub.h"
@@ -191,7 +192,41 @@ void WsBackendRoad::_onStatus(WebsocketAuto* socket, WSReconnectStatus status) {
     }
     _status = status;
     _hub.announceBackendStatus(status);
-    if (status == WSReconnectStatus::connected) spawn(_refreshAccountModuleAccess());
+    if (status != WSReconnectStatus::connected) return;
+    // After a lost socket what was pushed meanwhile never came: the states are asked for again.
+    if (std::exchange(_connectedBefore, true)) _refetchStates = true;
+    spawn(_refreshAccountModuleAccess());
+}
+
+QCoro::Task<void> WsBackendRoad::_refetchRelayedStates(QStringList ids) {
+    const QPointer<WsBackendRoad> self(this);
+    auto* hub = Registry::I().tryGet<WsHub>();
+    for (const QString& mid : ids) {
+        if (!self || _status != WSReconnectStatus::connected) co_return;
+        // A module with a proved local socket gets its state over that socket.
+        if (hub && hub->isLocalConnected(WsHub::normalizeHubMid(mid))) continue;
+        std::optional<Json> reply;
+        try {
+            QCoro::Task<std::optional<Json>> sent =
+                sendRpcToBackend(Json{{"method", "status.get"}}, mid, kStateRequestTimeoutMs);
+            reply = co_await std::move(sent);
+        } catch (...) {
+            LogA::d(QStringLiteral("state refresh after reconnect failed for %1: %2")
+                        .arg(moduleIdForLog(mid), describeError(std::current_exception())));
+            continue;
+        }
+        if (!self) co_return;
+        Json state = reply ? replyParams(*reply) : Json();
+        if (!state.is_object()) continue;
+        // The answer is the module's state: it goes the way a pushed one goes, which also pulls the
+        // collections whose counters changed meanwhile.
+        state["t"] = "state";
+        Json frame = {{"header", {{"type", "NOTIFY"}, {"src", json::toStd(mid)}}},
+                      {"payload", {{"params", std::move(state)}}}};
+        QCoro::Task<void> routing =
+            _hub.routePacket(PeerFrame::fromValue(std::move(frame)), false, QStringLiteral("status.get"));
+        co_await std::move(routing);
+    }
 }
 
 QCoro::Task<void> WsBackendRoad::closeBackend() {
@@ -213,6 +248,8 @@ void WsBackendRoad::nudgeBackend() {
 
 void WsBackendRoad::clearAccountAccess() {
     _policy.clear();
+    _connectedBefore = false;
+    _refetchStates = false;
     _accessRefreshRunning = false;
     // The tokens belonged with the hub's stored state, which this clearing erases as well.
     spawn(_tokens.removeAll());
@@ -281,6 +318,7 @@ QCoro::Task<void> WsBackendRoad::_refreshAccountModuleAccess() {
         if (!self) co_return;
         QCoro::Task<void> applying = _applyAccountModuleAccess(ids);
         co_await std::move(applying);
+        if (self && std::exchange(_refetchStates, false)) spawn(_refetchRelayedStates(ids));
     } catch (...) {
         LogA::d(QStringLiteral("account module access refresh skipped: ") +
                 describeError(std::current_exception()));

@@ -27,6 +27,7 @@ class WsBackendRoad final : public QObject, public BackendRoad {
 
 public:
     static constexpr int kTokenRequestTimeoutMs = 5000;
+    static constexpr int kStateRequestTimeoutMs = 10000;
 
     explicit WsBackendRoad(HubForRoads& hub, QObject* parent = nullptr);
     ~WsBackendRoad() override;
@@ -78,6 +79,8 @@ private:
     void _onStatus(WebsocketAuto* socket, WSReconnectStatus status);
     QCoro::Task<QStringList> _accountModuleIds();
     QCoro::Task<void> _requestToken(QString mid, QString key);
+    // Asks each module that has no proved local socket for its state through the relay.
+    QCoro::Task<void> _refetchRelayedStates(QStringList ids);
 
     HubForRoads& _hub;
     WebsocketAuto* _socket = nullptr;
@@ -87,5 +90,7 @@ private:
     LocalActorTokenStore _tokens;
     bool _accessRefreshRunning = false;
     bool _closing = false;
+    bool _connectedBefore = false;  // a later connect is a reconnect
+    bool _refetchStates = false;    // the next access refresh asks for the states again
     QSet<QString> _tokenRefreshes;
 };

@@ -33,6 +33,18 @@ constexpr int kScanErrorNoticeMs = 10000;
 
 QString flagText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
+// Demo mode sends nothing: no discovery, no module sockets, no backend. Its modules live in the
+// store only and count as reachable.
+bool demoModeActive() {
+    const auto* demo = Registry::I().tryGet<DemoModeService>();
+    return demo && demo->isDemoMode();
+}
+
+bool isDemoModule(const QString& mid) {
+    return demoModeActive() && (mid == QLatin1String(DemoModeService::kDemoModuleLivingRoom) ||
+                                mid == QLatin1String(DemoModeService::kDemoModuleGarden));
+}
+
 QDateTime nowUtc() { return Clock::now().toUTC(); }
 
 // The configuration's module id in the hub's form; none when it has none or a malformed one.
@@ -77,7 +89,7 @@ public:
     WsDeviceList& devices() override { return _hub._devices; }
     LocalRouteTable& routes() override { return *_hub._routes; }
     const LocalNetworkTopology& localNetworkTopology() const override { return _hub._topology; }
-    bool localConnectionsEnabled() const override { return _hub._localConnectionsEnabled; }
+    bool localConnectionsEnabled() const override { return _hub.localConnectionsEnabled(); }
     int localEnablementGeneration() const override { return _hub._localEnablementGeneration; }
     bool scanningEnabled() const override { return _hub._scanningEnabled; }
     int scanGeneration() const override { return _hub._scanGeneration; }
@@ -688,6 +700,7 @@ QCoro::Task<void> WsHub::_runMdnsScan(int generation) {
     const std::weak_ptr<bool> alive = _alive;
     const bool enabled = co_await isMdnsEnabled();
     if (alive.expired() || !enabled || !appInForeground() || !_scanCurrent(generation)) co_return;
+    if (demoModeActive()) co_return;
     const bool disabledByApp = co_await _localDiscoveryDisabled();
     if (alive.expired() || disabledByApp || !_scanCurrent(generation)) co_return;
     co_await _refreshLocalNetworkTopology();
@@ -855,6 +868,7 @@ QCoro::Task<void> WsHub::_expireLocalLeasesAndReconcile() {
 // --- what screens and services ask of the roads ----------------------------------------------------
 
 std::optional<WSReconnectStatus> WsHub::localConnectionStatusFor(const QString& mid) const {
+    if (isDemoModule(mid)) return WSReconnectStatus::connected;
     return _localRoad ? _localRoad->localConnectionStatusFor(mid) : std::nullopt;
 }
 
@@ -863,6 +877,7 @@ bool WsHub::isLocalConnected(const QString& mid) const {
 }
 
 PhoneDirectConnectionState WsHub::phoneDirectConnectionStateFor(const QString& mid) const {
+    if (isDemoModule(mid)) return PhoneDirectConnectionState::connected;
     return _localRoad ? _localRoad->phoneDirectConnectionStateFor(mid)
                       : PhoneDirectConnectionState::unavailable;
 }
@@ -947,3 +962,5 @@ QCoro::Task<RemoteAccountAccessState> WsHub::reconcileRemotePermissionDenied(QSt
         _backendRoad->reconcileRemotePermissionDenied(std::move(mid));
     co_return co_await std::move(reconciling);
 }
+
+bool WsHub::localConnectionsEnabled() const { return _localConnectionsEnabled && !demoModeActive(); }

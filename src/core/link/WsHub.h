@@ -138,7 +138,8 @@ public:
     std::optional<LocalRouteCandidate> resolveLocalRoute(const WsListEntry& entry) const;
 
     // --- local enablement ---
-    bool localConnectionsEnabled() const { return _localConnectionsEnabled; }
+    // False in demo mode, which opens no module socket.
+    bool localConnectionsEnabled() const;
     int localEnablementGeneration() const { return _localEnablementGeneration; }
 
     // The hub's form of a module id: the first "tavik-" removed; nothing else changes.

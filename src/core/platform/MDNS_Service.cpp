@@ -54,8 +54,13 @@ QCoro::Task<std::vector<MDNSClient>> MDNS_Service::scan_clients(std::chrono::mil
         failure = std::current_exception();
     }
     if (!failure) co_return found;
+#ifdef Q_OS_WIN
     LogA::w(QStringLiteral("NSD scan failed on Windows, falling back to multicast DNS: ") +
             describeError(failure));
+#else
+    LogA::w(QStringLiteral("System service discovery (Avahi) failed, falling back to multicast DNS: ") +
+            describeError(failure));
+#endif
     DatagramSocketFactory factory =
         platform.socketFactory ? platform.socketFactory : DatagramSocketFactory(&defaultSocketFactory);
     QCoro::Task<std::vector<MDNSClient>> viaDns = _scanWithMulticastDns(window, std::move(factory));

@@ -222,6 +222,8 @@ QCoro::Task<void> SecureStore::ensureLoaded() {
 
 void SecureStore::persist() {
     if (_memoryOnly) return;
+    // Only a map read from the file (or a first one) is ever written over it.
+    if (!_loaded) throw std::logic_error("The secure store was written before it was loaded");
     Json j = Json::object();
     for (auto it = _values.cbegin(); it != _values.cend(); ++it)
         j[json::toStd(it.key())] = json::toStd(it.value());
@@ -263,7 +265,10 @@ QCoro::Task<void> SecureStore::remove(const QString& key) { co_await write(key, 
 
 QCoro::Task<QMap<QString, QString>> SecureStore::readAll() {
     co_await ensureLoaded();
-    co_return _values;
+    // A copy: `co_return` of a member would be moved out by the task's promise and leave the store
+    // empty, so that its next write would persist an empty map.
+    QMap<QString, QString> copy = _values;
+    co_return copy;
 }
 
 namespace {

@@ -38,7 +38,8 @@ AppLockSettingsSection::AppLockSettingsSection(QWidget* parent) : QWidget(parent
 
 void AppLockSettingsSection::retranslate() {
     _title->setText(tr("App lock"));
-    _subtitle->setText(tr("App lock is available on Android and iOS devices."));
+    _subtitle->setText(
+        tr("App lock is not available on the desktop. It is offered by the Android and iOS apps."));
 }
 
 void AppLockSettingsSection::changeEvent(QEvent* e) {

@@ -250,7 +250,7 @@ void PinCodeVerificationV::redraw() {
         for (QChar& c : digits)
             if (c.isDigit()) c = QChar(0x06F0 + c.digitValue());
     }
-    _countdown->setText(digits);
+    _countdown->setText(tr("You can ask for a new code in %1 s").arg(digits));
     _countdown->setVisible(left > 0);
     _resend->setVisible(left == 0);
 }

@@ -169,7 +169,8 @@ TEST_F(AppLockRowTest, TheLockRowIsOffAndCannotBeChanged) {
     row.show();
     EXPECT_EQ(row.titleLabel()->text(), QStringLiteral("App lock"));
     EXPECT_EQ(row.subtitleLabel()->text(),
-              QStringLiteral("App lock is available on Android and iOS devices."));
+              QStringLiteral("App lock is not available on the desktop. It is offered by the Android and iOS "
+                             "apps."));
     EXPECT_FALSE(row.switchButton()->isEnabled());
     QTest::mouseClick(row.switchButton(), Qt::LeftButton);
     QTest::mouseClick(&row, Qt::LeftButton);

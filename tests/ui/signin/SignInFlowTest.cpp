@@ -122,10 +122,12 @@ TEST_F(SignInFlowTest, CountdownResendAndFailures) {
     auto* pin = top<PinCodeVerificationV>();
 
     // The countdown starts at 120 and offers the resend only at 0.
-    EXPECT_EQ(pin->countdownLabel()->text(), QStringLiteral("120"));
+    EXPECT_EQ(pin->countdownLabel()->text(), QStringLiteral("You can ask for a new code in 120 s"));
     EXPECT_FALSE(pin->resendButton()->isVisible());
     Clock::advanceMs(119000);
-    ASSERT_TRUE(waitUntil([&] { return pin->countdownLabel()->text() == QStringLiteral("1"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return pin->countdownLabel()->text() == QStringLiteral("You can ask for a new code in 1 s");
+    }));
     EXPECT_FALSE(pin->resendButton()->isVisible());
     Clock::advanceMs(1000);
     ASSERT_TRUE(waitUntil([&] { return pin->resendButton()->isVisible(); }));
@@ -155,7 +157,9 @@ TEST_F(SignInFlowTest, CountdownResendAndFailures) {
         ->write(QStringLiteral("state.server_url"), json::toStd(backend.baseUrl()));
     smsStatus = 200;
     QTest::mouseClick(pin->resendButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return pin->countdownLabel()->text() == QStringLiteral("120"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return pin->countdownLabel()->text() == QStringLiteral("You can ask for a new code in 120 s");
+    }));
     EXPECT_FALSE(pin->resendButton()->isVisible());
     EXPECT_EQ(callsTo("/auth/req_sms_code").size(), 3u);
 }

@@ -1,0 +1,234 @@
+// The signed-in session and the saved secrets across a lost relay socket, with the whole program
+// started as a user starts it, against the fake backend.
+#include <QFile>
+
+#include "account/Auth.h"
+#include "account/DemoModeService.h"
+#include "daos/StateDao.h"
+#include "home/ModuleListModel.h"
+#include "link/LocalAuthService.h"
+#include "link/LocalLinkState.h"
+#include "link/LocalNetworkAccess.h"
+#include "link/WsHub.h"
+#include "models/ModuleVM.h"
+#include "models/StateM.h"
+#include "peers/FakeBackend.h"
+#include "peers/FakeModule.h"
+#include "platform/MDNS_Service.h"
+#include "platform/PrefContainer.h"
+#include "platform/SecureStore.h"
+#include "registry/Registry.h"
+#include "startup/PacketCallback.h"
+#include "startup/Startup.h"
+#include "testkit/FreshState.h"
+#include "testkit/TestUtil.h"
+#include "utils/Async.h"
+#include "utils/Json.h"
+#include "utils/LogA.h"
+
+namespace {
+
+const Json kUser{{"_id", "u1"}, {"name", "Sam"}, {"phone", "+989121234567"}, {"token", "tok-1"}};
+
+class RelayDropTest : public FreshStateTest {
+protected:
+    void SetUp() override {
+        FreshStateTest::SetUp();
+        backend.onRestCall("/auth/login_with_sms", [](const FakeBackend::RestCall&) {
+            return FakeBackend::RestReply{200, Json{{"data", kUser}}, {}};
+        });
+        backend.rpcHandlers["module.list_for_user"] = [](const Json&) { return Json::array(); };
+    }
+
+    // One start of the program, up to the home screen starting the module link.
+    void start() {
+        runTask(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)));
+        runTask(PrefContainer::open(QStringLiteral("dev")))
+            ->write(QStringLiteral("state.server_url"), json::toStd(backend.baseUrl()));
+        runTask(_initializeApplication([](const QString&) {}), 30000);
+    }
+    void startLink() {
+        runTask(startModuleLink(), 20000);
+        ASSERT_TRUE(waitUntil([&] { return Registry::I().get<WsHub>().isBackendConnected(); }, 10000));
+    }
+    // The program ends; what it left on disk stays.
+    void stop() { resetGlobalState(); }
+
+    Auth& auth() { return Registry::I().get<Auth>(); }
+    qint64 storeSize() const { return QFile(SecureStore::storePath()).size(); }
+
+    FakeBackend backend;
+};
+
+// What runs while the relay goes away.
+enum class During { idle, signIn, tokenRefresh, passwordSave };
+
+struct DropCase {
+    bool abrupt;  // no close frame
+    During during;
+};
+
+class RelayDropCases : public RelayDropTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
+    const DropCase c = GetParam();
+    FakeModule module(QStringLiteral("M1"));
+    module.script.password = QStringLiteral("pw-1");
+
+    // First run: sign in, save a module password, start the link; then a second run restores it.
+    start();
+    runTask(auth().signinWithSmsCode(QStringLiteral("+989121234567"), 123456));
+    ASSERT_TRUE(runTask(Registry::I().get<LocalAuthService>().login(module.address(), "pw-1", "M1")));
+    startLink();
+    stop();
+    start();
+    ASSERT_TRUE(auth().currentUser());
+    startLink();
+    const size_t listsBefore = backend.rpcRequests().size();
+    const int accepted = backend.upgradesAccepted();
+
+    std::optional<bool> sideDone;
+    auto side = [&]() -> QCoro::Task<void> {
+        switch (c.during) {
+            case During::signIn: {
+                QCoro::Task<SmsSignInResult> again =
+                    auth().signinWithSmsCode(QStringLiteral("+989121234567"), 123456);
+                co_await std::move(again);
+                break;
+            }
+            case During::passwordSave: {
+                module.script.requiredToken.reset();
+                module.script.password = QStringLiteral("pw-2");
+                QCoro::Task<bool> saving =
+                    Registry::I().get<LocalAuthService>().login(module.address(), "pw-2", "M1");
+                co_await std::move(saving);
+                break;
+            }
+            case During::tokenRefresh:  // the reconnect's account list renews the token
+                backend.rpcReplyHeaders = {{"newToken", "tok-2"}};
+                break;
+            case During::idle:
+                break;
+        }
+        sideDone = true;
+    };
+    spawn(side());
+    if (c.abrupt) {
+        backend.abortClients();
+    } else {
+        backend.closeClients(1001, QStringLiteral("going away"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return sideDone.has_value(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return backend.upgradesAccepted() > accepted; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return Registry::I().get<WsHub>().isBackendConnected(); }, 10000));
+    // The reconnect asks for the account's modules again; its answer is taken in.
+    ASSERT_TRUE(waitUntil([&] { return backend.rpcRequests().size() > listsBefore; }, 10000));
+    runTask(pauseFor(200));
+    ASSERT_TRUE(auth().currentUser());  // never signed out while running
+    stop();
+
+    // The next run: still signed in, with the module's password and its local token.
+    start();
+    ASSERT_TRUE(auth().currentUser());
+    EXPECT_EQ(auth().currentUser()->id(), QStringLiteral("u1"));
+    if (c.during == During::tokenRefresh) EXPECT_EQ(auth().currentUser()->token, QStringLiteral("tok-2"));
+    const QMap<QString, QString> secrets = runTask(getSecureStorage().readAll());
+    EXPECT_EQ(secrets.value(QStringLiteral("localAuthPassword.mid.M1")),
+              c.during == During::passwordSave ? QStringLiteral("pw-2") : QStringLiteral("pw-1"));
+    EXPECT_FALSE(secrets.value(QStringLiteral("localAuthToken.mid.M1")).isEmpty());
+}
+
+// A module reached only through the relay: what changed while the socket was down is asked for at the
+// reconnect and stored, so the screens show it; before that the stored values stay as they were.
+TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
+    Json live = {{"douts", 1}, {"rssi", -50}};
+    backend.rpcHandlers["module.list_for_user"] = [](const Json&) {
+        return Json::array({Json{{"module", {{"mid", "R1"}}}}});
+    };
+    int stateRequests = 0;
+    backend.relay = [&](const QString& mid, const Json& payload) -> Json {
+        if (mid == QLatin1String("R1") && payload.value("method", std::string()) == "status.get") {
+            ++stateRequests;
+            return {{"params", live}};
+        }
+        return {{"error", {{"code", -32601}, {"message", "Method not found"}}}};
+    };
+    start();
+    runTask(auth().signinWithSmsCode(QStringLiteral("+989121234567"), 123456));
+    startLink();
+    auto stored = [] { return runTask(Registry::I().get<StateDao>().get(QStringLiteral("R1"))); };
+    backend.push({{"header", {{"type", "NOTIFY"}, {"src", "R1"}}},
+                  {"payload", {{"params", {{"t", "state"}, {"douts", 1}}}}}});
+    ASSERT_TRUE(waitUntil([&] { return stored() && stored()->douts == 1; }));
+    EXPECT_EQ(stateRequests, 0);  // the first connect asks for nothing
+
+    backend.abortClients();
+    ASSERT_TRUE(waitUntil([&] { return !Registry::I().get<WsHub>().isBackendConnected(); }));
+    live["douts"] = 6;  // switched while the relay was down; no push reaches the client
+    EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
+    ASSERT_TRUE(waitUntil([&] { return stored() && stored()->douts == 6; }, 20000));
+    EXPECT_EQ(stateRequests, 1);
+}
+
+// Discovery that counts its scans and finds nothing.
+class CountingDiscovery final : public LocalNetworkAccess {
+public:
+    explicit CountingDiscovery(int& scans) : _scans(scans) {}
+    QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds) override {
+        ++_scans;
+        co_return std::vector<MDNSClient>{};
+    }
+
+private:
+    int& _scans;
+};
+
+// Demo mode with no server at all: the demo modules are listed by name and reachable, and nothing
+// goes out: no backend request, no relay socket, no discovery scan, no module socket.
+TEST_F(RelayDropTest, DemoModeLooksLikeAWorkingHomeAndSendsNothing) {
+    start();
+    int scans = 0;
+    Registry::I().add<LocalNetworkAccess>(std::make_unique<CountingDiscovery>(scans));
+    // A module the device list held before stays untouched.
+    FakeModule real(QStringLiteral("REAL1"));
+    runTask(auth().signinWithSmsCode(QString::fromLatin1(DemoModeService::kDemoPhone), 1));
+    ASSERT_TRUE(auth().currentUser());
+    runTask(startModuleLink(), 20000);
+    auto& hub = Registry::I().get<WsHub>();
+    runTask(hub.triggerMdnsScan());
+    runTask(hub.addManualByIp(real.address()));
+    auto& list = Registry::I().get<ModuleListModel>();
+    runTask(list.rebuild());
+    QStringList names;
+    for (const auto& m : list.modules()) {
+        names << m->name.value_or(QString());
+        EXPECT_EQ(hub.phoneDirectConnectionStateFor(m->mid), PhoneDirectConnectionState::connected)
+            << m->mid.toStdString();
+        EXPECT_NE(m->resolveReachability(false, std::nullopt, hub.isLocalConnected(m->mid)),
+                  DeviceReachability::unreachable);
+        QStringList outputs;
+        if (m->douts)
+            for (const auto& d : *m->douts) outputs << d.name.value_or(QString());
+        EXPECT_EQ(QSet<QString>(outputs.begin(), outputs.end()).size(), outputs.size())
+            << outputs.join(",").toStdString();
+    }
+    names.sort();
+    EXPECT_EQ(names.join(","), QStringLiteral("Garden,Living Room"));
+    runTask(pauseFor(300));
+    EXPECT_EQ(scans, 0);
+    EXPECT_TRUE(backend.restCalls().empty());
+    EXPECT_TRUE(backend.rpcRequests().empty());
+    EXPECT_EQ(backend.upgradesAccepted(), 0);
+    EXPECT_EQ(real.upgradesAccepted(), 0);
+    EXPECT_TRUE(real.rpcRequests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Relay, RelayDropCases,
+                         ::testing::Values(DropCase{true, During::idle}, DropCase{false, During::idle},
+                                           DropCase{true, During::signIn}, DropCase{false, During::signIn},
+                                           DropCase{true, During::tokenRefresh},
+                                           DropCase{false, During::tokenRefresh},
+                                           DropCase{true, During::passwordSave},
+                                           DropCase{false, During::passwordSave}));
+
+}  // namespace
