@@ -22,6 +22,7 @@
 #include "wids/TapArea.h"
 #include "wids/UtilsUi.h"
 #include "wids/WSection.h"
+#include "wids/UnreadableItemsRow.h"
 
 GroupsV::GroupsV(ModuleVmPtr module, QWidget* parent)
     : QWidget(parent), _module(module ? std::move(module) : std::make_shared<const ModuleVM>()) {
@@ -33,6 +34,7 @@ GroupsV::GroupsV(ModuleVmPtr module, QWidget* parent)
     _add = add;
 
     _column = ctl_ui::pageColumn(this, new CAppBar2(tr("Groups"), {add}), QMargins(12, 12, 12, 12));
+    layout()->addWidget(new UnreadableItemsRow(_module, &ModuleVM::groups_unreadable, this));
     RefreshNotifier::listen(this, [this](PageToRefresh) { refresh(); });
     rebuild();
 }

@@ -411,7 +411,7 @@ QWidget* ModuleInfoV::buildConnectivityCard() {
             pills.push_back(
                 new Pill(module_kit::primary(), QStringLiteral("wifi"),
                          pillText(wifi, QStringLiteral("Connected · %1%")
-                                            .arg(wifiPercent(static_cast<int>(_module->rssi.value_or(0))))),
+                                            .arg(wifiPercent(_module->rssi.value_or(0)))),
                          true));
             break;
         case WifiPill::notConnected:

@@ -299,13 +299,11 @@ QCoro::Task<void> RFSensorsV::_onAddSensor() {
         _rebuild();
         code = *got;
     }
-    for (const auto& e : entries()) {
-        if (e && e->c == code) {
-            QCoro::Task<void> telling = Utils::info(tr("This sensor was previously added with the name") +
-                                                    QLatin1Char(' ') + e->name.value_or(QString()));
-            co_await std::move(telling);
-            co_return;
-        }
+    if (const SSSensor* known = SecurityScreenRules::duplicateEntry(entries(), code, *type)) {
+        QCoro::Task<void> telling = Utils::info(tr("This sensor was previously added with the name") +
+                                                QLatin1Char(' ') + known->name.value_or(QString()));
+        co_await std::move(telling);
+        co_return;
     }
     SSSensor fresh;
     fresh.c = code;
