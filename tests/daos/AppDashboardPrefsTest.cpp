@@ -43,12 +43,13 @@ TEST_F(AppDashboardPrefsTest, AppStateOfWrongTypesFallsBackToDefaults) {
         const char* doc;
         const char* malformed;
     };
-    const Case cases[] = {{R"(5)", "app_state"},
-                          {R"({"disable_remote":"yes","disable_local":true})", "disable_remote"},
-                          {R"({"static_ip_devices":"A1","disable_local":true})", "static_ip_devices"},
-                          {R"({"static_ip_devices":[1],"disable_local":true})", "static_ip_devices"},
-                          {R"({"module_section_redesign":1,"disable_local":true})", "module_section_redesign"},
-                          {R"({"server_url":3,"disable_local":true})", "server_url"}};
+    const Case cases[] = {
+        {R"(5)", "app_state"},
+        {R"({"disable_remote":"yes","disable_local":true})", "disable_remote"},
+        {R"({"static_ip_devices":"A1","disable_local":true})", "static_ip_devices"},
+        {R"({"static_ip_devices":[1],"disable_local":true})", "static_ip_devices"},
+        {R"({"module_section_redesign":1,"disable_local":true})", "module_section_redesign"},
+        {R"({"server_url":3,"disable_local":true})", "server_url"}};
     for (const Case& c : cases) {
         prefs->write("app_state", Json::parse(c.doc));
         QStringList malformed;
@@ -60,8 +61,8 @@ TEST_F(AppDashboardPrefsTest, AppStateOfWrongTypesFallsBackToDefaults) {
         EXPECT_FALSE(s.serverUrl) << c.doc;
         EXPECT_TRUE(s.staticIpDevices.isEmpty()) << c.doc;
         EXPECT_FALSE(s.moduleSectionRedesign) << c.doc;
-        EXPECT_EQ(s.disableLocal, c.malformed == std::string("app_state") ? std::nullopt
-                                                                          : std::optional<bool>(true))
+        EXPECT_EQ(s.disableLocal,
+                  c.malformed == std::string("app_state") ? std::nullopt : std::optional<bool>(true))
             << c.doc;
     }
 }
@@ -110,7 +111,8 @@ TEST_F(AppDashboardPrefsTest, DashboardParsesLeniently) {
     EXPECT_EQ(order.sectionOrder, DashboardPrefs::defaultSectionOrder());
     EXPECT_EQ(order.version, 2);
     EXPECT_EQ(malformed, QStringList{"sectionOrder"});
-    const DashboardPrefs hidden = DashboardPrefs::fromMap(Json::parse(R"({"hiddenSections":[1]})"), &malformed);
+    const DashboardPrefs hidden =
+        DashboardPrefs::fromMap(Json::parse(R"({"hiddenSections":[1]})"), &malformed);
     EXPECT_TRUE(hidden.hiddenSections.isEmpty());
     EXPECT_EQ(malformed, QStringList{"hiddenSections"});
 }

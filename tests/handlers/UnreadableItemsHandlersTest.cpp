@@ -46,7 +46,7 @@ struct Row {
     const char* bad;
     std::string method;
     std::function<size_t(const ModuleVM&)> shown;
-    UnreadableItems ModuleVM::* unreadable;
+    UnreadableItems ModuleVM::*unreadable;
     // Builds the new item with the id the program chooses and saves it through the handler; returns
     // the id.
     std::function<int64_t(Module)> saveNew;
@@ -59,10 +59,12 @@ size_t sizeOf(const SharedList<T>& list) {
 
 TEST_F(UnreadableItemsHandlersTest, EveryKindKeepsItsUnreadItemsThroughTheListAndTheSave) {
     const std::vector<Row> rows = {
-        {"schedules", "scheds", R"({"i":1,"n":"Newer","e":true,"t":1,"wd":3,"ss":[360],"zones":[{"o":1,"x":[]}]})",
-         "sched.upsert", [](const ModuleVM& m) { return sizeOf(m.scheds); }, &ModuleVM::scheds_unreadable,
+        {"schedules", "scheds",
+         R"({"i":1,"n":"Newer","e":true,"t":1,"wd":3,"ss":[360],"zones":[{"o":1,"x":[]}]})", "sched.upsert",
+         [](const ModuleVM& m) { return sizeOf(m.scheds); }, &ModuleVM::scheds_unreadable,
          [](Module m) {
-             const int64_t id = schedule_edit::firstAvailableScheduleId(*m->scheds, false, m->scheds_unreadable.ids);
+             const int64_t id =
+                 schedule_edit::firstAvailableScheduleId(*m->scheds, false, m->scheds_unreadable.ids);
              ScheduleM s{.id = id, .enabled = true, .wd = 0, .type = SchedIntervalType::Weekly};
              s.zones = std::vector<ZoneM>{};
              runTask(Handlers::sched_upsert(m, s));
@@ -149,7 +151,8 @@ TEST_F(UnreadableItemsHandlersTest, LegacyRuleListsSendUnreadRulesBackUnchanged)
     known.i = 2;
     known.name = QStringLiteral("Known");
     known.e = 1;
-    const Json bad = Json::parse(R"({"id":0,"name":"Newer","enabled":1,"ifs":[],"thens":[{"type":99,"p":[1]}]})");
+    const Json bad =
+        Json::parse(R"({"id":0,"name":"Newer","enabled":1,"ifs":[],"thens":[{"type":99,"p":[1]}]})");
     struct Case {
         const char* name;
         std::function<bool(Module)> act;
@@ -162,7 +165,8 @@ TEST_F(UnreadableItemsHandlersTest, LegacyRuleListsSendUnreadRulesBackUnchanged)
     const std::vector<Case> cases = {
         {"save", [&](Module m) { return runTask(Handlers::ift_upsert(m, fresh)); },
          Json::array({bad, known.toMap_v0(), fresh.toMap_v0()}), QStringLiteral("Saved")},
-        {"delete", [&](Module m) {
+        {"delete",
+         [&](Module m) {
              runTask(Handlers::ift_del(m, 2));
              return true;
          },

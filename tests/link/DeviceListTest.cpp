@@ -49,7 +49,8 @@ using DeviceListLoadTest = LinkRoadsFixture;
 // times only once one is ten minutes or more behind.
 TEST(WsDeviceListTest, TheListIsWrittenOnlyWhenItChanged) {
     const auto entry = [](const char* seen, const char* updated, const char* ip = "127.0.0.1") {
-        return Json{{"mid", "A1"}, {"ip", ip}, {"show", true}, {"lastMdnsSeen", seen}, {"lastUpdated", updated}};
+        return Json{
+            {"mid", "A1"}, {"ip", ip}, {"show", true}, {"lastMdnsSeen", seen}, {"lastUpdated", updated}};
     };
     const Json stored = Json::array({entry("2026-03-01T09:00:00.000Z", "2026-03-01T09:00:00.000Z")});
     struct Case {
@@ -61,12 +62,12 @@ TEST(WsDeviceListTest, TheListIsWrittenOnlyWhenItChanged) {
     const Case cases[] = {
         {"nothing stored", std::nullopt, stored, true},
         {"the same list", stored, stored, false},
-        {"sightings 30 s later",
-         stored, Json::array({entry("2026-03-01T09:00:30.000Z", "2026-03-01T09:00:30.000Z")}), false},
-        {"sightings 9 min 59 s later",
-         stored, Json::array({entry("2026-03-01T09:09:59.000Z", "2026-03-01T09:00:00.000Z")}), false},
-        {"sightings 10 min later",
-         stored, Json::array({entry("2026-03-01T09:10:00.000Z", "2026-03-01T09:00:00.000Z")}), true},
+        {"sightings 30 s later", stored,
+         Json::array({entry("2026-03-01T09:00:30.000Z", "2026-03-01T09:00:30.000Z")}), false},
+        {"sightings 9 min 59 s later", stored,
+         Json::array({entry("2026-03-01T09:09:59.000Z", "2026-03-01T09:00:00.000Z")}), false},
+        {"sightings 10 min later", stored,
+         Json::array({entry("2026-03-01T09:10:00.000Z", "2026-03-01T09:00:00.000Z")}), true},
         {"a sighting where none was", Json::array({entry("2026-03-01T09:00:00.000Z", "x")}),
          Json::array({entry("2026-03-01T09:00:00.000Z", "2026-03-01T09:00:00.000Z")}), true},
         {"another address", stored,

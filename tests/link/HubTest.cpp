@@ -537,7 +537,8 @@ TEST_F(HubTest, AnUnchangedDeviceListIsNotRewritten) {
     auto* box = runTask(PrefContainer::open(QStringLiteral("ws_hub")));
     runTask(hub->setMdnsEnabled(true));
     runTask(hub->_scanMdnsOnce());
-    ASSERT_TRUE(waitUntil([&] { return hub->devices().get("A1") && hub->devices().get("A1")->config; }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return hub->devices().get("A1") && hub->devices().get("A1")->config; }, 5000));
     QCoreApplication::processEvents();
     const Json first = storedDevices();
     const int flushes = box->flushCount();

@@ -64,7 +64,8 @@ TEST(Collection, UnreadableItemsAreKeptInTheirPlaces) {
         {R"([{"i":7.0,"n":[]},{"id":8,"n":false}])", {}, {0, 1}, {7, 8}},
     };
     for (const Case& c : cases) {
-        const std::string stored = std::string(R"({"t":"douts","_v":null,"_c":3,"mid":"M","items":)") + c.items + "}";
+        const std::string stored =
+            std::string(R"({"t":"douts","_v":null,"_c":3,"mid":"M","items":)") + c.items + "}";
         const auto parsed = read<DoutM1>(stored.c_str());
         std::vector<int64_t> readIds;
         for (const DoutM1& d : parsed.items) readIds.push_back(d.id.value_or(-1));
@@ -77,7 +78,8 @@ TEST(Collection, UnreadableItemsAreKeptInTheirPlaces) {
         // Written back, the record is the stored one, byte for byte.
         EXPECT_EQ(parsed.toMap().dump(), Json::parse(stored).dump()) << c.items;
     }
-    EXPECT_EQ(read<DinM1>(R"({"items":[{"i":1,"t":7},{"i":2}]})").unreadableItems().ids, std::vector<int64_t>{1});
+    EXPECT_EQ(read<DinM1>(R"({"items":[{"i":1,"t":7},{"i":2}]})").unreadableItems().ids,
+              std::vector<int64_t>{1});
     EXPECT_EQ(read<DinM1>(R"({"items":[{"i":1,"o":"2"}]})").unreadableItems().count, 1);
 }
 

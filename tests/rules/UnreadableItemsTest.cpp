@@ -26,7 +26,7 @@ struct KindCase {
     const char* good;  // with "%d" for the id
     const char* bad;
     std::function<size_t(const ModuleVM&)> shown;
-    UnreadableItems ModuleVM::* unreadable;
+    UnreadableItems ModuleVM::*unreadable;
     std::function<int64_t(const ModuleVM&)> freshId;
 };
 
@@ -36,8 +36,8 @@ std::string itemsOf(const char* kind, const char* good, const char* bad) {
         g.replace(g.find("%d"), 2, std::to_string(id));
         return g;
     };
-    return std::string(R"({"t":")") + kind + R"(","mid":"M","items":[)" + with(2) + "," + bad + "," + with(3) +
-           "]}";
+    return std::string(R"({"t":")") + kind + R"(","mid":"M","items":[)" + with(2) + "," + bad + "," +
+           with(3) + "]}";
 }
 
 template <class T>
@@ -57,7 +57,8 @@ TEST(UnreadableItems, EveryCollectionKindShowsTheRestCountsTheUnreadAndKeepsItsI
          }},
         {"rules with an action of an unknown kind",
          [](ModuleVM::Collections& c, const std::string& t) { c.ifts = coll<IFTTM>(t.c_str()); },
-         R"({"i":%d,"n":"R","e":1,"ifs":[],"thens":[]})", R"({"i":1,"n":"New","e":1,"ifs":[],"thens":[{"t":99}]})",
+         R"({"i":%d,"n":"R","e":1,"ifs":[],"thens":[]})",
+         R"({"i":1,"n":"New","e":1,"ifs":[],"thens":[{"t":99}]})",
          [](const ModuleVM& m) { return sizeOf(m.ifts); }, &ModuleVM::ifts_unreadable,
          [](const ModuleVM& m) { return rule_edit::firstAvailableRuleId(*m.ifts, m.ifts_unreadable.ids); }},
         {"scenes", [](ModuleVM::Collections& c, const std::string& t) { c.scenes = coll<SceneM>(t.c_str()); },
@@ -80,9 +81,9 @@ TEST(UnreadableItems, EveryCollectionKindShowsTheRestCountsTheUnreadAndKeepsItsI
         SCOPED_TRACE(c.name);
         ModuleVM::Collections collections;
         c.put(collections, itemsOf(kinds[k], c.good, c.bad));
-        const ModuleVM vm = ModuleVM::from_config_state_v1(cfg(R"({"mid":"M","type":2,"cf":4})"),
-                                                           st(R"({"mid":"M"})"), WSReconnectStatus::disconnected,
-                                                           nullptr, collections);
+        const ModuleVM vm =
+            ModuleVM::from_config_state_v1(cfg(R"({"mid":"M","type":2,"cf":4})"), st(R"({"mid":"M"})"),
+                                           WSReconnectStatus::disconnected, nullptr, collections);
         EXPECT_EQ(c.shown(vm), 2u);
         EXPECT_EQ((vm.*c.unreadable).count, 1);
         EXPECT_EQ((vm.*c.unreadable).ids, std::vector<int64_t>{1});
@@ -91,16 +92,19 @@ TEST(UnreadableItems, EveryCollectionKindShowsTheRestCountsTheUnreadAndKeepsItsI
         // A list without unreadable items counts none.
         ModuleVM::Collections clean;
         c.put(clean, std::string(R"({"t":")") + kinds[k] + R"(","mid":"M","items":[]})");
-        const ModuleVM empty = ModuleVM::from_config_state_v1(cfg(R"({"mid":"M","type":2})"), st(R"({"mid":"M"})"),
-                                                              WSReconnectStatus::disconnected, nullptr, clean);
+        const ModuleVM empty =
+            ModuleVM::from_config_state_v1(cfg(R"({"mid":"M","type":2})"), st(R"({"mid":"M"})"),
+                                           WSReconnectStatus::disconnected, nullptr, clean);
         EXPECT_EQ((empty.*c.unreadable).count, 0);
     }
 }
 
 TEST(UnreadableItems, ProtocolZeroListsAndOutputsKeepTheirUnreadItems) {
     // A legacy module's cached rules and schedules.
-    const auto rules = coll<IFTTM>(R"({"t":"ifts","mid":"M","items":[{"i":0,"n":"Bad","e":1,"ifs":[],"thens":[{"t":99}]}]})");
-    const auto scheds = coll<ScheduleM>(R"({"t":"scheds","mid":"M","items":[{"i":0,"e":true,"t":1,"zones":[{"o":1}]},{"i":2,"e":true,"t":1}]})");
+    const auto rules = coll<IFTTM>(
+        R"({"t":"ifts","mid":"M","items":[{"i":0,"n":"Bad","e":1,"ifs":[],"thens":[{"t":99}]}]})");
+    const auto scheds = coll<ScheduleM>(
+        R"({"t":"scheds","mid":"M","items":[{"i":0,"e":true,"t":1,"zones":[{"o":1}]},{"i":2,"e":true,"t":1}]})");
     const ModuleVM legacy =
         ModuleVM::from_config_state_v0(cfg(R"({"mid":"M","type":2})"), st(R"({"mid":"M"})"),
                                        WSReconnectStatus::disconnected, nullptr, rules, scheds);

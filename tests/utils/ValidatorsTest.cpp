@@ -66,15 +66,15 @@ TEST(NetworkValidators, UnicastHostsAndKnownSubnetEdges) {
         bool edge;
     };
     const Case cases[] = {
-        {{192, 168, 1, 0}, {192, 168, 1, 40}, 24, true},     // network of a /24
-        {{192, 168, 1, 255}, {192, 168, 1, 40}, 24, true},   // broadcast of a /24
-        {{10, 1, 0, 255}, {10, 1, 7, 7}, 16, false},         // a host of a /16
+        {{192, 168, 1, 0}, {192, 168, 1, 40}, 24, true},    // network of a /24
+        {{192, 168, 1, 255}, {192, 168, 1, 40}, 24, true},  // broadcast of a /24
+        {{10, 1, 0, 255}, {10, 1, 7, 7}, 16, false},        // a host of a /16
         {{10, 1, 0, 0}, {10, 1, 7, 7}, 16, true},
         {{10, 1, 255, 255}, {10, 1, 7, 7}, 16, true},
-        {{192, 168, 3, 0}, {192, 168, 2, 9}, 23, false},     // the middle of a /23
+        {{192, 168, 3, 0}, {192, 168, 2, 9}, 23, false},  // the middle of a /23
         {{192, 168, 2, 0}, {192, 168, 3, 9}, 23, true},
-        {{192, 168, 9, 0}, {192, 168, 1, 40}, 24, false},    // another subnet says nothing
-        {{192, 168, 1, 0}, {192, 168, 1, 1}, 31, false},     // a /31 has neither
+        {{192, 168, 9, 0}, {192, 168, 1, 40}, 24, false},  // another subnet says nothing
+        {{192, 168, 1, 0}, {192, 168, 1, 1}, 31, false},   // a /31 has neither
         {{192, 168, 1, 0}, {192, 168, 1, 1}, 33, false},
     };
     for (const Case& c : cases)
@@ -150,8 +150,8 @@ TEST(SignalQuality, Percentages) {
     // Halves round away from zero: -87 gives 5.
     EXPECT_EQ(wifiPercent(-87), 5);
     // Readings past any real signal are clamped before the arithmetic, never wrapped.
-    const std::pair<int64_t, int> extreme[] = {{INT_MAX, 100},       {INT_MAX - 10, 100}, {INT_MIN, 0},
-                                               {INT64_MAX, 100},     {INT64_MIN, 0},      {4294967246, 100}};
+    const std::pair<int64_t, int> extreme[] = {{INT_MAX, 100},   {INT_MAX - 10, 100}, {INT_MIN, 0},
+                                               {INT64_MAX, 100}, {INT64_MIN, 0},      {4294967246, 100}};
     for (auto [rssi, pct] : extreme) EXPECT_EQ(wifiPercent(rssi), pct) << rssi;
 }
 

@@ -178,8 +178,8 @@ GalleryRegistrar reg([] {
         {QStringLiteral("sched-home-empty"), {480, 700}, [] { return home(0, true); }, releaseClock});
     Gallery::add(
         {QStringLiteral("sched-home-limit"), {480, 900}, [] { return home(6, true); }, releaseClock});
-    Gallery::add({QStringLiteral("sched-home-unreadable"), {480, 700}, [] { return home(2, true, 1); },
-                  releaseClock});
+    Gallery::add(
+        {QStringLiteral("sched-home-unreadable"), {480, 700}, [] { return home(2, true, 1); }, releaseClock});
     Gallery::add({QStringLiteral("sched-edit-weekly"),
                   {480, 1300},
                   [] {

@@ -40,7 +40,8 @@ void warnMalformed(const QString& document, const QStringList& malformed) {
     const QString fields = malformed.join(QLatin1Char(','));
     if (reported.value(document) == fields) return;
     reported.insert(document, fields);
-    if (!fields.isEmpty()) LogA::w(QStringLiteral("[Prefs] %1: malformed %2; defaults used").arg(document, fields));
+    if (!fields.isEmpty())
+        LogA::w(QStringLiteral("[Prefs] %1: malformed %2; defaults used").arg(document, fields));
 }
 
 }  // namespace prefvalues

@@ -55,7 +55,8 @@ bool isKnownSubnetEdge(const QString& address) {
     for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
         for (const QNetworkAddressEntry& entry : nic.addressEntries()) {
             if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol || entry.prefixLength() < 0) continue;
-            if (NetworkValidators::isSubnetEdge(*host, octetsOf(entry.ip()), entry.prefixLength())) return true;
+            if (NetworkValidators::isSubnetEdge(*host, octetsOf(entry.ip()), entry.prefixLength()))
+                return true;
         }
     }
     return false;

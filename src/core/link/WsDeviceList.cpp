@@ -21,7 +21,8 @@ Json withoutSightings(const Json& entry) {
 std::optional<QDateTime> timeOf(const Json& entry, const char* key) {
     const auto it = entry.find(key);
     if (it == entry.end() || !it->is_string()) return std::nullopt;
-    const QDateTime t = QDateTime::fromString(json::toQString(it->get_ref<const std::string&>()), Qt::ISODateWithMs);
+    const QDateTime t =
+        QDateTime::fromString(json::toQString(it->get_ref<const std::string&>()), Qt::ISODateWithMs);
     return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt;
 }
 

@@ -71,7 +71,7 @@ std::optional<QString> SecurityScreenRules::moduleError(const Json& reply) {
 }
 
 const SSSensor* SecurityScreenRules::duplicateEntry(const std::vector<std::shared_ptr<SSSensor>>& entries,
-                                                   int64_t code, const SSSensorType& type) {
+                                                    int64_t code, const SSSensorType& type) {
     const bool wired = type == SSSensorType::Wired;
     for (const auto& e : entries)
         if (e && e->c == code && (e->type == SSSensorType::Wired) == wired) return e.get();

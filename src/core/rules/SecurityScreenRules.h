@@ -51,8 +51,8 @@ public:
     // within their kind: a wired entry's code is an input position and an RF sensor's or remote's a
     // radio code, so wired input 5 and RF code 5 are different entries (an RF sensor and an RF remote
     // share the radio codes).
-    static const SSSensor* duplicateEntry(const std::vector<std::shared_ptr<SSSensor>>& entries,
-                                          int64_t code, const SSSensorType& type);
+    static const SSSensor* duplicateEntry(const std::vector<std::shared_ptr<SSSensor>>& entries, int64_t code,
+                                          const SSSensorType& type);
 
     // The received-time text of the last RF code: none received, just now (up to 9 s or no time), then
     // whole seconds, minutes, hours and days.

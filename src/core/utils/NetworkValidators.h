@@ -38,5 +38,5 @@ std::optional<QString> wifiPassword(const std::optional<QString>& text, bool req
 }  // namespace NetworkValidators
 
 // Signal quality as a percentage 0..100 (halves rounded away from zero).
-int cellularPercent(int csq);  // csq clamped to 0..15
+int cellularPercent(int csq);   // csq clamped to 0..15
 int wifiPercent(int64_t rssi);  // dBm, any value (clamped); 0 means no reading

@@ -167,7 +167,8 @@ void IFTTHomeV::rebuild() {
     _list->addStretch(1);
 
     // "New", muted while the module holds the most rules it can.
-    const bool atLimit = static_cast<int>(list.size()) + _module->ifts_unreadable.count >= rule_edit::kMaxRules;
+    const bool atLimit =
+        static_cast<int>(list.size()) + _module->ifts_unreadable.count >= rule_edit::kMaxRules;
     sched_parts::styleNewButton(_new, atLimit);
 }
 

@@ -23,9 +23,9 @@
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
 #include "wids/ScheduleCardButton.h"
+#include "wids/UnreadableItemsRow.h"
 #include "wids/UtilsUi.h"
 #include "wids/WSection.h"
-#include "wids/UnreadableItemsRow.h"
 
 namespace {
 

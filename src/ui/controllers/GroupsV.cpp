@@ -20,9 +20,9 @@
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 #include "wids/TapArea.h"
+#include "wids/UnreadableItemsRow.h"
 #include "wids/UtilsUi.h"
 #include "wids/WSection.h"
-#include "wids/UnreadableItemsRow.h"
 
 GroupsV::GroupsV(ModuleVmPtr module, QWidget* parent)
     : QWidget(parent), _module(module ? std::move(module) : std::make_shared<const ModuleVM>()) {

@@ -131,11 +131,13 @@ bool SchedHomeV::_atLimit() const {
 }
 
 int64_t SchedHomeV::_firstAvailableId() const {
-    return schedule_edit::firstAvailableScheduleId(schedulesOf(*_module), false, _module->scheds_unreadable.ids);
+    return schedule_edit::firstAvailableScheduleId(schedulesOf(*_module), false,
+                                                   _module->scheds_unreadable.ids);
 }
 
 int64_t SchedHomeV::_firstAvailableIdV0() const {
-    return schedule_edit::firstAvailableScheduleId(schedulesOf(*_module), true, _module->scheds_unreadable.ids);
+    return schedule_edit::firstAvailableScheduleId(schedulesOf(*_module), true,
+                                                   _module->scheds_unreadable.ids);
 }
 
 QString SchedHomeV::cardKey(const ScheduleM& schedule, int position) const {

@@ -207,8 +207,8 @@ IRRemotesV::~IRRemotesV() {
             options.prompt_connection_errors = false;
             options.prompt_device_errors = false;
             QCoro::Task<std::optional<Json>> cancelling = CommunicationService::send_v2(
-                JRPC::ir_learn_cancel(), module->local_status == WSReconnectStatus::connected, false, module->ip,
-                std::move(options));
+                JRPC::ir_learn_cancel(), module->local_status == WSReconnectStatus::connected, false,
+                module->ip, std::move(options));
             co_await std::move(cancelling);  // its answer is of no interest
         }(_module));
     _learnTimer.stop();

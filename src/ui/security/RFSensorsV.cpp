@@ -299,9 +299,10 @@ QCoro::Task<void> RFSensorsV::_onAddSensor() {
         _rebuild();
         code = *got;
     }
-    if (const SSSensor* known = SecurityScreenRules::duplicateEntry(entries(), code, *type)) {
+    const std::vector<std::shared_ptr<SSSensor>> known = entries();
+    if (const SSSensor* same = SecurityScreenRules::duplicateEntry(known, code, *type)) {
         QCoro::Task<void> telling = Utils::info(tr("This sensor was previously added with the name") +
-                                                QLatin1Char(' ') + known->name.value_or(QString()));
+                                                QLatin1Char(' ') + same->name.value_or(QString()));
         co_await std::move(telling);
         co_return;
     }

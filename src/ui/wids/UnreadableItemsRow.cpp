@@ -11,7 +11,7 @@
 #include "theme/M3Colors.h"
 #include "wids/Glyph.h"
 
-UnreadableItemsRow::UnreadableItemsRow(ModuleVmPtr module, UnreadableItems ModuleVM::* which, QWidget* parent)
+UnreadableItemsRow::UnreadableItemsRow(ModuleVmPtr module, UnreadableItems ModuleVM::*which, QWidget* parent)
     : QWidget(parent), _mid(module ? module->mid : QString()), _which(which) {
     setObjectName(QStringLiteral("unreadableItemsRow"));
     auto* row = new QHBoxLayout(this);

@@ -16,7 +16,7 @@ class UnreadableItemsRow final : public QWidget {
 
 public:
     // `which`: the collection's count in the view model, for example &ModuleVM::scheds_unreadable.
-    UnreadableItemsRow(ModuleVmPtr module, UnreadableItems ModuleVM::* which, QWidget* parent = nullptr);
+    UnreadableItemsRow(ModuleVmPtr module, UnreadableItems ModuleVM::*which, QWidget* parent = nullptr);
 
     int count() const { return _count; }
     QString text() const;
@@ -32,7 +32,7 @@ private:
     void restyle();
 
     QString _mid;
-    UnreadableItems ModuleVM::* _which;
+    UnreadableItems ModuleVM::*_which;
     int _count = -1;
     Glyph* _icon = nullptr;
     QLabel* _label = nullptr;

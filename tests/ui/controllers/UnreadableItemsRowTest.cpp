@@ -85,7 +85,8 @@ TEST_F(UnreadableItemsRows, TheRowSpeaksEachLanguageWithItsPluralForms) {
     };
     for (const Case& c : cases) {
         applyLanguage(QString::fromLatin1(c.lang));
-        EXPECT_EQ(UnreadableItemsRow::textFor(c.count), QString::fromUtf8(c.text)) << c.lang << " " << c.count;
+        EXPECT_EQ(UnreadableItemsRow::textFor(c.count), QString::fromUtf8(c.text))
+            << c.lang << " " << c.count;
     }
     applyLanguage(QStringLiteral("en"));
 }

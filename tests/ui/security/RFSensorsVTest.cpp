@@ -192,7 +192,8 @@ TEST_F(RFSensorsVTest, AnEntryGoneWhileEditingIsNotFoundAndNothingIsSent) {
 TEST_F(RFSensorsVTest, ALearnedCodeThatIsAlreadyUsedOpensTheDuplicateDialog) {
     // Codes are compared within their kind: the radio code 900 is taken; the wired entry on input
     // position 5 does not block learning the radio code 5.
-    startModule(Json{{"sss", J(R"([{"c":5,"n":"Gate","z":2,"t":0},{"rid":3,"c":900,"n":"Hall","z":2,"t":1}])")}});
+    startModule(
+        Json{{"sss", J(R"([{"c":5,"n":"Gate","z":2,"t":0},{"rid":3,"c":900,"n":"Hall","z":2,"t":1}])")}});
     ASSERT_FALSE(HasFatalFailure());
     open();
     screen->startAdding();
