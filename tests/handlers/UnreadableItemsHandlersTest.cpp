@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <functional>
+#include <map>
 
 #include "automation/AutomaticControlM.h"
 #include "automation/IFTTM.h"
