@@ -122,7 +122,7 @@ BENCHMARK(BM_DeviceListLoad)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond
 Json listJson(const std::vector<WsListEntry>& all, int64_t seenAfterMs) {
     Json list = Json::array();
     for (WsListEntry e : all) {
-        e.lastMdnsSeen = e.lastUpdated = e.firstSeen->addMSecs(seenAfterMs);
+        e.lastMdnsSeen = e.lastUpdated = e.firstSeen.addMSecs(seenAfterMs);
         list.push_back(e.toJson());
     }
     return list;
