@@ -6,12 +6,15 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QTemporaryDir>
 #include <chrono>
 #include <functional>
 #include <tuple>
 #include <vector>
 
 #include "link/WsDeviceList.h"
+#include "platform/Paths.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 
 namespace {
@@ -113,6 +116,44 @@ void BM_DeviceListLoad(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_DeviceListLoad)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The stored list as a discovery scan leaves it: every entry seen again 10 s later, nothing else
+// changed.
+Json listJson(const std::vector<WsListEntry>& all, int64_t seenAfterMs) {
+    Json list = Json::array();
+    for (WsListEntry e : all) {
+        e.lastMdnsSeen = e.lastUpdated = e.firstSeen.addMSecs(seenAfterMs);
+        list.push_back(e.toJson());
+    }
+    return list;
+}
+
+// What saving the device list costs after a scan that changed nothing, against the bare serialising
+// of the list (the least any write does). Arg 1: the list is written (temporary file reaching the
+// disk, then renamed), as every scan did before; arg 0: the list is only compared with the stored
+// one (WsDeviceList::needsWrite), as a scan does now.
+void BM_DeviceListSaveAfterAnUnchangedScan(benchmark::State& state) {
+    const auto all = entries(static_cast<int>(state.range(0)));
+    const bool writes = state.range(1) != 0;
+    const std::optional<Json> stored = listJson(all, 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ws_hub.json"));
+    measure(
+        state,
+        [&] {
+            const Json next = listJson(all, 10'000);
+            if (writes || WsDeviceList::needsWrite(stored, next)) Paths::replaceFile(path, json::dump(next));
+            benchmark::DoNotOptimize(next.size());
+        },
+        [&] {
+            const Json next = listJson(all, 10'000);
+            benchmark::DoNotOptimize(json::dump(next).size());
+        });
+}
+BENCHMARK(BM_DeviceListSaveAfterAnUnchangedScan)
+    ->Args({100, 1})
+    ->Args({100, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -132,4 +132,22 @@
         <translation>الجداول الزمنية</translation>
     </message>
 </context>
+<context>
+    <name>UnreadableItemsRow</name>
+    <message>
+        <source>1 item this app can't show</source>
+        <translation>عنصر واحد لا يستطيع هذا التطبيق عرضه</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n items this app can't show</source>
+        <translation>
+            <numerusform>%n عنصر لا يستطيع هذا التطبيق عرضها</numerusform>
+            <numerusform>عنصر واحد لا يستطيع هذا التطبيق عرضه</numerusform>
+            <numerusform>عنصران لا يستطيع هذا التطبيق عرضهما</numerusform>
+            <numerusform>%n عناصر لا يستطيع هذا التطبيق عرضها</numerusform>
+            <numerusform>%n عنصرًا لا يستطيع هذا التطبيق عرضها</numerusform>
+            <numerusform>%n عنصر لا يستطيع هذا التطبيق عرضها</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -112,4 +112,18 @@
         <translation>Zeitpläne</translation>
     </message>
 </context>
+<context>
+    <name>UnreadableItemsRow</name>
+    <message>
+        <source>1 item this app can't show</source>
+        <translation>1 Eintrag, den diese App nicht anzeigen kann</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n items this app can't show</source>
+        <translation>
+            <numerusform>%n Eintrag, den diese App nicht anzeigen kann</numerusform>
+            <numerusform>%n Einträge, die diese App nicht anzeigen kann</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

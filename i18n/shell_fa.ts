@@ -107,4 +107,17 @@
         <translation>برنامه‌های زمانی</translation>
     </message>
 </context>
+<context>
+    <name>UnreadableItemsRow</name>
+    <message>
+        <source>1 item this app can't show</source>
+        <translation>یک مورد که این برنامه نمی‌تواند نشان دهد</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n items this app can't show</source>
+        <translation>
+            <numerusform>%n مورد که این برنامه نمی‌تواند نشان دهد</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -101,9 +101,13 @@ TEST(ScheduleCardTextsTest, DeviceTimeLineAndCountdown) {
     EXPECT_EQ(line(utc(1, 14, 30)), QStringLiteral("Set for 14:30 device time"));
     EXPECT_EQ(ScheduleCardTexts::deviceTimeText(without(State::paused), kZone), std::nullopt);
 
+    // Rounded up from the exact time left, never truncated first.
     const std::pair<int64_t, const char*> countdowns[] = {
-        {500, "in 0 seconds"},     {59'000, "in 59 seconds"}, {61'000, "in 2 minutes"},
-        {-10'000, "in 0 seconds"}, {3'600'000, "in 1 hour"},  {3'660'500, "in 1 hour and 1 minute"},
+        {500, "in 1 second"},     {59'000, "in 59 seconds"},
+        {59'001, "in 1 minute"},  {60'000, "in 1 minute"},
+        {60'500, "in 2 minutes"}, {61'000, "in 2 minutes"},
+        {0, "in 0 seconds"},      {-10'000, "in 0 seconds"},
+        {3'600'000, "in 1 hour"}, {3'660'500, "in 1 hour and 2 minutes"},
     };
     for (const auto& [ms, text] : countdowns)
         EXPECT_EQ(ScheduleCardTexts::countdown(runAt(State::scheduled, kRef.addMSecs(ms)), kRef),

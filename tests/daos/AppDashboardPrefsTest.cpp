@@ -36,17 +36,34 @@ TEST_F(AppDashboardPrefsTest, HomeUiModeReadsIndexOrName) {
     for (const auto& [stored, want] : cases) EXPECT_EQ(homeUiModeFromStored(stored), want) << stored.dump();
 }
 
-TEST_F(AppDashboardPrefsTest, AppStateOfWrongTypesFails) {
+TEST_F(AppDashboardPrefsTest, AppStateOfWrongTypesFallsBackToDefaults) {
     AppStateDao dao;
-    const char* docs[] = {R"(5)",
-                          R"({"disable_remote":"yes"})",
-                          R"({"static_ip_devices":"A1"})",
-                          R"({"static_ip_devices":[1]})",
-                          R"({"module_section_redesign":1})",
-                          R"({"server_url":3})"};
-    for (const char* doc : docs) {
-        prefs->write("app_state", Json::parse(doc));
-        EXPECT_THROW(runTask(dao.get()), JsonTypeError) << doc;
+    // Each malformed value gives its default; the well-formed field beside it is kept.
+    struct Case {
+        const char* doc;
+        const char* malformed;
+    };
+    const Case cases[] = {
+        {R"(5)", "app_state"},
+        {R"({"disable_remote":"yes","disable_local":true})", "disable_remote"},
+        {R"({"static_ip_devices":"A1","disable_local":true})", "static_ip_devices"},
+        {R"({"static_ip_devices":[1],"disable_local":true})", "static_ip_devices"},
+        {R"({"module_section_redesign":1,"disable_local":true})", "module_section_redesign"},
+        {R"({"server_url":3,"disable_local":true})", "server_url"}};
+    for (const Case& c : cases) {
+        prefs->write("app_state", Json::parse(c.doc));
+        QStringList malformed;
+        const AppState parsed = AppState::fromMap(Json::parse(c.doc), &malformed);
+        EXPECT_EQ(malformed, QStringList{QString::fromLatin1(c.malformed)}) << c.doc;
+        const AppState s = runTask(dao.get());
+        EXPECT_EQ(s.toMap(), parsed.toMap()) << c.doc;
+        EXPECT_FALSE(s.disableRemote) << c.doc;
+        EXPECT_FALSE(s.serverUrl) << c.doc;
+        EXPECT_TRUE(s.staticIpDevices.isEmpty()) << c.doc;
+        EXPECT_FALSE(s.moduleSectionRedesign) << c.doc;
+        EXPECT_EQ(s.disableLocal,
+                  c.malformed == std::string("app_state") ? std::nullopt : std::optional<bool>(true))
+            << c.doc;
     }
 }
 
@@ -87,8 +104,17 @@ TEST_F(AppDashboardPrefsTest, DashboardParsesLeniently) {
     EXPECT_EQ(DashboardPrefs::fromMap(p.toMap()).toMap(), p.toMap());
     EXPECT_EQ(p.favorites[0].toMap(), Json::parse(R"({"type":"output","mid":"A1","id":3})"));
 
-    EXPECT_THROW(DashboardPrefs::fromMap(Json::parse(R"({"sectionOrder":"alerts"})")), JsonTypeError);
-    EXPECT_THROW(DashboardPrefs::fromMap(Json::parse(R"({"hiddenSections":[1]})")), JsonTypeError);
+    // A malformed list gives its default and is named; the rest of the document is kept.
+    QStringList malformed;
+    const DashboardPrefs order =
+        DashboardPrefs::fromMap(Json::parse(R"({"sectionOrder":"alerts","version":2})"), &malformed);
+    EXPECT_EQ(order.sectionOrder, DashboardPrefs::defaultSectionOrder());
+    EXPECT_EQ(order.version, 2);
+    EXPECT_EQ(malformed, QStringList{"sectionOrder"});
+    const DashboardPrefs hidden =
+        DashboardPrefs::fromMap(Json::parse(R"({"hiddenSections":[1]})"), &malformed);
+    EXPECT_TRUE(hidden.hiddenSections.isEmpty());
+    EXPECT_EQ(malformed, QStringList{"hiddenSections"});
 }
 
 TEST_F(AppDashboardPrefsTest, RemoveDeviceMatchesWithOrWithoutProductPrefix) {

@@ -179,12 +179,26 @@ TEST_F(AccountSetupControllerTest, ALongerRetryHintReplacesTheWait) {
                           {"-5", 0},
                           {"Wed, 01 Apr 2026 12:01:30 GMT", 90},
                           {"Wed, 01 Apr 2026 11:00:00 GMT", 0},
-                          {"soon", std::nullopt}};
+                          {"soon", std::nullopt},
+                          // A peer's wait is taken up to one day, however long it asks for.
+                          {"86400", 86400},
+                          {"2160000", 86400},
+                          {"99999999999999999999999", 86400},
+                          {"Thu, 01 Apr 2027 12:00:00 GMT", 86400}};
     for (const auto& h : hints) {
         const auto hint = AccountSetupController::retryAfterOf(
             std::make_exception_ptr(httpError("https://api.example.com", 503, h.hint)));
         EXPECT_EQ(hint ? std::optional<int64_t>(hint->count()) : std::nullopt, h.seconds) << h.hint;
     }
+}
+
+TEST_F(AccountSetupControllerTest, AVeryLongRetryHintStillArmsTheTimer) {
+    // About 25 days in milliseconds no longer fits a timer's interval: the wait is one day instead.
+    statuses({[]() -> AccountSetupStatus { throw EnrollmentRpcException(429, QStringLiteral("2160000")); }});
+    runTask(controller->check());
+    EXPECT_EQ(controller->state(), AccountSetupViewState::retrying);
+    ASSERT_TRUE(retryTimer()->isActive());
+    EXPECT_EQ(retryTimer()->interval(), 86'400'000);
 }
 
 TEST_F(AccountSetupControllerTest, AClaimRunQueuesTheModule) {

@@ -107,7 +107,9 @@ TEST(LocalAddressTest, EveryUrlComesFromTheCheckedAddress) {
         {"a/b", nullptr},
         {"1.2.3.4:99999", nullptr},
         {"[::1]", nullptr},
-        {"10.0.0.0", nullptr},     // not a host address
+        {"10.1.2.0", "http://10.1.2.0/api/rpc"},      // a host of a network wider than /24
+        {"10.1.2.255", "http://10.1.2.255/api/rpc"},  // the same
+        {"0.0.0.5", nullptr},                          // not a host address
         {"224.0.0.251", nullptr},  // multicast
         {"10.0.0.2:", nullptr},
         {"10.0.0.2: 80", nullptr},

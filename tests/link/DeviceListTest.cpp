@@ -45,6 +45,39 @@ TEST(WsDeviceListTest, LookUpsHandOutTheStoredEntryAndKeepTheOrderOfFirstAdditio
 
 using DeviceListLoadTest = LinkRoadsFixture;
 
+// What makes the stored list worth writing: anything but the sighting times at once, the sighting
+// times only once one is ten minutes or more behind.
+TEST(WsDeviceListTest, TheListIsWrittenOnlyWhenItChanged) {
+    const auto entry = [](const char* seen, const char* updated, const char* ip = "127.0.0.1") {
+        return Json{
+            {"mid", "A1"}, {"ip", ip}, {"show", true}, {"lastMdnsSeen", seen}, {"lastUpdated", updated}};
+    };
+    const Json stored = Json::array({entry("2026-03-01T09:00:00.000Z", "2026-03-01T09:00:00.000Z")});
+    struct Case {
+        const char* name;
+        std::optional<Json> stored;
+        Json next;
+        bool write;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, stored, true},
+        {"the same list", stored, stored, false},
+        {"sightings 30 s later", stored,
+         Json::array({entry("2026-03-01T09:00:30.000Z", "2026-03-01T09:00:30.000Z")}), false},
+        {"sightings 9 min 59 s later", stored,
+         Json::array({entry("2026-03-01T09:09:59.000Z", "2026-03-01T09:00:00.000Z")}), false},
+        {"sightings 10 min later", stored,
+         Json::array({entry("2026-03-01T09:10:00.000Z", "2026-03-01T09:00:00.000Z")}), true},
+        {"a sighting where none was", Json::array({entry("2026-03-01T09:00:00.000Z", "x")}),
+         Json::array({entry("2026-03-01T09:00:00.000Z", "2026-03-01T09:00:00.000Z")}), true},
+        {"another address", stored,
+         Json::array({entry("2026-03-01T09:00:00.000Z", "2026-03-01T09:00:00.000Z", "127.0.0.2")}), true},
+        {"one more entry", stored, Json::array({stored[0], stored[0]}), true},
+        {"an older text form", Json(stored.dump()), stored, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WsDeviceList::needsWrite(c.stored, c.next), c.write) << c.name;
+}
+
 TEST_F(DeviceListLoadTest, LoadingTheStoredListAnnouncesOneChange) {
     Json list = Json::array();
     for (int i = 0; i < 50; ++i) {

@@ -8,6 +8,7 @@
 
 #include "daos/AppStateDao.h"
 #include "link/HubRoads.h"
+#include "link/LocalAddress.h"
 #include "link/LocalCommandPost.h"
 #include "link/LocalNetworkAccess.h"
 #include "link/ModuleCacheClearer.h"
@@ -23,6 +24,7 @@
 #include "shell/AppNotice.h"
 #include "startup/Registration.h"
 #include "testkit/GlobalState.h"
+#include "testkit/TestLog.h"
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"
 
@@ -500,6 +502,70 @@ TEST_F(HubTest, AFailingFirstScanShowsItsNoticeOnceAndAStaleScanAppliesNothing) 
     EXPECT_FALSE(hub->devices().contains("LATE"));
 }
 
+// A module address ending in .0 or .255 is a host in a network wider than /24 and is taken; only
+// the network and broadcast addresses of a subnet this computer is on (here the loopback /8) are
+// refused, in discovery and when added by address.
+TEST_F(HubTest, DiscoveryTakesEveryUnicastHostAddress) {
+    scripted().scan = [&](std::chrono::milliseconds) -> QCoro::Task<std::vector<MDNSClient>> {
+        co_return std::vector<MDNSClient>{{QStringLiteral("127.0.0.255"), QStringLiteral("tavik-B1")},
+                                          {QStringLiteral("127.0.1.0"), QStringLiteral("tavik-B2")},
+                                          {QStringLiteral("127.255.255.255"), QStringLiteral("tavik-B3")},
+                                          {QStringLiteral("127.0.0.0"), QStringLiteral("tavik-B4")}};
+    };
+    runTask(hub->setMdnsEnabled(true));
+    runTask(hub->_scanMdnsOnce());
+    ASSERT_TRUE(hub->devices().contains("B1"));
+    EXPECT_EQ(hub->devices().get("B1")->ip, QStringLiteral("127.0.0.255"));
+    EXPECT_TRUE(hub->devices().contains("B2"));
+    EXPECT_FALSE(hub->devices().contains("B3"));
+    EXPECT_FALSE(hub->devices().contains("B4"));
+    EXPECT_TRUE(isKnownSubnetEdge(QStringLiteral("127.255.255.255:80")));
+    EXPECT_FALSE(isKnownSubnetEdge(QStringLiteral("127.0.0.255")));
+
+    EXPECT_EQ(runTask(hub->addManualByIp(QStringLiteral("127.255.255.255"))), ManualAddResult::notAnswered);
+    EXPECT_TRUE(logged(QStringLiteral("probe config_get skipped: not a local address: 127.255.255.255")));
+}
+
+// A scan that finds the same modules leaves the stored device list (and the file under it) alone;
+// a real change is written at once, and the sighting times only once they are well behind.
+TEST_F(HubTest, AnUnchangedDeviceListIsNotRewritten) {
+    FakeModule module(QStringLiteral("A1"));
+    scripted().scan = [&](std::chrono::milliseconds) -> QCoro::Task<std::vector<MDNSClient>> {
+        co_return std::vector<MDNSClient>{{module.address(), QStringLiteral("tavik-A1")}};
+    };
+    Clock::setFake(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+    auto* box = runTask(PrefContainer::open(QStringLiteral("ws_hub")));
+    runTask(hub->setMdnsEnabled(true));
+    runTask(hub->_scanMdnsOnce());
+    ASSERT_TRUE(
+        waitUntil([&] { return hub->devices().get("A1") && hub->devices().get("A1")->config; }, 5000));
+    QCoreApplication::processEvents();
+    const Json first = storedDevices();
+    const int flushes = box->flushCount();
+
+    for (int i = 0; i < 3; ++i) {
+        Clock::advanceMs(10'000);  // the next scans, 10 s apart
+        runTask(hub->_scanMdnsOnce());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(storedDevices(), first);
+    EXPECT_EQ(box->flushCount(), flushes);
+
+    // The sighting times, once well behind, are written.
+    Clock::advanceMs(WsDeviceList::kSightingsWriteAfterMs);
+    runTask(hub->_scanMdnsOnce());
+    QCoreApplication::processEvents();
+    EXPECT_NE(storedDevices(), first);
+    EXPECT_EQ(storedDevices()[0]["lastMdnsSeen"], Json("2026-03-01T09:10:30.000Z"));
+
+    // A real change is written at once.
+    const Json later = storedDevices();
+    runTask(hub->setShow(QStringLiteral("A1"), false));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(storedDevices()[0]["show"], Json(false));
+    EXPECT_NE(storedDevices(), later);
+}
+
 TEST_F(HubTest, TheAppStateSwitchKeepsDiscoveryFromScanning) {
     FakeModule module(QStringLiteral("A1"));
     int scans = 0;
@@ -519,6 +585,28 @@ TEST_F(HubTest, TheAppStateSwitchKeepsDiscoveryFromScanning) {
     EXPECT_EQ(scans, 1);
     ASSERT_TRUE(hub->devices().contains("A1"));
     ASSERT_TRUE(waitUntil([&] { return hub->devices().get("A1")->config != nullptr; }, 5000));
+}
+
+TEST_F(HubTest, AMalformedAppStateFallsBackToDefaultsAndDiscoveryRuns) {
+    FakeModule module(QStringLiteral("A1"));
+    int scans = 0;
+    scripted().scan = [&](std::chrono::milliseconds) -> QCoro::Task<std::vector<MDNSClient>> {
+        ++scans;
+        co_return std::vector<MDNSClient>{{module.address(), QStringLiteral("tavik-A1")}};
+    };
+    Registry::I().add(std::make_unique<AppStateDao>());
+    auto* prefs = runTask(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)));
+    // Neither a document of the wrong kind nor a field of the wrong kind stops the hub's start or
+    // its scans.
+    prefs->write(QStringLiteral("app_state"), Json("broken"));
+    runTask(hub->init(noPackets));
+    for (const Json& stored : {Json("broken"), Json{{"disable_local", "yes"}, {"static_ip_devices", 7}}}) {
+        prefs->write(QStringLiteral("app_state"), stored);
+        runTask(hub->setMdnsEnabled(true));
+        runTask(hub->_scanMdnsOnce());
+    }
+    EXPECT_GE(scans, 2);
+    ASSERT_TRUE(hub->devices().contains("A1"));
 }
 
 TEST_F(HubTest, SignOutResetClearsTheModuleRecordsAndPassesOnTheirFailure) {

@@ -60,10 +60,11 @@ TEST(WsListEntry, ModuleIdsAndAddresses) {
     EXPECT_EQ(WsHub::normalizeHubMid(QStringLiteral("x-tavik-A1-tavik-")), QStringLiteral("x-A1-tavik-"));
     EXPECT_EQ(WsHub::normalizeHubMid(QStringLiteral(" TAVIK-a1")), QStringLiteral(" TAVIK-a1"));
 
-    for (const char* ok : {"192.168.1.20", "127.0.0.1:8080", " 10.0.0.2 "})
+    for (const char* ok : {"192.168.1.20", "127.0.0.1:8080", " 10.0.0.2 ", "10.1.0.0", "10.1.4.255:80"})
         EXPECT_TRUE(isValidLocalAddress(QString::fromLatin1(ok))) << ok;
-    for (const char* bad : {"", "192.168.1", "192.168.1.256", "host.local", "10.0.0.2:0", "10.0.0.2:70000",
-                            "10.0.0.2:+80", "10.0.0.2/x", "10.0.0.2:80/../y", "[::1]:80"})
+    for (const char* bad :
+         {"", "192.168.1", "192.168.1.256", "host.local", "10.0.0.2:0", "10.0.0.2:70000", "224.0.0.5",
+          "0.0.0.0", "10.0.0.2:+80", "10.0.0.2/x", "10.0.0.2:80/../y", "[::1]:80"})
         EXPECT_FALSE(isValidLocalAddress(QString::fromLatin1(bad))) << bad;
     EXPECT_EQ(
         localAddressUrl(QStringLiteral("http"), QStringLiteral("10.0.0.2:8080"), QStringLiteral("/api/rpc"))

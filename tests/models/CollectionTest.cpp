@@ -40,22 +40,47 @@ TEST(Collection, HeaderDefaultsAndVersionKey) {
     EXPECT_EQ(T(Collection<DinM1>().toMap()), N(R"({"t":null,"_v":null,"_c":null,"mid":null,"items":[]})"));
 }
 
-TEST(Collection, WrongKindsFailTheCollection) {
+TEST(Collection, WrongKindsInTheRecordFailTheCollection) {
     const char* cases[] = {
-        R"({"_c":"4"})",
-        R"({"_c":4.0})",
-        R"({"t":5})",
-        R"({"mid":1})",
-        R"({"items":{}})",
-        R"({"items":[1]})",
-        R"({"items":[{"i":"1"}]})",
-        R"({"items":[{"i":1,"ss":1.0}]})",
-        R"({"items":[{"i":1,"n":2}]})",
-        R"({"items":[{"i":1,"ic":"30"}]})",
+        R"({"_c":"4"})", R"({"_c":4.0})", R"({"t":5})", R"({"mid":1})", R"({"items":{}})",
     };
     for (const char* map : cases) EXPECT_THROW(read<DoutM1>(map), JsonTypeError) << map;
-    EXPECT_THROW(read<DinM1>(R"({"items":[{"i":1,"t":7}]})"), JsonTypeError);
-    EXPECT_THROW(read<DinM1>(R"({"items":[{"i":1,"o":"2"}]})"), JsonTypeError);
+}
+
+// An item that cannot be read hides nothing else: it is kept as it came, in its place, counted with
+// the id it holds, and written back unchanged.
+TEST(Collection, UnreadableItemsAreKeptInTheirPlaces) {
+    struct Case {
+        const char* items;
+        std::vector<int64_t> readIds;
+        std::vector<size_t> unreadAt;
+        std::vector<int64_t> heldIds;
+    };
+    const Case cases[] = {
+        {R"([{"i":0,"n":"A"},{"i":1,"n":2},{"i":2}])", {0, 2}, {1}, {1}},
+        {R"([1,{"i":3}])", {3}, {0}, {}},
+        {R"([{"i":"1"},{"i":5,"ss":1.0},{"i":6}])", {6}, {0, 1}, {5}},
+        {R"([{"i":4,"ic":"30"}])", {}, {0}, {4}},
+        {R"([{"i":7.0,"n":[]},{"id":8,"n":false}])", {}, {0, 1}, {7, 8}},
+    };
+    for (const Case& c : cases) {
+        const std::string stored =
+            std::string(R"({"t":"douts","_v":null,"_c":3,"mid":"M","items":)") + c.items + "}";
+        const auto parsed = read<DoutM1>(stored.c_str());
+        std::vector<int64_t> readIds;
+        for (const DoutM1& d : parsed.items) readIds.push_back(d.id.value_or(-1));
+        EXPECT_EQ(readIds, c.readIds) << c.items;
+        std::vector<size_t> at;
+        for (const UnreadableItem& u : parsed.unreadable) at.push_back(u.at);
+        EXPECT_EQ(at, c.unreadAt) << c.items;
+        EXPECT_EQ(parsed.unreadableItems().count, static_cast<int>(c.unreadAt.size())) << c.items;
+        EXPECT_EQ(parsed.unreadableItems().ids, c.heldIds) << c.items;
+        // Written back, the record is the stored one, byte for byte.
+        EXPECT_EQ(parsed.toMap().dump(), Json::parse(stored).dump()) << c.items;
+    }
+    EXPECT_EQ(read<DinM1>(R"({"items":[{"i":1,"t":7},{"i":2}]})").unreadableItems().ids,
+              std::vector<int64_t>{1});
+    EXPECT_EQ(read<DinM1>(R"({"items":[{"i":1,"o":"2"}]})").unreadableItems().count, 1);
 }
 
 TEST(DoutM1, WritesOnlyWhatIsSet) {

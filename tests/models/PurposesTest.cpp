@@ -34,6 +34,15 @@ TEST(DashboardPurposes, DeclaredOrGuessed) {
     relay.douts = coll<DoutM1>(R"({"t":"douts","mid":"M","items":[{"i":0,"n":"Lamp"}]})");
     ModuleVM::Collections ozone;
     ozone.douts = coll<DoutM1>(R"({"t":"douts","mid":"M","items":[{"i":0,"n":"Ozone generator"}]})");
+    ModuleVM::Collections spiral;
+    spiral.douts = coll<DoutM1>(R"({"t":"douts","mid":"M","items":[{"i":0,"n":"Spiral lamp"}]})");
+    ModuleVM::Collections pumpkin;
+    pumpkin.douts = coll<DoutM1>(R"({"t":"douts","mid":"M","items":[{"i":0,"n":"Pumpkin light"}]})");
+    pumpkin.scheds = coll<ScheduleM>(R"({"t":"scheds","mid":"M","items":[{"i":1,"n":"Evening"}]})");
+    ModuleVM::Collections pumps = pumpkin;
+    pumps.douts = coll<DoutM1>(R"({"t":"douts","mid":"M","items":[{"i":0,"n":"Garden-pumps"}]})");
+    ModuleVM::Collections sirenNumbered;
+    sirenNumbered.douts = coll<DoutM1>(R"({"t":"douts","mid":"M","items":[{"i":0,"n":"Siren2"}]})");
     ModuleVM::Collections pump;
     pump.douts = coll<DoutM1>(R"({"t":"douts","mid":"M","items":[{"i":0,"n":"Main PUMP"}]})");
     ModuleVM::Collections pumpScheduled = pump;
@@ -73,10 +82,31 @@ TEST(DashboardPurposes, DeclaredOrGuessed) {
          R"({"mid":"M"})",
          {},
          {true, false, false, false}},
+        // Keywords count only as whole words (or their plural in "s"), never inside another word.
         {"zone inside ozone",
          R"({"mid":"M","type":2})",
          R"({"mid":"M"})",
          ozone,
+         {false, false, false, true}},
+        {"pir inside spiral",
+         R"({"mid":"M","type":2})",
+         R"({"mid":"M"})",
+         spiral,
+         {false, false, false, true}},
+        {"pump inside pumpkin",
+         R"({"mid":"M","type":2,"cf":4})",
+         R"({"mid":"M"})",
+         pumpkin,
+         {false, false, false, true}},
+        {"plural pumps after a hyphen",
+         R"({"mid":"M","type":2,"cf":4})",
+         R"({"mid":"M"})",
+         pumps,
+         {false, false, true, false}},
+        {"keyword before a digit",
+         R"({"mid":"M","type":2})",
+         R"({"mid":"M"})",
+         sirenNumbered,
          {true, false, false, false}},
         {"security capability",
          R"({"mid":"M","type":2,"cf":32})",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <optional>
 
 #include "utils/NetworkValidators.h"
@@ -47,6 +49,38 @@ TEST(NetworkValidators, ParsesHostAddressesByTheRules) {
     ASSERT_TRUE(octets);
     EXPECT_EQ((*octets)[2], 1);
     EXPECT_EQ((*octets)[3], 7);
+}
+
+// A module's address is any unicast host: .0 and .255 are hosts in networks wider than /24, and
+// only a known subnet tells its network and broadcast addresses.
+TEST(NetworkValidators, UnicastHostsAndKnownSubnetEdges) {
+    for (const char* ok : {"10.1.0.0", "172.16.4.255", "192.168.1.0", "192.168.1.255", "1.0.0.0"})
+        EXPECT_TRUE(NetworkValidators::parseIpv4Unicast(QString::fromLatin1(ok))) << ok;
+    for (const char* bad : {"0.1.2.3", "224.0.0.1", "255.255.255.255", "192.168.1", "1.2.3.256"})
+        EXPECT_FALSE(NetworkValidators::parseIpv4Unicast(QString::fromLatin1(bad))) << bad;
+
+    struct Case {
+        std::array<int, 4> address;
+        std::array<int, 4> network;
+        int prefix;
+        bool edge;
+    };
+    const Case cases[] = {
+        {{192, 168, 1, 0}, {192, 168, 1, 40}, 24, true},    // network of a /24
+        {{192, 168, 1, 255}, {192, 168, 1, 40}, 24, true},  // broadcast of a /24
+        {{10, 1, 0, 255}, {10, 1, 7, 7}, 16, false},        // a host of a /16
+        {{10, 1, 0, 0}, {10, 1, 7, 7}, 16, true},
+        {{10, 1, 255, 255}, {10, 1, 7, 7}, 16, true},
+        {{192, 168, 3, 0}, {192, 168, 2, 9}, 23, false},  // the middle of a /23
+        {{192, 168, 2, 0}, {192, 168, 3, 9}, 23, true},
+        {{192, 168, 9, 0}, {192, 168, 1, 40}, 24, false},  // another subnet says nothing
+        {{192, 168, 1, 0}, {192, 168, 1, 1}, 31, false},   // a /31 has neither
+        {{192, 168, 1, 0}, {192, 168, 1, 1}, 33, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NetworkValidators::isSubnetEdge(c.address, c.network, c.prefix), c.edge)
+            << c.address[0] << "." << c.address[1] << "." << c.address[2] << "." << c.address[3] << "/"
+            << c.prefix;
 }
 
 TEST(NetworkValidators, SubnetAndDefaultGateway) {
@@ -115,6 +149,10 @@ TEST(SignalQuality, Percentages) {
     for (auto [rssi, pct] : wifi) EXPECT_EQ(wifiPercent(rssi), pct) << rssi;
     // Halves round away from zero: -87 gives 5.
     EXPECT_EQ(wifiPercent(-87), 5);
+    // Readings past any real signal are clamped before the arithmetic, never wrapped.
+    const std::pair<int64_t, int> extreme[] = {{INT_MAX, 100},   {INT_MAX - 10, 100}, {INT_MIN, 0},
+                                               {INT64_MAX, 100}, {INT64_MIN, 0},      {4294967246, 100}};
+    for (auto [rssi, pct] : extreme) EXPECT_EQ(wifiPercent(rssi), pct) << rssi;
 }
 
 }  // namespace

@@ -110,6 +110,11 @@ ACEditV* newControllerEditor() {
 static GalleryRegistrar reg([] {
     Gallery::add({QStringLiteral("controllers-list"), {480, 1000}, [] { return new ACsV(garden(true)); }});
     Gallery::add({QStringLiteral("controllers-empty"), {480, 500}, [] { return new ACsV(garden(false)); }});
+    Gallery::add({QStringLiteral("controllers-unreadable"), {480, 1000}, [] {
+                      auto m = std::make_shared<ModuleVM>(*garden(true));
+                      m->acs_unreadable.count = 1;
+                      return new ACsV(m);
+                  }});
     for (const auto& [suffix, size] :
          {std::pair{"narrow", QSize(480, 1100)}, std::pair{"wide", QSize(900, 1000)}}) {
         Gallery::add({QStringLiteral("controller-editor-errors-") + QLatin1String(suffix), size,
@@ -124,6 +129,12 @@ static GalleryRegistrar reg([] {
                   }});
     Gallery::add({QStringLiteral("scenes-grid"), {480, 700}, [] { return new ScenesV(garden(true)); }});
     Gallery::add({QStringLiteral("scenes-empty"), {480, 700}, [] { return new ScenesV(garden(false)); }});
+    // Only an item this app cannot read: the empty state stays, the row tells what is there.
+    Gallery::add({QStringLiteral("scenes-unreadable"), {480, 700}, [] {
+                      auto m = std::make_shared<ModuleVM>(*garden(false));
+                      m->scenes_unreadable.count = 3;
+                      return new ScenesV(m);
+                  }});
     Gallery::add({QStringLiteral("scenes-menu"),
                   {480, 700},
                   [] { return new ScenesV(garden(true)); },
@@ -147,6 +158,11 @@ static GalleryRegistrar reg([] {
                       return new SceneEditV(s, m, [](SceneM) -> QCoro::Task<void> { co_return; });
                   }});
     Gallery::add({QStringLiteral("groups-list"), {480, 600}, [] { return new GroupsV(garden(true)); }});
+    Gallery::add({QStringLiteral("groups-unreadable"), {480, 600}, [] {
+                      auto m = std::make_shared<ModuleVM>(*garden(true));
+                      m->groups_unreadable.count = 2;
+                      return new GroupsV(m);
+                  }});
     Gallery::add(
         {QStringLiteral("group-editor"),
          {480, 900},

@@ -123,6 +123,11 @@ GalleryRegistrar reg([] {
     Gallery::add(
         {QStringLiteral("rules-screen-empty"), {480, 800}, [] { return new IFTTHomeV(withRules({})); }});
     Gallery::add({QStringLiteral("rules-screen-limit"), {480, 800}, [] { return new IFTTHomeV(atLimit()); }});
+    Gallery::add({QStringLiteral("rules-screen-unreadable"), {480, 800}, [] {
+                      auto m = std::make_shared<ModuleVM>(*module());
+                      m->ifts_unreadable.count = 2;
+                      return new IFTTHomeV(m);
+                  }});
     Gallery::add({QStringLiteral("rules-editor-new"), {480, 900}, [] {
                       IFTTM fresh;
                       fresh.i = 3;

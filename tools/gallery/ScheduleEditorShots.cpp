@@ -91,7 +91,7 @@ ScheduleM periodic(int64_t period, std::vector<int64_t> starts, std::vector<int6
     return s;
 }
 
-QWidget* home(int count, bool clockSet) {
+QWidget* home(int count, bool clockSet, int unreadable = 0) {
     fixClock();
     auto m = module(1, clockSet);
     std::vector<ScheduleM> list;
@@ -102,6 +102,7 @@ QWidget* home(int count, bool clockSet) {
         list.push_back(s);
     }
     m->scheds = std::make_shared<const std::vector<ScheduleM>>(list);
+    m->scheds_unreadable.count = unreadable;
     return new SchedHomeV(m);
 }
 
@@ -178,6 +179,8 @@ GalleryRegistrar reg([] {
         {QStringLiteral("sched-home-empty"), {480, 700}, [] { return home(0, true); }, releaseClock});
     Gallery::add(
         {QStringLiteral("sched-home-limit"), {480, 900}, [] { return home(6, true); }, releaseClock});
+    Gallery::add(
+        {QStringLiteral("sched-home-unreadable"), {480, 700}, [] { return home(2, true, 1); }, releaseClock});
     Gallery::add({QStringLiteral("sched-edit-weekly"),
                   {480, 1300},
                   [] {

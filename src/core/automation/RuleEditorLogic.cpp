@@ -23,10 +23,11 @@ std::optional<QString> phoneError(const QString& trimmed) {
 
 }  // namespace
 
-int64_t firstAvailableRuleId(const std::vector<IFTTM>& rules) {
+int64_t firstAvailableRuleId(const std::vector<IFTTM>& rules, const std::vector<int64_t>& held) {
     for (int64_t id = 1; id <= 100; ++id) {
         const bool taken =
-            std::any_of(rules.begin(), rules.end(), [id](const IFTTM& r) { return r.i == id; });
+            std::any_of(rules.begin(), rules.end(), [id](const IFTTM& r) { return r.i == id; }) ||
+            std::find(held.begin(), held.end(), id) != held.end();
         if (!taken) return id;
     }
     return 100;

@@ -20,7 +20,8 @@ namespace rule_edit {
 
 // The most rules a module holds; a new rule takes the first free id from 1 to 100 (100 when none).
 inline constexpr int kMaxRules = 12;
-int64_t firstAvailableRuleId(const std::vector<IFTTM>& rules);
+// `held`: the ids of stored rules this app cannot read, never given to a new rule.
+int64_t firstAvailableRuleId(const std::vector<IFTTM>& rules, const std::vector<int64_t>& held = {});
 
 // --- the rule card ---
 // The trimmed name, "Unnamed Automation" when none or blank.

@@ -70,11 +70,13 @@ std::optional<QString> ScheduleCardTexts::deviceTimeText(const ScheduleNextRun& 
 
 std::optional<QString> ScheduleCardTexts::countdown(const ScheduleNextRun& run, const QDateTime& reference) {
     if (!run.phoneTime) return std::nullopt;
-    const int64_t s = (run.phoneTime->toMSecsSinceEpoch() - reference.toMSecsSinceEpoch()) / 1000;
+    // Rounded up from the exact milliseconds: 60.5 s to go is "in 2 minutes", 0.4 s is "in 1 second".
+    const int64_t ms = run.phoneTime->toMSecsSinceEpoch() - reference.toMSecsSinceEpoch();
+    const int64_t s = ms > 0 ? (ms + 999) / 1000 : 0;
     int64_t span = 0;
-    if (s >= 60)
-        span = (s / 60 + (s % 60 != 0 ? 1 : 0)) * 60;
-    else if (s >= 1)
+    if (s > 60)
+        span = (ms + 59'999) / 60'000 * 60;
+    else
         span = s;
     return QCoreApplication::translate("ScheduleCard", "in %1").arg(ScheduleM::duration_to_readable(span));
 }

@@ -286,12 +286,14 @@ int maxSchedules(bool protocol0) { return protocol0 ? 5 : 6; }
 
 int64_t highestNewScheduleId(bool protocol0) { return protocol0 ? 4 : 6; }
 
-int64_t firstAvailableScheduleId(const std::vector<ScheduleM>& schedules, bool protocol0) {
+int64_t firstAvailableScheduleId(const std::vector<ScheduleM>& schedules, bool protocol0,
+                                 const std::vector<int64_t>& held) {
     const int64_t from = protocol0 ? 0 : 1;
     const int64_t to = protocol0 ? 4 : 99;
     for (int64_t id = from; id <= to; ++id) {
-        const bool used =
-            std::any_of(schedules.begin(), schedules.end(), [id](const ScheduleM& s) { return s.id == id; });
+        const bool used = std::any_of(schedules.begin(), schedules.end(),
+                                      [id](const ScheduleM& s) { return s.id == id; }) ||
+                          std::find(held.begin(), held.end(), id) != held.end();
         if (!used) return id;
     }
     return 100;

@@ -109,8 +109,10 @@ DateRange datePickerRange(const QDateTime& initial, const QDateTime& now);
 
 // --- the schedules screen ---
 int maxSchedules(bool protocol0);
-// The first free id (0 .. 4 on protocol 0, 1 .. 99 otherwise), or 100 when all are in use.
-int64_t firstAvailableScheduleId(const std::vector<ScheduleM>& schedules, bool protocol0);
+// The first free id (0 .. 4 on protocol 0, 1 .. 99 otherwise), or 100 when all are in use. `held`:
+// the ids of stored items this app cannot read, never given to a new schedule.
+int64_t firstAvailableScheduleId(const std::vector<ScheduleM>& schedules, bool protocol0,
+                                 const std::vector<int64_t>& held = {});
 // The highest id a new schedule may take.
 int64_t highestNewScheduleId(bool protocol0);
 

@@ -22,16 +22,25 @@ QString homeUiModeName(HomeUiMode mode) {
     return QString::fromLatin1(kHomeUiModeNames[static_cast<int>(mode)]);
 }
 
-AppState AppState::fromMap(const Json& map) {
-    if (!map.is_object())
-        throw JsonTypeError(std::string("app_state expects an object, got ") + map.type_name());
+AppState AppState::fromMap(const Json& map, QStringList* malformed) {
+    QStringList bad;
     AppState s;
-    s.serverUrl = json::text(map, "server_url");
-    s.disableRemote = json::flag(map, "disable_remote");
-    s.disableLocal = json::flag(map, "disable_local");
-    s.homeUiMode = homeUiModeFromStored(map.value("home_ui_mode", Json()));
-    s.moduleSectionRedesign = json::flag(map, "module_section_redesign").value_or(false);
-    s.staticIpDevices = prefvalues::strictTextList(map, "static_ip_devices").value_or(QStringList());
+    if (!map.is_object()) {
+        bad << QStringLiteral("app_state");
+    } else {
+        using prefvalues::readField;
+        readField("server_url", bad, [&] { s.serverUrl = json::text(map, "server_url"); });
+        readField("disable_remote", bad, [&] { s.disableRemote = json::flag(map, "disable_remote"); });
+        readField("disable_local", bad, [&] { s.disableLocal = json::flag(map, "disable_local"); });
+        s.homeUiMode = homeUiModeFromStored(map.value("home_ui_mode", Json()));
+        readField("module_section_redesign", bad, [&] {
+            s.moduleSectionRedesign = json::flag(map, "module_section_redesign").value_or(false);
+        });
+        readField("static_ip_devices", bad, [&] {
+            s.staticIpDevices = prefvalues::strictTextList(map, "static_ip_devices").value_or(QStringList());
+        });
+    }
+    if (malformed) *malformed = bad;
     return s;
 }
 

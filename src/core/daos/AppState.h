@@ -22,8 +22,9 @@ struct AppState {
     bool moduleSectionRedesign = false;           // "module_section_redesign"
     QStringList staticIpDevices;                  // "static_ip_devices"
 
-    // Raises JsonTypeError for a value that is not an object or a field of the wrong type.
-    static AppState fromMap(const Json& map);
+    // A value that is not an object gives the defaults, a field of the wrong kind its default; their
+    // names go to `malformed` ("app_state" for the whole value).
+    static AppState fromMap(const Json& map, QStringList* malformed = nullptr);
     Json toMap() const;
     QString toJson() const;
 };

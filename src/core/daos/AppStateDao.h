@@ -9,6 +9,6 @@
 class AppStateDao final {
 public:
     // Nothing stored gives the defaults; a stored value that is not an object, or a field of the
-    // wrong type, raises JsonTypeError.
+    // wrong type, gives the defaults of what is malformed, with one warning.
     QCoro::Task<AppState> get();
 };

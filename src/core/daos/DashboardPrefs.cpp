@@ -74,10 +74,14 @@ const QStringList& DashboardPrefs::defaultSectionOrder() {
     return order;
 }
 
-DashboardPrefs DashboardPrefs::fromMap(const Json& map) {
+DashboardPrefs DashboardPrefs::fromMap(const Json& map, QStringList* malformed) {
+    QStringList bad;
     DashboardPrefs p;
     const QStringList& defaults = defaultSectionOrder();
-    const QStringList stored = prefvalues::strictTextList(map, "sectionOrder").value_or(defaults);
+    QStringList stored = defaults;
+    prefvalues::readField("sectionOrder", bad, [&] {
+        stored = prefvalues::strictTextList(map, "sectionOrder").value_or(defaults);
+    });
     p.sectionOrder.clear();
     for (const QString& s : stored)
         if (defaults.contains(s)) p.sectionOrder << s;
@@ -89,7 +93,10 @@ DashboardPrefs DashboardPrefs::fromMap(const Json& map) {
     if (rooms.is_array())
         for (const Json& entry : rooms)
             if (auto room = DashboardRoom::fromMap(entry)) p.rooms << *room;
-    p.hiddenSections = prefvalues::strictTextList(map, "hiddenSections").value_or(QStringList());
+    prefvalues::readField("hiddenSections", bad, [&] {
+        p.hiddenSections = prefvalues::strictTextList(map, "hiddenSections").value_or(QStringList());
+    });
+    if (malformed) *malformed = bad;
     return p;
 }
 

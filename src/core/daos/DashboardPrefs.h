@@ -51,8 +51,8 @@ struct DashboardPrefs {
     static const QStringList& defaultSectionOrder();
 
     // Lenient: malformed entries are dropped or defaulted. A "sectionOrder" or "hiddenSections" that
-    // is present but not a list of texts raises JsonTypeError.
-    static DashboardPrefs fromMap(const Json& map);
+    // is present but not a list of texts gives its default, and its name goes to `malformed`.
+    static DashboardPrefs fromMap(const Json& map, QStringList* malformed = nullptr);
     Json toMap() const;
     DashboardPrefs copyWith(std::optional<QList<DashboardItemRef>> favorites = std::nullopt,
                             std::optional<QList<DashboardRoom>> rooms = std::nullopt,

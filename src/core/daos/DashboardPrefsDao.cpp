@@ -1,5 +1,6 @@
 #include "daos/DashboardPrefsDao.h"
 
+#include "daos/PrefValues.h"
 #include "platform/PrefContainer.h"
 #include "utils/Json.h"
 
@@ -20,7 +21,10 @@ QCoro::Task<DashboardPrefs> DashboardPrefsDao::get() {
     PrefContainer* prefs = co_await PrefContainer::open(PrefContainer::kDefault);
     const auto stored = prefs->read(kKey);
     if (!stored || !stored->is_object()) co_return DashboardPrefs{};
-    co_return DashboardPrefs::fromMap(*stored);
+    QStringList malformed;
+    DashboardPrefs read = DashboardPrefs::fromMap(*stored, &malformed);
+    prefvalues::warnMalformed(kKey, malformed);
+    co_return read;
 }
 
 QCoro::Task<void> DashboardPrefsDao::set(DashboardPrefs value) {

@@ -1,6 +1,8 @@
 #include "enroll/AccountSetupController.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
 
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
@@ -123,10 +125,18 @@ std::optional<std::chrono::seconds> AccountSetupController::retryAfterOf(const s
     } catch (...) {
     }
     if (!hint) return std::nullopt;
+    // A peer's wait is taken up to one day: longer ones (or numbers past any timer) would leave the
+    // retry timer unable to fire and every later check blocked.
+    const auto bounded = [](qint64 seconds) {
+        return std::chrono::seconds(std::clamp<qint64>(seconds, 0, kMaxRetryAfter.count()));
+    };
     const QString text = hint->trimmed();
     bool ok = false;
     const qlonglong seconds = text.toLongLong(&ok);
-    if (ok) return std::chrono::seconds(std::max<qlonglong>(seconds, 0));
+    if (ok) return bounded(seconds);
+    // Digits past the 64-bit range are still "a very long wait".
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    if (digits.match(text).hasMatch()) return bounded(kMaxRetryAfter.count());
     // HTTP dates are in GMT: "Sun, 06 Nov 1994 08:49:37 GMT", or the older "Sunday, 06-Nov-94 08:49:37 GMT"
     // and "Sun Nov  6 08:49:37 1994".
     const QString bare = text.endsWith(QLatin1String(" GMT")) ? text.chopped(4) : text;
@@ -139,7 +149,7 @@ std::optional<std::chrono::seconds> AccountSetupController::retryAfterOf(const s
     if (!at.isValid()) at = c.toDateTime(bare.simplified(), QStringLiteral("ddd MMM d HH:mm:ss yyyy"));
     if (!at.isValid()) return std::nullopt;
     at.setTimeSpec(Qt::UTC);
-    return std::chrono::seconds(std::max<qint64>(Clock::now().secsTo(at), 0));
+    return bounded(Clock::now().secsTo(at));
 }
 
 bool AccountSetupController::_active() const { return !_disposed && _ops->isActive(); }

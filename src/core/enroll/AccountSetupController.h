@@ -117,8 +117,10 @@ public:
     static constexpr std::chrono::seconds kFreshFor{120};
     static constexpr std::array<std::chrono::seconds, 3> kRetryDelays{
         std::chrono::seconds(3), std::chrono::seconds(10), std::chrono::seconds(30)};
-    // The "retry-after" hint of an error: whole seconds (negative as 0) or an HTTP date; none when it
-    // is absent or does not parse.
+    // The longest wait a peer's "retry-after" can ask for; anything longer is taken as this.
+    static constexpr std::chrono::seconds kMaxRetryAfter = std::chrono::hours(24);
+    // The "retry-after" hint of an error: whole seconds (negative as 0) or an HTTP date, at most
+    // kMaxRetryAfter; none when it is absent or does not parse.
     static std::optional<std::chrono::seconds> retryAfterOf(const std::exception_ptr& error);
 
 Q_SIGNALS:

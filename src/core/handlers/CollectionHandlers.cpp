@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <exception>
+#include <new>
 
 #include "automation/AutomaticControlM.h"
 #include "automation/IFTTM.h"
@@ -125,21 +126,32 @@ QCoro::Task<Json> p0RuleCollection(Handlers::Module module) {
     }
     if (!list) throw FormatError("the module's rule list has no items");
     Json collection = newCollection(module->mid, QStringLiteral("ifts"));
-    for (const auto& item : *list)
-        if (item.is_object()) collection["items"].push_back(item);
+    // Every item as the module gave it, read or not: the write that follows sends them all back.
+    for (const auto& item : *list) collection["items"].push_back(item);
     co_return collection;
 }
 
-// Every item as a rule; throws for an item that is no rule.
-std::vector<IFTTM> rulesOf(const Json& items) {
-    std::vector<IFTTM> out;
-    for (const auto& item : items) out.push_back(IFTTM::fromMap(item));
+// The list as the module takes it: every rule in the legacy form; an item that this app cannot read
+// as a rule goes back exactly as it came, so the whole-list write never drops or changes it.
+Json legacyRuleList(const Json& items) {
+    Json out = Json::array();
+    if (!items.is_array()) return out;
+    for (const auto& item : items) {
+        try {
+            out.push_back(IFTTM::fromMap(item).toMap_v0());
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception&) {
+            out.push_back(item);
+        }
+    }
     return out;
 }
 
 // Sends the list as "iftt.set"; on a good reply caches exactly what was sent, "_c" its count.
 QCoro::Task<bool> p0RulesWrite(Handlers::Module module, Json collection, const char* notice, bool logReply) {
-    Json packet = JRPC::iftt_set_v0(rulesOf(collection["items"]));
+    Json packet = JRPC::iftt_set_v0({});
+    packet["params"]["iftts"] = legacyRuleList(collection["items"]);
     const Json legacy = packet["params"]["iftts"];
     QCoro::Task<std::optional<Json>> sending = send(*module, std::move(packet));
     const std::optional<Json> reply = co_await std::move(sending);

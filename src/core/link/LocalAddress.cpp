@@ -1,5 +1,9 @@
 #include "link/LocalAddress.h"
 
+#include <QHostAddress>
+#include <QNetworkAddressEntry>
+#include <QNetworkInterface>
+
 #include "utils/NetworkValidators.h"
 
 namespace {
@@ -30,13 +34,33 @@ std::optional<HostPort> split(const QString& address) {
         if (!port) return std::nullopt;
         hp.port = *port;
     }
-    if (!NetworkValidators::parseIpv4Host(hp.host)) return std::nullopt;
+    if (!NetworkValidators::parseIpv4Unicast(hp.host)) return std::nullopt;
     return hp;
 }
 
 }  // namespace
 
 bool isValidLocalAddress(const QString& address) { return split(address).has_value(); }
+
+bool isKnownSubnetEdge(const QString& address) {
+    const auto hp = split(address);
+    if (!hp) return false;
+    const auto host = NetworkValidators::parseIpv4Unicast(hp->host);
+    if (!host) return false;
+    const auto octetsOf = [](const QHostAddress& a) {
+        const quint32 v = a.toIPv4Address();
+        return std::array<int, 4>{static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xff),
+                                  static_cast<int>((v >> 8) & 0xff), static_cast<int>(v & 0xff)};
+    };
+    for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry& entry : nic.addressEntries()) {
+            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol || entry.prefixLength() < 0) continue;
+            if (NetworkValidators::isSubnetEdge(*host, octetsOf(entry.ip()), entry.prefixLength()))
+                return true;
+        }
+    }
+    return false;
+}
 
 std::optional<QString> checkedLocalAddress(const QString& address) {
     const auto hp = split(address);

@@ -4,11 +4,15 @@
 #include <QUrl>
 #include <optional>
 
-// A module's local address as users type it, discovery reports it and storage keeps it: a host
-// address that the typed-address check accepts (NetworkValidators::parseIpv4Host: four decimal parts,
-// the first 1..223, the last neither 0 nor 255) with an optional ":port" of decimal digits (1 to
-// 65535). Spaces around it are ignored; names, brackets, paths and any other text are refused.
+// A module's local address as users type it, discovery reports it and storage keeps it: a unicast
+// host address (NetworkValidators::parseIpv4Unicast: four decimal parts, the first 1..223; a last
+// part of 0 or 255 is a host of a network wider than /24) with an optional ":port" of decimal digits
+// (1 to 65535). Spaces around it are ignored; names, brackets, paths and any other text are refused.
 bool isValidLocalAddress(const QString& address);
+// True when the address (port aside) is the network or broadcast address of a subnet this computer
+// is on, by the prefixes of its own network interfaces: no module can have it. False where no
+// interface tells the subnet.
+bool isKnownSubnetEdge(const QString& address);
 // The address in its one written form ("a.b.c.d" or "a.b.c.d:port", trimmed); none when it is not
 // valid. Keys and comparisons of addresses use this form.
 std::optional<QString> checkedLocalAddress(const QString& address);

@@ -1,8 +1,50 @@
 #include "link/WsDeviceList.h"
 
 #include <QDateTime>
+#include <cstdlib>
 
+#include "utils/Json.h"
 #include "utils/LogA.h"
+
+namespace {
+
+const char* const kSightingKeys[] = {"lastMdnsSeen", "lastUpdated"};
+
+// The entry without its sighting times.
+Json withoutSightings(const Json& entry) {
+    if (!entry.is_object()) return entry;
+    Json out = entry;
+    for (const char* key : kSightingKeys) out.erase(key);
+    return out;
+}
+
+std::optional<QDateTime> timeOf(const Json& entry, const char* key) {
+    const auto it = entry.find(key);
+    if (it == entry.end() || !it->is_string()) return std::nullopt;
+    const QDateTime t =
+        QDateTime::fromString(json::toQString(it->get_ref<const std::string&>()), Qt::ISODateWithMs);
+    return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt;
+}
+
+}  // namespace
+
+bool WsDeviceList::needsWrite(const std::optional<Json>& stored, const Json& next) {
+    if (!stored || !stored->is_array() || !next.is_array() || stored->size() != next.size()) return true;
+    if (*stored == next) return false;
+    for (size_t i = 0; i < next.size(); ++i) {
+        const Json& was = (*stored)[i];
+        const Json& now = next[i];
+        if (was == now) continue;
+        if (withoutSightings(was) != withoutSightings(now)) return true;
+        for (const char* key : kSightingKeys) {
+            const auto before = timeOf(was, key);
+            const auto after = timeOf(now, key);
+            if (before.has_value() != after.has_value()) return true;
+            if (before && std::llabs(before->msecsTo(*after)) >= kSightingsWriteAfterMs) return true;
+        }
+    }
+    return false;
+}
 
 namespace {
 

@@ -24,6 +24,15 @@ class WsDeviceList final : public QObject {
 
 public:
     static constexpr int kMaxUnproved = 32;
+    // How far the stored sighting times may lag behind the list's before they are written.
+    static constexpr qint64 kSightingsWriteAfterMs = 10 * 60 * 1000;
+
+    // Whether the list `next` (as WsListEntry::toJson writes its entries) must be written over the
+    // stored one: any change but the sighting times ("lastMdnsSeen", "lastUpdated") is written at once;
+    // sighting times alone only once one of them is kSightingsWriteAfterMs past the stored one. So a
+    // scan that changes nothing does not rewrite the file, and the stored times stay within that
+    // much of the truth (unproved entries expire only after days).
+    static bool needsWrite(const std::optional<Json>& stored, const Json& next);
 
     WsDeviceList();
 

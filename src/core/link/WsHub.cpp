@@ -425,6 +425,8 @@ QCoro::Task<void> WsHub::_saveDevicesToStorage() {
         PrefContainer* box = co_await _box();
         Json list = Json::array();
         for (const auto& e : _devices.entries()) list.push_back(e.toJson());
+        // Written only when it changed: a scan that finds the same modules leaves the file alone.
+        if (!WsDeviceList::needsWrite(box->read(kDevicesKey), list)) co_return;
         box->write(kDevicesKey, list);
     } catch (...) {
         LogA::e(QStringLiteral("Failed to save devices: ") + describeError(std::current_exception()));
@@ -434,7 +436,7 @@ QCoro::Task<void> WsHub::_saveDevicesToStorage() {
 // --- reading a configuration at an address -------------------------------------------------------
 
 QCoro::Task<std::shared_ptr<const ConfigM>> WsHub::_probeConfigByIp(QString ip) {
-    if (!isValidLocalAddress(ip)) {
+    if (!isValidLocalAddress(ip) || isKnownSubnetEdge(ip)) {
         LogA::w(QStringLiteral("probe config_get skipped: not a local address: ") + ip);
         co_return std::shared_ptr<const ConfigM>();
     }
@@ -727,7 +729,7 @@ QCoro::Task<void> WsHub::_applyMdnsClients(int generation, std::vector<MDNSClien
     for (const auto& c : clients) {
         // Only a local IPv4 address (with an optional port) and a well-formed module id are taken
         // from the network.
-        if (!isValidLocalAddress(c.ip.trimmed())) {
+        if (!isValidLocalAddress(c.ip.trimmed()) || isKnownSubnetEdge(c.ip)) {
             LogA::w(QStringLiteral("[WS] ignoring discovered address ") + c.toString());
             continue;
         }

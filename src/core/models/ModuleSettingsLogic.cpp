@@ -174,7 +174,7 @@ QString shareText(const ModuleVM& m, const QString& localConnectionText, CloudPr
         {"Model", productText(m)},
         {"Local IP", m.hasLocalIp() ? orNa(m.ip) : na},
         {"MAC", orNa(m.mac)},
-        {"Wi-Fi", QString::number(wifiPercent(static_cast<int>(m.rssi.value_or(0)))) + QLatin1Char('%')},
+        {"Wi-Fi", QString::number(wifiPercent(m.rssi.value_or(0))) + QLatin1Char('%')},
         {"Firmware version", orNa(m.v)},
         {"Hardware version", orNa(hardwareVersionText(m.hv))},
         {"Uptime", formatUptime(m.uptime)},

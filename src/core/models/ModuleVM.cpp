@@ -52,6 +52,11 @@ SharedList<T> itemsOf(const std::shared_ptr<const Collection<T>>& collection) {
     return SharedList<T>(collection, &collection->items);
 }
 
+template <class T>
+UnreadableItems unreadableOf(const std::shared_ptr<const Collection<T>>& collection) {
+    return collection ? collection->unreadableItems() : UnreadableItems{};
+}
+
 // The settings of an input: a legacy entry or a protocol-1 item, which carries the same fields.
 void applySettings(ModuleDIn& d, const InputM& settings) {
     d.name = settings.name;
@@ -169,9 +174,22 @@ template <class T>
 std::vector<int64_t> itemIds(const Collection<T>* collection, std::optional<int64_t> count,
                              const QString& mid, const char* what) {
     std::vector<int64_t> ids;
-    if (collection && !collection->items.empty()) {
-        for (const T& item : collection->items)
+    if (collection && (!collection->items.empty() || !collection->unreadable.empty())) {
+        // An item whose settings cannot be read still names its output or input, in its place.
+        auto unread = collection->unreadable.begin();
+        size_t at = 0;
+        const auto takeUnread = [&] {
+            for (; unread != collection->unreadable.end() && unread->at == at; ++unread, ++at)
+                if (unread->id) ids.push_back(*unread->id);
+        };
+        for (const T& item : collection->items) {
+            takeUnread();
             if (item.id) ids.push_back(*item.id);
+            ++at;
+        }
+        takeUnread();
+        for (; unread != collection->unreadable.end(); ++unread)
+            if (unread->id) ids.push_back(*unread->id);
         return ids;
     }
     const int64_t n = boundedCount(count, mid, what);
@@ -284,6 +302,8 @@ ModuleVM ModuleVM::from_config_state_v0(const ConfigM& config, const StateM& sta
     vm.offline = state.offline;
     vm.scheds = itemsOf(scheds);
     vm.ifts = itemsOf(ifts);
+    vm.scheds_unreadable = unreadableOf(scheds);
+    vm.ifts_unreadable = unreadableOf(ifts);
     vm.api_version = 0;
     return vm;
 }
@@ -340,6 +360,11 @@ ModuleVM ModuleVM::from_config_state_v1(const ConfigM& config, const StateM& sta
     vm.acs = itemsOf(c.acs);
     vm.scheds = itemsOf(c.scheds);
     vm.ifts = itemsOf(c.ifts);
+    vm.scheds_unreadable = unreadableOf(c.scheds);
+    vm.ifts_unreadable = unreadableOf(c.ifts);
+    vm.scenes_unreadable = unreadableOf(c.scenes);
+    vm.groups_unreadable = unreadableOf(c.groups);
+    vm.acs_unreadable = unreadableOf(c.acs);
     vm.api_version = 1;
     return vm;
 }
@@ -449,7 +474,10 @@ bool ModuleVM::operator==(const ModuleVM& o) const {
            security_runtime_state == o.security_runtime_state && sameList(douts, o.douts, equal) &&
            dins == o.dins && sameList(sensors_v0, o.sensors_v0, equal) &&
            sameList(sensors_v1, o.sensors_v1, sameSensor) && sameShared(scenes, o.scenes) &&
-           sameList(sssensors, o.sssensors, sameInstance) && sameList(rfcodes, o.rfcodes, equal);
+           sameList(sssensors, o.sssensors, sameInstance) && sameList(rfcodes, o.rfcodes, equal) &&
+           scheds_unreadable == o.scheds_unreadable && ifts_unreadable == o.ifts_unreadable &&
+           scenes_unreadable == o.scenes_unreadable && groups_unreadable == o.groups_unreadable &&
+           acs_unreadable == o.acs_unreadable;
 }
 
 size_t ModuleVM::hashCode() const {

@@ -10,6 +10,7 @@
 #include "models/ModuleFlags.h"
 #include "models/SensorVM1.h"
 #include "models/StateM.h"
+#include "models/UnreadableItems.h"
 #include "models/WSReconnectStatus.h"
 
 class AutomaticControlM;
@@ -125,6 +126,13 @@ public:
     std::optional<NetworkConnection_t> network;
     SharedList<ScheduleM> scheds;
     SharedList<IFTTM> ifts;
+    // The items of the collections above that this app cannot read: counted on their list screens,
+    // their ids never given to a new item.
+    UnreadableItems scheds_unreadable;
+    UnreadableItems ifts_unreadable;
+    UnreadableItems scenes_unreadable;
+    UnreadableItems groups_unreadable;
+    UnreadableItems acs_unreadable;
     std::optional<int64_t> sched_enabled;
     std::optional<int64_t> modbus_slave_enabled;
     std::optional<int64_t> security_system_enabled;

@@ -24,6 +24,7 @@ AutomaticControlM newController(const ModuleVM& module) {
     std::vector<std::optional<int64_t>> ids;
     if (module.acs)
         for (const AutomaticControlM& c : *module.acs) ids.push_back(c.id);
+    for (const int64_t held : module.acs_unreadable.ids) ids.push_back(held);
     AutomaticControlM c{.id = firstFreeId(ids), .enabled = 1, .type = AC_t::BANG_BANG};
     const std::vector<SensorValueVM> values = module.sensors_value_vms();
     double reading = 0.0;

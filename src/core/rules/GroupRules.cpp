@@ -22,6 +22,7 @@ GroupM newGroup(const ModuleVM& module) {
     std::vector<std::optional<int64_t>> ids;
     if (module.groups)
         for (const GroupM& g : *module.groups) ids.push_back(g.id);
+    for (const int64_t held : module.groups_unreadable.ids) ids.push_back(held);
     GroupM group;
     group.id = ctl_rules::firstFreeId(ids);
     return group;

@@ -12,6 +12,7 @@ SceneM newScene(const ModuleVM& module) {
     std::vector<std::optional<int64_t>> ids;
     if (module.scenes)
         for (const SceneM& s : *module.scenes) ids.push_back(s.id);
+    for (const int64_t held : module.scenes_unreadable.ids) ids.push_back(held);
     SceneM scene;
     scene.id = ctl_rules::firstFreeId(ids);
     return scene;

@@ -70,6 +70,14 @@ std::optional<QString> SecurityScreenRules::moduleError(const Json& reply) {
     return RuleCodeLists::extractRpcError(reply);
 }
 
+const SSSensor* SecurityScreenRules::duplicateEntry(const std::vector<std::shared_ptr<SSSensor>>& entries,
+                                                    int64_t code, const SSSensorType& type) {
+    const bool wired = type == SSSensorType::Wired;
+    for (const auto& e : entries)
+        if (e && e->c == code && (e->type == SSSensorType::Wired) == wired) return e.get();
+    return nullptr;
+}
+
 bool SecurityScreenRules::needsLocalRoad(const std::vector<std::shared_ptr<SSSensor>>& entries) {
     for (const auto& e : entries) {
         if (!e || e->type == SSSensorType::Wired) continue;

@@ -11,6 +11,7 @@
 class IRCodeM;
 class ModuleVM;
 class SSSensor;
+class SSSensorType;
 struct WSData;
 
 // What the RF sensors, RF signals and IR remotes screens of one module read from pushed packets and
@@ -45,6 +46,13 @@ public:
     // Whether a security entry list can reach the module only over the local network: the relay
     // drops the whole list when an RF sensor or remote has no "rid" (or "rid" 0).
     static bool needsLocalRoad(const std::vector<std::shared_ptr<SSSensor>>& entries);
+
+    // The entry that already holds the code of a new entry of `type`, or null. Codes are compared
+    // within their kind: a wired entry's code is an input position and an RF sensor's or remote's a
+    // radio code, so wired input 5 and RF code 5 are different entries (an RF sensor and an RF remote
+    // share the radio codes).
+    static const SSSensor* duplicateEntry(const std::vector<std::shared_ptr<SSSensor>>& entries, int64_t code,
+                                          const SSSensorType& type);
 
     // The received-time text of the last RF code: none received, just now (up to 9 s or no time), then
     // whole seconds, minutes, hours and days.

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 // These texts stay English in every language; their translations repeat the English text.
@@ -13,7 +14,7 @@ const char* const kMax31 = QT_TRANSLATE_NOOP("NetworkValidators", "Maximum 31 ch
 
 namespace NetworkValidators {
 
-std::optional<std::array<int, 4>> parseIpv4Host(const QString& text) {
+std::optional<std::array<int, 4>> parseIpv4Unicast(const QString& text) {
     const QStringList parts = text.split(QLatin1Char('.'));
     if (parts.size() != 4) return std::nullopt;
     std::array<int, 4> octets{};
@@ -29,7 +30,24 @@ std::optional<std::array<int, 4>> parseIpv4Host(const QString& text) {
         octets[i] = v;
     }
     if (octets[0] < 1 || octets[0] > 223) return std::nullopt;
-    if (octets[3] == 0 || octets[3] == 255) return std::nullopt;
+    return octets;
+}
+
+bool isSubnetEdge(const std::array<int, 4>& address, const std::array<int, 4>& network, int prefixLength) {
+    if (prefixLength < 0 || prefixLength > 30) return false;
+    const auto value = [](const std::array<int, 4>& o) {
+        return (static_cast<uint32_t>(o[0]) << 24) | (static_cast<uint32_t>(o[1]) << 16) |
+               (static_cast<uint32_t>(o[2]) << 8) | static_cast<uint32_t>(o[3]);
+    };
+    const uint32_t mask = prefixLength == 0 ? 0 : ~uint32_t{0} << (32 - prefixLength);
+    const uint32_t a = value(address);
+    if ((a & mask) != (value(network) & mask)) return false;
+    return (a & ~mask) == 0 || (a & ~mask) == ~mask;
+}
+
+std::optional<std::array<int, 4>> parseIpv4Host(const QString& text) {
+    const auto octets = parseIpv4Unicast(text);
+    if (!octets || (*octets)[3] == 0 || (*octets)[3] == 255) return std::nullopt;
     return octets;
 }
 
@@ -101,8 +119,10 @@ int cellularPercent(int csq) {
     return static_cast<int>(std::round(c * 100.0 / 15.0));
 }
 
-int wifiPercent(int rssi) {
+int wifiPercent(int64_t rssi) {
     if (rssi == 0) return 0;
-    const double p = std::clamp((rssi + 90) * 100.0 / 60.0, 0.0, 100.0);
+    // Clamped to -90..-30 dBm before any arithmetic, so a reading near the integer limits cannot wrap.
+    const int64_t dbm = std::clamp<int64_t>(rssi, -90, -30);
+    const double p = (static_cast<double>(dbm) + 90.0) * 100.0 / 60.0;
     return static_cast<int>(std::round(p));
 }

@@ -2,14 +2,22 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 // Checks of a module's network fields as the user types them. The error texts these checks produce
 // themselves are English in every language.
 namespace NetworkValidators {
 
-// The four octets of a host address (not trimmed): four parts of 1-3 decimal digits, each 0..255,
-// the first 1..223, the last neither 0 nor 255.
+// The four octets of a unicast address a module may have (not trimmed): four parts of 1-3 decimal
+// digits, each 0..255, the first 1..223. A last part of 0 or 255 is a host in a network wider than /24;
+// only where the subnet is known does isSubnetEdge refuse it.
+std::optional<std::array<int, 4>> parseIpv4Unicast(const QString& text);
+// True when `address` is the network or the broadcast address of the subnet `network`/`prefixLength`
+// and lies in it; a /31 or /32 (or a prefix outside 0..32) has neither.
+bool isSubnetEdge(const std::array<int, 4>& address, const std::array<int, 4>& network, int prefixLength);
+// A typed host address for a module's own static settings, whose subnet is taken as /24: a unicast
+// address whose last part is neither 0 nor 255.
 std::optional<std::array<int, 4>> parseIpv4Host(const QString& text);
 bool isSameSubnet24(const QString& a, const QString& b);
 // a.b.c.d -> a.b.c.1 (callers pass addresses that parse).
@@ -30,5 +38,5 @@ std::optional<QString> wifiPassword(const std::optional<QString>& text, bool req
 }  // namespace NetworkValidators
 
 // Signal quality as a percentage 0..100 (halves rounded away from zero).
-int cellularPercent(int csq);  // csq clamped to 0..15
-int wifiPercent(int rssi);     // dBm; 0 means no reading
+int cellularPercent(int csq);   // csq clamped to 0..15
+int wifiPercent(int64_t rssi);  // dBm, any value (clamped); 0 means no reading

@@ -25,6 +25,7 @@
 #include "wids/AppScreens.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/UnreadableItemsRow.h"
 
 using namespace rule_ui;
 
@@ -71,6 +72,7 @@ IFTTHomeV::IFTTHomeV(ModuleVmPtr module, QWidget* parent)
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(scaffold);
+    lay->addWidget(new UnreadableItemsRow(_module, &ModuleVM::ifts_unreadable, this));
 
     RefreshNotifier::listen(this, [this](PageToRefresh) {
         refind();
@@ -88,7 +90,9 @@ void IFTTHomeV::refind() {
 
 std::vector<IFTTM> IFTTHomeV::rules() const { return rulesOf(*_module); }
 
-int64_t IFTTHomeV::_firstAvailableId() const { return rule_edit::firstAvailableRuleId(rules()); }
+int64_t IFTTHomeV::_firstAvailableId() const {
+    return rule_edit::firstAvailableRuleId(rules(), _module->ifts_unreadable.ids);
+}
 
 QString IFTTHomeV::keyOf(const IFTTM& rule, int position) {
     return rule.i ? QString::number(*rule.i) : QStringLiteral("#%1").arg(position);
@@ -164,7 +168,8 @@ void IFTTHomeV::rebuild() {
     _list->addStretch(1);
 
     // "New", muted while the module holds the most rules it can.
-    const bool atLimit = static_cast<int>(list.size()) >= rule_edit::kMaxRules;
+    const bool atLimit =
+        static_cast<int>(list.size()) + _module->ifts_unreadable.count >= rule_edit::kMaxRules;
     sched_parts::styleNewButton(_new, atLimit);
 }
 
@@ -279,7 +284,7 @@ void registerRuleListScreens(AppScreens& screens) {
             }
             rule = *it;
         } else {
-            const int64_t id = rule_edit::firstAvailableRuleId(stored);
+            const int64_t id = rule_edit::firstAvailableRuleId(stored, module->ifts_unreadable.ids);
             if (id > rule_edit::kMaxRules) return nullptr;
             rule.i = id;
             rule.e = 1;

@@ -24,6 +24,7 @@
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
 #include "wids/ScheduleCardButton.h"
+#include "wids/UnreadableItemsRow.h"
 #include "wids/UtilsUi.h"
 #include "wids/WSection.h"
 
@@ -52,6 +53,7 @@ ACsV::ACsV(ModuleVmPtr module, QWidget* parent)
 
     _column =
         ctl_ui::pageColumn(this, new CAppBar2(tr("Advanced controllers"), {add}), QMargins(12, 12, 12, 12));
+    layout()->addWidget(new UnreadableItemsRow(_module, &ModuleVM::acs_unreadable, this));
     RefreshNotifier::listen(this, [this](PageToRefresh) { refresh(); });
     rebuild();
 }

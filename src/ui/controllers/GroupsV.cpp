@@ -20,6 +20,7 @@
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 #include "wids/TapArea.h"
+#include "wids/UnreadableItemsRow.h"
 #include "wids/UtilsUi.h"
 #include "wids/WSection.h"
 
@@ -33,6 +34,7 @@ GroupsV::GroupsV(ModuleVmPtr module, QWidget* parent)
     _add = add;
 
     _column = ctl_ui::pageColumn(this, new CAppBar2(tr("Groups"), {add}), QMargins(12, 12, 12, 12));
+    layout()->addWidget(new UnreadableItemsRow(_module, &ModuleVM::groups_unreadable, this));
     RefreshNotifier::listen(this, [this](PageToRefresh) { refresh(); });
     rebuild();
 }

@@ -27,6 +27,7 @@
 #include "wids/AppCard.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/UnreadableItemsRow.h"
 
 // ---- SceneCell
 
@@ -188,6 +189,7 @@ ScenesV::ScenesV(ModuleVmPtr module, QWidget* parent)
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(new CScaffold(new CAppBar2(tr("Scenes"), {addButton}), _stack));
+    lay->addWidget(new UnreadableItemsRow(_module, &ModuleVM::scenes_unreadable, this));
 
     RefreshNotifier::listen(this, [this](PageToRefresh) { refresh(); });
     rebuild();

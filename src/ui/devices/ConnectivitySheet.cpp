@@ -148,8 +148,7 @@ std::vector<ConnectivityTexts::Transport> ConnectivityTexts::transportRows(const
     if (s.has(StatusFlags::kWifiStaConnected)) {
         const int64_t rssi = m.rssi.value_or(0);
         const QString detail =
-            rssi != 0 ? tr("Connected · %1% (%2 dBm)").arg(wifiPercent(static_cast<int>(rssi))).arg(rssi)
-                      : tr("connected");
+            rssi != 0 ? tr("Connected · %1% (%2 dBm)").arg(wifiPercent(rssi)).arg(rssi) : tr("connected");
         out.push_back({{GlyphKind::wifi, wifi ? wifi->level : 0, true, GlyphFault::none, {}},
                        false,
                        wifiTitle,

@@ -408,11 +408,10 @@ QWidget* ModuleInfoV::buildConnectivityCard() {
                 false));
             break;
         case WifiPill::connected:
-            pills.push_back(
-                new Pill(module_kit::primary(), QStringLiteral("wifi"),
-                         pillText(wifi, QStringLiteral("Connected · %1%")
-                                            .arg(wifiPercent(static_cast<int>(_module->rssi.value_or(0))))),
-                         true));
+            pills.push_back(new Pill(
+                module_kit::primary(), QStringLiteral("wifi"),
+                pillText(wifi, QStringLiteral("Connected · %1%").arg(wifiPercent(_module->rssi.value_or(0)))),
+                true));
             break;
         case WifiPill::notConnected:
             pills.push_back(new Pill(modsettings_ui::tertiary(), QStringLiteral("wifi"),

@@ -32,6 +32,7 @@
 #include "utils/LogA.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/UnreadableItemsRow.h"
 
 using namespace sched_parts;
 
@@ -78,6 +79,7 @@ SchedHomeV::SchedHomeV(ModuleVmPtr module, LifecycleSource* lifecycle, QWidget* 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(scaffold);
+    lay->addWidget(new UnreadableItemsRow(_module, &ModuleVM::scheds_unreadable, this));
 
     _tick = new QTimer(this);
     _tick->setInterval(kTickMs);
@@ -122,14 +124,20 @@ bool SchedHomeV::reachable() const {
 
 int SchedHomeV::_maxAllowed() const { return schedule_edit::maxSchedules(_module->api_version == 0); }
 
-bool SchedHomeV::_atLimit() const { return static_cast<int>(schedulesOf(*_module).size()) >= _maxAllowed(); }
+// Schedules this app cannot read still take a place on the module.
+bool SchedHomeV::_atLimit() const {
+    const int held = static_cast<int>(schedulesOf(*_module).size()) + _module->scheds_unreadable.count;
+    return held >= _maxAllowed();
+}
 
 int64_t SchedHomeV::_firstAvailableId() const {
-    return schedule_edit::firstAvailableScheduleId(schedulesOf(*_module), false);
+    return schedule_edit::firstAvailableScheduleId(schedulesOf(*_module), false,
+                                                   _module->scheds_unreadable.ids);
 }
 
 int64_t SchedHomeV::_firstAvailableIdV0() const {
-    return schedule_edit::firstAvailableScheduleId(schedulesOf(*_module), true);
+    return schedule_edit::firstAvailableScheduleId(schedulesOf(*_module), true,
+                                                   _module->scheds_unreadable.ids);
 }
 
 QString SchedHomeV::cardKey(const ScheduleM& schedule, int position) const {

@@ -46,7 +46,8 @@ void registerScheduleScreens(AppScreens& screens) {
             schedule = *it;
         } else {
             const bool v0 = module->api_version == 0;
-            const int64_t id = schedule_edit::firstAvailableScheduleId(stored, v0);
+            const int64_t id =
+                schedule_edit::firstAvailableScheduleId(stored, v0, module->scheds_unreadable.ids);
             if (id > schedule_edit::highestNewScheduleId(v0)) return nullptr;
             schedule = ScheduleM{.id = id, .enabled = true, .wd = 0, .type = SchedIntervalType::Weekly};
             schedule.zones = std::vector<ZoneM>{};

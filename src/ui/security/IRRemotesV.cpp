@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "commands/CommunicationService.h"
 #include "dialogs/DialogKit.h"
 #include "link/JRPC.h"
 #include "link/WsHub.h"
@@ -185,7 +186,7 @@ IRRemotesV::IRRemotesV(ModuleVmPtr module, QWidget* parent) : QWidget(parent), _
 }
 
 IRRemotesV::IRRemotesV(ModuleVmPtr module, const Preview& preview, QWidget* parent)
-    : QWidget(parent), _module(std::move(module)) {
+    : QWidget(parent), _module(std::move(module)), _live(false) {
     _codes = preview.codes;
     _last = preview.last;
     _learning = preview.learning;
@@ -197,6 +198,19 @@ IRRemotesV::IRRemotesV(ModuleVmPtr module, const Preview& preview, QWidget* pare
 
 IRRemotesV::~IRRemotesV() {
     disconnect(_wsSub);
+    // Leaving while the module still learns: it is told to stop, so it does not keep waiting for a
+    // code nobody will name. The screen is gone, so nothing of the answer is shown.
+    if (_learning && _live && _module)
+        spawn([](ModuleVmPtr module) -> QCoro::Task<void> {
+            SendOptions options;
+            options.mid = module->mid;
+            options.prompt_connection_errors = false;
+            options.prompt_device_errors = false;
+            QCoro::Task<std::optional<Json>> cancelling = CommunicationService::send_v2(
+                JRPC::ir_learn_cancel(), module->local_status == WSReconnectStatus::connected, false,
+                module->ip, std::move(options));
+            co_await std::move(cancelling);  // its answer is of no interest
+        }(_module));
     _learnTimer.stop();
     _highlightTimer.stop();
 }

@@ -149,6 +149,7 @@ private:
     std::vector<IRCodeM> _codes;
     bool _busy = false;
     bool _learning = false;
+    bool _live = true;  // false for the gallery's still picture, which speaks to no module
     std::optional<QString> _error;
     std::optional<IRCodeM> _last;
     std::optional<int64_t> _highlight;

@@ -299,13 +299,12 @@ QCoro::Task<void> RFSensorsV::_onAddSensor() {
         _rebuild();
         code = *got;
     }
-    for (const auto& e : entries()) {
-        if (e && e->c == code) {
-            QCoro::Task<void> telling = Utils::info(tr("This sensor was previously added with the name") +
-                                                    QLatin1Char(' ') + e->name.value_or(QString()));
-            co_await std::move(telling);
-            co_return;
-        }
+    const std::vector<std::shared_ptr<SSSensor>> known = entries();
+    if (const SSSensor* same = SecurityScreenRules::duplicateEntry(known, code, *type)) {
+        QCoro::Task<void> telling = Utils::info(tr("This sensor was previously added with the name") +
+                                                QLatin1Char(' ') + same->name.value_or(QString()));
+        co_await std::move(telling);
+        co_return;
     }
     SSSensor fresh;
     fresh.c = code;

@@ -374,11 +374,12 @@ QCoro::Task<bool> PinCodeVerificationV::completePasswordLogin(QString tempToken)
         std::optional<QString> password = co_await std::move(asking);
         if (!self) co_return false;
         self->_passwordDialogOpen = false;
-        if (!password || password->trimmed().isEmpty()) co_return false;
+        // The password goes out exactly as typed: blanks at either end are part of it.
+        if (!password || password->isEmpty()) co_return false;
         self->setLoading(true);
         bool wrong = false;
         try {
-            QCoro::Task<UserModel> finishing = auth->finalizePasswordLogin(password->trimmed(), tempToken);
+            QCoro::Task<UserModel> finishing = auth->finalizePasswordLogin(*password, tempToken);
             password.reset();
             co_await std::move(finishing);
             co_return true;

@@ -65,7 +65,8 @@ void SecondPasswordDialog::setObscured(bool on) {
 
 void SecondPasswordDialog::confirm() {
     const QString text = _field->text();
-    if (text.trimmed().isEmpty()) {
+    // Blanks are characters of a password like any other: only an empty field is refused.
+    if (text.isEmpty()) {
         _error->setText(tr("Password is required for this account"));
         _error->setVisible(true);
         return;

@@ -184,6 +184,38 @@ TEST_F(IRRemotesVTest, LearningEndsByItsTimerWithACancelAndNoNotice) {
     EXPECT_EQ(notices.shown.size(), shown);
 }
 
+TEST_F(IRRemotesVTest, LeavingWhileLearningTellsTheModuleToStop) {
+    struct Case {
+        const char* name;
+        bool learning;
+        int cancels;
+    };
+    const Case cases[] = {{"left while learning", true, 1}, {"left without learning", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = module->rpcCount("ir.learn_cancel");
+        open(view(1024 | 2048));
+        if (c.learning) {
+            screen->learn();
+            auto* dialog = waitForTop<IRNameDialog>();
+            ASSERT_TRUE(dialog);
+            dialog->confirmButton()->click();
+            ASSERT_TRUE(waitUntil([&] { return screen->learnTimer().isActive(); }));
+        }
+        const size_t shown = notices.shown.size();
+        QPointer<IRRemotesV> gone(screen);
+        ASSERT_TRUE(nav->pop());
+        ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }));
+        screen = nullptr;
+        if (c.cancels > 0)
+            ASSERT_TRUE(waitUntil([&] { return module->rpcCount("ir.learn_cancel") == before + c.cancels; }));
+        else
+            runTask(pauseFor(200));
+        EXPECT_EQ(module->rpcCount("ir.learn_cancel"), before + c.cancels);
+        EXPECT_EQ(notices.shown.size(), shown);  // the screen is gone: nothing to tell
+    }
+}
+
 TEST_F(IRRemotesVTest, AFailedLearnStartNeverShowsLearning) {
     open(view(1024 | 2048));
     module->script.handlers["ir.learn_start"] = [](const Json&) {

@@ -190,20 +190,29 @@ TEST_F(RFSensorsVTest, AnEntryGoneWhileEditingIsNotFoundAndNothingIsSent) {
 }
 
 TEST_F(RFSensorsVTest, ALearnedCodeThatIsAlreadyUsedOpensTheDuplicateDialog) {
-    // A wired entry on input position 5 blocks learning the RF code 5.
-    startModule(Json{{"sss", J(R"([{"c":5,"n":"Gate","z":2,"t":0}])")}});
+    // Codes are compared within their kind: the radio code 900 is taken; the wired entry on input
+    // position 5 does not block learning the radio code 5.
+    startModule(
+        Json{{"sss", J(R"([{"c":5,"n":"Gate","z":2,"t":0},{"rid":3,"c":900,"n":"Hall","z":2,"t":1}])")}});
     ASSERT_FALSE(HasFatalFailure());
     open();
     screen->startAdding();
     chooseKind(2);
     ASSERT_TRUE(waitUntil([&] { return screen->isWaiting(); }));
-    push({{"c", "5"}});
+    push({{"c", "900"}});
     ASSERT_TRUE(waitUntil([&] { return !dialogs.infos.isEmpty(); }));
-    EXPECT_EQ(dialogs.infos.back(), "This sensor was previously added with the name Gate");
+    EXPECT_EQ(dialogs.infos.back(), "This sensor was previously added with the name Hall");
     EXPECT_FALSE(screen->isWaiting());
     runTask(pauseFor(100));
     EXPECT_FALSE(qobject_cast<RFSensorEditV*>(nav->top()));
     EXPECT_EQ(module->rpcCount("config.set"), 0);
+
+    screen->startAdding();
+    chooseKind(2);
+    ASSERT_TRUE(waitUntil([&] { return screen->isWaiting(); }));
+    push({{"c", "5"}});
+    ASSERT_TRUE(waitForPage<RFSensorEditV>());
+    EXPECT_EQ(dialogs.infos.size(), 1);
 }
 
 TEST_F(RFSensorsVTest, CancellingTheWaitOrDismissingTheSheetAddsNothing) {

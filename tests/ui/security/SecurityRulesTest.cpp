@@ -125,6 +125,36 @@ TEST(SecurityScreenRules, AListNeedsTheLocalRoadWhenAnRfEntryHasNoRid) {
     EXPECT_TRUE(SecurityScreenRules::needsLocalRoad({e(R"({"rid":0,"c":9,"t":1})")}));
 }
 
+// A new entry's code is compared only with the codes of its own kind: a wired entry's code is an
+// input position, an RF sensor's or remote's a radio code.
+TEST(SecurityScreenRules, DuplicatesAreFoundWithinTheirKind) {
+    auto e = [](const char* map) { return std::make_shared<SSSensor>(SSSensor::fromMap(J(map))); };
+    const std::vector<std::shared_ptr<SSSensor>> entries = {e(R"({"c":5,"t":0,"n":"Door input"})"),
+                                                            e(R"({"rid":4,"c":900,"t":1,"n":"Hall"})"),
+                                                            e(R"({"rid":6,"c":777,"t":10,"n":"Keyfob"})")};
+    struct Case {
+        int64_t code;
+        SSSensorType type;
+        const char* found;  // the name of the entry that holds the code, or null
+    };
+    const Case cases[] = {
+        {5, SSSensorType::RF, nullptr},  // wired input 5 is no radio code 5
+        {5, SSSensorType::RF_Remote, nullptr},
+        {5, SSSensorType::Wired, "Door input"},
+        {900, SSSensorType::Wired, nullptr},  // nor is radio code 900 an input
+        {900, SSSensorType::RF, "Hall"},
+        {900, SSSensorType::RF_Remote, "Hall"},  // a sensor and a remote share the radio codes
+        {777, SSSensorType::RF, "Keyfob"},
+        {6, SSSensorType::RF, nullptr},
+    };
+    for (const Case& c : cases) {
+        const SSSensor* found = SecurityScreenRules::duplicateEntry(entries, c.code, c.type);
+        EXPECT_EQ(found ? found->name.value_or(QString()) : QString(),
+                  QString::fromLatin1(c.found ? c.found : ""))
+            << c.code << " " << c.type.code();
+    }
+}
+
 TEST(SecurityScreenRules, ReceivedTexts) {
     struct Case {
         bool has;

@@ -89,7 +89,8 @@ TEST_F(SignInFlowTest, PhoneCodePasswordAndNameLeadHome) {
     ASSERT_TRUE(waitUntil([&] { return dialog<UserNameDialog>() != nullptr; }));
     const auto finals = callsTo("/auth/finalize_password_login");
     ASSERT_EQ(finals.size(), 2u);
-    EXPECT_EQ(finals[1].body["password"], Json("s3cret-pw"));
+    // The password goes out exactly as typed: its blanks are part of it.
+    EXPECT_EQ(finals[1].body["password"], Json(" s3cret-pw "));
     EXPECT_EQ(finals[1].body["tempToken"], Json("tmp-1"));
     auto* name = dialog<UserNameDialog>();
     type(name->field(), QStringLiteral("  sam lee  "));

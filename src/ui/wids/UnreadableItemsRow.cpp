@@ -1,0 +1,66 @@
+#include "wids/UnreadableItemsRow.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "home/ModuleListModel.h"
+#include "registry/Registry.h"
+#include "shell/RefreshNotifier.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
+#include "wids/Glyph.h"
+
+UnreadableItemsRow::UnreadableItemsRow(ModuleVmPtr module, UnreadableItems ModuleVM::*which, QWidget* parent)
+    : QWidget(parent), _mid(module ? module->mid : QString()), _which(which) {
+    setObjectName(QStringLiteral("unreadableItemsRow"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 6, 16, 6);
+    row->setSpacing(8);
+    _icon = new Glyph(QStringLiteral("info"), 16, std::nullopt, this);
+    _label = new QLabel(this);
+    _label->setObjectName(QStringLiteral("unreadableItemsText"));
+    _label->setTextFormat(Qt::PlainText);
+    _label->setWordWrap(true);
+    row->addWidget(_icon, 0, Qt::AlignTop);
+    row->addWidget(_label, 1);
+    restyle();
+    setCount(module ? ((*module).*_which).count : 0);
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        connect(list, &ModuleListModel::modulesChanged, this, &UnreadableItemsRow::follow);
+    RefreshNotifier::listen(this, [this](PageToRefresh) { follow(); });
+}
+
+QString UnreadableItemsRow::textFor(int count) {
+    if (count == 1) return tr("1 item this app can't show");
+    return tr("%n items this app can't show", nullptr, count);
+}
+
+QString UnreadableItemsRow::text() const { return _label->text(); }
+
+void UnreadableItemsRow::follow() {
+    auto* list = Registry::I().tryGet<ModuleListModel>();
+    if (!list) return;
+    // A module that left the list keeps the last count: the screen still shows its last state.
+    if (const ModuleVmPtr module = list->findByMid(_mid)) setCount(((*module).*_which).count);
+}
+
+void UnreadableItemsRow::setCount(int count) {
+    if (count == _count) return;
+    _count = count;
+    _label->setText(count > 0 ? textFor(count) : QString());
+    // Not yet placed on a screen: only hidden, never shown as a window of its own.
+    if (parentWidget() || count <= 0) setVisible(count > 0);
+}
+
+void UnreadableItemsRow::restyle() {
+    const QColor muted = AppTheme::color(AppTheme::scheme().onSurfaceVariant);
+    _icon->setColor(muted);
+    _label->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
+}
+
+void UnreadableItemsRow::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange) restyle();
+    if (e->type() == QEvent::LanguageChange && _count > 0) _label->setText(textFor(_count));
+}
