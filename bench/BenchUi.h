@@ -9,10 +9,12 @@
 
 #include "BenchTask.h"
 #include "db/DocumentDb.h"
+#include "db/IDb.h"
 #include "platform/PrefContainer.h"
 #include "registry/Registry.h"
 #include "startup/Registration.h"
 #include "theme/AppTheme.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 
 // The frame of a benchmark that measures screens: an offscreen application over a data folder of its
@@ -28,6 +30,21 @@ inline void registerStoreAndHome() {
     finish(db->init());
     registerStore(r, std::move(db));
     registerHome(r);
+}
+
+// Stores a protocol-1 module's configuration (type 20, named "Module <number>") and `outputs`
+// outputs named "Out <n>", as the program stores them; the module is listed once it has a state.
+inline void putModuleRecords(const QString& mid, int number, int outputs) {
+    auto& idb = Registry::I().get<IDb>();
+    const std::string m = mid.toStdString();
+    Json items = Json::array();
+    for (int o = 0; o < outputs; ++o) items.push_back(Json{{"i", o}, {"n", "Out " + std::to_string(o)}});
+    finish(idb.setData(
+        QStringLiteral("datas"),
+        Json{{"t", "config"}, {"mid", m}, {"type", 20}, {"nodeName", "Module " + std::to_string(number)}},
+        mid + QStringLiteral("-config")));
+    finish(idb.setData(QStringLiteral("datas"), Json{{"t", "douts"}, {"mid", m}, {"_c", 1}, {"items", items}},
+                       mid + QStringLiteral("-douts")));
 }
 
 // Runs the registered benchmarks in the light theme after `setUp` (called once, inside the

@@ -41,17 +41,9 @@ void seed() {
         prefs.locations << HomeLocation{QStringLiteral("loc-%1").arg(l), QStringLiteral("Place %1").arg(l), l,
                                         1, 1};
     for (int i = 0; i < kModules; ++i) {
-        const std::string mid = midOf(i).toStdString();
-        Json items = Json::array();
-        for (int o = 0; o < 4; ++o) items.push_back(Json{{"i", o}, {"n", "Out " + std::to_string(o)}});
-        finish(idb.setData(
-            QStringLiteral("datas"),
-            Json{{"t", "config"}, {"mid", mid}, {"type", 20}, {"nodeName", "Module " + std::to_string(i)}},
-            midOf(i) + QStringLiteral("-config")));
-        finish(idb.setData(QStringLiteral("states"), Json{{"mid", mid}, {"douts", i % 16}}, midOf(i)));
-        finish(idb.setData(QStringLiteral("datas"),
-                           Json{{"t", "douts"}, {"mid", mid}, {"_c", 1}, {"items", items}},
-                           midOf(i) + QStringLiteral("-douts")));
+        bench::putModuleRecords(midOf(i), i, 4);
+        finish(idb.setData(QStringLiteral("states"), Json{{"mid", midOf(i).toStdString()}, {"douts", i % 16}},
+                           midOf(i)));
         prefs = prefs.setModuleLocationIds(midOf(i), {QStringLiteral("loc-%1").arg(i % kLocations)});
     }
     finish(prefsDao->set(prefs));

@@ -170,6 +170,68 @@ TEST_F(AppModuleList, StartsEmptyAndPublishesEachRebuildWhole) {
     EXPECT_EQ(published.count(), 2);
 }
 
+TEST_F(AppModuleList, EachPublishSaysWhichModulesCameWentOrChanged) {
+    qRegisterMetaType<ModuleListChange>();
+    QSignalSpy notices(_model, &ModuleListModel::listChanged);
+    const auto last = [&] { return notices.last().at(0).value<ModuleListChange>(); };
+    putModule0("A1", {{"type", 2}, {"rc", 1}});
+    putModule0("B2", {{"type", 2}, {"rc", 1}});
+    ASSERT_TRUE(runTask(_model->rebuild()));
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(last().added, (QStringList{"A1", "B2"}));
+
+    putState("B2", {{"douts", 1}});
+    ASSERT_TRUE(runTask(_model->rebuild()));
+    ASSERT_EQ(notices.count(), 2);
+    EXPECT_EQ(last().changed, QStringList{"B2"});
+    EXPECT_TRUE(last().added.isEmpty());
+    EXPECT_TRUE(last().removed.isEmpty());
+    EXPECT_FALSE(last().reordered);
+
+    // A rebuild that changes nothing publishes without a change notice.
+    ASSERT_TRUE(runTask(_model->rebuild()));
+    EXPECT_EQ(notices.count(), 2);
+
+    showInDeviceList("A1", false);
+    ASSERT_TRUE(runTask(_model->rebuild()));
+    ASSERT_EQ(notices.count(), 3);
+    EXPECT_EQ(last().removed, QStringList{"A1"});
+    EXPECT_TRUE(last().changed.isEmpty());
+}
+
+TEST(ModuleListChangeTest, ComparesTwoListsByIdContentAndOrder) {
+    const auto vm = [](const char* mid) {
+        auto m = std::make_shared<ModuleVM>();
+        m->mid = mid;
+        return ModuleVmPtr(m);
+    };
+    const ModuleVmPtr a = vm("A"), b = vm("B"), c = vm("C");
+    struct Case {
+        const char* name;
+        ModuleVmList before, after;
+        QStringList added, removed, changed;
+        bool reordered;
+    };
+    const Case cases[] = {
+        {"same objects", {a, b}, {a, b}, {}, {}, {}, false},
+        {"another object", {a, b}, {a, vm("B")}, {}, {}, {"B"}, false},
+        {"added and removed", {a, b}, {b, c}, {"C"}, {"A"}, {}, false},
+        {"swapped", {a, b, c}, {c, b, a}, {}, {}, {}, true},
+        {"removal alone keeps order", {a, b, c}, {a, c}, {}, {"B"}, {}, false},
+        {"from empty", {}, {a}, {"A"}, {}, {}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const ModuleListChange got = ModuleListChange::between(k.before, k.after);
+        EXPECT_EQ(got.added, k.added);
+        EXPECT_EQ(got.removed, k.removed);
+        EXPECT_EQ(got.changed, k.changed);
+        EXPECT_EQ(got.reordered, k.reordered);
+        EXPECT_EQ(got.isEmpty(),
+                  k.added.isEmpty() && k.removed.isEmpty() && k.changed.isEmpty() && !k.reordered);
+    }
+}
+
 TEST_F(AppModuleList, AnOlderRebuildNeverReplacesANewerList) {
     putModule0("A1", {{"type", 2}});
     QSignalSpy published(_model, &ModuleListModel::modulesChanged);

@@ -3,9 +3,24 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "models/ModuleVM.h"
+
+// What one publish of the module list changed.
+struct ModuleListChange {
+    QStringList added;       // module ids new in this list
+    QStringList removed;     // module ids no longer in it
+    QStringList changed;     // module ids whose ModuleVM differs from the previous list's
+    bool reordered = false;  // the order of the remaining modules changed
+    bool isEmpty() const;
+
+    // What differs between two lists: a module counts as changed when its view model is another
+    // object.
+    static ModuleListChange between(const ModuleVmList& before, const ModuleVmList& after);
+};
+Q_DECLARE_METATYPE(ModuleListChange)
 
 // The app-wide module list that every screen reads. It is empty at program start, replaced whole by
 // each rebuild and never edited in place; a screen that holds a module from an older list keeps that
@@ -40,6 +55,9 @@ public:
 Q_SIGNALS:
     // A new list was published.
     void modulesChanged();
+    // A new list was published, with what it changed against the one before; emitted before
+    // modulesChanged() and only when something changed.
+    void listChanged(const ModuleListChange& change);
 
 private:
     ModuleVmList _modules;

@@ -291,6 +291,14 @@ void DashboardItemTile::refresh() {
     build();
 }
 
+void DashboardItemTile::setItem(DashboardResolvedItem item) {
+    _item = std::move(item);
+    _shown = _item;
+    if (_item.module && Registry::I().has<WsHub>())
+        _shown = _item.copyWithReachable(Dashboard::isReachable(*_item.module));
+    build();
+}
+
 void DashboardItemTile::tap() {
     if (tapEnabled()) _onTap(_shown);
 }

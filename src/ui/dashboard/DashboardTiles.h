@@ -98,6 +98,8 @@ public:
     AppCard* card() const { return _card; }
     // Reads the module's reachability again and redraws when it changed.
     void refresh();
+    // Shows the same item resolved against a newer model of its module; the tile stays.
+    void setItem(DashboardResolvedItem item);
     void tap();
     void longPress();
 

@@ -282,16 +282,12 @@ bool HomeDashboardV::updateInPlace(const QList<QPointer<QWidget>>& oldTop,
     };
     auto updateTiles = [&](const QList<DashboardResolvedItem>& was, const QList<DashboardResolvedItem>& now,
                            QList<QPointer<DashboardItemTile>>& tiles) {
-        for (qsizetype i = 0; i < now.size(); ++i) {
-            if (was[i].module == now[i].module) continue;
-            DashboardItemTile* fresh = makeTile(now[i], tiles[i]->parentWidget());
-            if (!replace(tiles[i], fresh)) return false;
-            tiles[i] = fresh;
-        }
-        return true;
+        // A tile whose module has a new object shows the new values in place.
+        for (qsizetype i = 0; i < now.size(); ++i)
+            if (was[i].module != now[i].module) tiles[i]->setItem(now[i]);
     };
-    if (!updateTiles(before.favorites, next.favorites, _favoriteTiles)) return false;
-    if (!updateTiles(before.controls, next.controls, _controlTiles)) return false;
+    updateTiles(before.favorites, next.favorites, _favoriteTiles);
+    updateTiles(before.controls, next.controls, _controlTiles);
     for (qsizetype r = 0; r < next.rooms.size(); ++r) {
         if (sameModuleObjects(before.rooms[r], next.rooms[r])) continue;
         DashboardRoomPanel* fresh =

@@ -1,8 +1,19 @@
 #include "devices/DeviceGrid.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
+#include <QScrollBar>
 #include <QSet>
 #include <algorithm>
+
+namespace {
+
+// How far beyond the visible part rows are made, so a short scroll finds them ready.
+constexpr int kBuildAhead = 400;
+// The height of a row before any card is made.
+constexpr int kFirstEstimate = 140;
+
+}  // namespace
 
 DeviceGrid::DeviceGrid(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("devices-grid"));
@@ -11,60 +22,141 @@ DeviceGrid::DeviceGrid(QWidget* parent) : QWidget(parent) {
     setSizePolicy(p);
 }
 
-void DeviceGrid::setCards(std::vector<QWidget*> cards, int columns, int spacing, const QMargins& margins) {
-    const QSet<QWidget*> keep(cards.begin(), cards.end());
+void DeviceGrid::setItems(int count, CardFinder find, CardMaker make, int columns, int spacing,
+                          const QMargins& margins) {
+    _count = std::max(0, count);
+    _find = std::move(find);
+    _make = std::move(make);
+    _placed.assign(static_cast<size_t>(_count), nullptr);
+    QSet<QWidget*> keep;
+    for (int i = 0; i < _count; ++i)
+        if (QWidget* card = _find ? _find(i) : nullptr) {
+            _placed[static_cast<size_t>(i)] = card;
+            keep.insert(card);
+        }
     for (QObject* child : children())
-        if (auto* w = qobject_cast<QWidget*>(child); w && !keep.contains(w)) w->hide();
-    _cards = std::move(cards);
+        if (auto* w = qobject_cast<QWidget*>(child); w && !keep.contains(w) && !w->isHidden()) w->hide();
     _columns = std::max(1, columns);
     _spacing = spacing;
     _margins = margins;
-    for (QWidget* c : _cards) {
+    for (const QPointer<QWidget>& c : _placed) {
+        if (!c) continue;
         if (c->parentWidget() != this) c->setParent(this);
-        c->show();
+        if (c->isHidden()) c->show();
     }
     place(width(), true);
     updateGeometry();
 }
 
-int DeviceGrid::rows() const { return (static_cast<int>(_cards.size()) + _columns - 1) / _columns; }
+void DeviceGrid::followScrollArea(QAbstractScrollArea* area) {
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &DeviceGrid::schedulePlace);
+    area->viewport()->installEventFilter(this);
+}
 
-int DeviceGrid::paddingCells() const { return rows() * _columns - static_cast<int>(_cards.size()); }
+bool DeviceGrid::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Show) schedulePlace();
+    return QWidget::eventFilter(o, e);
+}
 
-int DeviceGrid::place(int width, bool apply) const {
+void DeviceGrid::schedulePlace() {
+    if (_placeQueued) return;
+    _placeQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _placeQueued = false;
+            const int before = measure(width());
+            place(width(), true);
+            if (measure(width()) != before) updateGeometry();
+        },
+        Qt::QueuedConnection);
+}
+
+int DeviceGrid::rows() const { return (_count + _columns - 1) / _columns; }
+
+int DeviceGrid::paddingCells() const { return rows() * _columns - _count; }
+
+int DeviceGrid::cardHeight(QWidget* card, int cell) const {
+    return card->hasHeightForWidth() ? card->heightForWidth(cell) : card->sizeHint().height();
+}
+
+int DeviceGrid::measure(int width) const {
     const int inner = width - _margins.left() - _margins.right();
     const int cell = std::max(1, (inner - (_columns - 1) * _spacing) / _columns);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int estimate = _estimate > 0 ? _estimate : kFirstEstimate;
     int y = _margins.top();
     for (int r = 0; r < rows(); ++r) {
         int rowHeight = 0;
+        bool any = false;
         for (int c = 0; c < _columns; ++c) {
-            const size_t i = static_cast<size_t>(r * _columns + c);
-            if (i >= _cards.size()) break;
-            QWidget* card = _cards[i];
-            const int h = card->hasHeightForWidth() ? card->heightForWidth(cell) : card->sizeHint().height();
-            rowHeight = std::max(rowHeight, h);
-        }
-        if (apply)
-            for (int c = 0; c < _columns; ++c) {
-                const size_t i = static_cast<size_t>(r * _columns + c);
-                if (i >= _cards.size()) break;
-                // Start to end: from the right in right-to-left languages.
-                const int offset = c * (cell + _spacing);
-                const int x = rtl ? width - _margins.right() - offset - cell : _margins.left() + offset;
-                QWidget* card = _cards[i];
-                const int h =
-                    card->hasHeightForWidth() ? card->heightForWidth(cell) : card->sizeHint().height();
-                card->setGeometry(x, y, cell, h);
+            const int i = r * _columns + c;
+            if (i >= _count) break;
+            if (QWidget* card = _placed[static_cast<size_t>(i)]) {
+                rowHeight = std::max(rowHeight, cardHeight(card, cell));
+                any = true;
             }
-        y += rowHeight + (r + 1 < rows() ? _spacing : 0);
+        }
+        y += (any ? rowHeight : estimate) + (r + 1 < rows() ? _spacing : 0);
     }
     return y + _margins.bottom();
 }
 
-int DeviceGrid::heightForWidth(int width) const { return place(width, false); }
+int DeviceGrid::place(int width, bool apply) {
+    if (!apply || _placing) return measure(width);
+    _placing = true;
+    const int inner = width - _margins.left() - _margins.right();
+    const int cell = std::max(1, (inner - (_columns - 1) * _spacing) / _columns);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // The part of the grid in view (the first screenful before the grid is shown), widened.
+    QRect seen = visibleRegion().boundingRect();
+    if (seen.isEmpty()) seen = QRect(0, 0, std::max(width, 1), 1200);
+    const int top = seen.top() - kBuildAhead;
+    const int bottom = seen.bottom() + kBuildAhead;
+    int y = _margins.top();
+    for (int r = 0; r < rows(); ++r) {
+        const int first = r * _columns;
+        const int last = std::min(_count, first + _columns);
+        int rowHeight = 0;
+        bool any = false;
+        for (int i = first; i < last; ++i)
+            if (QWidget* card = _placed[static_cast<size_t>(i)]) {
+                rowHeight = std::max(rowHeight, cardHeight(card, cell));
+                any = true;
+            }
+        const int guess = any ? rowHeight : (_estimate > 0 ? _estimate : kFirstEstimate);
+        if (y + guess >= top && y <= bottom && _make) {
+            // The row comes into view: its cards are made now.
+            for (int i = first; i < last; ++i) {
+                QPointer<QWidget>& slot = _placed[static_cast<size_t>(i)];
+                if (slot) continue;
+                slot = _make(i);
+                if (!slot) continue;
+                if (slot->parentWidget() != this) slot->setParent(this);
+                slot->show();
+                rowHeight = std::max(rowHeight, cardHeight(slot, cell));
+                any = true;
+            }
+            if (any && rowHeight > 0) _estimate = rowHeight;
+        }
+        const int height = any ? rowHeight : guess;
+        for (int i = first; i < last; ++i) {
+            QWidget* card = _placed[static_cast<size_t>(i)];
+            if (!card) continue;
+            // Start to end: from the right in right-to-left languages.
+            const int offset = (i - first) * (cell + _spacing);
+            const int x = rtl ? width - _margins.right() - offset - cell : _margins.left() + offset;
+            const QRect g(x, y, cell, cardHeight(card, cell));
+            if (card->geometry() != g) card->setGeometry(g);
+        }
+        y += height + (r + 1 < rows() ? _spacing : 0);
+    }
+    _placing = false;
+    return y + _margins.bottom();
+}
 
-QSize DeviceGrid::sizeHint() const { return {400, place(std::max(width(), 400), false)}; }
+int DeviceGrid::heightForWidth(int width) const { return measure(width); }
+
+QSize DeviceGrid::sizeHint() const { return {400, measure(std::max(width(), 400))}; }
 
 bool DeviceGrid::event(QEvent* e) {
     // A card that grew or shrank (expanded, new chips) asks for a new layout.

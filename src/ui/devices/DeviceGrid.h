@@ -1,23 +1,37 @@
 #pragma once
 
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <vector>
+
+class QAbstractScrollArea;
 
 // The cards of the devices page in rows of equal columns: every cell of a row has the same width,
 // the last row keeps the width of a full one, and each row is as high as its highest card. It
 // places its children itself, so a new order or column count moves the cards without building
-// anything again.
+// anything again. A card is made only when its row comes near the visible part of the grid; a row
+// without cards yet takes the height of the cards built so far.
 class DeviceGrid final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DeviceGrid)
 
 public:
+    // The card at this place of the list, made or found by the page.
+    using CardMaker = std::function<QWidget*(int index)>;
+    // The card at this place if it is made already, else nullptr.
+    using CardFinder = std::function<QWidget*(int index)>;
+
     explicit DeviceGrid(QWidget* parent = nullptr);
 
-    // Shows these children in this order (the grid's other children are hidden).
-    void setCards(std::vector<QWidget*> cards, int columns, int spacing, const QMargins& margins);
+    // Shows `count` places in this order; the grid's children not among them are hidden.
+    void setItems(int count, CardFinder find, CardMaker make, int columns, int spacing,
+                  const QMargins& margins);
+    // Builds the cards that come into view as this area scrolls or resizes.
+    void followScrollArea(QAbstractScrollArea* area);
     int columns() const { return _columns; }
+    int count() const { return _count; }
     int rows() const;
     // Empty cells that complete the last row.
     int paddingCells() const;
@@ -29,12 +43,22 @@ public:
 protected:
     bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    int place(int width, bool apply) const;
+    int place(int width, bool apply);
+    int measure(int width) const;
+    int cardHeight(QWidget* card, int cell) const;
+    void schedulePlace();
 
-    std::vector<QWidget*> _cards;
+    int _count = 0;
+    CardFinder _find;
+    CardMaker _make;
+    std::vector<QPointer<QWidget>> _placed;  // the cards of the places made so far
     int _columns = 1;
     int _spacing = 12;
     QMargins _margins;
+    int _estimate = 0;  // the height of a row without cards yet
+    bool _placing = false;
+    bool _placeQueued = false;
 };

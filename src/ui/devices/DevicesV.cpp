@@ -111,6 +111,7 @@ DevicesV::DevicesV(QWidget* parent) : QWidget(parent), _hub(Registry::I().tryGet
     _grid = new DeviceGrid;
     _gridBox = centredColumn(_grid, std::numeric_limits<double>::infinity());
     _listLayout->addWidget(_gridBox);
+    _grid->followScrollArea(scroll);
     col->addWidget(_listBox);
     col->addStretch(1);
     scroll->setWidget(content);
@@ -297,27 +298,42 @@ void DevicesV::rebuildList() {
     _addButton->setVisible(!_phone);
     _fab->setVisible(_phone);
 
-    // The header part and an empty state are built again; the grid stays and moves its cards.
-    discardWidget(_headerBox);
+    // The header part is built again only when what it shows besides the counts changed; the
+    // counts of a search or a new list are set in place. The grid stays and moves its cards.
+    const int gutter = static_cast<int>(m.gutter);
+    const QString headerKey = QStringList{QString::number(_autoScan),
+                                          QString::number(static_cast<int>(_filter)),
+                                          QString::number(gutter),
+                                          QString::number(m.pageMaxWidth),
+                                          tr("All"),
+                                          role(AppTheme::scheme().primary).name()}
+                                  .join(QLatin1Char('|'));
+    if (!_headerBox || headerKey != _headerKey) {
+        discardWidget(_headerBox);
+        _summary = nullptr;
+        auto* top = new QWidget;
+        auto* tv = new QVBoxLayout(top);
+        tv->setContentsMargins(gutter, 0, gutter, 0);
+        tv->setSpacing(8);
+        tv->addWidget(buildHeader());
+        tv->addWidget(buildFilterBar());
+        _headerBox = centredColumn(top, m.pageMaxWidth);
+        _listLayout->insertWidget(0, _headerBox);
+        _headerKey = headerKey;
+    } else {
+        updateSummary();
+        updateChipCounts();
+    }
     discardWidget(_emptyBox);
     _emptyBox = nullptr;
-    _summary = nullptr;
-    auto* top = new QWidget;
-    auto* tv = new QVBoxLayout(top);
-    const int gutter = static_cast<int>(m.gutter);
-    tv->setContentsMargins(gutter, 0, gutter, 0);
-    tv->setSpacing(8);
-    tv->addWidget(buildHeader());
-    tv->addWidget(buildFilterBar());
-    _headerBox = centredColumn(top, m.pageMaxWidth);
-    _listLayout->insertWidget(0, _headerBox);
     // The search box sits above the list with the same gutter.
     _searchRow->setContentsMargins(gutter, 0, gutter, 0);
     if (std::isfinite(m.pageMaxWidth))
         _search->setMaximumWidth(static_cast<int>(m.pageMaxWidth) - 2 * gutter);
 
-    std::vector<QWidget*> shown;
-    for (const WsListEntry* e : _view.shown) shown.push_back(buildCard(*e));
+    // Cards already made follow their entries; the others are made when they scroll into view.
+    for (const WsListEntry* e : _view.shown)
+        if (DeviceEntryCard* kept = _cards.value(e->mid)) kept->setEntry(*e);
     // Cards that the search or filter leaves out stay, hidden, for the next keystroke; only those of
     // entries gone from the hub's list go.
     for (auto it = _cards.begin(); it != _cards.end();) {
@@ -330,8 +346,11 @@ void DevicesV::rebuildList() {
     }
     _grid->setMaximumWidth(std::isfinite(m.pageMaxWidth) ? static_cast<int>(m.pageMaxWidth)
                                                          : QWIDGETSIZE_MAX);
-    _grid->setCards(std::move(shown), _columns, m.isPhone() ? 8 : 12,
-                    QMargins(gutter, 4, gutter, m.isPhone() ? 96 : 24));
+    _grid->setItems(
+        static_cast<int>(_view.shown.size()),
+        [this](int i) -> QWidget* { return _cards.value(_view.shown[static_cast<size_t>(i)]->mid); },
+        [this](int i) -> QWidget* { return buildCard(*_view.shown[static_cast<size_t>(i)]); }, _columns,
+        m.isPhone() ? 8 : 12, QMargins(gutter, 4, gutter, m.isPhone() ? 96 : 24));
     _gridBox->setVisible(!_view.shown.empty());
     if (_view.shown.empty()) {
         _emptyBox = centredColumn(buildEmptyState(), m.pageMaxWidth);
@@ -383,20 +402,11 @@ QWidget* DevicesV::buildFilterBar() {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 6, 0, 6);
     h->setSpacing(6);
-    const struct {
-        DevicesFilter filter;
-        QString label;
-        int count;
-        const char* name;
-    } chips[] = {{DevicesFilter::all, tr("All"), _view.approved + _view.discovered + _view.hidden, "all"},
-                 {DevicesFilter::approved, tr("My devices"), _view.approved, "approved"},
-                 {DevicesFilter::discovered, tr("Network"), _view.discovered, "discovered"},
-                 {DevicesFilter::hidden, tr("Hidden"), _view.hidden, "hidden"}};
-    for (const auto& c : chips) {
+    for (const Chip& c : chips()) {
         const bool selected = c.filter == _filter;
-        auto* chip = new QPushButton(c.label + QStringLiteral("  ") + QString::number(c.count), row);
+        auto* chip = new QPushButton(row);
         chip->setObjectName(QStringLiteral("chip-") + QLatin1String(c.name));
-        chip->setProperty("count", c.count);
+        setChipCount(chip, c);
         chip->setCheckable(true);
         chip->setChecked(selected);
         chip->setCursor(Qt::PointingHandCursor);
@@ -413,6 +423,24 @@ QWidget* DevicesV::buildFilterBar() {
     h->addStretch(1);
     scroll->setWidget(row);
     return scroll;
+}
+
+std::vector<DevicesV::Chip> DevicesV::chips() const {
+    return {{DevicesFilter::all, tr("All"), _view.approved + _view.discovered + _view.hidden, "all"},
+            {DevicesFilter::approved, tr("My devices"), _view.approved, "approved"},
+            {DevicesFilter::discovered, tr("Network"), _view.discovered, "discovered"},
+            {DevicesFilter::hidden, tr("Hidden"), _view.hidden, "hidden"}};
+}
+
+void DevicesV::setChipCount(QPushButton* chip, const Chip& c) {
+    chip->setText(c.label + QStringLiteral("  ") + QString::number(c.count));
+    chip->setProperty("count", c.count);
+}
+
+void DevicesV::updateChipCounts() {
+    for (const Chip& c : chips())
+        if (auto* chip = _headerBox->findChild<QPushButton*>(QStringLiteral("chip-") + QLatin1String(c.name)))
+            setChipCount(chip, c);
 }
 
 QWidget* DevicesV::buildEmptyState() {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <vector>
 
 #include "devices/DeviceListing.h"
 
@@ -70,6 +71,16 @@ private:
     void rebuildList();
     QWidget* buildHeader();
     QWidget* buildFilterBar();
+    // The filter chips: what each selects, its label and count.
+    struct Chip {
+        DevicesFilter filter;
+        QString label;
+        int count;
+        const char* name;
+    };
+    std::vector<Chip> chips() const;
+    static void setChipCount(QPushButton* chip, const Chip& c);
+    void updateChipCounts();
     QWidget* buildEmptyState();
     DeviceEntryCard* buildCard(const WsListEntry& entry);
     void updateScanButton();
@@ -92,6 +103,7 @@ private:
     QWidget* _listBox = nullptr;
     QVBoxLayout* _listLayout = nullptr;
     QWidget* _headerBox = nullptr;
+    QString _headerKey;  // what the header was built for, besides its counts
     QWidget* _emptyBox = nullptr;
     DeviceGrid* _grid = nullptr;
     QWidget* _gridBox = nullptr;

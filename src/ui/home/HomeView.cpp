@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -109,12 +110,14 @@ public:
     ModuleSectionV* section() const { return _section; }
     // What stands in the grid: the section once built, else this placeholder.
     QWidget* cell() { return _section ? static_cast<QWidget*>(_section.data()) : this; }
-    // A new module object (or variant) replaces a built section at once.
+    // A new module object is shown in the built section, or replaces it (as does a new variant)
+    // when it needs other widgets.
     void setModule(ModuleVmPtr module, bool redesign) {
         if (module == _module && redesign == _redesign) return;
         _module = std::move(module);
+        const bool sameVariant = redesign == _redesign;
         _redesign = redesign;
-        if (_section) build(redesign);
+        if (_section && !(sameVariant && _section->updateInPlace(_module))) build(redesign);
     }
     void build(bool redesign) {
         _redesign = redesign;
@@ -138,6 +141,60 @@ private:
     ModuleVmPtr _module;
     QPointer<ModuleSectionV> _section;
     bool _redesign = false;
+};
+
+// The place of one module in the dashboard's classic module list: it stays the same widget while
+// the module is listed, and makes the module's section inside it the first time it is painted, so
+// a list that stays closed, or rows scrolled out of sight, cost nothing. A new module object is
+// shown in the built section, or replaces it when it needs other widgets.
+class HomeDashSection final : public QWidget {
+public:
+    HomeDashSection(ModuleVmPtr module, bool redesign, QWidget* parent)
+        : QWidget(parent), _module(std::move(module)), _redesign(redesign) {
+        auto* lay = new QVBoxLayout(this);
+        lay->setContentsMargins(0, 0, 0, 0);
+        setMinimumHeight(HomeSectionSlot::kEstimatedHeight);
+    }
+    ModuleSectionV* section() const { return _section; }
+    void setModule(ModuleVmPtr module, bool redesign) {
+        if (module == _module && redesign == _redesign) return;
+        _module = std::move(module);
+        const bool sameVariant = redesign == _redesign;
+        _redesign = redesign;
+        if (_section && !(sameVariant && _section->updateInPlace(_module))) build();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QWidget::paintEvent(e);
+        if (_section || _queued) return;
+        // Widgets are not made while painting: the section comes right after this frame.
+        _queued = true;
+        QTimer::singleShot(0, this, [this] {
+            _queued = false;
+            if (!_section) build();
+        });
+    }
+
+private:
+    void build() {
+        auto* fresh = new ModuleSectionV(_module, _redesign, this);
+        if (_section) {
+            delete layout()->replaceWidget(_section, fresh);
+            _section->hide();
+            _section->deleteLater();
+        } else {
+            layout()->addWidget(fresh);
+            setMinimumHeight(0);
+        }
+        _section = fresh;
+        _section->show();
+    }
+
+    ModuleVmPtr _module;
+    bool _redesign = false;
+    bool _queued = false;
+    QPointer<ModuleSectionV> _section;
 };
 
 HomeView::HomeView(QWidget* parent) : QWidget(parent) {
@@ -295,7 +352,7 @@ QList<ModuleSectionV*> HomeView::sections() const {
     QList<ModuleSectionV*> out;
     if (_dashboardMode) {
         for (const auto& [mid, s] : _dashSections)
-            if (s) out << s.data();
+            if (s && s->section()) out << s->section();
         std::sort(out.begin(), out.end(), [this](ModuleSectionV* a, ModuleSectionV* b) {
             return _listed.indexOf(a->module()->mid) < _listed.indexOf(b->module()->mid);
         });
@@ -396,11 +453,11 @@ void HomeView::rebuild() {
     auto* hub = r.tryGet<WsHub>();
     const bool redesign = _controller && _controller->sectionRedesign();
 
-    // Top items: the devices nobody has decided on yet, in the order the hub found them.
-    for (QWidget* w : _topItems) {
-        w->hide();
-        w->deleteLater();
-    }
+    // Top items: the devices nobody has decided on yet, in the order the hub found them. A card
+    // stays while its device is still undecided under the same name.
+    QHash<QString, QPointer<QWidget>> oldCards;
+    for (QWidget* w : _topItems)
+        oldCards.insert(w->property("mid").toString() + QChar(0) + w->property("name").toString(), w);
     _topItems.clear();
     if (hub) {
         for (const WsListEntry& e : hub->devices().entries()) {
@@ -411,6 +468,10 @@ void HomeView::rebuild() {
             else if (e.config && e.config->part_number)
                 name = *e.config->part_number;
             const QString mid = e.mid;
+            if (QPointer<QWidget> kept = oldCards.take(mid + QChar(0) + name); kept) {
+                _topItems << kept.data();
+                continue;
+            }
             auto* card = new WNewDeviceCard(
                 mid, name, [self = QPointer<HomeView>(this), mid](bool add) -> QCoro::Task<void> {
                     auto* h = Registry::I().tryGet<WsHub>();
@@ -420,9 +481,16 @@ void HomeView::rebuild() {
                     if (self) self->rebuild();
                 });
             card->setContentsMargins(0, 4, 0, 4);
+            card->setProperty("mid", mid);
+            card->setProperty("name", name);
             _topItems << card;
         }
     }
+    for (const QPointer<QWidget>& gone : oldCards)
+        if (gone) {
+            gone->hide();
+            gone->deleteLater();
+        }
 
     const ModuleVmList shown = homeModulesInScope(all, prefs, scope, homeLocationModuleReachable);
     _listed.clear();
@@ -525,18 +593,19 @@ void HomeView::rebuildDashboard(const ModuleVmList& shown, bool emptyScope, cons
         column->insertWidget(0, _emptyScope);
         return;
     }
-    // Every section of the scope is built; a section whose module object is the same stays.
-    std::map<QString, QPointer<ModuleSectionV>> kept;
+    // One place per module of the scope, kept while the module is listed; its section is made
+    // when the place is first painted.
+    std::map<QString, QPointer<HomeDashSection>> kept;
     QList<QWidget*> sections;
     for (const ModuleVmPtr& m : shown) {
         auto it = _dashSections.find(m->mid);
-        QPointer<ModuleSectionV> section;
-        if (it != _dashSections.end() && it->second && it->second->module() == m &&
-            it->second->redesigned() == _redesign) {
+        QPointer<HomeDashSection> section;
+        if (it != _dashSections.end() && it->second) {
             section = it->second;
+            section->setModule(m, _redesign);
             _dashSections.erase(it);
         } else {
-            section = new ModuleSectionV(m, _redesign, _dashPage);
+            section = new HomeDashSection(m, _redesign, _dashPage);
         }
         kept[m->mid] = section;
         sections << section.data();

@@ -19,13 +19,15 @@ class HomeDashboardV;
 class ModuleSectionV;
 class PendingEnrollmentPanel;
 class HomeSectionSlot;
+class HomeDashSection;
 class ModuleVM;
 
 // The home page shown while a user is signed in: one section per module of the chosen location
 // scope, the cards of newly found devices, the notifications button and the backend badge in the
 // title bar, and the drawer beside the page on wide windows or over it on narrow ones. In the
 // classic mode a section is built only when its row scrolls into view; in the dashboard preview
-// mode the dashboard shows the scope's modules with every section built.
+// mode the dashboard shows the scope's modules, and a module's section in its classic list is built
+// when it is first painted.
 class HomeView final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HomeView)
@@ -105,7 +107,7 @@ private:
     QStringList _listed;  // the modules of the scope, in order
     QList<QPointer<HomeSectionSlot>> _order;
     std::map<QString, QPointer<HomeSectionSlot>> _slots;
-    std::map<QString, QPointer<ModuleSectionV>> _dashSections;
+    std::map<QString, QPointer<HomeDashSection>> _dashSections;
     QList<QPointer<QWidget>> _placed;  // the sections in the grid's cells, in order
     int _placedCols = 0;
     bool _twoColumns = false;

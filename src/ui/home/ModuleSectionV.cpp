@@ -211,6 +211,36 @@ ModuleSectionV::ModuleSectionV(Module module, bool redesigned, QWidget* parent)
     layoutGrids(width());
 }
 
+bool ModuleSectionV::updateInPlace(const Module& module) {
+    if (module == _module) return true;
+    if (_redesigned || !module || module->mid != _module->mid) return false;
+    const auto outputIds = [](const ModuleVM& m) {
+        std::vector<int64_t> ids;
+        for (const ModuleDOut& out : m.douts_ungrouped()) ids.push_back(out.id);
+        return ids;
+    };
+    const auto noSensorCards = [](const ModuleVM& m) {
+        return (!m.sensors_v1 || m.sensors_v1->empty()) && (!m.sensors_v0 || m.sensors_v0->empty());
+    };
+    const bool banner = module->supportsCustomerFirmwareUpdate() && module->needs_update();
+    // Sensor cards show their values as built: a module with sensors is built anew.
+    const bool sameSensors = noSensorCards(*module) && noSensorCards(*_module);
+    if (module->hasSecuritySystemCapability() != _module->hasSecuritySystemCapability() ||
+        banner != (_banner != nullptr) || !sameSensors || outputIds(*module) != outputIds(*_module) ||
+        static_cast<qsizetype>(outputIds(*module).size()) != _outputTiles.size())
+        return false;
+    for (const QPointer<DeviceCard>& tile : _outputTiles)
+        if (!tile) return false;
+    _module = module;
+    _name->setText(HomeLayout::moduleDisplayName(_module->name, _module->mid));
+    _link->setModule(_module);
+    if (_security) _security->setModule(_module);
+    qsizetype i = 0;
+    for (const ModuleDOut& out : _module->douts_ungrouped())
+        _outputTiles[i++]->setSpec(DeviceCard::outputSpec(_module, out, out.id, true));
+    return true;
+}
+
 QList<QWidget*> ModuleSectionV::sensorCards() {
     QList<QWidget*> sensors;
     if (_module->sensors_v1)
@@ -259,7 +289,10 @@ void ModuleSectionV::buildClassic(QVBoxLayout* col) {
     row->addWidget(_link);
     col->addWidget(_header);
 
-    if (_module->hasSecuritySystemCapability()) col->addWidget(new WSS_ON_OFF(_module, this));
+    if (_module->hasSecuritySystemCapability()) {
+        _security = new WSS_ON_OFF(_module, this);
+        col->addWidget(_security);
+    }
 
     const QList<QWidget*> sensors = sensorCards();
     if (!sensors.isEmpty()) {
@@ -272,6 +305,7 @@ void ModuleSectionV::buildClassic(QVBoxLayout* col) {
         DeviceCard* tile = DeviceCard::output(_module, out, out.id, true);
         tile->setFixedHeight(86);
         tiles << tile;
+        _outputTiles << tile;
     }
     if (!tiles.isEmpty()) {
         _outputs = gridBox(this, 8, tiles);

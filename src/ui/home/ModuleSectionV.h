@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -12,7 +14,9 @@ class QLabel;
 class QVBoxLayout;
 class QMenu;
 class QTimer;
+class DeviceCard;
 class DeviceLinkStatus;
+class WSS_ON_OFF;
 
 // The header of a module section: a tap opens the module, a long press (right click,
 // press-and-hold, the menu key) opens the section menu.
@@ -55,6 +59,10 @@ public:
 
     const Module& module() const { return _module; }
     bool redesigned() const { return _redesigned; }
+    // Shows another view model of the same module in the widgets it has: the name, the link strip,
+    // the security selector and the output tiles take the new values. False, with nothing changed,
+    // when the new model needs other widgets (other outputs, sensors, banner or variant).
+    bool updateInPlace(const Module& module);
     // Redesigned variant: whether the body is usable (always true in the classic one).
     bool reachable() const { return _reachable; }
     // Redesigned variant: the dimmed part (security selector, sensors, outputs or "No data").
@@ -90,6 +98,8 @@ private:
     ModuleSectionHeader* _header;
     QLabel* _name;
     DeviceLinkStatus* _link = nullptr;
+    QPointer<WSS_ON_OFF> _security;
+    QList<QPointer<DeviceCard>> _outputTiles;
     QWidget* _sensors = nullptr;
     QWidget* _outputs = nullptr;
     QWidget* _banner = nullptr;

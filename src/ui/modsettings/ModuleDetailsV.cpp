@@ -131,6 +131,7 @@ QCoro::Task<void> ModuleDetailsV::_init() {
     if (!self || run != self->_run) co_return;
     for (const ModuleVmPtr& m : list)
         if (m && m->mid == mid && m->api_version == 0) {
+            if (m == self->_module) co_return;  // a refresh for another module
             self->_module = m;
             self->rebuild();
             co_return;

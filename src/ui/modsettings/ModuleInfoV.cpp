@@ -171,6 +171,7 @@ void ModuleInfoV::_init() {
         if (!self) co_return;
         for (const ModuleVmPtr& m : list)
             if (m && m->mid == mid) {
+                if (m == self->_module) co_return;  // a refresh for another module
                 self->_module = m;
                 self->rebuild();
                 co_return;

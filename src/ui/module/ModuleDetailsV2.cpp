@@ -195,6 +195,8 @@ void ModuleDetailsV2::_onRefresh() {
         returnToFirstRoute(this);
         return;
     }
+    // A refresh for another module leaves this module's object as it was: nothing to change.
+    if (found == _module) return;
     _module = std::move(found);
     _title->setFullText(_module->name.value_or(QString()));
     _link->setModule(_module);

@@ -32,7 +32,7 @@ ModuleDinsV::ModuleDinsV(ModuleVmPtr module, QWidget* parent) : QWidget(parent),
 void ModuleDinsV::_onRefresh() {
     auto* list = Registry::I().tryGet<ModuleListModel>();
     // Without the module in the list the page keeps what it shows; the page below it leaves.
-    if (ModuleVmPtr found = list ? list->findByMid(_module->mid) : nullptr) {
+    if (ModuleVmPtr found = list ? list->findByMid(_module->mid) : nullptr; found && found != _module) {
         _module = std::move(found);
         rebuild();
     }

@@ -308,7 +308,7 @@ TEST_F(HomeDashboardVTest, TheAddSheetTogglesFavouritesInPlaceAndEachEditKeepsWh
     settle();
 }
 
-TEST_F(HomeDashboardVTest, APacketForOneModuleRemakesOnlyWhatShowsThatModule) {
+TEST_F(HomeDashboardVTest, APacketForOneModuleChangesOnlyWhatShowsThatModule) {
     useHub();
     for (const char* mid : {"R", "S", "W"}) links.setDirect(QString::fromLatin1(mid), true);
     DashboardPrefs p;
@@ -367,13 +367,15 @@ TEST_F(HomeDashboardVTest, APacketForOneModuleRemakesOnlyWhatShowsThatModule) {
     EXPECT_EQ(d->section(QStringLiteral("security"))->findChildren<DashboardSecurityCard*>(),
               (QList<DashboardSecurityCard*>{alarmCard.data()}));
     EXPECT_EQ(roomPanel("2"), hall.data());
-    // What shows R is made anew from the new object, in the same place, with the new state.
-    EXPECT_FALSE(lamp);
+    // A tile that shows R stays and shows the new object's state in its place; the room that
+    // holds R is made anew.
+    ASSERT_TRUE(lamp);
     EXPECT_FALSE(kitchen);
     const QList<DashboardItemTile*> after = d->tilesIn(QStringLiteral("favorites"));
     ASSERT_EQ(after.size(), 2);
     ASSERT_TRUE(after.contains(alarm.data()));
     DashboardItemTile* fresh = after[0] == alarm.data() ? after[1] : after[0];
+    EXPECT_EQ(fresh, lamp.data());
     EXPECT_EQ(fresh->item().module, relay);
     EXPECT_EQ(fresh->stateText(), QStringLiteral("On"));
     EXPECT_TRUE(fresh->isVisible());
@@ -383,7 +385,7 @@ TEST_F(HomeDashboardVTest, APacketForOneModuleRemakesOnlyWhatShowsThatModule) {
     EXPECT_EQ(roomPanel("1")->tiles()[0]->item().module, relay);
     for (DashboardItemTile* tile : d->tilesIn(QStringLiteral("controls"))) {
         EXPECT_EQ(tile->item().module, relay);
-        EXPECT_FALSE(controlsBefore.contains(tile));
+        EXPECT_TRUE(controlsBefore.contains(tile));
     }
     // The home page's new section takes the old one's place; the old one is hidden, not deleted.
     ASSERT_TRUE(sectionR && sectionR2 && sectionS);

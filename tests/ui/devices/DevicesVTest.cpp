@@ -1,10 +1,13 @@
 // The devices page against the program's hub, store and handlers with fake modules on 127.0.0.1:
 // adding, changing, refreshing, removing and opening modules, scans and the page's own states.
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "devices/DeviceGrid.h"
 #include "link/Completer.h"
+#include "ui/WidgetIdentity.h"
 #include "ui/devices/DevicesFixture.h"
 #include "utils/Async.h"
 
@@ -389,6 +392,50 @@ TEST_F(DevicesVTest, SearchNarrowsTheChipsButNotTheHeader) {
     EXPECT_EQ(page->view().shown.size(), 3u);
     EXPECT_EQ(count("chip-all"), 3);
     EXPECT_EQ(count("chip-hidden"), 1);
+}
+
+TEST_F(DevicesVTest, ALongListMakesCardsAsTheyComeIntoViewAndKeepsTheOthers) {
+    for (int i = 0; i < 60; ++i)
+        putEntry(QStringLiteral("M%1").arg(100 + i), QStringLiteral("127.0.0.9"), true);
+    openPage(1000);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->view().shown.size(), 60u);
+    // Only the rows in view and a little beyond have cards.
+    const int made = static_cast<int>(page->cards().size());
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, 60);
+    const QString first = page->view().shown.front()->mid;
+    const QString last = page->view().shown.back()->mid;
+    EXPECT_EQ(page->cardFor(last), nullptr);
+
+    // A change of one entry updates its card; every other card keeps every widget it has.
+    DeviceEntryCard* firstCard = page->cardFor(first);
+    ASSERT_NE(firstCard, nullptr);
+    const WidgetIdentity firstWidgets(firstCard);
+    const QString second = page->view().shown[1]->mid;
+    putEntry(second, QStringLiteral("127.0.0.44"), true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->cardFor(first), firstCard);
+    EXPECT_TRUE(firstWidgets.same());
+    EXPECT_EQ(page->cardFor(second)->entry().ip, QStringLiteral("127.0.0.44"));
+
+    // A keystroke of the search keeps the header and sets its counts in place.
+    page->setSearchShown(true);
+    QWidget* header = page->findChild<QWidget*>(QStringLiteral("devices-header"));
+    ASSERT_NE(header, nullptr);
+    page->findChild<QLineEdit*>(QStringLiteral("devices-search"))->setText(QStringLiteral("M10"));
+    EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("devices-header")), header);
+    EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("chip-all"))->property("count").toInt(), 10);
+    page->setSearchShown(false);
+
+    // Scrolled to the end: the last rows get their cards.
+    auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("devices-scroll"));
+    for (int i = 0; i < 10 && !page->cardFor(last); ++i) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_NE(page->cardFor(last), nullptr);
+    EXPECT_EQ(page->cardFor(first), firstCard);
 }
 
 TEST_F(DevicesVTest, ColumnsFollowTheWindowWidthAndTheLastRowIsPadded) {

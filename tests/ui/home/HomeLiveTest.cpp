@@ -1,3 +1,5 @@
+#include <QPointer>
+
 #include "cards/DeviceCard.h"
 #include "ui/home/HomeFixture.h"
 
@@ -32,6 +34,8 @@ TEST_F(HomeLiveTest, PushedStateChangesATileAndATapSwitchesTheModule) {
     EXPECT_EQ(sectionNames(), QStringList{"Garden"});
     ASSERT_NE(tileNamed(home, QStringLiteral("Valve")), nullptr);
     EXPECT_FALSE(tileNamed(home, QStringLiteral("Valve"))->spec().on);
+    const QPointer<DeviceCard> valveTile = tileNamed(home, QStringLiteral("Valve"));
+    const QPointer<DeviceCard> pumpTile = tileNamed(home, QStringLiteral("Pump"));
 
     module->push(module->statePacket(Json{{"douts", 2}}));
     ASSERT_TRUE(waitUntil([&] {
@@ -39,6 +43,9 @@ TEST_F(HomeLiveTest, PushedStateChangesATileAndATapSwitchesTheModule) {
         return valve && valve->spec().on;
     }));
     EXPECT_FALSE(tileNamed(home, QStringLiteral("Pump"))->spec().on);
+    // The tiles took the new state in place.
+    EXPECT_EQ(tileNamed(home, QStringLiteral("Valve")), valveTile.data());
+    EXPECT_EQ(tileNamed(home, QStringLiteral("Pump")), pumpTile.data());
 
     QTest::mouseClick(tileNamed(home, QStringLiteral("Pump")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return module->rpcCount("sw.set") == 1; }));

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -93,8 +94,25 @@ TEST_F(HomeModesTest, DashboardPreviewShowsTheScopeInTheDashboard) {
     EXPECT_EQ(home->dashboard()->args().modules.size(), 2u);
     EXPECT_EQ(home->dashboard()->args().moduleSections.size(), 2);
     EXPECT_TRUE(home->dashboard()->args().twoColumns);
-    // Every section is built in this mode.
-    EXPECT_EQ(sectionNames(), (QStringList{"Alpha", "Bravo"}));
+    // The classic list is closed: no section is made until it opens.
+    EXPECT_TRUE(sectionNames().isEmpty());
+    const QList<QWidget*> places = home->dashboard()->args().moduleSections;
+    ASSERT_NE(home->dashboard()->classicToggle(), nullptr);
+    home->dashboard()->classicToggle()->click();
+    // The list is scrolled into view; its sections are made as they are painted.
+    for (QWidget* w = places.value(0); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(places.back());
+            break;
+        }
+    EXPECT_TRUE(waitUntil([&] { return sectionNames() == QStringList{"Alpha", "Bravo"}; }));
+    // A packet for Bravo leaves Alpha's section and both places as they were.
+    ModuleSectionV* alpha = home->sections()[0];
+    putModule(QStringLiteral("B2"), QStringLiteral("Bravo 2"));
+    runTask(list->rebuildAndRefresh());
+    EXPECT_TRUE(waitUntil([&] { return sectionNames() == QStringList{"Alpha", "Bravo 2"}; }));
+    EXPECT_EQ(home->sections()[0], alpha);
+    EXPECT_EQ(home->dashboard()->args().moduleSections, places);
     EXPECT_EQ(home->notFoundCard(), nullptr);
 
     // A location without modules and no top items: the empty-scope card instead of the dashboard.

@@ -5,6 +5,7 @@
 #include "devices/WNewDeviceCard.h"
 #include "home/HomeController.h"
 #include "shell/RefreshNotifier.h"
+#include "ui/WidgetIdentity.h"
 #include "ui/home/HomeFixture.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
@@ -91,19 +92,23 @@ TEST_F(HomeViewTest, NotFoundCardOnlyWhenNothingIsKnown) {
     }));
 }
 
-TEST_F(HomeViewTest, ANewListRebuildsOnlyTheChangedSection) {
+TEST_F(HomeViewTest, ANewListChangesOnlyTheChangedSectionInPlace) {
     putModule(QStringLiteral("A1"), QStringLiteral("Alpha"));
     putModule(QStringLiteral("B2"), QStringLiteral("Bravo"));
     openHome();
     ASSERT_EQ(home->sections().size(), 2);
     ModuleSectionV* alpha = home->sections()[0];
     ModuleSectionV* bravo = home->sections()[1];
+    const WidgetIdentity alphaWidgets(alpha);
 
     putModule(QStringLiteral("B2"), QStringLiteral("Bravo 2"));
     runTask(list->rebuildAndRefresh());
     EXPECT_TRUE(waitUntil([&] { return sectionNames() == QStringList{"Alpha", "Bravo 2"}; }));
     EXPECT_EQ(home->sections()[0], alpha);
-    EXPECT_NE(home->sections()[1], bravo);
+    EXPECT_TRUE(alphaWidgets.same());
+    // Bravo's section shows its new name in the widgets it had.
+    EXPECT_EQ(home->sections()[1], bravo);
+    EXPECT_EQ(bravo->module(), list->findByMid(QStringLiteral("B2")));
 }
 
 TEST_F(HomeViewTest, ColumnsAndDrawerFollowTheWidth) {

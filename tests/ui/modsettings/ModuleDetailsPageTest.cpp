@@ -8,6 +8,7 @@
 #include "modsettings/ModSettingsScreens.h"
 #include "modsettings/ModuleDetailsV.h"
 #include "modsettings/SubModuleRows.h"
+#include "ui/WidgetIdentity.h"
 #include "ui/cards/CardsFixture.h"
 
 using namespace module_classic;
@@ -158,6 +159,28 @@ TEST_F(ClassicPageFixture, ToggleClickSwitchesTheOutput) {
     QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
     ASSERT_TRUE(waitUntil([&] { return !received("sw.set").empty(); }));
     EXPECT_EQ(lastParams("sw.set"), (Json{{"id", 1}, {"state", 1}}));
+}
+
+TEST_F(ClassicPageFixture, APacketForAnotherModuleLeavesEveryWidgetOfThePage) {
+    putClassic(Json{{"rc", 2}}, Json{{"douts", 0}});
+    ModuleDetailsV* page = openClassic();
+    ASSERT_NE(page, nullptr);
+    const WidgetIdentity before(page);
+    putOtherModule("M2", Json{{"douts", 1}});
+    RefreshNotifier::notify();
+    settle();
+    putOtherModule("M2", Json{{"douts", 0}});
+    RefreshNotifier::notify();
+    settle();
+    EXPECT_TRUE(before.same());
+
+    // Its own module changes: the page shows the new state.
+    putState(Json{{"douts", 2}});
+    RefreshNotifier::notify();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto outputs = page->body()->findChildren<SubModuleSwitchV*>();
+        return outputs.size() == 2 && outputs[1]->subtitleText() == QStringLiteral("On");
+    }));
 }
 
 TEST_F(ClassicPageFixture, SwitchToProtocolOneReturnsToTheFirstRoute) {

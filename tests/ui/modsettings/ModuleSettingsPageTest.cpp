@@ -14,6 +14,8 @@
 #include "modsettings/ModuleIdentityCard.h"
 #include "modsettings/ModuleInfoV.h"
 #include "modsettings/ModuleSettingsV.h"
+#include "shell/RefreshNotifier.h"
+#include "ui/WidgetIdentity.h"
 #include "ui/cards/CardsFixture.h"
 #include "utils/Async.h"
 #include "wids/FormFields.h"
@@ -198,6 +200,20 @@ TEST_F(ModSettingsFixture, OpensByNameFromTheList) {
                ScreenArgs{QString(), {{QStringLiteral("mid"), QStringLiteral("M1")}}});
     settle();
     EXPECT_NE(qobject_cast<ModuleInfoV*>(nav->top()), nullptr);
+}
+
+TEST_F(ModSettingsFixture, InfoPageKeepsEveryWidgetWhenAnotherModuleChanges) {
+    runTask(list->rebuild());
+    openScreen(QStringLiteral("ModuleInfoV"),
+               ScreenArgs{QString(), {{QStringLiteral("mid"), QStringLiteral("M1")}}});
+    settle();
+    auto* page = qobject_cast<ModuleInfoV*>(nav->top());
+    ASSERT_NE(page, nullptr);
+    const WidgetIdentity before(page);
+    putOtherModule("M2", Json{{"douts", 1}});
+    RefreshNotifier::notify();
+    settle();
+    EXPECT_TRUE(before.same());
 }
 
 TEST_F(ModSettingsFixture, IdentityChipReadsTheHub) {

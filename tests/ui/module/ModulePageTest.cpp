@@ -8,6 +8,7 @@
 #include "module/SlotWrap.h"
 #include "module/WSS_ON_OFF.h"
 #include "module/WSceneCard.h"
+#include "ui/WidgetIdentity.h"
 #include "ui/module/ModulePageFixture.h"
 #include "utils/Async.h"
 #include "wids/AppCard.h"
@@ -43,6 +44,33 @@ TEST_F(ModulePageTest, OpensFromTheModuleTapAndLeavesWhenTheModuleIsGone) {
     republish();
     EXPECT_EQ(nav->depth(), 1);
     ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
+TEST_F(ModulePageTest, APacketForAnotherModuleLeavesEveryWidgetOfThePage) {
+    publish(Json::object(), Json{{"douts", 1}}, {{"douts", kOutputs}});
+    ModuleDetailsV2* page = openPage(900);
+    ASSERT_NE(page, nullptr);
+    const WidgetIdentity before(page);
+    ASSERT_GT(before.size(), 10);
+
+    // Another module comes and then changes: the page keeps every widget it has.
+    putOtherModule("M2", Json{{"douts", 0}});
+    republish();
+    putOtherModule("M2", Json{{"douts", 1}});
+    republish();
+    EXPECT_TRUE(before.same());
+
+    // Its own module changes: the page shows the new state.
+    const auto valveOn = [page] {
+        for (DeviceCard* card : page->findChildren<DeviceCard*>())
+            if (card->spec().title == QStringLiteral("Valve")) return card->spec().on;
+        return false;
+    };
+    EXPECT_FALSE(valveOn());
+    putState(Json{{"douts", 2}});
+    republish();
+    EXPECT_EQ(page->module(), list->findByMid(QStringLiteral("M1")));
+    EXPECT_TRUE(valveOn());
 }
 
 TEST_F(ModulePageTest, AModuleNotInTheListReturnsToTheFirstRouteAtOnce) {
