@@ -18,6 +18,7 @@
 #include "theme/M3Colors.h"
 #include "utils/LogA.h"
 #include "wids/AppNavigator.h"
+#include "wids/AppScreens.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 
@@ -183,6 +184,15 @@ QCoro::Task<void> rebuildModuleList() {
 
 QCoro::Task<void> pushEditor(QWidget* opener, QWidget* editor) {
     QCoro::Task<void> showing = PageRoute::pushAndWait(PageRoute::navigatorFor(opener), editor);
+    co_await std::move(showing);
+}
+
+QCoro::Task<void> openEditorByName(QWidget* opener, QString name, QString mid, std::optional<int64_t> id) {
+    QVariantMap values{{QStringLiteral("mid"), mid}};
+    if (id) values.insert(QStringLiteral("id"), QVariant::fromValue<qlonglong>(*id));
+    QWidget* editor = AppScreens::build(name, ScreenArgs{QString(), values});
+    if (!editor) co_return;
+    QCoro::Task<void> showing = pushEditor(opener, editor);
     co_await std::move(showing);
 }
 

@@ -570,8 +570,15 @@ QCoro::Task<void> CloudSettingsV::_onDeleteRemoteAccess() {
 }
 
 QCoro::Task<void> CloudSettingsV::_contactSupport() {
+    // The check rests while the support hub is open and starts again when the user comes back.
     if (_controller) _controller->suspend();
     openScreen(QStringLiteral("SupportHubV"), ScreenArgs{AccountSetupStatusLine::tr("Contact support"), {}});
+    if (_routeCurrent) {
+        // No page came over this one: nothing to wait for.
+        _spawnCheck();
+    } else {
+        _recheckOnReturn = true;
+    }
     co_return;
 }
 
