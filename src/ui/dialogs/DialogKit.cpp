@@ -98,12 +98,12 @@ QLabel* wrappedLabel(const QString& text, QWidget* parent) {
     return l;
 }
 
-bool takeReturn(QKeyEvent* e, const std::function<void()>& mainAction) {
+bool takeReturn(QKeyEvent* e, const QWidget* scope, const std::function<void()>& mainAction) {
     if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
     if (e->modifiers() & ~Qt::KeypadModifier) return false;
     e->accept();
     if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-        button && button->isEnabled() && button->isVisible()) {
+        button && scope->isAncestorOf(button) && button->isEnabled() && button->isVisible()) {
         button->click();
         return true;
     }

@@ -35,7 +35,8 @@ QWidget* sectionTitle(const QString& glyph, const QString& text, QWidget* parent
 QLabel* wrappedLabel(const QString& text, QWidget* parent);
 
 // Return or Enter that reached a screen or dialog (no control under the focus took it): a focused
-// button is pressed, anything else runs the screen's main action. True when the key was taken.
-bool takeReturn(QKeyEvent* e, const std::function<void()>& mainAction);
+// button inside `scope` is pressed, anything else runs the screen's main action. True when the key
+// was taken.
+bool takeReturn(QKeyEvent* e, const QWidget* scope, const std::function<void()>& mainAction);
 
 }  // namespace DialogKit

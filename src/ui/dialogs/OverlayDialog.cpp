@@ -232,8 +232,13 @@ void OverlayDialog::keyPressEvent(QKeyEvent* e) {
         dismiss();
         return;
     }
+    // A dialog that has just closed (its field took the key) answers nothing more.
+    if (_finished) {
+        e->accept();
+        return;
+    }
     QPointer<QAbstractButton> main = qobject_cast<QAbstractButton*>(_defaultButton.data());
-    if (DialogKit::takeReturn(e, [main] {
+    if (DialogKit::takeReturn(e, this, [main] {
             if (main && main->isEnabled()) main->click();
         }))
         return;

@@ -409,7 +409,8 @@ void CloudSettingsV::_updateRoute() {
         if (_controller) _controller->suspend();
     } else if (_recheckOnReturn) {
         _recheckOnReturn = false;
-        QTimer::singleShot(0, this, [this] { _spawnCheck(); });
+        // Asked again even with an answer at hand: things may have changed meanwhile (support).
+        QTimer::singleShot(0, this, [this] { _spawnCheck(true); });
     }
 }
 
@@ -575,7 +576,7 @@ QCoro::Task<void> CloudSettingsV::_contactSupport() {
     openScreen(QStringLiteral("SupportHubV"), ScreenArgs{AccountSetupStatusLine::tr("Contact support"), {}});
     if (_routeCurrent) {
         // No page came over this one: nothing to wait for.
-        _spawnCheck();
+        _spawnCheck(true);
     } else {
         _recheckOnReturn = true;
     }

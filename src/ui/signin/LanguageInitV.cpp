@@ -261,6 +261,6 @@ void LanguageInitV::keyPressEvent(QKeyEvent* e) {
         goBack();
         return;
     }
-    if (DialogKit::takeReturn(e, [this] { onDone(); })) return;
+    if (DialogKit::takeReturn(e, this, [this] { onDone(); })) return;
     QWidget::keyPressEvent(e);
 }

@@ -437,6 +437,6 @@ QCoro::Task<void> PinCodeVerificationV::onResend() {
 
 void PinCodeVerificationV::keyPressEvent(QKeyEvent* e) {
     // Return anywhere on the page (the field included) presses a focused button or confirms.
-    if (DialogKit::takeReturn(e, [this] { spawn(onDone()); })) return;
+    if (DialogKit::takeReturn(e, this, [this] { spawn(onDone()); })) return;
     QWidget::keyPressEvent(e);
 }
