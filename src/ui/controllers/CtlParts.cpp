@@ -191,6 +191,9 @@ QCoro::Task<void> openEditorByName(QWidget* opener, QString name, QString mid, s
     QVariantMap values{{QStringLiteral("mid"), mid}};
     if (id) values.insert(QStringLiteral("id"), QVariant::fromValue<qlonglong>(*id));
     QWidget* editor = AppScreens::build(name, ScreenArgs{QString(), values});
+    // A new item carries the id it will get, which nothing stores yet: the editor of a new item.
+    if (!editor && id)
+        editor = AppScreens::build(name, ScreenArgs{QString(), {{QStringLiteral("mid"), mid}}});
     if (!editor) co_return;
     QCoro::Task<void> showing = pushEditor(opener, editor);
     co_await std::move(showing);
