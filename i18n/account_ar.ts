@@ -168,6 +168,26 @@
         <source>Error saving changes</source>
         <translation>خطأ في حفظ التغييرات</translation>
     </message>
+    <message>
+        <source>Home layout</source>
+        <translation>تخطيط الصفحة الرئيسية</translation>
+    </message>
+    <message>
+        <source>Module sections</source>
+        <translation>أقسام الوحدات</translation>
+    </message>
+    <message>
+        <source>Classic</source>
+        <translation>كلاسيكي</translation>
+    </message>
+    <message>
+        <source>Dashboard</source>
+        <translation>لوحة المعلومات</translation>
+    </message>
+    <message>
+        <source>Redesigned</source>
+        <translation>التصميم الجديد</translation>
+    </message>
 </context>
 <context>
     <name>ShareWithV</name>

@@ -168,6 +168,26 @@
         <source>Error saving changes</source>
         <translation>Fehler beim Speichern der Änderungen</translation>
     </message>
+    <message>
+        <source>Home layout</source>
+        <translation>Startseiten-Layout</translation>
+    </message>
+    <message>
+        <source>Module sections</source>
+        <translation>Modulbereiche</translation>
+    </message>
+    <message>
+        <source>Classic</source>
+        <translation>Klassisch</translation>
+    </message>
+    <message>
+        <source>Dashboard</source>
+        <translation>Dashboard</translation>
+    </message>
+    <message>
+        <source>Redesigned</source>
+        <translation>Neu gestaltet</translation>
+    </message>
 </context>
 <context>
     <name>ShareWithV</name>

@@ -168,6 +168,26 @@
         <source>Error saving changes</source>
         <translation>خطا در ذخیره تغییرات</translation>
     </message>
+    <message>
+        <source>Home layout</source>
+        <translation>چیدمان صفحه اصلی</translation>
+    </message>
+    <message>
+        <source>Module sections</source>
+        <translation>بخش‌های ماژول</translation>
+    </message>
+    <message>
+        <source>Classic</source>
+        <translation>کلاسیک</translation>
+    </message>
+    <message>
+        <source>Dashboard</source>
+        <translation>داشبورد</translation>
+    </message>
+    <message>
+        <source>Redesigned</source>
+        <translation>طراحی جدید</translation>
+    </message>
 </context>
 <context>
     <name>ShareWithV</name>

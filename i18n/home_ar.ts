@@ -110,14 +110,6 @@
         <translation>إصدار التطبيق</translation>
     </message>
     <message>
-        <source>Privacy Policy</source>
-        <translation>سياسة الخصوصية</translation>
-    </message>
-    <message>
-        <source>Privacy Choices</source>
-        <translation>خيارات الخصوصية</translation>
-    </message>
-    <message>
         <source>Locations</source>
         <translation>المواقع</translation>
     </message>
@@ -250,6 +242,21 @@
     <message>
         <source>No modules in this location</source>
         <translation>لا توجد وحدات في هذا الموقع</translation>
+    </message>
+</context>
+<context>
+    <name>PrivacyOptionsSheet</name>
+    <message>
+        <source>Privacy</source>
+        <translation>الخصوصية</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>سياسة الخصوصية</translation>
+    </message>
+    <message>
+        <source>Privacy Choices</source>
+        <translation>خيارات الخصوصية</translation>
     </message>
 </context>
 </TS>

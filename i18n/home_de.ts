@@ -110,14 +110,6 @@
         <translation>App-Version</translation>
     </message>
     <message>
-        <source>Privacy Policy</source>
-        <translation>Datenschutzerklärung</translation>
-    </message>
-    <message>
-        <source>Privacy Choices</source>
-        <translation>Datenschutzoptionen</translation>
-    </message>
-    <message>
         <source>Locations</source>
         <translation>Orte</translation>
     </message>
@@ -250,6 +242,21 @@
     <message>
         <source>No modules in this location</source>
         <translation>Keine Module an diesem Standort</translation>
+    </message>
+</context>
+<context>
+    <name>PrivacyOptionsSheet</name>
+    <message>
+        <source>Privacy</source>
+        <translation>Datenschutz</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>Privacy Choices</source>
+        <translation>Datenschutzoptionen</translation>
     </message>
 </context>
 </TS>

@@ -110,14 +110,6 @@
         <translation>نسخه برنامه</translation>
     </message>
     <message>
-        <source>Privacy Policy</source>
-        <translation>سیاست حفظ حریم خصوصی</translation>
-    </message>
-    <message>
-        <source>Privacy Choices</source>
-        <translation>انتخاب‌های حریم خصوصی</translation>
-    </message>
-    <message>
         <source>Locations</source>
         <translation>مکان‌ها</translation>
     </message>
@@ -250,6 +242,21 @@
     <message>
         <source>No modules in this location</source>
         <translation>ماژولی در این مکان نیست</translation>
+    </message>
+</context>
+<context>
+    <name>PrivacyOptionsSheet</name>
+    <message>
+        <source>Privacy</source>
+        <translation>حریم خصوصی</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>سیاست حفظ حریم خصوصی</translation>
+    </message>
+    <message>
+        <source>Privacy Choices</source>
+        <translation>انتخاب‌های حریم خصوصی</translation>
     </message>
 </context>
 </TS>

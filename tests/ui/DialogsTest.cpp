@@ -59,6 +59,35 @@ TEST_F(DialogsTest, ConfirmationReturnsTheChoiceOrNothing) {
     }
 }
 
+TEST_F(DialogsTest, ReturnPressesTheFocusedButtonOrTheMainOne) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    struct Case {
+        const char* what;
+        bool destructive;
+        bool focusCancel;
+        std::optional<bool> expected;
+    };
+    const Case cases[] = {{"a plain question confirms", false, false, true},
+                          {"a destructive question does not", true, false, false},
+                          {"a focused button is pressed", false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto task = dConfirmation(QStringLiteral("Go?"), {.destructive = c.destructive});
+        auto* d = top<ConfirmationDialog>();
+        ASSERT_TRUE(d);
+        if (c.focusCancel) d->cancelButton()->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d->panel(),
+                        Qt::Key_Return);
+        EXPECT_EQ(runTask(std::move(task)), c.expected);
+    }
+    auto alert =
+        AppDialog::confirm(nullptr, QStringLiteral("Title"), QStringLiteral("Body"), QStringLiteral("OK"));
+    ASSERT_TRUE(top<AppDialog>());
+    QTest::keyClick(top<AppDialog>()->panel(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(runTask(std::move(alert)), true);
+}
+
 TEST_F(DialogsTest, ConfirmationLookFollowsItsArguments) {
     const M3Scheme& s = AppTheme::scheme();
     auto plain = dConfirmation(QStringLiteral("Run it now?"));

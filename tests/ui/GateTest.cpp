@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -77,6 +78,50 @@ TEST_F(GateTest, UpdateDecisionsShowTheirSurfaces) {
     QTest::mouseClick(gate->findChild<GlyphButton*>(QStringLiteral("remindLater")), Qt::LeftButton);
     EXPECT_FALSE(gate->showsRecommended());
     EXPECT_TRUE(child->isVisible());
+}
+
+TEST_F(GateTest, DialogsWaitUnderAnUpdateGateAndComeBackWhenItLifts) {
+    runTask(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)));
+    FakePolicy policy;
+    auto* gate =
+        new AppUpdateGate(&policy.service, new AppLockGate(new QLabel(QStringLiteral("app"))), window.get());
+    gate->setGeometry(window->rect());
+    gate->show();
+    for (const char* mode : {"required", "persistent"}) {
+        SCOPED_TRACE(mode);
+        policy.decide("none");
+        auto before = dConfirmation(QStringLiteral("Opened before"));
+        auto* under = top<ConfirmationDialog>();
+        ASSERT_TRUE(under && under->isVisible());
+
+        policy.decide(mode);
+        EXPECT_FALSE(under->isVisible());
+        // A dialog opened while the gate shows waits under it as well.
+        auto after = dConfirmation(QStringLiteral("Opened after"));
+        auto* later = top<ConfirmationDialog>();
+        ASSERT_TRUE(later && later != under);
+        EXPECT_FALSE(later->isVisible());
+        // Neither takes input: the keyboard and the mouse reach the gate, nothing answers.
+        EXPECT_FALSE(under->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_FALSE(later->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        const QPoint centre = window->rect().center();
+        QWidget* hit = window->childAt(centre);
+        EXPECT_TRUE(hit && gate->isAncestorOf(hit));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre);
+        EXPECT_FALSE(before.isReady());
+        EXPECT_FALSE(after.isReady());
+
+        // The gate lifts: both come back, the later one on top, and answer as before.
+        policy.decide("none");
+        EXPECT_TRUE(under->isVisible());
+        EXPECT_TRUE(later->isVisible());
+        EXPECT_EQ(OverlayDialog::top(), later);
+        QTest::mouseClick(later->confirmButton(), Qt::LeftButton);
+        EXPECT_EQ(runTask(std::move(after)), true);
+        QTest::mouseClick(under->cancelButton(), Qt::LeftButton);
+        EXPECT_EQ(runTask(std::move(before)), false);
+    }
 }
 
 TEST_F(GateTest, WithoutAServiceTheAppIsShown) {

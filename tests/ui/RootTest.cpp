@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -115,6 +116,41 @@ TEST_F(RootTest, TappingPersianSwitchesAtOnceAndConfirmCloses) {
     EXPECT_TRUE(waitUntil([&] { return choice->confirmButton()->text() == QString::fromUtf8("تأیید"); }));
     QTest::mouseClick(choice->confirmButton(), Qt::LeftButton);
     EXPECT_EQ(app->navigator()->depth(), 1);
+}
+
+TEST_F(RootTest, TabWalksTheLanguageChoiceInReadingOrderAndReturnConfirmsIt) {
+    start();
+    ASSERT_TRUE(waitUntil([&] { return app->navigator()->depth() == 2; }));
+    auto* choice = qobject_cast<LanguageInitV*>(app->navigator()->top());
+    ASSERT_TRUE(choice);
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    auto order = [&] {
+        choice->card(QStringLiteral("en"))->setFocus();
+        QStringList seen;
+        for (int i = 0; i < 5; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            seen << (f == choice->confirmButton() ? QStringLiteral("confirm")
+                     : f                          ? f->objectName()
+                                                  : QString());
+            QTest::keyClick(f, Qt::Key_Tab);
+        }
+        return seen;
+    };
+    const QStringList reading{"en", "fa", "de", "ar", "confirm"};
+    EXPECT_EQ(order(), reading);
+    // Right to left the reading order stays.
+    QTest::mouseClick(choice->card(QStringLiteral("fa")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return app->layoutDirection() == Qt::RightToLeft; }));
+    EXPECT_EQ(order(), reading);
+
+    // Return on a focused language chooses it and confirms: stored, applied, the page closes.
+    QWidget* german = choice->card(QStringLiteral("de"));
+    german->setFocus();
+    QTest::keyClick(german, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return app->navigator()->depth() == 1; }));
+    EXPECT_EQ(theme->language(), QStringLiteral("de"));
+    EXPECT_EQ(prefs->read(QStringLiteral("locale"))->get<std::string>(), "de");
 }
 
 TEST_F(RootTest, PersianMirrorsThePageAndEnglishRestoresIt) {

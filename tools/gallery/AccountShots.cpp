@@ -1,6 +1,6 @@
 // The sharing page (with accounts, shared with nobody), the settings page with its
-// theme and language sheets, the account page with the danger zone open and deleting, and the
-// deletion dialog empty, matching and refused.
+// theme, language, home layout and section sheets, the account page with the danger zone open and deleting,
+// and the deletion dialog empty, matching and refused.
 #include <QLineEdit>
 
 #include "Gallery.h"
@@ -41,6 +41,8 @@ static GalleryRegistrar reg([] {
                       p.themeMode = ThemeMode::dark;
                       p.language = QStringLiteral("fa");
                       p.version = QStringLiteral("2.4.0+51");
+                      p.homeUiMode = HomeUiMode::dashboardPreview;
+                      p.sectionRedesign = true;
                       return new SettingsV(p);
                   }});
     Gallery::add({"account-settings-wide", {1100, 760}, [] {
@@ -61,6 +63,18 @@ static GalleryRegistrar reg([] {
                       return new SettingsV(p);
                   },
                   [](QWidget* w) { w->findChild<SettingsV*>()->showLanguagePicker(); }});
+    Gallery::add({"account-settings-home-layout-sheet",
+                  {480, 800},
+                  [] { return new SettingsV(SettingsV::Preview{}); },
+                  [](QWidget* w) { w->findChild<SettingsV*>()->showHomeLayoutPicker(); }});
+    Gallery::add({"account-settings-sections-sheet",
+                  {480, 800},
+                  [] {
+                      SettingsV::Preview p;
+                      p.sectionRedesign = true;
+                      return new SettingsV(p);
+                  },
+                  [](QWidget* w) { w->findChild<SettingsV*>()->showSectionPicker(); }});
     Gallery::add({"account-page-closed", {480, 800}, [] {
                       return new AccountSettingsV(AccountSettingsV::Preview{kPhone, false, false});
                   }});

@@ -6,6 +6,7 @@
 
 #include "Gallery.h"
 #include "account/DemoModeService.h"
+#include "daos/AppStateDao.h"
 #include "daos/HomeLocationsPrefsDao.h"
 #include "db/DocumentDb.h"
 #include "db/IDb.h"
@@ -193,6 +194,17 @@ GalleryRegistrar reg([] {
         {QStringLiteral("home-dashboard-preview"), {1200, 900}, [] {
              return home(4, false, QStringLiteral("all"), Json{{"home_ui_mode", "dashboardPreview"}});
          }});
+    // The classic home switched by a settings choice while it is shown.
+    Gallery::add({QStringLiteral("home-dashboard-via-settings"),
+                  {1200, 900},
+                  [] { return home(4); },
+                  [](QWidget*) {
+                      spawn(Registry::I().get<AppStateDao>().setHomeUiMode(HomeUiMode::dashboardPreview));
+                  }});
+    Gallery::add({QStringLiteral("home-redesigned-via-settings"),
+                  {480, 900},
+                  [] { return home(4); },
+                  [](QWidget*) { spawn(Registry::I().get<AppStateDao>().setModuleSectionRedesign(true)); }});
     Gallery::add({QStringLiteral("home-locations-empty"), {480, 800}, [] { return locations(false); }});
     Gallery::add({QStringLiteral("home-locations-list"), {480, 800}, [] { return locations(true); }});
     Gallery::add({QStringLiteral("home-locations-wide"), {1200, 800}, [] { return locations(true); }});

@@ -15,6 +15,7 @@
 #include "account/AppUpdatePolicyService.h"
 #include "dialogs/SpecialModeDialog.h"
 #include "platform/Clock.h"
+#include "ports/Dialogs.h"
 #include "signin/LanguageInitV.h"
 #include "signin/LoginGetPhoneV.h"
 #include "signin/PhoneField.h"
@@ -132,6 +133,18 @@ GalleryRegistrar reg([] {
     atWidths(QStringLiteral("gate-required"), [] { return gated("required"); });
     atWidths(QStringLiteral("gate-persistent"), [] { return gated("persistent"); });
     atWidths(QStringLiteral("gate-recommended"), [] { return gated("recommended"); });
+    // A question opened under a gate that blocks the app waits hidden under it.
+    for (const char* mode : {"required", "persistent"})
+        Gallery::add({QStringLiteral("gate-%1-over-dialog").arg(QLatin1String(mode)),
+                      {480, 860},
+                      [mode] { return gated(mode); },
+                      [](QWidget*) {
+                          spawn([]() -> QCoro::Task<void> {
+                              QCoro::Task<std::optional<bool>> asking =
+                                  dConfirmation(QStringLiteral("Delete this schedule?"));
+                              co_await std::move(asking);
+                          }());
+                      }});
     atWidths(QStringLiteral("language-init"), [] { return new LanguageInitV; });
     Gallery::add({QStringLiteral("row-app-lock"), {480, 400}, settingsRow, {}});
 });

@@ -27,14 +27,35 @@ Q_SIGNALS:
     void stateReported(AppLifecycleState state);
 };
 
-// Maps the application state of Qt: active -> resumed, inactive -> inactive, suspended -> paused,
-// hidden -> hidden, and the end of the event loop -> detached.
+// The desktop's lifecycle: the app is in the background while every TAVIK window is minimized or
+// hidden, or while the session is locked (the screen saver's lock, announced on the session bus);
+// a window that is shown but has no focus is still in use. Going to the background reports
+// "paused", coming back reports "resumed"; only real changes are reported, and nothing before the
+// first window has been shown. The end of the event loop reports "detached".
 class QtLifecycleSource final : public LifecycleSource {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QtLifecycleSource)
 
 public:
     explicit QtLifecycleSource(QObject* parent = nullptr);
+
+    // Whether the app counts as in the foreground now (true until a window has been shown).
+    bool foreground() const { return _foreground; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private Q_SLOTS:
+    void onScreenSaverActive(bool active);
+
+private:
+    void schedule();
+    void evaluate();
+
+    bool _seenWindow = false;
+    bool _foreground = true;
+    bool _sessionLocked = false;
+    bool _pending = false;
 };
 
 // Runs the resume action on "resumed" and the suspend action on "inactive", "paused" and

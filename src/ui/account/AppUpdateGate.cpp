@@ -12,6 +12,7 @@
 
 #include "account/AppUpdatePolicyService.h"
 #include "dialogs/DialogKit.h"
+#include "dialogs/OverlayDialog.h"
 #include "registry/Registry.h"
 #include "shell/PackageInfo.h"
 #include "signin/SignInLinks.h"
@@ -174,6 +175,8 @@ AppUpdateGate::AppUpdateGate(AppUpdatePolicyService* service, QWidget* child, QW
     rebuild();
 }
 
+AppUpdateGate::~AppUpdateGate() { OverlayDialog::holdDialogs(this, false); }
+
 bool AppUpdateGate::showsRequired() const { return _service && _service->showRequired(); }
 
 bool AppUpdateGate::showsPersistent() const {
@@ -199,6 +202,8 @@ void AppUpdateGate::rebuild() {
     _child->setVisible(!required);
     // Under the barrier the app takes no input, keyboard included.
     _child->setEnabled(!required && !persistent);
+    // The gate stands above every dialog of the window: open ones hide until it lifts, new ones wait.
+    OverlayDialog::holdDialogs(this, required || persistent);
     _required->setVisible(required);
     _barrier->setVisible(persistent);
     _banner->setVisible(showsRecommended());

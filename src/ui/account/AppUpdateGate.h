@@ -11,14 +11,16 @@ class QPushButton;
 
 // Turns the update policy's decision into what the user sees: a required-update surface in place of
 // the app, a persistent update dialog over a modal barrier, or a recommended-update banner over the
-// app's top edge. It follows every change of the decision. Texts come from the decision's message,
-// built-in ones only when it has none. Without a service it shows the app.
+// app's top edge. It follows every change of the decision. While a required or persistent update
+// shows, the window's dialogs are held under it (hidden, and shown again when it lifts). Texts come from the
+// decision's message, built-in ones only when it has none. Without a service it shows the app.
 class AppUpdateGate final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppUpdateGate)
 
 public:
     AppUpdateGate(AppUpdatePolicyService* service, QWidget* child, QWidget* parent = nullptr);
+    ~AppUpdateGate() override;
 
     QWidget* child() const { return _child; }
     bool showsRequired() const;

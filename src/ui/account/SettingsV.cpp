@@ -14,6 +14,7 @@
 #include "account/AppLockSettingsSection.h"
 #include "account/Auth.h"
 #include "account/ChoiceSheet.h"
+#include "daos/AppStateDao.h"
 #include "inbox/NotificationInboxService.h"
 #include "ports/ScreenRegistry.h"
 #include "registry/Registry.h"
@@ -45,6 +46,14 @@ QString themeModeLabel(ThemeMode mode) {
             break;
     }
     return SettingsV::tr("System");
+}
+
+QString homeLayoutLabel(HomeUiMode mode) {
+    return mode == HomeUiMode::dashboardPreview ? SettingsV::tr("Dashboard") : SettingsV::tr("Classic");
+}
+
+QString sectionFormLabel(bool redesigned) {
+    return redesigned ? SettingsV::tr("Redesigned") : SettingsV::tr("Classic");
 }
 
 QString versionString() {
@@ -101,6 +110,7 @@ SettingsV::SettingsV(QWidget* parent) : QWidget(parent) {
     _theme = r.tryGet<ThemeController>();
     _inbox = r.tryGet<NotificationInboxService>();
     _auth = r.tryGet<Auth>();
+    _appState = r.tryGet<AppStateDao>();
     _build();
     if (_theme) {
         connect(_theme, &ThemeController::themeModeChanged, this, [this] {
@@ -116,9 +126,15 @@ SettingsV::SettingsV(QWidget* parent) : QWidget(parent) {
         connect(_inbox, &NotificationInboxService::isSavingPreferencesChanged, this, &SettingsV::_syncNews);
     }
     _rebuild();
+    if (_appState) {
+        connect(_appState, &AppStateDao::changed, this, [this] { spawn(_loadAppState()); });
+        spawn(_loadAppState());
+    }
 }
 
 SettingsV::SettingsV(Preview preview, QWidget* parent) : QWidget(parent), _preview(std::move(preview)) {
+    _homeUiMode = _preview->homeUiMode;
+    _sectionRedesign = _preview->sectionRedesign;
     _build();
     _rebuild();
 }
@@ -129,6 +145,12 @@ ChoiceSheet* SettingsV::themeSheet() const {
 }
 ChoiceSheet* SettingsV::languageSheet() const {
     return _languageSheet && !_languageSheet->isFinished() ? _languageSheet : nullptr;
+}
+ChoiceSheet* SettingsV::homeLayoutSheet() const {
+    return _homeLayoutSheet && !_homeLayoutSheet->isFinished() ? _homeLayoutSheet : nullptr;
+}
+ChoiceSheet* SettingsV::sectionSheet() const {
+    return _sectionSheet && !_sectionSheet->isFinished() ? _sectionSheet : nullptr;
 }
 SwitchButton* SettingsV::newsSwitch() const { return _news; }
 
@@ -208,7 +230,17 @@ QWidget* SettingsV::_cards(const AdaptiveMetrics& m) {
                              openScreen(QStringLiteral("HomeLocationsV"), ScreenArgs{tr("Locations"), {}});
                          }});
     locations->setObjectName(QStringLiteral("settings-locations"));
-    cards.push_back(new SettingsSectionCard(tr("Home"), {locations}));
+    auto* layout = new AccountTile({.glyph = QStringLiteral("dashboard"),
+                                    .title = tr("Home layout"),
+                                    .subtitle = homeLayoutLabel(_homeUiMode),
+                                    .onTap = [this] { showHomeLayoutPicker(); }});
+    layout->setObjectName(QStringLiteral("settings-home-layout"));
+    auto* sections = new AccountTile({.glyph = QStringLiteral("view_agenda"),
+                                      .title = tr("Module sections"),
+                                      .subtitle = sectionFormLabel(_sectionRedesign),
+                                      .onTap = [this] { showSectionPicker(); }});
+    sections->setObjectName(QStringLiteral("settings-module-sections"));
+    cards.push_back(new SettingsSectionCard(tr("Home"), {locations, layout, sections}));
 
     auto* news = new SwitchButton;
     news->setObjectName(QStringLiteral("settings-news-switch"));
@@ -379,4 +411,94 @@ void SettingsV::showAbout() {
     if (!icon.isNull()) box->setIconPixmap(icon.pixmap(64, 64));
     box->setStandardButtons(QMessageBox::Ok);
     box->open();
+}
+
+QCoro::Task<void> SettingsV::_loadAppState() {
+    QPointer<SettingsV> self(this);
+    if (!_appState) co_return;
+    AppState state;
+    try {
+        QCoro::Task<AppState> reading = _appState->get();
+        state = co_await std::move(reading);
+    } catch (const std::exception& e) {
+        // The rows show the defaults, which is also what the home shows for such a value.
+        LogA::w(QStringLiteral("[Settings] reading the app state failed: ") + QString::fromUtf8(e.what()));
+    }
+    if (!self) co_return;
+    if (state.homeUiMode == _homeUiMode && state.moduleSectionRedesign == _sectionRedesign) co_return;
+    _homeUiMode = state.homeUiMode;
+    _sectionRedesign = state.moduleSectionRedesign;
+    if (_homeLayoutSheet) _homeLayoutSheet->setSelected(static_cast<int>(_homeUiMode));
+    if (_sectionSheet) _sectionSheet->setSelected(_sectionRedesign ? 1 : 0);
+    _rebuild();
+}
+
+ChoiceSheet* SettingsV::_openChoice(const QString& name, const QStringList& labels, int selected) {
+    QWidget* host = NavContext::host();
+    if (!host) return nullptr;
+    std::vector<ChoiceSheet::Option> options;
+    for (const QString& label : labels) options.push_back({label, std::nullopt});
+    auto* sheet = new ChoiceSheet(host, std::move(options), selected);
+    sheet->setObjectName(name);
+    return sheet;
+}
+
+void SettingsV::showHomeLayoutPicker() {
+    if (homeLayoutSheet()) return;
+    ChoiceSheet* sheet =
+        _openChoice(QStringLiteral("home-layout-sheet"),
+                    {homeLayoutLabel(HomeUiMode::classic), homeLayoutLabel(HomeUiMode::dashboardPreview)},
+                    static_cast<int>(_homeUiMode));
+    if (!sheet) return;
+    connect(sheet, &ChoiceSheet::chosen, this, [this, sheet](int i) {
+        spawn(_chooseAppState(sheet, i == 1 ? HomeUiMode::dashboardPreview : HomeUiMode::classic,
+                              std::nullopt));
+    });
+    _homeLayoutSheet = sheet;
+    sheet->open();
+}
+
+void SettingsV::showSectionPicker() {
+    if (sectionSheet()) return;
+    ChoiceSheet* sheet =
+        _openChoice(QStringLiteral("module-sections-sheet"),
+                    {sectionFormLabel(false), sectionFormLabel(true)}, _sectionRedesign ? 1 : 0);
+    if (!sheet) return;
+    connect(sheet, &ChoiceSheet::chosen, this,
+            [this, sheet](int i) { spawn(_chooseAppState(sheet, std::nullopt, i == 1)); });
+    _sectionSheet = sheet;
+    sheet->open();
+}
+
+QCoro::Task<void> SettingsV::_chooseAppState(QPointer<ChoiceSheet> sheet, std::optional<HomeUiMode> mode,
+                                             std::optional<bool> redesigned) {
+    QPointer<SettingsV> self(this);
+    bool failed = false;
+    if (_appState) {
+        try {
+            if (mode) {
+                QCoro::Task<void> storing = _appState->setHomeUiMode(*mode);
+                co_await std::move(storing);
+            } else if (redesigned) {
+                QCoro::Task<void> storing = _appState->setModuleSectionRedesign(*redesigned);
+                co_await std::move(storing);
+            }
+        } catch (const std::exception& e) {
+            failed = true;
+            LogA::w(QStringLiteral("[Settings] storing the home choice failed: ") +
+                    QString::fromUtf8(e.what()));
+        }
+    } else if (self && _preview) {
+        _homeUiMode = mode.value_or(_homeUiMode);
+        _sectionRedesign = redesigned.value_or(_sectionRedesign);
+        _rebuild();
+    }
+    if (!failed) {
+        if (sheet) sheet->dismiss();
+        co_return;
+    }
+    if (!self) co_return;
+    // The sheet stays open and shows the choice in effect.
+    if (sheet) sheet->setSelected(mode ? static_cast<int>(_homeUiMode) : (_sectionRedesign ? 1 : 0));
+    if (isVisible()) Snackbars::error(tr("Error saving changes"));
 }

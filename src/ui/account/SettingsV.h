@@ -6,8 +6,10 @@
 #include <QWidget>
 #include <optional>
 
+#include "daos/AppState.h"
 #include "l10n/ThemeController.h"
 
+class AppStateDao;
 class Auth;
 struct AdaptiveMetrics;
 class CScaffold;
@@ -17,8 +19,9 @@ class QVBoxLayout;
 class SwitchButton;
 
 // The app's page "Settings": theme and language (each chosen on a bottom sheet), app protection, the
-// locations manager, the news-and-offers preference, account management and the app version. The
-// rows follow the theme controller and the inbox's preference while shown.
+// locations manager, the home layout and the module-section form, the news-and-offers preference,
+// account management and the app version. The rows follow the theme controller, the app state and
+// the inbox's preference while shown.
 class SettingsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SettingsV)
@@ -33,6 +36,8 @@ public:
         bool marketingEnabled = true;
         bool savingPreferences = false;
         QString version = QStringLiteral("1.0.0+1");
+        HomeUiMode homeUiMode = HomeUiMode::classic;
+        bool sectionRedesign = false;
     };
     explicit SettingsV(Preview preview, QWidget* parent = nullptr);
 
@@ -42,9 +47,17 @@ public:
     void showThemePicker();
     void showLanguagePicker();
     void showAbout();
-    // The open theme or language sheet, if any.
+    // The sheets of the home layout (Classic, Dashboard) and of the section form (Classic,
+    // Redesigned); a choice is stored at once and the home follows it.
+    void showHomeLayoutPicker();
+    void showSectionPicker();
+    // The open theme, language, home layout or section sheet, if any.
     ChoiceSheet* themeSheet() const;
     ChoiceSheet* languageSheet() const;
+    ChoiceSheet* homeLayoutSheet() const;
+    ChoiceSheet* sectionSheet() const;
+    HomeUiMode homeUiMode() const { return _homeUiMode; }
+    bool sectionRedesign() const { return _sectionRedesign; }
     SwitchButton* newsSwitch() const;
     QWidget* content() const { return _content; }
 
@@ -61,10 +74,18 @@ private:
     QCoro::Task<void> _chooseTheme(ThemeMode mode);
     QCoro::Task<void> _chooseLanguage(QString code);
     QCoro::Task<void> _setNews(bool on);
+    QCoro::Task<void> _loadAppState();
+    // Stores the layout (mode) or the section form (redesigned), whichever is given.
+    QCoro::Task<void> _chooseAppState(QPointer<ChoiceSheet> sheet, std::optional<HomeUiMode> mode,
+                                      std::optional<bool> redesigned);
+    ChoiceSheet* _openChoice(const QString& name, const QStringList& labels, int selected);
 
     ThemeController* _theme = nullptr;
     NotificationInboxService* _inbox = nullptr;
     Auth* _auth = nullptr;
+    AppStateDao* _appState = nullptr;
+    HomeUiMode _homeUiMode = HomeUiMode::classic;
+    bool _sectionRedesign = false;
     std::optional<Preview> _preview;
     CScaffold* _scaffold = nullptr;
     QVBoxLayout* _bodyLayout = nullptr;
@@ -72,4 +93,6 @@ private:
     QPointer<SwitchButton> _news;
     QPointer<ChoiceSheet> _themeSheet;
     QPointer<ChoiceSheet> _languageSheet;
+    QPointer<ChoiceSheet> _homeLayoutSheet;
+    QPointer<ChoiceSheet> _sectionSheet;
 };

@@ -8,7 +8,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "controllers/ACEditV.h"
 #include "controllers/CtlParts.h"
 #include "handlers/Handlers.h"
 #include "models/SensorVM1.h"
@@ -198,13 +197,8 @@ void ACsV::updateCard(QWidget* card, const AutomaticControlM& c) {
 QCoro::Task<void> ACsV::openEditor(AutomaticControlM controller) {
     QPointer<ACsV> self(this);
     const ModuleVmPtr module = _module;
-    auto* editor =
-        new ACEditV(std::move(controller), module, [module](AutomaticControlM edited) -> QCoro::Task<void> {
-            // Saves and, on a good reply, closes the editor.
-            QCoro::Task<void> saving = Handlers::acs_upsert(module, std::move(edited));
-            co_await std::move(saving);
-        });
-    QCoro::Task<void> showing = ctl_ui::pushEditor(this, editor);
+    QCoro::Task<void> showing =
+        ctl_ui::openEditorByName(this, QStringLiteral("ACEditV"), module->mid, controller.id);
     co_await std::move(showing);
     if (self) refresh();
 }

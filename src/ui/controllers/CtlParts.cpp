@@ -18,6 +18,7 @@
 #include "theme/M3Colors.h"
 #include "utils/LogA.h"
 #include "wids/AppNavigator.h"
+#include "wids/AppScreens.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 
@@ -192,6 +193,18 @@ QCoro::Task<void> rebuildModuleList() {
 
 QCoro::Task<void> pushEditor(QWidget* opener, QWidget* editor) {
     QCoro::Task<void> showing = PageRoute::pushAndWait(PageRoute::navigatorFor(opener), editor);
+    co_await std::move(showing);
+}
+
+QCoro::Task<void> openEditorByName(QWidget* opener, QString name, QString mid, std::optional<int64_t> id) {
+    QVariantMap values{{QStringLiteral("mid"), mid}};
+    if (id) values.insert(QStringLiteral("id"), QVariant::fromValue<qlonglong>(*id));
+    QWidget* editor = AppScreens::build(name, ScreenArgs{QString(), values});
+    // A new item carries the id it will get, which nothing stores yet: the editor of a new item.
+    if (!editor && id)
+        editor = AppScreens::build(name, ScreenArgs{QString(), {{QStringLiteral("mid"), mid}}});
+    if (!editor) co_return;
+    QCoro::Task<void> showing = pushEditor(opener, editor);
     co_await std::move(showing);
 }
 

@@ -93,5 +93,9 @@ QCoro::Task<bool> confirmDelete(QString question);
 QCoro::Task<void> rebuildModuleList();
 // Pushes the editor over `opener` and completes when it is gone.
 QCoro::Task<void> pushEditor(QWidget* opener, QWidget* editor);
+// Opens the editor registered under `name` for the module's item with that id (a new item when no
+// stored item has it) over `opener`, and completes when it is gone; nothing opens when no editor
+// can be built.
+QCoro::Task<void> openEditorByName(QWidget* opener, QString name, QString mid, std::optional<int64_t> id);
 
 }  // namespace ctl_ui

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "controllers/CtlParts.h"
-#include "controllers/GroupEditV.h"
 #include "handlers/Handlers.h"
 #include "ports/Dialogs.h"
 #include "rules/GroupRules.h"
@@ -124,12 +123,8 @@ QWidget* GroupsV::buildRow(const QString& key) {
 QCoro::Task<void> GroupsV::openEditor(GroupM group) {
     QPointer<GroupsV> self(this);
     const ModuleVmPtr module = _module;
-    auto* editor = new GroupEditV(std::move(group), module, [module](GroupM edited) -> QCoro::Task<void> {
-        // Saves and, on a good reply, closes the editor.
-        QCoro::Task<void> saving = Handlers::group_upsert(module, std::move(edited));
-        co_await std::move(saving);
-    });
-    QCoro::Task<void> showing = ctl_ui::pushEditor(this, editor);
+    QCoro::Task<void> showing =
+        ctl_ui::openEditorByName(this, QStringLiteral("GroupEditV"), module->mid, group.id);
     co_await std::move(showing);
     QCoro::Task<void> building = ctl_ui::rebuildModuleList();
     co_await std::move(building);

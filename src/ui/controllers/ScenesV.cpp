@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "controllers/CtlParts.h"
-#include "controllers/SceneEditV.h"
 #include "handlers/Handlers.h"
 #include "models/ModulePageLogic.h"
 #include "module/WSceneCard.h"
@@ -266,12 +265,8 @@ void ScenesV::_showSceneMenu(const SceneM& scene, QPoint globalPos) {
 QCoro::Task<void> ScenesV::openEditor(SceneM scene) {
     QPointer<ScenesV> self(this);
     const ModuleVmPtr module = _module;
-    auto* editor = new SceneEditV(std::move(scene), module, [module](SceneM edited) -> QCoro::Task<void> {
-        // Saves and, on a good reply, closes the editor.
-        QCoro::Task<void> saving = Handlers::scene_upsert(module, std::move(edited));
-        co_await std::move(saving);
-    });
-    QCoro::Task<void> showing = ctl_ui::pushEditor(this, editor);
+    QCoro::Task<void> showing =
+        ctl_ui::openEditorByName(this, QStringLiteral("SceneEditV"), module->mid, scene.id);
     co_await std::move(showing);
     if (self) refresh();
 }

@@ -24,6 +24,7 @@ AppDialog::AppDialog(QWidget* host, const QString& title, const QString& message
     _confirm = DialogKit::button(confirmLabel, DialogKit::ButtonKind::filled, {}, panel());
     row->addWidget(_cancel);
     row->addWidget(_confirm);
+    setDefaultButton(_confirm);
     lay->addSpacing(4);
     lay->addLayout(row);
     connect(_cancel, &QPushButton::clicked, this, [this] {

@@ -66,6 +66,8 @@ ConfirmationDialog::ConfirmationDialog(QWidget* host, const QString& text, const
     _confirm->setFont(bold);
     row->addWidget(_cancel, 1);
     row->addWidget(_confirm, 1);
+    // Return confirms, except on a destructive question, where it presses the cancel button.
+    setDefaultButton(args.destructive ? _cancel : _confirm);
     lay->addSpacing(8);
     lay->addLayout(row);
     connect(_cancel, &QPushButton::clicked, this, [this] {
@@ -101,6 +103,7 @@ InfoDialog::InfoDialog(QWidget* host, const QString& text, const std::optional<Q
     _confirm = DialogKit::button(tr("Confirm"), DialogKit::ButtonKind::filled, {}, panel());
     lay->addSpacing(8);
     lay->addWidget(_confirm);
+    setDefaultButton(_confirm);
     connect(_confirm, &QPushButton::clicked, this, [this] {
         *_result = true;
         finish();

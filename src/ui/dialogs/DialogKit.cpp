@@ -1,7 +1,10 @@
 #include "dialogs/DialogKit.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -93,6 +96,19 @@ QLabel* wrappedLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setWordWrap(true);
     return l;
+}
+
+bool takeReturn(QKeyEvent* e, const QWidget* scope, const std::function<void()>& mainAction) {
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
+    if (e->modifiers() & ~Qt::KeypadModifier) return false;
+    e->accept();
+    if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        button && scope->isAncestorOf(button) && button->isEnabled() && button->isVisible()) {
+        button->click();
+        return true;
+    }
+    if (mainAction) mainAction();
+    return true;
 }
 
 }  // namespace DialogKit

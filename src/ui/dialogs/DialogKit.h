@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -31,5 +33,10 @@ Header header(const QString& title, const std::optional<QString>& badgeGlyph, QW
 QWidget* sectionTitle(const QString& glyph, const QString& text, QWidget* parent);
 
 QLabel* wrappedLabel(const QString& text, QWidget* parent);
+
+// Return or Enter that reached a screen or dialog (no control under the focus took it): a focused
+// button inside `scope` is pressed, anything else runs the screen's main action. True when the key
+// was taken.
+bool takeReturn(QKeyEvent* e, const QWidget* scope, const std::function<void()>& mainAction);
 
 }  // namespace DialogKit

@@ -1,6 +1,8 @@
 #include "dialogs/OverlayDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "dialogs/DialogKit.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 
@@ -37,7 +40,71 @@ std::vector<QPointer<OverlayDialog>>& openDialogs() {
     static std::vector<QPointer<OverlayDialog>> v;
     return v;
 }
+
+std::vector<QPointer<QWidget>>& holders() {
+    static std::vector<QPointer<QWidget>> v;
+    return v;
+}
+
+// Standard dialogs hidden while their window's dialogs are held.
+std::vector<QPointer<QWidget>>& heldStandardDialogs() {
+    static std::vector<QPointer<QWidget>> v;
+    return v;
+}
+
 }  // namespace
+
+bool OverlayDialog::dialogsHeld(const QWidget* window) {
+    if (!window) return false;
+    auto& v = holders();
+    v.erase(std::remove(v.begin(), v.end(), QPointer<QWidget>()), v.end());
+    return std::any_of(v.begin(), v.end(),
+                       [window](const QPointer<QWidget>& h) { return h->window() == window; });
+}
+
+void OverlayDialog::holdDialogs(QWidget* holder, bool hold) {
+    auto& v = holders();
+    QWidget* window = holder->window();
+    const bool wasHeld = dialogsHeld(window);
+    const auto at = std::find(v.begin(), v.end(), QPointer<QWidget>(holder));
+    if (hold && at == v.end()) v.emplace_back(holder);
+    if (!hold && at != v.end()) v.erase(at);
+    const bool held = dialogsHeld(window);
+    if (held == wasHeld) return;
+    auto& standard = heldStandardDialogs();
+    if (held) {
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w) && w->isVisible() && w->parentWidget() &&
+                w->parentWidget()->window() == window) {
+                standard.emplace_back(w);
+                w->hide();
+            }
+    } else {
+        for (const QPointer<QWidget>& w : standard)
+            if (w && w->parentWidget() && w->parentWidget()->window() == window) w->show();
+        standard.erase(std::remove_if(standard.begin(), standard.end(),
+                                      [window](const QPointer<QWidget>& w) {
+                                          return !w || !w->parentWidget() ||
+                                                 w->parentWidget()->window() == window;
+                                      }),
+                       standard.end());
+    }
+    // The window's dialogs in the order they were opened, so the last one ends on top.
+    for (const QPointer<OverlayDialog>& d : openDialogs()) {
+        if (!d || d->_finished || d->_host->window() != window) continue;
+        if (held) {
+            d->hide();
+        } else {
+            d->show();
+            d->raise();
+            d->place();
+        }
+    }
+    if (!held)
+        if (OverlayDialog* t = top(); t && t->_host->window() == window)
+            if (QWidget* f = t->initialFocus()) f->setFocus(Qt::PopupFocusReason);
+}
 
 OverlayDialog* OverlayDialog::top() {
     auto& v = openDialogs();
@@ -96,13 +163,17 @@ void OverlayDialog::setPanelMargins(const QMargins& margins) {
     place();
 }
 
+void OverlayDialog::setDefaultButton(QAbstractButton* button) { _defaultButton = button; }
+
 void OverlayDialog::open() {
     openDialogs().emplace_back(this);
     setGeometry(_host->rect());
+    qApp->installEventFilter(this);
+    // Under a held window the dialog waits, hidden, until the hold ends.
+    if (dialogsHeld(_host->window())) return;
     show();
     raise();
     place();
-    qApp->installEventFilter(this);
     if (QWidget* w = initialFocus()) w->setFocus(Qt::PopupFocusReason);
 }
 
@@ -161,15 +232,25 @@ void OverlayDialog::keyPressEvent(QKeyEvent* e) {
         dismiss();
         return;
     }
+    // A dialog that has just closed (its field took the key) answers nothing more.
+    if (_finished) {
+        e->accept();
+        return;
+    }
+    QPointer<QAbstractButton> main = qobject_cast<QAbstractButton*>(_defaultButton.data());
+    if (DialogKit::takeReturn(e, this, [main] {
+            if (main && main->isEnabled()) main->click();
+        }))
+        return;
     QWidget::keyPressEvent(e);
 }
 
 bool OverlayDialog::eventFilter(QObject* o, QEvent* e) {
     if (o == _host && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest)) place();
-    if (o == _host && e->type() == QEvent::ChildAdded && top() == this) raise();
+    if (o == _host && e->type() == QEvent::ChildAdded && top() == this && isVisible()) raise();
     if (e->type() == QEvent::LayoutRequest && o == _content) place();
     // Keep the focus inside the top dialog.
-    if (e->type() == QEvent::FocusIn && top() == this && !_finished) {
+    if (e->type() == QEvent::FocusIn && top() == this && !_finished && !dialogsHeld(_host->window())) {
         auto* w = qobject_cast<QWidget*>(o);
         if (w && w != this && !isAncestorOf(w) && _host->isAncestorOf(w)) {
             QMetaObject::invokeMethod(

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QVBoxLayout;
 
 // The grab bar at the top of a sheet; dragging it down closes the sheet.
@@ -59,11 +60,22 @@ public:
     void dismiss();
     bool isFinished() const { return _finished; }
 
+    // The button that Return presses when the focus is on no other button (none by default: then
+    // Return presses only a focused button).
+    void setDefaultButton(QAbstractButton* button);
+
     // Called once when the dialog closes (or is destroyed before closing).
     void setOnFinished(std::function<void()> cb) { _onFinished = std::move(cb); }
 
     // The dialog on top, if any.
     static OverlayDialog* top();
+
+    // While a holder holds the dialogs of its window (the update gate covering the app), the
+    // window's open dialogs are hidden and take no input, and dialogs opened meanwhile stay hidden;
+    // when no holder is left they show again as they were. Standard dialogs of that window are
+    // hidden and shown the same way, and open popup menus close.
+    static void holdDialogs(QWidget* holder, bool hold);
+    static bool dialogsHeld(const QWidget* window);
 
 protected:
     // Subclasses record their result first, then call finish().
@@ -91,6 +103,7 @@ private:
     QMargins _margins{32, 24, 32, 24};
     bool _finished = false;
     std::function<void()> _onFinished;
+    QPointer<QWidget> _defaultButton;
 };
 
 // Completion of one dialog, kept by the awaiting coroutine so that it outlives the dialog.

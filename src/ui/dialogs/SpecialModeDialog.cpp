@@ -1,14 +1,17 @@
 #include "dialogs/SpecialModeDialog.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "account/Auth.h"
+#include "account/DemoModeService.h"
 #include "dialogs/DialogKit.h"
 #include "link/WsHub.h"
 #include "models/WSReconnectStatus.h"
@@ -133,4 +136,81 @@ void onCloudIconTap(QWidget* screen, WSReconnectStatus backendStatus) {
     }
     Snackbars::info(SpecialModeDialog::tr("Reconnecting to cloud…"));
     if (auto* hub = Registry::I().tryGet<WsHub>()) spawn(hub->ensureBackendConnected());
+}
+
+namespace {
+
+// The spinner of a connecting backend, as a button.
+class ConnectingButton final : public QAbstractButton {
+public:
+    explicit ConnectingButton(QWidget* parent) : QAbstractButton(parent) {
+        setFixedSize(40, 40);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        auto* lay = new QHBoxLayout(this);
+        lay->setContentsMargins(8, 8, 8, 8);
+        lay->addWidget(new CircularProgress(24, std::nullopt, this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+}  // namespace
+
+QWidget* backendConnectionIcon(QWidget* screen, QWidget* parent) {
+    auto& r = Registry::I();
+    auto* demo = r.tryGet<DemoModeService>();
+    const AppMode mode = demo ? demo->appMode() : AppMode::normal;
+    if (mode != AppMode::normal) {
+        const bool isDemo = mode == AppMode::demo;
+        const QColor c = isDemo ? QColor(0xF5, 0x7C, 0x00) : QColor(0x19, 0x76, 0xD2);
+        auto* chip = new QPushButton(isDemo ? QStringLiteral("DEMO") : QStringLiteral("OFFLINE"), parent);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(
+            QStringLiteral("QPushButton{color:%1;background:%2;border:1px solid %1;border-radius:10px;"
+                           "padding:2px 8px;font-weight:bold;font-size:11px;}")
+                .arg(c.name(), AppTheme::withAlpha(c, 0.12).name(QColor::HexArgb)));
+        QObject::connect(chip, &QPushButton::clicked, chip, [isDemo] { showSpecialModeDialog(isDemo); });
+        return chip;
+    }
+    auto* hub = r.tryGet<WsHub>();
+    const WSReconnectStatus status = hub ? hub->status() : WSReconnectStatus::disconnected;
+    QAbstractButton* button = nullptr;
+    if (status == WSReconnectStatus::connecting) {
+        button = new ConnectingButton(parent);
+    } else {
+        const bool up = status == WSReconnectStatus::connected;
+        auto* b = new GlyphButton(up ? QStringLiteral("cloud_queue") : QStringLiteral("cloud_off"), QString(),
+                                  40, 24, parent);
+        if (!up) b->setColor(AppTheme::color(AppTheme::scheme().error));
+        button = b;
+    }
+    QPointer<QWidget> where(screen);
+    QObject::connect(button, &QAbstractButton::clicked, button, [where] {
+        auto* h = Registry::I().tryGet<WsHub>();
+        onCloudIconTap(where, h ? h->status() : WSReconnectStatus::disconnected);
+    });
+    return button;
+}
+
+BackendConnectionBadge::BackendConnectionBadge(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("backend-connection"));
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto& r = Registry::I();
+    if (auto* hub = r.tryGet<WsHub>())
+        connect(hub, &WsHub::backendStatusChanged, this, &BackendConnectionBadge::follow);
+    if (auto* demo = r.tryGet<DemoModeService>())
+        connect(demo, &DemoModeService::appModeChanged, this, &BackendConnectionBadge::follow);
+    follow();
+}
+
+void BackendConnectionBadge::follow() {
+    if (_control) {
+        _control->hide();
+        _control->deleteLater();
+    }
+    _control = backendConnectionIcon(this, this);
+    layout()->addWidget(_control);
 }

@@ -37,3 +37,24 @@ void showSpecialModeDialog(bool demo);
 // The cloud icon of the home screen in normal mode: tells how the backend connection stands and asks
 // the hub to connect when it is neither connected nor connecting.
 void onCloudIconTap(QWidget* screen, WSReconnectStatus backendStatus);
+
+// The backend connection badge of a title bar, for the app mode and backend status of now: the
+// "DEMO" or "OFFLINE" chip (opens the special-mode dialog), a spinner while the backend connects
+// and a cloud icon otherwise (both tell how the connection stands through onCloudIconTap).
+QWidget* backendConnectionIcon(QWidget* screen, QWidget* parent);
+
+// The same badge, following the app mode and the backend status while it lives.
+class BackendConnectionBadge final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BackendConnectionBadge)
+
+public:
+    explicit BackendConnectionBadge(QWidget* parent = nullptr);
+    // The badge's current control.
+    QWidget* control() const { return _control; }
+
+private:
+    void follow();
+
+    QWidget* _control = nullptr;
+};

@@ -409,7 +409,8 @@ void CloudSettingsV::_updateRoute() {
         if (_controller) _controller->suspend();
     } else if (_recheckOnReturn) {
         _recheckOnReturn = false;
-        QTimer::singleShot(0, this, [this] { _spawnCheck(); });
+        // Asked again even with an answer at hand: things may have changed meanwhile (support).
+        QTimer::singleShot(0, this, [this] { _spawnCheck(true); });
     }
 }
 
@@ -570,8 +571,15 @@ QCoro::Task<void> CloudSettingsV::_onDeleteRemoteAccess() {
 }
 
 QCoro::Task<void> CloudSettingsV::_contactSupport() {
+    // The check rests while the support hub is open and starts again when the user comes back.
     if (_controller) _controller->suspend();
     openScreen(QStringLiteral("SupportHubV"), ScreenArgs{AccountSetupStatusLine::tr("Contact support"), {}});
+    if (_routeCurrent) {
+        // No page came over this one: nothing to wait for.
+        _spawnCheck(true);
+    } else {
+        _recheckOnReturn = true;
+    }
     co_return;
 }
 

@@ -16,6 +16,7 @@
 #include "account/Auth.h"
 #include "daos/HomeLocationsPrefsDao.h"
 #include "home/HomeLayout.h"
+#include "home/PrivacyOptionsSheet.h"
 #include "inbox/NotificationInboxService.h"
 #include "l10n/ThemeController.h"
 #include "ports/Dialogs.h"
@@ -27,6 +28,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
+#include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 #include "wids/TapArea.h"
@@ -289,19 +291,13 @@ void DrawerV::rebuild() {
 }
 
 void DrawerV::openPrivacy() {
+    QPointer<DrawerV> self(this);
     closeDrawer();
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setTitle(tr("Privacy"));
-    QAction* policy = menu->addAction(tr("Privacy Policy"));
-    policy->setObjectName(QStringLiteral("privacy-policy-option"));
-    connect(policy, &QAction::triggered, this, [] { Utils::launchExternalUrl(QUrl(LegalUrls::privacy())); });
-    QAction* choices = menu->addAction(tr("Privacy Choices"));
-    choices->setObjectName(QStringLiteral("privacy-choices-option"));
-    connect(choices, &QAction::triggered, this,
-            [] { Utils::launchExternalUrl(QUrl(LegalUrls::privacyChoices())); });
-    QWidget* at = _privacyRow ? _privacyRow.data() : static_cast<QWidget*>(this);
-    menu->popup(at->mapToGlobal(at->rect().center()));
+    QWidget* host = NavContext::host();
+    if (!self || !host) return;
+    auto* sheet =
+        new PrivacyOptionsSheet(host, [](const QUrl& address) { Utils::launchExternalUrl(address); });
+    sheet->open();
 }
 
 QWidget* DrawerV::buildLocationSection() {

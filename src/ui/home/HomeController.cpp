@@ -13,7 +13,7 @@
 
 HomeController::HomeController(std::function<void()> rebuild, QObject* parent)
     : QObject(parent), _rebuild(std::move(rebuild)) {
-    RefreshNotifier::listen(this, [this](PageToRefresh) {
+    auto reload = [this] {
         QPointer<HomeController> self(this);
         spawn([](QPointer<HomeController> c) -> QCoro::Task<void> {
             if (!c) co_return;
@@ -21,7 +21,11 @@ HomeController::HomeController(std::function<void()> rebuild, QObject* parent)
             co_await std::move(loading);
             if (c) c->refresh();
         }(self));
-    });
+    };
+    RefreshNotifier::listen(this, [reload](PageToRefresh) { reload(); });
+    // A layout or section form chosen in the settings shows at once.
+    if (auto* states = Registry::I().tryGet<AppStateDao>())
+        connect(states, &AppStateDao::changed, this, reload);
     // Every published list (the first fill and the one after each packet) counts as loaded.
     if (auto* list = Registry::I().tryGet<ModuleListModel>())
         connect(list, &ModuleListModel::modulesChanged, this, [this] {

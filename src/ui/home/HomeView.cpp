@@ -387,39 +387,7 @@ void HomeView::updateConnectionBadge() {
         _connection->hide();
         _connection->deleteLater();
     }
-    _connection = nullptr;
-    auto& r = Registry::I();
-    auto* demo = r.tryGet<DemoModeService>();
-    const AppMode mode = demo ? demo->appMode() : AppMode::normal;
-    if (mode != AppMode::normal) {
-        const bool isDemo = mode == AppMode::demo;
-        const QColor c = isDemo ? QColor(0xF5, 0x7C, 0x00) : QColor(0x19, 0x76, 0xD2);
-        auto* chip =
-            new QPushButton(isDemo ? QStringLiteral("DEMO") : QStringLiteral("OFFLINE"), _connectionBox);
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(
-            QStringLiteral("QPushButton{color:%1;background:%2;border:1px solid %1;border-radius:10px;"
-                           "padding:2px 8px;font-weight:bold;font-size:11px;}")
-                .arg(c.name(), AppTheme::withAlpha(c, 0.12).name(QColor::HexArgb)));
-        connect(chip, &QPushButton::clicked, this, [isDemo] { showSpecialModeDialog(isDemo); });
-        _connection = chip;
-    } else {
-        auto* hub = r.tryGet<WsHub>();
-        const WSReconnectStatus status = hub ? hub->status() : WSReconnectStatus::disconnected;
-        if (status == WSReconnectStatus::connecting) {
-            _connection = new CircularProgress(24, std::nullopt, _connectionBox);
-        } else {
-            const bool up = status == WSReconnectStatus::connected;
-            auto* b = new GlyphButton(up ? QStringLiteral("cloud_queue") : QStringLiteral("cloud_off"),
-                                      QString(), 40, 24, _connectionBox);
-            if (!up) b->setColor(AppTheme::color(AppTheme::scheme().error));
-            connect(b, &QAbstractButton::clicked, this, [this] {
-                auto* h = Registry::I().tryGet<WsHub>();
-                onCloudIconTap(this, h ? h->status() : WSReconnectStatus::disconnected);
-            });
-            _connection = b;
-        }
-    }
+    _connection = backendConnectionIcon(this, _connectionBox);
     _connection->setObjectName(QStringLiteral("home-connection"));
     _connectionBox->layout()->addWidget(_connection);
 }

@@ -9,6 +9,7 @@
 
 #include "cards/DeviceLinkStatus.h"
 #include "cards/WLastUpdate.h"
+#include "dialogs/SpecialModeDialog.h"
 #include "home/ModuleListModel.h"
 #include "link/RestService.h"
 #include "link/WsHub.h"
@@ -112,7 +113,10 @@ ModuleDetailsV::ModuleDetailsV(ModuleVmPtr module, std::function<void()> setting
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QString title = _module->name && !_module->name->isEmpty() ? *_module->name : tr("Module");
-    auto* scaffold = new CScaffold(new CAppBar2(title), _scroll);
+    // The backend connection badge, then a 24-px gap, on the action side.
+    auto* gap = new QWidget;
+    gap->setFixedWidth(24);
+    auto* scaffold = new CScaffold(new CAppBar2(title, {new BackendConnectionBadge, gap}), _scroll);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(scaffold);

@@ -82,6 +82,12 @@ public:
         align();
     }
 
+    // Return chooses the focused language and goes on to the page, which confirms it.
+    void keyPressEvent(QKeyEvent* e) override {
+        TapArea::keyPressEvent(e);
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) e->ignore();
+    }
+
     void setSelected(bool on) {
         _selected = on;
         _check->setVisible(on);
@@ -255,5 +261,6 @@ void LanguageInitV::keyPressEvent(QKeyEvent* e) {
         goBack();
         return;
     }
+    if (DialogKit::takeReturn(e, this, [this] { onDone(); })) return;
     QWidget::keyPressEvent(e);
 }

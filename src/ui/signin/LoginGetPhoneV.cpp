@@ -260,7 +260,6 @@ LoginGetPhoneV::LoginGetPhoneV(QWidget* parent) : QWidget(parent) {
     connect(_field, &PhoneField::phoneChanged, this, &LoginGetPhoneV::handlePhoneChanged);
     // Validated as the user types once they have typed.
     connect(_field->edit(), &QLineEdit::textEdited, this, [this] { _interacted = true; });
-    connect(_field->edit(), &QLineEdit::returnPressed, this, [this] { spawn(onDone()); });
     connect(_confirm, &QPushButton::clicked, this, [this] { spawn(onDone()); });
     connect(_offline, &QPushButton::clicked, this, [this] { spawn(onOfflineModeTap()); });
     connect(_support, &QPushButton::clicked, this,
@@ -457,4 +456,10 @@ QCoro::Task<void> LoginGetPhoneV::onOfflineModeTap() {
     if (self)
         if (AppNavigator* nav = AppNavigator::of(self); nav && nav->canPop() && nav->top() == self)
             nav->pop();
+}
+
+void LoginGetPhoneV::keyPressEvent(QKeyEvent* e) {
+    // Return anywhere on the page (the field included) presses a focused button or confirms.
+    if (DialogKit::takeReturn(e, this, [this] { spawn(onDone()); })) return;
+    QWidget::keyPressEvent(e);
 }

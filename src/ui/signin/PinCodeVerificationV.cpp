@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -202,7 +203,6 @@ PinCodeVerificationV::PinCodeVerificationV(QString phone, QWidget* parent)
         LogA::d(QStringLiteral("Pin code entry changed: len=%1").arg(t.size()));
         if (t.size() == PinCodeField::kCells) LogA::d(QStringLiteral("Pin code entry completed"));
     });
-    connect(_code, &QLineEdit::returnPressed, this, [this] { spawn(onDone()); });
     connect(_confirm, &QPushButton::clicked, this, [this] { spawn(onDone()); });
     connect(_resend, &QPushButton::clicked, this, [this] { spawn(onResend()); });
     connect(_support, &QPushButton::clicked, this,
@@ -434,4 +434,10 @@ QCoro::Task<void> PinCodeVerificationV::onResend() {
         LogA::w(QStringLiteral("Resend verification code failed"), describeError(failure));
         Snackbars::error(Utils::generateErrorMessage(failure), 3000);
     }
+}
+
+void PinCodeVerificationV::keyPressEvent(QKeyEvent* e) {
+    // Return anywhere on the page (the field included) presses a focused button or confirms.
+    if (DialogKit::takeReturn(e, this, [this] { spawn(onDone()); })) return;
+    QWidget::keyPressEvent(e);
 }

@@ -27,6 +27,15 @@ void AppScreens::open(const QString& name, const ScreenArgs& args) {
     _nav->push(screen);
 }
 
+QWidget* AppScreens::build(const QString& name, const ScreenArgs& args) {
+    if (auto* screens = dynamic_cast<AppScreens*>(ScreenRegistry::current())) {
+        const auto it = screens->_builders.constFind(name);
+        if (it != screens->_builders.constEnd()) return (*it)(args);
+    }
+    LogA::w(QStringLiteral("[Screens] no screen to build for ") + name);
+    return nullptr;
+}
+
 AppScreens& AppScreens::install(AppNavigator* nav) {
     static AppScreens screens;
     screens._nav = nav;

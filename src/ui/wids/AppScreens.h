@@ -21,6 +21,10 @@ public:
 
     void open(const QString& name, const ScreenArgs& args) override;
 
+    // Builds the screen of that name with the installed registry without opening it, for an opener
+    // that shows and awaits it itself; nullptr for a name nobody registered or a refused build.
+    static QWidget* build(const QString& name, const ScreenArgs& args);
+
     AppNavigator* navigator() const { return _nav.data(); }
 
     // Installs the one registry, opening pages on the given navigator, and returns it.

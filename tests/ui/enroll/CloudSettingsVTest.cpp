@@ -280,11 +280,14 @@ TEST_F(CloudSettingsVTest, OpensByNameAndContactSupportOpensTheSupportHub) {
     QTest::mouseClick(lineButton(QStringLiteral("Contact support")), Qt::LeftButton);
     EXPECT_EQ(hubs, 1);
     EXPECT_EQ(nav->depth(), 3);
-    // Nothing was running when the hub opened, so coming back asks nothing.
-    nav->pop();
+    // The check rests while the hub is open.
     settle();
     EXPECT_EQ(backendAsked("module.account_setup_status"), 1);
-    EXPECT_EQ(line(), QStringLiteral("This device needs help from support."));
+    // Support sorted it out: closing the hub checks again and shows the new answer.
+    status = "owned_by_you";
+    nav->pop();
+    ASSERT_TRUE(waitUntil([&] { return line() == QStringLiteral("Added to your account"); }));
+    EXPECT_EQ(backendAsked("module.account_setup_status"), 2);
     AppScreens::uninstall(nav);
 }
 

@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include "home/PrivacyOptionsSheet.h"
+#include "shell/ShellUtils.h"
 #include "ui/home/HomeFixture.h"
 #include "wids/CScaffold.h"
 #include "wids/TapArea.h"
@@ -46,6 +48,46 @@ TEST_F(DrawerTest, EntriesInOrderAndNoLocationSectionWithoutLocations) {
     EXPECT_EQ(phone->text(), QStringLiteral("User +100"));
     // No unread notifications: a chevron, no count.
     EXPECT_FALSE(drawer->notificationsBadge()->isVisibleTo(drawer));
+}
+
+TEST_F(DrawerTest, PrivacyOpensTheSheetWhoseRowsOpenTheirAddresses) {
+    QList<QUrl> opened;
+    Utils::setUrlOpenerForTests([&](const QUrl& u) {
+        opened << u;
+        return true;
+    });
+    openDrawer();
+    const std::pair<const char*, QString> rows[] = {{"privacy-policy-option", LegalUrls::privacy()},
+                                                    {"privacy-choices-option", LegalUrls::privacyChoices()}};
+    for (const auto& [row, address] : rows) {
+        SCOPED_TRACE(row);
+        QTest::mouseClick(drawer->findChild<TapArea*>(QStringLiteral("drawer-privacy")), Qt::LeftButton);
+        auto* sheet = qobject_cast<PrivacyOptionsSheet*>(OverlayDialog::top());
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_NE(sheet->sheetHandle(), nullptr);
+        EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("privacy-sheet-title"))->text(), "Privacy");
+        EXPECT_EQ(sheet->row(QStringLiteral("privacy-policy-option"))->findChild<QLabel*>("label")->text(),
+                  "Privacy Policy");
+        EXPECT_EQ(sheet->row(QStringLiteral("privacy-choices-option"))->findChild<QLabel*>("label")->text(),
+                  "Privacy Choices");
+        opened.clear();
+        // Return on the focused row chooses it as a click does; the sheet closes first.
+        QWidget* target = sheet->row(QString::fromLatin1(row));
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_TRUE(sheet->isFinished());
+        EXPECT_EQ(opened, QList<QUrl>{QUrl(address)});
+        QCoreApplication::processEvents();
+    }
+    // Escape closes it without opening anything.
+    QTest::mouseClick(drawer->findChild<TapArea*>(QStringLiteral("drawer-privacy")), Qt::LeftButton);
+    ASSERT_NE(OverlayDialog::top(), nullptr);
+    opened.clear();
+    QTest::keyClick(OverlayDialog::top()->panel(), Qt::Key_Escape);
+    EXPECT_EQ(OverlayDialog::top(), nullptr);
+    EXPECT_TRUE(opened.isEmpty());
+    Utils::setUrlOpenerForTests({});
 }
 
 TEST_F(DrawerTest, LocationRowsMarkTheEffectiveScopeAndStoreAChoice) {

@@ -1,8 +1,10 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 #include <set>
 
+#include "dialogs/SpecialModeDialog.h"
 #include "models/ModuleClassicLogic.h"
 #include "models/ModuleType.h"
 #include "modsettings/ModSettingsScreens.h"
@@ -10,6 +12,8 @@
 #include "modsettings/SubModuleRows.h"
 #include "ui/WidgetIdentity.h"
 #include "ui/cards/CardsFixture.h"
+#include "utils/Async.h"
+#include "wids/Glyph.h"
 
 using namespace module_classic;
 
@@ -147,6 +151,37 @@ TEST_F(ClassicPageFixture, RowsByTypeAndLink) {
     // HM9: "Set time" exists; with the hub's proved socket the link rows are enabled.
     ASSERT_NE(page->settingsRow(Row::setTime), nullptr);
     EXPECT_TRUE(page->settingsRow(Row::networkSettings)->isEnabled());
+}
+
+TEST_F(ClassicPageFixture, TheTitleBarCarriesTheBackendBadgeWhoseSpinnerSaysConnecting) {
+    putClassic(Json{{"rc", 1}}, Json{{"douts", 0}});
+    // A backend that takes the connection and never answers it: the socket stays connecting.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    runTask(PrefContainer::open(QStringLiteral("dev")))
+        ->write(QStringLiteral("state.server_url"),
+                json::toStd(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())));
+    UserModel user;
+    user.uid = QStringLiteral("u1");
+    user.token = QStringLiteral("acc-token");
+    Registry::I().get<Auth>().setCurrentUser(user);
+
+    ModuleDetailsV* page = openClassic();
+    ASSERT_NE(page, nullptr);
+    auto* badge = page->findChild<BackendConnectionBadge*>();
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(hub->status(), WSReconnectStatus::connecting);
+    auto* cloud = qobject_cast<GlyphButton*>(badge->control());
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_EQ(cloud->glyph(), QStringLiteral("cloud_off"));
+
+    spawn(hub->ensureBackendConnected());
+    ASSERT_TRUE(waitUntil([&] { return hub->status() == WSReconnectStatus::connecting; }));
+    ASSERT_TRUE(waitUntil([&] { return badge->control() && !qobject_cast<GlyphButton*>(badge->control()); }));
+    notices.shown.clear();
+    QTest::mouseClick(badge->control(), Qt::LeftButton);
+    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("Connecting…")});
+    runTask(hub->closeBackend());
 }
 
 TEST_F(ClassicPageFixture, ToggleClickSwitchesTheOutput) {

@@ -105,6 +105,40 @@ TEST_F(SignInFlowTest, PhoneCodePasswordAndNameLeadHome) {
     EXPECT_TRUE(loggedContaining(QStringLiteral("s3cret")).isEmpty());
 }
 
+TEST_F(SignInFlowTest, ReturnTakesEachStep) {
+    answers("/auth/req_sms_code", {ok(Json{{"ok", true}})});
+    answers("/auth/login_with_sms",
+            {ok(Json{{"data", {{"status", "awaiting_password"}, {"tempToken", "tmp-1"}}}})});
+    answers("/auth/finalize_password_login", {ok(Json{{"data", kUser}})});
+    answers("/user/me", {ok(Json{{"user", kUser}})});
+    answers("/user/profile", {ok(Json{{"user", {{"_id", "u1"}, {"name", "Sam Lee"}}}})});
+    startApp();
+    auto* login = top<LoginGetPhoneV>();
+    ASSERT_TRUE(login);
+    type(login->phoneField()->edit(), QStringLiteral("0098 912 123 4567"));
+    ASSERT_TRUE(waitUntil([&] { return login->regionCode() == QStringLiteral("IR"); }));
+    QTest::keyClick(login->phoneField()->edit(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return top<PinCodeVerificationV>() != nullptr; }));
+    // One request for one key.
+    EXPECT_EQ(callsTo("/auth/req_sms_code").size(), 1u);
+
+    auto* pin = top<PinCodeVerificationV>();
+    type(pin->codeField(), QStringLiteral("123456"));
+    QTest::keyClick(pin->codeField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return dialog<SecondPasswordDialog>() != nullptr; }));
+    EXPECT_EQ(callsTo("/auth/login_with_sms").size(), 1u);
+    auto* pw = dialog<SecondPasswordDialog>();
+    type(pw->field(), QStringLiteral("s3cret-pw"));
+    QTest::keyClick(pw->field(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return dialog<UserNameDialog>() != nullptr; }));
+    EXPECT_EQ(callsTo("/auth/finalize_password_login").size(), 1u);
+    auto* name = dialog<UserNameDialog>();
+    type(name->field(), QStringLiteral("Sam Lee"));
+    QTest::keyClick(name->field(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return nav()->depth() == 1 && qobject_cast<HomeView*>(nav()->root()); }));
+    EXPECT_EQ(callsTo("/user/profile").size(), 1u);
+}
+
 TEST_F(SignInFlowTest, CountdownResendAndFailures) {
     Clock::setFake(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
     int smsStatus = 200;
