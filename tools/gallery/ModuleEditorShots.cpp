@@ -60,7 +60,8 @@ SensorCM1 levelSensor(int type) {
     return SensorCM1::fromMap(Json{{"i", 3},
                                    {"n", "Tank"},
                                    {"t", 4},
-                                   {"tarno", Json{{"t", type}, {"min", 0.3}, {"max", 1.8}, {"vol", 1000}}}});
+                                   {"tarno", Json{{"t", type}, {"min", 0.3}, {"max", 1.8}, {"vol", 1000}}},
+                                   {"lut", Json{{"x", {0.2, 0.9, 1.6}}, {"y", {100, 50, 0}}}}});
 }
 
 GalleryRegistrar reg([] {

@@ -4,15 +4,16 @@
 #include <array>
 #include <optional>
 
-// Checks of a module's network fields as the user types them. The error texts these checks produce
-// themselves are English in every language.
+// Checks of a module's network fields as the user types them, with their texts in the language in
+// use; digits may be of any kind (NumberReader).
 namespace NetworkValidators {
 
-// The four octets of a host address (not trimmed): four parts of 1-3 decimal digits, each 0..255,
+// The four octets of a host address (not trimmed): four parts of 1-3 decimal digits (ASCII, Persian
+// or Arabic-Indic), each 0..255,
 // the first 1..223, the last neither 0 nor 255.
 std::optional<std::array<int, 4>> parseIpv4Host(const QString& text);
 bool isSameSubnet24(const QString& a, const QString& b);
-// a.b.c.d -> a.b.c.1 (callers pass addresses that parse).
+// a.b.c.d -> a.b.c.1 in ASCII digits (callers pass addresses that parse).
 QString defaultGatewayFor(const QString& address);
 
 std::optional<QString> optionalIpv4Host(const std::optional<QString>& text,

@@ -97,10 +97,22 @@ TEST_F(SimUsersVTest, MissingCloudSwitchIsNotWritten) {
     EXPECT_EQ((*written)["susers"], Json::array({{{"ph", "09120001111"}, {"n", "Sara"}}}));
 }
 
-TEST_F(SimUsersVTest, PersianDigitsOnlyAreRefusedInTheDialog) {
+// Persian and Arabic-Indic digits, alone or mixed with ASCII ones, are the number's digits: every one
+// of them goes out, in ASCII.
+TEST_F(SimUsersVTest, NativeDigitsAreWrittenInAscii) {
+    auto* page = open(Json{{"ssid", "Home"}});
+    auto written = add(page, QStringLiteral("Reza"), QStringLiteral("۰۹۱۲ 345 ٦٧٨٩"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ((*written)["susers"], Json::array({{{"ph", "09123456789"}, {"n", "Reza"}}}));
+    written = add(page, QString(), QStringLiteral("۰۹۱۲۰۰۰۱۱۱۱"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ((*written)["susers"][1], (Json{{"ph", "09120001111"}}));
+}
+
+TEST_F(SimUsersVTest, ANumberWithoutDigitsIsRefusedInTheDialog) {
     auto* page = open(Json{{"ssid", "Home"}});
     page->addButton()->click();
-    EXPECT_FALSE(confirmDialog(QString(), QStringLiteral("۰۹۱۲۳۴۵۶۷۸۹")));
+    EXPECT_FALSE(confirmDialog(QString(), QStringLiteral("+ ( ) -")));
     auto* d = qobject_cast<SimUserDialog*>(OverlayDialog::top());
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->phoneError()->text(), QStringLiteral("Please enter your phone number"));
