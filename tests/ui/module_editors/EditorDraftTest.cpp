@@ -11,6 +11,7 @@
 #include "editors/module/VirtualSensorSettingsV.h"
 #include "home/ModuleListModel.h"
 #include "shell/RefreshNotifier.h"
+#include "wids/Glyph.h"
 
 using namespace module_editors_test;
 
