@@ -351,7 +351,9 @@ TEST_F(OutputHandlersTest, LegacyOutputRenameSendsTheRelayOnTheLocalSocket) {
     EXPECT_EQ(frame["params"]["i"], 1);
     EXPECT_EQ(frame["params"]["data"]["n"], "Gate");
     EXPECT_EQ(frame["params"]["data"]["ic"], 4);  // no icon picked: the relay keeps its own
-    EXPECT_TRUE(notices.shown.empty());
+    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("Name sent to the module")});
+    notices.shown.clear();
+    AppNotice::resetForTests();
 
     // Without the local socket nothing can be sent, and the user is told.
     m->local_status = WSReconnectStatus::disconnected;
