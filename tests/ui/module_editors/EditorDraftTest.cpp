@@ -40,7 +40,7 @@ protected:
     void typeWhilePacketsArrive(QLineEdit* field, const QString& typed) {
         field->setFocus();
         field->clear();
-        QTest::keyClicks(field, typed);
+        typeText(field, typed);
         const int cursor = field->cursorPosition();
         RefreshNotifier::notify();
         runTask(list->rebuild());

@@ -102,7 +102,7 @@ TEST_F(TarnoSettingsVTest, DistancesReadInTheLanguageAndRefuseTheRest) {
         const int before = module->rpcCount("sensors.upsert");
         QLineEdit* min = field(page, "tarno_min");
         min->clear();
-        QTest::keyClicks(min, QString::fromUtf8(c.typed));
+        typeText(min, QString::fromUtf8(c.typed));
         EXPECT_EQ(save(page), c.sent.has_value());
         if (c.sent) {
             EXPECT_EQ(savedTarno()["min"], *c.sent);
