@@ -222,7 +222,7 @@ TEST(SimUsersRules, NormalizationTable) {
     const Case cases[] = {
         {{u("+1 (555) 010-99", "  Bob ")}, {u("155501099", "Bob")}, false},
         {{u("12", "  ")}, {u("12", "  ")}, false},  // a blank name stays as it was and is never written
-        {{u("abc"), u("۱۲۳")}, {}, false},
+        {{u("abc"), u("۱۲۳")}, {u("123")}, false},  // native digits are digits
         {{u("1 2"), u("12")}, {u("12"), u("12")}, true},
     };
     for (const Case& c : cases) {
