@@ -156,15 +156,15 @@
     </message>
     <message>
         <source>Inverted input logic</source>
-        <translation>Inverted input logic</translation>
+        <translation>منطق إدخال معكوس</translation>
     </message>
     <message>
         <source>Inching time (seconds)</source>
-        <translation>Inching time (seconds)</translation>
+        <translation>زمن النبضة (بالثواني)</translation>
     </message>
     <message>
         <source>Leave empty to disable timed input behavior.</source>
-        <translation>Leave empty to disable timed input behavior.</translation>
+        <translation>اتركه فارغًا لتعطيل السلوك المؤقت للمدخل.</translation>
     </message>
     <message>
         <source>Icon</source>
@@ -185,6 +185,10 @@
     <message>
         <source>Select output</source>
         <translation>اختر المخرج</translation>
+    </message>
+    <message>
+        <source>Enter the inching time in whole seconds</source>
+        <translation>أدخل زمن النبضة بثوانٍ كاملة</translation>
     </message>
 </context>
 </TS>

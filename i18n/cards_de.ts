@@ -156,15 +156,15 @@
     </message>
     <message>
         <source>Inverted input logic</source>
-        <translation>Inverted input logic</translation>
+        <translation>Invertierte Eingangslogik</translation>
     </message>
     <message>
         <source>Inching time (seconds)</source>
-        <translation>Inching time (seconds)</translation>
+        <translation>Impulszeit (Sekunden)</translation>
     </message>
     <message>
         <source>Leave empty to disable timed input behavior.</source>
-        <translation>Leave empty to disable timed input behavior.</translation>
+        <translation>Leer lassen, um das zeitgesteuerte Verhalten des Eingangs abzuschalten.</translation>
     </message>
     <message>
         <source>Icon</source>
@@ -185,6 +185,10 @@
     <message>
         <source>Select output</source>
         <translation>Ausgang wählen</translation>
+    </message>
+    <message>
+        <source>Enter the inching time in whole seconds</source>
+        <translation>Geben Sie die Impulszeit in ganzen Sekunden ein</translation>
     </message>
 </context>
 </TS>

@@ -186,5 +186,9 @@
         <source>Select output</source>
         <translation>خروجی را انتخاب کنید</translation>
     </message>
+    <message>
+        <source>Enter the inching time in whole seconds</source>
+        <translation>زمان لحظه‌ای را به ثانیهٔ کامل وارد کنید</translation>
+    </message>
 </context>
 </TS>

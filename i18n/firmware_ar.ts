@@ -192,5 +192,9 @@
         <source>Error configuring module</source>
         <translation>خطأ في تهيئة الوحدة</translation>
     </message>
+    <message>
+        <source>Saving...</source>
+        <translation>جارٍ الحفظ...</translation>
+    </message>
 </context>
 </TS>

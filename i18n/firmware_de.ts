@@ -192,5 +192,9 @@
         <source>Error configuring module</source>
         <translation>Fehler beim Konfigurieren des Moduls</translation>
     </message>
+    <message>
+        <source>Saving...</source>
+        <translation>Wird gespeichert...</translation>
+    </message>
 </context>
 </TS>

@@ -192,5 +192,9 @@
         <source>Error configuring module</source>
         <translation>خطا در پیکربندی ماژول</translation>
     </message>
+    <message>
+        <source>Saving...</source>
+        <translation>در حال ذخیره...</translation>
+    </message>
 </context>
 </TS>

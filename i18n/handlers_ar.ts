@@ -51,5 +51,9 @@
         <source>Module configuration not available</source>
         <translation>إعدادات الوحدة غير متاحة</translation>
     </message>
+    <message>
+        <source>Name sent to the module</source>
+        <translation>تم إرسال الاسم إلى الوحدة</translation>
+    </message>
 </context>
 </TS>

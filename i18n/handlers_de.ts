@@ -51,5 +51,9 @@
         <source>Module configuration not available</source>
         <translation>Modulkonfiguration nicht verfügbar</translation>
     </message>
+    <message>
+        <source>Name sent to the module</source>
+        <translation>Name an das Modul gesendet</translation>
+    </message>
 </context>
 </TS>

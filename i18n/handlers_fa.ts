@@ -51,5 +51,9 @@
         <source>Module configuration not available</source>
         <translation>پیکربندی ماژول در دسترس نیست</translation>
     </message>
+    <message>
+        <source>Name sent to the module</source>
+        <translation>نام به ماژول فرستاده شد</translation>
+    </message>
 </context>
 </TS>

@@ -400,7 +400,7 @@
     </message>
     <message>
         <source>IR remotes</source>
-        <translation>IR remotes</translation>
+        <translation>أجهزة التحكم بالأشعة تحت الحمراء</translation>
     </message>
     <message>
         <source>RF Signals</source>

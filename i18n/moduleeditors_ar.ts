@@ -86,6 +86,10 @@
         <source>Success</source>
         <translation>تم بنجاح</translation>
     </message>
+    <message>
+        <source>Slave ID must be between 1 and 247</source>
+        <translation>يجب أن يكون معرّف التابع بين 1 و247</translation>
+    </message>
 </context>
 <context>
     <name>SimUserDialog</name>
@@ -254,6 +258,14 @@
     <message>
         <source>Error sending data</source>
         <translation>خطأ في إرسال البيانات</translation>
+    </message>
+    <message>
+        <source>Enter a number, such as 1.5</source>
+        <translation>أدخل رقمًا، مثل 1.5</translation>
+    </message>
+    <message>
+        <source>Enter a number for X and for Y</source>
+        <translation>أدخل رقمًا لكل من X وY</translation>
     </message>
 </context>
 <context>
@@ -437,6 +449,10 @@
     <message>
         <source>Runtime values applied.</source>
         <translation>تم تطبيق قيم التشغيل.</translation>
+    </message>
+    <message>
+        <source>Enter a number, such as 1.5</source>
+        <translation>أدخل رقمًا، مثل 1.5</translation>
     </message>
 </context>
 </TS>

@@ -86,6 +86,10 @@
         <source>Success</source>
         <translation>Erfolgreich</translation>
     </message>
+    <message>
+        <source>Slave ID must be between 1 and 247</source>
+        <translation>Die Slave-ID muss zwischen 1 und 247 liegen</translation>
+    </message>
 </context>
 <context>
     <name>SimUserDialog</name>
@@ -254,6 +258,14 @@
     <message>
         <source>Error sending data</source>
         <translation>Fehler beim Senden der Daten</translation>
+    </message>
+    <message>
+        <source>Enter a number, such as 1.5</source>
+        <translation>Geben Sie eine Zahl ein, etwa 1,5</translation>
+    </message>
+    <message>
+        <source>Enter a number for X and for Y</source>
+        <translation>Geben Sie eine Zahl für X und für Y ein</translation>
     </message>
 </context>
 <context>
@@ -437,6 +449,10 @@
     <message>
         <source>Runtime values applied.</source>
         <translation>Laufzeitwerte angewendet.</translation>
+    </message>
+    <message>
+        <source>Enter a number, such as 1.5</source>
+        <translation>Geben Sie eine Zahl ein, etwa 1,5</translation>
     </message>
 </context>
 </TS>

@@ -86,6 +86,10 @@
         <source>Success</source>
         <translation>با موفقیت انجام شد</translation>
     </message>
+    <message>
+        <source>Slave ID must be between 1 and 247</source>
+        <translation>شناسه اسلیو باید بین ۱ تا ۲۴۷ باشد</translation>
+    </message>
 </context>
 <context>
     <name>SimUserDialog</name>
@@ -254,6 +258,14 @@
     <message>
         <source>Error sending data</source>
         <translation>خطا در ارسال اطلاعات</translation>
+    </message>
+    <message>
+        <source>Enter a number, such as 1.5</source>
+        <translation>یک عدد وارد کنید، مثلاً ۱٫۵</translation>
+    </message>
+    <message>
+        <source>Enter a number for X and for Y</source>
+        <translation>برای X و Y عدد وارد کنید</translation>
     </message>
 </context>
 <context>
@@ -437,6 +449,10 @@
     <message>
         <source>Runtime values applied.</source>
         <translation>مقادیر زمان اجرا اعمال شدند.</translation>
+    </message>
+    <message>
+        <source>Enter a number, such as 1.5</source>
+        <translation>یک عدد وارد کنید، مثلاً ۱٫۵</translation>
     </message>
 </context>
 </TS>

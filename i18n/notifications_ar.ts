@@ -376,7 +376,7 @@
     </message>
     <message>
         <source>SIM</source>
-        <translation>SIM</translation>
+        <translation>شريحة SIM</translation>
     </message>
     <message>
         <source>Save</source>

@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>Select IR code</source>
-        <translation>Select IR code</translation>
+        <translation>اختر رمز الأشعة تحت الحمراء</translation>
     </message>
     <message>
         <source>Input Status</source>
@@ -229,19 +229,19 @@
     </message>
     <message>
         <source>No RF codes saved. Add RF codes from the RF Signals page.</source>
-        <translation>No RF codes saved. Add RF codes from the RF Signals page.</translation>
+        <translation>لا توجد رموز RF محفوظة. أضف رموز RF من صفحة إشارات RF.</translation>
     </message>
     <message>
         <source>IR Remote</source>
-        <translation>IR Remote</translation>
+        <translation>جهاز تحكم بالأشعة تحت الحمراء</translation>
     </message>
     <message>
         <source>Trigger when an IR code is received</source>
-        <translation>Trigger when an IR code is received</translation>
+        <translation>التشغيل عند استلام رمز أشعة تحت حمراء</translation>
     </message>
     <message>
         <source>No IR codes stored. Learn codes from IR remotes first.</source>
-        <translation>No IR codes stored. Learn codes from IR remotes first.</translation>
+        <translation>لا توجد رموز أشعة تحت حمراء محفوظة. تعلّم الرموز من أجهزة التحكم أولًا.</translation>
     </message>
     <message>
         <source>Connection error</source>
@@ -563,11 +563,11 @@
     </message>
     <message>
         <source>Select IR code</source>
-        <translation>Select IR code</translation>
+        <translation>اختر رمز الأشعة تحت الحمراء</translation>
     </message>
     <message>
         <source>No IR codes stored. Learn codes from IR remotes first.</source>
-        <translation>No IR codes stored. Learn codes from IR remotes first.</translation>
+        <translation>لا توجد رموز أشعة تحت حمراء محفوظة. تعلّم الرموز من أجهزة التحكم أولًا.</translation>
     </message>
     <message>
         <source>Delay</source>

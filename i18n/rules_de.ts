@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>Select IR code</source>
-        <translation>Select IR code</translation>
+        <translation>IR-Code auswählen</translation>
     </message>
     <message>
         <source>Input Status</source>
@@ -229,19 +229,19 @@
     </message>
     <message>
         <source>No RF codes saved. Add RF codes from the RF Signals page.</source>
-        <translation>No RF codes saved. Add RF codes from the RF Signals page.</translation>
+        <translation>Keine RF-Codes gespeichert. Fügen Sie RF-Codes auf der Seite „RF-Signale“ hinzu.</translation>
     </message>
     <message>
         <source>IR Remote</source>
-        <translation>IR Remote</translation>
+        <translation>IR-Fernbedienung</translation>
     </message>
     <message>
         <source>Trigger when an IR code is received</source>
-        <translation>Trigger when an IR code is received</translation>
+        <translation>Auslösen, wenn ein IR-Code empfangen wird</translation>
     </message>
     <message>
         <source>No IR codes stored. Learn codes from IR remotes first.</source>
-        <translation>No IR codes stored. Learn codes from IR remotes first.</translation>
+        <translation>Keine IR-Codes gespeichert. Lernen Sie zuerst Codes von IR-Fernbedienungen.</translation>
     </message>
     <message>
         <source>Connection error</source>
@@ -563,11 +563,11 @@
     </message>
     <message>
         <source>Select IR code</source>
-        <translation>Select IR code</translation>
+        <translation>IR-Code auswählen</translation>
     </message>
     <message>
         <source>No IR codes stored. Learn codes from IR remotes first.</source>
-        <translation>No IR codes stored. Learn codes from IR remotes first.</translation>
+        <translation>Keine IR-Codes gespeichert. Lernen Sie zuerst Codes von IR-Fernbedienungen.</translation>
     </message>
     <message>
         <source>Delay</source>

@@ -229,7 +229,7 @@
     </message>
     <message>
         <source>No RF codes saved. Add RF codes from the RF Signals page.</source>
-        <translation>No RF codes saved. Add RF codes from the RF Signals page.</translation>
+        <translation>هیچ کد RF ذخیره نشده است. کدهای RF را از صفحهٔ «سیگنال‌های RF» اضافه کنید.</translation>
     </message>
     <message>
         <source>IR Remote</source>

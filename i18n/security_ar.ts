@@ -5,11 +5,11 @@
     <name>IRRemotesV</name>
     <message>
         <source>Code name</source>
-        <translation>Code name</translation>
+        <translation>اسم الرمز</translation>
     </message>
     <message>
         <source>Device (optional)</source>
-        <translation>Device (optional)</translation>
+        <translation>الجهاز (اختياري)</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Protocol</source>
-        <translation>Protocol</translation>
+        <translation>البروتوكول</translation>
     </message>
     <message>
         <source>Value</source>
@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>Hash</source>
-        <translation>Hash</translation>
+        <translation>البصمة</translation>
     </message>
     <message>
         <source>Bits</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>Raw samples</source>
-        <translation>Raw samples</translation>
+        <translation>العينات الخام</translation>
     </message>
     <message>
         <source>Frequency</source>
@@ -57,23 +57,23 @@
     </message>
     <message>
         <source>IR remotes</source>
-        <translation>IR remotes</translation>
+        <translation>أجهزة التحكم بالأشعة تحت الحمراء</translation>
     </message>
     <message>
         <source>Learn IR code</source>
-        <translation>Learn IR code</translation>
+        <translation>تعلّم رمز أشعة تحت حمراء</translation>
     </message>
     <message>
         <source>Waiting for an IR code...</source>
-        <translation>Waiting for an IR code...</translation>
+        <translation>بانتظار رمز أشعة تحت حمراء...</translation>
     </message>
     <message>
         <source>No IR codes stored. Learn codes from IR remotes first.</source>
-        <translation>No IR codes stored. Learn codes from IR remotes first.</translation>
+        <translation>لا توجد رموز أشعة تحت حمراء محفوظة. تعلّم الرموز من أجهزة التحكم أولًا.</translation>
     </message>
     <message>
         <source>Last received IR code</source>
-        <translation>Last received IR code</translation>
+        <translation>آخر رمز أشعة تحت حمراء مستلم</translation>
     </message>
     <message>
         <source>Send</source>
@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>IR receiver is not configured on this module.</source>
-        <translation>IR receiver is not configured on this module.</translation>
+        <translation>لم يتم إعداد مستقبل الأشعة تحت الحمراء في هذه الوحدة.</translation>
     </message>
     <message>
         <source>To change this setting, connect to the device local Wi‑Fi</source>
@@ -113,11 +113,11 @@
     </message>
     <message>
         <source>IR code learned</source>
-        <translation>IR code learned</translation>
+        <translation>تم تعلّم رمز الأشعة تحت الحمراء</translation>
     </message>
     <message>
         <source>Save last IR code</source>
-        <translation>Save last IR code</translation>
+        <translation>حفظ آخر رمز أشعة تحت حمراء</translation>
     </message>
     <message>
         <source>Saved</source>
@@ -125,11 +125,11 @@
     </message>
     <message>
         <source>Delete IR code?</source>
-        <translation>Delete IR code?</translation>
+        <translation>حذف رمز الأشعة تحت الحمراء؟</translation>
     </message>
     <message>
         <source>IR code deleted</source>
-        <translation>IR code deleted</translation>
+        <translation>تم حذف رمز الأشعة تحت الحمراء</translation>
     </message>
 </context>
 <context>

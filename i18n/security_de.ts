@@ -5,11 +5,11 @@
     <name>IRRemotesV</name>
     <message>
         <source>Code name</source>
-        <translation>Code name</translation>
+        <translation>Name des Codes</translation>
     </message>
     <message>
         <source>Device (optional)</source>
-        <translation>Device (optional)</translation>
+        <translation>Gerät (optional)</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Protocol</source>
-        <translation>Protocol</translation>
+        <translation>Protokoll</translation>
     </message>
     <message>
         <source>Value</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>Raw samples</source>
-        <translation>Raw samples</translation>
+        <translation>Rohdaten</translation>
     </message>
     <message>
         <source>Frequency</source>
@@ -57,23 +57,23 @@
     </message>
     <message>
         <source>IR remotes</source>
-        <translation>IR remotes</translation>
+        <translation>IR-Fernbedienungen</translation>
     </message>
     <message>
         <source>Learn IR code</source>
-        <translation>Learn IR code</translation>
+        <translation>IR-Code lernen</translation>
     </message>
     <message>
         <source>Waiting for an IR code...</source>
-        <translation>Waiting for an IR code...</translation>
+        <translation>Warte auf einen IR-Code...</translation>
     </message>
     <message>
         <source>No IR codes stored. Learn codes from IR remotes first.</source>
-        <translation>No IR codes stored. Learn codes from IR remotes first.</translation>
+        <translation>Keine IR-Codes gespeichert. Lernen Sie zuerst Codes von IR-Fernbedienungen.</translation>
     </message>
     <message>
         <source>Last received IR code</source>
-        <translation>Last received IR code</translation>
+        <translation>Zuletzt empfangener IR-Code</translation>
     </message>
     <message>
         <source>Send</source>
@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>IR receiver is not configured on this module.</source>
-        <translation>IR receiver is not configured on this module.</translation>
+        <translation>Auf diesem Modul ist kein IR-Empfänger eingerichtet.</translation>
     </message>
     <message>
         <source>To change this setting, connect to the device local Wi‑Fi</source>
@@ -113,11 +113,11 @@
     </message>
     <message>
         <source>IR code learned</source>
-        <translation>IR code learned</translation>
+        <translation>IR-Code gelernt</translation>
     </message>
     <message>
         <source>Save last IR code</source>
-        <translation>Save last IR code</translation>
+        <translation>Letzten IR-Code speichern</translation>
     </message>
     <message>
         <source>Saved</source>
@@ -125,11 +125,11 @@
     </message>
     <message>
         <source>Delete IR code?</source>
-        <translation>Delete IR code?</translation>
+        <translation>IR-Code löschen?</translation>
     </message>
     <message>
         <source>IR code deleted</source>
-        <translation>IR code deleted</translation>
+        <translation>IR-Code gelöscht</translation>
     </message>
 </context>
 <context>

@@ -5,15 +5,15 @@
     <name>NetworkValidators</name>
     <message>
         <source>Maximum 31 characters</source>
-        <translation>Maximum 31 characters</translation>
+        <translation>31 حرفًا كحد أقصى</translation>
     </message>
     <message>
         <source>Invalid IP address</source>
-        <translation>Invalid IP address</translation>
+        <translation>عنوان IP غير صالح</translation>
     </message>
     <message>
         <source>Gateway must be in the same subnet</source>
-        <translation>Gateway must be in the same subnet</translation>
+        <translation>يجب أن تكون البوابة في الشبكة الفرعية نفسها</translation>
     </message>
 </context>
 <context>
@@ -122,7 +122,7 @@
     </message>
     <message>
         <source>%1s ago</source>
-        <translation>%1s ago</translation>
+        <translation>منذ %1 ث</translation>
     </message>
 </context>
 <context>
@@ -148,6 +148,13 @@
             <numerusform>%n عنصرًا لا يستطيع هذا التطبيق عرضها</numerusform>
             <numerusform>%n عنصر لا يستطيع هذا التطبيق عرضها</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>Errors</name>
+    <message>
+        <source>Cloud service unavailable</source>
+        <translation>الخدمة السحابية غير متاحة</translation>
     </message>
 </context>
 </TS>

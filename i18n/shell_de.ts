@@ -5,15 +5,15 @@
     <name>NetworkValidators</name>
     <message>
         <source>Maximum 31 characters</source>
-        <translation>Maximum 31 characters</translation>
+        <translation>Höchstens 31 Zeichen</translation>
     </message>
     <message>
         <source>Invalid IP address</source>
-        <translation>Invalid IP address</translation>
+        <translation>Ungültige IP-Adresse</translation>
     </message>
     <message>
         <source>Gateway must be in the same subnet</source>
-        <translation>Gateway must be in the same subnet</translation>
+        <translation>Das Gateway muss im selben Subnetz liegen</translation>
     </message>
 </context>
 <context>
@@ -86,7 +86,7 @@
     </message>
     <message>
         <source>now</source>
-        <translation>now</translation>
+        <translation>jetzt</translation>
     </message>
     <message>
         <source>%1m</source>
@@ -102,7 +102,7 @@
     </message>
     <message>
         <source>%1s ago</source>
-        <translation>%1s ago</translation>
+        <translation>vor %1 s</translation>
     </message>
 </context>
 <context>
@@ -124,6 +124,13 @@
             <numerusform>%n Eintrag, den diese App nicht anzeigen kann</numerusform>
             <numerusform>%n Einträge, die diese App nicht anzeigen kann</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>Errors</name>
+    <message>
+        <source>Cloud service unavailable</source>
+        <translation>Cloud-Dienst nicht verfügbar</translation>
     </message>
 </context>
 </TS>

@@ -5,15 +5,15 @@
     <name>NetworkValidators</name>
     <message>
         <source>Maximum 31 characters</source>
-        <translation>Maximum 31 characters</translation>
+        <translation>حداکثر ۳۱ کاراکتر</translation>
     </message>
     <message>
         <source>Invalid IP address</source>
-        <translation>Invalid IP address</translation>
+        <translation>آدرس IP نامعتبر است</translation>
     </message>
     <message>
         <source>Gateway must be in the same subnet</source>
-        <translation>Gateway must be in the same subnet</translation>
+        <translation>دروازه باید در همان زیرشبکه باشد</translation>
     </message>
 </context>
 <context>
@@ -97,7 +97,7 @@
     </message>
     <message>
         <source>%1s ago</source>
-        <translation>%1s ago</translation>
+        <translation>%1 ثانیه پیش</translation>
     </message>
 </context>
 <context>
@@ -118,6 +118,13 @@
         <translation>
             <numerusform>%n مورد که این برنامه نمی‌تواند نشان دهد</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>Errors</name>
+    <message>
+        <source>Cloud service unavailable</source>
+        <translation>سرویس ابری در دسترس نیست</translation>
     </message>
 </context>
 </TS>

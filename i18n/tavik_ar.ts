@@ -321,12 +321,28 @@
       <source>Search</source>
       <translation>بحث</translation>
     </message>
-  </context>
+      <message>
+        <source>Nothing here.</source>
+        <translation>لا يوجد شيء هنا.</translation>
+    </message>
+</context>
   <context>
     <name>Utils</name>
     <message>
       <source>Connection error</source>
       <translation>خطأ في الاتصال</translation>
     </message>
-  </context>
+      <message>
+        <source>The server could not complete the request.</source>
+        <translation>تعذّر على الخادم إتمام الطلب.</translation>
+    </message>
+    <message>
+        <source>The request did not finish in time.</source>
+        <translation>لم يكتمل الطلب في الوقت المحدد.</translation>
+    </message>
+    <message>
+        <source>Something went wrong.</source>
+        <translation>حدث خطأ ما.</translation>
+    </message>
+</context>
 </TS>

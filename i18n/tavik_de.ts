@@ -321,12 +321,28 @@
       <source>Search</source>
       <translation>Suchen</translation>
     </message>
-  </context>
+      <message>
+        <source>Nothing here.</source>
+        <translation>Hier ist nichts.</translation>
+    </message>
+</context>
   <context>
     <name>Utils</name>
     <message>
       <source>Connection error</source>
       <translation>Verbindungsfehler</translation>
     </message>
-  </context>
+      <message>
+        <source>The server could not complete the request.</source>
+        <translation>Der Server konnte die Anfrage nicht ausführen.</translation>
+    </message>
+    <message>
+        <source>The request did not finish in time.</source>
+        <translation>Die Anfrage wurde nicht rechtzeitig abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>Something went wrong.</source>
+        <translation>Etwas ist schiefgelaufen.</translation>
+    </message>
+</context>
 </TS>

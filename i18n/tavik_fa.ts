@@ -321,12 +321,28 @@
       <source>Search</source>
       <translation>جستجو</translation>
     </message>
-  </context>
+      <message>
+        <source>Nothing here.</source>
+        <translation>چیزی اینجا نیست.</translation>
+    </message>
+</context>
   <context>
     <name>Utils</name>
     <message>
       <source>Connection error</source>
       <translation>خطا در اتصال</translation>
     </message>
-  </context>
+      <message>
+        <source>The server could not complete the request.</source>
+        <translation>سرور نتوانست درخواست را انجام دهد.</translation>
+    </message>
+    <message>
+        <source>The request did not finish in time.</source>
+        <translation>درخواست به‌موقع انجام نشد.</translation>
+    </message>
+    <message>
+        <source>Something went wrong.</source>
+        <translation>مشکلی پیش آمد.</translation>
+    </message>
+</context>
 </TS>

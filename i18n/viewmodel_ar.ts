@@ -19,4 +19,43 @@
         <translation>0/15 (غير معروف)</translation>
     </message>
 </context>
+<context>
+    <name>ModuleVM</name>
+    <message>
+        <source>Alarm</source>
+        <translation>إنذار</translation>
+    </message>
+    <message>
+        <source>Trouble</source>
+        <translation>عطل</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>عادي</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>جاهز</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>غير مفعّل</translation>
+    </message>
+    <message>
+        <source>Away</source>
+        <translation>خارج المنزل</translation>
+    </message>
+    <message>
+        <source>Stay</source>
+        <translation>داخل المنزل</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>ليلي</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>غير معروف</translation>
+    </message>
+</context>
 </TS>

@@ -220,13 +220,14 @@ TEST(ConditionEditorState, ThresholdAndHoldParsing) {
         {"inf", std::nullopt},
         {"0x10", std::nullopt},
         {"1 2", std::nullopt},
-        {"١٢", std::nullopt},
+        {"١٢", 12.0},
+        {"۲۵٫۵", 25.5},
     };
     for (const auto& [text, expected] : thresholds)
         EXPECT_EQ(IftIfState::parseThreshold(QString::fromUtf8(text)), expected) << text;
     const std::pair<const char*, std::optional<int64_t>> holds[] = {
-        {"", std::nullopt},       {" 30 ", 30},          {"0", 0},
-        {"999999999", 999999999}, {"1.5", std::nullopt}, {"x", std::nullopt},
+        {"", std::nullopt},    {" 30 ", 30},        {"0", 0},   {"999999999", 999999999},
+        {"1.5", std::nullopt}, {"x", std::nullopt}, {"۳۰", 30},
     };
     for (const auto& [text, expected] : holds)
         EXPECT_EQ(IftIfState::parseInt(QString::fromUtf8(text)), expected);

@@ -238,8 +238,8 @@ TEST(RuleEditorLogic, DigitAndPhoneFilters) {
         const char* digits;
     } cases[] = {
         {"+1 (555) 123-4567", "+1 (555) 123-4567", "155512345"},
-        {"۰۹۱۲", "", ""},  // Persian digits are dropped
-        {"٠١٢abc#*", "", ""},
+        {"۰۹۱۲", "0912", "0912"},  // Persian and Arabic-Indic digits are kept, as ASCII
+        {"٠١٢abc#*", "012", "012"},
         {"12a3", "123", "123"},
         {"12345678901", "12345678901", "123456789"},  // at most 9 digits in a digit field
     };
@@ -250,7 +250,7 @@ TEST(RuleEditorLogic, DigitAndPhoneFilters) {
     EXPECT_EQ(readSeconds(QStringLiteral(" 15 ")), 15);
     EXPECT_EQ(readSeconds(QString()), std::nullopt);
     EXPECT_EQ(readSeconds(QStringLiteral("1234567890")), std::nullopt);
-    EXPECT_EQ(readSeconds(QString::fromUtf8("۱۲")), std::nullopt);
+    EXPECT_EQ(readSeconds(QString::fromUtf8("۱۲")), 12);
 }
 
 TEST(RuleEditorLogic, PhoneChecksOfSmsAndCloudSms) {

@@ -54,7 +54,8 @@ TEST_F(ConfigSaveHandlersTest, OutputSavePutsTheRecordInPlaceOfItsIdAndClosesThe
         {"outputs 0 to 3, output 2 saved", items({0, 1, 2, 3}), 2, std::vector<int64_t>{0, 1, 2, 3}, 1},
         {"items not in index order", items({3, 0, 1}), 0, std::vector<int64_t>{3, 0, 1}, 1},
         {"an output the cache lacks is appended", items({0, 1}), 5, std::vector<int64_t>{0, 1, 5}, 1},
-        {"no cached outputs: nothing cached, the editor stays", std::nullopt, 2, std::nullopt, 0},
+        // The module took the record: "Saved" and the editor closes, never "Saved" over an open editor.
+        {"no cached outputs: nothing cached, the editor closes", std::nullopt, 2, std::nullopt, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -70,9 +71,9 @@ TEST_F(ConfigSaveHandlersTest, OutputSavePutsTheRecordInPlaceOfItsIdAndClosesThe
         EXPECT_EQ(lastParams("config.dout_upsert"), (Json{{"i", row.id}, {"n", "Pump"}, {"hd", 0}}));
         EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("Saved")});
         EXPECT_EQ(prompts.closed, row.closed);
-        EXPECT_EQ(refreshes, row.closed);
         // The module list is rebuilt with the saved record, so the screens show it at once.
-        EXPECT_EQ(rebuilds, row.closed);
+        EXPECT_EQ(refreshes, row.idsAfter ? 1 : 0);
+        EXPECT_EQ(rebuilds, row.idsAfter ? 1 : 0);
         if (!row.idsAfter) {
             EXPECT_FALSE(data("douts").has_value());
             continue;

@@ -253,6 +253,51 @@ TEST_F(OutputHandlersTest, OutputRenameStoresTheModulesOwnOutputList) {
     EXPECT_EQ(rebuilds, 1);
 }
 
+// A classic-page rename (protocol 0) goes out as a frame without an answer: the stored configuration
+// takes the new name at once, the list is rebuilt and the user is told that it was sent.
+TEST_F(OutputHandlersTest, ClassicRenameShowsTheNewNameAndThatItWasSent) {
+    struct Case {
+        const char* name;
+        bool output;
+    };
+    for (const Case& c : {Case{"output", true}, Case{"input", false}}) {
+        SCOPED_TRACE(c.name);
+        notices.shown.clear();
+        AppNotice::resetForTests();
+        rebuilds = 0;
+        runTask(Registry::I().get<ConfigDao>().set(
+            *ConfigM::fromMap2(Json{{"mid", "M1"},
+                                    {"type", 20},
+                                    {"relays", {{{"n", "Old"}, {"ic", 3}}, {{"n", "Other"}}}},
+                                    {"inputs", {{{"n", "Old"}}}}})));
+        prompts.nameAnswer = NameAndIcon{QStringLiteral("Fountain"), std::nullopt};
+        auto m = vm(0);
+        ModuleDOut out;
+        out.id = 0;
+        m->douts = std::vector<ModuleDOut>{out};
+        ModuleDIn in;
+        in.id = 0;
+        m->dins = {in};
+        const int framesBefore = static_cast<int>(module->wsReceived().size());
+        runTask(c.output ? Handlers::onSubmoduleOutputLongTap(m, 0)
+                         : Handlers::onSubmoduleInputLongTap(m, 0));
+        settle();
+        ASSERT_TRUE(waitUntil([&] { return static_cast<int>(module->wsReceived().size()) > framesBefore; }));
+        EXPECT_TRUE(module->wsReceived().back().contains(QStringLiteral("Fountain")));
+        const auto stored = runTask(Registry::I().get<ConfigDao>().getByMid(QStringLiteral("M1")));
+        ASSERT_TRUE(stored);
+        if (c.output) {
+            EXPECT_EQ((*stored->relays)[0].name, QStringLiteral("Fountain"));
+            EXPECT_EQ((*stored->relays)[0].icon, 3);
+            EXPECT_EQ((*stored->relays)[1].name, QStringLiteral("Other"));
+        } else {
+            EXPECT_EQ((*stored->inputs)[0].name, QStringLiteral("Fountain"));
+        }
+        EXPECT_EQ(rebuilds, 1);
+        EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("Name sent to the module")});
+    }
+}
+
 TEST_F(OutputHandlersTest, InputRenameWithoutCachedConfigurationTellsTheUser) {
     prompts.nameAnswer = NameAndIcon{QStringLiteral("Door"), std::nullopt};
     auto m = vm(0);
@@ -306,7 +351,9 @@ TEST_F(OutputHandlersTest, LegacyOutputRenameSendsTheRelayOnTheLocalSocket) {
     EXPECT_EQ(frame["params"]["i"], 1);
     EXPECT_EQ(frame["params"]["data"]["n"], "Gate");
     EXPECT_EQ(frame["params"]["data"]["ic"], 4);  // no icon picked: the relay keeps its own
-    EXPECT_TRUE(notices.shown.empty());
+    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("Name sent to the module")});
+    notices.shown.clear();
+    AppNotice::resetForTests();
 
     // Without the local socket nothing can be sent, and the user is told.
     m->local_status = WSReconnectStatus::disconnected;

@@ -60,9 +60,9 @@ struct ShortCase {
 
 // Card ages: below a minute "now", then whole minutes, hours and days.
 const ShortCase kShort[] = {
-    {-5, "now", "now", "اکنون", "الآن"},
-    {0, "now", "now", "اکنون", "الآن"},
-    {59, "now", "now", "اکنون", "الآن"},
+    {-5, "now", "jetzt", "اکنون", "الآن"},
+    {0, "now", "jetzt", "اکنون", "الآن"},
+    {59, "now", "jetzt", "اکنون", "الآن"},
     {60, "1m", "1m", "1 دقیقه", "1 د"},
     {3599, "59m", "59m", "59 دقیقه", "59 د"},
     {61 * 60, "1h", "1h", "1 ساعت", "1 س"},
@@ -73,8 +73,10 @@ const ShortCase kShort[] = {
 
 // The details' age: seconds below a minute, otherwise the card age.
 const ShortCase kSeconds[] = {
-    {0, "0s ago", "0s ago", "0s ago", "0s ago"}, {59, "59s ago", "59s ago", "59s ago", "59s ago"},
-    {60, "1m", "1m", "1 دقیقه", "1 د"},          {61 * 60, "1h", "1h", "1 ساعت", "1 س"},
+    {0, "0s ago", "vor 0 s", "0 ثانیه پیش", "منذ 0 ث"},
+    {59, "59s ago", "vor 59 s", "59 ثانیه پیش", "منذ 59 ث"},
+    {60, "1m", "1m", "1 دقیقه", "1 د"},
+    {61 * 60, "1h", "1h", "1 ساعت", "1 س"},
     {25 * 3600, "1d", "1T", "1 روز", "1 ي"},
 };
 

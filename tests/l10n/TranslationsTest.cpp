@@ -186,4 +186,63 @@ TEST_F(Translations, EveryTextMarkedWithItsContextIsTranslated) {
     EXPECT_GT(found, 0);
 }
 
+// A translation that repeats its English source is English left in a translated screen. Only proper
+// names and units may read the same everywhere, and in German the words German writes the same way.
+TEST_F(Translations, NoTranslationRepeatsItsEnglishSource) {
+    const QSet<QString> names{
+        QStringLiteral("TAVIK"),  QStringLiteral("IFTT"), QStringLiteral("MQTT"),
+        QStringLiteral("Modbus"), QStringLiteral("PID"),  QStringLiteral("Bang-Bang"),
+    };
+    const QSet<QString> german{
+        QStringLiteral("%1h"),       QStringLiteral("%1m"),         QStringLiteral("Alarm"),
+        QStringLiteral("App"),       QStringLiteral("Auto"),        QStringLiteral("Bits"),
+        QStringLiteral("Cloud"),     QStringLiteral("Code"),        QStringLiteral("Code "),
+        QStringLiteral("Code:"),     QStringLiteral("Controller "), QStringLiteral("Dashboard"),
+        QStringLiteral("Delta"),     QStringLiteral("Demo"),        QStringLiteral("Emoji"),
+        QStringLiteral("Ethernet"),  QStringLiteral("Filter"),      QStringLiteral("Firmware"),
+        QStringLiteral("Fr"),        QStringLiteral("Garage"),      QStringLiteral("Hash"),
+        QStringLiteral("ID"),        QStringLiteral("in %1"),       QStringLiteral("Internet"),
+        QStringLiteral("Liter"),     QStringLiteral("LIVE"),        QStringLiteral("Minute"),
+        QStringLiteral("Mo"),        QStringLiteral("Modem"),       QStringLiteral("Name"),
+        QStringLiteral("OK"),        QStringLiteral("Offline"),     QStringLiteral("Online"),
+        QStringLiteral("Optional"),  QStringLiteral("Pool"),        QStringLiteral("Roaming"),
+        QStringLiteral("Sa"),        QStringLiteral("Sensor"),      QStringLiteral("Sensor "),
+        QStringLiteral("Sensor %1"), QStringLiteral("Server"),      QStringLiteral("Signal"),
+        QStringLiteral("SIM"),       QStringLiteral("SMS"),         QStringLiteral("Status"),
+        QStringLiteral("Support"),   QStringLiteral("System"),      QStringLiteral("Test"),
+        QStringLiteral("Toman"),     QStringLiteral("Version"),     QStringLiteral("Watchdog"),
+        QStringLiteral("Zone"),      QStringLiteral("Zone "),       QStringLiteral("Zone:"),
+    };
+    const QFileInfoList files = QDir(root + QStringLiteral("/i18n")).entryInfoList({QStringLiteral("*.ts")});
+    ASSERT_FALSE(files.isEmpty());
+    int checked = 0;
+    for (const QFileInfo& f : files) {
+        const QString lang = f.completeBaseName().section(QLatin1Char('_'), -1);
+        QFile file(f.absoluteFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QString context, source;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement()) continue;
+            if (xml.name() == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const QString type = xml.attributes().value(QLatin1String("type")).toString();
+                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                if (type == QLatin1String("vanished") || type == QLatin1String("obsolete")) continue;
+                ++checked;
+                if (text != source || names.contains(source) ||
+                    (lang == QLatin1String("de") && german.contains(source)))
+                    continue;
+                ADD_FAILURE() << f.fileName().toStdString() << ": [" << context.toStdString() << "] \""
+                              << source.toStdString() << "\" is not translated";
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
 }  // namespace

@@ -61,7 +61,8 @@ TEST(LConfigM, SimUsers) {
     const SimUserM u{QStringLiteral("0912"), QStringLiteral("Ali")};
     EXPECT_EQ(u.copyWith(QStringLiteral("0935")), (SimUserM{QStringLiteral("0935"), QStringLiteral("Ali")}));
     EXPECT_EQ(u.copyWith(QStringLiteral("0935"), QStringLiteral("Reza")).n, "Reza");
-    EXPECT_EQ(SimUserM::_normalizeDigits(QString::fromUtf8("+98 (912) ۱۲۳")), "98912");
+    // Persian and Arabic-Indic digits are digits of the number too, written in ASCII.
+    EXPECT_EQ(SimUserM::_normalizeDigits(QString::fromUtf8("+98 (912) ۱۲۳ ٤")), "989121234");
     EXPECT_EQ(SimUserM::_normalizeDigits(std::nullopt), "");
 }
 

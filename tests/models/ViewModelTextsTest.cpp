@@ -19,10 +19,11 @@ TEST(ViewModelTexts, FollowTheCurrentLanguage) {
         const char* input;
         const char* na;
         const char* unknown;
+        const char* alarm;
     } cases[] = {
-        {"de", "Eingang 2", "Nicht verfügbar", "0/15 (Unbekannt)"},
-        {"fa", "ورودی 2", "نامشخص", "0/15 (نامعلوم)"},
-        {"ar", "المدخل 2", "غير متوفر", "0/15 (غير معروف)"},
+        {"de", "Eingang 2", "Nicht verfügbar", "0/15 (Unbekannt)", "Alarm"},
+        {"fa", "ورودی 2", "نامشخص", "0/15 (نامعلوم)", "هشدار"},
+        {"ar", "المدخل 2", "غير متوفر", "0/15 (غير معروف)", "إنذار"},
     };
     for (const auto& c : cases) {
         ScopedCatalogue catalogue(QStringLiteral("viewmodel"), QString::fromLatin1(c.lang));
@@ -30,8 +31,9 @@ TEST(ViewModelTexts, FollowTheCurrentLanguage) {
         EXPECT_EQ(secondInputName(), QString::fromUtf8(c.input));
         EXPECT_EQ(SimStatusFlags().csqLabel(), QString::fromUtf8(c.na));
         EXPECT_EQ(SimStatusFlags(0).csqLabel(), QString::fromUtf8(c.unknown));
-        // The security word stays English in every language.
-        EXPECT_EQ(v1(R"({"mid":"M","type":2})", R"({"mid":"M","ssr":7})").securityStatusLabel(), "Alarm");
+        // The dashboard's security word follows the language too.
+        EXPECT_EQ(v1(R"({"mid":"M","type":2})", R"({"mid":"M","ssr":7})").securityStatusLabel(),
+                  QString::fromUtf8(c.alarm));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include "peers/BusName.h"
+
 namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
@@ -16,19 +18,7 @@ FakeNotificationService::FakeNotificationService(const QString& connectionName)
       _bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)) {
     if (!_bus.isConnected() || !_bus.registerObject(kPath, this, QDBusConnection::ExportScriptableSlots))
         return;
-    // Test programs run side by side on one bus: wait in the name's queue until it is ours.
-    const auto asked = _bus.interface()->registerService(kService, QDBusConnectionInterface::QueueService,
-                                                         QDBusConnectionInterface::DontAllowReplacement);
-    if (!asked.isValid() || asked.value() == QDBusConnectionInterface::ServiceNotRegistered) return;
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()) {
-        if (_bus.interface()->serviceOwner(kService).value() == _bus.baseService()) {
-            _registered = true;
-            return;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
+    _registered = claimBusName(_bus, kService);
 }
 
 FakeNotificationService::~FakeNotificationService() {

@@ -5,9 +5,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "utils/Async.h"
 #include "utils/Dtex.h"
 #include "utils/HttpError.h"
 #include "utils/Iterables.h"
+#include "utils/UserError.h"
 #include "utils/Utils.h"
 
 namespace {
@@ -16,35 +18,61 @@ namespace {
 // translated text is the English one.
 void useLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
 
+// The backend's text in the language in use: Persian only in Persian, English only in English; else
+// our own sentence with the backend's English text as the detail. Exceptions of our own give their
+// translated text; others a translated sentence with their text below it.
 TEST(Utils, ErrorMessages) {
-    useLocale("en");
     struct Case {
+        const char* language;
         std::exception_ptr error;
         QString expected;
     };
     auto http = [](bool response, std::optional<int> status, const char* body) {
         return std::make_exception_ptr(HttpError("HttpError text", response, status, QByteArray(body)));
     };
+    const QString server = QStringLiteral("The server could not complete the request.");
+    const QString detail = server + QStringLiteral("\n");
+    const char* both = R"({"message":"Bad phone","errorFa":"شماره نادرست"})";
+    const char* faOnly = R"({"errorFa":"کد اشتباه است"})";
     const Case cases[] = {
-        {http(false, std::nullopt, ""), QStringLiteral("Connection error")},
-        {http(true, 502, ""), QStringLiteral(" 502")},
-        {http(true, std::nullopt, ""), QStringLiteral("Connection error")},
-        {http(true, 400, R"({"message":"Bad phone","errorFa":"شماره نادرست"})"),
-         QStringLiteral("شماره نادرست")},
-        {http(true, 400, R"({"errorFa":null,"message":null,"error":"Denied"})"), QStringLiteral("Denied")},
-        {http(true, 400, R"({"message":"Bad phone"})"), QStringLiteral("Bad phone")},
-        {http(true, 400, R"({"other":"x"})"), QStringLiteral("HttpError text")},
-        {http(true, 400, R"(["not","an","object"])"), QStringLiteral("HttpError text")},
-        {http(true, 400, R"({"error":{"code":7}})"), QStringLiteral("{\"code\":7}")},
-        {std::make_exception_ptr(std::runtime_error("plain failure")), QStringLiteral("plain failure")},
-        {std::make_exception_ptr(HttpError::fromExchange(0, "ignored", QStringLiteral("Host not found"))),
+        {"en", http(false, std::nullopt, ""), QStringLiteral("Connection error")},
+        {"en", http(true, 502, ""), QStringLiteral(" 502")},
+        {"en", http(true, std::nullopt, ""), QStringLiteral("Connection error")},
+        {"en", http(true, 400, both), QStringLiteral("Bad phone")},
+        {"fa", http(true, 400, both), QStringLiteral("شماره نادرست")},
+        {"de", http(true, 400, both), detail + QStringLiteral("Bad phone")},
+        {"ar", http(true, 400, both), detail + QStringLiteral("Bad phone")},
+        // A wrong SMS code in English: never the Persian text.
+        {"en", http(true, 401, faOnly), server},
+        {"fa", http(true, 401, faOnly), QStringLiteral("کد اشتباه است")},
+        {"en", http(true, 400, R"({"message":"کد اشتباه است"})"), server},
+        {"en", http(true, 400, R"({"errorFa":null,"message":null,"error":"Denied"})"),
+         QStringLiteral("Denied")},
+        {"fa", http(true, 400, R"({"message":"Bad phone"})"), detail + QStringLiteral("Bad phone")},
+        {"en", http(true, 400, R"({"other":"x"})"), server},
+        {"en", http(true, 400, R"(["not","an","object"])"), server},
+        {"en", http(true, 400, R"({"error":{"code":7}})"), QStringLiteral("{\"code\":7}")},
+        {"en", std::make_exception_ptr(std::runtime_error("plain failure")),
+         QStringLiteral("Something went wrong.\nplain failure")},
+        {"en", std::make_exception_ptr(UserError("Errors", "Cloud service unavailable")),
+         QStringLiteral("Cloud service unavailable")},
+        {"en", std::make_exception_ptr(UserError("Errors", "Cloud service unavailable", "socket closed")),
+         QStringLiteral("Cloud service unavailable\nsocket closed")},
+        {"en", std::make_exception_ptr(StartupTimeoutError("SMS code request did not finish within 15 s")),
+         QStringLiteral("The request did not finish in time.")},
+        {"en",
+         std::make_exception_ptr(HttpError::fromExchange(0, "ignored", QStringLiteral("Host not found"))),
          QStringLiteral("Connection error")},
-        {std::make_exception_ptr(HttpError::fromExchange(503, {}, {})), QStringLiteral(" 503")},
-        {std::make_exception_ptr(HttpError::fromExchange(401, R"({"message":"Expired"})", {})),
+        {"en", std::make_exception_ptr(HttpError::fromExchange(503, {}, {})), QStringLiteral(" 503")},
+        {"en", std::make_exception_ptr(HttpError::fromExchange(401, R"({"message":"Expired"})", {})),
          QStringLiteral("Expired")},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Utils::generateErrorMessage(c.error), c.expected) << c.expected.toStdString();
+    for (const Case& c : cases) {
+        useLocale(c.language);
+        EXPECT_EQ(Utils::generateErrorMessage(c.error), c.expected)
+            << c.language << " " << c.expected.toStdString();
+    }
+    useLocale("en");
 }
 
 TEST(Utils, PhoneNumbersKeepTheirDigitsInTheLanguagesDigitSet) {

@@ -41,10 +41,14 @@ TEST(NetworkValidators, ParsesHostAddressesByTheRules) {
         {"a.b.c.d", false},
         {"", false},
         {"1.2.3.-4", false},
-        {"١.2.3.4", false},
+        // Persian and Arabic-Indic digits read as their ASCII digits.
+        {"١.2.3.4", true},
+        {"۱۹۲.۱۶۸.۱.۴۰", true},
+        {"۱۹۲.۱۶۸.۱.۲۵۵", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseIpv4Host(QString::fromUtf8(c.text)).has_value(), c.ok) << c.text;
+    EXPECT_EQ(defaultGatewayFor(QStringLiteral("۱۹۲.۱۶۸.۱.۴۰")), QStringLiteral("192.168.1.1"));
     const auto octets = parseIpv4Host(QStringLiteral("192.168.01.7"));
     ASSERT_TRUE(octets);
     EXPECT_EQ((*octets)[2], 1);

@@ -60,7 +60,8 @@ SensorCM1 levelSensor(int type) {
     return SensorCM1::fromMap(Json{{"i", 3},
                                    {"n", "Tank"},
                                    {"t", 4},
-                                   {"tarno", Json{{"t", type}, {"min", 0.3}, {"max", 1.8}, {"vol", 1000}}}});
+                                   {"tarno", Json{{"t", type}, {"min", 0.3}, {"max", 1.8}, {"vol", 1000}}},
+                                   {"lut", Json{{"x", {0.2, 0.9, 1.6}}, {"y", {100, 50, 0}}}}});
 }
 
 GalleryRegistrar reg([] {
@@ -118,6 +119,16 @@ GalleryRegistrar reg([] {
                   [] { return new TarnoSettingsV(pump(), 3, levelSensor(2)); }});
     Gallery::add({QStringLiteral("module-editors-level-lookup"), size,
                   [] { return new TarnoSettingsV(pump(), 3, levelSensor(4)); }});
+    // A distance typed in Persian digits, one that does not read (refused with the field's message),
+    // and a lookup point that does not read.
+    Gallery::add(
+        {QStringLiteral("module-editors-level-refused"), size,
+         [] { return new TarnoSettingsV(pump(), 3, levelSensor(2)); },
+         [](QWidget* w) {
+             w->findChild<QLineEdit*>(QStringLiteral("tarno_min"))->setText(QStringLiteral("۰٫۳"));
+             w->findChild<QLineEdit*>(QStringLiteral("tarno_max"))->setText(QStringLiteral("1..8"));
+             w->findChild<TarnoSettingsV*>()->findChild<QPushButton*>(QStringLiteral("tarno-save"))->click();
+         }});
 });
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Renders every registered screen to PNG files: tavik_gallery <out-folder> [name-filter]
+// Renders every registered screen to PNG files: tavik_gallery <out-folder> [name-filter]; in English
+// and Persian, or the languages of TAVIK_GALLERY_LANGUAGES.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -39,7 +40,12 @@ int main(int argc, char** argv) {
     const QString filter = args.size() > 2 ? args.at(2) : QString();
     QDir().mkpath(out);
     int written = 0;
-    for (const QString lang : {QStringLiteral("en"), QStringLiteral("fa")}) {
+    // TAVIK_GALLERY_LANGUAGES (e.g. "fa,ar") picks other languages than English and Persian.
+    QStringList languages{QStringLiteral("en"), QStringLiteral("fa")};
+    if (qEnvironmentVariableIsSet("TAVIK_GALLERY_LANGUAGES"))
+        languages =
+            qEnvironmentVariable("TAVIK_GALLERY_LANGUAGES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& lang : languages) {
         for (const bool dark : {false, true}) {
             applyLanguage(lang);
             AppTheme::apply(dark);

@@ -1,10 +1,10 @@
 #include "automation/IftIfState.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <cmath>
 
 #include "models/ModuleVM.h"
+#include "utils/NumberReader.h"
 
 namespace {
 
@@ -398,21 +398,9 @@ IftIfState::SaveResult IftIfState::save() const {
 }
 
 std::optional<int64_t> IftIfState::parseInt(const QString& t) {
-    const QString s = t.trimmed();
-    if (s.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const qlonglong v = s.toLongLong(&ok, 10);
-    if (!ok) return std::nullopt;
-    return v;
+    return NumberReader::readInteger(t, NumberReader::Sign::allowed);
 }
 
 std::optional<double> IftIfState::parseThreshold(const QString& t) {
-    static const QRegularExpression number(
-        QStringLiteral(R"(^[+-]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[eE][+-]?[0-9]+)?$)"));
-    const QString s = t.trimmed();
-    if (!number.match(s).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double v = s.toDouble(&ok);  // QString::toDouble reads the C locale
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
+    return NumberReader::readDecimal(t, NumberReader::Sign::allowed);
 }

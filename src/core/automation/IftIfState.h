@@ -166,10 +166,10 @@ public:
     // Rows in order, then time range, security mode, alarm status, RF and IR.
     SaveResult save() const;
 
-    // Trimmed decimal integer, none when empty or not one.
+    // A whole number as NumberReader reads it (any digits, optional sign), none when empty or not one.
     static std::optional<int64_t> parseInt(const QString& text);
-    // A finite decimal number read the same in every locale ("." separator, optional sign, fraction
-    // and exponent); none otherwise.
+    // A decimal number as NumberReader reads it ("." or the language's separator, optional sign);
+    // none otherwise.
     static std::optional<double> parseThreshold(const QString& text);
     // Hold fields take at most this many digits, so that what is typed is what is saved.
     static constexpr int kHoldDigits = 9;

@@ -7,6 +7,7 @@
 #include "automation/AutomationModuleView.h"
 #include "automation/ScheduleM.h"
 #include "models/ModuleVM.h"
+#include "utils/NumberReader.h"
 
 namespace rule_edit {
 
@@ -179,7 +180,7 @@ QString sceneLabel(std::optional<int64_t> id, const std::optional<QString>& name
 QString filterPhoneText(const QString& text) {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text)
+    for (const QChar c : NumberReader::asciiDigits(text))
         if (isAsciiDigit(c) || c == QLatin1Char(' ') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
             c == QLatin1Char('(') || c == QLatin1Char(')'))
             out.append(c);
@@ -188,17 +189,12 @@ QString filterPhoneText(const QString& text) {
 
 QString filterDigits(const QString& text) { return normalizeDigits(text).left(kMaxDigits); }
 
-QString normalizeDigits(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        if (isAsciiDigit(c)) out.append(c);
-    return out;
-}
+QString normalizeDigits(const QString& text) { return NumberReader::digitsOnly(text); }
 
 std::optional<int64_t> readSeconds(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty() || t.size() > kMaxDigits || normalizeDigits(t).size() != t.size()) return std::nullopt;
-    return t.toLongLong();
+    return normalizeDigits(t).toLongLong();
 }
 
 bool isValidIfttCloudSmsPhone(const QString& text) {
@@ -243,7 +239,7 @@ EditorErrors saveNotify(ThenNotify& action, const MessageInput& in) {
 
 EditorErrors saveSms(ThenSms& action, const MessageInput& in) {
     EditorErrors e;
-    const QString phone = in.phone.trimmed();
+    const QString phone = NumberReader::asciiDigits(in.phone.trimmed());
     if ((e.phone = phoneError(phone))) return e;
     if (action.getType() == ThenType::CLOUD_SMS) {
         if (!isValidIfttCloudSmsPhone(phone)) {

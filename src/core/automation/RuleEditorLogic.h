@@ -77,13 +77,13 @@ QString sceneLabel(std::optional<int64_t> id, const std::optional<QString>& name
 // --- the action editors ---
 // The longest number a digit field takes.
 inline constexpr int kMaxDigits = 9;
-// Keeps the ASCII digits, space, "+", "-", "(" and ")".
+// Keeps the digits (any kind, given as ASCII), space, "+", "-", "(" and ")".
 QString filterPhoneText(const QString& text);
-// Keeps the ASCII digits, at most kMaxDigits of them.
+// Keeps the digits (any kind, given as ASCII), at most kMaxDigits of them.
 QString filterDigits(const QString& text);
-// Only the ASCII digits of a text.
+// Only the digits of a text, each as ASCII.
 QString normalizeDigits(const QString& text);
-// A trimmed field of ASCII digits read as a number; none when empty or not one.
+// A trimmed field of digits (any kind) read as a number; none when empty or not one.
 std::optional<int64_t> readSeconds(const QString& text);
 bool isValidIfttCloudSmsPhone(const QString& text);
 

@@ -2,7 +2,6 @@
 
 #include <QCalendar>
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +11,7 @@
 #include "models/SensorCM1.h"
 #include "models/SensorVM1.h"
 #include "utils/Json.h"
+#include "utils/NumberReader.h"
 
 namespace schedule_edit {
 
@@ -151,11 +151,7 @@ std::vector<SensorValueVM> sensorCandidates(const ModuleVM& module, const std::v
 }
 
 std::optional<double> parseThreshold(const QString& text) {
-    const QString trimmed = text.trimmed();
-    // Digits with an optional sign, point and exponent only: no "inf", "nan" or hexadecimal forms.
-    static const QRegularExpression decimal(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-    if (!decimal.match(trimmed).hasMatch()) return std::nullopt;
-    return IfBase::_to_double_v0(Json(json::toStd(trimmed)));
+    return NumberReader::readDecimal(text, NumberReader::Sign::allowed);
 }
 
 QString outputFallbackName(int64_t id) {

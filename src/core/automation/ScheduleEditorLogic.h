@@ -61,8 +61,8 @@ std::vector<int64_t> outputCandidates(const ModuleVM& module, const std::vector<
 // The sensor values that no condition of the list names yet.
 std::vector<SensorValueVM> sensorCandidates(const ModuleVM& module, const std::vector<IfDIO>& conditions);
 
-// A threshold typed by the user: a finite decimal number ("." separator, optional exponent, blanks
-// around allowed), independent of the language; none otherwise ("nan", "1e999", "25,5").
+// A threshold typed by the user, read by NumberReader (any digits, "." or the language's separator,
+// optional sign, blanks around allowed); none otherwise ("nan", "1e3", "25,5" outside German).
 std::optional<double> parseThreshold(const QString& text);
 
 // "Output " and the number counted from 1.

@@ -26,7 +26,8 @@ void closePage() {
 // Sends the settings record; on a good reply shows "Saved", puts the record into the module's cached
 // collection of that kind (in place of the item with its id, else at the end), rebuilds the module
 // list so every screen shows the saved record at once, and closes the editor. Without a cached
-// collection the editor stays open.
+// collection the module's own push brings the record; the editor closes all the same, so "Saved"
+// never shows over an editor that invites a second save.
 QCoro::Task<void> saveSettingsItem(Handlers::Module module, Json packet, QString kind) {
     try {
         Json record = packet.value("params", Json::object());
@@ -37,15 +38,16 @@ QCoro::Task<void> saveSettingsItem(Handlers::Module module, Json packet, QString
             co_return;
         }
         logResult(QStringLiteral("result="), reply);
-        toastShort(text(QT_TRANSLATE_NOOP("Handlers", "Saved")));
         QCoro::Task<std::optional<Json>> reading = readCollection(module->mid, kind);
         std::optional<Json> collection = co_await std::move(reading);
-        if (!collection) co_return;
-        upsertItem(*collection, std::move(record));
-        QCoro::Task<void> writing = writeCollection(std::move(*collection));
-        co_await std::move(writing);
-        QCoro::Task<void> publishing = rebuild();
-        co_await std::move(publishing);
+        if (collection) {
+            upsertItem(*collection, std::move(record));
+            QCoro::Task<void> writing = writeCollection(std::move(*collection));
+            co_await std::move(writing);
+            QCoro::Task<void> publishing = rebuild();
+            co_await std::move(publishing);
+        }
+        toastShort(text(QT_TRANSLATE_NOOP("Handlers", "Saved")));
         closePage();
     } catch (...) {
         LogA::e(QStringLiteral("[Handlers] settings save failed"), describeError(std::current_exception()));

@@ -96,6 +96,17 @@ std::optional<Json> pulledOutputs(const Json& params, const QString& mid) {
     return record;
 }
 
+// A classic-page rename goes out as a frame without an answer: the stored configuration takes the new
+// name at once, so the page shows it, and the user is told it was sent; the module's next push
+// confirms it.
+QCoro::Task<void> showSentRename(ConfigM config) {
+    QCoro::Task<QString> caching = Registry::I().get<ConfigDao>().set(std::move(config));
+    co_await std::move(caching);
+    QCoro::Task<void> publishing = rebuild();
+    co_await std::move(publishing);
+    toastShort(text(QT_TRANSLATE_NOOP("Handlers", "Name sent to the module")));
+}
+
 }  // namespace
 
 QCoro::Task<void> Handlers::onSwitchTap(Module module, int64_t outputId) {
@@ -269,6 +280,9 @@ QCoro::Task<void> Handlers::onSubmoduleOutputLongTap(Module module, int64_t outp
             }
             QCoro::Task<void> sending = WebsocketService::local_config_dout_set(module->mid, outputId, relay);
             co_await std::move(sending);
+            (*config->relays)[static_cast<size_t>(outputId)] = relay;
+            QCoro::Task<void> showing = showSentRename(std::move(*config));
+            co_await std::move(showing);
             co_return;
         }
         DoutM1 record;
@@ -326,6 +340,9 @@ QCoro::Task<void> Handlers::onSubmoduleInputLongTap(Module module, int64_t input
         }
         QCoro::Task<void> sending = WebsocketService::local_config_din_set(module->mid, inputId, input);
         co_await std::move(sending);
+        (*config->inputs)[static_cast<size_t>(inputId)] = input;
+        QCoro::Task<void> showing = showSentRename(std::move(*config));
+        co_await std::move(showing);
     } catch (...) {
         LogA::e(QStringLiteral("[Handlers] input rename failed"), describeError(std::current_exception()));
         toastShort(text(QT_TRANSLATE_NOOP("Handlers", "Error sending data")));

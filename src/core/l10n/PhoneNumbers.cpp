@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "utils/NumberReader.h"
+
 #ifdef TAVIK_HAVE_PHONENUMBER
 #include <phonenumbers/phonenumber.pb.h>
 #include <phonenumbers/phonenumberutil.h>
@@ -23,7 +25,7 @@ PhoneNumberUtil& util() { return *PhoneNumberUtil::GetInstance(); }
 
 QString strip(const QString& text) {
     QString out;
-    for (const QChar c : text)
+    for (const QChar c : NumberReader::asciiDigits(text))
         if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+')) out.append(c);
     return out;
 }

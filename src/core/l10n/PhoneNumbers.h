@@ -17,7 +17,7 @@ struct Report {
     bool valid = false;
 };
 
-// Every character but digits and "+" removed.
+// Every character but digits and "+" removed; Persian and Arabic-Indic digits given as ASCII.
 QString strip(const QString& text);
 Report report(const QString& text, const QString& regionCode);
 // The region a text starting with "+" belongs to, or none.

@@ -1,11 +1,10 @@
 #include "l10n/ThemeController.h"
 
-#include <QGuiApplication>
-#include <QStyleHints>
-
 #include "l10n/LanguageResolver.h"
+#include "platform/DesktopAppearance.h"
 #include "platform/PrefContainer.h"
 #include "registry/Registry.h"
+#include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
@@ -14,7 +13,15 @@ constexpr const char* kThemeModeKey = "theme_mode";
 constexpr const char* kLocaleKey = "locale";
 }  // namespace
 
-ThemeController::ThemeController(PrefContainer* prefs) : _prefs(prefs) {}
+ThemeController::ThemeController(PrefContainer* prefs) : ThemeController(prefs, nullptr) {}
+
+ThemeController::ThemeController(PrefContainer* prefs, std::unique_ptr<DesktopAppearance> appearance)
+    : _prefs(prefs), _appearance(appearance ? std::move(appearance) : std::make_unique<DesktopAppearance>()) {
+    // A desktop change matters only while the mode follows the system.
+    connect(_appearance.get(), &DesktopAppearance::changed, this, [this] {
+        if (_themeMode == ThemeMode::system) Q_EMIT themeModeChanged();
+    });
+}
 
 ThemeController::~ThemeController() = default;
 
@@ -28,6 +35,10 @@ PrefContainer* ThemeController::prefs() {
 void ThemeController::onRegistered() {
     loadThemeMode();
     loadLanguage();
+    spawn([](DesktopAppearance* appearance) -> QCoro::Task<void> {
+        QCoro::Task<bool> reading = appearance->init();
+        co_await std::move(reading);
+    }(_appearance.get()));
 }
 
 void ThemeController::loadThemeMode() {
@@ -57,10 +68,7 @@ void ThemeController::loadLanguage() {
 
 bool ThemeController::isDark() const {
     if (_themeMode != ThemeMode::system) return _themeMode == ThemeMode::dark;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    if (auto* hints = QGuiApplication::styleHints()) return hints->colorScheme() == Qt::ColorScheme::Dark;
-#endif
-    return false;
+    return _appearance->prefersDark();
 }
 
 QString ThemeController::languageOrEn() const { return _language.value_or(QStringLiteral("en")); }

@@ -3,15 +3,18 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 
+class DesktopAppearance;
 class PrefContainer;
 
 enum class ThemeMode { light, dark, system };
 
 // Holds the theme mode and the language of the interface, stores both in the default preference
 // container ("theme_mode", "locale") and applies them at once. The root view follows the two
-// change signals and redraws.
+// change signals and redraws. The "system" mode follows the desktop's colour scheme (the settings
+// portal) live, light where no desktop answers.
 class ThemeController final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ThemeController)
@@ -19,13 +22,16 @@ class ThemeController final : public QObject {
 public:
     // Without a container the default one is used once it has been opened.
     explicit ThemeController(PrefContainer* prefs = nullptr);
+    ThemeController(PrefContainer* prefs, std::unique_ptr<DesktopAppearance> appearance);
     ~ThemeController() override;
 
     // The registered instance.
     static ThemeController& to();
 
-    // Registration hook: loads the stored theme mode, then the language, and applies both.
+    // Registration hook: loads the stored theme mode, then the language, and applies both; starts
+    // following the desktop's colour scheme.
     void onRegistered();
+    DesktopAppearance& appearance() const { return *_appearance; }
 
     ThemeMode themeMode() const { return _themeMode; }
     // True when the mode (or, for "system", the platform) asks for the dark theme.
@@ -53,6 +59,7 @@ private:
     void loadLanguage();
 
     PrefContainer* _prefs = nullptr;
+    std::unique_ptr<DesktopAppearance> _appearance;
     ThemeMode _themeMode = ThemeMode::system;
     std::optional<QString> _language;
 };

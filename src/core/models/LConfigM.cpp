@@ -4,6 +4,7 @@
 
 #include "models/RecordJson.h"
 #include "utils/Json.h"
+#include "utils/NumberReader.h"
 
 namespace {
 // Trimmed text, nothing when blank.
@@ -38,10 +39,7 @@ std::vector<T> objectsOf(const Json* list, F&& parse) {
 }  // namespace
 
 QString SimUserM::_normalizeDigits(const std::optional<QString>& phone) {
-    QString out;
-    for (QChar ch : phone.value_or(QString()))
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) out += ch;
-    return out;
+    return NumberReader::digitsOnly(phone.value_or(QString()));
 }
 
 std::optional<Json> SimUserM::toMap() const {

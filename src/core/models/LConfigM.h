@@ -17,7 +17,8 @@ public:
     std::optional<Json> toMap() const;
     // The new phone always replaces the old one; a given name replaces the old one.
     SimUserM copyWith(const QString& phone, std::optional<QString> name = std::nullopt) const;
-    // The phone with every character that is not an ASCII digit removed; nothing gives "".
+    // The phone's digits (ASCII, Persian or Arabic-Indic) as ASCII, every other character removed;
+    // nothing gives "".
     static QString _normalizeDigits(const std::optional<QString>& phone);
 
     bool operator==(const SimUserM& other) const = default;

@@ -3,14 +3,11 @@
 #include <QSet>
 
 #include "utils/Json.h"
+#include "utils/NumberReader.h"
 
 namespace LocalSettingsEdit {
 
-bool hasAsciiDigit(const QString& text) {
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
-    return false;
-}
+bool hasPhoneDigit(const QString& text) { return NumberReader::hasDigit(text); }
 
 SimUsersResult normalizeSimUsers(const std::vector<SimUserM>& list) {
     SimUsersResult out;
@@ -43,22 +40,16 @@ Json simUsersRequest(const LConfigM& read, const std::vector<SimUserM>& users) {
 }
 
 std::optional<int64_t> parseInteger(const QString& text) {
-    if (text.isEmpty()) return std::nullopt;
-    int start = text.front() == QLatin1Char('-') || text.front() == QLatin1Char('+') ? 1 : 0;
-    if (start == text.size()) return std::nullopt;
-    for (int i = start; i < text.size(); ++i)
-        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) return std::nullopt;
-    bool ok = false;
-    const qlonglong v = text.toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return static_cast<int64_t>(v);
+    return NumberReader::readInteger(text, NumberReader::Sign::allowed);
 }
 
-std::optional<FieldProblem> checkInteger(const QString& text, int64_t minimum) {
-    if (text.isEmpty()) return FieldProblem::empty;
+std::optional<FieldProblem> checkInteger(const QString& text, int64_t minimum,
+                                         std::optional<int64_t> maximum) {
+    if (text.trimmed().isEmpty()) return FieldProblem::empty;
     const auto v = parseInteger(text);
     if (!v) return FieldProblem::notNumeric;
     if (*v < minimum) return FieldProblem::tooSmall;
+    if (maximum && *v > *maximum) return FieldProblem::tooLarge;
     return std::nullopt;
 }
 

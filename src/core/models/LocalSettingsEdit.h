@@ -13,8 +13,8 @@ namespace LocalSettingsEdit {
 
 // --- SIM users ---
 
-// Whether a typed phone holds at least one ASCII digit (other digits do not count).
-bool hasAsciiDigit(const QString& text);
+// Whether a typed phone holds at least one digit (ASCII, Persian or Arabic-Indic).
+bool hasPhoneDigit(const QString& text);
 
 // The list as it is written: phones reduced to their ASCII digits, names trimmed (a blank name is
 // kept as it was; it is never written), entries without a digit dropped. `duplicate` when two
@@ -34,14 +34,18 @@ Json simUsersRequest(const LConfigM& read, const std::vector<SimUserM>& users);
 
 // --- Modbus slave ---
 
-// An optional sign followed by digits; none for anything else (or out of range).
+// An optional sign followed by digits of any kind (NumberReader); none for anything else (or out of
+// range).
 std::optional<int64_t> parseInteger(const QString& text);
 
-enum class FieldProblem { empty, notNumeric, tooSmall };
-// The first rule a field breaks: empty, not an integer, below its minimum.
-std::optional<FieldProblem> checkInteger(const QString& text, int64_t minimum);
+enum class FieldProblem { empty, notNumeric, tooSmall, tooLarge };
+// The first rule a field breaks: empty, not an integer, below its minimum, above its maximum.
+std::optional<FieldProblem> checkInteger(const QString& text, int64_t minimum,
+                                         std::optional<int64_t> maximum = std::nullopt);
 
-inline constexpr int64_t kMinSlaveId = 0;
+// Slave id 0 is the broadcast address and 248..255 are reserved: a slave answers on 1..247.
+inline constexpr int64_t kMinSlaveId = 1;
+inline constexpr int64_t kMaxSlaveId = 247;
 inline constexpr int64_t kMinBaudRate = 9600;
 
 }  // namespace LocalSettingsEdit

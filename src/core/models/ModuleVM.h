@@ -250,7 +250,7 @@ public:
     bool hasDashboardWateringPurpose() const;
     bool hasDashboardHomeControlPurpose() const;
     bool isSecurityActiveOrPending() const;
-    // One English word, the same in every language ("Ready", "Away", "Alarm", ...).
+    // One word in the language in use ("Ready", "Away", "Alarm", ...).
     QString securityStatusLabel() const;
 
     bool operator==(const ModuleVM& other) const;

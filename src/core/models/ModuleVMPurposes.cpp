@@ -1,4 +1,5 @@
 // Dashboard purposes and the security summary of the module view model.
+#include <QCoreApplication>
 #include <QStringList>
 #include <initializer_list>
 
@@ -101,14 +102,17 @@ bool ModuleVM::isSecurityActiveOrPending() const {
 
 QString ModuleVM::securityStatusLabel() const {
     if (security_runtime_state && *security_runtime_state != SSRuntimeState::idle) {
-        if (*security_runtime_state == SSRuntimeState::alarm) return QStringLiteral("Alarm");
-        if (*security_runtime_state == SSRuntimeState::trouble) return QStringLiteral("Trouble");
-        return QStringLiteral("Idle");
+        if (*security_runtime_state == SSRuntimeState::alarm)
+            return QCoreApplication::translate("ModuleVM", "Alarm");
+        if (*security_runtime_state == SSRuntimeState::trouble)
+            return QCoreApplication::translate("ModuleVM", "Trouble");
+        return QCoreApplication::translate("ModuleVM", "Idle");
     }
-    if (!security_state || *security_state == SSState::undefined) return QStringLiteral("Ready");
-    if (*security_state == SSState::off) return QStringLiteral("Off");
-    if (*security_state == SSState::away) return QStringLiteral("Away");
-    if (*security_state == SSState::stay) return QStringLiteral("Stay");
-    if (*security_state == SSState::night) return QStringLiteral("Night");
-    return QStringLiteral("Unknown");
+    if (!security_state || *security_state == SSState::undefined)
+        return QCoreApplication::translate("ModuleVM", "Ready");
+    if (*security_state == SSState::off) return QCoreApplication::translate("ModuleVM", "Off");
+    if (*security_state == SSState::away) return QCoreApplication::translate("ModuleVM", "Away");
+    if (*security_state == SSState::stay) return QCoreApplication::translate("ModuleVM", "Stay");
+    if (*security_state == SSState::night) return QCoreApplication::translate("ModuleVM", "Night");
+    return QCoreApplication::translate("ModuleVM", "Unknown");
 }

@@ -5,6 +5,7 @@
 
 #include "models/SensorCM1.h"
 #include "utils/Json.h"
+#include "utils/NumberReader.h"
 
 namespace VirtualSensorEdit {
 
@@ -79,14 +80,7 @@ QString formatNumber(std::optional<double> number) {
 }
 
 std::optional<double> parseDouble(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double d = c.toDouble(t, &ok);
-    if (!ok || !std::isfinite(d)) return std::nullopt;
-    return d;
+    return NumberReader::readDecimal(text, NumberReader::Sign::allowed);
 }
 
 int gridColumns(int width) {

@@ -29,8 +29,8 @@ void normalizeConfig(SensorCM1& sensor);
 Json runtimePayload(const SensorCM1& sensor, int position);
 
 // A number as a field shows it: empty without one, whole numbers without decimals, otherwise the
-// shortest decimal form. The reverse: the trimmed text as a decimal number (a point, never a comma),
-// none when empty or not a number.
+// shortest decimal form. The reverse: the text as a decimal number (NumberReader: any digits, "." or
+// the language's separator), none when empty or not a number.
 QString formatNumber(std::optional<double> number);
 std::optional<double> parseDouble(const QString& text);
 

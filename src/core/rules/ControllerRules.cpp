@@ -11,6 +11,7 @@
 #include "models/ModuleVM.h"
 #include "models/SensorCM1.h"
 #include "models/SensorVM1.h"
+#include "utils/NumberReader.h"
 
 namespace ctl_rules {
 
@@ -71,14 +72,7 @@ QString stableTimeLabel(std::optional<int64_t> seconds) {
 }
 
 std::optional<double> readThreshold(const QString& text) {
-    static const QRegularExpression decimal(
-        QStringLiteral(R"(^[+-]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[eE][+-]?[0-9]+)?$)"));
-    const QString t = text.trimmed();
-    if (!decimal.match(t).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
+    return NumberReader::readDecimal(text, NumberReader::Sign::allowed);
 }
 
 bool enterThreshold(AutomaticControlM& controller, bool upper, const QString& text) {

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "utils/NumberReader.h"
+
 namespace {
-// These texts stay English in every language; their translations repeat the English text.
+// The validators' own texts, in the language in use.
 QString fixedText(const char* source) { return QCoreApplication::translate("NetworkValidators", source); }
 const char* const kMax31 = QT_TRANSLATE_NOOP("NetworkValidators", "Maximum 31 characters");
 }  // namespace
@@ -15,7 +17,7 @@ const char* const kMax31 = QT_TRANSLATE_NOOP("NetworkValidators", "Maximum 31 ch
 namespace NetworkValidators {
 
 std::optional<std::array<int, 4>> parseIpv4Unicast(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char('.'));
+    const QStringList parts = NumberReader::asciiDigits(text).split(QLatin1Char('.'));
     if (parts.size() != 4) return std::nullopt;
     std::array<int, 4> octets{};
     for (int i = 0; i < 4; ++i) {
@@ -58,7 +60,7 @@ bool isSameSubnet24(const QString& a, const QString& b) {
 }
 
 QString defaultGatewayFor(const QString& address) {
-    const QStringList parts = address.split(QLatin1Char('.'));
+    const QStringList parts = NumberReader::asciiDigits(address).split(QLatin1Char('.'));
     QString out;
     for (int i = 0; i < 3 && i < parts.size(); ++i) out += parts[i] + QLatin1Char('.');
     return out + QLatin1Char('1');

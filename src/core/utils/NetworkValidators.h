@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <optional>
 
-// Checks of a module's network fields as the user types them. The error texts these checks produce
-// themselves are English in every language.
+// Checks of a module's network fields as the user types them, with their texts in the language in
+// use; digits may be of any kind (NumberReader).
 namespace NetworkValidators {
 
 // The four octets of a unicast address a module may have (not trimmed): four parts of 1-3 decimal
-// digits, each 0..255, the first 1..223. A last part of 0 or 255 is a host in a network wider than /24;
-// only where the subnet is known does isSubnetEdge refuse it.
+// digits (ASCII, Persian or Arabic-Indic), each 0..255, the first 1..223. A last part of 0 or 255 is a
+// host in a network wider than /24; only where the subnet is known does isSubnetEdge refuse it.
 std::optional<std::array<int, 4>> parseIpv4Unicast(const QString& text);
 // True when `address` is the network or the broadcast address of the subnet `network`/`prefixLength`
 // and lies in it; a /31 or /32 (or a prefix outside 0..32) has neither.
@@ -20,7 +20,7 @@ bool isSubnetEdge(const std::array<int, 4>& address, const std::array<int, 4>& n
 // address whose last part is neither 0 nor 255.
 std::optional<std::array<int, 4>> parseIpv4Host(const QString& text);
 bool isSameSubnet24(const QString& a, const QString& b);
-// a.b.c.d -> a.b.c.1 (callers pass addresses that parse).
+// a.b.c.d -> a.b.c.1 in ASCII digits (callers pass addresses that parse).
 QString defaultGatewayFor(const QString& address);
 
 std::optional<QString> optionalIpv4Host(const std::optional<QString>& text,

@@ -5,25 +5,53 @@
 #include <QStringList>
 #include <QSysInfo>
 
+#include "utils/Async.h"
 #include "utils/HttpError.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/UserError.h"
 
 namespace {
 
 QString connectionError() { return QCoreApplication::translate("Utils", "Connection error"); }
 
-// The text of the first of "errorFa", "message", "error" whose value is not null.
+// A sentence in the language in use with a peer's or a library's own text below it.
+QString withDetail(const QString& sentence, const QString& detail) {
+    return detail.trimmed().isEmpty() ? sentence : sentence + QLatin1Char('\n') + detail.trimmed();
+}
+
+bool hasArabicScript(const QString& text) {
+    for (const QChar c : text)
+        if (c.script() == QChar::Script_Arabic) return true;
+    return false;
+}
+
+// The backend's text of an error answer for the language in use: "errorFa" only in Persian; the
+// English "message" (else "error") in English. Where the backend has no text in that language, the
+// client's own sentence, with the backend's English text (never its Persian one) as the detail.
 QString bodyErrorText(const QByteArray& body) {
+    const QString language = QLocale().name().left(2);
     const Json doc = json::parsePeer(body, QStringLiteral("an error answer"));
-    if (doc.is_discarded() || !doc.is_object()) return {};
-    for (const char* key : {"errorFa", "message", "error"}) {
-        auto it = doc.find(key);
-        if (it == doc.end() || it->is_null()) continue;
-        if (it->is_string()) return json::toQString(it->get<std::string>());
-        return json::dumpText(*it);
+    QString english;
+    if (!doc.is_discarded() && doc.is_object()) {
+        if (language == QLatin1String("fa")) {
+            auto fa = doc.find("errorFa");
+            if (fa != doc.end() && fa->is_string() && !fa->get<std::string>().empty())
+                return json::toQString(fa->get<std::string>());
+        }
+        for (const char* key : {"message", "error"}) {
+            auto it = doc.find(key);
+            if (it == doc.end() || it->is_null()) continue;
+            const QString text =
+                it->is_string() ? json::toQString(it->get<std::string>()) : json::dumpText(*it);
+            if (text.isEmpty() || hasArabicScript(text)) continue;
+            english = text;
+            break;
+        }
     }
-    return {};
+    if (language == QLatin1String("en") && !english.isEmpty()) return english;
+    return withDetail(QCoreApplication::translate("Utils", "The server could not complete the request."),
+                      english);
 }
 
 }  // namespace
@@ -40,9 +68,15 @@ QString generateErrorMessage(const std::exception& error) {
         } else {
             text = bodyErrorText(http->body());
         }
+        return text;
     }
-    if (!text.isEmpty()) return text;
-    return QString::fromUtf8(error.what());
+    if (const auto* own = dynamic_cast<const UserError*>(&error))
+        return withDetail(QCoreApplication::translate(own->context(), own->source()),
+                          QString::fromStdString(own->detail()));
+    if (dynamic_cast<const StartupTimeoutError*>(&error))
+        return QCoreApplication::translate("Utils", "The request did not finish in time.");
+    return withDetail(QCoreApplication::translate("Utils", "Something went wrong."),
+                      QString::fromUtf8(error.what()));
 }
 
 QString generateErrorMessage(std::exception_ptr error) {
@@ -51,7 +85,7 @@ QString generateErrorMessage(std::exception_ptr error) {
     } catch (const std::exception& e) {
         return generateErrorMessage(e);
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return QCoreApplication::translate("Utils", "Something went wrong.");
     }
     return {};
 }

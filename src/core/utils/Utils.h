@@ -7,9 +7,11 @@
 // dialogs or open addresses; the interface adds its own (menus, progress).
 namespace Utils {
 
-// The user text of an error: for an HTTP error the body's "errorFa", else "message", else "error"
-// field; with a response but no body " " and the status code; without a response "Connection
-// error". When that gives nothing, and for every other error, the error's own text.
+// The user text of an error, in the language in use: for an HTTP error the backend's text for that
+// language ("errorFa" only in Persian, "message" else "error" in English), else our own sentence with
+// the backend's English text as a detail; with a response but no body " " and the status code;
+// without a response "Connection error". A UserError gives its translated text (and detail), a
+// time-out our own sentence, any other error a translated sentence with its text as the detail.
 QString generateErrorMessage(const std::exception& error);
 QString generateErrorMessage(std::exception_ptr error);
 

@@ -16,6 +16,7 @@
 #include "utils/Errors.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/UserError.h"
 #include "utils/Utils.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
@@ -160,7 +161,7 @@ QCoro::Task<void> ShareWithV::_init() {
     std::exception_ptr failure;
     try {
         RPC_Remote_Service* client = rpc();
-        if (!client) throw StateError("Cloud service unavailable");
+        if (!client) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable"));
         QCoro::Task<Json> loading = client->v1_module_get_users(mid);
         const Json reply = co_await std::move(loading);
         LogA::i(QStringLiteral("[Sharing] result = ") + json::toLogText(reply));
@@ -204,7 +205,7 @@ QCoro::Task<void> ShareWithV::share() {
     bool shared = false;
     try {
         RPC_Remote_Service* client = rpc();
-        if (!client) throw StateError("Cloud service unavailable");
+        if (!client) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable"));
         QCoro::Task<Json> sharing = client->v1_module_share_with_user(mid, *phone);
         co_await std::move(sharing);
         shared = true;
@@ -237,7 +238,7 @@ QCoro::Task<void> ShareWithV::remove(QString phone) {
     std::exception_ptr failure;
     try {
         RPC_Remote_Service* client = rpc();
-        if (!client) throw StateError("Cloud service unavailable");
+        if (!client) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable"));
         QCoro::Task<Json> removing = client->v1_module_remove_user(mid, phone);
         co_await std::move(removing);
     } catch (...) {
@@ -270,7 +271,7 @@ QCoro::Task<void> ShareWithV::transfer() {
     std::exception_ptr failure;
     try {
         RPC_Remote_Service* client = rpc();
-        if (!client) throw StateError("Cloud service unavailable");
+        if (!client) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable"));
         QCoro::Task<Json> moving = client->v1_module_transfer_ownership(mid, *phone);
         co_await std::move(moving);
     } catch (...) {

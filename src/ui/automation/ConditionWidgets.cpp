@@ -140,7 +140,7 @@ HoldTimeField::HoldTimeField(const QString& text, std::function<void(const QStri
         QStringLiteral("QLineEdit { padding: 6px 6px; border-radius: 10px; }"
                        "QLineEdit:focus { padding: 5px 5px; }"));
     _field->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(IftIfState::kHoldDigits)), _field));
+        QRegularExpression(QStringLiteral("[0-9۰-۹٠-٩]{0,%1}").arg(IftIfState::kHoldDigits)), _field));
     _field->setLayoutDirection(Qt::LeftToRight);
     lay->addWidget(_field);
     auto* tail = new QLabel(QCoreApplication::translate("IFT_ifV", "seconds"), this);

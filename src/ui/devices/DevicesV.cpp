@@ -30,6 +30,7 @@
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
 #include "utils/Async.h"
+#include "utils/BidiText.h"
 #include "utils/LogA.h"
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
@@ -619,8 +620,10 @@ QCoro::Task<void> DevicesV::addByIpDialog() {
             if (hub)
                 if (const WsListEntry* e = hub->devices().get(move.mid))
                     title = DeviceListing::deviceTitle(*e);
-            QCoro::Task<std::optional<bool>> question = dConfirmation(
-                tr("%1 (%2) is known at %3. Use %4 for it?").arg(title, move.mid, move.oldIp, move.newIp));
+            QCoro::Task<std::optional<bool>> question =
+                dConfirmation(tr("%1 (%2) is known at %3. Use %4 for it?")
+                                  .arg(title, BidiText::ltr(move.mid), BidiText::ltr(move.oldIp),
+                                       BidiText::ltr(move.newIp)));
             const auto answer = co_await std::move(question);
             co_return answer.value_or(false);
         };

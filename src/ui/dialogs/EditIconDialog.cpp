@@ -11,6 +11,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
+#include "utils/BidiText.h"
 #include "utils/CIcon.h"
 #include "wids/AppNavigator.h"
 #include "wids/Glyph.h"
@@ -73,7 +74,7 @@ EditIconDialog::EditIconDialog(QWidget* host, const CIcon* current, const EditIc
 
 void EditIconDialog::confirm() {
     EditIconResult r;
-    if (_type != dEditCardType_t::icon_only) r.name = _name->text().left(kMaxName);
+    if (_type != dEditCardType_t::icon_only) r.name = BidiText::cutGraphemes(_name->text(), kMaxName);
     r.icon = _selection;
     *_result = r;
     finish();

@@ -34,6 +34,7 @@ class EditIconDialog final : public OverlayDialog {
     Q_DISABLE_COPY_MOVE(EditIconDialog)
 
 public:
+    // The longest name, in user-perceived characters.
     static constexpr int kMaxName = 16;
 
     EditIconDialog(QWidget* host, const CIcon* current, const EditIconArgs& args);

@@ -158,7 +158,7 @@ PickerDialog::PickerDialog(QWidget* host, std::vector<PickerRowSpec> rows, const
         _rowWidgets.push_back(row);
         ll->addWidget(row);
     }
-    _empty = new QLabel(QStringLiteral("Nothing here."), list);
+    _empty = new QLabel(tr("Nothing here."), list);
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setProperty("role", QStringLiteral("muted"));
     _empty->setMinimumHeight(80);

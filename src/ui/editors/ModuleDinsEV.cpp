@@ -33,11 +33,7 @@ QWidget* noOutputsRow(QWidget* parent) {
 
 ModuleDinsEV::ModuleDinsEV(DinM1 input, bool typeKnown, std::vector<ModuleDOut> outputs, SaveAction onSave,
                            QWidget* parent)
-    : QWidget(parent),
-      _input(std::move(input)),
-      _outputs(std::move(outputs)),
-      _onSave(std::move(onSave)),
-      _hadOutput(_input.boundOutputId.has_value()) {
+    : QWidget(parent), _input(std::move(input)), _outputs(std::move(outputs)), _onSave(std::move(onSave)) {
     setObjectName(QStringLiteral("ModuleDinsEV"));
     const int64_t index = _input.id.value_or(0);
 
@@ -70,7 +66,6 @@ ModuleDinsEV::ModuleDinsEV(DinM1 input, bool typeKnown, std::vector<ModuleDOut> 
         const auto shown = _normalizedOutputId(_input, _outputs);
         _output->select(shown ? std::optional<int>(static_cast<int>(*shown)) : std::nullopt);
         connect(_output->box(), &QComboBox::currentIndexChanged, this, [this] {
-            _outputTouched = true;
             if (const auto v = _output->value()) _input.boundOutputId = *v;
         });
         rows.push_back(_output);
@@ -87,13 +82,6 @@ ModuleDinsEV::ModuleDinsEV(DinM1 input, bool typeKnown, std::vector<ModuleDOut> 
     itArgs.initialValue = _input.inching_time_s ? QString::number(*_input.inching_time_s) : QString();
     itArgs.keyboardType = KeyboardType::number;
     itArgs.decoration = InputDecoration{tr("Inching time (seconds)"), QString()};
-    itArgs.onChanged = [this](const QString& text) {
-        // Anything that is not a whole number (letters, an empty field) means no inching time.
-        const QString t = text.trimmed();
-        bool ok = false;
-        const qlonglong v = t.toLongLong(&ok);
-        _input.inching_time_s = ok ? std::optional<int64_t>(v) : std::nullopt;
-    };
     _inching = new WCustomTextFormField(QStringLiteral("input:inching%1").arg(index), std::move(itArgs));
     auto* inchingBox = new QWidget;
     auto* inchingCol = new QVBoxLayout(inchingBox);
@@ -138,21 +126,20 @@ QCoro::Task<void> ModuleDinsEV::_onSubmit() {
     if (_busy) co_return;
     const bool typeChosen = _type->validate(tr("Please select input type"));
     const bool outputChosen = !_output || _output->validate(tr("Select output"));
-    if (!typeChosen || !outputChosen) co_return;
+    // An empty field means no inching time; anything else must read as a whole number of seconds.
+    const auto inching = _inching->readInteger(tr("Enter the inching time in whole seconds"));
+    if (!typeChosen || !outputChosen || !inching) co_return;
     setBusy(true);
     DinM1 edited = _input;
     // An input without a name keeps none unless its field was edited; a cleared field names it "".
     if (_input.name || _nameEdited) edited.name = _name->lineEdit()->text();
     edited.type = ISwitchType::fromInt(*_type->value());
-    // "o" is sent only when the user chose an output or the input already had one.
-    if (_outputTouched || _hadOutput) {
-        if (_output && _output->value())
-            edited.boundOutputId = *_output->value();
-        else
-            edited.boundOutputId.reset();
-    } else {
+    edited.inching_time_s = *inching;
+    // The output the drop-down shows is the one saved, picked or not.
+    if (_output && _output->value())
+        edited.boundOutputId = *_output->value();
+    else
         edited.boundOutputId.reset();
-    }
     edited.icon = _icon->icon();
     const std::shared_ptr<bool> alive = _alive;
     SaveAction save = _onSave;

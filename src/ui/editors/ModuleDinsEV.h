@@ -55,8 +55,6 @@ private:
     DinM1 _input;
     std::vector<ModuleDOut> _outputs;
     SaveAction _onSave;
-    bool _hadOutput;
-    bool _outputTouched = false;
     bool _nameEdited = false;
     bool _busy = false;
     WCustomTextFormField* _name;

@@ -22,6 +22,7 @@
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "utils/NetworkValidators.h"
+#include "utils/NumberReader.h"
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
@@ -233,7 +234,7 @@ ModuleNetworkSettingsV::ModuleNetworkSettingsV(QString localAddress, LConfigM se
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
 
-    auto* save = new QPushButton(tr("Save"));
+    auto* save = _saveButton = new QPushButton(tr("Save"));
     save->setObjectName(QStringLiteral("network-save-button"));
     save->setProperty("variant", QStringLiteral("text"));
     save->setIcon(MaterialIcons::icon(QStringLiteral("check"), role(&M3Scheme::primary)));
@@ -407,6 +408,7 @@ void ModuleNetworkSettingsV::_clearFocus() {
 }
 
 QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
+    if (_saving) co_return;
     if (!_validate()) {
         _rebuild();
         co_return;
@@ -415,8 +417,9 @@ QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
     config.ssid = NV::sanitizeWifiText(_ssid.edit->text());
     config.password = NV::sanitizeWifiText(_password.edit->text());
     config.isAp = _isAp ? 1 : 0;
-    const QString s = _staticIp.edit->text().trimmed();
-    const QString g = _gateway.edit->text().trimmed();
+    // Addresses go out in ASCII whatever digits they were typed in.
+    const QString s = NumberReader::asciiDigits(_staticIp.edit->text().trimmed());
+    const QString g = NumberReader::asciiDigits(_gateway.edit->text().trimmed());
     if (_advancedNetworkActive() && !s.isEmpty()) {
         config.ips = s;
         config.ipg = g.isEmpty() ? NV::defaultGatewayFor(s) : g;
@@ -431,6 +434,9 @@ QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
     const std::shared_ptr<bool> alive = _alive;
     RestService rest = _rest();
     bool failed = false;
+    _saving = true;
+    _saveButton->setEnabled(false);
+    _saveButton->setText(tr("Saving..."));
     try {
         QCoro::Task<void> sending = rest.jrpc_lconfig_set(config, true);
         co_await std::move(sending);
@@ -439,6 +445,9 @@ QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
         failed = true;
     }
     if (!*alive) co_return;
+    _saving = false;
+    _saveButton->setEnabled(true);
+    _saveButton->setText(tr("Save"));
     if (failed) {
         Snackbars::error(tr("Error configuring module"));
         Q_EMIT saveFailed();

@@ -107,4 +107,6 @@ private:
     QWidget* _advancedBox = nullptr;
     Field _staticIp;
     Field _gateway;
+    QPushButton* _saveButton = nullptr;
+    bool _saving = false;  // one save in flight at a time
 };

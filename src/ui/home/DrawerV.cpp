@@ -28,6 +28,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
+#include "utils/BidiText.h"
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
@@ -190,10 +191,10 @@ void DrawerV::rebuild() {
     names->addWidget(product);
     auto* auth = Registry::I().tryGet<Auth>();
     if (auth && auth->currentUser() && auth->currentUser()->phone && !auth->currentUser()->phone->isEmpty()) {
-        auto* phone = new QLabel(tr("User") + QStringLiteral(" ") + *auth->currentUser()->phone, header);
+        auto* phone =
+            new QLabel(tr("User") + QStringLiteral(" ") + BidiText::ltr(*auth->currentUser()->phone), header);
         phone->setObjectName(QStringLiteral("drawer-phone"));
         phone->setTextFormat(Qt::PlainText);
-        phone->setLayoutDirection(Qt::LeftToRight);
         names->addWidget(phone);
     }
     hh->addLayout(names, 1);

@@ -18,6 +18,7 @@
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
 #include "utils/LogA.h"
+#include "utils/NumberReader.h"
 #include "wids/AppNavigator.h"
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
@@ -160,7 +161,7 @@ DirectRuleEditorSheet::DirectRuleEditorSheet(QWidget* host, RuleEditorInputs inp
                 _duration->setToolTip(tr("0 = keep connected"));
                 // Digits only: the length of the call in whole seconds.
                 _duration->setValidator(new QRegularExpressionValidator(
-                    QRegularExpression(QStringLiteral("[0-9]{0,9}")), _duration));
+                    QRegularExpression(QStringLiteral("[0-9۰-۹٠-٩]{0,9}")), _duration));
                 _duration->setInputMethodHints(Qt::ImhDigitsOnly);
                 _duration->setLayoutDirection(Qt::LeftToRight);
                 _duration->setEnabled(editable);
@@ -271,7 +272,8 @@ void DirectRuleEditorSheet::_handleSave() {
         }
     }
     bool ok = false;
-    int64_t duration = _duration ? _duration->text().trimmed().toLongLong(&ok, 10) : 0;
+    int64_t duration =
+        _duration ? NumberReader::asciiDigits(_duration->text().trimmed()).toLongLong(&ok, 10) : 0;
     if (!ok) duration = 0;
     const QString dcal = QStringLiteral("dcal");
     if (_isOn(dcal) && _isEditable(dcal) && (duration < 0 || duration > kMaxCallDuration)) {

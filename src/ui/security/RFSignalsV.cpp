@@ -22,6 +22,7 @@
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
 #include "utils/Json.h"
+#include "utils/NumberReader.h"
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
@@ -64,7 +65,7 @@ RFCodeDialog::RFCodeDialog(QWidget* host, std::optional<int64_t> code, const QSt
         _code->setLayoutDirection(Qt::LeftToRight);
         _code->setInputMethodHints(Qt::ImhDigitsOnly);
         _code->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,18}")), _code));
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9۰-۹٠-٩]{0,18}")), _code));
         _code->setReadOnly(code.has_value());
         lay->addWidget(_code);
     }
@@ -90,7 +91,7 @@ RFCodeDialog::RFCodeDialog(QWidget* host, std::optional<int64_t> code, const QSt
         std::optional<int64_t> typed;
         if (_code) {
             bool ok = false;
-            const qlonglong v = _code->text().trimmed().toLongLong(&ok);
+            const qlonglong v = NumberReader::asciiDigits(_code->text().trimmed()).toLongLong(&ok);
             if (ok) typed = v;
         }
         if (!_allowMissing && !(typed && *typed > 0)) {

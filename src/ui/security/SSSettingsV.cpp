@@ -21,6 +21,7 @@
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/NumberReader.h"
 #include "wids/AppCard.h"
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
@@ -35,7 +36,8 @@ QLineEdit* numberField(QWidget* parent) {
     f->setLayoutDirection(Qt::LeftToRight);
     f->setInputMethodHints(Qt::ImhDigitsOnly);
     // Digits only: a fraction or a sign cannot be typed.
-    f->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), f));
+    f->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9۰-۹٠-٩]{0,9}")), f));
     return f;
 }
 
@@ -140,8 +142,8 @@ void SSSettingsV::_fill() {
 
 SecuritySystemConfig SSSettingsV::formSettings() const {
     Json values = Json::object();
-    values["ad"] = json::toStd(_ad->text());
-    values["tc"] = json::toStd(_tc->text());
+    values["ad"] = json::toStd(NumberReader::asciiDigits(_ad->text()));
+    values["tc"] = json::toStd(NumberReader::asciiDigits(_tc->text()));
     values["ae"] = _ae->isChecked() ? 1 : 0;
     return SecuritySystemConfig::fromMap(values);
 }

@@ -27,6 +27,7 @@
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
 #include "utils/Async.h"
+#include "utils/BidiText.h"
 #include "utils/LogA.h"
 #include "wids/AppCard.h"
 #include "wids/AppNavigator.h"
@@ -644,8 +645,8 @@ SupportDiagnosticsConsentTile::SupportDiagnosticsConsentTile(bool value, std::fu
 
 QString SupportDeviceOptionLabel::text(const SupportDeviceOption& option) {
     const std::optional<QString> name = supportDisplayName(option);
-    if (!name) return option.mid;
-    return *name + QStringLiteral(" · ") + QChar(0x2066) + option.mid + QChar(0x2069);
+    if (!name) return BidiText::ltr(option.mid);
+    return *name + QStringLiteral(" · ") + BidiText::ltr(option.mid);
 }
 
 const std::vector<QString>& supportEmoji() {

@@ -5,10 +5,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
+#include "utils/NumberReader.h"
 
 QVariantMap collectFormValues(const QWidget* form) {
     QVariantMap out;
@@ -52,6 +54,7 @@ Qt::InputMethodHints hintsFor(KeyboardType k) {
 WCustomTextFormField::WCustomTextFormField(const QString& fieldName, Args args, QWidget* parent)
     : FormFieldBase(fieldName, parent),
       _decoration(args.decoration.value_or(InputDecoration{})),
+      _keyboard(args.keyboardType),
       _transformer(std::move(args.valueTransformer)) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -63,12 +66,53 @@ WCustomTextFormField::WCustomTextFormField(const QString& fieldName, Args args, 
     const QString label = !_decoration.labelText.isEmpty() ? _decoration.labelText : args.labelText;
     _labeled = new AppLabeledField(_edit, label, this);
     lay->addWidget(_labeled);
+    _error = new QLabel(this);
+    _error->setObjectName(QStringLiteral("field-error"));
+    _error->setProperty("role", QStringLiteral("fieldError"));
+    _error->setTextFormat(Qt::PlainText);
+    _error->setWordWrap(true);
+    _error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::color(AppTheme::scheme().error).name()));
+    _error->hide();
+    lay->addWidget(_error);
+    connect(_edit, &QLineEdit::textEdited, this, [this] { setError(std::nullopt); });
     if (args.onChanged)
         connect(_edit, &QLineEdit::textChanged, this, [cb = args.onChanged](const QString& t) { cb(t); });
 }
 
 QString WCustomTextFormField::shownLabel() const {
     return _labeled->label() ? _labeled->label()->text() : QString();
+}
+
+void WCustomTextFormField::setError(const std::optional<QString>& message) {
+    if (!message && _error->isHidden()) return;
+    _error->setText(message.value_or(QString()));
+    _error->setVisible(message.has_value());
+    _edit->setProperty("error", message.has_value());
+    _edit->style()->unpolish(_edit);
+    _edit->style()->polish(_edit);
+}
+
+QString WCustomTextFormField::errorText() const { return _error->isHidden() ? QString() : _error->text(); }
+
+template <class T, class Read>
+std::optional<std::optional<T>> WCustomTextFormField::readNumber(const QString& message, Read read) {
+    const QString t = _edit->text();
+    if (t.trimmed().isEmpty()) return std::optional<T>();
+    const auto sign =
+        _keyboard == KeyboardType::signedDecimal ? NumberReader::Sign::allowed : NumberReader::Sign::none;
+    if (const std::optional<T> v = read(t, sign)) return v;
+    setError(message);
+    return std::nullopt;
+}
+
+std::optional<std::optional<int64_t>> WCustomTextFormField::readInteger(const QString& message) {
+    return readNumber<int64_t>(
+        message, [](const QString& t, NumberReader::Sign s) { return NumberReader::readInteger(t, s); });
+}
+
+std::optional<std::optional<double>> WCustomTextFormField::readDecimal(const QString& message) {
+    return readNumber<double>(
+        message, [](const QString& t, NumberReader::Sign s) { return NumberReader::readDecimal(t, s); });
 }
 
 QVariant WCustomTextFormField::value() const {

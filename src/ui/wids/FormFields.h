@@ -77,10 +77,25 @@ public:
     QString shownLabel() const;
     const InputDecoration& decoration() const { return _decoration; }
 
+    // The message under the field (hidden without one); typing clears it.
+    void setError(const std::optional<QString>& message);
+    QString errorText() const;
+
+    // The typed number as NumberReader reads it (any digits, "." or the language's separator; a
+    // sign only for signedDecimal). Empty text gives `empty`; text that does not read shows
+    // `message` under the field and gives std::nullopt as the outer value.
+    std::optional<std::optional<int64_t>> readInteger(const QString& message);
+    std::optional<std::optional<double>> readDecimal(const QString& message);
+
 private:
+    template <class T, class Read>
+    std::optional<std::optional<T>> readNumber(const QString& message, Read read);
+
     QLineEdit* _edit;
     AppLabeledField* _labeled;
+    QLabel* _error;
     InputDecoration _decoration;
+    KeyboardType _keyboard;
     std::function<QVariant(const QString&)> _transformer;
 };
 

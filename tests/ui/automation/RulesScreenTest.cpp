@@ -369,10 +369,11 @@ TEST_F(RuleEditorTest, EditedActionKeepsItsPlaceAndBackLeavesItUnchanged) {
     auto* sms = waitPage<IFTT_thenSmsV>();
     ASSERT_TRUE(sms);
     sms->phoneField()->clear();
-    // Persian digits, typed, are dropped.
+    // Persian digits, typed, are the number's digits, kept in ASCII.
     QKeyEvent persian(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("۰۹۱۲"));
     QApplication::sendEvent(sms->phoneField(), &persian);
-    EXPECT_EQ(sms->phoneField()->text(), QString());
+    EXPECT_EQ(sms->phoneField()->text(), QStringLiteral("0912"));
+    sms->phoneField()->clear();
     sms->saveButton()->click();
     EXPECT_EQ(sms->phoneError()->text(), QStringLiteral("Please enter your phone number"));
     QTest::keyClicks(sms->phoneField(), QStringLiteral("0912 345 6789"));

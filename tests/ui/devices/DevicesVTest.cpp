@@ -77,8 +77,10 @@ TEST_F(DevicesVTest, AModuleKnownElsewhereMovesOnlyAfterTheUserAgrees) {
     dialogs.answer = false;
     runWithDialog(page->addByIpDialog(), [&] { answerAddress(module.address()); });
     ASSERT_EQ(dialogs.questions.size(), 1);
-    EXPECT_EQ(dialogs.questions[0],
-              QStringLiteral("M7 (M7) is known at 127.0.0.9. Use %1 for it?").arg(module.address()));
+    EXPECT_EQ(
+        dialogs.questions[0],
+        QStringLiteral("M7 (\u2066M7\u2069) is known at \u2066127.0.0.9\u2069. Use \u2066%1\u2069 for it?")
+            .arg(module.address()));
     EXPECT_EQ(hub->devices().get(QStringLiteral("M7"))->ip, QStringLiteral("127.0.0.9"));
     EXPECT_EQ(module.rpcCount("config.get"), 1);  // probed once, nothing committed
     EXPECT_TRUE(infoNotices().isEmpty());

@@ -136,39 +136,45 @@ TEST_F(EditorsTest, OutputEditorEditsNameStartupInversionAndIcon) {
               (Json{{"i", 3}, {"n", ""}, {"ss", 3}, {"ic", chosen->code}, {"inv", 0}}));
 }
 
-TEST_F(EditorsTest, InputEditorSendsOnlyWhatTheUserSetOrTheInputHad) {
+TEST_F(EditorsTest, InputEditorSendsTheOutputItShowsAndTheTypedInchingTime) {
     const std::vector<ModuleDOut> outputs{out(0), out(1, 0, QStringLiteral("Pump"))};
     ModuleDIn plain = in(0);
     plain.type = ISwitchType::TOGGLE;
 
-    // Untouched: output 0 is shown but not sent.
+    // Untouched: output 0 is shown, so it is the binding saved.
     ModuleDinsEV* editor = openInput(plain, outputs);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->outputField()->box()->currentText(), QStringLiteral("Output 1"));
     EXPECT_EQ(editor->typeField()->box()->currentText(), QStringLiteral("Toggle"));
     EXPECT_EQ(editor->typeField()->label()->text(), QStringLiteral("Input 1 type"));
     save(editor, "config.din_upsert", 0);
-    EXPECT_EQ(lastParams("config.din_upsert"), (Json{{"i", 0}, {"ic", 2}, {"t", 3}}));
+    EXPECT_EQ(lastParams("config.din_upsert"), (Json{{"i", 0}, {"ic", 2}, {"t", 3}, {"o", 0}}));
     EXPECT_EQ(prompts.closed, 1);
     nav->pop();
     settle();
 
-    // Output 1 chosen and an inching time with blanks around it.
+    // Output 1 chosen and an inching time in Persian digits with blanks around it.
     editor = openInput(plain, outputs);
     editor->outputField()->box()->setCurrentIndex(1);
-    editor->inchingField()->lineEdit()->setText(QStringLiteral(" 15 "));
+    editor->inchingField()->lineEdit()->setText(QStringLiteral(" ۱۵ "));
     save(editor, "config.din_upsert", 1);
     EXPECT_EQ(lastParams("config.din_upsert"), (Json{{"i", 0}, {"ic", 2}, {"t", 3}, {"o", 1}, {"it", 15}}));
     nav->pop();
     settle();
 
-    // An input that had "o" keeps it; letters are no inching time.
+    // An input that had "o" keeps it; letters are refused with the field's message and nothing goes
+    // out; a cleared field is no inching time.
     ModuleDIn bound = in(0, 0, QStringLiteral("Gate"), 1);
     bound.type = ISwitchType::EDGE;
     bound.inching_time_s = 5;
     editor = openInput(bound, outputs);
     EXPECT_EQ(editor->outputField()->box()->currentText(), QStringLiteral("Pump"));
     editor->inchingField()->lineEdit()->setText(QStringLiteral("abc"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(editor->inchingField()->errorText(), QStringLiteral("Enter the inching time in whole seconds"));
+    EXPECT_EQ(module->rpcCount("config.din_upsert"), 2);
+    editor->inchingField()->lineEdit()->clear();
     save(editor, "config.din_upsert", 2);
     EXPECT_EQ(lastParams("config.din_upsert"),
               (Json{{"i", 0}, {"n", "Gate"}, {"ic", 2}, {"t", 1}, {"o", 1}}));
@@ -196,7 +202,7 @@ TEST_F(EditorsTest, InputEditorNeedsASwitchType) {
     EXPECT_EQ(module->rpcCount("config.din_upsert"), 0);
     editor->typeField()->box()->setCurrentIndex(2);
     save(editor, "config.din_upsert", 0);
-    EXPECT_EQ(lastParams("config.din_upsert"), (Json{{"i", 3}, {"ic", 2}, {"t", 2}}));
+    EXPECT_EQ(lastParams("config.din_upsert"), (Json{{"i", 3}, {"ic", 2}, {"t", 2}, {"o", 0}}));
 }
 
 TEST_F(EditorsTest, FailedSavesLeaveTheEditorOpenWithItsEdits) {

@@ -175,6 +175,13 @@ TEST_F(ModuleNetworkSettingsVTest, SaveSendsOnlyTheKeysThePageEdits) {
              t.page->findChild<QPushButton*>(QStringLiteral("network-advanced-button"))->click();
          },
          R"({"ssid":"Home","password":"secret12","isAp":0,"reset":true})"},
+        // Addresses typed in Persian or Arabic-Indic digits go out in ASCII.
+        {"native digits", settingsMap(false, "192.168.1.50"),
+         [](ModuleNetworkSettingsVTest& t) {
+             t.type("network-static-ip-field", QStringLiteral("۱۹۲.۱۶۸.۱.۷۷"));
+             t.type("network-gateway-field", QStringLiteral("١٩٢.١٦٨.١.١"));
+         },
+         R"({"ssid":"Home","password":"secret12","ips":"192.168.1.77","ipg":"192.168.1.1","isAp":0,"reset":true})"},
         {"hotspot", settingsMap(false, "192.168.1.50"),
          [](ModuleNetworkSettingsVTest& t) {
              t.page->_setApMode(true);
@@ -193,6 +200,23 @@ TEST_F(ModuleNetworkSettingsVTest, SaveSendsOnlyTheKeysThePageEdits) {
         EXPECT_EQ(done.size(), 1);
     }
     EXPECT_TRUE(notices.errors.isEmpty());
+}
+
+// One save in flight: a second click while the first runs sends nothing and the button says so.
+TEST_F(ModuleNetworkSettingsVTest, OneSaveAtATime) {
+    module->script.rpcDelayMs = 300;
+    open(settingsMap());
+    auto* button = page->findChild<QPushButton*>(QStringLiteral("network-save-button"));
+    QSignalSpy done(page.get(), &ModuleNetworkSettingsV::done);
+    button->click();
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->text(), QStringLiteral("Saving..."));
+    button->click();
+    QMetaObject::invokeMethod(button, "clicked");  // even a click that reaches the page
+    ASSERT_TRUE(waitUntil([&] { return !done.isEmpty(); }, 5000));
+    EXPECT_EQ(module->rpcCount("lconfig.set"), 1);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->text(), QStringLiteral("Save"));
 }
 
 TEST_F(ModuleNetworkSettingsVTest, AFailedSaveKeepsThePageAndWhatWasTyped) {

@@ -45,7 +45,8 @@ TEST_F(DrawerTest, EntriesInOrderAndNoLocationSectionWithoutLocations) {
     EXPECT_EQ(drawer->locationSection(), nullptr);
     auto* phone = drawer->findChild<QLabel*>(QStringLiteral("drawer-phone"));
     ASSERT_NE(phone, nullptr);
-    EXPECT_EQ(phone->text(), QStringLiteral("User +100"));
+    // The number keeps its "+" in front in either direction.
+    EXPECT_EQ(phone->text(), QStringLiteral("User \u2066+100\u2069"));
     // No unread notifications: a chevron, no count.
     EXPECT_FALSE(drawer->notificationsBadge()->isVisibleTo(drawer));
 }

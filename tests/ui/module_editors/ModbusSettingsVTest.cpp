@@ -53,8 +53,13 @@ TEST_F(ModbusSettingsVTest, FieldRules) {
         {"1", "115200", "msb", nullptr},
         {"1", "", "msb", "Enter baud rate"},
         {"1", "96OO", "msb", "Baud rate must be numeric"},
-        {"0", "9600", "msi", nullptr},
-        {"-1", "9600", "msi", "Slave ID must be positive"},
+        // 0 is the broadcast address and no slave answers above 247.
+        {"0", "9600", "msi", "Slave ID must be between 1 and 247"},
+        {"247", "9600", "msi", nullptr},
+        {"248", "9600", "msi", "Slave ID must be between 1 and 247"},
+        {"-1", "9600", "msi", "Slave ID must be between 1 and 247"},
+        {"۲۴۷", "۹۶۰۰", "msi", nullptr},
+        {"١٢", "9600", "msi", nullptr},
         {"12a", "9600", "msi", "Slave ID must be numeric"},
         {"", "9600", "msi", "Enter slave ID"},
     };
@@ -62,7 +67,7 @@ TEST_F(ModbusSettingsVTest, FieldRules) {
         SCOPED_TRACE(std::string(c.msi) + " / " + c.msb);
         auto* page = open();
         const int before = module->rpcCount("lconfig.set");
-        const bool closed = save(page, QString::fromLatin1(c.msi), QString::fromLatin1(c.msb));
+        const bool closed = save(page, QString::fromUtf8(c.msi), QString::fromUtf8(c.msb));
         if (c.message) {
             EXPECT_EQ(page->errorOf(QString::fromLatin1(c.field)), QString::fromLatin1(c.message));
             EXPECT_EQ(module->rpcCount("lconfig.set"), before);

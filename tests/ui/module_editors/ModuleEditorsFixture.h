@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -45,6 +46,16 @@ protected:
         page->show();
         QCoreApplication::processEvents();
         return page;
+    }
+
+    // Types text key by key, any script (QTest::keyClicks takes ASCII only).
+    static void typeText(QWidget* field, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(field, &release);
+        }
     }
 
     // Forgets the notices shown so far (a repeat of the same notice is then shown again).

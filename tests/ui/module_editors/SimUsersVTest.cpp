@@ -97,10 +97,22 @@ TEST_F(SimUsersVTest, MissingCloudSwitchIsNotWritten) {
     EXPECT_EQ((*written)["susers"], Json::array({{{"ph", "09120001111"}, {"n", "Sara"}}}));
 }
 
-TEST_F(SimUsersVTest, PersianDigitsOnlyAreRefusedInTheDialog) {
+// Persian and Arabic-Indic digits, alone or mixed with ASCII ones, are the number's digits: every one
+// of them goes out, in ASCII.
+TEST_F(SimUsersVTest, NativeDigitsAreWrittenInAscii) {
+    auto* page = open(Json{{"ssid", "Home"}});
+    auto written = add(page, QStringLiteral("Reza"), QStringLiteral("۰۹۱۲ 345 ٦٧٨٩"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ((*written)["susers"], Json::array({{{"ph", "09123456789"}, {"n", "Reza"}}}));
+    written = add(page, QString(), QStringLiteral("۰۹۱۲۰۰۰۱۱۱۱"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ((*written)["susers"][1], (Json{{"ph", "09120001111"}}));
+}
+
+TEST_F(SimUsersVTest, ANumberWithoutDigitsIsRefusedInTheDialog) {
     auto* page = open(Json{{"ssid", "Home"}});
     page->addButton()->click();
-    EXPECT_FALSE(confirmDialog(QString(), QStringLiteral("۰۹۱۲۳۴۵۶۷۸۹")));
+    EXPECT_FALSE(confirmDialog(QString(), QStringLiteral("+ ( ) -")));
     auto* d = qobject_cast<SimUserDialog*>(OverlayDialog::top());
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->phoneError()->text(), QStringLiteral("Please enter your phone number"));
@@ -210,7 +222,7 @@ TEST(SimUsersRules, NormalizationTable) {
     const Case cases[] = {
         {{u("+1 (555) 010-99", "  Bob ")}, {u("155501099", "Bob")}, false},
         {{u("12", "  ")}, {u("12", "  ")}, false},  // a blank name stays as it was and is never written
-        {{u("abc"), u("۱۲۳")}, {}, false},
+        {{u("abc"), u("۱۲۳")}, {u("123")}, false},  // native digits are digits
         {{u("1 2"), u("12")}, {u("12"), u("12")}, true},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -18,11 +19,10 @@ protected:
         connectModule();
         module->script.handlers["sensors.upsert"] = [](const Json&) { return Json::object(); };
     }
-    TarnoSettingsV* open(const Json& tarno) {
-        putData("sensors",
-                Json{{"_c", 1},
-                     {"items", Json::array({Json{{"i", 3}, {"n", "Tank"}, {"t", 4}, {"tarno", tarno}},
-                                            Json{{"i", 4}, {"n", "Other"}}})}});
+    TarnoSettingsV* open(const Json& tarno, const std::optional<Json>& lut = std::nullopt) {
+        Json tank{{"i", 3}, {"n", "Tank"}, {"t", 4}, {"tarno", tarno}};
+        if (lut) tank["lut"] = *lut;
+        putData("sensors", Json{{"_c", 1}, {"items", Json::array({tank, Json{{"i", 4}, {"n", "Other"}}})}});
         auto* page = show(new TarnoSettingsV(vm(1), 3));
         EXPECT_TRUE(waitUntil([&] { return page->isReady(); }));
         QCoreApplication::processEvents();
@@ -83,18 +83,39 @@ TEST_F(TarnoSettingsVTest, RecordWithoutTypeShowsNeitherFieldsNorLookup) {
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("tarno-lookup")), nullptr);
 }
 
-// Every keystroke counts: text that does not read as a number keeps the last number.
-TEST_F(TarnoSettingsVTest, TypedCommaKeepsTheLastNumber) {
-    auto* page = open(Json{{"t", 1}, {"min", 0.3}});
-    QLineEdit* min = field(page, "tarno_min");
-    min->clear();
-    QTest::keyClicks(min, QStringLiteral("1,5"));
-    ASSERT_TRUE(save(page));
-    EXPECT_EQ(savedTarno()["min"], 1);
-    min->clear();
-    QTest::keyClicks(min, QStringLiteral("1.5"));
-    ASSERT_TRUE(save(page));
-    EXPECT_EQ(savedTarno()["min"], 1.5);
+// A distance reads in the language's digits and separator; what does not read is refused with the
+// field's message and nothing goes out.
+TEST_F(TarnoSettingsVTest, DistancesReadInTheLanguageAndRefuseTheRest) {
+    struct Case {
+        const char* language;
+        const char* typed;
+        std::optional<double> sent;  // none: refused
+    };
+    const Case cases[] = {
+        {"en", "1.5", 1.5}, {"en", "1,5", std::nullopt}, {"de", "1,5", 1.5}, {"de", "1.5", 1.5},
+        {"fa", "۱٫۵", 1.5}, {"fa", "۱.۵", 1.5},          {"ar", "١٫٥", 1.5}, {"fa", "۱a", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.language)));
+        auto* page = open(Json{{"t", 1}, {"min", 0.3}});
+        const int before = module->rpcCount("sensors.upsert");
+        QLineEdit* min = field(page, "tarno_min");
+        min->clear();
+        typeText(min, QString::fromUtf8(c.typed));
+        EXPECT_EQ(save(page), c.sent.has_value());
+        if (c.sent) {
+            EXPECT_EQ(savedTarno()["min"], *c.sent);
+        } else {
+            EXPECT_EQ(module->rpcCount("sensors.upsert"), before);
+            const auto* error = page->findChild<QLabel*>(QStringLiteral("tarno_min-error"));
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(error->text(), QStringLiteral("Enter a number, such as 1.5"));
+            EXPECT_FALSE(error->isHidden());
+        }
+        delete page;
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("en")));
 }
 
 // Only a good reply closes the page; a local time-out answer or an error keeps it with its edits.
@@ -124,7 +145,7 @@ TEST_F(TarnoSettingsVTest, MissingSensorSavesNothing) {
 }
 
 TEST_F(TarnoSettingsVTest, EditingChangesOnlyTheButtons) {
-    auto* page = open(Json{{"t", 4}});
+    auto* page = open(Json{{"t", 4}}, Json{{"x", {10.5, 20, 35.2}}, {"y", {25, 50, 75.5}}});
     auto addLabel = [&] { return page->findChild<QPushButton*>(QStringLiteral("tarno-add-point"))->text(); };
     EXPECT_EQ(addLabel(), QStringLiteral("Add point"));
     page->findChildren<QPushButton*>(QStringLiteral("tarno-point-edit")).at(1)->click();
@@ -135,6 +156,40 @@ TEST_F(TarnoSettingsVTest, EditingChangesOnlyTheButtons) {
     QCoreApplication::processEvents();
     EXPECT_EQ(addLabel(), QStringLiteral("Add point"));
     EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("tarno-cancel-edit")), nullptr);
+}
+
+// The table is the sensor's own: none without one; points added (sorted, in any digits), updated and
+// deleted go out in "lut".
+TEST_F(TarnoSettingsVTest, LookupTableIsTheSensorsOwnAndEditable) {
+    auto* page = open(Json{{"t", 4}});
+    EXPECT_TRUE(page->points().empty());
+    EXPECT_TRUE(page->findChildren<QPushButton*>(QStringLiteral("tarno-point-delete")).isEmpty());
+    const auto add = [&](const char* x, const char* y) {
+        page->findChild<QLineEdit*>(QStringLiteral("tarno-point-x"))->setText(QString::fromUtf8(x));
+        page->findChild<QLineEdit*>(QStringLiteral("tarno-point-y"))->setText(QString::fromUtf8(y));
+        page->findChild<QPushButton*>(QStringLiteral("tarno-add-point"))->click();
+        QCoreApplication::processEvents();
+    };
+    add("20", "50");
+    add("۱۰", "۲۵");
+    add("x", "1");  // refused
+    const auto* error = page->findChild<QLabel*>(QStringLiteral("tarno-point-error"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(), QStringLiteral("Enter a number for X and for Y"));
+    using Points = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(page->points(), (Points{{10, 25}, {20, 50}}));
+    EXPECT_EQ(page->findChildren<QPushButton*>(QStringLiteral("tarno-point-delete")).size(), 2);
+
+    page->findChildren<QPushButton*>(QStringLiteral("tarno-point-edit")).at(1)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("tarno-point-x"))->text(), QStringLiteral("20.0"));
+    add("30", "80");
+    EXPECT_EQ(page->points(), (Points{{10, 25}, {30, 80}}));
+    page->findChildren<QPushButton*>(QStringLiteral("tarno-point-delete")).at(0)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->points(), (Points{{30, 80}}));
+    ASSERT_TRUE(save(page));
+    EXPECT_EQ(lastParams("sensors.upsert")["lut"], (Json{{"x", {30.0}}, {"y", {80.0}}}));
 }
 
 }  // namespace

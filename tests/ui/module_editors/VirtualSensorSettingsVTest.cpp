@@ -303,8 +303,9 @@ TEST_F(VirtualSensorSettingsVTest, AddAndRemoveStopAtTheirBounds) {
     EXPECT_EQ(field(page, 0, "value-name")->text(), QStringLiteral("Value 4"));
 }
 
-// Emptied number fields take their defaults again before an apply or a save; letters count as empty.
-TEST_F(VirtualSensorSettingsVTest, EmptyOrUnreadableNumbersGoAsDefaults) {
+// Emptied number fields take their defaults again before an apply or a save; numbers read in any
+// digits; letters are refused with the field's message and nothing goes out.
+TEST_F(VirtualSensorSettingsVTest, EmptyFieldsGoAsDefaultsAndUnreadableOnesAreRefused) {
     storeSensors(Json::array({virtualSensor(
         Json::array({Json{{"n", "a"}, {"v", 3}, {"t", 2}, {"m", 7}, {"lo", 5}, {"hi", 40}}}))}));
     auto* page = open();
@@ -312,16 +313,27 @@ TEST_F(VirtualSensorSettingsVTest, EmptyOrUnreadableNumbersGoAsDefaults) {
     field(page, 0, "value-hi")->clear();
     field(page, 0, "value-lo")->setText(QStringLiteral("abc"));
     press(page, "value-apply");
+    press(page, "vs-save");
+    EXPECT_TRUE(sent("sensors.test_set").empty());
+    EXPECT_TRUE(sent("sensors.upsert").empty());
+    const auto* error = card(page, 0)->findChildren<QLabel*>(QStringLiteral("value-error")).at(1);
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_EQ(error->text(), QStringLiteral("Enter a number, such as 1.5"));
+    EXPECT_EQ(field(page, 0, "value-lo")->text(), QStringLiteral("abc"));  // kept as typed
+
+    field(page, 0, "value-lo")->setText(QStringLiteral("۵"));
+    field(page, 0, "value-v")->setText(QStringLiteral("-١٫٢٥"));
+    press(page, "value-apply");
     const Json applied = sent("sensors.test_set").at(0);
     EXPECT_EQ(applied["hi"], 100);
-    EXPECT_EQ(applied["lo"], 0);
+    EXPECT_EQ(applied["lo"], 5);
+    EXPECT_EQ(applied["v"], -1.25);
     EXPECT_EQ(applied["m"], 7);
     EXPECT_TRUE(shown().contains(QStringLiteral("Runtime value applied.")));
     QCoreApplication::processEvents();
     EXPECT_EQ(field(page, 0, "value-hi")->text(), QStringLiteral("100"));
-    field(page, 0, "value-lo")->setText(QStringLiteral("x1"));
     press(page, "vs-save");
-    EXPECT_EQ(sent("sensors.upsert").at(0)["values"][0]["lo"], 0);
+    EXPECT_EQ(sent("sensors.upsert").at(0)["values"][0]["lo"], 5);
     EXPECT_EQ(sent("sensors.upsert").at(0)["values"][0]["m"], 7);
 }
 

@@ -92,7 +92,7 @@ TEST_F(NotificationSettingsVTest, ALoadFailureShowsTheErrorAndNoForm) {
     EXPECT_FALSE(page->errorLabel());
     EXPECT_FALSE(page->saveButton());
     ASSERT_FALSE(notices.shown.empty());
-    EXPECT_EQ(notices.shown.back().first, QStringLiteral("Exception: Module not found"));
+    EXPECT_EQ(notices.shown.back().first, QStringLiteral("Something went wrong.\nException: Module not found"));
     EXPECT_EQ(notices.shown.back().second, AppNoticeType::error);
 }
 
@@ -136,8 +136,8 @@ TEST_F(NotificationSettingsVTest, ASaveWithoutAnAnswerFailsAfterFiveSecondsAndKe
     EXPECT_EQ(on(page), QStringList{"SS_ALARM:push"});
     ASSERT_FALSE(notices.shown.empty());
     EXPECT_EQ(notices.shown.back().second, AppNoticeType::error);
-    EXPECT_TRUE(notices.shown.back().first.contains(QStringLiteral("5 s")))
-        << notices.shown.back().first.toStdString();
+    // The time-out is told in the user's language, not as the wait's own English text.
+    EXPECT_EQ(notices.shown.back().first, QStringLiteral("The request did not finish in time."));
 }
 
 }  // namespace

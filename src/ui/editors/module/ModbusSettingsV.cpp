@@ -118,7 +118,7 @@ QString ModbusSettingsV::errorOf(const QString& field) const {
 
 bool ModbusSettingsV::_validate() {
     const auto message = [](std::optional<LSE::FieldProblem> p, const QString& empty, const QString& numeric,
-                            const QString& small) -> std::optional<QString> {
+                            const QString& small, const QString& large) -> std::optional<QString> {
         if (!p) return std::nullopt;
         switch (*p) {
             case LSE::FieldProblem::empty:
@@ -127,15 +127,18 @@ bool ModbusSettingsV::_validate() {
                 return numeric;
             case LSE::FieldProblem::tooSmall:
                 return small;
+            case LSE::FieldProblem::tooLarge:
+                return large;
         }
         return std::nullopt;
     };
     const auto msi =
-        message(LSE::checkInteger(_msi->text().trimmed(), LSE::kMinSlaveId), tr("Enter slave ID"),
-                tr("Slave ID must be numeric"), tr("Slave ID must be positive"));
+        message(LSE::checkInteger(_msi->text(), LSE::kMinSlaveId, LSE::kMaxSlaveId), tr("Enter slave ID"),
+                tr("Slave ID must be numeric"), tr("Slave ID must be between 1 and 247"),
+                tr("Slave ID must be between 1 and 247"));
     const auto msb =
-        message(LSE::checkInteger(_msb->text().trimmed(), LSE::kMinBaudRate), tr("Enter baud rate"),
-                tr("Baud rate must be numeric"), tr("Baud rate must be at least 9600"));
+        message(LSE::checkInteger(_msb->text(), LSE::kMinBaudRate), tr("Enter baud rate"),
+                tr("Baud rate must be numeric"), tr("Baud rate must be at least 9600"), QString());
     ModuleEditorKit::setFieldError(_msiError, _msi, msi);
     ModuleEditorKit::setFieldError(_msbError, _msb, msb);
     return !msi && !msb;
@@ -144,8 +147,8 @@ bool ModbusSettingsV::_validate() {
 QCoro::Task<void> ModbusSettingsV::_onDone() {
     if (_saving || !_settings) co_return;
     if (!_validate()) co_return;
-    const int64_t slaveId = *LSE::parseInteger(_msi->text().trimmed());
-    const int64_t baudRate = *LSE::parseInteger(_msb->text().trimmed());
+    const int64_t slaveId = *LSE::parseInteger(_msi->text());
+    const int64_t baudRate = *LSE::parseInteger(_msb->text());
     const std::shared_ptr<bool> alive = _alive;
     _saving = true;
     _save->setEnabled(false);

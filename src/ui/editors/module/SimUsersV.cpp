@@ -315,7 +315,7 @@ QWidget* SimUserDialog::initialFocus() const { return _name; }
 
 void SimUserDialog::submit() {
     const QString phone = _phone->text().trimmed();
-    if (!LocalSettingsEdit::hasAsciiDigit(phone)) {
+    if (!LocalSettingsEdit::hasPhoneDigit(phone)) {
         ModuleEditorKit::setFieldError(_error, _phone, tr("Please enter your phone number"));
         return;
     }

@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "commands/CommunicationService.h"
@@ -18,7 +18,6 @@
 #include "link/JRPC.h"
 #include "models/Collection.h"
 #include "models/ModuleVM.h"
-#include "models/VirtualSensorEdit.h"
 #include "registry/Registry.h"
 #include "shell/ShellUtils.h"
 #include "theme/AppTheme.h"
@@ -26,6 +25,7 @@
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/NumberReader.h"
 #include "wids/AppCard.h"
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
@@ -165,22 +165,33 @@ QWidget* TarnoSettingsV::_buildReservoir() {
     connect(type, &QComboBox::activated, this, [this, type](int index) {
         if (!_sensor || !_sensor->tarno) return;
         _sensor->tarno->t = index < 0 ? 0 : type->itemData(index).toLongLong();
+        _editIndex = -1;
         _rebuild();
     });
     lay->addWidget(new AppLabeledField(type, tr("Reservoir type")));
+    _numbers.clear();
     if (tarno.t && *tarno.t != kLookupTable) {
         auto number = [&](const char* name, const QString& label, std::optional<double> TarnoData::*member,
                           const QString& start) {
-            auto* edit = new QLineEdit(start);
-            edit->setObjectName(QString::fromLatin1(name));
+            const QString key = QString::fromLatin1(name);
+            auto* edit = new QLineEdit(_typed.value(key, start));
+            edit->setObjectName(key);
             edit->setLayoutDirection(Qt::LeftToRight);
             edit->setAlignment(Qt::AlignLeft);
             edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-            connect(edit, &QLineEdit::textChanged, this, [this, member](const QString& t) {
-                const auto v = VirtualSensorEdit::parseDouble(t);
-                if (v && _sensor && _sensor->tarno) (*_sensor->tarno).*member = *v;
+            auto* error = ModuleEditorKit::fieldError(key + QStringLiteral("-error"));
+            connect(edit, &QLineEdit::textEdited, this, [this, key, edit, error](const QString& t) {
+                _typed.insert(key, t);
+                ModuleEditorKit::setFieldError(error, edit, std::nullopt);
             });
-            lay->addWidget(new AppLabeledField(edit, label));
+            auto* field = new QWidget;
+            auto* col = new QVBoxLayout(field);
+            col->setContentsMargins(0, 0, 0, 0);
+            col->setSpacing(4);
+            col->addWidget(new AppLabeledField(edit, label));
+            col->addWidget(error);
+            lay->addWidget(field);
+            _numbers.push_back({edit, error, member});
         };
         number("tarno_min", tr("Distance when full (meters)"), &TarnoData::min,
                tarno.min ? QString::number(*tarno.min, 'f', 2) : QString());
@@ -209,32 +220,46 @@ QWidget* TarnoSettingsV::_buildLookupBlock() {
     lay->addWidget(
         ModuleEditorKit::muted(tr("Define the relationship between sensor readings (X) and water level "
                                   "percentage (Y). Points are sorted.")));
+    const std::vector<std::pair<double, double>> shown = points();
     auto* entries = new QHBoxLayout;
     entries->setSpacing(12);
-    const QRegularExpression pattern(QStringLiteral("^-?\\d*\\.?\\d*"));
     for (const auto& [label, hint] : {std::pair{tr("X value (sensor reading)"), QStringLiteral("X")},
                                       std::pair{tr("Y value (% level)"), QStringLiteral("Y")}}) {
         auto* edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("tarno-point-") + hint.toLower());
         edit->setPlaceholderText(hint);
-        edit->setValidator(new QRegularExpressionValidator(pattern, edit));
+        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         entries->addWidget(new AppLabeledField(edit, label), 1);
+        (hint == QLatin1String("X") ? _xEdit : _yEdit) = edit;
+    }
+    if (_editIndex >= 0 && _editIndex < static_cast<int>(shown.size())) {
+        _xEdit->setText(plainDecimal(shown[_editIndex].first));
+        _yEdit->setText(plainDecimal(shown[_editIndex].second));
     }
     lay->addLayout(entries);
+    _pointError = ModuleEditorKit::fieldError(QStringLiteral("tarno-point-error"));
+    lay->addWidget(_pointError);
+    for (QLineEdit* e : {_xEdit, _yEdit}) {
+        connect(e, &QLineEdit::textEdited, this,
+                [this] { ModuleEditorKit::setFieldError(_pointError, nullptr, std::nullopt); });
+        connect(e, &QLineEdit::returnPressed, this, &TarnoSettingsV::_addPoint);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto* add = new CEButton(_editing ? tr("Update point") : tr("Add point"), [] {});
+    auto* add = new CEButton(_editIndex >= 0 ? tr("Update point") : tr("Add point"), [this] { _addPoint(); });
     add->setObjectName(QStringLiteral("tarno-add-point"));
     buttons->addWidget(add, 1);
-    if (_editing) {
+    if (_editIndex >= 0) {
         auto* cancel = DialogKit::button(tr("Cancel"), DialogKit::ButtonKind::text);
         cancel->setObjectName(QStringLiteral("tarno-cancel-edit"));
         connect(cancel, &QPushButton::clicked, this, [this] {
-            _editing = false;
+            _editIndex = -1;
             _rebuild();
         });
         buttons->addWidget(cancel);
     }
     lay->addLayout(buttons);
+    if (shown.empty()) return block;
 
     auto* table = new QWidget;
     auto* grid = new QGridLayout(table);
@@ -244,19 +269,30 @@ QWidget* TarnoSettingsV::_buildLookupBlock() {
     grid->addWidget(ModuleEditorKit::text(QStringLiteral("X (m)"), 13, true), 0, 0);
     grid->addWidget(ModuleEditorKit::text(QStringLiteral("Y (%)"), 13, true), 0, 1);
     int row = 1;
-    for (const auto& [x, y] : _points) {
+    for (const auto& [x, y] : shown) {
         grid->addWidget(ModuleEditorKit::text(plainDecimal(x), 13, false), row, 0);
         grid->addWidget(ModuleEditorKit::text(plainDecimal(y), 13, false), row, 1);
         auto* actions = new QHBoxLayout;
         actions->setSpacing(6);
+        const int index = row - 1;
         auto* edit = tableButton(tr("Edit"), QColor(0xFF2196F3));
         edit->setObjectName(QStringLiteral("tarno-point-edit"));
-        connect(edit, &QPushButton::clicked, this, [this] {
-            _editing = true;
+        connect(edit, &QPushButton::clicked, this, [this, index] {
+            _editIndex = index;
             _rebuild();
         });
         actions->addWidget(edit);
-        actions->addWidget(tableButton(tr("Delete"), QColor(0xFFF44336)));
+        auto* remove = tableButton(tr("Delete"), QColor(0xFFF44336));
+        remove->setObjectName(QStringLiteral("tarno-point-delete"));
+        connect(remove, &QPushButton::clicked, this, [this, index] {
+            std::vector<std::pair<double, double>> next = points();
+            if (index >= static_cast<int>(next.size())) return;
+            next.erase(next.begin() + index);
+            _editIndex = -1;
+            _setPoints(next);
+            _rebuild();
+        });
+        actions->addWidget(remove);
         grid->addLayout(actions, row, 2);
         ++row;
     }
@@ -271,8 +307,74 @@ QWidget* TarnoSettingsV::_buildLookupBlock() {
     return block;
 }
 
+std::vector<std::pair<double, double>> TarnoSettingsV::points() const {
+    std::vector<std::pair<double, double>> out;
+    if (!_sensor || !_sensor->lut) return out;
+    const std::vector<double> xs = _sensor->lut->x.value_or(std::vector<double>{});
+    const std::vector<double> ys = _sensor->lut->y.value_or(std::vector<double>{});
+    for (size_t i = 0; i < std::min(xs.size(), ys.size()); ++i) out.emplace_back(xs[i], ys[i]);
+    return out;
+}
+
+void TarnoSettingsV::_setPoints(const std::vector<std::pair<double, double>>& points) {
+    if (!_sensor) return;
+    LutData lut = _sensor->lut.value_or(LutData{});
+    lut.x = std::vector<double>{};
+    lut.y = std::vector<double>{};
+    for (const auto& [x, y] : points) {
+        lut.x->push_back(x);
+        lut.y->push_back(y);
+    }
+    _sensor->lut = std::move(lut);
+}
+
+void TarnoSettingsV::_addPoint() {
+    if (!_sensor || !_xEdit || !_yEdit) return;
+    const auto x = NumberReader::readDecimal(_xEdit->text(), NumberReader::Sign::allowed);
+    const auto y = NumberReader::readDecimal(_yEdit->text(), NumberReader::Sign::allowed);
+    if (!x || !y) {
+        ModuleEditorKit::setFieldError(_pointError, !x ? _xEdit : _yEdit,
+                                       tr("Enter a number for X and for Y"));
+        return;
+    }
+    std::vector<std::pair<double, double>> next = points();
+    if (_editIndex >= 0 && _editIndex < static_cast<int>(next.size())) next.erase(next.begin() + _editIndex);
+    // One level per reading, sorted by reading: a point at a reading the table holds replaces it.
+    std::erase_if(next, [&](const auto& p) { return p.first == *x; });
+    next.insert(
+        std::upper_bound(next.begin(), next.end(), *x, [](double v, const auto& p) { return v < p.first; }),
+        {*x, *y});
+    _editIndex = -1;
+    _setPoints(next);
+    _rebuild();
+}
+
+bool TarnoSettingsV::_readNumbers() {
+    if (!_sensor || !_sensor->tarno) return true;
+    bool good = true;
+    for (const NumberField& f : _numbers) {
+        const QString text = f.edit->text();
+        if (text.trimmed().isEmpty()) {
+            (*_sensor->tarno).*f.member = std::nullopt;
+            continue;
+        }
+        const auto v = NumberReader::readDecimal(text);
+        if (!v) {
+            ModuleEditorKit::setFieldError(f.error, f.edit, tr("Enter a number, such as 1.5"));
+            good = false;
+            continue;
+        }
+        (*_sensor->tarno).*f.member = *v;
+    }
+    return good;
+}
+
 QCoro::Task<void> TarnoSettingsV::_onDone() {
     if (_saving) co_return;
+    if (!_readNumbers()) {
+        Q_EMIT saveFailed();
+        co_return;
+    }
     LogA::i(QStringLiteral("config: ") + (_sensor ? _sensor->toString() : QStringLiteral("null")));
     if (!_sensor) {
         LogA::e(QStringLiteral("Error: no sensor loaded"));

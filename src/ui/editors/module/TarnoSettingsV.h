@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -12,14 +13,16 @@
 
 class ModuleVM;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
 // The "Sensor settings" page of a water-level sensor: the reservoir's shape, the distance readings
 // when full and when empty and its volume, kept in the sensor's "tarno" record and sent back with
-// the whole sensor definition ("sensors.upsert"). The lookup-table shape shows a block of sample
-// points that is not sent.
+// the whole sensor definition ("sensors.upsert"). The lookup-table shape shows the sensor's own table
+// ("lut": readings X against levels Y), where points are added, updated and deleted; a sensor without
+// a table shows no rows until the first point is added.
 class TarnoSettingsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TarnoSettingsV)
@@ -32,7 +35,9 @@ public:
     ~TarnoSettingsV() override;
 
     const std::optional<SensorCM1>& sensor() const { return _sensor; }
-    bool isEditing() const { return _editing; }
+    bool isEditing() const { return _editIndex >= 0; }
+    // The points of the sensor's table, in its order.
+    std::vector<std::pair<double, double>> points() const;
     // The stored sensor has been looked up (found or not).
     bool isReady() const { return _ready; }
 
@@ -50,14 +55,29 @@ private:
     void _rebuild();
     QWidget* _buildReservoir();
     QWidget* _buildLookupBlock();
+    void _setPoints(const std::vector<std::pair<double, double>>& points);
+    void _addPoint();
+    // Reads every shown number field into the record; false (with the field's message) when one
+    // does not read.
+    bool _readNumbers();
+
+    struct NumberField {
+        QLineEdit* edit = nullptr;
+        QLabel* error = nullptr;
+        std::optional<double> TarnoData::*member = nullptr;
+    };
 
     std::shared_ptr<const ModuleVM> _module;
     int64_t _sensorId;
     std::optional<SensorCM1> _sensor;
-    bool _editing = false;
+    int _editIndex = -1;  // the point being updated, -1 while adding
     bool _ready = false;
     bool _saving = false;
-    std::vector<std::pair<double, double>> _points{{10.5, 25.0}, {20.0, 50.0}, {35.2, 75.5}};
+    QHash<QString, QString> _typed;  // what the user typed, by field, kept across shape changes
+    std::vector<NumberField> _numbers;
+    QLineEdit* _xEdit = nullptr;
+    QLineEdit* _yEdit = nullptr;
+    QLabel* _pointError = nullptr;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     QVBoxLayout* _column = nullptr;
     QWidget* _reservoir = nullptr;

@@ -27,6 +27,7 @@
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/Utils.h"
 #include "wids/AppCard.h"
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
@@ -404,14 +405,32 @@ QWidget* VirtualSensorSettingsV::_buildValueCard(int position) {
     std::vector<QWidget*> fields;
     auto number = [&](const char* objectName, const QString& label,
                       std::optional<double> SensorValue::*member) {
-        auto* edit = new QLineEdit(VSE::formatNumber(value.*member));
+        const QString key = QString::number(position) + QLatin1Char(':') + QLatin1String(objectName);
+        auto* edit = new QLineEdit(_unreadable.value(key, VSE::formatNumber(value.*member)));
         edit->setObjectName(QString::fromLatin1(objectName));
+        edit->setProperty("numberKey", key);
         edit->setLayoutDirection(Qt::LeftToRight);
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        connect(edit, &QLineEdit::textChanged, this, [channel, member](const QString& t) {
-            if (SensorValue* v = channel()) (*v).*member = VSE::parseDouble(t);
-        });
-        fields.push_back(labelled(edit, label));
+        auto* error = ModuleEditorKit::fieldError(QStringLiteral("value-error"));
+        edit->setProperty("numberError", QVariant::fromValue<QObject*>(error));
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, channel, member, key, edit, error](const QString& t) {
+                    ModuleEditorKit::setFieldError(error, edit, std::nullopt);
+                    const auto read = VSE::parseDouble(t);
+                    if (!read && !t.trimmed().isEmpty()) {
+                        _unreadable.insert(key, t);
+                        return;
+                    }
+                    _unreadable.remove(key);
+                    if (SensorValue* v = channel()) (*v).*member = read;
+                });
+        auto* field = new QWidget;
+        auto* col = new QVBoxLayout(field);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(4);
+        col->addWidget(labelled(edit, label));
+        col->addWidget(error);
+        fields.push_back(field);
     };
     number("value-v", tr("Value"), &SensorValue::value);
     number("value-lo", tr("Low"), &SensorValue::lo);
@@ -526,8 +545,22 @@ QCoro::Task<void> VirtualSensorSettingsV::_load() {
     Q_EMIT loadFinished();
 }
 
+bool VirtualSensorSettingsV::_numbersRead() {
+    if (_unreadable.isEmpty()) return true;
+    if (QWidget* editor = _scroll->widget()) {
+        for (QLineEdit* edit : editor->findChildren<QLineEdit*>()) {
+            if (!_unreadable.contains(edit->property("numberKey").toString())) continue;
+            auto* error = qobject_cast<QLabel*>(edit->property("numberError").value<QObject*>());
+            if (error) ModuleEditorKit::setFieldError(error, edit, tr("Enter a number, such as 1.5"));
+        }
+    }
+    Q_EMIT actionFinished();  // dropped
+    return false;
+}
+
 QCoro::Task<void> VirtualSensorSettingsV::_savePersistent() {
     if (!_sensor || _error) co_return;
+    if (!_numbersRead()) co_return;
     VSE::normalizeConfig(*_sensor);
     if (!_enterBusy()) co_return;
     const std::shared_ptr<bool> alive = _alive;
@@ -551,7 +584,7 @@ QCoro::Task<void> VirtualSensorSettingsV::_savePersistent() {
             Utils::toast(tr("Virtual sensor saved."));
         } catch (const std::exception& e) {
             LogA::e(QStringLiteral("virtual sensor action failed: ") + QString::fromUtf8(e.what()));
-            Utils::toast(QString::fromUtf8(e.what()), true);
+            Utils::toast(Utils::generateErrorMessage(e), true);
         }
     }
     if (!*alive) co_return;
@@ -587,7 +620,7 @@ QCoro::Task<void> VirtualSensorSettingsV::_deleteSensor() {
             deleted = true;
         } catch (const std::exception& e) {
             LogA::e(QStringLiteral("virtual sensor action failed: ") + QString::fromUtf8(e.what()));
-            Utils::toast(QString::fromUtf8(e.what()), true);
+            Utils::toast(Utils::generateErrorMessage(e), true);
         }
     }
     if (!*alive) co_return;
@@ -598,6 +631,7 @@ QCoro::Task<void> VirtualSensorSettingsV::_deleteSensor() {
 QCoro::Task<bool> VirtualSensorSettingsV::_applyRuntime(int position, bool showToast) {
     if (!_sensor || !_sensor->values || position < 0 || position >= static_cast<int>(_sensor->values->size()))
         co_return false;
+    if (!_numbersRead()) co_return false;
     VSE::normalizeConfig(*_sensor);
     if (!_enterBusy()) co_return false;
     const std::shared_ptr<bool> alive = _alive;
@@ -639,5 +673,14 @@ void VirtualSensorSettingsV::_removeValue(int position) {
     auto& values = *_sensor->values;
     if (values.size() <= 1 || position < 0 || position >= static_cast<int>(values.size())) return;
     values.erase(values.begin() + position);
+    // Typed texts follow their channel to its new position.
+    QHash<QString, QString> moved;
+    for (auto it = _unreadable.cbegin(); it != _unreadable.cend(); ++it) {
+        const int at = it.key().section(QLatin1Char(':'), 0, 0).toInt();
+        if (at == position) continue;
+        const QString field = it.key().section(QLatin1Char(':'), 1);
+        moved.insert(QString::number(at > position ? at - 1 : at) + QLatin1Char(':') + field, it.value());
+    }
+    _unreadable = std::move(moved);
     _rebuild();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,9 @@ public:
     QCoro::Task<void> _applyAllRuntime();
     void _addValue();
     void _removeValue(int position);
+    // Whether every number field reads; otherwise each that does not shows its message and the
+    // action is dropped.
+    bool _numbersRead();
 
 Q_SIGNALS:
     void loadFinished();
@@ -79,6 +83,9 @@ private:
     std::optional<SensorCM1> _sensor;
     bool _loading = true;
     bool _busy = false;
+    // Number fields whose text does not read, by "position:field": kept across rebuilds, refused on
+    // save and apply.
+    QHash<QString, QString> _unreadable;
     std::optional<QString> _error;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
