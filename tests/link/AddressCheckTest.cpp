@@ -109,8 +109,8 @@ TEST(LocalAddressTest, EveryUrlComesFromTheCheckedAddress) {
         {"[::1]", nullptr},
         {"10.1.2.0", "http://10.1.2.0/api/rpc"},      // a host of a network wider than /24
         {"10.1.2.255", "http://10.1.2.255/api/rpc"},  // the same
-        {"0.0.0.5", nullptr},                          // not a host address
-        {"224.0.0.251", nullptr},  // multicast
+        {"0.0.0.5", nullptr},                         // not a host address
+        {"224.0.0.251", nullptr},                     // multicast
         {"10.0.0.2:", nullptr},
         {"10.0.0.2: 80", nullptr},
         {"10.0.0.2@evil", nullptr},

@@ -92,7 +92,8 @@ TEST_F(NotificationSettingsVTest, ALoadFailureShowsTheErrorAndNoForm) {
     EXPECT_FALSE(page->errorLabel());
     EXPECT_FALSE(page->saveButton());
     ASSERT_FALSE(notices.shown.empty());
-    EXPECT_EQ(notices.shown.back().first, QStringLiteral("Something went wrong.\nException: Module not found"));
+    EXPECT_EQ(notices.shown.back().first,
+              QStringLiteral("Something went wrong.\nException: Module not found"));
     EXPECT_EQ(notices.shown.back().second, AppNoticeType::error);
 }
 

@@ -213,7 +213,8 @@ TEST_F(NewSupportTicketVTest, TheAccountsDevicesCanBeNamedInTheRequest) {
     QStringList items;
     for (int i = 0; i < form->deviceBox()->count(); ++i) items << form->deviceBox()->itemText(i);
     // ordered by name (else id); a name that is only the module id again is not shown twice
-    EXPECT_EQ(items, (QStringList{QStringLiteral("No device selected"), QChar(0x2066) + QStringLiteral("C3D4") + QChar(0x2069),
+    EXPECT_EQ(items, (QStringList{QStringLiteral("No device selected"),
+                                  QChar(0x2066) + QStringLiteral("C3D4") + QChar(0x2069),
                                   QStringLiteral("Greenhouse · ") + QChar(0x2066) + QStringLiteral("A1B2") +
                                       QChar(0x2069)}));
     EXPECT_FALSE(form->moduleId());
