@@ -195,14 +195,19 @@ TEST_F(ModuleDaosTest, DataRecordsByKindAndModule) {
     EXPECT_EQ(runTask(_datas.queryBStats()).at(0).online, true);
     EXPECT_TRUE(runTask(_datas.queryScheds()).empty());
 
-    // A rule collection with an item that the rule parser rejects is left out.
+    // A rule collection with an item that the rule parser rejects is kept, the item as it came.
     runTask(
         _datas.set(Json::parse(R"({"mid":"A1","t":"ifts","_c":1,"items":[{"i":1,"ifs":[],"thens":[]}]})")));
     runTask(_datas.set(Json::parse(R"({"mid":"B2","t":"ifts","items":[{"i":2}]})")));
     const auto rules = runTask(_datas.queryIFTTTs());
-    ASSERT_EQ(rules.size(), 1u);
-    ASSERT_EQ(rules[0].items.size(), 1u);
-    EXPECT_EQ(rules[0].items[0].i, 1);
+    ASSERT_EQ(rules.size(), 2u);
+    const auto& a1rules = rules[0].mid == QStringLiteral("A1") ? rules[0] : rules[1];
+    const auto& b2rules = rules[0].mid == QStringLiteral("A1") ? rules[1] : rules[0];
+    ASSERT_EQ(a1rules.items.size(), 1u);
+    EXPECT_EQ(a1rules.items[0].i, 1);
+    EXPECT_TRUE(b2rules.items.empty());
+    ASSERT_EQ(b2rules.unreadable.size(), 1u);
+    EXPECT_EQ(*b2rules.unreadable[0].raw, Json::parse(R"({"i":2})"));
 
     runTask(_datas.delete_by_mid("A1"));
     EXPECT_TRUE(runTask(_datas.queryDouts(QString("A1"))).empty());

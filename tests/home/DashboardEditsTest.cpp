@@ -122,7 +122,9 @@ TEST_F(DashboardStore, AnEditAppliesToWhatIsStoredNowAndKeepsOtherChanges) {
     EXPECT_EQ(rooms.rooms[1].id, QStringLiteral("5001"));
 }
 
-TEST_F(DashboardStore, AnUnreadableStoredLayoutLoadsAsDefaultsAndAnEditStartsFromWhatIsShown) {
+// A malformed field of the stored layout reads as its default; the layout is still the store's, so an
+// edit starts from it (the screen showed the same defaults).
+TEST_F(DashboardStore, AMalformedStoredFieldLoadsAsItsDefaultAndAnEditStartsFromTheStore) {
     prefs->write(QStringLiteral("dashboard_prefs"), Json::parse(R"({"sectionOrder":"alerts"})"));
     const DashboardPrefs loaded = runTask(DashboardEdits::load());
     EXPECT_EQ(loaded.toMap(), DashboardPrefs{}.toMap());
@@ -132,7 +134,7 @@ TEST_F(DashboardStore, AnUnreadableStoredLayoutLoadsAsDefaultsAndAnEditStartsFro
     const DashboardPrefs result = runTask(DashboardEdits::apply(shown, [](const DashboardPrefs& p) {
         return DashboardEdits::setSectionShown(p, QStringLiteral("rooms"), false);
     }));
-    EXPECT_EQ(keys(result.favorites), (QStringList{"module|M||"}));
+    EXPECT_TRUE(result.favorites.isEmpty());
     EXPECT_EQ(result.hiddenSections, (QStringList{"rooms"}));
     EXPECT_EQ(stored().toMap(), result.toMap());
 }

@@ -96,8 +96,9 @@ TEST(SupportTextInsertionTest, EmojiGoesWhereTheSelectionSays) {
 TEST(SupportErrorTextTest, StateErrorsReadAsBadState) {
     EXPECT_EQ(supportErrorText(std::make_exception_ptr(StateError("Support request was not linked"))),
               QStringLiteral("Bad state: Support request was not linked"));
+    // Another failure reads as a translated sentence with its own text as the detail.
     EXPECT_EQ(supportErrorText(std::make_exception_ptr(std::runtime_error("Exception: quota"))),
-              QStringLiteral("Exception: quota"));
+              QStringLiteral("Something went wrong.\nException: quota"));
 }
 
 TEST(SupportRequestKeysTest, TicketDraftResendsOnlyForTheSameInputs) {
