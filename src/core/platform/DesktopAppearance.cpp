@@ -47,6 +47,9 @@ QCoro::Task<bool> DesktopAppearance::init() {
         LogA::i(QStringLiteral("[Theme] No session bus; the system theme is light"));
         co_return false;
     }
+    // The slot's argument type must be known by name before the first subscription, not only after a
+    // reply has carried a variant.
+    qRegisterMetaType<QDBusVariant>("QDBusVariant");
     if (!_subscribed)
         _subscribed =
             _bus.connect(latin(kService), latin(kPath), latin(kInterface), QStringLiteral("SettingChanged"),
