@@ -37,6 +37,7 @@
 #include "schedules/SchedHomeV.h"
 #include "schedules/ScheduleCard.h"
 #include "schedules/ScheduleScreens.h"
+#include "shell/AppNotice.h"
 #include "startup/PacketCallback.h"
 #include "theme/AppTheme.h"
 #include "wids/AppNavigator.h"
@@ -414,9 +415,13 @@ TEST_F(EditorDraftTest, NoRoadToTheModuleKeepsTheEditorAndItsDraft) {
         QWidget* editor = open[static_cast<std::size_t>(i)];
         ASSERT_EQ(nav->top(), editor);
         notices.shown.clear();
+        AppNotice::resetForTests();  // the same notice just shown for the other editor is not held back
         click(e.saveControl(editor));
-        ASSERT_TRUE(waitUntil([&] { return notices.texts().contains(QStringLiteral("Error sending data")); }))
-            << notices.texts().join(QLatin1Char('|')).toStdString();
+        // The notice names the cause: no socket, and this module's cloud access is off.
+        ASSERT_TRUE(waitUntil([&] {
+            return notices.texts().contains(
+                QStringLiteral("No local connection to this module, and its cloud access is off"));
+        })) << notices.texts().join(QLatin1Char('|')).toStdString();
         QTest::qWait(50);
         EXPECT_EQ(nav->top(), editor);
         EXPECT_EQ(e.draftName(editor), QStringLiteral("Offline"));

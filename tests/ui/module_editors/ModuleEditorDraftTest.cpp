@@ -17,7 +17,7 @@ using namespace module_editors_test;
 
 namespace {
 
-class EditorDraftTest : public ModuleEditorsFixture {
+class ModuleEditorDraftTest : public ModuleEditorsFixture {
 protected:
     void SetUp() override {
         ModuleEditorsFixture::SetUp();
@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(EditorDraftTest, TypedNumbersSurviveRefreshesAndGoOut) {
+TEST_F(ModuleEditorDraftTest, TypedNumbersSurviveRefreshesAndGoOut) {
     {
         auto* page = show(new ModbusSettingsV(vm(1)));
         QSignalSpy read(page, &ModbusSettingsV::readFinished);
