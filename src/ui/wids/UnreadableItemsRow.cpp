@@ -14,6 +14,8 @@
 UnreadableItemsRow::UnreadableItemsRow(ModuleVmPtr module, UnreadableItems ModuleVM::*which, QWidget* parent)
     : QWidget(parent), _mid(module ? module->mid : QString()), _which(which) {
     setObjectName(QStringLiteral("unreadableItemsRow"));
+    // One quiet line under the list: never takes the height the list could use.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 6, 16, 6);
     row->setSpacing(8);
@@ -22,7 +24,7 @@ UnreadableItemsRow::UnreadableItemsRow(ModuleVmPtr module, UnreadableItems Modul
     _label->setObjectName(QStringLiteral("unreadableItemsText"));
     _label->setTextFormat(Qt::PlainText);
     _label->setWordWrap(true);
-    row->addWidget(_icon, 0, Qt::AlignTop);
+    row->addWidget(_icon, 0, Qt::AlignVCenter);
     row->addWidget(_label, 1);
     restyle();
     setCount(module ? ((*module).*_which).count : 0);

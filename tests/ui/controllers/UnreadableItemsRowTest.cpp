@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <functional>
 
 #include "CtlFixture.h"
@@ -53,6 +54,9 @@ TEST_F(UnreadableItemsRows, EveryListScreenCountsWhatItCannotShowAndFollowsTheLi
         putItems(row.kind, Json::array({row.good, row.bad}));
         EXPECT_TRUE(quiet->isVisible());
         EXPECT_EQ(quiet->text(), QStringLiteral("1 item this app can't show"));
+        // One quiet line: the list keeps the screen's height.
+        QApplication::processEvents();
+        EXPECT_LT(quiet->height(), 80);
 
         Json second = row.bad;
         second["i"] = 5;
