@@ -8,11 +8,13 @@
 #include <QPointer>
 #include <memory>
 
+#include "platform/DBusCall.h"
 #include "utils/LogA.h"
 
 namespace {
 
-QString latin(const char* s) { return QString::fromLatin1(s); }
+using DBusCall::answerOf;
+using DBusCall::latin;
 
 // A portal value is a variant, and the older Read call wraps it in one more; unwraps every layer.
 std::optional<DesktopAppearance::Scheme> schemeOf(QVariant value) {
@@ -22,13 +24,6 @@ std::optional<DesktopAppearance::Scheme> schemeOf(QVariant value) {
     const uint code = value.toUInt(&ok);
     if (!ok || code > 2) return std::nullopt;
     return static_cast<DesktopAppearance::Scheme>(code);
-}
-
-QCoro::Task<QDBusMessage> answerOf(QDBusConnection bus, QDBusMessage call) {
-    const QDBusPendingCall pending = bus.asyncCall(call, DesktopAppearance::kCallLimitMs);
-    auto watcher = std::make_unique<QDBusPendingCallWatcher>(pending);
-    if (!watcher->isFinished()) co_await qCoro(watcher.get(), &QDBusPendingCallWatcher::finished);
-    co_return watcher->reply();
 }
 
 }  // namespace
@@ -60,7 +55,7 @@ QCoro::Task<bool> DesktopAppearance::init() {
         QDBusMessage call =
             QDBusMessage::createMethodCall(latin(kService), latin(kPath), latin(kInterface), latin(method));
         call << latin(kNamespace) << latin(kKey);
-        QCoro::Task<QDBusMessage> asking = answerOf(_bus, call);
+        QCoro::Task<QDBusMessage> asking = answerOf(_bus, call, DesktopAppearance::kCallLimitMs);
         const QDBusMessage answer = co_await std::move(asking);
         if (!self) co_return false;
         if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty()) {

@@ -10,20 +10,13 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "platform/DBusCall.h"
 #include "utils/LogA.h"
 
 namespace {
 
-// Sends one call without blocking and waits for its answer (an error message when the call failed
-// or ran past the limit).
-QCoro::Task<QDBusMessage> answerOf(QDBusConnection bus, QDBusMessage call) {
-    const QDBusPendingCall pending = bus.asyncCall(call, DesktopNotifications::kCallLimitMs);
-    auto watcher = std::make_unique<QDBusPendingCallWatcher>(pending);
-    if (!watcher->isFinished()) co_await qCoro(watcher.get(), &QDBusPendingCallWatcher::finished);
-    co_return watcher->reply();
-}
-
-QString latin(const char* text) { return QString::fromLatin1(text); }
+using DBusCall::answerOf;
+using DBusCall::latin;
 
 }  // namespace
 
@@ -62,7 +55,7 @@ QCoro::Task<bool> DesktopNotifications::init() {
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
     ask << latin(kService);
-    QCoro::Task<QDBusMessage> asking = answerOf(_bus, ask);
+    QCoro::Task<QDBusMessage> asking = answerOf(_bus, ask, DesktopNotifications::kCallLimitMs);
     const QDBusMessage answer = co_await std::move(asking);
     if (!self) co_return false;
     if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
@@ -84,7 +77,7 @@ QCoro::Task<std::optional<uint>> DesktopNotifications::notify(QString summary, Q
     hints.insert(QStringLiteral("desktop-entry"), latin(kDesktopEntry));
     call << latin(kAppName) << uint(0) << QString() << summary << body
          << QStringList{latin(kDefaultAction), summary} << hints << int(-1);
-    QCoro::Task<QDBusMessage> posting = answerOf(_bus, call);
+    QCoro::Task<QDBusMessage> posting = answerOf(_bus, call, DesktopNotifications::kCallLimitMs);
     const QDBusMessage answer = co_await std::move(posting);
     if (!self) co_return std::nullopt;
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {

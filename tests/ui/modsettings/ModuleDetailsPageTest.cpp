@@ -15,8 +15,9 @@
 #include "utils/Async.h"
 #include "wids/Glyph.h"
 
+// Its own namespace: the classic page's rows share their names with the settings page's.
+namespace module_details_test {
 using namespace module_classic;
-
 namespace {
 
 ModuleVM classic(ModuleType type) {
@@ -228,3 +229,4 @@ TEST_F(ClassicPageFixture, SwitchToProtocolOneReturnsToTheFirstRoute) {
 }
 
 }  // namespace
+}  // namespace module_details_test
