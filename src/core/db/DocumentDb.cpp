@@ -64,13 +64,17 @@ uint64_t nextRevision() { return ++g_revisions; }
 struct Record {
     Json value;
     uint64_t revision = 0;
-    // Where this program wrote the record's line (without its LF) in the main file: a compaction
-    // copies those bytes instead of writing the record out again. -1 when not known (a record read
-    // from the file, whose line may be in another form).
+    // Where this program wrote the record's line (without its LF) in the main file of generation
+    // `lineIn` (the compaction that made the file; 0 before the first): a compaction copies those
+    // bytes instead of writing the record out again. -1 when not known (a record read from the file,
+    // whose line may be in another form).
     int64_t lineAt = -1;
     int64_t lineLength = 0;
-    // Its line in the file of the running compaction `nextOf`: at `nextAt` among the records the
-    // slices wrote, or among the lines appended meanwhile (`nextInTail`).
+    uint64_t lineIn = 0;
+    // Its line in the file of the compaction `nextOf`: at `nextAt` among the records the slices
+    // wrote, or among the lines appended meanwhile (`nextInTail`). Once that compaction has put its
+    // file in place, this is where the record's line is (Impl::lineOf), without a walk over every
+    // record at the end of a compaction.
     uint64_t nextOf = 0;
     int64_t nextAt = 0;
     int64_t nextLength = 0;
@@ -116,8 +120,8 @@ public:
     bool over(int handled) const {
         if (!_limited) return false;
         if (_max > 0 && handled >= _max) return true;
-        // Reading the clock costs more than a small record: look every 32 records.
-        return handled % 32 == 0 && std::chrono::nanoseconds(_timer.nsecsElapsed()) >= _budget;
+        // Reading the clock costs about as much as a small record: look every 8 records.
+        return handled % 8 == 0 && std::chrono::nanoseconds(_timer.nsecsElapsed()) >= _budget;
     }
 
 private:
@@ -222,7 +226,8 @@ struct MainFile {
     // the new file.
     bool collecting = false;
     QByteArray tail;
-    uint64_t abandoned = 0;  // a compaction given up: it must not replace the main file
+    uint64_t abandoned = 0;   // a compaction given up: it must not replace the main file
+    uint64_t generation = 0;  // the compaction whose file `fd` names (0: none yet)
 
     ~MainFile() {
         if (fd >= 0) ::close(fd);
@@ -343,6 +348,7 @@ struct CompactionFiles {
                 main.size = ::fstat(temp, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
                 old = main.fd;
                 main.fd = temp;
+                main.generation = id;
                 temp = ::dup(main.fd);  // for the sync below, outside the lock
             }
             main.collecting = false;
@@ -418,6 +424,18 @@ struct DocumentDb::Impl {
     };
     std::unique_ptr<Compaction> compaction;
     uint64_t compactions = 0;
+    // The compaction whose file is the main one, and the bytes its records took before the lines
+    // appended meanwhile.
+    uint64_t generation = 0;
+    int64_t generationTail = 0;
+
+    // Where the record's line is in the main file (its LF not counted), when known.
+    std::optional<std::pair<int64_t, int64_t>> lineOf(const Record& r) const {
+        if (r.nextOf != 0 && r.nextOf == generation)
+            return std::pair(r.nextInTail ? generationTail + r.nextAt : r.nextAt, r.nextLength);
+        if (r.lineAt >= 0 && r.lineIn == generation) return std::pair(r.lineAt, r.lineLength);
+        return std::nullopt;
+    }
 
     // An open between its slices.
     struct OpenJob {
@@ -648,6 +666,7 @@ struct DocumentDb::Impl {
     // compaction takes them for its new file (else they follow the compaction's rename).
     struct Appended {
         int64_t at = 0;
+        uint64_t generation = 0;  // of the file they went into
         bool forCompaction = false;
     };
     Appended append(const QByteArray& text) {
@@ -665,6 +684,7 @@ struct DocumentDb::Impl {
             }
             main->size = before + text.size();
             where.at = before;
+            where.generation = main->generation;
             where.forCompaction = main->collecting;
             if (main->collecting) main->tail += text;
         }
@@ -694,6 +714,7 @@ struct DocumentDb::Impl {
             if (!r) continue;
             r->lineAt = at.at + spans[i].first;
             r->lineLength = spans[i].second;
+            r->lineIn = at.generation;
             if (compaction && at.forCompaction) {
                 // The running compaction's new file gets these lines after its records.
                 r->nextOf = compaction->id;
@@ -834,9 +855,13 @@ struct DocumentDb::Impl {
                 Record& r = it->second;
                 // A line this program wrote is followed by its LF in the file: both are copied.
                 int64_t length;
-                if (r.lineAt >= 0 && r.lineAt + r.lineLength < c.sourceSize) {
-                    length = r.lineLength + 1;
-                    add(true, r.lineAt, length);
+                const auto line = lineOf(r);
+                if (line && line->first + line->second < c.sourceSize) {
+                    length = line->second + 1;
+                    add(true, line->first, length);
+                    r.lineAt = line->first;
+                    r.lineLength = line->second;
+                    r.lineIn = generation;
                 } else {
                     const int64_t start = text.size();
                     text += dbcodec::liveLine(store.name, it->first, r.value);
@@ -887,14 +912,10 @@ struct DocumentDb::Impl {
         }
         total = c.lines + (total - c.totalAtStart);
         obsolete -= c.obsoleteAtStart;
-        // Every record's line is now where this compaction wrote it last; a record written after the
-        // rename already knows its place in the new file.
-        for (const auto& store : stores)
-            for (auto& [key, r] : store->records) {
-                if (r.nextOf != c.id) continue;
-                r.lineAt = r.nextInTail ? c.written + r.nextAt : r.nextAt;
-                r.lineLength = r.nextLength;
-            }
+        // Every record's line is now where this compaction wrote it last (lineOf reads it there); a
+        // record written after the rename already knows its place in the new file.
+        generation = c.id;
+        generationTail = c.written;
         compaction.reset();
     }
 
