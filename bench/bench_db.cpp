@@ -181,25 +181,41 @@ BENCHMARK(BM_StateWrite100Modules);
 
 // Runs this program again to time one first open ("db") or one bare read and parse ("bare") of the
 // file, in a process that has done nothing else; the child prints the nanoseconds it took.
-double firstOpenSeconds(const QString& mode, const QString& path) {
+// The child prints the nanoseconds and its resident memory in kB after the work; `rssKb` gets the latter.
+double firstOpenSeconds(const QString& mode, const QString& path, double* rssKb = nullptr) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-open"), mode, path});
     if (!child.waitForFinished(600000) || child.exitCode() != 0) return -1;
-    return child.readAllStandardOutput().trimmed().toDouble() / 1e9;
+    const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+    if (rssKb && out.size() > 1) *rssKb = out[1].toDouble();
+    return out[0].toDouble() / 1e9;
+}
+
+// The resident memory of this process in kB (VmRSS), 0 when it cannot be read.
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 void BM_FirstOpenInFreshProcess(benchmark::State& state) {
     const QString path = fixture(static_cast<int>(state.range(0))).path();
     Ratio ratio;
+    double bareKb = 0, openedKb = 0;
     for (auto _ : state) {
-        const double bare = firstOpenSeconds(QStringLiteral("bare"), path);
-        const double opened = firstOpenSeconds(QStringLiteral("db"), path);
+        const double bare = firstOpenSeconds(QStringLiteral("bare"), path, &bareKb);
+        const double opened = firstOpenSeconds(QStringLiteral("db"), path, &openedKb);
         if (bare <= 0 || opened <= 0) state.SkipWithError("the child process failed");
         ratio.baseline += bare;
         ratio.work += opened;
         state.SetIterationTime(opened);
     }
     ratio.report(state);
+    // Resident memory after the open, and after a bare read and parse that keeps nothing.
+    state.counters["rss_mb"] = openedKb / 1024;
+    state.counters["bare_rss_mb"] = bareKb / 1024;
 }
 BENCHMARK(BM_FirstOpenInFreshProcess)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -213,11 +229,12 @@ int firstOpenChild(const QString& mode, const QString& path) {
         DocumentDb db(path);
         db.openNow();
         const qint64 ns = t.nsecsElapsed();
-        std::printf("%lld\n", static_cast<long long>(ns));
+        std::printf("%lld %ld\n", static_cast<long long>(ns), residentKb());
         std::fflush(stdout);
         std::_Exit(0);  // the database is never closed in the program: its teardown is left out
     }
-    std::printf("%lld\n", static_cast<long long>(t.nsecsElapsed()));
+    const qint64 ns = t.nsecsElapsed();
+    std::printf("%lld %ld\n", static_cast<long long>(ns), residentKb());
     return 0;
 }
 

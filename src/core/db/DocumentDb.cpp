@@ -215,6 +215,20 @@ bool writeAll(int fd, const char* data, int64_t size) {
 
 std::string errorText() { return std::strerror(errno); }
 
+// A parsed value grows its objects and arrays by doubling, so a record read from the file holds up to
+// twice the room its members need for as long as it lives: the room is given back once.
+void shrinkToFit(Json& v) {
+    if (v.is_object()) {
+        auto& members = v.get_ref<Json::object_t&>();
+        if (members.capacity() > members.size()) members.shrink_to_fit();
+        for (auto& member : members) shrinkToFit(member.second);
+    } else if (v.is_array()) {
+        auto& items = v.get_ref<Json::array_t&>();
+        if (items.capacity() > items.size()) items.shrink_to_fit();
+        for (Json& item : items) shrinkToFit(item);
+    }
+}
+
 // The main file as the UI thread and the file worker share it. The UI thread appends under the lock;
 // the worker syncs through its own copy of the descriptor, and puts a compaction's new file in the main
 // file's place under the lock.
@@ -395,6 +409,10 @@ struct DocumentDb::Impl {
     // The main file, appended to on this thread; syncs and compaction's file work run on `worker`.
     std::shared_ptr<MainFile> main = std::make_shared<MainFile>();
     FileWorker worker;
+    // The syncs that only make acknowledged lines durable (the one after a burst of writes, the one
+    // after a compaction's rename) run on a thread of their own, so that a compaction's own file work,
+    // which a write awaits, never queues behind them.
+    FileWorker syncer;
     QObject context;  // where the worker's results come back to
     // Appended lines reach the operating system before a write is acknowledged, so a crash of the
     // program loses nothing; they reach the disk together a moment later (one sync for a burst of
@@ -570,6 +588,7 @@ struct DocumentDb::Impl {
             if (std::string_view(bytes.data(), static_cast<size_t>(bytes.size())).find("\"@") !=
                 std::string_view::npos)
                 dbcodec::decodeValue(*value);
+            shrinkToFit(*value);
             putRecord(s, k, std::move(*value));
         }
         return LineResult::Applied;
@@ -580,7 +599,7 @@ struct DocumentDb::Impl {
         if (syncTimer) syncTimer->stop();
         if (!unsynced) return;
         unsynced = false;
-        worker.post([main = main] {
+        syncer.post([main = main] {
             const int fd = main->duplicate();
             if (fd < 0) return;
             if (::fdatasync(fd) != 0)
@@ -604,7 +623,8 @@ struct DocumentDb::Impl {
     // Ends the work on the main file: pending syncs run, the file closes (opening and closing).
     void closeMain() {
         syncPending();
-        worker.drain();
+        worker.drain();  // before the syncer: its last job may hand the syncer one
+        syncer.drain();
         std::lock_guard guard(main->lock);
         if (main->fd >= 0) ::close(main->fd);
         main->fd = -1;
@@ -895,10 +915,10 @@ struct DocumentDb::Impl {
     // The worker's last step: the lines written meanwhile, the sync and the rename.
     std::function<void()> finishJob() {
         compaction->finishing = true;
-        return [files = compaction->files, main = main, worker = &worker,
+        return [files = compaction->files, main = main, syncer = &syncer,
                 folder = QFile::encodeName(QFileInfo(path).absolutePath())] {
             files->finish(*main);
-            if (files->renamed) worker->post([files, folder] { files->settle(folder); });
+            if (files->renamed) syncer->post([files, folder] { files->settle(folder); });
         };
     }
 
@@ -946,6 +966,7 @@ DocumentDb::~DocumentDb() {
     _impl->abortCompaction();
     _impl->syncPending();
     _impl->worker.stop();
+    _impl->syncer.stop();
     _impl->closeMain();
 }
 
