@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -257,6 +258,8 @@ void startCompaction(Db& db, bool& done) {
 
 // While the database compacts, a zero timer measures each wait between two of its turns; state
 // writes go on every 20 turns. Before compaction ran in slices, the whole compaction was one block.
+// "max_block_ms" is the longest wait in wall time; "max_block_cpu_ms" the longest in the thread's
+// processor time, which leaves out the moments a loaded machine gives the thread no processor.
 void BM_CompactionLongestBlock(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("database.db"));
@@ -264,27 +267,36 @@ void BM_CompactionLongestBlock(benchmark::State& state) {
     DocumentDb db(path);
     db.openNow();
     StateDao states(db);
-    double longest = 0, total = 0;
+    double longest = 0, longestCpu = 0, total = 0;
+    const auto threadCpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
     for (auto _ : state) {
         QElapsedTimer whole;
         whole.start();
         bool done = false;
         QElapsedTimer sinceTurn;
         sinceTurn.start();
+        double cpuAtTurn = threadCpuMs();
         int turns = 0;
         QTimer tick;
         tick.setInterval(0);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             longest = std::max(longest, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
+            longestCpu = std::max(longestCpu, threadCpuMs() - cpuAtTurn);
             if (++turns % 20 == 0) {
                 StateM s = *StateM::fromMap(stateRecord(turns % 300));
                 states.setSnapshot(std::move(s), true, false);
             }
             sinceTurn.restart();
+            cpuAtTurn = threadCpuMs();
         });
         tick.start();
         QTimer::singleShot(0, [&] {
             sinceTurn.restart();
+            cpuAtTurn = threadCpuMs();
             startCompaction(db, done);
         });
         while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -293,6 +305,7 @@ void BM_CompactionLongestBlock(benchmark::State& state) {
         state.counters["turns"] = turns;
     }
     state.counters["max_block_ms"] = longest;
+    state.counters["max_block_cpu_ms"] = longestCpu;
     state.counters["compaction_ms"] = total / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CompactionLongestBlock)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
