@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -181,25 +182,41 @@ BENCHMARK(BM_StateWrite100Modules);
 
 // Runs this program again to time one first open ("db") or one bare read and parse ("bare") of the
 // file, in a process that has done nothing else; the child prints the nanoseconds it took.
-double firstOpenSeconds(const QString& mode, const QString& path) {
+// The child prints the nanoseconds and its resident memory in kB after the work; `rssKb` gets the latter.
+double firstOpenSeconds(const QString& mode, const QString& path, double* rssKb = nullptr) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-open"), mode, path});
     if (!child.waitForFinished(600000) || child.exitCode() != 0) return -1;
-    return child.readAllStandardOutput().trimmed().toDouble() / 1e9;
+    const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+    if (rssKb && out.size() > 1) *rssKb = out[1].toDouble();
+    return out[0].toDouble() / 1e9;
+}
+
+// The resident memory of this process in kB (VmRSS), 0 when it cannot be read.
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 void BM_FirstOpenInFreshProcess(benchmark::State& state) {
     const QString path = fixture(static_cast<int>(state.range(0))).path();
     Ratio ratio;
+    double bareKb = 0, openedKb = 0;
     for (auto _ : state) {
-        const double bare = firstOpenSeconds(QStringLiteral("bare"), path);
-        const double opened = firstOpenSeconds(QStringLiteral("db"), path);
+        const double bare = firstOpenSeconds(QStringLiteral("bare"), path, &bareKb);
+        const double opened = firstOpenSeconds(QStringLiteral("db"), path, &openedKb);
         if (bare <= 0 || opened <= 0) state.SkipWithError("the child process failed");
         ratio.baseline += bare;
         ratio.work += opened;
         state.SetIterationTime(opened);
     }
     ratio.report(state);
+    // Resident memory after the open, and after a bare read and parse that keeps nothing.
+    state.counters["rss_mb"] = openedKb / 1024;
+    state.counters["bare_rss_mb"] = bareKb / 1024;
 }
 BENCHMARK(BM_FirstOpenInFreshProcess)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -213,11 +230,12 @@ int firstOpenChild(const QString& mode, const QString& path) {
         DocumentDb db(path);
         db.openNow();
         const qint64 ns = t.nsecsElapsed();
-        std::printf("%lld\n", static_cast<long long>(ns));
+        std::printf("%lld %ld\n", static_cast<long long>(ns), residentKb());
         std::fflush(stdout);
         std::_Exit(0);  // the database is never closed in the program: its teardown is left out
     }
-    std::printf("%lld\n", static_cast<long long>(t.nsecsElapsed()));
+    const qint64 ns = t.nsecsElapsed();
+    std::printf("%lld %ld\n", static_cast<long long>(ns), residentKb());
     return 0;
 }
 
@@ -240,6 +258,8 @@ void startCompaction(Db& db, bool& done) {
 
 // While the database compacts, a zero timer measures each wait between two of its turns; state
 // writes go on every 20 turns. Before compaction ran in slices, the whole compaction was one block.
+// "max_block_ms" is the longest wait in wall time; "max_block_cpu_ms" the longest in the thread's
+// processor time, which leaves out the moments a loaded machine gives the thread no processor.
 void BM_CompactionLongestBlock(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("database.db"));
@@ -247,27 +267,36 @@ void BM_CompactionLongestBlock(benchmark::State& state) {
     DocumentDb db(path);
     db.openNow();
     StateDao states(db);
-    double longest = 0, total = 0;
+    double longest = 0, longestCpu = 0, total = 0;
+    const auto threadCpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
     for (auto _ : state) {
         QElapsedTimer whole;
         whole.start();
         bool done = false;
         QElapsedTimer sinceTurn;
         sinceTurn.start();
+        double cpuAtTurn = threadCpuMs();
         int turns = 0;
         QTimer tick;
         tick.setInterval(0);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             longest = std::max(longest, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
+            longestCpu = std::max(longestCpu, threadCpuMs() - cpuAtTurn);
             if (++turns % 20 == 0) {
                 StateM s = *StateM::fromMap(stateRecord(turns % 300));
                 states.setSnapshot(std::move(s), true, false);
             }
             sinceTurn.restart();
+            cpuAtTurn = threadCpuMs();
         });
         tick.start();
         QTimer::singleShot(0, [&] {
             sinceTurn.restart();
+            cpuAtTurn = threadCpuMs();
             startCompaction(db, done);
         });
         while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -276,6 +305,7 @@ void BM_CompactionLongestBlock(benchmark::State& state) {
         state.counters["turns"] = turns;
     }
     state.counters["max_block_ms"] = longest;
+    state.counters["max_block_cpu_ms"] = longestCpu;
     state.counters["compaction_ms"] = total / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CompactionLongestBlock)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -64,12 +64,12 @@ for i in range(1000):
                         "uat": "2024-05-01T10:00:00.000Z"})
 PY
 
-# Milliseconds from the start of "$@" until a window titled "TAVIK" is viewable; the process is then
-# ended by its id.
-time_to_window() {
-    local start end pid
-    while xwininfo -name TAVIK >/dev/null 2>&1; do sleep 0.01; done  # the last run's window is gone
-    start=$(date +%s%N)
+# Waits until the last run's window is gone.
+no_window() { while xwininfo -name TAVIK >/dev/null 2>&1; do sleep 0.01; done; }
+
+# Starts "$@" in the background (its id in `pid`; env replaces itself with the program, so the id is
+# the program's) and waits until a window titled "TAVIK" is viewable.
+launch_until_window() {
     "$@" >/dev/null 2>&1 &
     pid=$!
     until xwininfo -name TAVIK 2>/dev/null | grep -q IsViewable; do
@@ -79,10 +79,31 @@ time_to_window() {
         fi
         sleep 0.002
     done
+}
+
+# Milliseconds from the start of "$@" until its window is viewable; the process is then ended by its id.
+time_to_window() {
+    local start end pid
+    no_window
+    start=$(date +%s%N)
+    launch_until_window "$@"
     end=$(date +%s%N)
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     echo $(((end - start) / 1000000))
+}
+
+# Resident memory (VmRSS, MB) of "$@" two seconds after its window is viewable, when the store has been
+# read after the first paint; the process is then ended by its id.
+memory_after_start() {
+    local pid kb
+    no_window
+    launch_until_window "$@"
+    sleep 2
+    kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo $((kb / 1024))
 }
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -97,6 +118,12 @@ for ((i = 0; i < runs; i++)); do
     storeTimes+=("$(time_to_window env TAVIK_DATA_DIR="$work/run" "$app")")
 done
 
+bareMb=$(memory_after_start "$bare")
+rm -rf "$work/empty" && mkdir "$work/empty"
+emptyMb=$(memory_after_start env TAVIK_DATA_DIR="$work/empty" "$app")
+rm -rf "$work/run" && cp -r "$work/store" "$work/run"
+storeMb=$(memory_after_start env TAVIK_DATA_DIR="$work/run" "$app")
+
 b=$(median "${bareTimes[@]}")
 e=$(median "${emptyTimes[@]}")
 s=$(median "${storeTimes[@]}")
@@ -104,3 +131,5 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 echo "bare Qt window:        median ${b} ms  (${bareTimes[*]})"
 echo "empty data folder:     median ${e} ms  (${emptyTimes[*]})  x_bare=$(ratio "$e" "$b")"
 echo "store of 1,000 modules: median ${s} ms  (${storeTimes[*]})  x_bare=$(ratio "$s" "$b")"
+echo "memory 2 s after the window: bare ${bareMb} MB, empty ${emptyMb} MB, 1,000 modules ${storeMb} MB" \
+    "(x_empty=$(ratio "$storeMb" "$emptyMb"))"

@@ -222,6 +222,34 @@ TEST_F(DocumentDbTest, DeleteWritesLinesOnlyForExistingRecords) {
     EXPECT_TRUE(query(*db, "s").empty());
 }
 
+// A key or store name is written as JSON text: plain ASCII as it stands, quotes, backslashes, control
+// characters and other letters as the JSON library escapes them; each reads back as it was written.
+TEST_F(DocumentDbTest, KeysAndStoreNamesAreQuotedAsJsonText) {
+    struct Case {
+        QString store;
+        QString key;
+        QByteArray head;  // the line's start
+    };
+    const std::vector<Case> cases{
+        {"s", "MOD100000-douts", R"({"key":"MOD100000-douts","store":"s")"},
+        {"s", "a\"b", R"({"key":"a\"b","store":"s")"},
+        {"s", "back\\slash", R"({"key":"back\\slash","store":"s")"},
+        {"s", "tab\there", R"({"key":"tab\there","store":"s")"},
+        {"s", "del\x7f", "{\"key\":\"del\x7f\",\"store\":\"s\""},
+        {QString::fromUtf8("\u0645\u0627\u0698\u0648\u0644"), "k",
+         QByteArray("{\"key\":\"k\",\"store\":\"") +
+             QString::fromUtf8("\u0645\u0627\u0698\u0648\u0644").toUtf8() + "\""},
+    };
+    auto db = open();
+    for (const Case& c : cases) {
+        put(*db, c.store, Json{{"n", 1}}, c.key);
+        EXPECT_TRUE(fileLines().last().startsWith(c.head)) << fileLines().last().toStdString();
+    }
+    auto again = open();
+    for (const Case& c : cases)
+        EXPECT_EQ(doc(*again, c.store, c.key), (Json{{"n", 1}})) << c.key.toStdString();
+}
+
 TEST_F(DocumentDbTest, AtEscapeRoundTrips) {
     auto db = open();
     const Json record = Json::parse(R"({"v":{"@x":1},"w":[{"@Timestamp":"bad"}],"@y":2})");

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 #include "db/IDb.h"
@@ -60,7 +61,21 @@ Json encodeValue(const Json& v) {
     return v;
 }
 
-void appendQuoted(QByteArray& out, const QString& text) { out += json::dump(Json(json::toStd(text))); }
+// Keys and store names are mostly plain ASCII, which JSON quotes as it stands: only other text goes
+// through the JSON library's escaping.
+void appendQuoted(QByteArray& out, const QString& text) {
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && u < 0x7F && u != '"' && u != '\\';
+    });
+    if (!plain) {
+        out += json::dump(Json(json::toStd(text)));
+        return;
+    }
+    out += '"';
+    out += text.toLatin1();
+    out += '"';
+}
 
 QByteArray lineHead(const QString& store, const QString& key, bool deleted) {
     QByteArray out("{\"key\":");

@@ -64,13 +64,17 @@ uint64_t nextRevision() { return ++g_revisions; }
 struct Record {
     Json value;
     uint64_t revision = 0;
-    // Where this program wrote the record's line (without its LF) in the main file: a compaction
-    // copies those bytes instead of writing the record out again. -1 when not known (a record read
-    // from the file, whose line may be in another form).
+    // Where this program wrote the record's line (without its LF) in the main file of generation
+    // `lineIn` (the compaction that made the file; 0 before the first): a compaction copies those
+    // bytes instead of writing the record out again. -1 when not known (a record read from the file,
+    // whose line may be in another form).
     int64_t lineAt = -1;
     int64_t lineLength = 0;
-    // Its line in the file of the running compaction `nextOf`: at `nextAt` among the records the
-    // slices wrote, or among the lines appended meanwhile (`nextInTail`).
+    uint64_t lineIn = 0;
+    // Its line in the file of the compaction `nextOf`: at `nextAt` among the records the slices
+    // wrote, or among the lines appended meanwhile (`nextInTail`). Once that compaction has put its
+    // file in place, this is where the record's line is (Impl::lineOf), without a walk over every
+    // record at the end of a compaction.
     uint64_t nextOf = 0;
     int64_t nextAt = 0;
     int64_t nextLength = 0;
@@ -116,8 +120,8 @@ public:
     bool over(int handled) const {
         if (!_limited) return false;
         if (_max > 0 && handled >= _max) return true;
-        // Reading the clock costs more than a small record: look every 32 records.
-        return handled % 32 == 0 && std::chrono::nanoseconds(_timer.nsecsElapsed()) >= _budget;
+        // Reading the clock costs about as much as a small record: look every 8 records.
+        return handled % 8 == 0 && std::chrono::nanoseconds(_timer.nsecsElapsed()) >= _budget;
     }
 
 private:
@@ -211,6 +215,20 @@ bool writeAll(int fd, const char* data, int64_t size) {
 
 std::string errorText() { return std::strerror(errno); }
 
+// A parsed value grows its objects and arrays by doubling, so a record read from the file holds up to
+// twice the room its members need for as long as it lives: the room is given back once.
+void shrinkToFit(Json& v) {
+    if (v.is_object()) {
+        auto& members = v.get_ref<Json::object_t&>();
+        if (members.capacity() > members.size()) members.shrink_to_fit();
+        for (auto& member : members) shrinkToFit(member.second);
+    } else if (v.is_array()) {
+        auto& items = v.get_ref<Json::array_t&>();
+        if (items.capacity() > items.size()) items.shrink_to_fit();
+        for (Json& item : items) shrinkToFit(item);
+    }
+}
+
 // The main file as the UI thread and the file worker share it. The UI thread appends under the lock;
 // the worker syncs through its own copy of the descriptor, and puts a compaction's new file in the main
 // file's place under the lock.
@@ -222,7 +240,8 @@ struct MainFile {
     // the new file.
     bool collecting = false;
     QByteArray tail;
-    uint64_t abandoned = 0;  // a compaction given up: it must not replace the main file
+    uint64_t abandoned = 0;   // a compaction given up: it must not replace the main file
+    uint64_t generation = 0;  // the compaction whose file `fd` names (0: none yet)
 
     ~MainFile() {
         if (fd >= 0) ::close(fd);
@@ -343,6 +362,7 @@ struct CompactionFiles {
                 main.size = ::fstat(temp, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
                 old = main.fd;
                 main.fd = temp;
+                main.generation = id;
                 temp = ::dup(main.fd);  // for the sync below, outside the lock
             }
             main.collecting = false;
@@ -389,6 +409,10 @@ struct DocumentDb::Impl {
     // The main file, appended to on this thread; syncs and compaction's file work run on `worker`.
     std::shared_ptr<MainFile> main = std::make_shared<MainFile>();
     FileWorker worker;
+    // The syncs that only make acknowledged lines durable (the one after a burst of writes, the one
+    // after a compaction's rename) run on a thread of their own, so that a compaction's own file work,
+    // which a write awaits, never queues behind them.
+    FileWorker syncer;
     QObject context;  // where the worker's results come back to
     // Appended lines reach the operating system before a write is acknowledged, so a crash of the
     // program loses nothing; they reach the disk together a moment later (one sync for a burst of
@@ -418,6 +442,18 @@ struct DocumentDb::Impl {
     };
     std::unique_ptr<Compaction> compaction;
     uint64_t compactions = 0;
+    // The compaction whose file is the main one, and the bytes its records took before the lines
+    // appended meanwhile.
+    uint64_t generation = 0;
+    int64_t generationTail = 0;
+
+    // Where the record's line is in the main file (its LF not counted), when known.
+    std::optional<std::pair<int64_t, int64_t>> lineOf(const Record& r) const {
+        if (r.nextOf != 0 && r.nextOf == generation)
+            return std::pair(r.nextInTail ? generationTail + r.nextAt : r.nextAt, r.nextLength);
+        if (r.lineAt >= 0 && r.lineIn == generation) return std::pair(r.lineAt, r.lineLength);
+        return std::nullopt;
+    }
 
     // An open between its slices.
     struct OpenJob {
@@ -552,6 +588,7 @@ struct DocumentDb::Impl {
             if (std::string_view(bytes.data(), static_cast<size_t>(bytes.size())).find("\"@") !=
                 std::string_view::npos)
                 dbcodec::decodeValue(*value);
+            shrinkToFit(*value);
             putRecord(s, k, std::move(*value));
         }
         return LineResult::Applied;
@@ -562,7 +599,7 @@ struct DocumentDb::Impl {
         if (syncTimer) syncTimer->stop();
         if (!unsynced) return;
         unsynced = false;
-        worker.post([main = main] {
+        syncer.post([main = main] {
             const int fd = main->duplicate();
             if (fd < 0) return;
             if (::fdatasync(fd) != 0)
@@ -586,7 +623,8 @@ struct DocumentDb::Impl {
     // Ends the work on the main file: pending syncs run, the file closes (opening and closing).
     void closeMain() {
         syncPending();
-        worker.drain();
+        worker.drain();  // before the syncer: its last job may hand the syncer one
+        syncer.drain();
         std::lock_guard guard(main->lock);
         if (main->fd >= 0) ::close(main->fd);
         main->fd = -1;
@@ -648,6 +686,7 @@ struct DocumentDb::Impl {
     // compaction takes them for its new file (else they follow the compaction's rename).
     struct Appended {
         int64_t at = 0;
+        uint64_t generation = 0;  // of the file they went into
         bool forCompaction = false;
     };
     Appended append(const QByteArray& text) {
@@ -665,6 +704,7 @@ struct DocumentDb::Impl {
             }
             main->size = before + text.size();
             where.at = before;
+            where.generation = main->generation;
             where.forCompaction = main->collecting;
             if (main->collecting) main->tail += text;
         }
@@ -694,6 +734,7 @@ struct DocumentDb::Impl {
             if (!r) continue;
             r->lineAt = at.at + spans[i].first;
             r->lineLength = spans[i].second;
+            r->lineIn = at.generation;
             if (compaction && at.forCompaction) {
                 // The running compaction's new file gets these lines after its records.
                 r->nextOf = compaction->id;
@@ -834,9 +875,13 @@ struct DocumentDb::Impl {
                 Record& r = it->second;
                 // A line this program wrote is followed by its LF in the file: both are copied.
                 int64_t length;
-                if (r.lineAt >= 0 && r.lineAt + r.lineLength < c.sourceSize) {
-                    length = r.lineLength + 1;
-                    add(true, r.lineAt, length);
+                const auto line = lineOf(r);
+                if (line && line->first + line->second < c.sourceSize) {
+                    length = line->second + 1;
+                    add(true, line->first, length);
+                    r.lineAt = line->first;
+                    r.lineLength = line->second;
+                    r.lineIn = generation;
                 } else {
                     const int64_t start = text.size();
                     text += dbcodec::liveLine(store.name, it->first, r.value);
@@ -870,10 +915,10 @@ struct DocumentDb::Impl {
     // The worker's last step: the lines written meanwhile, the sync and the rename.
     std::function<void()> finishJob() {
         compaction->finishing = true;
-        return [files = compaction->files, main = main, worker = &worker,
+        return [files = compaction->files, main = main, syncer = &syncer,
                 folder = QFile::encodeName(QFileInfo(path).absolutePath())] {
             files->finish(*main);
-            if (files->renamed) worker->post([files, folder] { files->settle(folder); });
+            if (files->renamed) syncer->post([files, folder] { files->settle(folder); });
         };
     }
 
@@ -887,14 +932,10 @@ struct DocumentDb::Impl {
         }
         total = c.lines + (total - c.totalAtStart);
         obsolete -= c.obsoleteAtStart;
-        // Every record's line is now where this compaction wrote it last; a record written after the
-        // rename already knows its place in the new file.
-        for (const auto& store : stores)
-            for (auto& [key, r] : store->records) {
-                if (r.nextOf != c.id) continue;
-                r.lineAt = r.nextInTail ? c.written + r.nextAt : r.nextAt;
-                r.lineLength = r.nextLength;
-            }
+        // Every record's line is now where this compaction wrote it last (lineOf reads it there); a
+        // record written after the rename already knows its place in the new file.
+        generation = c.id;
+        generationTail = c.written;
         compaction.reset();
     }
 
@@ -925,6 +966,7 @@ DocumentDb::~DocumentDb() {
     _impl->abortCompaction();
     _impl->syncPending();
     _impl->worker.stop();
+    _impl->syncer.stop();
     _impl->closeMain();
 }
 

@@ -56,7 +56,7 @@ public:
     // How long one slice may hold the thread, at most how many records it handles (0: no limit),
     // and what runs between two slices, while the event loop has the thread (tests and benchmarks).
     struct Slicing {
-        std::chrono::microseconds budget{4000};
+        std::chrono::microseconds budget{2000};
         int maxRecords = 0;
         std::function<void()> betweenSlices;
         // What the file worker runs after each step of a compaction, on its own thread: "created",

@@ -13,6 +13,18 @@ bool ModuleListChange::isEmpty() const {
 
 ModuleListChange ModuleListChange::between(const ModuleVmList& before, const ModuleVmList& after) {
     ModuleListChange change;
+    // Mostly a packet replaces one module in its place: the same modules in the same order are told
+    // apart by one pass, without hashing every module id.
+    if (before.size() == after.size()) {
+        bool sameOrder = true;
+        for (size_t i = 0; i < before.size() && sameOrder; ++i) {
+            if (before[i] == after[i]) continue;
+            sameOrder = before[i]->mid == after[i]->mid;
+            if (sameOrder) change.changed << after[i]->mid;
+        }
+        if (sameOrder) return change;
+        change = ModuleListChange();
+    }
     QHash<QString, const ModuleVmPtr*> old;
     old.reserve(static_cast<qsizetype>(before.size()));
     for (const ModuleVmPtr& m : before) old.insert(m->mid, &m);

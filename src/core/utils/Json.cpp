@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "utils/LogA.h"
 
@@ -54,11 +56,16 @@ QString toLogText(const Json& value) {
 }
 
 namespace {
+// A record's fields are looked up one after another by short names: the length is measured once and
+// compared before the bytes, instead of a full text comparison against every member.
 const Json* field(const Json& obj, const char* key) {
     if (!obj.is_object()) return nullptr;
-    auto it = obj.find(key);
-    if (it == obj.end() || it->is_null()) return nullptr;
-    return &*it;
+    const std::string_view name(key);
+    for (const auto& [k, v] : obj.get_ref<const Json::object_t&>()) {
+        if (k.size() != name.size() || std::memcmp(k.data(), name.data(), name.size()) != 0) continue;
+        return v.is_null() ? nullptr : &v;
+    }
+    return nullptr;
 }
 [[noreturn]] void wrongKind(const char* key, const char* want, const Json& v) {
     throw JsonTypeError(std::string("field \"") + key + "\" expects " + want + ", got " + v.type_name());
