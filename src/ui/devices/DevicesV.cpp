@@ -141,7 +141,7 @@ DevicesV::DevicesV(QWidget* parent) : QWidget(parent), _hub(Registry::I().tryGet
     if (const auto ip = NetworkInterfaceLister::localIpv4()) {
         _myIp = *ip;
         // The address reads left to right inside any sentence.
-        _ipLine->setText(tr("My IP: ") + QChar(0x2066) + _myIp + QChar(0x2069));
+        _ipLine->setText(tr("My IP: ") + BidiText::ltr(_myIp));
         _ipLine->setVisible(true);
     }
     _columns = DeviceListing::columnsForWidth(width());

@@ -173,7 +173,8 @@ TEST_F(ShareWithVTest, RemovingAsksFirstThenReloads) {
     QTest::mouseClick(del, Qt::LeftButton);
     auto* ask = waitForDialog<ConfirmationDialog>();
     ASSERT_NE(ask, nullptr);
-    EXPECT_TRUE(shows(ask, QStringLiteral("Are you sure you want to remove access for 09121111111?")));
+    EXPECT_TRUE(
+        shows(ask, QStringLiteral("Are you sure you want to remove access for \u206609121111111\u2069?")));
     QTest::mouseClick(ask->cancelButton(), Qt::LeftButton);
     settle(page);
     EXPECT_TRUE(requests("module.remove_user").empty());
