@@ -486,6 +486,10 @@
         <source>This feature is temporarily unavailable</source>
         <translation>هذه الميزة غير متاحة مؤقتًا</translation>
     </message>
+    <message>
+        <source>%1/%2 connected · %3 discovered</source>
+        <translation>%1/%2 متصل · %3 مكتشف</translation>
+    </message>
 </context>
 <context>
     <name>RemoveDeviceDialog</name>

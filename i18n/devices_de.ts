@@ -486,6 +486,10 @@
         <source>This feature is temporarily unavailable</source>
         <translation>Diese Funktion ist vorübergehend nicht verfügbar</translation>
     </message>
+    <message>
+        <source>%1/%2 connected · %3 discovered</source>
+        <translation>%1/%2 verbunden · %3 gefunden</translation>
+    </message>
 </context>
 <context>
     <name>RemoveDeviceDialog</name>

@@ -277,8 +277,7 @@ QString DevicesV::summaryText() const {
     if (_hub)
         for (const WsListEntry& e : _hub->devices().entries())
             if (e.show == true && _hub->isLocalConnected(e.mid)) ++connected;
-    // The same in every language.
-    return QStringLiteral("%1/%2 connected · %3 discovered")
+    return tr("%1/%2 connected · %3 discovered")
         .arg(connected)
         .arg(_view.totalApproved)
         .arg(_view.totalDiscovered);
