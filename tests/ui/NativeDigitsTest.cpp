@@ -8,6 +8,7 @@
 #include "automation/IFTTDetailsV.h"
 #include "automation/IFTTHomeV.h"
 #include "automation/IFTTM.h"
+#include "automation/IFT_ifV.h"
 #include "automation/ThenEditors.h"
 #include "controllers/ACEditV.h"
 #include "controllers/ACsV.h"
@@ -235,9 +236,12 @@ public:
         })["ss"];
     }
 
-    Json switchDuration(const QString& typed) {
-        const char* stored =
-            R"({"i":3,"n":"P","e":1,"ifs":[[{"t":1,"i":0,"v":1}]],"thens":[{"t":1,"i":2,"s":1}]})";
+    // A rule of M1 opened from the rule list; `edit` changes it on the rule's page; what the module got.
+    Json saveRule(const char* stored, const std::function<void(IFTTDetailsV*)>& edit) {
+        storeAndList("sensors",
+                     Json::array({Json{{"i", 3},
+                                       {"n", "Greenhouse"},
+                                       {"values", Json::array({Json{{"n", "a"}, {"v", 21.5}, {"t", 2}}})}}}));
         storeAndList("ifts", Json::array({Json::parse(stored)}));
         const size_t sent = received("ift.upsert").size();
         auto* home = push(new IFTTHomeV(list->findByMid(QStringLiteral("M1"))));
@@ -245,20 +249,42 @@ public:
         QPointer<IFTTDetailsV> page = waitPage<IFTTDetailsV>();
         EXPECT_TRUE(page);
         if (!page) return Json();
-        spawn(page->_onThenTap(page->rule().thens[0]));
-        auto* sw = waitPage<IFTT_thenSwitchV>();
-        EXPECT_TRUE(sw);
-        if (!sw) return Json();
-        retype(sw->durationField(), typed);
-        const Json before = page->rule().thens[0]->toMap();
-        sw->saveButton()->click();
-        // The rule takes the edited action once its editor closed.
-        EXPECT_TRUE(waitUntil([&] { return page->rule().thens[0]->toMap() != before; }));
+        const Json before = page->rule().toMap();
+        edit(page);
+        // The rule takes the edited part once its editor closed.
+        EXPECT_TRUE(waitUntil([&] { return page && page->rule().toMap() != before; }));
+        if (!page) return Json();
         page->saveButton()->click();
         const Json rule = sentAfter("ift.upsert", sent);
         // The editor closes once the module took the rule.
         EXPECT_TRUE(waitUntil([&] { return !page || nav->top() != page; }));
-        return rule["thens"][0]["dur"];
+        return rule;
+    }
+
+    Json switchDuration(const QString& typed) {
+        return saveRule(
+            R"({"i":3,"n":"P","e":1,"ifs":[[{"t":1,"i":0,"v":1}]],"thens":[{"t":1,"i":2,"s":1}]})",
+            [&](IFTTDetailsV* page) {
+                spawn(page->_onThenTap(page->rule().thens[0]));
+                auto* sw = waitPage<IFTT_thenSwitchV>();
+                ASSERT_TRUE(sw);
+                retype(sw->durationField(), typed);
+                sw->saveButton()->click();
+            })["thens"][0]["dur"];
+    }
+
+    // A field of the rule's first condition group, typed into and saved.
+    Json conditionField(const char* stored, const char* field, const QString& typed) {
+        return saveRule(stored, [&](IFTTDetailsV* page) {
+            spawn(page->_onIfTap(0));
+            auto* conditions = waitPage<IFT_ifV>();
+            ASSERT_TRUE(conditions);
+            QLineEdit* line = nullptr;
+            for (auto* f : conditions->findChildren<QLineEdit*>(QString::fromLatin1(field)))
+                if (f->isVisibleTo(conditions)) line = f;
+            retype(line, typed);
+            conditions->saveButton()->click();
+        })["ifs"][0][0];
     }
 
     Json staticAddress(const QString& typed) {
