@@ -112,7 +112,9 @@ TEST_F(ShareWithVTest, SharesWithThePhoneExactlyAsTyped) {
         std::optional<QString> typed;  // none: accept the dialog untouched
         const char* sent;
     };
-    for (const Case& c : {Case{std::nullopt, "09"}, Case{QStringLiteral(" 0935 123 "), " 0935 123 "}}) {
+    // Persian and Arabic-Indic digits go as their ASCII digits; everything else as typed.
+    for (const Case& c : {Case{std::nullopt, "09"}, Case{QStringLiteral(" 0935 123 "), " 0935 123 "},
+                          Case{QStringLiteral("۰۹۳۵ ١٢٣"), "0935 123"}}) {
         SCOPED_TRACE(c.sent);
         auto* page = open();
         const size_t before = requests("module.share_with_user").size();
