@@ -42,6 +42,10 @@
         <source>Output Settings</source>
         <translation>إعدادات المخرج</translation>
     </message>
+    <message>
+        <source>Locked</source>
+        <translation>مقفل</translation>
+    </message>
 </context>
 <context>
     <name>RedesignedOutputTile</name>
@@ -56,6 +60,10 @@
     <message>
         <source>Off</source>
         <translation>إيقاف</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>مقفل</translation>
     </message>
 </context>
 <context>
@@ -110,6 +118,10 @@
     <message>
         <source>Output Settings</source>
         <translation>إعدادات المخرج</translation>
+    </message>
+    <message>
+        <source>No action</source>
+        <translation>بلا إجراء</translation>
     </message>
 </context>
 <context>

@@ -42,6 +42,10 @@
         <source>Output Settings</source>
         <translation>Ausgangseinstellungen</translation>
     </message>
+    <message>
+        <source>Locked</source>
+        <translation>Gesperrt</translation>
+    </message>
 </context>
 <context>
     <name>RedesignedOutputTile</name>
@@ -56,6 +60,10 @@
     <message>
         <source>Off</source>
         <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>Gesperrt</translation>
     </message>
 </context>
 <context>
@@ -110,6 +118,10 @@
     <message>
         <source>Output Settings</source>
         <translation>Ausgangseinstellungen</translation>
+    </message>
+    <message>
+        <source>No action</source>
+        <translation>Keine Aktion</translation>
     </message>
 </context>
 <context>

@@ -42,6 +42,10 @@
         <source>Output Settings</source>
         <translation>تنظیمات خروجی</translation>
     </message>
+    <message>
+        <source>Locked</source>
+        <translation>قفل</translation>
+    </message>
 </context>
 <context>
     <name>RedesignedOutputTile</name>
@@ -56,6 +60,10 @@
     <message>
         <source>Off</source>
         <translation>خاموش</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>قفل</translation>
     </message>
 </context>
 <context>
@@ -110,6 +118,10 @@
     <message>
         <source>Output Settings</source>
         <translation>تنظیمات خروجی</translation>
+    </message>
+    <message>
+        <source>No action</source>
+        <translation>بدون اقدام</translation>
     </message>
 </context>
 <context>

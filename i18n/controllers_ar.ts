@@ -79,6 +79,54 @@
         <source>Controller Name</source>
         <translation>اسم وحدة التحكم</translation>
     </message>
+    <message>
+        <source>ON</source>
+        <translation>تشغيل</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>إيقاف</translation>
+    </message>
+    <message>
+        <source>below</source>
+        <translation>أقل من</translation>
+    </message>
+    <message>
+        <source>above</source>
+        <translation>أعلى من</translation>
+    </message>
+    <message>
+        <source>%1 when value is %2 %3</source>
+        <translation>%1 عندما تكون القيمة %2 %3</translation>
+    </message>
+    <message>
+        <source>Lower threshold is required</source>
+        <translation>الحد الأدنى مطلوب</translation>
+    </message>
+    <message>
+        <source>Upper threshold is required</source>
+        <translation>الحد الأعلى مطلوب</translation>
+    </message>
+    <message>
+        <source>Lower threshold must be less than upper threshold</source>
+        <translation>يجب أن يكون الحد الأدنى أقل من الحد الأعلى</translation>
+    </message>
+    <message>
+        <source>Stable time cannot be negative</source>
+        <translation>لا يمكن أن يكون وقت الاستقرار سالبًا</translation>
+    </message>
+    <message>
+        <source>Turn output</source>
+        <translation>تشغيل وإيقاف المخرج</translation>
+    </message>
+    <message>
+        <source>Turn output %1</source>
+        <translation>تشغيل وإيقاف المخرج %1</translation>
+    </message>
+    <message>
+        <source>Turn %1</source>
+        <translation>تشغيل وإيقاف %1</translation>
+    </message>
 </context>
 <context>
     <name>ACsV</name>
@@ -133,6 +181,14 @@
     <message>
         <source>Are you sure you want to delete this controller?</source>
         <translation>هل أنت متأكد من حذف وحدة التحكم هذه؟</translation>
+    </message>
+    <message>
+        <source>ON below %1 / OFF above %2</source>
+        <translation>تشغيل تحت %1 / إيقاف فوق %2</translation>
+    </message>
+    <message>
+        <source>ON above %1 / OFF below %2</source>
+        <translation>تشغيل فوق %1 / إيقاف تحت %2</translation>
     </message>
 </context>
 <context>

@@ -79,6 +79,54 @@
         <source>Controller Name</source>
         <translation>Controller-Name</translation>
     </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
+        <source>below</source>
+        <translation>unter</translation>
+    </message>
+    <message>
+        <source>above</source>
+        <translation>über</translation>
+    </message>
+    <message>
+        <source>%1 when value is %2 %3</source>
+        <translation>%1, wenn der Wert %2 %3 liegt</translation>
+    </message>
+    <message>
+        <source>Lower threshold is required</source>
+        <translation>Die untere Schwelle ist erforderlich</translation>
+    </message>
+    <message>
+        <source>Upper threshold is required</source>
+        <translation>Die obere Schwelle ist erforderlich</translation>
+    </message>
+    <message>
+        <source>Lower threshold must be less than upper threshold</source>
+        <translation>Die untere Schwelle muss kleiner als die obere sein</translation>
+    </message>
+    <message>
+        <source>Stable time cannot be negative</source>
+        <translation>Die Stabilzeit darf nicht negativ sein</translation>
+    </message>
+    <message>
+        <source>Turn output</source>
+        <translation>Ausgang schalten</translation>
+    </message>
+    <message>
+        <source>Turn output %1</source>
+        <translation>Ausgang %1 schalten</translation>
+    </message>
+    <message>
+        <source>Turn %1</source>
+        <translation>%1 schalten</translation>
+    </message>
 </context>
 <context>
     <name>ACsV</name>
@@ -133,6 +181,14 @@
     <message>
         <source>Are you sure you want to delete this controller?</source>
         <translation>Sind Sie sicher, dass Sie diesen Controller löschen möchten?</translation>
+    </message>
+    <message>
+        <source>ON below %1 / OFF above %2</source>
+        <translation>EIN unter %1 / AUS über %2</translation>
+    </message>
+    <message>
+        <source>ON above %1 / OFF below %2</source>
+        <translation>EIN über %1 / AUS unter %2</translation>
     </message>
 </context>
 <context>

@@ -79,6 +79,54 @@
         <source>Controller Name</source>
         <translation>نام کنترلر</translation>
     </message>
+    <message>
+        <source>ON</source>
+        <translation>روشن</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>خاموش</translation>
+    </message>
+    <message>
+        <source>below</source>
+        <translation>کمتر از</translation>
+    </message>
+    <message>
+        <source>above</source>
+        <translation>بیشتر از</translation>
+    </message>
+    <message>
+        <source>%1 when value is %2 %3</source>
+        <translation>%1 وقتی مقدار %2 %3 باشد</translation>
+    </message>
+    <message>
+        <source>Lower threshold is required</source>
+        <translation>آستانه پایین لازم است</translation>
+    </message>
+    <message>
+        <source>Upper threshold is required</source>
+        <translation>آستانه بالا لازم است</translation>
+    </message>
+    <message>
+        <source>Lower threshold must be less than upper threshold</source>
+        <translation>آستانه پایین باید کمتر از آستانه بالا باشد</translation>
+    </message>
+    <message>
+        <source>Stable time cannot be negative</source>
+        <translation>زمان پایداری نمی‌تواند منفی باشد</translation>
+    </message>
+    <message>
+        <source>Turn output</source>
+        <translation>روشن و خاموش کردن خروجی</translation>
+    </message>
+    <message>
+        <source>Turn output %1</source>
+        <translation>روشن و خاموش کردن خروجی %1</translation>
+    </message>
+    <message>
+        <source>Turn %1</source>
+        <translation>روشن و خاموش کردن %1</translation>
+    </message>
 </context>
 <context>
     <name>ACsV</name>
@@ -133,6 +181,14 @@
     <message>
         <source>Are you sure you want to delete this controller?</source>
         <translation>آیا از حذف این کنترلر اطمینان دارید؟</translation>
+    </message>
+    <message>
+        <source>ON below %1 / OFF above %2</source>
+        <translation>روشن زیر %1 / خاموش بالای %2</translation>
+    </message>
+    <message>
+        <source>ON above %1 / OFF below %2</source>
+        <translation>روشن بالای %1 / خاموش زیر %2</translation>
     </message>
 </context>
 <context>

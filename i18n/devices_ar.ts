@@ -332,6 +332,38 @@
         <source>Refresh</source>
         <translation>تحديث</translation>
     </message>
+    <message>
+        <source>ID</source>
+        <translation>المعرّف</translation>
+    </message>
+    <message>
+        <source>Part #</source>
+        <translation>رقم القطعة</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>النوع</translation>
+    </message>
+    <message>
+        <source>Last seen</source>
+        <translation>آخر ظهور</translation>
+    </message>
+    <message>
+        <source>Detection</source>
+        <translation>طريقة الاكتشاف</translation>
+    </message>
+    <message>
+        <source>Copy ID</source>
+        <translation>نسخ المعرّف</translation>
+    </message>
+    <message>
+        <source>Copy IP</source>
+        <translation>نسخ IP</translation>
+    </message>
+    <message>
+        <source>Change IP</source>
+        <translation>تغيير IP</translation>
+    </message>
 </context>
 <context>
     <name>DeviceListing</name>
@@ -346,6 +378,18 @@
     <message>
         <source>Offline</source>
         <translation>غير متصل بالشبكة</translation>
+    </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>جارٍ الاتصال…</translation>
+    </message>
+    <message>
+        <source>Reachable</source>
+        <translation>متاح</translation>
+    </message>
+    <message>
+        <source>Discovered</source>
+        <translation>تم اكتشافه</translation>
     </message>
 </context>
 <context>
@@ -441,6 +485,10 @@
     <message>
         <source>This feature is temporarily unavailable</source>
         <translation>هذه الميزة غير متاحة مؤقتًا</translation>
+    </message>
+    <message>
+        <source>%1/%2 connected · %3 discovered</source>
+        <translation>%1/%2 متصل · %3 مكتشف</translation>
     </message>
 </context>
 <context>

@@ -332,6 +332,38 @@
         <source>Refresh</source>
         <translation>Aktualisieren</translation>
     </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Part #</source>
+        <translation>Teilenummer</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Last seen</source>
+        <translation>Zuletzt gesehen</translation>
+    </message>
+    <message>
+        <source>Detection</source>
+        <translation>Erkennung</translation>
+    </message>
+    <message>
+        <source>Copy ID</source>
+        <translation>ID kopieren</translation>
+    </message>
+    <message>
+        <source>Copy IP</source>
+        <translation>IP kopieren</translation>
+    </message>
+    <message>
+        <source>Change IP</source>
+        <translation>IP ändern</translation>
+    </message>
 </context>
 <context>
     <name>DeviceListing</name>
@@ -346,6 +378,18 @@
     <message>
         <source>Offline</source>
         <translation>Offline</translation>
+    </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>Verbindung wird hergestellt…</translation>
+    </message>
+    <message>
+        <source>Reachable</source>
+        <translation>Erreichbar</translation>
+    </message>
+    <message>
+        <source>Discovered</source>
+        <translation>Gefunden</translation>
     </message>
 </context>
 <context>
@@ -441,6 +485,10 @@
     <message>
         <source>This feature is temporarily unavailable</source>
         <translation>Diese Funktion ist vorübergehend nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>%1/%2 connected · %3 discovered</source>
+        <translation>%1/%2 verbunden · %3 gefunden</translation>
     </message>
 </context>
 <context>

@@ -332,6 +332,38 @@
         <source>Refresh</source>
         <translation>به‌روزرسانی</translation>
     </message>
+    <message>
+        <source>ID</source>
+        <translation>شناسه</translation>
+    </message>
+    <message>
+        <source>Part #</source>
+        <translation>شماره قطعه</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>نوع</translation>
+    </message>
+    <message>
+        <source>Last seen</source>
+        <translation>آخرین بار دیده شده</translation>
+    </message>
+    <message>
+        <source>Detection</source>
+        <translation>روش شناسایی</translation>
+    </message>
+    <message>
+        <source>Copy ID</source>
+        <translation>کپی شناسه</translation>
+    </message>
+    <message>
+        <source>Copy IP</source>
+        <translation>کپی IP</translation>
+    </message>
+    <message>
+        <source>Change IP</source>
+        <translation>تغییر IP</translation>
+    </message>
 </context>
 <context>
     <name>DeviceListing</name>
@@ -346,6 +378,18 @@
     <message>
         <source>Offline</source>
         <translation>آفلاین</translation>
+    </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>در حال اتصال…</translation>
+    </message>
+    <message>
+        <source>Reachable</source>
+        <translation>در دسترس</translation>
+    </message>
+    <message>
+        <source>Discovered</source>
+        <translation>پیدا شده</translation>
     </message>
 </context>
 <context>
@@ -441,6 +485,10 @@
     <message>
         <source>This feature is temporarily unavailable</source>
         <translation>این قابلیت موقتاً در دسترس نیست</translation>
+    </message>
+    <message>
+        <source>%1/%2 connected · %3 discovered</source>
+        <translation>%1/%2 متصل · %3 پیدا شده</translation>
     </message>
 </context>
 <context>

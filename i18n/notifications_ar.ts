@@ -391,4 +391,11 @@
         <translation>غير متاح</translation>
     </message>
 </context>
+<context>
+    <name>EventActorLabel</name>
+    <message>
+        <source>Unknown</source>
+        <translation>غير معروف</translation>
+    </message>
+</context>
 </TS>

@@ -391,4 +391,11 @@
         <translation>Nicht verfügbar</translation>
     </message>
 </context>
+<context>
+    <name>EventActorLabel</name>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+</context>
 </TS>

@@ -391,4 +391,11 @@
         <translation>در دسترس نیست</translation>
     </message>
 </context>
+<context>
+    <name>EventActorLabel</name>
+    <message>
+        <source>Unknown</source>
+        <translation>نامشخص</translation>
+    </message>
+</context>
 </TS>

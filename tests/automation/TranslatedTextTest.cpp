@@ -42,7 +42,8 @@ TEST(TranslatedTexts, Persian) {
         {cond(R"({"t":61,"irid":4})"), "دریافت کد ریموت IR #4"},
         {action(R"({"t":2})"), "نوتیفیکیشن ارسال شود"},
         {action(R"({"t":1,"i":0,"s":1,"dur":30})", m), "خروجی 1 را روشن کن به مدت 30 ثانیه"},
-        {action(R"({"t":4,"ph":"+1","dur":5})"), "تماس با +1 (هشدار تماس بی‌پاسخ)"},
+        {action(R"({"t":4,"ph":"+1","dur":5})"),
+         "تماس با \u2066+1\u2069 (هشدار تماس بی‌پاسخ)"},
         {action(R"({"t":12,"s":2})", m), "دزدگیر: خارج از خانه"},
         {AC_t(AC_t::BANG_BANG).toLocalizedString(), "بنگ-بنگ"},
         {AC_t(AC_t::NA).toLocalizedString(), "نامشخص"},
@@ -56,7 +57,7 @@ TEST(TranslatedTexts, GermanPutsTheDaysFirst) {
     EXPECT_EQ(cond(R"({"t":50,"st":3600,"et":7200,"dw":65,"inv":1})"),
               "Die Zeit liegt an Sa, Fr NICHT zwischen 01:00 und 02:00");
     EXPECT_EQ(ScheduleM::duration_to_readable(3600 + 1), "1 Stunde und 1 Sekunde");
-    EXPECT_EQ(action(R"({"t":4,"ph":"+1"})"), "+1 anrufen (Verbunden lassen)");
+    EXPECT_EQ(action(R"({"t":4,"ph":"+1"})"), "\u2066+1\u2069 anrufen (Verbunden lassen)");
 }
 
 // One English word, two Arabic forms: the bare word and the numbered name.

@@ -7,6 +7,7 @@
 #include "link/RestService.h"
 #include "models/ConfigM.h"
 #include "shell/AppNotice.h"
+#include "utils/BidiText.h"
 #include "utils/Errors.h"
 #include "utils/HttpError.h"
 
@@ -158,9 +159,9 @@ TEST_F(AddressCheckTest, AFailedAddressProbeShowsTheConnectionError) {
         notices.shown.clear();
         const QString address = c.address();
         runTask(hub->addManualByIp(address));
-        EXPECT_EQ(notices.shown,
-                  (QStringList{QStringLiteral("Connection error"),
-                               QStringLiteral("Configuration is not available from ") + address}));
+        EXPECT_EQ(notices.shown, (QStringList{QStringLiteral("Connection error"),
+                                              QStringLiteral("Configuration is not available from ") +
+                                                  BidiText::ltr(address)}));
     }
     EXPECT_FALSE(hub->devices().contains("M8"));
 }

@@ -26,6 +26,7 @@
 #include "testkit/GlobalState.h"
 #include "testkit/TestLog.h"
 #include "testkit/TestUtil.h"
+#include "utils/BidiText.h"
 #include "utils/Json.h"
 
 namespace {
@@ -293,7 +294,8 @@ TEST_F(HubTest, AddByAddressRefusesBadAddressesAndSilentModulesWithTheNotice) {
         const bool asked = address == module.address();
         ASSERT_EQ(notices.size(), asked ? 2u : 1u) << address.toStdString();
         if (asked) EXPECT_EQ(notices[0].first, QStringLiteral("Connection error"));
-        EXPECT_EQ(notices.back().first, QStringLiteral("Configuration is not available from ") + address);
+        EXPECT_EQ(notices.back().first,
+                  QStringLiteral("Configuration is not available from ") + BidiText::ltr(address));
         EXPECT_EQ(notices.back().second, 5000);
     }
     EXPECT_EQ(module.rpcCount("config.get"), 1);  // only the valid address was asked
@@ -308,7 +310,7 @@ TEST_F(HubTest, ManualAddressChangeIsRefusedForAnotherDevice) {
 
     EXPECT_FALSE(runTask(hub->validateAndSetManualIp("M7", other.address())));
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].first, QStringLiteral("The new IP belongs to another device (OTHER)"));
+    EXPECT_EQ(notices[0].first, QStringLiteral("The new IP belongs to another device (\u2066OTHER\u2069)"));
     EXPECT_EQ(notices[0].second, 3000);
     EXPECT_EQ(hub->devices().get("M7")->ip, mine.address());
 
@@ -316,7 +318,8 @@ TEST_F(HubTest, ManualAddressChangeIsRefusedForAnotherDevice) {
     EXPECT_FALSE(runTask(hub->validateAndSetManualIp("M7", other.address())));
     ASSERT_EQ(notices.size(), 3u);
     EXPECT_EQ(notices[1].first, QStringLiteral("Connection error"));
-    EXPECT_EQ(notices.back().first, QStringLiteral("No configuration received from ") + other.address());
+    EXPECT_EQ(notices.back().first,
+              QStringLiteral("No configuration received from ") + BidiText::ltr(other.address()));
 
     FakeModule moved(QStringLiteral("M7"));
     EXPECT_TRUE(runTask(hub->validateAndSetManualIp("M7", moved.address())));
@@ -341,8 +344,8 @@ TEST_F(HubTest, RefreshConfigUsesOnlyTheVerifiedAddress) {
 
     module.config["mid"] = "X9";
     runTask(hub->refreshConfigFor("M7"));
-    EXPECT_EQ(notices.back().first,
-              QStringLiteral("IP %1 belongs to another device (X9)").arg(module.address()));
+    EXPECT_EQ(notices.back().first, QStringLiteral("IP %1 belongs to another device (\u2066X9\u2069)")
+                                        .arg(BidiText::ltr(module.address())));
 }
 
 TEST_F(HubTest, TwoStartsAtOnceShareOneFullStart) {

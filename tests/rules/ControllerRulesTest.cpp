@@ -173,11 +173,12 @@ TEST_F(ControllerRules, CardLabels) {
         const char* lower;
         const char* upper;
     } cases[] = {
-        {withOin(1.5, 1), "ON below 23.5 / OFF above 26.5", "23.5", "26.5"},
-        {withOin(1.5, 0), "ON above 26.5 / OFF below 23.5", "23.5", "26.5"},
-        {withOin(1.5, std::nullopt), "ON above 26.5 / OFF below 23.5", "23.5", "26.5"},
-        {withOin(std::nullopt, 1), "ON below - / OFF above -", "-", "-"},
-        {withOin(1.0, 1), "ON below 24.0 / OFF above 26.0", "24.0", "26.0"},
+        {withOin(1.5, 1), "ON below \u206623.5\u2069 / OFF above \u206626.5\u2069", "23.5", "26.5"},
+        {withOin(1.5, 0), "ON above \u206626.5\u2069 / OFF below \u206623.5\u2069", "23.5", "26.5"},
+        {withOin(1.5, std::nullopt), "ON above \u206626.5\u2069 / OFF below \u206623.5\u2069", "23.5",
+         "26.5"},
+        {withOin(std::nullopt, 1), "ON below \u2066-\u2069 / OFF above \u2066-\u2069", "-", "-"},
+        {withOin(1.0, 1), "ON below \u206624.0\u2069 / OFF above \u206626.0\u2069", "24.0", "26.0"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ctl_rules::ruleLabel(c.controller), QString::fromUtf8(c.rule));
@@ -217,24 +218,41 @@ TEST_F(ControllerRules, StableTimeInEachLanguage) {
     }
 }
 
-TEST_F(ControllerRules, EnglishPiecesStayEnglishInEveryLanguage) {
-    for (const char* lang : {"de", "fa", "ar"}) {
-        applyLanguage(QString::fromLatin1(lang));
-        AutomaticControlM c = band(25.0, 1.5);
-        c.output_inverted = 1;
-        EXPECT_EQ(ctl_rules::ruleLabel(c), QStringLiteral("ON below 23.5 / OFF above 26.5")) << lang;
-        EXPECT_EQ(
-            ctl_rules::saveErrors(AutomaticControlM{.name = QStringLiteral("x"), .i1 = 0, .i2 = 0}).mid(0, 2),
-            (QStringList{QStringLiteral("Lower threshold is required"),
-                         QStringLiteral("Upper threshold is required")}))
-            << lang;
-        EXPECT_EQ(ctl_rules::outputRuleTitle(nullptr), QStringLiteral("Turn output")) << lang;
-    }
-    applyLanguage(QStringLiteral("de"));
+// The rule line, the save errors and the rule title are sentences of the language in use; the
+// thresholds inside them stay left to right.
+TEST_F(ControllerRules, RuleTextsAreInTheLanguageInUse) {
+    struct Case {
+        const char* lang;
+        const char* rule;
+        const char* lowerRequired;
+        const char* title;
+        const char* unnamedTitle;
+    };
+    const Case cases[] = {
+        {"en", "ON below \u206623.5\u2069 / OFF above \u206626.5\u2069", "Lower threshold is required",
+         "Turn output", "Turn Output 3"},
+        {"de", "EIN unter \u206623.5\u2069 / AUS über \u206626.5\u2069",
+         "Die untere Schwelle ist erforderlich", "Ausgang schalten", "Ausgang 3 schalten"},
+        {"fa", "روشن زیر \u206623.5\u2069 / خاموش بالای \u206626.5\u2069", "آستانه پایین لازم است",
+         "روشن و خاموش کردن خروجی", "روشن و خاموش کردن خروجی 3"},
+        {"ar", "تشغيل تحت \u206623.5\u2069 / إيقاف فوق \u206626.5\u2069", "الحد الأدنى مطلوب",
+         "تشغيل وإيقاف المخرج", nullptr},
+    };
     const ModuleDOut unnamed = dout(2);
-    EXPECT_EQ(ctl_rules::outputRuleTitle(&unnamed), QStringLiteral("Turn Ausgang 3"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        applyLanguage(QString::fromLatin1(c.lang));
+        AutomaticControlM controller = band(25.0, 1.5);
+        controller.output_inverted = 1;
+        EXPECT_EQ(ctl_rules::ruleLabel(controller), QString::fromUtf8(c.rule));
+        EXPECT_EQ(
+            ctl_rules::saveErrors(AutomaticControlM{.name = QStringLiteral("x"), .i1 = 0, .i2 = 0}).value(0),
+            QString::fromUtf8(c.lowerRequired));
+        EXPECT_EQ(ctl_rules::outputRuleTitle(nullptr), QString::fromUtf8(c.title));
+        if (c.unnamedTitle)
+            EXPECT_EQ(ctl_rules::outputRuleTitle(&unnamed), QString::fromUtf8(c.unnamedTitle));
+    }
     applyLanguage(QStringLiteral("en"));
-    EXPECT_EQ(ctl_rules::outputRuleTitle(&unnamed), QStringLiteral("Turn Output 3"));
     const ModuleDOut pump = dout(2, QStringLiteral("Pump"));
     EXPECT_EQ(ctl_rules::outputRuleTitle(&pump), QStringLiteral("Turn output Pump"));
 }

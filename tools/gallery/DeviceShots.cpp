@@ -137,10 +137,10 @@ DevicesV* pageIn(QWidget* window) { return window->findChild<DevicesV*>(); }
 
 // A module view model for the sheet.
 std::shared_ptr<ModuleVM> sheetModule(int64_t status, std::optional<int64_t> sim = std::nullopt,
-                                      CloudPresence presence = CloudPresence::unknown) {
+                                      CloudPresence presence = CloudPresence::unknown, bool named = true) {
     auto m = std::make_shared<ModuleVM>();
-    m->mid = QStringLiteral("A1B2C3D4");
-    m->name = QStringLiteral("Garden pump");
+    m->mid = QStringLiteral("TAVIK-A1B2-C3D4");
+    if (named) m->name = QStringLiteral("Garden pump");
     m->api_version = 1;
     m->status_flags = std::make_shared<StatusFlags>(status);
     if (sim) m->sim_status = SimStatusFlags(sim);
@@ -257,12 +257,13 @@ static GalleryRegistrar deviceShots([] {
         std::optional<int64_t> sim;
         CloudPresence presence;
         LinkStripFacts facts;
+        bool named = true;  // without a name the sheet is titled with the module id
     };
     for (const Sheet& s :
          {Sheet{"local", kWifi | kRemote, std::nullopt, CloudPresence::connected, facts(true, true)},
           Sheet{"localonly", kWifi | kRemote, std::nullopt, CloudPresence::disconnected, facts(true, true)},
           Sheet{"cloud", kWifi | kRemote | 2048, std::nullopt, CloudPresence::connected, facts(false, true)},
-          Sheet{"unreachable", 256, std::nullopt, CloudPresence::unknown, facts(false, false)},
+          Sheet{"unreachable", 256, std::nullopt, CloudPresence::unknown, facts(false, false), false},
           Sheet{"sim", 0x100000 | kRemote, 16 | 32 | 64 | 2048 | 9, CloudPresence::unknown,
                 facts(false, false)}}) {
         const Sheet copy = s;
@@ -274,7 +275,8 @@ static GalleryRegistrar deviceShots([] {
                           return w;
                       },
                       [copy](QWidget* w) {
-                          openSheet(w, sheetModule(copy.status, copy.sim, copy.presence), copy.facts);
+                          openSheet(w, sheetModule(copy.status, copy.sim, copy.presence, copy.named),
+                                    copy.facts);
                       }});
     }
     Gallery::add({QStringLiteral("devices-new-device-card"), {480, 360}, [] {

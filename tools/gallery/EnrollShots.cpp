@@ -177,7 +177,8 @@ static GalleryRegistrar reg([] {
                       return panelPage({entry("A1B2C3D4", "Garden pump", EnrollmentSetupState::waiting),
                                         entry("B7C8D9E0", "Greenhouse", EnrollmentSetupState::checking),
                                         entry("C9D0E1F2", "Front lawn", EnrollmentSetupState::added),
-                                        entry("D7E8F9A0", "Pool lights", EnrollmentSetupState::shared)},
+                                        // A module queued without a name shows its id.
+                                        entry("TAVIK-D7E8-F9A0", "", EnrollmentSetupState::shared)},
                                        false);
                   }});
     Gallery::add({QStringLiteral("enroll-panel-final"), {480, 1900}, [] {

@@ -193,8 +193,8 @@ QString normalizeDigits(const QString& text) { return NumberReader::digitsOnly(t
 
 std::optional<int64_t> readSeconds(const QString& text) {
     const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > kMaxDigits || normalizeDigits(t).size() != t.size()) return std::nullopt;
-    return normalizeDigits(t).toLongLong();
+    if (t.size() > kMaxDigits) return std::nullopt;
+    return NumberReader::readInteger(t);
 }
 
 bool isValidIfttCloudSmsPhone(const QString& text) {

@@ -59,16 +59,10 @@ PeriodState periodStateOf(const ScheduleM& schedule) {
 }
 
 std::optional<int64_t> periodFromText(const QString& text, PeriodDisplayUnit unit) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.size() > 20) return std::nullopt;
-    for (QChar c : trimmed)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-    bool ok = false;
-    const qlonglong value = trimmed.toLongLong(&ok);  // false on overflow
-    if (!ok || value <= 0) return std::nullopt;
+    const std::optional<int64_t> value = NumberReader::readInteger(text);  // none past int64
+    if (!value || *value <= 0) return std::nullopt;
     int64_t period = 0;
-    if (__builtin_mul_overflow(static_cast<int64_t>(value), periodMultiplier(unit), &period))
-        return std::nullopt;
+    if (__builtin_mul_overflow(*value, periodMultiplier(unit), &period)) return std::nullopt;
     if (period > kMaxPeriodSeconds) return std::nullopt;
     return period;
 }

@@ -6,6 +6,7 @@
 #include "automation/KindTable.h"
 #include "automation/LenientMap.h"
 #include "automation/ScheduleM.h"
+#include "utils/BidiText.h"
 #include "utils/Json.h"
 
 namespace {
@@ -39,7 +40,7 @@ Json startMap(ThenType type) {
 // A phone number as the texts show it: trimmed, "-" when there is none.
 QString phoneText(const std::optional<QString>& ph) {
     const QString p = ph ? ph->trimmed() : QString();
-    return p.isEmpty() ? QStringLiteral("-") : p;
+    return p.isEmpty() ? QStringLiteral("-") : BidiText::ltr(p);
 }
 
 QString autoMessage() { return QCoreApplication::translate("ThenBase", "Auto message"); }

@@ -19,6 +19,7 @@
 #include "shell/AppNotice.h"
 #include "shell/StorageService.h"
 #include "utils/Async.h"
+#include "utils/BidiText.h"
 #include "utils/Errors.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -515,7 +516,7 @@ QCoro::Task<ManualAddResult> WsHub::addManualByIp(QString ip, ConfirmAddressMove
     const auto config = co_await _probeConfigByIp(ip);
     const auto mid = config ? configMid(*config) : std::nullopt;
     if (!mid) {
-        _showError(tr("Configuration is not available from %1").arg(ip), kAddManualNoticeMs);
+        _showError(tr("Configuration is not available from %1").arg(BidiText::ltr(ip)), kAddManualNoticeMs);
         co_return ManualAddResult::notAnswered;
     }
     // A module's own claim never silently moves a known entry to another address.
@@ -566,11 +567,12 @@ QCoro::Task<bool> WsHub::validateAndSetManualIp(QString mid, QString ip) {
     const auto config = co_await _probeConfigByIp(ip);
     const auto cfgMid = config ? configMid(*config) : std::nullopt;
     if (!cfgMid) {
-        _showError(tr("No configuration received from %1").arg(ip), kSnackbarErrorMs);
+        _showError(tr("No configuration received from %1").arg(BidiText::ltr(ip)), kSnackbarErrorMs);
         co_return false;
     }
     if (*cfgMid != mid) {
-        _showError(tr("The new IP belongs to another device (%1)").arg(config->mid.value_or(QString())),
+        _showError(tr("The new IP belongs to another device (%1)")
+                       .arg(BidiText::ltr(config->mid.value_or(QString()))),
                    kSnackbarErrorMs);
         co_return false;
     }
@@ -597,7 +599,8 @@ QCoro::Task<bool> WsHub::refreshConfigFor(QString mid) {
     const auto cfgMid = config ? configMid(*config) : std::nullopt;
     if (!cfgMid) co_return false;
     if (*cfgMid != mid) {
-        _showError(tr("IP %1 belongs to another device (%2)").arg(ip, config->mid.value_or(QString())),
+        _showError(tr("IP %1 belongs to another device (%2)")
+                       .arg(BidiText::ltr(ip), BidiText::ltr(config->mid.value_or(QString()))),
                    kSnackbarErrorMs);
         co_return false;
     }

@@ -5,6 +5,7 @@
 
 #include "models/ModuleType.h"
 #include "models/ModuleVM.h"
+#include "utils/BidiText.h"
 #include "utils/NetworkValidators.h"
 
 namespace module_settings {
@@ -74,13 +75,15 @@ QString identityTitle(const ModuleVM& m) {
     return productText(m);
 }
 
-QString identitySubtitle(const ModuleVM& m) { return productText(m) + QStringLiteral(" · ") + m.mid; }
+QString identitySubtitle(const ModuleVM& m) {
+    return productText(m) + QStringLiteral(" · ") + BidiText::ltr(m.mid);
+}
 
 QString localPasswordTargetLabel(const ModuleVM& m) {
     const QString name = m.name.value_or(QString()).trimmed();
-    if (name.isEmpty()) return m.mid;
+    if (name.isEmpty()) return BidiText::ltr(m.mid);
     if (name.contains(m.mid)) return name;
-    return name + QStringLiteral(" (") + m.mid + QLatin1Char(')');
+    return name + QStringLiteral(" (") + BidiText::ltr(m.mid) + QLatin1Char(')');
 }
 
 std::vector<Alert> alerts(const ModuleVM& m) {

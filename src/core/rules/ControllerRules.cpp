@@ -11,6 +11,7 @@
 #include "models/ModuleVM.h"
 #include "models/SensorCM1.h"
 #include "models/SensorVM1.h"
+#include "utils/BidiText.h"
 #include "utils/NumberReader.h"
 
 namespace ctl_rules {
@@ -55,11 +56,12 @@ QString thresholdLabel(std::optional<double> value, const QString& absent) {
 
 QString ruleLabel(const AutomaticControlM& controller) {
     const QString dash = QStringLiteral("-");
-    const QString lower = thresholdLabel(controller.lowerThreshold(), dash);
-    const QString upper = thresholdLabel(controller.upperThreshold(), dash);
+    // The thresholds (signed numbers) keep their order in right-to-left text.
+    const QString lower = BidiText::ltr(thresholdLabel(controller.lowerThreshold(), dash));
+    const QString upper = BidiText::ltr(thresholdLabel(controller.upperThreshold(), dash));
     if (controller.output_inverted == 1)
-        return QStringLiteral("ON below ") + lower + QStringLiteral(" / OFF above ") + upper;
-    return QStringLiteral("ON above ") + upper + QStringLiteral(" / OFF below ") + lower;
+        return QCoreApplication::translate("ACsV", "ON below %1 / OFF above %2").arg(lower, upper);
+    return QCoreApplication::translate("ACsV", "ON above %1 / OFF below %2").arg(upper, lower);
 }
 
 QString stableTimeLabel(std::optional<int64_t> seconds) {
@@ -89,12 +91,12 @@ QStringList saveErrors(const AutomaticControlM& c) {
     if (!c.i1 || !c.i2) out << QCoreApplication::translate("ACEditV", "Sensor not selected");
     const std::optional<double> lower = c.lowerThreshold();
     const std::optional<double> upper = c.upperThreshold();
-    // These stay in English in every language.
-    if (!lower) out << QStringLiteral("Lower threshold is required");
-    if (!upper) out << QStringLiteral("Upper threshold is required");
+    if (!lower) out << QCoreApplication::translate("ACEditV", "Lower threshold is required");
+    if (!upper) out << QCoreApplication::translate("ACEditV", "Upper threshold is required");
     if (lower && upper && !(*lower < *upper))
-        out << QStringLiteral("Lower threshold must be less than upper threshold");
-    if (c.stable_time_s.value_or(0) < 0) out << QStringLiteral("Stable time cannot be negative");
+        out << QCoreApplication::translate("ACEditV", "Lower threshold must be less than upper threshold");
+    if (c.stable_time_s.value_or(0) < 0)
+        out << QCoreApplication::translate("ACEditV", "Stable time cannot be negative");
     return out;
 }
 
@@ -117,10 +119,10 @@ QString outputName(const ModuleDOut& output) {
 }
 
 QString outputRuleTitle(const ModuleDOut* output) {
-    // The pieces around the output's name stay in English.
-    if (!output) return QStringLiteral("Turn output");
-    if (output->name && !output->name->isEmpty()) return QStringLiteral("Turn output ") + *output->name;
-    return QStringLiteral("Turn ") + outputName(*output);
+    if (!output) return QCoreApplication::translate("ACEditV", "Turn output");
+    if (output->name && !output->name->isEmpty())
+        return QCoreApplication::translate("ACEditV", "Turn output %1").arg(*output->name);
+    return QCoreApplication::translate("ACEditV", "Turn %1").arg(outputName(*output));
 }
 
 QString kindLabel(const std::optional<SensorValueVM>& value) {

@@ -15,6 +15,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
+#include "utils/NumberReader.h"
 #include "wids/AppNavigator.h"
 #include "wids/Glyph.h"
 
@@ -107,7 +108,8 @@ DeleteAccountDialog::DeleteAccountDialog(QWidget* host, QString phone)
 }
 
 bool DeleteAccountDialog::matches(const QString& typed, const QString& phone) {
-    return !phone.isEmpty() && typed.trimmed() == phone;
+    // Digits typed in Persian or Arabic-Indic match their ASCII digits.
+    return !phone.isEmpty() && NumberReader::asciiDigits(typed.trimmed()) == NumberReader::asciiDigits(phone);
 }
 
 void DeleteAccountDialog::_onChanged() {

@@ -23,6 +23,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
+#include "utils/BidiText.h"
 #include "utils/LogA.h"
 #include "wids/Adaptive.h"
 #include "wids/AppNavigator.h"
@@ -268,11 +269,10 @@ QWidget* SettingsV::_cards(const AdaptiveMetrics& m) {
     cards.push_back(new SettingsSectionCard(tr("Account"), {account}));
 
     const QString version = _preview ? _preview->version : versionString();
-    auto* about = new AccountTile(
-        {.glyph = QStringLiteral("info_outline"),
-         .title = tr("About app"),
-         .subtitle = tr("Version") + QStringLiteral(": ") + QChar(0x2066) + version + QChar(0x2069),
-         .onTap = [this] { showAbout(); }});
+    auto* about = new AccountTile({.glyph = QStringLiteral("info_outline"),
+                                   .title = tr("About app"),
+                                   .subtitle = tr("Version") + QStringLiteral(": ") + BidiText::ltr(version),
+                                   .onTap = [this] { showAbout(); }});
     about->setObjectName(QStringLiteral("settings-about"));
     cards.push_back(new SettingsSectionCard(tr("About app"), {about}));
 
@@ -406,7 +406,7 @@ void SettingsV::showAbout() {
     box->setWindowTitle(tr("About app"));
     box->setTextFormat(Qt::PlainText);
     box->setText(QStringLiteral("TAVIK"));
-    box->setInformativeText(tr("Version") + QStringLiteral(": ") + version);
+    box->setInformativeText(tr("Version") + QStringLiteral(": ") + BidiText::ltr(version));
     const QIcon icon = QApplication::windowIcon();
     if (!icon.isNull()) box->setIconPixmap(icon.pixmap(64, 64));
     box->setStandardButtons(QMessageBox::Ok);

@@ -13,9 +13,11 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
+#include "utils/BidiText.h"
 #include "utils/Errors.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/NumberReader.h"
 #include "utils/UserError.h"
 #include "utils/Utils.h"
 #include "wids/CScaffold.h"
@@ -189,6 +191,9 @@ QCoro::Task<std::optional<QString>> ShareWithV::_askPhone() {
                                         .textDirection = Qt::LeftToRight});
     std::optional<QString> phone = co_await std::move(asking);
     if (phone && phone->trimmed().isEmpty()) phone.reset();
+    // The number goes as typed, but the backend reads ASCII digits only: Persian and Arabic-Indic ones
+    // go as their ASCII digits.
+    if (phone) *phone = NumberReader::asciiDigits(*phone);
     co_return phone;
 }
 
@@ -230,7 +235,7 @@ QCoro::Task<void> ShareWithV::remove(QString phone) {
     QPointer<ShareWithV> self(this);
     if (_busy) co_return;
     QCoro::Task<std::optional<bool>> asking =
-        dConfirmation(tr("Are you sure you want to remove access for %1?").arg(phone));
+        dConfirmation(tr("Are you sure you want to remove access for %1?").arg(BidiText::ltr(phone)));
     const std::optional<bool> confirmed = co_await std::move(asking);
     if (!self || confirmed != true) co_return;
     const QString mid = _mid;

@@ -13,6 +13,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
+#include "utils/BidiText.h"
 #include "wids/Glyph.h"
 
 namespace rule_ui {
@@ -175,7 +176,7 @@ void showFieldError(QWidget* field, QLabel* errorLabel, const std::optional<QStr
                                : QString());
 }
 
-QString ltr(const QString& text) { return QChar(0x2066) + text + QChar(0x2069); }
+QString ltr(const QString& text) { return BidiText::ltr(text); }
 
 }  // namespace rule_ui
 

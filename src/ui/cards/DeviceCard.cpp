@@ -375,8 +375,7 @@ DeviceCardSpec DeviceCard::outputSpec(Module module, const ModuleDOut& out, int6
     const bool locked = out.ul == 1 || out.hd == 1;
     DeviceCardSpec spec;
     spec.title = out.name ? *out.name : tr("Output %1").arg(number + 1);
-    // Shown in English in every language.
-    spec.stateText = locked ? QStringLiteral("Locked") : (out.state != 0 ? tr("On") : tr("Off"));
+    spec.stateText = locked ? tr("Locked") : (out.state != 0 ? tr("On") : tr("Off"));
     spec.on = out.state == 1;
     const CIcon* icon = out.icon ? &cardIcon(*out.icon) : CIcon::byCode(30);
     spec.leading = CardAvatar{icon, true, 26, AppTheme::color(s.onPrimaryContainer), false, true, false};

@@ -88,8 +88,7 @@ QString RedesignedOutputTile::displayLabel() const {
 }
 
 QString RedesignedOutputTile::stateWord() const {
-    // "Locked" is the same English word in every language.
-    if (isLocked()) return QStringLiteral("Locked");
+    if (isLocked()) return tr("Locked");
     return isOn() ? tr("On") : tr("Off");
 }
 

@@ -18,6 +18,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
+#include "utils/BidiText.h"
 #include "wids/CScaffold.h"
 #include "wids/TapArea.h"
 #include "wids/UtilsUi.h"
@@ -34,11 +35,15 @@ QString decimalText(std::optional<double> v) {
     return QString::number(*v, 'g', 15);
 }
 
-// One line of a rule card; the state and the direction words are bold. These texts stay English.
-QString ruleLine(const char* state, const char* direction, const QString& threshold, const QColor& strong) {
+// One line of a rule card ("ON when value is below 20.3"); the state and the direction words are bold,
+// the threshold kept left to right.
+QString ruleLine(const QString& state, const QString& direction, const QString& threshold,
+                 const QColor& strong) {
     const QString b = QStringLiteral("<b style=\"color:%1\">").arg(strong.name());
-    return b + QLatin1String(state) + QStringLiteral("</b> when value is ") + b + QLatin1String(direction) +
-           QStringLiteral("</b> ") + threshold.toHtmlEscaped();
+    const QString end = QStringLiteral("</b>");
+    return ACEditV::tr("%1 when value is %2 %3")
+        .arg(b + state.toHtmlEscaped() + end, b + direction.toHtmlEscaped() + end,
+             BidiText::ltr(threshold).toHtmlEscaped());
 }
 
 }  // namespace
@@ -104,10 +109,10 @@ QWidget* ACEditV::ruleCard(bool first) {
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(12, 10, 12, 10);
     col->setSpacing(4);
-    const QString l1 =
-        first ? ruleLine("ON", "below", lower, strong) : ruleLine("ON", "above", upper, strong);
-    const QString l2 =
-        first ? ruleLine("OFF", "above", upper, strong) : ruleLine("OFF", "below", lower, strong);
+    const QString l1 = first ? ruleLine(ACEditV::tr("ON"), ACEditV::tr("below"), lower, strong)
+                             : ruleLine(ACEditV::tr("ON"), ACEditV::tr("above"), upper, strong);
+    const QString l2 = first ? ruleLine(ACEditV::tr("OFF"), ACEditV::tr("above"), upper, strong)
+                             : ruleLine(ACEditV::tr("OFF"), ACEditV::tr("below"), lower, strong);
     for (const QString& line : {l1, l2}) {
         auto* l = new QLabel(line);
         l->setTextFormat(Qt::RichText);
@@ -266,9 +271,8 @@ QCoro::Task<void> ACEditV::_editThreshold(bool upper) {
     args.initialName = decimalText(upper ? _ac.upperThreshold() : _ac.lowerThreshold());
     args.keyboardType = KeyboardType::decimal;
     args.textDirection = Qt::LeftToRight;
-    // The dialog titles stay English.
     QCoro::Task<std::optional<QString>> asking =
-        dEditName2(upper ? QStringLiteral("Upper threshold") : QStringLiteral("Lower threshold"), args);
+        dEditName2(upper ? tr("Upper threshold") : tr("Lower threshold"), args);
     const std::optional<QString> text = co_await std::move(asking);
     if (!self || !text) co_return;
     if (ctl_rules::enterThreshold(_ac, upper, *text)) rebuild();

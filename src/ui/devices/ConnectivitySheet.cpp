@@ -17,6 +17,7 @@
 #include "registry/Registry.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
+#include "utils/BidiText.h"
 #include "utils/NetworkValidators.h"
 #include "wids/AppNavigator.h"
 #include "wids/Glyph.h"
@@ -147,8 +148,10 @@ std::vector<ConnectivityTexts::Transport> ConnectivityTexts::transportRows(const
         if (g.kind == GlyphKind::wifi) wifi = g;
     if (s.has(StatusFlags::kWifiStaConnected)) {
         const int64_t rssi = m.rssi.value_or(0);
-        const QString detail =
-            rssi != 0 ? tr("Connected · %1% (%2 dBm)").arg(wifiPercent(rssi)).arg(rssi) : tr("connected");
+        const QString detail = rssi != 0 ? tr("Connected · %1% (%2 dBm)")
+                                               .arg(wifiPercent(rssi))
+                                               .arg(BidiText::ltr(QString::number(rssi)))
+                                         : tr("connected");
         out.push_back({{GlyphKind::wifi, wifi ? wifi->level : 0, true, GlyphFault::none, {}},
                        false,
                        wifiTitle,
@@ -303,7 +306,8 @@ void ConnectivitySheet::applyFacts(const LinkStripFacts& facts) {
     v->setSpacing(10);
 
     const QString name = m.name.value_or(QString()).trimmed();
-    auto* title = plainLabel(name.isEmpty() ? m.mid : name, _content);
+    auto* title = plainLabel(name.isEmpty() ? BidiText::ltr(m.mid) : name, _content);
+    title->setObjectName(QStringLiteral("sheet-title"));
     title->setStyleSheet(css(normal, 12));
     alignToStart(title, layoutDirection());
     v->addWidget(title);

@@ -314,21 +314,21 @@ QWidget* DeviceEntryCard::buildDetails() {
         v->addWidget(r);
     };
     const auto& c = _entry.config;
-    row(QStringLiteral("tag"), QStringLiteral("ID"), _entry.mid, true);
+    row(QStringLiteral("tag"), tr("ID"), _entry.mid, true);
     row(QStringLiteral("dns"), QStringLiteral("IP"), _entry.ip.isEmpty() ? QStringLiteral("—") : _entry.ip,
         true);
     if (c && c->part_number && !c->part_number->isEmpty())
-        row(QStringLiteral("inventory_2"), QStringLiteral("Part #"), *c->part_number, false);
-    if (c && c->type) row(QStringLiteral("category"), QStringLiteral("Type"), c->type->name(), false);
+        row(QStringLiteral("inventory_2"), tr("Part #"), *c->part_number, false);
+    if (c && c->type) row(QStringLiteral("category"), tr("Type"), c->type->name(), false);
     if (c && c->mac && !c->mac->isEmpty()) row(QStringLiteral("lan"), QStringLiteral("MAC"), *c->mac, true);
     if (c && c->v) row(QStringLiteral("memory"), tr("Firmware version"), QStringLiteral("v") + *c->v, false);
     if (c && c->hv)
         row(QStringLiteral("developer_board"), tr("Hardware version"), QString::number(*c->hv), false);
     if (_entry.lastMdnsSeen)
-        row(QStringLiteral("schedule"), QStringLiteral("Last seen"),
+        row(QStringLiteral("schedule"), tr("Last seen"),
             DeviceListing::absoluteAgo(*_entry.lastMdnsSeen, Clock::now()), false);
     const bool manual = _entry.detection == Detection::manualIp;
-    row(manual ? QStringLiteral("edit") : QStringLiteral("sensors"), QStringLiteral("Detection"),
+    row(manual ? QStringLiteral("edit") : QStringLiteral("sensors"), tr("Detection"),
         manual ? tr("Manual") : tr("Auto"), false);
     return box;
 }
@@ -372,12 +372,12 @@ std::vector<DeviceEntryCard::MenuEntry> DeviceEntryCard::menuEntries(std::option
         out.push_back({QStringLiteral("refresh"), tr("Refresh"), QStringLiteral("sync")});
         out.push_back({QStringLiteral("hide"), tr("Hide"), QStringLiteral("visibility_off")});
     } else {
-        out.push_back({QStringLiteral("restore"), QStringLiteral("Restore"), QStringLiteral("restore")});
+        out.push_back({QStringLiteral("restore"), tr("Restore"), QStringLiteral("restore")});
     }
     out.push_back({});
-    out.push_back({QStringLiteral("copyMid"), QStringLiteral("Copy ID"), QStringLiteral("tag")});
-    out.push_back({QStringLiteral("copyIp"), QStringLiteral("Copy IP"), QStringLiteral("dns")});
-    out.push_back({QStringLiteral("changeIp"), QStringLiteral("Change IP"), QStringLiteral("edit")});
+    out.push_back({QStringLiteral("copyMid"), tr("Copy ID"), QStringLiteral("tag")});
+    out.push_back({QStringLiteral("copyIp"), tr("Copy IP"), QStringLiteral("dns")});
+    out.push_back({QStringLiteral("changeIp"), tr("Change IP"), QStringLiteral("edit")});
     out.push_back({});
     out.push_back({QStringLiteral("remove"), tr("Remove"), QStringLiteral("delete"), true});
     return out;

@@ -121,15 +121,15 @@ DeviceState DeviceListing::resolveState(const WsListEntry& entry, bool connected
                 QStringLiteral("check_circle")};
     if (entry.show == true) {
         if (socketStatus == WSReconnectStatus::connecting)
-            return {DeviceStateKind::connecting, QStringLiteral("Connecting…"), std::nullopt, tertiary,
+            return {DeviceStateKind::connecting, tr("Connecting…"), std::nullopt, tertiary,
                     QStringLiteral("sync")};
         if (recent || manual)
-            return {DeviceStateKind::reachable, QStringLiteral("Reachable"), age, tertiary,
+            return {DeviceStateKind::reachable, tr("Reachable"), age, tertiary,
                     QStringLiteral("signal_wifi_4_bar")};
         return {DeviceStateKind::offline, tr("Offline"), age, role(s.error), QStringLiteral("cloud_off")};
     }
     if (recent || manual)
-        return {DeviceStateKind::discovered, QStringLiteral("Discovered"), age, role(s.secondary),
+        return {DeviceStateKind::discovered, tr("Discovered"), age, role(s.secondary),
                 QStringLiteral("fiber_new")};
     return {DeviceStateKind::offline, tr("Offline"), age, role(s.outline), QStringLiteral("cloud_off")};
 }

@@ -141,7 +141,7 @@ DevicesV::DevicesV(QWidget* parent) : QWidget(parent), _hub(Registry::I().tryGet
     if (const auto ip = NetworkInterfaceLister::localIpv4()) {
         _myIp = *ip;
         // The address reads left to right inside any sentence.
-        _ipLine->setText(tr("My IP: ") + QChar(0x2066) + _myIp + QChar(0x2069));
+        _ipLine->setText(tr("My IP: ") + BidiText::ltr(_myIp));
         _ipLine->setVisible(true);
     }
     _columns = DeviceListing::columnsForWidth(width());
@@ -277,8 +277,7 @@ QString DevicesV::summaryText() const {
     if (_hub)
         for (const WsListEntry& e : _hub->devices().entries())
             if (e.show == true && _hub->isLocalConnected(e.mid)) ++connected;
-    // The same in every language.
-    return QStringLiteral("%1/%2 connected · %3 discovered")
+    return tr("%1/%2 connected · %3 discovered")
         .arg(connected)
         .arg(_view.totalApproved)
         .arg(_view.totalDiscovered);

@@ -21,8 +21,7 @@ ModuleDoutsEV::ModuleDoutsEV(DoutM1 output, SaveAction onSave, QWidget* parent)
     _name = new WCustomTextFormField(QStringLiteral("nodeName"), std::move(nameArgs));
 
     _startup = new ChoiceField(QStringLiteral("startupState"), tr("Startup state"));
-    // "No action" reads the same in every language.
-    _startup->add(QStringLiteral("No action"), 0);
+    _startup->add(tr("No action"), 0);
     _startup->add(tr("Turn Off"), 1);
     _startup->add(tr("Turn On"), 2);
     _startup->add(tr("Keep last state"), 3);

@@ -11,6 +11,7 @@
 #include "module/ModuleKit.h"
 #include "registry/Registry.h"
 #include "utils/Async.h"
+#include "utils/BidiText.h"
 #include "wids/AppCard.h"
 #include "wids/Glyph.h"
 
@@ -193,8 +194,9 @@ QWidget* PendingEnrollmentPanel::entryCardFor(const EnrollmentSetup& setup) {
     auto* names = new QVBoxLayout;
     names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(2);
-    auto* name = module_kit::plainLabel(setup.name.isEmpty() ? setup.mid : setup.name, 14, QFont::Medium,
-                                        module_kit::onSurfaceVariant());
+    auto* name = module_kit::plainLabel(
+        setup.name.isEmpty() || setup.name == setup.mid ? BidiText::ltr(setup.mid) : setup.name, 14,
+        QFont::Medium, module_kit::onSurfaceVariant());
     name->setObjectName(QStringLiteral("enrollmentName"));
     name->setWordWrap(true);
     names->addWidget(name);

@@ -27,6 +27,7 @@
 #include "shell/PackageInfo.h"
 #include "shell/RefreshNotifier.h"
 #include "utils/Async.h"
+#include "utils/BidiText.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "utils/NetworkValidators.h"
@@ -138,8 +139,9 @@ ModuleInfoV::ModuleInfoV(ModuleVmPtr module, QWidget* parent) : QWidget(parent),
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(_scroll, 1);
-    auto* footer = module_kit::plainLabel(QStringLiteral("APP: ") + PackageInfo::current().versionString(),
-                                          11, QFont::Normal, module_kit::onSurfaceVariant());
+    auto* footer = module_kit::plainLabel(
+        QStringLiteral("APP: ") + BidiText::ltr(PackageInfo::current().versionString()), 11, QFont::Normal,
+        module_kit::onSurfaceVariant());
     footer->setAlignment(Qt::AlignCenter);
     col->addWidget(footer);
     auto* scaffold = new CScaffold(new CAppBar2(tr("Device info"), {_liveChip, _refresh, share}), content);

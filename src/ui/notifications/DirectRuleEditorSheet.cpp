@@ -271,10 +271,7 @@ void DirectRuleEditorSheet::_handleSave() {
             return;
         }
     }
-    bool ok = false;
-    int64_t duration =
-        _duration ? NumberReader::asciiDigits(_duration->text().trimmed()).toLongLong(&ok, 10) : 0;
-    if (!ok) duration = 0;
+    const int64_t duration = _duration ? NumberReader::readInteger(_duration->text()).value_or(0) : 0;
     const QString dcal = QStringLiteral("dcal");
     if (_isOn(dcal) && _isEditable(dcal) && (duration < 0 || duration > kMaxCallDuration)) {
         AppNotice::info(tr("Call duration must be between 0 and 65535 seconds."), 2000);

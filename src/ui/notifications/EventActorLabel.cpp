@@ -1,5 +1,7 @@
 #include "notifications/EventActorLabel.h"
 
+#include <QCoreApplication>
+
 QString eventActorLabel(const std::optional<QString>& name, const std::optional<QString>& phone) {
     const QString n = name ? name->trimmed() : QString();
     QString digits;
@@ -18,5 +20,5 @@ QString eventActorFilterKey(const std::optional<QString>& actor, const std::opti
     const QString label = eventActorLabel(name, phone);
     if (!label.isEmpty()) return label;
     if (actor && !actor->isEmpty()) return *actor;
-    return QStringLiteral("Unknown");
+    return QCoreApplication::translate("EventActorLabel", "Unknown");
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "schedules/SchedEditParts.h"
+#include "utils/NumberReader.h"
 #include "wids/AppNavigator.h"
 
 HourMinuteEdit::HourMinuteEdit(int minuteOfDay, bool allowEndOfDay, QWidget* parent)
@@ -38,21 +39,25 @@ void HourMinuteEdit::setMinuteOfDay(int minutes) {
 }
 
 std::optional<int> HourMinuteEdit::parse(const QString& text) const {
-    static const QRegularExpression form(QStringLiteral(R"(^\s*(\d{1,2}):(\d{2})\s*$)"));
-    const auto m = form.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    const int h = m.captured(1).toInt();
-    const int min = m.captured(2).toInt();
-    if (min > 59) return std::nullopt;
-    const int total = h * 60 + min;
+    // Hours and minutes may be typed in any digit kind the number reader knows.
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 2) return std::nullopt;
+    const qsizetype hourDigits = NumberReader::digitsOnly(parts[0]).size();
+    if (hourDigits < 1 || hourDigits > 2 || NumberReader::digitsOnly(parts[1]).size() != 2)
+        return std::nullopt;
+    const std::optional<int64_t> h = NumberReader::readInteger(parts[0]);
+    const std::optional<int64_t> min = NumberReader::readInteger(parts[1]);
+    if (!h || !min || *min > 59) return std::nullopt;
+    const int total = static_cast<int>(*h * 60 + *min);
     if (total > maximum()) return std::nullopt;
     return total;
 }
 
 QValidator::State HourMinuteEdit::validate(QString& input, int&) const {
     if (parse(input)) return QValidator::Acceptable;
-    static const QRegularExpression partial(QStringLiteral(R"(^\s*\d{0,2}:?\d{0,2}\s*$)"));
-    return partial.match(input).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+    static const QRegularExpression partial(QStringLiteral(R"(^\s*[0-9]{0,2}:?[0-9]{0,2}\s*$)"));
+    return partial.match(NumberReader::asciiDigits(input)).hasMatch() ? QValidator::Intermediate
+                                                                      : QValidator::Invalid;
 }
 
 void HourMinuteEdit::fixup(QString& input) const {

@@ -89,11 +89,7 @@ RFCodeDialog::RFCodeDialog(QWidget* host, std::optional<int64_t> code, const QSt
     connect(cancel, &QPushButton::clicked, this, &RFCodeDialog::dismiss);
     connect(_save, &QPushButton::clicked, this, [this] {
         std::optional<int64_t> typed;
-        if (_code) {
-            bool ok = false;
-            const qlonglong v = NumberReader::asciiDigits(_code->text().trimmed()).toLongLong(&ok);
-            if (ok) typed = v;
-        }
+        if (_code) typed = NumberReader::readInteger(_code->text());
         if (!_allowMissing && !(typed && *typed > 0)) {
             AppNotice::error(RFSignalsV::tr("RF code is required"));
             return;

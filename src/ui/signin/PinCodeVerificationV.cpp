@@ -30,20 +30,20 @@
 #include "utils/HttpError.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/NumberReader.h"
 #include "utils/Utils.h"
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 
 namespace {
 
-// Keeps digits only, at most six: typing and pasting go through it.
+// Keeps digits only, at most six, as ASCII (Persian and Arabic-Indic ones become their ASCII digits):
+// typing and pasting go through it.
 class DigitsOnly final : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override {
-        QString digits;
-        for (const QChar c : input)
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
+        QString digits = NumberReader::digitsOnly(input);
         digits.truncate(PinCodeField::kCells);
         if (digits != input) {
             input = digits;

@@ -139,7 +139,8 @@ TEST_F(AccountSettingsVTest, EnterWithAWrongNumberExplainsAndAClickOutsideKeepsT
     EXPECT_EQ(top<DeleteAccountDialog>(), dialog);
     EXPECT_FALSE(dialog->isFinished());
 
-    dialog->field()->setText(kPhone);
+    // The number typed in Persian digits is the same number.
+    dialog->field()->setText(QStringLiteral("۰۹۱۲۱۲۳۴۵۶۷"));
     QTest::keyClick(dialog->field(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return accountRpc.deleteCalls == 1; }));
     EXPECT_EQ(requests("user.delete_account")[0],

@@ -50,6 +50,10 @@ protected:
         auto* tile = page->findChild<AccountTile*>(QString::fromLatin1(row));
         return tile && tile->subtitleLabel() ? withoutIsolates(tile->subtitleLabel()->text()) : QString();
     }
+    static QString tileSubtitle(const SettingsV* page, const char* row) {
+        auto* tile = page->findChild<AccountTile*>(QString::fromLatin1(row));
+        return tile && tile->subtitleLabel() ? tile->subtitleLabel()->text() : QString();
+    }
     static void tapRow(const SettingsV* page, const char* row) {
         auto* tile = page->findChild<AccountTile*>(QString::fromLatin1(row));
         ASSERT_NE(tile, nullptr) << row;
@@ -201,12 +205,13 @@ TEST_F(SettingsVTest, RowsOpenTheirPagesAndTheAboutBox) {
     Registry::I().addValue(QStringLiteral("2.4.0+51"), QStringLiteral("version"));
     delete page;
     page = open();
-    EXPECT_EQ(subtitle(page, "settings-about"), QStringLiteral("Version: 2.4.0+51"));
+    // The version is kept left to right in both places it shows.
+    EXPECT_EQ(tileSubtitle(page, "settings-about"), QStringLiteral("Version: \u20662.4.0+51\u2069"));
     tapRow(page, "settings-about");
     auto* box = window->findChild<QMessageBox*>(QStringLiteral("about-dialog"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("TAVIK"));
-    EXPECT_EQ(box->informativeText(), QStringLiteral("Version: 2.4.0+51"));
+    EXPECT_EQ(box->informativeText(), QStringLiteral("Version: \u20662.4.0+51\u2069"));
     EXPECT_TRUE(box->detailedText().isEmpty());
     box->close();
 }

@@ -112,7 +112,9 @@ TEST_F(ShareWithVTest, SharesWithThePhoneExactlyAsTyped) {
         std::optional<QString> typed;  // none: accept the dialog untouched
         const char* sent;
     };
-    for (const Case& c : {Case{std::nullopt, "09"}, Case{QStringLiteral(" 0935 123 "), " 0935 123 "}}) {
+    // Persian and Arabic-Indic digits go as their ASCII digits; everything else as typed.
+    for (const Case& c : {Case{std::nullopt, "09"}, Case{QStringLiteral(" 0935 123 "), " 0935 123 "},
+                          Case{QStringLiteral("۰۹۳۵ ١٢٣"), "0935 123"}}) {
         SCOPED_TRACE(c.sent);
         auto* page = open();
         const size_t before = requests("module.share_with_user").size();
@@ -173,7 +175,8 @@ TEST_F(ShareWithVTest, RemovingAsksFirstThenReloads) {
     QTest::mouseClick(del, Qt::LeftButton);
     auto* ask = waitForDialog<ConfirmationDialog>();
     ASSERT_NE(ask, nullptr);
-    EXPECT_TRUE(shows(ask, QStringLiteral("Are you sure you want to remove access for 09121111111?")));
+    EXPECT_TRUE(
+        shows(ask, QStringLiteral("Are you sure you want to remove access for \u206609121111111\u2069?")));
     QTest::mouseClick(ask->cancelButton(), Qt::LeftButton);
     settle(page);
     EXPECT_TRUE(requests("module.remove_user").empty());

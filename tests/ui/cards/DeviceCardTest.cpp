@@ -58,22 +58,26 @@ TEST_F(DeviceCardTest, OutputCardTitlesAndStates) {
     }
 }
 
-TEST_F(DeviceCardTest, LockedReadsTheSameInEveryLanguage) {
+// "Locked" is a word of the language in use, like "On" and "Off".
+TEST_F(DeviceCardTest, LockedReadsInTheLanguageInUse) {
     const ModuleDOut locked = out(0, 1, QStringLiteral("Pump"), 0, 1);
     const ModuleDOut off = out(0, 0, QStringLiteral("Pump"));
-    for (const char* lang : {"en", "de", "fa", "ar"}) {
+    const std::pair<const char*, const char*> words[] = {
+        {"en", "Locked"}, {"de", "Gesperrt"}, {"fa", "قفل"}, {"ar", "مقفل"}};
+    for (const auto& [lang, word] : words) {
         SCOPED_TRACE(lang);
         applyLanguage(QString::fromLatin1(lang));
         auto m = fixtureModule({locked});
         std::unique_ptr<DeviceCard> card(DeviceCard::output(m, locked, 0, true));
-        EXPECT_EQ(card->valueLabel()->fullText(), QStringLiteral("Locked"));
+        EXPECT_EQ(card->valueLabel()->fullText(), QString::fromUtf8(word));
         RedesignedOutputTile tile(m, locked);
-        EXPECT_EQ(tile.stateWord(), QStringLiteral("Locked"));
-        EXPECT_EQ(tile.shownStateWord(), QStringLiteral("locked"));
-        // "Off" itself is translated.
+        EXPECT_EQ(tile.stateWord(), QString::fromUtf8(word));
         std::unique_ptr<DeviceCard> offCard(DeviceCard::output(fixtureModule({off}), off, 0, true));
         EXPECT_EQ(offCard->valueLabel()->fullText() == QStringLiteral("Off"), QLatin1String(lang) == "en");
     }
+    applyLanguage(QStringLiteral("en"));
+    RedesignedOutputTile tile(fixtureModule({locked}), locked);
+    EXPECT_EQ(tile.shownStateWord(), QStringLiteral("locked"));
 }
 
 TEST_F(DeviceCardTest, LockedOutputsTakeNoClickNoHoldAndNoHaptic) {

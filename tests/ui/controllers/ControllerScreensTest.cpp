@@ -357,12 +357,12 @@ TEST_F(ControllerScreens, ControllerCardShowsThresholdsRuleAndStableTime) {
     } cases[] = {
         {0, "acLower", "Lower: 23.5"},
         {0, "acUpper", "Upper: 26.5"},
-        {0, "acRule", "ON below 23.5 / OFF above 26.5"},
+        {0, "acRule", "ON below \u206623.5\u2069 / OFF above \u206626.5\u2069"},
         {0, "acStable", "Stable: 45 seconds"},
         {0, "acKind", "Controller "},
         {0, "acCurrent", "Current Value: "},
         {1, "acLower", "Lower: -"},
-        {1, "acRule", "ON above - / OFF below -"},
+        {1, "acRule", "ON above \u2066-\u2069 / OFF below \u2066-\u2069"},
         {1, "acStable", "Stable: Disabled"},
         {1, "acState", "Disabled"},
     };

@@ -113,7 +113,8 @@ TEST_F(ConnectivitySheetTest, WifiDetailUsesThePercentSignOfTheLanguage) {
         return ConnectivityTexts::Transport{};
     };
     EXPECT_EQ(wifi().title, QString::fromUtf8("Wi\u2011Fi"));
-    EXPECT_EQ(wifi().detail, QString::fromUtf8("Connected · 50% (-60 dBm)"));
+    // The signed level is kept left to right, so its minus stays in front in right-to-left text.
+    EXPECT_EQ(wifi().detail, QString::fromUtf8("Connected · 50% (\u2066-60\u2069 dBm)"));
     applyLanguage(QStringLiteral("fa"));
     EXPECT_TRUE(wifi().detail.contains(QChar(0x066A)));
     EXPECT_TRUE(wifi().detail.contains(QStringLiteral("50")));

@@ -226,13 +226,14 @@ TEST_F(DeviceListingTest, ButtonsAndMenuFollowTheDecision) {
         for (const auto& m : DeviceEntryCard::menuEntries(c.show)) menu << m.value;
         EXPECT_EQ(menu, c.menu);
     }
-    // The menu's English-only items stay English in Persian.
+    // Every item of the menu reads in the language in use.
     applyLanguage(QStringLiteral("fa"));
     QStringList labels;
     for (const auto& m : DeviceEntryCard::menuEntries(false)) labels << m.label;
-    EXPECT_TRUE(labels.contains(QStringLiteral("Restore")));
-    EXPECT_TRUE(labels.contains(QStringLiteral("Copy ID")));
-    EXPECT_FALSE(labels.contains(QStringLiteral("Remove")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("بازگردانی")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("کپی شناسه")));
+    for (const char* english : {"Restore", "Copy ID", "Copy IP", "Change IP", "Remove"})
+        EXPECT_FALSE(labels.contains(QString::fromLatin1(english))) << english;
 }
 
 TEST_F(DeviceListingTest, MenuValuesReachTheirActions) {

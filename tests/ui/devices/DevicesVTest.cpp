@@ -10,6 +10,7 @@
 #include "ui/WidgetIdentity.h"
 #include "ui/devices/DevicesFixture.h"
 #include "utils/Async.h"
+#include "utils/BidiText.h"
 
 namespace devices_test {
 namespace {
@@ -51,8 +52,8 @@ TEST_F(DevicesVTest, AddWhereNothingAnswersShowsOnlyTheHubsNotice) {
     runWithDialog(page->addByIpDialog(), [&] { answerAddress(module.address()); });
     EXPECT_EQ(hub->devices().size(), 0);
     EXPECT_FALSE(notices.texts().contains(QStringLiteral("Success")));
-    EXPECT_TRUE(
-        notices.texts().contains(QStringLiteral("Configuration is not available from ") + module.address()));
+    EXPECT_TRUE(notices.texts().contains(QStringLiteral("Configuration is not available from ") +
+                                         BidiText::ltr(module.address())));
 }
 
 TEST_F(DevicesVTest, BlankAddressOrCancelDoesNothing) {
@@ -113,7 +114,8 @@ TEST_F(DevicesVTest, ChangeAddressKeepsTheOldOneUnlessTheSameModuleAnswers) {
 
     runWithDialog(page->changeIpDialog(QStringLiteral("M7")), [&] { answerAddress(other.address()); });
     EXPECT_EQ(hub->devices().get(QStringLiteral("M7"))->ip, mine.address());
-    EXPECT_EQ(notices.texts().last(), QStringLiteral("The new IP belongs to another device (OTHER)"));
+    EXPECT_EQ(notices.texts().last(),
+              QStringLiteral("The new IP belongs to another device (\u2066OTHER\u2069)"));
     EXPECT_TRUE(infoNotices().isEmpty());
 
     FakeModule moved(QStringLiteral("M7"));

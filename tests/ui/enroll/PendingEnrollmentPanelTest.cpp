@@ -160,9 +160,9 @@ TEST_F(PendingEnrollmentPanelTest, FollowsTheQueueAndItsStoredCopy) {
     EXPECT_TRUE(panel->isVisibleTo(nav->root()));
     ASSERT_EQ(panel->entryKeys(), (QStringList{QStringLiteral("pending-enrollment-A1"),
                                                QStringLiteral("pending-enrollment-B2")}));
-    // A module queued without a name shows its id.
+    // A module queued without a name shows its id, kept left to right.
     EXPECT_EQ(textOf(panel->entryCard(QStringLiteral("pending-enrollment-B2")), "enrollmentName"),
-              QStringLiteral("B2"));
+              QStringLiteral("\u2066B2\u2069"));
     EXPECT_EQ(storedMids(), (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
 
     // Cancel drops a waiting entry from the panel and from the stored queue.

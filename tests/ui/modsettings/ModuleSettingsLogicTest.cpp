@@ -174,20 +174,21 @@ TEST(ModuleIdentity, TitleAndSubtitleFallBack) {
     EXPECT_EQ(identityTitle(m), QStringLiteral("Garden"));
     m.name = QStringLiteral("   ");
     EXPECT_EQ(identityTitle(m), QStringLiteral("HM9"));
-    EXPECT_EQ(identitySubtitle(m), QStringLiteral("HM9 · M1"));
+    EXPECT_EQ(identitySubtitle(m), QStringLiteral("HM9 · \u2066M1\u2069"));  // the id kept left to right
     m.part_number = QStringLiteral("Power Box");
     EXPECT_EQ(identityTitle(m), QStringLiteral("Power Box"));
-    EXPECT_EQ(identitySubtitle(m), QStringLiteral("Power Box · M1"));
+    EXPECT_EQ(identitySubtitle(m), QStringLiteral("Power Box · \u2066M1\u2069"));
     m.name = QStringLiteral("  Pump house ");
     EXPECT_EQ(identityTitle(m), QStringLiteral("  Pump house "));
 }
 
 TEST(ModuleIdentity, LocalPasswordTargetLabel) {
     const std::pair<std::optional<QString>, QString> cases[] = {
-        {QStringLiteral("Garden"), QStringLiteral("Garden (M1)")},
+        // The id is kept left to right (an isolate) wherever it stands beside other text.
+        {QStringLiteral("Garden"), QStringLiteral("Garden (\u2066M1\u2069)")},
         {QStringLiteral(" Garden M1 "), QStringLiteral("Garden M1")},
-        {QStringLiteral("  "), QStringLiteral("M1")},
-        {std::nullopt, QStringLiteral("M1")},
+        {QStringLiteral("  "), QStringLiteral("\u2066M1\u2069")},
+        {std::nullopt, QStringLiteral("\u2066M1\u2069")},
     };
     for (const auto& [name, label] : cases) {
         ModuleVM m = baseModule();

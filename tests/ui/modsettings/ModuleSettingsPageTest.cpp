@@ -422,7 +422,7 @@ protected:
             << (OverlayDialog::top() ? OverlayDialog::top()->metaObject()->className() : "none");
         auto* dialog = qobject_cast<dSetLocalPassword*>(OverlayDialog::top());
         EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("message"))->text(),
-                  QStringLiteral("Set local password for Garden (M1)."));
+                  QStringLiteral("Set local password for Garden (\u2066M1\u2069)."));
         if (text) {
             dialog->field()->setText(*text);
             QTest::keyClick(dialog->field(), Qt::Key_Return);
@@ -464,7 +464,8 @@ TEST_F(LocalPasswordFixture, EmptyFieldAsksFirstThenClearsTheCredentials) {
 
     dialogs.answer = false;
     answerDialog(page, QString());
-    EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("Remove the local password of Garden (M1)?")});
+    EXPECT_EQ(dialogs.questions,
+              QStringList{QStringLiteral("Remove the local password of Garden (\u2066M1\u2069)?")});
     EXPECT_TRUE(received("local_auth.set_password").empty());
 
     dialogs.answer = true;

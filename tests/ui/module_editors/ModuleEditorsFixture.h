@@ -14,6 +14,7 @@
 #include "ports/LocalPasswordPrompt.h"
 #include "testkit/OpenPasswordPrompt.h"
 #include "theme/AppTheme.h"
+#include "ui/TypeKeys.h"
 #include "wids/AppNavigator.h"
 
 namespace module_editors_test {
@@ -48,15 +49,8 @@ protected:
         return page;
     }
 
-    // Types text key by key, any script (QTest::keyClicks takes ASCII only).
-    static void typeText(QWidget* field, const QString& text) {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(field, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(field, &release);
-        }
-    }
+    // Types text key by key, any script.
+    static void typeText(QWidget* field, const QString& text) { typeKeys(field, text); }
 
     // Forgets the notices shown so far (a repeat of the same notice is then shown again).
     void clearNotices() {

@@ -13,6 +13,7 @@
 #include "signin/PinCodeVerificationV.h"
 #include "signin/SecondPasswordDialog.h"
 #include "signin/UserNamePrompt.h"
+#include "ui/TypeKeys.h"
 #include "utils/Async.h"
 
 namespace {
@@ -60,8 +61,10 @@ TEST_F(SignInFlowTest, PhoneCodePasswordAndNameLeadHome) {
     EXPECT_TRUE(pin->errorLabel()->isVisible());
     EXPECT_TRUE(callsTo("/auth/login_with_sms").empty());
 
-    // A wrong code: shake, red line, the server's text, and the page usable again.
-    type(pin->codeField(), QStringLiteral("012345"));
+    // A wrong code, typed in Persian digits: shake, red line, the server's text, and the page usable again.
+    pin->codeField()->setFocus();
+    pin->codeField()->clear();
+    typeKeys(pin->codeField(), QStringLiteral("۰۱۲۳۴۵"));
     QTest::mouseClick(pin->confirmButton(), Qt::LeftButton);
     // A second click while the request runs sends nothing.
     QTest::mouseClick(pin->confirmButton(), Qt::LeftButton);
