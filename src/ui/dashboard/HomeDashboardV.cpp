@@ -299,6 +299,14 @@ bool HomeDashboardV::updateInPlace(const QList<QPointer<QWidget>>& oldTop,
     updateTiles(before.controls, next.controls, _controlTiles);
     for (qsizetype r = 0; r < next.rooms.size(); ++r) {
         if (sameModuleObjects(before.rooms[r], next.rooms[r])) continue;
+        // The room's tiles show their modules' new objects in place.
+        const QList<DashboardItemTile*> roomTiles = _roomPanels[r]->tiles();
+        if (roomTiles.size() == next.rooms[r].size()) {
+            for (qsizetype i = 0; i < roomTiles.size(); ++i)
+                if (before.rooms[r][i].module != next.rooms[r][i].module)
+                    roomTiles[i]->setItem(next.rooms[r][i]);
+            continue;
+        }
         DashboardRoomPanel* fresh =
             makeRoomPanel(_prefs.rooms.value(r), next.rooms[r], _roomPanels[r]->parentWidget());
         if (!replace(_roomPanels[r], fresh)) return false;
