@@ -199,6 +199,8 @@ void HomeDashboardV::forgetBuilt() {
     _alertsView = nullptr;
     _favoriteTiles.clear();
     _controlTiles.clear();
+    _favoriteItems.clear();
+    _controlItems.clear();
     _roomPanels.clear();
     _cards.clear();
     _cardGrids.clear();
@@ -252,7 +254,8 @@ bool HomeDashboardV::updateInPlace(const QList<QPointer<QWidget>>& oldTop,
         return widgets.size() == n &&
                std::all_of(widgets.begin(), widgets.end(), [](const auto& w) { return !w.isNull(); });
     };
-    if (!alive(_favoriteTiles, next.favorites.size()) || !alive(_controlTiles, next.controls.size()) ||
+    // A tile not made yet (out of view) is made later from the newest items.
+    if (_favoriteTiles.size() != next.favorites.size() || _controlTiles.size() != next.controls.size() ||
         !alive(_roomPanels, next.rooms.size()))
         return false;
     // A purpose card not made yet (out of view) is made later from the newest list.
@@ -293,10 +296,12 @@ bool HomeDashboardV::updateInPlace(const QList<QPointer<QWidget>>& oldTop,
                            QList<QPointer<DashboardItemTile>>& tiles) {
         // A tile whose module has a new object shows the new values in place.
         for (qsizetype i = 0; i < now.size(); ++i)
-            if (was[i].module != now[i].module) tiles[i]->setItem(now[i]);
+            if (tiles[i] && was[i].module != now[i].module) tiles[i]->setItem(now[i]);
     };
     updateTiles(before.favorites, next.favorites, _favoriteTiles);
     updateTiles(before.controls, next.controls, _controlTiles);
+    _favoriteItems = next.favorites;
+    _controlItems = next.controls;
     for (qsizetype r = 0; r < next.rooms.size(); ++r) {
         if (sameModuleObjects(before.rooms[r], next.rooms[r])) continue;
         // The room's tiles show their modules' new objects in place.
@@ -428,13 +433,22 @@ DashboardItemTile* HomeDashboardV::makeTile(const DashboardResolvedItem& item, Q
 
 QWidget* HomeDashboardV::tileGrid(const QList<DashboardResolvedItem>& items, double minTile,
                                   QList<QPointer<DashboardItemTile>>& made, QWidget* parent) {
-    auto* grid = new QWidget(parent);
-    auto* lay = DashboardGridLayout::responsive(grid, minTile);
-    for (const DashboardResolvedItem& item : items) {
-        DashboardItemTile* tile = makeTile(item, grid);
-        made << tile;
-        lay->addWidget(tile);
-    }
+    // One lazy grid: a tile is made only when its row comes near the visible part of the page, from
+    // the newest items (kept beside the tiles and brought up to date in place).
+    QList<DashboardResolvedItem>& source = &made == &_favoriteTiles ? _favoriteItems : _controlItems;
+    source = items;
+    made = QList<QPointer<DashboardItemTile>>(items.size());
+    auto* grid = new DeviceGrid(parent);
+    grid->setObjectName(QStringLiteral("dashboard-tiles"));
+    grid->setColumnRule([minTile](int width) { return Dashboard::gridColumns(width, minTile); });
+    grid->setItems(
+        static_cast<int>(items.size()), [&made](int i) -> QWidget* { return made.value(i); },
+        [this, &made, &source, grid](int i) -> QWidget* {
+            DashboardItemTile* tile = makeTile(source[i], grid);
+            made[i] = tile;
+            return tile;
+        },
+        1, 8, QMargins());
     return grid;
 }
 

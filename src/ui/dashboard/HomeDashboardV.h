@@ -182,8 +182,11 @@ private:
     std::optional<Plan> _built;
     QPointer<QWidget> _topBox;
     QPointer<DashboardAlertsView> _alertsView;
+    // The favourite and control tiles, null while not made yet, and the items they show.
     QList<QPointer<DashboardItemTile>> _favoriteTiles;
     QList<QPointer<DashboardItemTile>> _controlTiles;
+    QList<DashboardResolvedItem> _favoriteItems;
+    QList<DashboardResolvedItem> _controlItems;
     QList<QPointer<DashboardRoomPanel>> _roomPanels;
     // The purpose cards by section, null while not made yet; their grids and modules.
     std::map<QString, QList<QPointer<QWidget>>> _cards;
