@@ -1,7 +1,8 @@
 // The home page (classic and dashboard) and the devices page at 50 and at 1,000 modules: their first
 // show (built, laid out and painted once) and their teardown, each against a bare window with one
 // label shown and deleted beside it in the same run ("x_bare"); "ms" is the median time of one show
-// or teardown. A search keystroke on the devices page at 1,000 entries is measured the same way.
+// or teardown. A search keystroke on the devices page at 1,000 entries (the list filtered and the
+// window repainted) is measured against the same bare window.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -193,10 +194,11 @@ void BM_DevicesSearchKeystroke(benchmark::State& state) {
         QWidget* w = nullptr;
         bare += bareShow(w);
         bareTeardown(w);
+        // The keystroke, the new list and the page's repaint in its window, as the program does
+        // them (no extra render into an image).
         keys.push_back(bench::secondsOf([&] {
             box->setText(typed[k % typed.size()]);
             ++k;
-            page.grab();
             settle();
         }));
     }

@@ -109,7 +109,7 @@ DeviceCard::DeviceCard(DeviceCardSpec spec, QWidget* parent) : QWidget(parent), 
     setAttribute(Qt::WA_Hover);
     _emphasis = emphasisTarget();
     build();
-    applySpec(false);
+    applySpec(false, true);
 }
 
 void DeviceCard::build() {
@@ -167,7 +167,7 @@ void DeviceCard::build() {
     updateLayoutKind();
 }
 
-void DeviceCard::applySpec(bool animate) {
+void DeviceCard::applySpec(bool animate, bool avatars) {
     _title->setFullText(_spec.title);
     _value->setFullText(_spec.stateText);
     const bool strong = _spec.emphasizeState && _spec.on;
@@ -186,10 +186,12 @@ void DeviceCard::applySpec(bool animate) {
     static_cast<StateDot*>(_dot)->setOn(_spec.on);
 
     const bool wasSecond = _second && _second->isVisible();
-    delete _leading;
-    delete _second;
-    _leading = makeAvatar(_spec.leading, _iconBox);
-    _second = _spec.icon2 ? makeAvatar(*_spec.icon2, _iconBox) : nullptr;
+    if (avatars) {
+        delete _leading;
+        delete _second;
+        _leading = makeAvatar(_spec.leading, _iconBox);
+        _second = _spec.icon2 ? makeAvatar(*_spec.icon2, _iconBox) : nullptr;
+    }
     const bool second = showsSecondIcon();
     _leading->setVisible(!second);
     if (_second) _second->setVisible(second);
@@ -230,9 +232,24 @@ void DeviceCard::fadeIn(QWidget* avatar) {
 
 bool DeviceCard::showsSecondIcon() const { return _spec.icon2.has_value() && !_spec.on; }
 
+bool DeviceCard::looksLike(const DeviceCardSpec& other) const {
+    return _spec.title == other.title && _spec.stateText == other.stateText && _spec.on == other.on &&
+           _spec.leading == other.leading && _spec.icon2 == other.icon2 &&
+           _spec.enableGestures == other.enableGestures &&
+           _spec.centerContentOnWide == other.centerContentOnWide &&
+           _spec.emphasizeState == other.emphasizeState && bool(_spec.onTap) == bool(other.onTap) &&
+           bool(_spec.onLongPress) == bool(other.onLongPress);
+}
+
 void DeviceCard::setSpec(DeviceCardSpec spec) {
+    if (looksLike(spec)) {
+        // The same look: only the actions change (they hold the newer module).
+        _spec = std::move(spec);
+        return;
+    }
+    const bool avatars = !(_spec.leading == spec.leading && _spec.icon2 == spec.icon2);
     _spec = std::move(spec);
-    applySpec(true);
+    applySpec(true, avatars);
     updateLayoutKind();
 }
 

@@ -34,6 +34,8 @@ struct CardAvatar {
     bool secondaryTone = false;
     bool active = true;
     bool statusDot = false;
+
+    bool operator==(const CardAvatar& other) const = default;
 };
 
 // What a card shows and does.
@@ -94,7 +96,8 @@ public:
     // Global position of the last pointer-down on any card.
     static QPoint _tapPos;
 
-    // Replaces what the card shows; the emphasis moves to its new target.
+    // Replaces what the card shows; the emphasis moves to its new target. Only what differs is
+    // touched: a spec that looks the same only replaces the card's actions.
     void setSpec(DeviceCardSpec spec);
     const DeviceCardSpec& spec() const { return _spec; }
     bool isPending() const { return _pending; }
@@ -125,7 +128,8 @@ protected:
 
 private:
     void build();
-    void applySpec(bool animate);
+    void applySpec(bool animate, bool avatars);
+    bool looksLike(const DeviceCardSpec& other) const;
     void updateLayoutKind();
     void setPending(bool pending);
     void fadeIn(QWidget* avatar);

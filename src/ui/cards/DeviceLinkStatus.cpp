@@ -170,7 +170,10 @@ void DeviceLinkStatus::setModule(std::shared_ptr<const ModuleVM> module) {
     const bool sameModule = module->mid == _module->mid;
     _module = std::move(module);
     if (!sameModule) observeHub();
-    rebuild();
+    // A newer model of the module that shows the same keeps the glyphs it has.
+    LinkStatusView view = compute(*_module, hubFacts(_module->mid));
+    if (sameModule && view == _view) return;
+    applyView(std::move(view));
 }
 
 void DeviceLinkStatus::observeHub() {

@@ -34,6 +34,7 @@ struct LinkStatusView {
     std::vector<LinkGlyph> glyphs;
     LinkChip chip = LinkChip::none;
     bool isEmpty() const { return glyphs.empty() && chip == LinkChip::none; }
+    bool operator==(const LinkStatusView& other) const = default;
 };
 
 // The facts of the module-link hub the strip reads.

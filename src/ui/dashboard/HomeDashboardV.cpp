@@ -11,6 +11,7 @@
 #include "dashboard/DashboardCards.h"
 #include "dashboard/DashboardSheets.h"
 #include "dashboard/DashboardTiles.h"
+#include "devices/DeviceGrid.h"
 #include "devices/WDeviceNotFound.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/DialogKit.h"
@@ -147,6 +148,8 @@ void HomeDashboardV::takeBack(const QList<QPointer<QWidget>>& widgets) {
 void HomeDashboardV::takeBackHomeWidgets() {
     takeBack(_topCards);
     takeBack(_moduleSections);
+    takeBack(_lazySections);
+    _lazySections.clear();
 }
 
 void HomeDashboardV::rebuild() {
@@ -196,8 +199,13 @@ void HomeDashboardV::forgetBuilt() {
     _alertsView = nullptr;
     _favoriteTiles.clear();
     _controlTiles.clear();
+    _favoriteItems.clear();
+    _controlItems.clear();
     _roomPanels.clear();
     _cards.clear();
+    _cardGrids.clear();
+    _cardModules.clear();
+    _lazyList = nullptr;
 }
 
 HomeDashboardV::Plan HomeDashboardV::plan(bool wide) const {
@@ -246,11 +254,15 @@ bool HomeDashboardV::updateInPlace(const QList<QPointer<QWidget>>& oldTop,
         return widgets.size() == n &&
                std::all_of(widgets.begin(), widgets.end(), [](const auto& w) { return !w.isNull(); });
     };
-    if (!alive(_favoriteTiles, next.favorites.size()) || !alive(_controlTiles, next.controls.size()) ||
+    // A tile not made yet (out of view) is made later from the newest items.
+    if (_favoriteTiles.size() != next.favorites.size() || _controlTiles.size() != next.controls.size() ||
         !alive(_roomPanels, next.rooms.size()))
         return false;
+    // A purpose card not made yet (out of view) is made later from the newest list.
     for (const auto& [key, cards] : _cards)
-        if (!alive(cards, static_cast<qsizetype>(purposeList(next.purposes, key).size()))) return false;
+        if (cards.size() != static_cast<qsizetype>(purposeList(next.purposes, key).size()) ||
+            !_cardGrids[key])
+            return false;
 
     // From here on a failed swap leaves a part changed: the caller builds everything again.
     const Plan before = std::move(*_built);
@@ -284,12 +296,22 @@ bool HomeDashboardV::updateInPlace(const QList<QPointer<QWidget>>& oldTop,
                            QList<QPointer<DashboardItemTile>>& tiles) {
         // A tile whose module has a new object shows the new values in place.
         for (qsizetype i = 0; i < now.size(); ++i)
-            if (was[i].module != now[i].module) tiles[i]->setItem(now[i]);
+            if (tiles[i] && was[i].module != now[i].module) tiles[i]->setItem(now[i]);
     };
     updateTiles(before.favorites, next.favorites, _favoriteTiles);
     updateTiles(before.controls, next.controls, _controlTiles);
+    _favoriteItems = next.favorites;
+    _controlItems = next.controls;
     for (qsizetype r = 0; r < next.rooms.size(); ++r) {
         if (sameModuleObjects(before.rooms[r], next.rooms[r])) continue;
+        // The room's tiles show their modules' new objects in place.
+        const QList<DashboardItemTile*> roomTiles = _roomPanels[r]->tiles();
+        if (roomTiles.size() == next.rooms[r].size()) {
+            for (qsizetype i = 0; i < roomTiles.size(); ++i)
+                if (before.rooms[r][i].module != next.rooms[r][i].module)
+                    roomTiles[i]->setItem(next.rooms[r][i]);
+            continue;
+        }
         DashboardRoomPanel* fresh =
             makeRoomPanel(_prefs.rooms.value(r), next.rooms[r], _roomPanels[r]->parentWidget());
         if (!replace(_roomPanels[r], fresh)) return false;
@@ -298,13 +320,19 @@ bool HomeDashboardV::updateInPlace(const QList<QPointer<QWidget>>& oldTop,
     for (auto& [key, cards] : _cards) {
         const ModuleVmList& was = purposeList(before.purposes, key);
         const ModuleVmList& now = purposeList(next.purposes, key);
+        _cardModules[key] = now;
         const CardMaker make = cardMaker(key);
+        bool replaced = false;
         for (size_t i = 0; i < now.size(); ++i) {
-            if (was[i] == now[i]) continue;
-            QWidget* fresh = make(now[i], cards[static_cast<qsizetype>(i)]->parentWidget());
-            if (!replace(cards[static_cast<qsizetype>(i)], fresh)) return false;
-            cards[static_cast<qsizetype>(i)] = fresh;
+            QPointer<QWidget>& card = cards[static_cast<qsizetype>(i)];
+            if (was[i] == now[i] || !card) continue;
+            QWidget* old = card;
+            card = make(now[i], _cardGrids[key]);
+            old->hide();
+            old->deleteLater();  // a click inside it may still be on the stack
+            replaced = true;
         }
+        if (replaced) placeCards(key);
     }
     if (_alertsView) _alertsView->refresh();
     _built = std::move(next);
@@ -366,6 +394,32 @@ QWidget* HomeDashboardV::wrapOrColumn(const QList<QPointer<QWidget>>& items, QWi
     return box;
 }
 
+QWidget* HomeDashboardV::lazyModuleList(QWidget* parent) {
+    _lazyList = new DeviceGrid(parent);
+    if (_classicOpen) fillLazyModuleList();
+    return _lazyList;
+}
+
+void HomeDashboardV::fillLazyModuleList() {
+    if (!_lazyList || _lazyList->count() == static_cast<int>(_args.modules.size())) return;
+    // The sections are the home page's: asked for as their rows come into view, found again by the
+    // module's place while the list keeps its shape.
+    const bool two = _args.twoColumns;
+    _lazyList->setItems(
+        static_cast<int>(_args.modules.size()),
+        [this](int i) -> QWidget* {
+            QWidget* section = _lazySections.value(i);
+            return section && section->parentWidget() == _lazyList ? section : nullptr;
+        },
+        [this](int i) -> QWidget* {
+            QWidget* section = _args.moduleSection(_args.modules[static_cast<size_t>(i)]);
+            if (_lazySections.size() <= i) _lazySections.resize(i + 1);
+            _lazySections[i] = section;
+            return section;
+        },
+        two ? 2 : 1, 12, QMargins());
+}
+
 DashboardItemTile* HomeDashboardV::makeTile(const DashboardResolvedItem& item, QWidget* parent) {
     QPointer<HomeDashboardV> self(this);
     const DashboardItemRef ref = item.ref;
@@ -379,13 +433,22 @@ DashboardItemTile* HomeDashboardV::makeTile(const DashboardResolvedItem& item, Q
 
 QWidget* HomeDashboardV::tileGrid(const QList<DashboardResolvedItem>& items, double minTile,
                                   QList<QPointer<DashboardItemTile>>& made, QWidget* parent) {
-    auto* grid = new QWidget(parent);
-    auto* lay = DashboardGridLayout::responsive(grid, minTile);
-    for (const DashboardResolvedItem& item : items) {
-        DashboardItemTile* tile = makeTile(item, grid);
-        made << tile;
-        lay->addWidget(tile);
-    }
+    // One lazy grid: a tile is made only when its row comes near the visible part of the page, from
+    // the newest items (kept beside the tiles and brought up to date in place).
+    QList<DashboardResolvedItem>& source = &made == &_favoriteTiles ? _favoriteItems : _controlItems;
+    source = items;
+    made = QList<QPointer<DashboardItemTile>>(items.size());
+    auto* grid = new DeviceGrid(parent);
+    grid->setObjectName(QStringLiteral("dashboard-tiles"));
+    grid->setColumnRule([minTile](int width) { return Dashboard::gridColumns(width, minTile); });
+    grid->setItems(
+        static_cast<int>(items.size()), [&made](int i) -> QWidget* { return made.value(i); },
+        [this, &made, &source, grid](int i) -> QWidget* {
+            DashboardItemTile* tile = makeTile(source[i], grid);
+            made[i] = tile;
+            return tile;
+        },
+        1, 8, QMargins());
     return grid;
 }
 
@@ -433,16 +496,30 @@ HomeDashboardV::CardMaker HomeDashboardV::cardMaker(const QString& key) {
 
 QWidget* HomeDashboardV::cardGrid(const QString& key, const ModuleVmList& modules, double minTile,
                                   QWidget* parent) {
-    auto* grid = new QWidget(parent);
-    auto* lay = DashboardGridLayout::responsive(grid, minTile);
-    const CardMaker make = cardMaker(key);
-    QList<QPointer<QWidget>>& made = _cards[key];
-    for (const ModuleVmPtr& m : modules) {
-        QWidget* card = make(m, grid);
-        made << card;
-        lay->addWidget(card);
-    }
+    // One lazy grid: a card is made only when its row comes near the visible part of the page.
+    auto* grid = new DeviceGrid(parent);
+    grid->setObjectName(QStringLiteral("dashboard-cards-") + key);
+    grid->setColumnRule([minTile](int width) { return Dashboard::gridColumns(width, minTile); });
+    _cardModules[key] = modules;
+    _cards[key] = QList<QPointer<QWidget>>(static_cast<qsizetype>(modules.size()));
+    _cardGrids[key] = grid;
+    placeCards(key);
     return grid;
+}
+
+void HomeDashboardV::placeCards(const QString& key) {
+    DeviceGrid* grid = _cardGrids[key];
+    if (!grid) return;
+    const CardMaker make = cardMaker(key);
+    grid->setItems(
+        static_cast<int>(_cardModules[key].size()),
+        [this, key](int i) -> QWidget* { return _cards[key].value(i); },
+        [this, key, make, grid](int i) -> QWidget* {
+            QWidget* card = make(_cardModules[key][static_cast<size_t>(i)], grid);
+            _cards[key][i] = card;
+            return card;
+        },
+        1, 8, QMargins());
 }
 
 std::map<QString, QWidget*> HomeDashboardV::buildSections(const Plan& plan, QWidget* parent) {
@@ -538,7 +615,8 @@ std::map<QString, QWidget*> HomeDashboardV::buildSections(const Plan& plan, QWid
     // All modules.
     if (!wanted.contains(QStringLiteral("allModules"))) return out;
     DashboardSection* all = open(QStringLiteral("allModules"), QStringLiteral("developer_board"));
-    if (!_moduleSections.isEmpty()) {
+    const bool onDemand = _moduleSections.isEmpty() && _args.moduleSection && !plan.modules.empty();
+    if (!_moduleSections.isEmpty() || onDemand) {
         auto* content = new QWidget(all);
         auto* col = new QVBoxLayout(content);
         col->setContentsMargins(0, 0, 0, 0);
@@ -557,13 +635,14 @@ std::map<QString, QWidget*> HomeDashboardV::buildSections(const Plan& plan, QWid
         };
         setArrow(_classicOpen);
         col->addWidget(toggleRow, 0, Qt::AlignLeading);
-        QWidget* list = wrapOrColumn(_moduleSections, content);
+        QWidget* list = onDemand ? lazyModuleList(content) : wrapOrColumn(_moduleSections, content);
         list->setObjectName(QStringLiteral("classic-list"));
         list->setVisible(_classicOpen);
         col->addWidget(list);
         connect(toggleRow, &QToolButton::toggled, this, [this, list, setArrow](bool open) {
             _classicOpen = open;
             setArrow(open);
+            if (open && list == _lazyList) fillLazyModuleList();
             list->setVisible(open);
         });
         _classicToggle = toggleRow;

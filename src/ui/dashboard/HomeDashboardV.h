@@ -24,6 +24,7 @@ class DashboardAlertsView;
 class DashboardItemTile;
 class DashboardRoomPanel;
 class DashboardSection;
+class DeviceGrid;
 
 // What the home page hands the dashboard at each of its builds.
 struct HomeDashboardArgs {
@@ -31,8 +32,10 @@ struct HomeDashboardArgs {
     std::vector<std::shared_ptr<const ModuleVM>> modules;
     // The pending-enrollment panel and the new-device cards.
     QList<QWidget*> topCards;
-    // One module section per module of the scope.
+    // One module section per module of the scope; or, when empty, the section of a module made on
+    // demand by moduleSection as the classic list shows it (the home page keeps and updates them).
     QList<QWidget*> moduleSections;
+    std::function<QWidget*(const std::shared_ptr<const ModuleVM>&)> moduleSection;
     // The page is wide enough for two columns.
     bool twoColumns = false;
     // The width of one cell: (page width - 12) / 2 with two columns, else the page width.
@@ -127,6 +130,9 @@ private:
     QWidget* buildContent();
     QWidget* buildDashboard();
     QWidget* wrapOrColumn(const QList<QPointer<QWidget>>& items, QWidget* parent);
+    // The classic list of made-on-demand sections: a lazy grid, filled once the list first opens.
+    QWidget* lazyModuleList(QWidget* parent);
+    void fillLazyModuleList();
     DashboardItemTile* makeTile(const DashboardResolvedItem& item, QWidget* parent);
     QWidget* tileGrid(const QList<DashboardResolvedItem>& items, double minTile,
                       QList<QPointer<DashboardItemTile>>& made, QWidget* parent);
@@ -135,6 +141,8 @@ private:
     using CardMaker = std::function<QWidget*(ModuleVmPtr, QWidget*)>;
     CardMaker cardMaker(const QString& key);
     QWidget* cardGrid(const QString& key, const ModuleVmList& modules, double minTile, QWidget* parent);
+    // Hands the purpose grid `key` its places again (after a card was replaced).
+    void placeCards(const QString& key);
 
     // What a dashboard build shows, read from the inputs and the preferences.
     struct Plan {
@@ -174,8 +182,17 @@ private:
     std::optional<Plan> _built;
     QPointer<QWidget> _topBox;
     QPointer<DashboardAlertsView> _alertsView;
+    // The favourite and control tiles, null while not made yet, and the items they show.
     QList<QPointer<DashboardItemTile>> _favoriteTiles;
     QList<QPointer<DashboardItemTile>> _controlTiles;
+    QList<DashboardResolvedItem> _favoriteItems;
+    QList<DashboardResolvedItem> _controlItems;
     QList<QPointer<DashboardRoomPanel>> _roomPanels;
+    // The purpose cards by section, null while not made yet; their grids and modules.
     std::map<QString, QList<QPointer<QWidget>>> _cards;
+    std::map<QString, QPointer<DeviceGrid>> _cardGrids;
+    std::map<QString, ModuleVmList> _cardModules;
+    // The classic list made on demand and the home page's sections placed in it so far.
+    QPointer<DeviceGrid> _lazyList;
+    QList<QPointer<QWidget>> _lazySections;
 };

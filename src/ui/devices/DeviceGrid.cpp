@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -48,7 +49,14 @@ void DeviceGrid::setItems(int count, CardFinder find, CardMaker make, int column
     updateGeometry();
 }
 
+void DeviceGrid::setColumnRule(std::function<int(int width)> rule) {
+    _columnRule = std::move(rule);
+    if (_columnRule) _columns = std::max(1, _columnRule(width()));
+}
+
 void DeviceGrid::followScrollArea(QAbstractScrollArea* area) {
+    if (!area || area == _followed) return;
+    _followed = area;
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &DeviceGrid::schedulePlace);
     area->viewport()->installEventFilter(this);
 }
@@ -77,10 +85,19 @@ int DeviceGrid::rows() const { return (_count + _columns - 1) / _columns; }
 int DeviceGrid::paddingCells() const { return rows() * _columns - _count; }
 
 int DeviceGrid::cardHeight(QWidget* card, int cell) const {
-    return card->hasHeightForWidth() ? card->heightForWidth(cell) : card->sizeHint().height();
+    const int wanted = card->hasHeightForWidth() ? card->heightForWidth(cell) : card->sizeHint().height();
+    return std::max(wanted, card->minimumHeight());
 }
 
 int DeviceGrid::measure(int width) const {
+    const int columns = _columnRule ? std::max(1, _columnRule(width)) : _columns;
+    if (columns != _columns) {
+        // Measured for another width than the one placed: rows of a full width's guess.
+        const int rowsThere = (_count + columns - 1) / columns;
+        const int estimate = _estimate > 0 ? _estimate : kFirstEstimate;
+        return _margins.top() + rowsThere * estimate + std::max(0, rowsThere - 1) * _spacing +
+               _margins.bottom();
+    }
     const int inner = width - _margins.left() - _margins.right();
     const int cell = std::max(1, (inner - (_columns - 1) * _spacing) / _columns);
     const int estimate = _estimate > 0 ? _estimate : kFirstEstimate;
@@ -103,12 +120,19 @@ int DeviceGrid::measure(int width) const {
 
 int DeviceGrid::place(int width, bool apply) {
     if (!apply || _placing) return measure(width);
+    if (_columnRule) _columns = std::max(1, _columnRule(width));
     _placing = true;
     const int inner = width - _margins.left() - _margins.right();
     const int cell = std::max(1, (inner - (_columns - 1) * _spacing) / _columns);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     // The part of the grid in view (the first screenful before the grid is shown), widened.
     QRect seen = visibleRegion().boundingRect();
+    if (seen.isEmpty() && _followed) {
+        // Not shown yet: the part of the grid the area's viewport covers.
+        const QWidget* port = _followed->viewport();
+        seen = QRect(mapFrom(port, QPoint(0, 0)), port->size())
+                   .intersected(QRect(0, 0, std::max(width, 1), INT_MAX / 2));
+    }
     if (seen.isEmpty()) seen = QRect(0, 0, std::max(width, 1), 1200);
     const int top = seen.top() - kBuildAhead;
     const int bottom = seen.bottom() + kBuildAhead;
@@ -159,6 +183,13 @@ int DeviceGrid::heightForWidth(int width) const { return measure(width); }
 QSize DeviceGrid::sizeHint() const { return {400, measure(std::max(width(), 400))}; }
 
 bool DeviceGrid::event(QEvent* e) {
+    if (e->type() == QEvent::Show && !_followed) {
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) {
+                followScrollArea(area);
+                break;
+            }
+    }
     // A card that grew or shrank (expanded, new chips) asks for a new layout.
     if (e->type() == QEvent::LayoutRequest) {
         place(width(), true);

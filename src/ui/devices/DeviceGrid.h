@@ -28,8 +28,11 @@ public:
     // Shows `count` places in this order; the grid's children not among them are hidden.
     void setItems(int count, CardFinder find, CardMaker make, int columns, int spacing,
                   const QMargins& margins);
-    // Builds the cards that come into view as this area scrolls or resizes.
+    // Builds the cards that come into view as this area scrolls or resizes. Without a call, the
+    // grid follows the nearest scroll area it is shown in.
     void followScrollArea(QAbstractScrollArea* area);
+    // The number of columns follows the grid's width by this rule (instead of the fixed count).
+    void setColumnRule(std::function<int(int width)> rule);
     int columns() const { return _columns; }
     int count() const { return _count; }
     int rows() const;
@@ -61,4 +64,6 @@ private:
     int _estimate = 0;  // the height of a row without cards yet
     bool _placing = false;
     bool _placeQueued = false;
+    std::function<int(int)> _columnRule;
+    QPointer<QAbstractScrollArea> _followed;
 };

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "account/DemoModeService.h"
 #include "dashboard/HomeDashboardV.h"
 #include "dashboard/LatestChangesDialog.h"
+#include "devices/DeviceGrid.h"
 #include "devices/WDeviceNotFound.h"
 #include "devices/WNewDeviceCard.h"
 #include "dialogs/SpecialModeDialog.h"
@@ -89,59 +91,10 @@ void placeInRows(QGridLayout* g, const QList<QWidget*>& items, int cols) {
     for (int i = 0; i < items.size(); ++i) g->addWidget(items[i], i / cols, i % cols, Qt::AlignTop);
 }
 
-// Extra height above and below the visible part in which rows are built ahead of the scroll.
-constexpr int kBuildAhead = 240;
+// The height a module's place takes before its section is made.
+constexpr int kEstimatedSectionHeight = 160;
 
 }  // namespace
-
-// The cell of one module in the classic list: a placeholder of an estimated height until its row
-// scrolls into view, then the module's section, which takes the placeholder's place in the grid.
-class HomeSectionSlot final : public QWidget {
-public:
-    static constexpr int kEstimatedHeight = 160;
-
-    HomeSectionSlot(ModuleVmPtr module, QWidget* parent) : QWidget(parent), _module(std::move(module)) {
-        setMinimumHeight(kEstimatedHeight);
-    }
-    ~HomeSectionSlot() override {
-        if (_section) _section->deleteLater();
-    }
-    const ModuleVmPtr& module() const { return _module; }
-    ModuleSectionV* section() const { return _section; }
-    // What stands in the grid: the section once built, else this placeholder.
-    QWidget* cell() { return _section ? static_cast<QWidget*>(_section.data()) : this; }
-    // A new module object is shown in the built section, or replaces it (as does a new variant)
-    // when it needs other widgets.
-    void setModule(ModuleVmPtr module, bool redesign) {
-        if (module == _module && redesign == _redesign) return;
-        _module = std::move(module);
-        const bool sameVariant = redesign == _redesign;
-        _redesign = redesign;
-        if (_section && !(sameVariant && _section->updateInPlace(_module))) build(redesign);
-    }
-    void build(bool redesign) {
-        _redesign = redesign;
-        QWidget* old = cell();
-        _section = new ModuleSectionV(_module, redesign, parentWidget());
-        if (QLayout* lay = parentWidget()->layout()) delete lay->replaceWidget(old, _section);
-        _section->show();
-        if (old == this) {
-            hide();
-        } else {
-            old->hide();
-            old->deleteLater();
-        }
-    }
-    void removeCell() {
-        hide();
-        if (_section) _section->hide();
-    }
-
-private:
-    ModuleVmPtr _module;
-    QPointer<ModuleSectionV> _section;
-    bool _redesign = false;
-};
 
 // The place of one module in the dashboard's classic module list: it stays the same widget while
 // the module is listed, and makes the module's section inside it the first time it is painted, so
@@ -153,7 +106,7 @@ public:
         : QWidget(parent), _module(std::move(module)), _redesign(redesign) {
         auto* lay = new QVBoxLayout(this);
         lay->setContentsMargins(0, 0, 0, 0);
-        setMinimumHeight(HomeSectionSlot::kEstimatedHeight);
+        setMinimumHeight(kEstimatedSectionHeight);
     }
     ModuleSectionV* section() const { return _section; }
     void setModule(ModuleVmPtr module, bool redesign) {
@@ -258,9 +211,11 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
     _pageLayout->setContentsMargins(8, 0, 8, 12);
     _pageLayout->setSpacing(0);
     _topGrid = grid(12);
-    _sectionGrid = grid(12);
+    // One lazy grid of sections: a module's section is made when its row comes near the view.
+    _sectionList = new DeviceGrid(_page);
+    _sectionList->setObjectName(QStringLiteral("home-sections"));
     _pageLayout->addLayout(_topGrid);
-    _pageLayout->addLayout(_sectionGrid);
+    _pageLayout->addWidget(_sectionList);
     _pageLayout->addSpacing(8);
     _pageLayout->addStretch(1);
     hl->addStretch(0);
@@ -269,7 +224,7 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
     _scroll->setWidget(holder);
     _scroll->viewport()->setAutoFillBackground(false);
     holder->setAttribute(Qt::WA_TranslucentBackground);
-    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &HomeView::buildVisibleRows);
+    _sectionList->followScrollArea(_scroll);
 
     // The dashboard preview scrolls as one column.
     _dashScroll = new QScrollArea;
@@ -358,8 +313,8 @@ QList<ModuleSectionV*> HomeView::sections() const {
         });
         return out;
     }
-    for (const auto& slot : _order)
-        if (slot && slot->section()) out << slot->section();
+    for (const ModuleVmPtr& m : _shown)
+        if (auto it = _sections.find(m->mid); it != _sections.end() && it->second) out << it->second.data();
     return out;
 }
 
@@ -469,11 +424,10 @@ void HomeView::rebuild() {
         // The other body's widgets go; the enrollment panel comes back to the classic page.
         if (_enrollment) _enrollment->setParent(_page);
         if (dashboardMode) {
-            for (auto& [mid, slot] : _slots)
-                if (slot) slot->deleteLater();
-            _slots.clear();
-            _order.clear();
-            _placed.clear();
+            for (auto& [mid, section] : _sections)
+                if (section) section->deleteLater();
+            _sections.clear();
+            _shown.clear();
         } else {
             if (_dashboard) _dashboard->deleteLater();
             _dashboard = nullptr;
@@ -491,30 +445,35 @@ void HomeView::rebuild() {
         return;
     }
 
-    // Sections: one cell per module of the scope; a cell keeps its section while its module object
-    // is the same, and builds it only once its row is in view.
-    std::map<QString, QPointer<HomeSectionSlot>> kept;
-    _order.clear();
+    // Sections: one place per module of the scope. A made section follows its module's new object
+    // in place (or is made again when it needs other widgets); the others are made when their row
+    // comes into view.
+    std::map<QString, QPointer<ModuleSectionV>> kept;
     for (const ModuleVmPtr& m : shown) {
-        auto it = _slots.find(m->mid);
-        QPointer<HomeSectionSlot> slot;
-        if (it != _slots.end() && it->second) {
-            slot = it->second;
-            slot->setModule(m, redesign);
-            _slots.erase(it);
-        } else {
-            slot = new HomeSectionSlot(m, _page);
+        auto it = _sections.find(m->mid);
+        if (it == _sections.end() || !it->second) continue;
+        QPointer<ModuleSectionV> section = it->second;
+        _sections.erase(it);
+        const bool sameVariant = section->redesigned() == redesign;
+        if (section->module() != m && !(sameVariant && section->updateInPlace(m))) {
+            section->hide();
+            section->deleteLater();
+            continue;
         }
-        kept[m->mid] = slot;
-        _order << slot;
+        if (!sameVariant) {
+            section->hide();
+            section->deleteLater();
+            continue;
+        }
+        kept[m->mid] = section;
     }
-    for (auto& [mid, slot] : _slots)
-        if (slot) {
-            if (_sectionGrid->indexOf(slot->cell()) >= 0) _sectionGrid->removeWidget(slot->cell());
-            slot->removeCell();
-            slot->deleteLater();
+    for (auto& [mid, section] : _sections)
+        if (section) {
+            section->hide();
+            section->deleteLater();
         }
-    _slots = std::move(kept);
+    _sections = std::move(kept);
+    _shown = shown;
     _redesign = redesign;
 
     const bool loaded = _controller && _controller->modulesLoaded();
@@ -539,7 +498,6 @@ void HomeView::rebuild() {
     }
     applyWidth();
     placeItems();
-    buildVisibleRows();
 }
 
 void HomeView::rebuildDashboard(const ModuleVmList& shown, bool emptyScope, const QString& scopeLabel) {
@@ -561,32 +519,34 @@ void HomeView::rebuildDashboard(const ModuleVmList& shown, bool emptyScope, cons
         column->insertWidget(0, _emptyScope);
         return;
     }
-    // One place per module of the scope, kept while the module is listed; its section is made
-    // when the place is first painted.
-    std::map<QString, QPointer<HomeDashSection>> kept;
-    QList<QWidget*> sections;
+    // The dashboard's classic list asks for a module's place when its row comes into view; a place
+    // is kept while its module is listed and follows the module's new objects in place. Its section
+    // is made when the place is first painted.
+    QSet<QString> listed;
+    for (const ModuleVmPtr& m : shown) listed.insert(m->mid);
+    for (auto it = _dashSections.begin(); it != _dashSections.end();) {
+        if (!it->second || !listed.contains(it->first)) {
+            if (it->second) it->second->deleteLater();
+            it = _dashSections.erase(it);
+            continue;
+        }
+        ++it;
+    }
     for (const ModuleVmPtr& m : shown) {
         auto it = _dashSections.find(m->mid);
-        QPointer<HomeDashSection> section;
-        if (it != _dashSections.end() && it->second) {
-            section = it->second;
-            section->setModule(m, _redesign);
-            _dashSections.erase(it);
-        } else {
-            section = new HomeDashSection(m, _redesign, _dashPage);
-        }
-        kept[m->mid] = section;
-        sections << section.data();
+        if (it != _dashSections.end()) it->second->setModule(m, _redesign);
     }
-    for (auto& [mid, section] : _dashSections)
-        if (section) section->deleteLater();
-    _dashSections = std::move(kept);
 
     HomeDashboardArgs args;
     args.modules = shown;
     if (_enrollment && _enrollment->wanted()) args.topCards << _enrollment;
     args.topCards << _topItems;
-    args.moduleSections = sections;
+    args.moduleSection = [self = QPointer<HomeView>(this)](const ModuleVmPtr& m) -> QWidget* {
+        if (!self) return nullptr;
+        QPointer<HomeDashSection>& section = self->_dashSections[m->mid];
+        if (!section) section = new HomeDashSection(m, self->_redesign, self->_dashPage);
+        return section.data();
+    };
     args.twoColumns = body.twoColumns;
     args.columnWidth = body.twoColumns ? (page - 12) / 2 : page;
     args.onRefresh = [self = QPointer<HomeView>(this)] {
@@ -602,43 +562,13 @@ void HomeView::rebuildDashboard(const ModuleVmList& shown, bool emptyScope, cons
     _dashboard->show();
 }
 
-void HomeView::scheduleVisibleRows() {
+void HomeView::scheduleDashboardWidth() {
     if (_visiblePending) return;
     _visiblePending = true;
     QTimer::singleShot(0, this, [this] {
         _visiblePending = false;
-        if (_dashboardMode)
-            rebuild();  // the column width follows the window
-        else
-            buildVisibleRows();
+        if (_dashboardMode) rebuild();  // the column width follows the window
     });
-}
-
-void HomeView::buildVisibleRows() {
-    if (_dashboardMode) return;
-    // Rows are built while they reach into the visible part (and a little beyond it); a built row
-    // takes its real height, which may bring the next rows into view.
-    QWidget* holder = _scroll->widget();
-    for (int pass = 0; pass < 64; ++pass) {
-        // The page at the height its rows ask for, so that each row stands where it will be drawn.
-        holder->layout()->invalidate();
-        holder->resize(_scroll->viewport()->width(),
-                       std::max(holder->sizeHint().height(), _scroll->viewport()->height()));
-        holder->layout()->activate();
-        _pageLayout->activate();
-        const int top = _scroll->verticalScrollBar()->value() - kBuildAhead;
-        const int bottom =
-            _scroll->verticalScrollBar()->value() + _scroll->viewport()->height() + kBuildAhead;
-        bool built = false;
-        for (const auto& slot : _order) {
-            if (!slot || slot->section()) continue;
-            const int y = slot->mapTo(_scroll->widget(), QPoint(0, 0)).y();
-            if (y + slot->height() < top || y > bottom) continue;
-            slot->build(_redesign);
-            built = true;
-        }
-        if (!built) break;
-    }
 }
 
 void HomeView::syncTitle() {
@@ -659,24 +589,19 @@ void HomeView::placeItems() {
     }
     top << _topItems;
     placeInRows(_topGrid, top, cols);
-    QList<QWidget*> items;
-    for (const auto& slot : _order)
-        if (slot) items << slot->cell();
-    if (cols == _placedCols && items.size() == _placed.size()) {
-        // The usual case after a packet: the same modules in the same order, one or two of them
-        // with a new section. Only those cells change.
-        for (int i = 0; i < items.size(); ++i) {
-            if (_placed[i] == items[i]) continue;
-            if (_placed[i]) _sectionGrid->removeWidget(_placed[i]);
-            _sectionGrid->removeWidget(items[i]);
-            _sectionGrid->addWidget(items[i], i / cols, i % cols, Qt::AlignTop);
-        }
-    } else {
-        placeInRows(_sectionGrid, items, cols);
-    }
-    _placed.clear();
-    for (QWidget* w : items) _placed << w;
-    _placedCols = cols;
+    _sectionList->setItems(
+        static_cast<int>(_shown.size()),
+        [this](int i) -> QWidget* {
+            auto it = _sections.find(_shown[static_cast<size_t>(i)]->mid);
+            return it != _sections.end() ? it->second.data() : nullptr;
+        },
+        [this](int i) -> QWidget* {
+            const ModuleVmPtr& m = _shown[static_cast<size_t>(i)];
+            auto* section = new ModuleSectionV(m, _redesign, _sectionList);
+            _sections[m->mid] = section;
+            return section;
+        },
+        cols, 12, QMargins());
     _pageLayout->setContentsMargins(_pageLayout->contentsMargins().left(), top.isEmpty() ? 0 : 8,
                                     _pageLayout->contentsMargins().right(), 12);
 }
@@ -695,12 +620,9 @@ void HomeView::applyWidth() {
 }
 
 bool HomeView::eventFilter(QObject* o, QEvent* e) {
-    if (o == _scroll->viewport() && e->type() == QEvent::Resize) {
-        applyWidth();
-        scheduleVisibleRows();
-    }
+    if (o == _scroll->viewport() && e->type() == QEvent::Resize) applyWidth();
     if (_dashScroll && o == _dashScroll->viewport() && e->type() == QEvent::Resize && _dashboardMode)
-        scheduleVisibleRows();
+        scheduleDashboardWidth();
     if (o == _scaffold && e->type() == QEvent::Resize)
         QTimer::singleShot(0, this, [this] {
             _menu->setVisible(!_scaffold->hasPermanentDrawer());

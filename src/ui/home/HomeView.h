@@ -18,7 +18,7 @@ class HomeController;
 class HomeDashboardV;
 class ModuleSectionV;
 class PendingEnrollmentPanel;
-class HomeSectionSlot;
+class DeviceGrid;
 class HomeDashSection;
 class ModuleVM;
 
@@ -75,8 +75,8 @@ private:
     void placeItems();
     void syncTitle();
     void refreshNow();
-    void buildVisibleRows();
-    void scheduleVisibleRows();
+    // Builds the dashboard again for a new width, once per turn of the event loop.
+    void scheduleDashboardWidth();
     void rebuildDashboard(const std::vector<std::shared_ptr<const ModuleVM>>& shown, bool emptyScope,
                           const QString& scopeLabel);
 
@@ -100,16 +100,14 @@ private:
     QWidget* _page = nullptr;
     QVBoxLayout* _pageLayout = nullptr;
     QGridLayout* _topGrid = nullptr;
-    QGridLayout* _sectionGrid = nullptr;
+    DeviceGrid* _sectionList = nullptr;
     QWidget* _notFound = nullptr;
     QWidget* _emptyScope = nullptr;
     QList<QWidget*> _topItems;
-    QStringList _listed;  // the modules of the scope, in order
-    QList<QPointer<HomeSectionSlot>> _order;
-    std::map<QString, QPointer<HomeSectionSlot>> _slots;
+    QStringList _listed;                                    // the modules of the scope, in order
+    std::vector<std::shared_ptr<const ModuleVM>> _shown;    // the modules of the classic list, in order
+    std::map<QString, QPointer<ModuleSectionV>> _sections;  // the sections made so far
     std::map<QString, QPointer<HomeDashSection>> _dashSections;
-    QList<QPointer<QWidget>> _placed;  // the sections in the grid's cells, in order
-    int _placedCols = 0;
     bool _twoColumns = false;
     bool _redesign = false;
     bool _dashboardMode = false;

@@ -80,6 +80,27 @@ ScreenArgs midArgs(const ModuleVM& m, const QString& title) {
     return ScreenArgs{title, {{QStringLiteral("mid"), m.mid}}};
 }
 
+// What the page's rows are made of; two models of the module with the same shape differ only in
+// what those rows show.
+QString shapeOf(const ModuleVM& m) {
+    QStringList parts;
+    parts << QString::number(reservoirPrompt(m).has_value());
+    QStringList ids;
+    if (m.douts)
+        for (const ModuleDOut& o : *m.douts)
+            if (o.hd != 1) ids << QString::number(o.id);
+    parts << ids.join(QLatin1Char(','));
+    ids.clear();
+    for (const ModuleDIn& in : m.dins) ids << QString::number(in.id);
+    parts << ids.join(QLatin1Char(','));
+    parts << QString::number(m.temperature.has_value()) << QString::number(m.humidity.has_value())
+          << QString::number(showsSchedules(m)) << QString::number(showsIfThen(m));
+    ids.clear();
+    for (const RowSpec& spec : settingsRows(m)) ids << QString::number(static_cast<int>(spec.row));
+    parts << ids.join(QLatin1Char(','));
+    return parts.join(QLatin1Char('|'));
+}
+
 QWidget* valueRow(int iconCode, const QString& title, const QString& value, const char* name) {
     IconArgs args;
     args.size = 36;
@@ -137,7 +158,11 @@ QCoro::Task<void> ModuleDetailsV::_init() {
         if (m && m->mid == mid && m->api_version == 0) {
             if (m == self->_module) co_return;  // a refresh for another module
             self->_module = m;
-            self->rebuild();
+            // The same rows: they show the new values; other rows are built afresh.
+            if (shapeOf(*m) == self->_shape)
+                self->updateInPlace();
+            else
+                self->rebuild();
             co_return;
         }
     ModuleDetailsV2::returnToFirstRoute(self);
@@ -156,9 +181,33 @@ QPushButton* ModuleDetailsV::settingsRow(Row row) const {
     return nullptr;
 }
 
+void ModuleDetailsV::updateInPlace() {
+    _link->setModule(_module);
+    _lastUpdate->setModule(_module);
+    if (_reservoir)
+        if (const std::optional<QString> distance = reservoirPrompt(*_module)) _reservoir->setText(*distance);
+    size_t next = 0;
+    if (_module->douts)
+        for (const ModuleDOut& o : *_module->douts)
+            if (o.hd != 1 && next < _switches.size()) _switches[next++]->setOutput(_module, o);
+    for (size_t i = 0; i < _inputs.size() && i < _module->dins.size(); ++i)
+        _inputs[i]->setInput(_module, _module->dins[i]);
+    if (_temperature && _module->temperature) _temperature->setText(temperatureText(*_module->temperature));
+    if (_humidity && _module->humidity) _humidity->setText(humidityText(*_module->humidity));
+    const bool linked = _module->local_status == WSReconnectStatus::connected;
+    for (const RowSpec& spec : settingsRows(*_module))
+        if (QPushButton* b = settingsRow(spec.row)) b->setEnabled(!spec.needsLink || linked);
+}
+
 void ModuleDetailsV::rebuild() {
+    _shape = shapeOf(*_module);
     if (QWidget* old = _scroll->takeWidget()) old->deleteLater();
     _rows.clear();
+    _switches.clear();
+    _inputs.clear();
+    _reservoir = nullptr;
+    _temperature = nullptr;
+    _humidity = nullptr;
     _body = new QWidget;
     _body->setObjectName(QStringLiteral("classic-body"));
     auto* col = new QVBoxLayout(_body);
@@ -169,10 +218,12 @@ void ModuleDetailsV::rebuild() {
     status->setLayoutDirection(Qt::LeftToRight);
     auto* statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(0, 0, 0, 0);
-    statusRow->addWidget(new DeviceLinkStatus(_module));
+    _link = new DeviceLinkStatus(_module);
+    statusRow->addWidget(_link);
     statusRow->addStretch(1);
     QFont caption = module_kit::font(14);
-    statusRow->addWidget(new WLastUpdate(_module, caption));
+    _lastUpdate = new WLastUpdate(_module, caption);
+    statusRow->addWidget(_lastUpdate);
     col->addWidget(status);
 
     if (const std::optional<QString> distance = reservoirPrompt(*_module)) {
@@ -180,6 +231,7 @@ void ModuleDetailsV::rebuild() {
         d->setObjectName(QStringLiteral("reservoir-distance"));
         d->setLayoutDirection(Qt::LeftToRight);
         d->setAlignment(Qt::AlignCenter);
+        _reservoir = d;
         col->addWidget(d);
         auto* hint = module_kit::plainLabel(tr("Please enter reservoir specifications"), 14, QFont::Normal,
                                             module_kit::onSurfaceVariant());
@@ -188,22 +240,33 @@ void ModuleDetailsV::rebuild() {
     }
     if (_module->douts)
         for (const ModuleDOut& o : *_module->douts)
-            if (o.hd != 1) col->addWidget(new SubModuleSwitchV(_module, o));
-    for (const ModuleDIn& in : _module->dins) col->addWidget(new SubModuleInputV(_module, in));
-    if (_module->temperature)
-        col->addWidget(
-            valueRow(80, tr("Temperature"), temperatureText(*_module->temperature), "temperature-row"));
-    if (_module->humidity)
-        col->addWidget(valueRow(81, tr("Humidity"), humidityText(*_module->humidity), "humidity-row"));
+            if (o.hd != 1) {
+                _switches.push_back(new SubModuleSwitchV(_module, o));
+                col->addWidget(_switches.back());
+            }
+    for (const ModuleDIn& in : _module->dins) {
+        _inputs.push_back(new SubModuleInputV(_module, in));
+        col->addWidget(_inputs.back());
+    }
+    if (_module->temperature) {
+        QWidget* row =
+            valueRow(80, tr("Temperature"), temperatureText(*_module->temperature), "temperature-row");
+        _temperature = row->findChild<QLabel*>(QStringLiteral("row-value"));
+        col->addWidget(row);
+    }
+    if (_module->humidity) {
+        QWidget* row = valueRow(81, tr("Humidity"), humidityText(*_module->humidity), "humidity-row");
+        _humidity = row->findChild<QLabel*>(QStringLiteral("row-value"));
+        col->addWidget(row);
+    }
 
-    const ModuleVmPtr module = _module;
     if (showsSchedules(*_module))
-        col->addWidget(tile(QStringLiteral("date_range"), tr("Schedules"), [module] {
-            openScreen(QStringLiteral("SchedHomeV"), midArgs(*module, QString()));
+        col->addWidget(tile(QStringLiteral("date_range"), tr("Schedules"), [this] {
+            openScreen(QStringLiteral("SchedHomeV"), midArgs(*_module, QString()));
         }));
     if (showsIfThen(*_module))
-        col->addWidget(tile(QStringLiteral("account_tree"), tr("If-Then"), [module] {
-            openScreen(QStringLiteral("IFTTHomeV"), midArgs(*module, QString()));
+        col->addWidget(tile(QStringLiteral("account_tree"), tr("If-Then"), [this] {
+            openScreen(QStringLiteral("IFTTHomeV"), midArgs(*_module, QString()));
         }));
     col->addWidget(buildSettings());
     col->addStretch(1);

@@ -8,14 +8,20 @@
 #include "models/ModuleClassicLogic.h"
 #include "models/ModuleVM.h"
 
+class DeviceLinkStatus;
+class QLabel;
 class QScrollArea;
 class QPushButton;
+class SubModuleInputV;
+class SubModuleSwitchV;
+class WLastUpdate;
 
 // The classic page of a protocol-0 module: link status and last update, the reservoir prompt,
 // output and input rows, temperature and humidity, schedule and rule tiles and the "Settings"
 // section. It builds a fresh view of its module on opening and on every refresh signal; only the
 // newest build is taken, and a module that is gone (or no longer of protocol 0) returns the app to
-// its first route.
+// its first route. A newer model of the module is shown in the rows the page has; the rows are
+// made again only when the module's shape (its outputs, inputs, readings or sections) changed.
 class ModuleDetailsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleDetailsV)
@@ -34,6 +40,7 @@ public:
 
 private:
     void rebuild();
+    void updateInPlace();
     QWidget* buildSettings();
     QCoro::Task<void> _onNetworkSettings();
     QCoro::Task<void> _onSetTime();
@@ -44,4 +51,12 @@ private:
     QWidget* _body = nullptr;
     std::vector<std::pair<module_classic::Row, QPushButton*>> _rows;
     int _run = 0;
+    QString _shape;  // the shape of the module the rows were made for
+    DeviceLinkStatus* _link = nullptr;
+    WLastUpdate* _lastUpdate = nullptr;
+    QLabel* _reservoir = nullptr;
+    QLabel* _temperature = nullptr;
+    QLabel* _humidity = nullptr;
+    std::vector<SubModuleSwitchV*> _switches;
+    std::vector<SubModuleInputV*> _inputs;
 };

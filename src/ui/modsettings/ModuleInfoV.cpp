@@ -68,6 +68,9 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QString text() const { return _label->text(); }
+    void setText(const QString& text) {
+        if (_label->text() != text) _label->setText(text);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -113,6 +116,50 @@ QWidget* pillRow(const std::vector<QWidget*>& pills, int spacing = 6) {
 
 }  // namespace
 
+// The parts of a card of the page.
+struct InfoRowSpec {
+    QString label;
+    QString value;
+    bool copy = false;
+    std::optional<QColor> color;
+};
+
+struct InfoPillSpec {
+    QColor color;
+    QString glyph;
+    QString text;
+    bool active = false;
+};
+
+// What one card of the page shows: a titled header, an optional note, rows before the pills, the
+// pills and rows after them. The last row may be the hold-to-reboot row.
+struct InfoCardSpec {
+    QString objectName;
+    QString glyph;
+    QString title;
+    QMargins margins{14, 12, 14, 8};
+    std::optional<QString> note;
+    std::vector<InfoRowSpec> leadRows;
+    std::vector<InfoPillSpec> pills;
+    int pillSpacing = 6;
+    int pillGap = 8;  // the space after the lead rows or after the pills
+    std::vector<InfoRowSpec> rows;
+    bool lastRowResets = false;
+
+    // Cards of the same shape differ only in their texts, which are set in place.
+    QString shape() const {
+        QStringList parts{objectName, glyph, title, note.value_or(QString()), QString::number(lastRowResets)};
+        for (const auto* list : {&leadRows, &rows})
+            for (const InfoRowSpec& r : *list)
+                parts << r.label + QLatin1Char(':') + QString::number(r.copy) + QLatin1Char(':') +
+                             (r.color ? r.color->name(QColor::HexArgb) : QString());
+        for (const InfoPillSpec& p : pills)
+            parts << p.glyph + QLatin1Char(':') + p.color.name(QColor::HexArgb) + QLatin1Char(':') +
+                         QString::number(p.active);
+        return parts.join(QLatin1Char('|'));
+    }
+};
+
 ModuleInfoV::ModuleInfoV(ModuleVmPtr module, QWidget* parent) : QWidget(parent), _module(std::move(module)) {
     setObjectName(QStringLiteral("ModuleInfoV"));
     _refresh = new GlyphButton(QStringLiteral("refresh"), tr("Refresh (long-press for live)"));
@@ -151,9 +198,9 @@ ModuleInfoV::ModuleInfoV(ModuleVmPtr module, QWidget* parent) : QWidget(parent),
 
     RefreshNotifier::listen(this, [this](PageToRefresh) { _init(); });
     if (auto* hub = Registry::I().tryGet<WsHub>()) {
-        connect(hub, &WsHub::backendStatusChanged, this, [this] { rebuild(); });
+        connect(hub, &WsHub::backendStatusChanged, this, [this] { showModule(); });
         if (auto* rev = hub->localConnectivityRevisionFor(_module->mid))
-            connect(rev, &ConnectivityRevision::changed, this, [this] { rebuild(); });
+            connect(rev, &ConnectivityRevision::changed, this, [this] { showModule(); });
     }
     rebuild();
     _init();
@@ -175,7 +222,7 @@ void ModuleInfoV::_init() {
             if (m && m->mid == mid) {
                 if (m == self->_module) co_return;  // a refresh for another module
                 self->_module = m;
-                self->rebuild();
+                self->showModule();
                 co_return;
             }
     }(self, mid));
@@ -288,13 +335,51 @@ void ModuleInfoV::rebuild() {
     auto* col = new QVBoxLayout(_body);
     col->setContentsMargins(16, 12, 16, 16);
     col->setSpacing(10);
+    _headKey = headKey();
     col->addWidget(buildIdentity());
     if (QWidget* a = buildAlerts()) col->addWidget(a);
-    col->addWidget(buildConnectivityCard());
-    if (_module->hasSimHardware()) col->addWidget(buildCellularCard());
-    col->addWidget(buildSystemCard());
+    _connectivity = makeCard(connectivitySpec());
+    col->addWidget(_connectivity);
+    _cellular = _module->hasSimHardware() ? makeCard(cellularSpec()) : nullptr;
+    if (_cellular) col->addWidget(_cellular);
+    _system = makeCard(systemSpec());
+    col->addWidget(_system);
     col->addStretch(1);
     _scroll->setWidget(_body);
+}
+
+QString ModuleInfoV::headKey() const {
+    const LinkFacts facts = LinkFacts::of(*_module);
+    QStringList parts{
+        modsettings_ui::moduleTypeGlyph(*_module), identityTitle(*_module), identitySubtitle(*_module),
+        QString::number(static_cast<int>(connectionBadge(facts.reachability, facts.remotePresence))),
+        QString::number(_module->hasSimHardware())};
+    for (Alert a : alerts(*_module)) parts << QString::number(static_cast<int>(a));
+    return parts.join(QLatin1Char('|'));
+}
+
+void ModuleInfoV::showModule() {
+    // The identity, the alerts or the cellular card come or change: the page is built again.
+    if (!_body || headKey() != _headKey) {
+        rebuild();
+        return;
+    }
+    // Each card of the same shape shows its new texts in place; another shape takes its place.
+    auto follow = [this](QPointer<QWidget>& card, const InfoCardSpec& spec, bool holdsReset) {
+        if (!card || fillCard(card, spec)) return;
+        if (holdsReset) {
+            _cancelRebootHold();
+            _resetRow = nullptr;
+        }
+        QWidget* fresh = makeCard(spec);
+        delete _body->layout()->replaceWidget(card, fresh);
+        card->hide();
+        card->deleteLater();
+        card = fresh;
+    };
+    follow(_connectivity, connectivitySpec(), false);
+    if (_cellular) follow(_cellular, cellularSpec(), false);
+    follow(_system, systemSpec(), true);
 }
 
 QWidget* ModuleInfoV::buildIdentity() {
@@ -349,16 +434,21 @@ QWidget* ModuleInfoV::buildAlerts() {
 
 namespace {
 
-struct InfoRowSpec {
-    QString label;
-    QString value;
-    bool copy = false;
-    std::optional<QColor> color;
+// The 1-px line between two rows.
+class RowDivider final : public QWidget {
+public:
+    RowDivider() {
+        setObjectName(QStringLiteral("info-row-line"));
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), module_kit::withAlpha(module_kit::outlineVariant(), 0.3));
+    }
 };
 
-}  // namespace
-
-static QWidget* infoRow(const InfoRowSpec& spec, bool last, std::function<void()> onTap) {
+QWidget* infoRow(const InfoRowSpec& spec, bool last, std::function<void()> onTap) {
     QWidget* w = onTap ? new TapArea(std::move(onTap)) : new QWidget;
     w->setObjectName(QStringLiteral("info-row"));
     w->setProperty("label", spec.label);
@@ -371,6 +461,7 @@ static QWidget* infoRow(const InfoRowSpec& spec, bool last, std::function<void()
     row->addWidget(module_kit::plainLabel(spec.label, 13, QFont::Normal, module_kit::onSurfaceVariant()), 2);
     auto* value =
         module_kit::plainLabel(spec.value, 13, QFont::DemiBold, spec.color.value_or(module_kit::onSurface()));
+    value->setObjectName(QStringLiteral("info-value"));
     value->setLayoutDirection(Qt::LeftToRight);
     value->setAlignment(module_kit::appIsRtl() ? Qt::AlignLeft | Qt::AlignVCenter
                                                : Qt::AlignRight | Qt::AlignVCenter);
@@ -381,127 +472,181 @@ static QWidget* infoRow(const InfoRowSpec& spec, bool last, std::function<void()
         row->addWidget(new Glyph(QStringLiteral("content_copy"), 14, module_kit::onSurfaceVariant()));
     }
     col->addLayout(row);
-    if (!last) {
-        auto* line = new QFrame;
-        line->setFixedHeight(1);
-        line->setStyleSheet(
-            QStringLiteral("background:%1")
-                .arg(module_kit::withAlpha(module_kit::outlineVariant(), 0.3).name(QColor::HexArgb)));
-        col->addWidget(line);
-    }
+    if (!last) col->addWidget(new RowDivider);
     if (spec.copy) w->setCursor(Qt::PointingHandCursor);
     return w;
 }
 
-QWidget* ModuleInfoV::buildConnectivityCard() {
-    const LinkFacts facts = LinkFacts::of(*_module);
+// Sets a row's value in place.
+void setRowValue(QWidget* row, const QString& value) {
+    if (row->property("value").toString() == value) return;
+    row->setProperty("value", value);
+    if (auto* label = row->findChild<QLabel*>(QStringLiteral("info-value"))) label->setText(value);
+}
+
+}  // namespace
+
+QWidget* ModuleInfoV::makeCard(const InfoCardSpec& spec) {
     auto* card = new InfoCard;
+    if (!spec.objectName.isEmpty()) card->setObjectName(spec.objectName);
+    card->setProperty("shape", spec.shape());
     auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(14, 12, 14, 8);
+    col->setContentsMargins(spec.margins);
     col->setSpacing(0);
-    col->addWidget(sectionHeader(QStringLiteral("lan"), tr("Connectivity")));
-    std::vector<QWidget*> pills;
+    col->addWidget(sectionHeader(spec.glyph, spec.title));
+    if (spec.note) {
+        col->addWidget(module_kit::plainLabel(*spec.note, 13, QFont::Normal, module_kit::onSurfaceVariant()));
+        return card;
+    }
+    for (size_t i = 0; i < spec.leadRows.size(); ++i)
+        col->addWidget(infoRow(spec.leadRows[i], i + 1 == spec.leadRows.size(), {}));
+    if (!spec.leadRows.empty()) col->addSpacing(spec.pillGap);
+    if (!spec.pills.empty()) {
+        std::vector<QWidget*> pills;
+        for (const InfoPillSpec& p : spec.pills)
+            pills.push_back(new Pill(p.color, p.glyph, p.text, p.active));
+        col->addWidget(pillRow(pills, spec.pillSpacing));
+        if (!spec.rows.empty()) col->addSpacing(spec.pillGap);
+    }
+    for (size_t i = 0; i < spec.rows.size(); ++i) {
+        const InfoRowSpec& row = spec.rows[i];
+        const bool last = i + 1 == spec.rows.size();
+        if (last && spec.lastRowResets) {
+            _resetRow = infoRow(row, true, {});
+            _resetRow->setObjectName(QStringLiteral("last-reset-row"));
+            _resetRow->installEventFilter(this);
+            col->addWidget(_resetRow);
+            continue;
+        }
+        std::function<void()> onTap;
+        // A copy row reads its value when tapped: the value is set in place by later updates.
+        if (row.copy) {
+            const QString label = row.label;
+            onTap = [this, label] {
+                for (QWidget* w : _body->findChildren<QWidget*>(QStringLiteral("info-row")))
+                    if (w->property("label").toString() == label)
+                        _copy(label, w->property("value").toString());
+            };
+        }
+        col->addWidget(infoRow(row, last, std::move(onTap)));
+    }
+    return card;
+}
+
+bool ModuleInfoV::fillCard(QWidget* card, const InfoCardSpec& spec) {
+    if (!card || card->property("shape").toString() != spec.shape()) return false;
+    std::vector<QWidget*> rows;
+    for (QWidget* w : card->findChildren<QWidget*>())
+        if (w->objectName() == QStringLiteral("info-row") ||
+            w->objectName() == QStringLiteral("last-reset-row"))
+            rows.push_back(w);
+    QList<Pill*> pills;
+    for (QWidget* w : card->findChildren<QWidget*>(QStringLiteral("status-pill")))
+        if (auto* pill = dynamic_cast<Pill*>(w)) pills << pill;
+    if (rows.size() != spec.leadRows.size() + spec.rows.size() ||
+        pills.size() != static_cast<qsizetype>(spec.pills.size()))
+        return false;
+    size_t next = 0;
+    for (const auto* list : {&spec.leadRows, &spec.rows})
+        for (const InfoRowSpec& r : *list) setRowValue(rows[next++], r.value);
+    for (qsizetype i = 0; i < pills.size(); ++i) pills[i]->setText(spec.pills[static_cast<size_t>(i)].text);
+    return true;
+}
+
+InfoCardSpec ModuleInfoV::connectivitySpec() const {
+    const LinkFacts facts = LinkFacts::of(*_module);
+    InfoCardSpec spec;
+    spec.glyph = QStringLiteral("lan");
+    spec.title = tr("Connectivity");
+    std::vector<InfoPillSpec>& pills = spec.pills;
     const QString wifi = QStringLiteral("Wi‑Fi");
     switch (wifiPill(*_module, facts.directConnected)) {
         case WifiPill::legacyConflict:
-            pills.push_back(new Pill(
-                module_kit::onSurfaceVariant(), QStringLiteral("wifi"),
-                pillText(wifi,
-                         tr("Local connection active; this older firmware may report Wi-Fi incorrectly")),
-                false));
+            pills.push_back({module_kit::onSurfaceVariant(), QStringLiteral("wifi"),
+                             pillText(wifi, tr("Local connection active; this older firmware may report "
+                                               "Wi-Fi incorrectly")),
+                             false});
             break;
         case WifiPill::connected:
-            pills.push_back(new Pill(
-                module_kit::primary(), QStringLiteral("wifi"),
-                pillText(wifi, QStringLiteral("Connected · %1%").arg(wifiPercent(_module->rssi.value_or(0)))),
-                true));
+            pills.push_back(
+                {module_kit::primary(), QStringLiteral("wifi"),
+                 pillText(wifi,
+                          QStringLiteral("Connected · %1%").arg(wifiPercent(_module->rssi.value_or(0)))),
+                 true});
             break;
         case WifiPill::notConnected:
-            pills.push_back(new Pill(modsettings_ui::tertiary(), QStringLiteral("wifi"),
-                                     pillText(wifi, QStringLiteral("Not connected")), true));
+            pills.push_back({modsettings_ui::tertiary(), QStringLiteral("wifi"),
+                             pillText(wifi, QStringLiteral("Not connected")), true});
             break;
         case WifiPill::notConfigured:
-            pills.push_back(new Pill(module_kit::onSurfaceVariant(), QStringLiteral("wifi"),
-                                     pillText(wifi, QStringLiteral("Not configured")), false));
+            pills.push_back({module_kit::onSurfaceVariant(), QStringLiteral("wifi"),
+                             pillText(wifi, QStringLiteral("Not configured")), false});
             break;
     }
     const QString internetSub = facts.remotePresence == CloudPresence::connected ? tr("connected")
                                 : facts.remotePresence == CloudPresence::disconnected
                                     ? tr("disconnected")
                                     : tr("Not known right now");
-    pills.push_back(new Pill(module_kit::primary(), QStringLiteral("cloud"),
-                             pillText(tr("Internet"), internetSub),
-                             facts.remotePresence == CloudPresence::connected));
-    pills.push_back(new Pill(
-        module_kit::primary(), QStringLiteral("router"),
-        pillText(tr("Local connection"), facts.directConnected ? tr("connected") : tr("disconnected")),
-        facts.directConnected));
+    pills.push_back({module_kit::primary(), QStringLiteral("cloud"), pillText(tr("Internet"), internetSub),
+                     facts.remotePresence == CloudPresence::connected});
+    pills.push_back(
+        {module_kit::primary(), QStringLiteral("router"),
+         pillText(tr("Local connection"), facts.directConnected ? tr("connected") : tr("disconnected")),
+         facts.directConnected});
     const bool ethUp = _module->status_flags->has(StatusFlags::kEthernetConnected);
     if (_module->hasEthernetCapability() || ethUp)
-        pills.push_back(new Pill(
-            module_kit::primary(), QStringLiteral("settings_ethernet"),
-            pillText(QStringLiteral("Ethernet"), ethUp ? tr("connected") : tr("disconnected")), ethUp));
-    col->addWidget(pillRow(pills));
-    col->addSpacing(8);
-    std::vector<InfoRowSpec> rows;
+        pills.push_back({module_kit::primary(), QStringLiteral("settings_ethernet"),
+                         pillText(QStringLiteral("Ethernet"), ethUp ? tr("connected") : tr("disconnected")),
+                         ethUp});
+    std::vector<InfoRowSpec>& rows = spec.rows;
     if (_module->hasLocalIp()) rows.push_back({tr("Local IP"), *_module->ip, true});
     auto differs = [this](const std::optional<QString>& v) { return v && !v->isEmpty() && v != _module->ip; };
     if (differs(_module->wifi_ip)) rows.push_back({QStringLiteral("Wi-Fi IP"), *_module->wifi_ip, true});
     if (differs(_module->eip)) rows.push_back({QStringLiteral("Ethernet IP"), *_module->eip, true});
     if (_module->mac && !_module->mac->isEmpty())
         rows.push_back({QStringLiteral("MAC"), *_module->mac, true});
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const InfoRowSpec spec = rows[i];
-        col->addWidget(infoRow(spec, i + 1 == rows.size(), [this, spec] { _copy(spec.label, spec.value); }));
-    }
-    return card;
+    return spec;
 }
 
-QWidget* ModuleInfoV::buildCellularCard() {
-    auto* card = new InfoCard;
-    card->setObjectName(QStringLiteral("cellular-card"));
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(14, 12, 14, 12);
-    col->setSpacing(0);
-    col->addWidget(sectionHeader(QStringLiteral("sim_card"), tr("Cellular")));
+InfoCardSpec ModuleInfoV::cellularSpec() const {
+    InfoCardSpec spec;
+    spec.objectName = QStringLiteral("cellular-card");
+    spec.glyph = QStringLiteral("sim_card");
+    spec.title = tr("Cellular");
+    spec.margins = QMargins(14, 12, 14, 12);
+    spec.pillSpacing = 8;
+    spec.pillGap = 12;
     if (!_module->sim_status) {
-        col->addWidget(module_kit::plainLabel(tr("Status unavailable"), 13, QFont::Normal,
-                                              module_kit::onSurfaceVariant()));
-        return card;
+        spec.note = tr("Status unavailable");
+        return spec;
     }
     const SimStatusFlags& sim = *_module->sim_status;
-    col->addWidget(infoRow({tr("Signal"), sim.csqLabel()}, true, {}));
-    col->addSpacing(12);
-    std::vector<QWidget*> pills;
-    pills.push_back(
-        new Pill(module_kit::primary(), QStringLiteral("cell_tower"),
-                 pillText(tr("Network"), sim.netRegistered() ? tr("Registered") : tr("Not registered")),
-                 sim.netRegistered()));
-    pills.push_back(
-        new Pill(module_kit::primary(), QStringLiteral("swap_vert"),
-                 pillText(tr("Mobile data"), sim.gprsConnected() ? tr("connected") : tr("disconnected")),
-                 sim.gprsConnected()));
+    spec.leadRows.push_back({tr("Signal"), sim.csqLabel()});
+    std::vector<InfoPillSpec>& pills = spec.pills;
+    pills.push_back({module_kit::primary(), QStringLiteral("cell_tower"),
+                     pillText(tr("Network"), sim.netRegistered() ? tr("Registered") : tr("Not registered")),
+                     sim.netRegistered()});
+    pills.push_back({module_kit::primary(), QStringLiteral("swap_vert"),
+                     pillText(tr("Mobile data"), sim.gprsConnected() ? tr("connected") : tr("disconnected")),
+                     sim.gprsConnected()});
     if (_module->supportsGprsDataHealth() && sim.gprsDataDegraded())
-        pills.push_back(new Pill(
-            module_kit::error(), QStringLiteral("error_outline"),
-            pillText(tr("GPRS internet"), tr("GPRS is connected, but internet data is failing.")), false));
+        pills.push_back(
+            {module_kit::error(), QStringLiteral("error_outline"),
+             pillText(tr("GPRS internet"), tr("GPRS is connected, but internet data is failing.")), false});
     if (sim.roaming())
-        pills.push_back(new Pill(modsettings_ui::tertiary(), QStringLiteral("public"), tr("Roaming"), true));
+        pills.push_back({modsettings_ui::tertiary(), QStringLiteral("public"), tr("Roaming"), true});
     if (sim.smsPending())
-        pills.push_back(new Pill(modsettings_ui::tertiary(), QStringLiteral("sms"), tr("SMS pending"), true));
+        pills.push_back({modsettings_ui::tertiary(), QStringLiteral("sms"), tr("SMS pending"), true});
     if (sim.callRinging())
-        pills.push_back(new Pill(modsettings_ui::tertiary(), QStringLiteral("call"), tr("Ringing"), true));
-    col->addWidget(pillRow(pills, 8));
-    return card;
+        pills.push_back({modsettings_ui::tertiary(), QStringLiteral("call"), tr("Ringing"), true});
+    return spec;
 }
 
-QWidget* ModuleInfoV::buildSystemCard() {
-    auto* card = new InfoCard;
-    card->setObjectName(QStringLiteral("system-card"));
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(14, 12, 14, 8);
-    col->setSpacing(0);
-    col->addWidget(sectionHeader(QStringLiteral("info"), tr("System")));
+InfoCardSpec ModuleInfoV::systemSpec() const {
+    InfoCardSpec spec;
+    spec.objectName = QStringLiteral("system-card");
+    spec.glyph = QStringLiteral("info");
+    spec.title = tr("System");
     const QString na = QStringLiteral("N/A");
     const ResetReasonLast cause = _module->status_flags->FLAG_VIRT_RESET_REASON_LAST();
     std::optional<QString> reset;
@@ -527,16 +672,13 @@ QWidget* ModuleInfoV::buildSystemCard() {
             reset = tr("Other");
             break;
     }
-    col->addWidget(infoRow({tr("Firmware version"), _module->v.value_or(na)}, false, {}));
-    col->addWidget(
-        infoRow({tr("Hardware version"), hardwareVersionText(_module->hv).value_or(na)}, false, {}));
-    col->addWidget(infoRow({tr("Uptime"), formatUptime(_module->uptime)}, false, {}));
-    col->addWidget(infoRow({tr("Device time"), deviceTimeText(*_module).value_or(na)}, !reset, {}));
+    spec.rows.push_back({tr("Firmware version"), _module->v.value_or(na)});
+    spec.rows.push_back({tr("Hardware version"), hardwareVersionText(_module->hv).value_or(na)});
+    spec.rows.push_back({tr("Uptime"), formatUptime(_module->uptime)});
+    spec.rows.push_back({tr("Device time"), deviceTimeText(*_module).value_or(na)});
     if (reset) {
-        _resetRow = infoRow({tr("Last reset"), *reset, false, module_kit::error()}, true, {});
-        _resetRow->setObjectName(QStringLiteral("last-reset-row"));
-        _resetRow->installEventFilter(this);
-        col->addWidget(_resetRow);
+        spec.rows.push_back({tr("Last reset"), *reset, false, module_kit::error()});
+        spec.lastRowResets = true;
     }
-    return card;
+    return spec;
 }

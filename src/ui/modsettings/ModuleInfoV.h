@@ -7,6 +7,7 @@
 
 #include "models/ModuleVM.h"
 
+struct InfoCardSpec;
 class GlyphButton;
 class ModuleIdentityCard;
 class QLabel;
@@ -16,7 +17,8 @@ class QTimer;
 // The "Device info" page of one module: identity, alerts, connectivity, cellular and system cards,
 // a one-off or live (every second) status request, a shareable summary and a hold-to-reboot on the
 // "Last reset" row. It builds a fresh view of its module on opening and on every refresh signal and
-// keeps the one it has when the module is gone.
+// keeps the one it has when the module is gone. A newer view of the module is shown in the cards the
+// page has (a hold on the reset row goes on); a card is made again only when its shape changed.
 class ModuleInfoV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleInfoV)
@@ -53,11 +55,18 @@ protected:
 
 private:
     void rebuild();
+    // Shows the current module in place where the page's shape allows it, else builds again.
+    void showModule();
+    // What the identity card, the alerts and the presence of the cellular card show.
+    QString headKey() const;
     QWidget* buildIdentity();
     QWidget* buildAlerts();
-    QWidget* buildConnectivityCard();
-    QWidget* buildCellularCard();
-    QWidget* buildSystemCard();
+    QWidget* makeCard(const InfoCardSpec& spec);
+    // Sets a card's texts from the spec; false when the card has another shape.
+    bool fillCard(QWidget* card, const InfoCardSpec& spec);
+    InfoCardSpec connectivitySpec() const;
+    InfoCardSpec cellularSpec() const;
+    InfoCardSpec systemSpec() const;
 
     ModuleVmPtr _module;
     QScrollArea* _scroll = nullptr;
@@ -65,6 +74,10 @@ private:
     GlyphButton* _refresh = nullptr;
     QWidget* _liveChip = nullptr;
     QWidget* _resetRow = nullptr;
+    QString _headKey;
+    QPointer<QWidget> _connectivity;
+    QPointer<QWidget> _cellular;
+    QPointer<QWidget> _system;
     std::unique_ptr<QTimer> _live;
     std::unique_ptr<QTimer> _hold;
     bool _statusOutstanding = false;

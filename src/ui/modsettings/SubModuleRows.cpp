@@ -83,25 +83,34 @@ void SubModuduleBaseV::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()), 6, 6);
 }
 
-SubModuleSwitchV::SubModuleSwitchV(ModuleVmPtr module, const ModuleDOut& output, QWidget* parent)
-    : SubModuduleBaseV(nullptr, nullptr, nullptr, nullptr, parent) {
-    setObjectName(QStringLiteral("SubModuleSwitchV"));
-    const int64_t id = output.id;
-    const bool on = output.state == 1;
-    const QString name =
-        output.name.value_or(QString()).isEmpty() ? tr("Output %1").arg(id + 1) : *output.name;
-    auto editItem = [module, id] { spawn(Handlers::onSubmoduleOutputLongTap(module, id)); };
+namespace {
 
+// Puts `content` into a press area in place of what it held.
+void setAreaContent(QWidget* area, QWidget* content) {
+    QLayout* lay = area->layout();
+    while (QLayoutItem* item = lay->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    lay->addWidget(content);
+}
+
+void setStatus(QLabel* label, const QString& text, bool on) {
+    if (label->text() == text && label->property("on").toBool() == on) return;
+    label->setText(text);
+    label->setProperty("on", on);
+    label->setFont(module_kit::font(12, on ? QFont::Bold : QFont::Medium));
+    module_kit::setTextColor(label, on ? kOnText : QColor(0, 0, 0, static_cast<int>(255 * 0.54)));
+}
+
+QWidget* outputIcon(const ModuleDOut& output) {
     IconArgs iconArgs;
     iconArgs.size = 36;
     iconArgs.color = QColor(0x2E, 0x7D, 0x32);
-    _icon = pressArea(IconService::getIcon(iconOr(output.icon, CIcon::toggle1()), iconArgs), {}, editItem);
-    _icon->setObjectName(QStringLiteral("row-icon"));
-    _titleLabel = titleLabel(name);
-    _subtitle = statusLabel(on ? tr("On") : tr("Off"), on);
-    _title = pressArea(titleColumn(_titleLabel, _subtitle), {}, editItem);
-    _title->setObjectName(QStringLiteral("row-title"));
+    return IconService::getIcon(iconOr(output.icon, CIcon::toggle1()), iconArgs);
+}
 
+QWidget* toggleGlyph(bool on) {
     IconArgs toggleArgs;
     toggleArgs.size = 42;
     toggleArgs.color = on ? QColor(0x38, 0x8E, 0x3C) : QColor(0, 0, 0, static_cast<int>(255 * 0.26));
@@ -111,11 +120,37 @@ SubModuleSwitchV::SubModuleSwitchV(ModuleVmPtr module, const ModuleDOut& output,
     auto* tl = new QHBoxLayout(toggleBox);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->addWidget(glyph, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    return toggleBox;
+}
+
+QWidget* inputIcon(const ModuleDIn& input) {
+    IconArgs iconArgs;
+    iconArgs.size = 36;
+    iconArgs.color = QColor(0x38, 0x8E, 0x3C);
+    return IconService::getIcon(iconOr(input.icon, CIcon::fromInt(88)), iconArgs);
+}
+
+}  // namespace
+
+SubModuleSwitchV::SubModuleSwitchV(ModuleVmPtr module, const ModuleDOut& output, QWidget* parent)
+    : SubModuduleBaseV(nullptr, nullptr, nullptr, nullptr, parent),
+      _module(std::move(module)),
+      _output(output) {
+    setObjectName(QStringLiteral("SubModuleSwitchV"));
+    const int64_t id = output.id;
+    // The actions read the row's module when they run: the row follows newer models in place.
+    auto editItem = [this, id] { spawn(Handlers::onSubmoduleOutputLongTap(_module, id)); };
+    _icon = pressArea(outputIcon(output), {}, editItem);
+    _icon->setObjectName(QStringLiteral("row-icon"));
+    _titleLabel = titleLabel(QString());
+    _subtitle = statusLabel(QString(), false);
+    _title = pressArea(titleColumn(_titleLabel, _subtitle), {}, editItem);
+    _title->setObjectName(QStringLiteral("row-title"));
     _toggle = pressArea(
-        toggleBox, [module, id] { spawn(Handlers::onSwitchTap(module, id)); },
-        [module, id] { spawn(Handlers::onSwitchLongTap(module, id)); });
+        toggleGlyph(output.state == 1), [this, id] { spawn(Handlers::onSwitchTap(_module, id)); },
+        [this, id] { spawn(Handlers::onSwitchLongTap(_module, id)); });
     _toggle->setObjectName(QStringLiteral("row-toggle"));
-    _toggle->setProperty("on", on);
+    showTexts();
 
     auto* row = static_cast<QHBoxLayout*>(layout());
     row->insertWidget(0, _icon);
@@ -123,28 +158,61 @@ SubModuleSwitchV::SubModuleSwitchV(ModuleVmPtr module, const ModuleDOut& output,
     row->addWidget(_toggle);
 }
 
+void SubModuleSwitchV::showTexts() {
+    const bool on = _output.state == 1;
+    const QString name =
+        _output.name.value_or(QString()).isEmpty() ? tr("Output %1").arg(_output.id + 1) : *_output.name;
+    if (_titleLabel->text() != name) _titleLabel->setText(name);
+    setStatus(_subtitle, on ? tr("On") : tr("Off"), on);
+    _toggle->setProperty("on", on);
+}
+
+void SubModuleSwitchV::setOutput(ModuleVmPtr module, const ModuleDOut& output) {
+    _module = std::move(module);
+    const bool iconChanged = output.icon != _output.icon;
+    const bool stateChanged = output.state != _output.state;
+    _output = output;
+    if (iconChanged) setAreaContent(_icon, outputIcon(output));
+    if (stateChanged) setAreaContent(_toggle, toggleGlyph(output.state == 1));
+    showTexts();
+}
+
 QString SubModuleSwitchV::titleText() const { return _titleLabel->text(); }
 QString SubModuleSwitchV::subtitleText() const { return _subtitle->text(); }
 
 SubModuleInputV::SubModuleInputV(ModuleVmPtr module, const ModuleDIn& input, QWidget* parent)
-    : SubModuduleBaseV(nullptr, nullptr, nullptr, nullptr, parent) {
+    : SubModuduleBaseV(nullptr, nullptr, nullptr, nullptr, parent),
+      _module(std::move(module)),
+      _input(input) {
     setObjectName(QStringLiteral("SubModuleInputV"));
     const int64_t id = input.id;
-    const bool on = input.state == 1;
-    const QString name = input.name.value_or(QString()).isEmpty() ? tr("Input %1").arg(id + 1) : *input.name;
-    auto editItem = [module, id] { spawn(Handlers::onSubmoduleInputLongTap(module, id)); };
-    IconArgs iconArgs;
-    iconArgs.size = 36;
-    iconArgs.color = QColor(0x38, 0x8E, 0x3C);
-    _icon = pressArea(IconService::getIcon(iconOr(input.icon, CIcon::fromInt(88)), iconArgs), {}, editItem);
+    auto editItem = [this, id] { spawn(Handlers::onSubmoduleInputLongTap(_module, id)); };
+    _icon = pressArea(inputIcon(input), {}, editItem);
     _icon->setObjectName(QStringLiteral("row-icon"));
-    _titleLabel = titleLabel(name);
-    _subtitle = statusLabel(on ? tr("Active") : tr("Inactive"), on);
+    _titleLabel = titleLabel(QString());
+    _subtitle = statusLabel(QString(), false);
     _title = pressArea(titleColumn(_titleLabel, _subtitle), {}, editItem);
     _title->setObjectName(QStringLiteral("row-title"));
+    showTexts();
     auto* row = static_cast<QHBoxLayout*>(layout());
     row->insertWidget(0, _icon);
     row->insertWidget(1, _title, 1);
+}
+
+void SubModuleInputV::showTexts() {
+    const bool on = _input.state == 1;
+    const QString name =
+        _input.name.value_or(QString()).isEmpty() ? tr("Input %1").arg(_input.id + 1) : *_input.name;
+    if (_titleLabel->text() != name) _titleLabel->setText(name);
+    setStatus(_subtitle, on ? tr("Active") : tr("Inactive"), on);
+}
+
+void SubModuleInputV::setInput(ModuleVmPtr module, const ModuleDIn& input) {
+    _module = std::move(module);
+    const bool iconChanged = input.icon != _input.icon;
+    _input = input;
+    if (iconChanged) setAreaContent(_icon, inputIcon(input));
+    showTexts();
 }
 
 QString SubModuleInputV::titleText() const { return _titleLabel->text(); }

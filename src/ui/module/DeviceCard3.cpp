@@ -10,6 +10,7 @@
 #include "models/ModuleVM.h"
 #include "module/SensorRenderer.h"
 #include "ports/Haptics.h"
+#include "utils/Json.h"
 #include "wids/Glyph.h"
 
 namespace {
@@ -41,17 +42,50 @@ DeviceCard3::DeviceCard3(Module module, SensorVM1 sensor, QWidget* parent)
       _module(std::move(module)),
       _sensor(std::move(sensor)),
       _renderer(&SensorRendererRegistry::getRenderer(_sensor)) {
-    setObjectName(QStringLiteral("sensor-card-%1").arg(_sensor.id));
-    _ok = _sensor.state && _sensor.state->status == SensorState_Status::sensorStateStatusOK;
-    _stateText = SensorCardUtils::get_state_str(_sensor);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 12, 14, 14);
     col->setSpacing(12);
-    col->addWidget(_buildHeader());
-    col->addWidget(_renderer->buildBody(_sensor));
     col->addStretch(1);  // a card made taller by its neighbour in a row keeps its header compact
     setOnTap([] { Haptics::lightImpact(); });
-    if (auto action = _renderer->onLongPress(_module, _sensor)) setOnLongPress(std::move(action));
+    fill();
+}
+
+namespace {
+
+bool sameValues(const std::vector<SensorValue>& a, const std::vector<SensorValue>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].toMap() != b[i].toMap()) return false;
+    return true;
+}
+
+bool sameSensor(const SensorVM1& a, const SensorVM1& b) {
+    return a.id == b.id && a.name == b.name && a.p == b.p && a.state == b.state &&
+           sameValues(a.values, b.values);
+}
+
+}  // namespace
+
+void DeviceCard3::setSensor(Module module, SensorVM1 sensor) {
+    _module = std::move(module);
+    if (sameSensor(_sensor, sensor)) return;
+    _sensor = std::move(sensor);
+    _renderer = &SensorRendererRegistry::getRenderer(_sensor);
+    fill();
+}
+
+void DeviceCard3::fill() {
+    setObjectName(QStringLiteral("sensor-card-%1").arg(_sensor.id));
+    _ok = _sensor.state && _sensor.state->status == SensorState_Status::sensorStateStatusOK;
+    _stateText = SensorCardUtils::get_state_str(_sensor);
+    delete _header;
+    delete _body;
+    auto* col = static_cast<QVBoxLayout*>(layout());
+    _header = _buildHeader();
+    _body = _renderer->buildBody(_sensor);
+    col->insertWidget(0, _header);
+    col->insertWidget(1, _body);
+    setOnLongPress(_renderer->onLongPress(_module, _sensor));
 }
 
 QWidget* DeviceCard3::_buildHeader() {

@@ -115,27 +115,75 @@ ScreenArgs argsFor(const QString& title, const QString& mid) {
     return ScreenArgs{title, {{QStringLiteral("mid"), mid}}};
 }
 
-// One group member's slot content, or nullptr for a blank slot.
-QWidget* memberCard(const GroupItemM& item, const ModuleVmPtr& module) {
-    if (!item.i) return nullptr;
+// Whether a group member has a card: a blank slot stands for a missing or hidden member.
+bool memberShown(const GroupItemM& item, const ModuleVM& module) {
+    if (!item.i) return false;
+    switch (item.t) {
+        case 1: {
+            const ModuleDOut* out = module.getSwichById(*item.i);
+            return out && out->hd != 1;
+        }
+        case 2:
+            return module.getDinById(*item.i) != nullptr;
+        case 3:
+        case 4:
+            return module.getSensorById(*item.i, static_cast<int>(item.i2.value_or(0))).has_value();
+        default:
+            return false;
+    }
+}
+
+// What one group member's card shows, or none for a blank slot.
+std::optional<DeviceCardSpec> memberSpec(const GroupItemM& item, const ModuleVmPtr& module) {
+    if (!memberShown(item, *module)) return std::nullopt;
     switch (item.t) {
         case 1: {
             const ModuleDOut* out = module->getSwichById(*item.i);
-            if (!out || out->hd == 1) return nullptr;
-            return DeviceCard::output(module, *out, out->id, true);
+            return DeviceCard::outputSpec(module, *out, out->id, true);
         }
-        case 2: {
-            const ModuleDIn* in = module->getDinById(*item.i);
-            return in ? DeviceCard::input(module, *in, true) : nullptr;
-        }
-        case 3:
-        case 4: {
-            const auto value = module->getSensorById(*item.i, static_cast<int>(item.i2.value_or(0)));
-            return value ? DeviceCard::sensor(*value) : nullptr;
-        }
+        case 2:
+            return DeviceCard::inputSpec(module, *module->getDinById(*item.i), true);
         default:
-            return nullptr;
+            return DeviceCard::sensorSpec(
+                *module->getSensorById(*item.i, static_cast<int>(item.i2.value_or(0))));
     }
+}
+
+// One group member's slot content, or nullptr for a blank slot.
+QWidget* memberCard(const GroupItemM& item, const ModuleVmPtr& module) {
+    std::optional<DeviceCardSpec> spec = memberSpec(item, module);
+    return spec ? new DeviceCard(std::move(*spec)) : nullptr;
+}
+
+// What the page's widgets are made of: two models of a module with the same shape differ only in
+// what those widgets show (texts, states, icons, readings), which the page sets in place.
+QString shapeOf(const ModuleVM& m) {
+    QStringList parts;
+    parts << QString::number(m.hasSchedCapability()) << QString::number(m.hasSecuritySystemCapability());
+    QStringList ids;
+    if (m.scenes)
+        for (const SceneM& scene : *m.scenes) ids << QString::number(scene.id.value_or(0));
+    parts << ids.join(QLatin1Char(','));
+    if (m.groups)
+        for (const GroupM& group : *m.groups) {
+            QStringList items;
+            for (const GroupItemM& item : group.items)
+                items << QStringLiteral("%1:%2:%3:%4")
+                             .arg(item.t)
+                             .arg(item.i.value_or(-1))
+                             .arg(item.i2.value_or(-1))
+                             .arg(memberShown(item, m));
+            parts << QString::number(group.id.value_or(0)) + QLatin1Char('=') + group.name
+                  << items.join(QLatin1Char(','));
+        }
+    ids.clear();
+    for (const ModuleDOut& out : m.douts_ungrouped()) ids << QString::number(out.id);
+    parts << ids.join(QLatin1Char(',')) << QString::number(m.sensors_ungrouped().empty());
+    ids.clear();
+    if (m.sensors_v1)
+        for (const SensorVM1& sensor : *m.sensors_v1) ids << QString::number(sensor.id);
+    parts << ids.join(QLatin1Char(','));
+    return parts.join(QLatin1Char('|'));
 }
 
 }  // namespace
@@ -197,11 +245,51 @@ void ModuleDetailsV2::_onRefresh() {
     }
     // A refresh for another module leaves this module's object as it was: nothing to change.
     if (found == _module) return;
+    const bool actionsChanged = found->hasSchedCapability() != _module->hasSchedCapability();
     _module = std::move(found);
     _title->setFullText(_module->name.value_or(QString()));
     _link->setModule(_module);
-    rebuildActions();
-    rebuild();
+    if (actionsChanged) rebuildActions();
+    // The same shape: the widgets the page has show the new values; another shape is built afresh.
+    if (shapeOf(*_module) == _shape)
+        updateInPlace();
+    else
+        rebuild();
+}
+
+void ModuleDetailsV2::updateInPlace() {
+    const SharedList<SceneM>& scenes = _module->scenes;
+    for (size_t i = 0; i < _sceneCards.size() && scenes && i < scenes->size(); ++i)
+        if (_sceneCards[i]) _sceneCards[i]->setScene((*scenes)[i], _module);
+
+    // The group wraps stand in the order of the groups the filter shows, one slot per member.
+    size_t wrapIndex = 0;
+    if (_module->groups && _filter != kNoGroup)
+        for (const GroupM& group : *_module->groups) {
+            if (_filter && group.id != _filter) continue;
+            if (wrapIndex >= _groupWraps.size()) break;
+            SlotWrap* wrap = _groupWraps[wrapIndex++];
+            for (int j = 0; j < wrap->slotCount() && j < static_cast<int>(group.items.size()); ++j)
+                if (auto* card = qobject_cast<DeviceCard*>(wrap->slotAt(j)))
+                    if (std::optional<DeviceCardSpec> spec =
+                            memberSpec(group.items[static_cast<size_t>(j)], _module))
+                        card->setSpec(std::move(*spec));
+        }
+
+    if (_security) _security->setModule(_module);
+    if (_sensorWrap && _module->sensors_v1)
+        for (int i = 0; i < _sensorWrap->slotCount() && i < static_cast<int>(_module->sensors_v1->size());
+             ++i)
+            if (auto* card = qobject_cast<DeviceCard3*>(_sensorWrap->slotAt(i)))
+                card->setSensor(_module, (*_module->sensors_v1)[static_cast<size_t>(i)]);
+    if (_outputGrid) {
+        const std::vector<ModuleDOut> outputs = _module->douts_ungrouped();
+        for (int i = 0; i < _outputGrid->slotCount() && i < static_cast<int>(outputs.size()); ++i)
+            if (auto* card = qobject_cast<DeviceCard*>(_outputGrid->slotAt(i))) {
+                const ModuleDOut& out = outputs[static_cast<size_t>(i)];
+                card->setSpec(DeviceCard::outputSpec(_module, out, out.id, true));
+            }
+    }
 }
 
 int ModuleDetailsV2::windowWidth() const { return width(); }
@@ -295,8 +383,8 @@ QWidget* ModuleDetailsV2::_sceneSection(double x) {
     std::vector<WSceneCard*> cards;
     for (const SceneM& scene : *scenes) {
         const int64_t id = scene.id.value_or(0);
-        ModuleVmPtr module = _module;
-        auto* card = new WSceneCard(scene, _module, [module, id] { spawn(Handlers::scene_run(module, id)); });
+        // A tap runs the scene on the module as the page shows it then.
+        auto* card = new WSceneCard(scene, _module, [this, id] { spawn(Handlers::scene_run(_module, id)); });
         cards.push_back(card);
         _sceneCards.emplace_back(card);
     }
@@ -324,6 +412,7 @@ QWidget* ModuleDetailsV2::_sceneSection(double x) {
 }
 
 void ModuleDetailsV2::rebuild() {
+    _shape = shapeOf(*_module);
     const double w = std::max(1, windowWidth());
     _phone = w < kPhoneBelow;
     _builtWidth = windowWidth();

@@ -24,7 +24,9 @@ class WSceneCard;
 // its items sorted into its groups with a group chooser, and the block of items in no group with
 // the arm/disarm panel and every sensor card. The page sends nothing itself: the cards and the
 // handlers do. It re-takes its module from the app-wide list on every refresh signal and returns the
-// app to its first route as soon as the list no longer has the module.
+// app to its first route as soon as the list no longer has the module. A newer model of the module
+// is shown in the widgets the page has; the page is built again only when the module's shape (its
+// scenes, groups and their members, outputs, sensors or actions) changed.
 class ModuleDetailsV2 final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleDetailsV2)
@@ -84,6 +86,8 @@ private:
 
     std::vector<Action> _actions() const;
     void rebuild();
+    // Shows the module's newer model in the widgets the page has (same shape as the last build).
+    void updateInPlace();
     void rebuildActions();
     void applyWidth();
     QWidget* _sceneSection(double x);
@@ -93,6 +97,7 @@ private:
     int windowWidth() const;
 
     ModuleVmPtr _module;
+    QString _shape;  // the shape of the module the widgets were built for
     std::optional<int64_t> _filter;
     bool _phone = true;
     bool _scenesInRow = true;

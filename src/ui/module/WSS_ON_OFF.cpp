@@ -224,8 +224,16 @@ WSS_ON_OFF::WSS_ON_OFF(Module module, QWidget* parent) : QWidget(parent), _modul
 }
 
 void WSS_ON_OFF::setModule(Module module) {
+    // The buttons stay while the mode they show and the modes offered stay the same.
+    const QString stayFirmware = QStringLiteral("4.32");
+    const bool sameButtons = !_buttons.empty() &&
+                             module_page::shownSecurityMode(module->security_state) == shownMode() &&
+                             module->firmwareAtLeast(stayFirmware) == _module->firmwareAtLeast(stayFirmware);
     _module = std::move(module);
-    rebuild();
+    if (sameButtons)
+        updateBanner();
+    else
+        rebuild();
 }
 
 SSState WSS_ON_OFF::shownMode() const { return module_page::shownSecurityMode(_module->security_state); }
@@ -236,7 +244,7 @@ SecurityModeButton* WSS_ON_OFF::button(SSState mode) const {
     return nullptr;
 }
 
-void WSS_ON_OFF::rebuild() {
+void WSS_ON_OFF::updateBanner() {
     // The siren banner stays (and keeps pulsing) while the siren output stays on.
     const ModuleDOut* siren = _module->securitySirenOutput();
     if (siren && siren->state == 1) {
@@ -250,7 +258,10 @@ void WSS_ON_OFF::rebuild() {
     } else if (_banner) {
         delete _banner;
     }
+}
 
+void WSS_ON_OFF::rebuild() {
+    updateBanner();
     // A button may be running its own tap right now: let it finish before it goes.
     for (SecurityModeButton* b : _buttons) {
         b->hide();

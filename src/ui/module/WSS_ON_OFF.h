@@ -112,6 +112,7 @@ public:
 
 private:
     void rebuild();
+    void updateBanner();
 
     Module _module;
     std::optional<SSState> _pending;

@@ -346,6 +346,8 @@ TEST_F(HomeDashboardVTest, APacketForOneModuleChangesOnlyWhatShowsThatModule) {
     const QList<DashboardItemTile*> controlsBefore = d->tilesIn(QStringLiteral("controls"));
     ASSERT_FALSE(controlsBefore.isEmpty());
     ASSERT_TRUE(kitchen && hall);
+    const QPointer<DashboardItemTile> kitchenTile = kitchen->tiles().value(0);
+    ASSERT_TRUE(kitchenTile);
 
     // A packet for R: the home page hands a new object for R (its first output now on) and a new
     // section widget for it; S and W keep their objects.
@@ -367,10 +369,10 @@ TEST_F(HomeDashboardVTest, APacketForOneModuleChangesOnlyWhatShowsThatModule) {
     EXPECT_EQ(d->section(QStringLiteral("security"))->findChildren<DashboardSecurityCard*>(),
               (QList<DashboardSecurityCard*>{alarmCard.data()}));
     EXPECT_EQ(roomPanel("2"), hall.data());
-    // A tile that shows R stays and shows the new object's state in its place; the room that
-    // holds R is made anew.
+    // A tile that shows R stays and shows the new object's state in its place; so do the room
+    // that holds R and its tile.
     ASSERT_TRUE(lamp);
-    EXPECT_FALSE(kitchen);
+    EXPECT_EQ(roomPanel("1"), kitchen.data());
     const QList<DashboardItemTile*> after = d->tilesIn(QStringLiteral("favorites"));
     ASSERT_EQ(after.size(), 2);
     ASSERT_TRUE(after.contains(alarm.data()));
@@ -383,6 +385,7 @@ TEST_F(HomeDashboardVTest, APacketForOneModuleChangesOnlyWhatShowsThatModule) {
     ASSERT_NE(roomPanel("1"), nullptr);
     ASSERT_EQ(roomPanel("1")->tiles().size(), 1);
     EXPECT_EQ(roomPanel("1")->tiles()[0]->item().module, relay);
+    EXPECT_EQ(roomPanel("1")->tiles()[0], kitchenTile.data());
     for (DashboardItemTile* tile : d->tilesIn(QStringLiteral("controls"))) {
         EXPECT_EQ(tile->item().module, relay);
         EXPECT_TRUE(controlsBefore.contains(tile));

@@ -92,27 +92,39 @@ TEST_F(HomeModesTest, DashboardPreviewShowsTheScopeInTheDashboard) {
     ASSERT_NE(home->dashboard(), nullptr);
     EXPECT_TRUE(home->dashboard()->isVisibleTo(home));
     EXPECT_EQ(home->dashboard()->args().modules.size(), 2u);
-    EXPECT_EQ(home->dashboard()->args().moduleSections.size(), 2);
     EXPECT_TRUE(home->dashboard()->args().twoColumns);
-    // The classic list is closed: no section is made until it opens.
+    // The classic list is closed: no place and no section is made until it opens.
+    EXPECT_TRUE(home->dashboard()->args().moduleSections.isEmpty());
     EXPECT_TRUE(sectionNames().isEmpty());
-    const QList<QWidget*> places = home->dashboard()->args().moduleSections;
     ASSERT_NE(home->dashboard()->classicToggle(), nullptr);
+    auto* classicList = home->dashboard()->findChild<QWidget*>(QStringLiteral("classic-list"));
+    ASSERT_NE(classicList, nullptr);
+    EXPECT_TRUE(classicList->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
     home->dashboard()->classicToggle()->click();
-    // The list is scrolled into view; its sections are made as they are painted.
-    for (QWidget* w = places.value(0); w; w = w->parentWidget())
+    // The list is scrolled into view; its places come as their rows show, their sections as they
+    // are painted.
+    for (QWidget* w = classicList; w; w = w->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(w)) {
-            area->ensureWidgetVisible(places.back());
+            area->ensureWidgetVisible(classicList);
             break;
         }
     EXPECT_TRUE(waitUntil([&] { return sectionNames() == QStringList{"Alpha", "Bravo"}; }));
+    // The home page's places of the sections in the open classic list.
+    const auto places = [this] {
+        QList<QWidget*> out;
+        for (ModuleSectionV* s : home->sections()) out << s->parentWidget();
+        return out;
+    };
+    const QList<QWidget*> before = places();
+    ASSERT_EQ(before.size(), 2);
+    EXPECT_NE(before[0], before[1]);
     // A packet for Bravo leaves Alpha's section and both places as they were.
     ModuleSectionV* alpha = home->sections()[0];
     putModule(QStringLiteral("B2"), QStringLiteral("Bravo 2"));
     runTask(list->rebuildAndRefresh());
     EXPECT_TRUE(waitUntil([&] { return sectionNames() == QStringList{"Alpha", "Bravo 2"}; }));
     EXPECT_EQ(home->sections()[0], alpha);
-    EXPECT_EQ(home->dashboard()->args().moduleSections, places);
+    EXPECT_EQ(places(), before);
     EXPECT_EQ(home->notFoundCard(), nullptr);
 
     // A location without modules and no top items: the empty-scope card instead of the dashboard.

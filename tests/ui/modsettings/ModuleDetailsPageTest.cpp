@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
@@ -210,13 +211,19 @@ TEST_F(ClassicPageFixture, APacketForAnotherModuleLeavesEveryWidgetOfThePage) {
     settle();
     EXPECT_TRUE(before.same());
 
-    // Its own module changes: the page shows the new state.
+    // Its own module changes: the rows it has show the new state.
+    const QPointer<QWidget> body = page->body();
+    const auto rows = page->body()->findChildren<SubModuleSwitchV*>();
+    ASSERT_EQ(rows.size(), 2);
+    const QPointer<SubModuleSwitchV> second = rows[1];
+    EXPECT_FALSE(second->toggle()->property("on").toBool());
     putState(Json{{"douts", 2}});
     RefreshNotifier::notify();
-    ASSERT_TRUE(waitUntil([&] {
-        const auto outputs = page->body()->findChildren<SubModuleSwitchV*>();
-        return outputs.size() == 2 && outputs[1]->subtitleText() == QStringLiteral("On");
-    }));
+    ASSERT_TRUE(waitUntil([&] { return second && second->subtitleText() == QStringLiteral("On"); }));
+    EXPECT_EQ(page->body(), body.data());
+    EXPECT_EQ(page->body()->findChildren<SubModuleSwitchV*>(), rows);
+    EXPECT_TRUE(second->toggle()->property("on").toBool());
+    EXPECT_EQ(rows[0]->subtitleText(), QStringLiteral("Off"));
 }
 
 TEST_F(ClassicPageFixture, SwitchToProtocolOneReturnsToTheFirstRoute) {

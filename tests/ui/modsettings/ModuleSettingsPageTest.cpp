@@ -66,6 +66,16 @@ protected:
         return m;
     }
 
+    // Publishes the list and opens the page `name` of M1 by name; the page on top of the stack.
+    template <class Page>
+    Page* openM1(const char* name) {
+        runTask(list->rebuild());
+        openScreen(QString::fromLatin1(name),
+                   ScreenArgs{QString(), {{QStringLiteral("mid"), QStringLiteral("M1")}}});
+        settle();
+        return qobject_cast<Page*>(nav->top());
+    }
+
     static QStringList visibleTexts(const QWidget* root) {
         QStringList out;
         for (const QLabel* l : root->findChildren<QLabel*>())
@@ -203,17 +213,52 @@ TEST_F(ModSettingsFixture, OpensByNameFromTheList) {
 }
 
 TEST_F(ModSettingsFixture, InfoPageKeepsEveryWidgetWhenAnotherModuleChanges) {
-    runTask(list->rebuild());
-    openScreen(QStringLiteral("ModuleInfoV"),
-               ScreenArgs{QString(), {{QStringLiteral("mid"), QStringLiteral("M1")}}});
-    settle();
-    auto* page = qobject_cast<ModuleInfoV*>(nav->top());
+    auto* page = openM1<ModuleInfoV>("ModuleInfoV");
     ASSERT_NE(page, nullptr);
     const WidgetIdentity before(page);
     putOtherModule("M2", Json{{"douts", 1}});
     RefreshNotifier::notify();
     settle();
     EXPECT_TRUE(before.same());
+}
+
+TEST_F(ModSettingsFixture, InfoPageShowsItsOwnModulesNewValuesInTheRowsItHas) {
+    // A software reset reported, so the page has its hold-to-reboot row.
+    putState(Json{{"s", int64_t{1} << 28}, {"uptime", 100}});
+    auto* page = openM1<ModuleInfoV>("ModuleInfoV");
+    ASSERT_NE(page, nullptr);
+    const auto uptimeRow = [page]() -> QWidget* {
+        for (QWidget* w : page->body()->findChildren<QWidget*>(QStringLiteral("info-row")))
+            if (w->property("label").toString() == QStringLiteral("Uptime")) return w;
+        return nullptr;
+    };
+    const QPointer<QWidget> body = page->body();
+    const QPointer<QWidget> row = uptimeRow();
+    const QPointer<QWidget> reset = page->resetRow();
+    ASSERT_TRUE(row && reset);
+    const QString before = row->property("value").toString();
+    QTest::mousePress(reset, Qt::LeftButton, {}, reset->rect().center());
+    ASSERT_TRUE(page->holdActive());
+
+    // A status reply of its own module: the same rows show the new uptime and the hold goes on.
+    putState(Json{{"s", int64_t{1} << 28}, {"uptime", 7200}});
+    runTask(list->rebuild());
+    RefreshNotifier::notify();
+    ASSERT_TRUE(waitUntil([&] { return row && row->property("value").toString() != before; }));
+    EXPECT_EQ(page->body(), body.data());
+    EXPECT_EQ(uptimeRow(), row.data());
+    EXPECT_EQ(page->resetRow(), reset.data());
+    EXPECT_TRUE(page->holdActive());
+    const QString now = row->property("value").toString();
+    EXPECT_TRUE(visibleTexts(row).contains(now));
+    QTest::mouseRelease(reset, Qt::LeftButton, {}, reset->rect().center());
+
+    // The reset gone: the system card takes its new shape, without the row.
+    putState(Json{{"uptime", 7300}});
+    runTask(list->rebuild());
+    RefreshNotifier::notify();
+    ASSERT_TRUE(waitUntil([&] { return page->resetRow() == nullptr && !reset; }));
+    EXPECT_EQ(page->body(), body.data());
 }
 
 TEST_F(ModSettingsFixture, IdentityChipReadsTheHub) {

@@ -73,6 +73,72 @@ TEST_F(ModulePageTest, APacketForAnotherModuleLeavesEveryWidgetOfThePage) {
     EXPECT_TRUE(valveOn());
 }
 
+TEST_F(ModulePageTest, APacketForItsOwnModuleShowsTheNewValuesInTheWidgetsItHas) {
+    const Json scenes =
+        Json::array({Json{{"i", 4}, {"n", "Evening"}, {"o", Json::array({Json{{"i", 0}, {"v", 1}}})}}});
+    // Security on (cf 32), so the page has every kind of part: scenes, the arm/disarm panel, a
+    // sensor card and output cards.
+    publish(Json{{"cf", 32}}, Json{{"douts", 0}, {"sensors", kSensorState}},
+            {{"douts", kOutputs}, {"sensors", kSensors}, {"scenes", scenes}});
+    ModuleDetailsV2* page = openPage(900);
+    ASSERT_NE(page, nullptr);
+    const auto cardTitled = [page](const QString& title) -> DeviceCard* {
+        for (DeviceCard* card : page->findChildren<DeviceCard*>())
+            if (card->spec().title == title) return card;
+        return nullptr;
+    };
+    QPointer<DeviceCard> pump = cardTitled(QStringLiteral("Pump"));
+    QPointer<DeviceCard> valve = cardTitled(QStringLiteral("Valve"));
+    ASSERT_TRUE(pump && valve);
+    ASSERT_EQ(page->sceneCards().size(), 1u);
+    QPointer<WSceneCard> scene = page->sceneCards()[0];
+    ASSERT_NE(page->sensorWrap(), nullptr);
+    QPointer<DeviceCard3> sensor = qobject_cast<DeviceCard3*>(page->sensorWrap()->slotAt(0));
+    ASSERT_TRUE(sensor);
+    QPointer<WSS_ON_OFF> panel = page->securitySelector();
+    ASSERT_TRUE(panel);
+    const QPointer<QWidget> grid = page->outputGrid();
+    EXPECT_FALSE(scene->sceneIsActive());
+    const auto shows = [](QWidget* w, const QString& part) {
+        for (const QString& text : labelTexts(w))
+            if (text.contains(part)) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(sensor, QStringLiteral("21.5")));
+    EXPECT_FALSE(shows(sensor, QStringLiteral("23.5")));
+
+    // Pump and valve on, a new temperature, the pump renamed: the same cards show it all.
+    putData("douts",
+            Json{{"_c", 2},
+                 {"items", Json::array({Json{{"i", 0}, {"n", "Main pump"}}, Json{{"i", 1}, {"n", "Valve"}},
+                                        Json{{"i", 2}, {"n", "Lamp"}, {"hd", 1}}, Json{{"i", 3}}})}});
+    putState(Json{{"douts", 3},
+                  {"sensors", Json::array({Json{{"i", 7}, {"s", 1}, {"values", Json::array({23.5, 40})}}})}});
+    republish();
+    EXPECT_EQ(page->module(), list->findByMid(QStringLiteral("M1")));
+    ASSERT_TRUE(pump && valve && scene && sensor && panel && grid);
+    EXPECT_EQ(pump->spec().title, QStringLiteral("Main pump"));
+    EXPECT_EQ(pump->titleLabel()->fullText(), QStringLiteral("Main pump"));
+    EXPECT_TRUE(pump->spec().on);
+    EXPECT_TRUE(valve->spec().on);
+    EXPECT_EQ(page->outputGrid(), grid.data());
+    EXPECT_EQ(page->sceneCards()[0], scene.data());
+    EXPECT_TRUE(scene->sceneIsActive());
+    EXPECT_EQ(page->sensorWrap()->slotAt(0), sensor.data());
+    EXPECT_TRUE(shows(sensor, QStringLiteral("23.5")));
+    EXPECT_EQ(page->securitySelector(), panel.data());
+
+    // A new output changes the page's shape: it is built again and shows a card for it.
+    putData("douts",
+            Json{{"_c", 3},
+                 {"items", Json::array({Json{{"i", 0}, {"n", "Main pump"}}, Json{{"i", 1}, {"n", "Valve"}},
+                                        Json{{"i", 2}, {"n", "Lamp"}, {"hd", 1}}, Json{{"i", 3}},
+                                        Json{{"i", 4}, {"n", "Heater"}}})}});
+    republish();
+    EXPECT_NE(cardTitled(QStringLiteral("Heater")), nullptr);
+    EXPECT_EQ(page->outputGrid()->slotCount(), 4);
+}
+
 TEST_F(ModulePageTest, AModuleNotInTheListReturnsToTheFirstRouteAtOnce) {
     publish(Json::object(), Json::object());
     nav->push(new QWidget);
