@@ -66,13 +66,6 @@ void tellNoRoad(bool cloudAccessOff) {
     tellFailure(cloudAccessOff ? CommandFailure::noLocalCloudOff : CommandFailure::unreachable);
 }
 
-// The module's own words of a refusal: its "msg", else its "message", trimmed.
-QString refusalDetail(const Json& error) {
-    Json msg = member(error, "msg");
-    if (msg.is_null()) msg = member(error, "message");
-    return textForm(msg).trimmed();
-}
-
 // A "rid" that is present, not null and not "0" in text form.
 bool hasOpaqueRfId(const Json& map) {
     const Json rid = member(map, "rid");
@@ -188,7 +181,7 @@ QCoro::Task<Json> sendLocal(Json packet, QString address, SendOptions options) {
             options.on_device_error(*error);
         } else if (options.mid && options.prompt_device_errors) {
             // Nobody watches the module's refusal: the notice names it with the module's words.
-            tellFailure(CommandFailure::refused, refusalDetail(*error));
+            tellFailure(CommandFailure::refused, CommunicationService::refusalDetail(*error));
         }
     }
     reply["__kvrTransport"] = "local";
@@ -291,7 +284,8 @@ QCoro::Task<std::optional<Json>> sendRemote(Json packet, QString mid, SendOption
         co_await std::move(dialog);
         co_return std::nullopt;
     }
-    spawn(dInfo(CommunicationService::failureText(CommandFailure::refused, refusalDetail(errorMap))));
+    spawn(dInfo(CommunicationService::failureText(CommandFailure::refused,
+                                                  CommunicationService::refusalDetail(errorMap))));
     g_failureTold = true;
     co_return std::nullopt;
 }
@@ -532,6 +526,12 @@ QString CommunicationService::failureText(CommandFailure failure, const QString&
             break;
     }
     return QCoreApplication::translate("CommunicationService", "Request timed out.");
+}
+
+QString CommunicationService::refusalDetail(const Json& error) {
+    Json msg = member(error, "msg");
+    if (msg.is_null()) msg = member(error, "message");
+    return textForm(msg).trimmed();
 }
 
 bool CommunicationService::takeFailureTold() { return std::exchange(g_failureTold, false); }
