@@ -182,9 +182,12 @@ std::pair<bool, std::optional<PeerFrame>> LocalIdentityProof::processPacket(cons
             _hub.devices().put(entry->copyWith(Clock::now().toUTC(), {.ip = client->ip}));
             spawn(_hub.saveDevices());
         }
-        // After a reconnect the module's values count as last known until its state is fetched
-        // again over this socket; marked before the proved link is published.
-        if (_road.noteProved(expected)) _hub.refetchStatesAfterReconnect(StateRoad::local, {expected});
+        // After a reconnect (or while a fetch over the relay is still owed) the module's values
+        // count as last known until its state is fetched again over this socket; marked before the
+        // proved link is published.
+        const bool again = _road.noteProved(expected);
+        if (again || !_hub.isStateCurrent(expected))
+            _hub.refetchStatesAfterReconnect(StateRoad::local, {expected});
         // Clearing logs and publishes through the route table's signal.
         _hub.routes()._clearLocalRouteSuppression(expected);
         _road.publishLocalConnectivity(expected);
