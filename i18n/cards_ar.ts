@@ -4,6 +4,10 @@
 <context>
     <name>DeviceLinkStatus</name>
     <message>
+        <source>Last known</source>
+        <translation>آخر حالة معروفة</translation>
+    </message>
+    <message>
         <source>Unreachable</source>
         <translation>غير متاح</translation>
     </message>

@@ -4,6 +4,10 @@
 <context>
     <name>DeviceLinkStatus</name>
     <message>
+        <source>Last known</source>
+        <translation>Zuletzt bekannt</translation>
+    </message>
+    <message>
         <source>Unreachable</source>
         <translation>Nicht erreichbar</translation>
     </message>

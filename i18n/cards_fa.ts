@@ -4,6 +4,10 @@
 <context>
     <name>DeviceLinkStatus</name>
     <message>
+        <source>Last known</source>
+        <translation>آخرین وضعیت شناخته‌شده</translation>
+    </message>
+    <message>
         <source>Unreachable</source>
         <translation>در دسترس نیست</translation>
     </message>

@@ -564,4 +564,27 @@
         <translation>يمكنك تغيير ذلك لاحقًا من صفحة الأجهزة في القائمة الجانبية.</translation>
     </message>
 </context>
+<context>
+    <name>LinkProblemLine</name>
+    <message>
+        <source>The module refused the connection. Its local password may be needed.</source>
+        <translation>رفضت الوحدة الاتصال. قد تكون كلمة مرورها المحلية مطلوبة.</translation>
+    </message>
+    <message>
+        <source>Nothing answers at this address. Check that the module is on and on this network.</source>
+        <translation>لا شيء يجيب على هذا العنوان. تحقق من أن الوحدة تعمل وأنها على هذه الشبكة.</translation>
+    </message>
+    <message>
+        <source>No answer in time at this address.</source>
+        <translation>لم يصل رد في الوقت المحدد من هذا العنوان.</translation>
+    </message>
+    <message>
+        <source>Another module answers at this address.</source>
+        <translation>وحدة أخرى تجيب على هذا العنوان.</translation>
+    </message>
+    <message>
+        <source>Can't connect</source>
+        <translation>يتعذر الاتصال</translation>
+    </message>
+</context>
 </TS>

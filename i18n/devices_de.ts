@@ -564,4 +564,27 @@
         <translation>Sie können das später auf der Seite „Geräte“ im Seitenmenü ändern.</translation>
     </message>
 </context>
+<context>
+    <name>LinkProblemLine</name>
+    <message>
+        <source>The module refused the connection. Its local password may be needed.</source>
+        <translation>Das Modul hat die Verbindung abgelehnt. Eventuell wird sein lokales Passwort benötigt.</translation>
+    </message>
+    <message>
+        <source>Nothing answers at this address. Check that the module is on and on this network.</source>
+        <translation>An dieser Adresse antwortet nichts. Prüfen Sie, ob das Modul eingeschaltet und in diesem Netz ist.</translation>
+    </message>
+    <message>
+        <source>No answer in time at this address.</source>
+        <translation>Keine rechtzeitige Antwort von dieser Adresse.</translation>
+    </message>
+    <message>
+        <source>Another module answers at this address.</source>
+        <translation>An dieser Adresse antwortet ein anderes Modul.</translation>
+    </message>
+    <message>
+        <source>Can't connect</source>
+        <translation>Keine Verbindung möglich</translation>
+    </message>
+</context>
 </TS>

@@ -564,4 +564,27 @@
         <translation>بعداً می‌توانید این را از صفحه دستگاه‌ها در منوی کناری تغییر دهید.</translation>
     </message>
 </context>
+<context>
+    <name>LinkProblemLine</name>
+    <message>
+        <source>The module refused the connection. Its local password may be needed.</source>
+        <translation>ماژول اتصال را نپذیرفت. شاید رمز محلی آن لازم باشد.</translation>
+    </message>
+    <message>
+        <source>Nothing answers at this address. Check that the module is on and on this network.</source>
+        <translation>در این نشانی چیزی پاسخ نمی‌دهد. بررسی کنید ماژول روشن و در همین شبکه باشد.</translation>
+    </message>
+    <message>
+        <source>No answer in time at this address.</source>
+        <translation>از این نشانی به‌موقع پاسخی نیامد.</translation>
+    </message>
+    <message>
+        <source>Another module answers at this address.</source>
+        <translation>ماژول دیگری در این نشانی پاسخ می‌دهد.</translation>
+    </message>
+    <message>
+        <source>Can't connect</source>
+        <translation>اتصال ممکن نیست</translation>
+    </message>
+</context>
 </TS>

@@ -164,10 +164,47 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
 
     backend.abortClients();
     ASSERT_TRUE(waitUntil([&] { return !Registry::I().get<WsHub>().isBackendConnected(); }));
-    live["douts"] = 6;  // switched while the relay was down; no push reaches the client
+    live["douts"] = 6;                  // switched while the relay was down; no push reaches the client
+    backend.script.replyDelayMs = 500;  // the answer comes a moment after the reconnect
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
-    ASSERT_TRUE(waitUntil([&] { return stored() && stored()->douts == 6; }, 20000));
+    auto& hub = Registry::I().get<WsHub>();
+    // From the reconnect until the answer is stored the values are last known.
+    ASSERT_TRUE(waitUntil([&] { return !hub.isStateCurrent(QStringLiteral("R1")); }, 20000));
+    EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
+    ASSERT_TRUE(waitUntil([&] { return hub.isStateCurrent(QStringLiteral("R1")); }, 20000));
+    EXPECT_EQ(stored()->douts, std::optional<int64_t>(6));
     EXPECT_EQ(stateRequests, 1);
+}
+
+// A module reached over its local socket: the socket drops and the module's outputs change meanwhile.
+// From the reconnect its values are last known, until the state asked for again over the new socket
+// is stored; then they are current and show the change.
+TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterALocalReconnect) {
+    FakeModule module(QStringLiteral("L1"));
+    module.state = {{"douts", 1}};
+    start();
+    runTask(auth().signinWithSmsCode(QStringLiteral("+989121234567"), 123456));
+    startLink();
+    auto& hub = Registry::I().get<WsHub>();
+    runTask(hub.addManualByIp(module.address()));
+    ASSERT_TRUE(waitUntil([&] { return hub.isLocalConnected(QStringLiteral("L1")); }, 10000));
+    auto stored = [] { return runTask(Registry::I().get<StateDao>().get(QStringLiteral("L1"))); };
+    module.push(module.statePacket({{"douts", 1}}));
+    ASSERT_TRUE(waitUntil([&] { return stored() && stored()->douts == 1; }));
+    EXPECT_TRUE(hub.isStateCurrent(QStringLiteral("L1")));
+    const int asked = module.rpcCount("status.get");
+
+    module.abortClients();
+    ASSERT_TRUE(waitUntil([&] { return !hub.isLocalConnected(QStringLiteral("L1")); }));
+    module.state["douts"] = 6;       // switched while the socket was down; no push reaches the client
+    module.script.rpcDelayMs = 500;  // the answer comes a moment after the reconnect
+    ASSERT_TRUE(waitUntil([&] { return hub.isLocalConnected(QStringLiteral("L1")); }, 20000));
+    // Reconnected, and not yet current: the old values are shown as last known.
+    EXPECT_FALSE(hub.isStateCurrent(QStringLiteral("L1")));
+    EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
+    ASSERT_TRUE(waitUntil([&] { return hub.isStateCurrent(QStringLiteral("L1")); }, 10000));
+    EXPECT_EQ(stored()->douts, std::optional<int64_t>(6));
+    EXPECT_EQ(module.rpcCount("status.get"), asked + 1);
 }
 
 // Discovery that counts its scans and finds nothing.

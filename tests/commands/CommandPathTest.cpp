@@ -236,10 +236,13 @@ TEST_F(CommandPathTest, WithoutARoadNothingIsSent) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(notices.shown.empty());
 
-    // The cloud wanted while the backend socket is down: "Connection error" and a connection.
+    // The cloud wanted while the backend socket is down: the module is named unreachable on both
+    // roads, and the socket is connected.
     signIn(server);
     EXPECT_EQ(send(JRPC::reboot(), false, true, std::nullopt, forModule("A1")), std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return notices.has(connectionError); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return notices.has(QStringLiteral("Module unreachable on the local network and through the cloud"));
+    }));
     ASSERT_TRUE(waitUntil([&] { return hub->isBackendConnected(); }));
     EXPECT_TRUE(commandsRelayed().empty());
 
@@ -290,7 +293,8 @@ TEST(CommandFailureTexts, EveryCauseIsNamedInEachLanguage) {
         {CommandFailure::refused, "locked", "The module refused the command: locked",
          "Das Modul hat den Befehl abgelehnt: locked", "ماژول فرمان را نپذیرفت: locked",
          "رفضت الوحدة الأمر: locked"},
-        {CommandFailure::timedOut, "", "Request timed out.", nullptr, "مهلت درخواست تمام شد.", nullptr},
+        {CommandFailure::timedOut, "", "Request timed out.", "Zeitüberschreitung der Anfrage.",
+         "مهلت درخواست تمام شد.", "انتهت مهلة الطلب."},
     };
     for (const Case& c : cases) {
         const QString detail = QString::fromUtf8(c.detail);
@@ -303,6 +307,88 @@ TEST(CommandFailureTexts, EveryCauseIsNamedInEachLanguage) {
             EXPECT_EQ(CommunicationService::failureText(c.failure, detail), QString::fromUtf8(want)) << lang;
         }
     }
+}
+
+// Road × cause → what the user reads, in each language: every way a module command fails tells why,
+// as a notice (or, for a refusal that came through the cloud, as a dialog).
+TEST_F(CommandPathTest, EveryFailureOfEitherRoadNamesItsCause) {
+    enum class Local { none, fails, refuses, silent };
+    enum class Cloud { off, down, refuses, silent };
+    struct Row {
+        Local local;
+        Cloud cloud;
+        CommandFailure cause;
+        const char* detail;
+    };
+    const Row rows[] = {
+        {Local::none, Cloud::off, CommandFailure::noLocalCloudOff, ""},
+        {Local::fails, Cloud::off, CommandFailure::noLocalCloudOff, ""},
+        {Local::none, Cloud::down, CommandFailure::unreachable, ""},
+        {Local::fails, Cloud::down, CommandFailure::unreachable, ""},
+        {Local::refuses, Cloud::off, CommandFailure::refused, "busy"},
+        {Local::silent, Cloud::off, CommandFailure::timedOut, ""},
+        {Local::none, Cloud::refuses, CommandFailure::refused, "Output locked"},
+        {Local::none, Cloud::silent, CommandFailure::timedOut, ""},
+    };
+    FakeModule module(QStringLiteral("A1"));
+    connectLocal(module);
+    const auto run = [&](const Row& r, const QString& lang) {
+        SCOPED_TRACE(QStringLiteral("%1 local=%2 cloud=%3")
+                         .arg(lang)
+                         .arg(static_cast<int>(r.local))
+                         .arg(static_cast<int>(r.cloud))
+                         .toStdString());
+        const QString english = CommunicationService::failureText(r.cause, QString::fromUtf8(r.detail));
+        std::optional<ScopedCatalogue> catalogue;
+        if (lang != QLatin1String("en")) catalogue.emplace(QStringLiteral("commands"), lang);
+        module.script.rpcStatus.reset();
+        module.script.rpcDelayMs = 0;
+        module.script.handlers.erase("sw.set");
+        if (r.local == Local::fails) module.script.rpcStatus = 500;
+        if (r.local == Local::silent)
+            module.script.rpcDelayMs = static_cast<int>(CommunicationService::kLocalLimit.count()) + 1500;
+        if (r.local == Local::refuses)
+            module.script.handlers["sw.set"] = [](const Json&) {
+                return Json{{"error", {{"code", 409}, {"msg", "busy"}}}};
+            };
+        server.script.replyDelayMs =
+            r.cloud == Cloud::silent ? CommunicationService::kRemoteTimeoutMs + 2000 : 0;
+        relayAnswer = [&r](const Json&) -> Json {
+            if (r.cloud == Cloud::refuses) return {{"error", {{"code", 7}, {"message", " Output locked "}}}};
+            return {{"params", {{"ok", true}}}};
+        };
+        SendOptions o = forModule("A1");
+        o.cloud_access_off = r.cloud == Cloud::off;
+        const bool remoteOk = r.cloud != Cloud::off;
+        notices.shown.clear();
+        dialogs.shown.clear();
+        AppNotice::resetForTests();
+        CommunicationService::takeFailureTold();
+        send(JRPC::sw_set(1, true), r.local != Local::none, remoteOk, std::nullopt, o, 20000);
+        const QString want = CommunicationService::failureText(r.cause, QString::fromUtf8(r.detail));
+        if (lang != QLatin1String("en")) EXPECT_NE(want, english) << "untranslated";
+        EXPECT_TRUE(waitUntil([&] {
+            if (notices.has(want)) return true;
+            for (const auto& [title, text] : dialogs.shown)
+                if (text == want) return true;
+            return false;
+        })) << want.toStdString();
+        EXPECT_TRUE(CommunicationService::takeFailureTold());  // the caller adds nothing generic
+        EXPECT_FALSE(notices.has(connectionError));
+        dialogs.closeAll();
+    };
+    const QStringList languages{QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fa"),
+                                QStringLiteral("ar")};
+    // Without a signed-in user the backend socket stays down.
+    for (const QString& lang : languages)
+        for (const Row& r : rows)
+            if (r.cloud == Cloud::off || r.cloud == Cloud::down) run(r, lang);
+    connectBackend();
+    for (const QString& lang : languages)
+        for (const Row& r : rows)
+            // The cloud's time-out takes its full 10 s: once is enough.
+            if ((r.cloud == Cloud::refuses) || (r.cloud == Cloud::silent && lang == QLatin1String("en")))
+                run(r, lang);
 }
 
 TEST_F(CommandPathTest, ThePrivacyFilterKeepsRawRfCodesOffTheRelay) {

@@ -189,16 +189,20 @@ TEST_F(CollectionHandlersTest, FailedRepliesShowTheFailureAndLeaveEverythingAsIt
     struct Kind {
         const char* name;
         std::function<void(CollectionHandlersTest&)> arrange;
+        const char* told;  // the notice that names the failure
     };
     const std::vector<Kind> kinds = {
         {"device error",
          [](CollectionHandlersTest& t) {
              for (auto& [method, handler] : t.module->script.handlers)
                  handler = [](const Json&) { return Json{{"error", {{"code", 5}, {"message", "busy"}}}}; };
-         }},
+         },
+         "The module refused the command: busy"},
         {"offline refusal",
-         [](CollectionHandlersTest&) { Registry::I().get<DemoModeService>().setAppMode(AppMode::offline); }},
-        {"local time-out", [](CollectionHandlersTest& t) { t.module->script.rpcDelayMs = 2600; }},
+         [](CollectionHandlersTest&) { Registry::I().get<DemoModeService>().setAppMode(AppMode::offline); },
+         "Error sending data"},
+        {"local time-out", [](CollectionHandlersTest& t) { t.module->script.rpcDelayMs = 2600; },
+         "Request timed out."},
     };
     struct Action {
         const char* name;
@@ -241,7 +245,8 @@ TEST_F(CollectionHandlersTest, FailedRepliesShowTheFailureAndLeaveEverythingAsIt
             runTask(action.act(m));
             settle();
 
-            EXPECT_TRUE(notices.texts().contains(QStringLiteral("Error sending data")));
+            EXPECT_TRUE(notices.texts().contains(QString::fromUtf8(kind.told)))
+                << notices.texts().join('|').toStdString();
             for (const char* success : {"Saved", "Deleted", "Executed"})
                 EXPECT_FALSE(notices.texts().contains(QString::fromLatin1(success)));
             EXPECT_EQ(data(action.kind), before);
@@ -317,7 +322,8 @@ TEST_F(CollectionHandlersTest, LegacyRuleSaveNeverSendsAPartialListWhenTheRulesC
     EXPECT_FALSE(runTask(Handlers::ift_upsert(vm(0), rule(4))));
     EXPECT_TRUE(received("iftt.set").empty());
     EXPECT_FALSE(data("ifts").has_value());
-    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("Error sending data")});
+    EXPECT_EQ(notices.texts(),
+              QStringList{QStringLiteral("The module refused the command: Method not found")});
 }
 
 TEST_F(CollectionHandlersTest, LegacyLastRuleDeletedSendsAnEmptyListAndCachesCountZero) {

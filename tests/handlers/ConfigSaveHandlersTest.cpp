@@ -109,7 +109,7 @@ TEST_F(ConfigSaveHandlersTest, FailedSaveLeavesTheCacheAndTheEditor) {
     const auto before = data("douts");
     runTask(Handlers::on_dout_save(vm(), dout(1, QStringLiteral("Pump"))));
     settle();
-    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("Error sending data")});
+    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("The module refused the command: busy")});
     EXPECT_EQ(data("douts"), before);
     EXPECT_EQ(prompts.closed, 0);
     EXPECT_EQ(refreshes, 0);
@@ -127,7 +127,7 @@ TEST_F(ConfigSaveHandlersTest, LocalSettingsSaveAlwaysAsksForARestart) {
 
     module->script.handlers["lconfig.set"] = busy;
     runTask(Handlers::on_lconfig_save(vm(), config));
-    EXPECT_EQ(notices.texts().last(), QStringLiteral("Error sending data"));
+    EXPECT_EQ(notices.texts().last(), QStringLiteral("The module refused the command: busy"));
     EXPECT_EQ(prompts.closed, 1);
 }
 

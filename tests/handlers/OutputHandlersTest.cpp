@@ -129,16 +129,19 @@ TEST_F(OutputHandlersTest, FailedSwitchShowsTheFailureAndLeavesTheState) {
     struct Kind {
         const char* name;
         std::function<void(OutputHandlersTest&, ModuleVM&)> arrange;
+        const char* told;  // the notice that names the failure
     };
     const std::vector<Kind> kinds = {
-        {"device error",
-         [](OutputHandlersTest& t, ModuleVM&) { t.module->script.handlers["sw.set"] = busy; }},
+        {"device error", [](OutputHandlersTest& t, ModuleVM&) { t.module->script.handlers["sw.set"] = busy; },
+         "The module refused the command: busy"},
         {"offline refusal",
          [](OutputHandlersTest&, ModuleVM& m) {
              Registry::I().get<DemoModeService>().setAppMode(AppMode::offline);
              m.local_status = WSReconnectStatus::disconnected;
-         }},
-        {"local time-out", [](OutputHandlersTest& t, ModuleVM&) { t.module->script.rpcDelayMs = 2600; }},
+         },
+         "Error sending data"},
+        {"local time-out", [](OutputHandlersTest& t, ModuleVM&) { t.module->script.rpcDelayMs = 2600; },
+         "Request timed out."},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
@@ -155,7 +158,7 @@ TEST_F(OutputHandlersTest, FailedSwitchShowsTheFailureAndLeavesTheState) {
         settle();
 
         ASSERT_FALSE(notices.shown.empty());
-        EXPECT_EQ(notices.shown.back().text, QStringLiteral("Error sending data"));
+        EXPECT_EQ(notices.shown.back().text, QString::fromUtf8(kind.told));
         EXPECT_EQ(notices.shown.back().type, AppNoticeType::error);
         EXPECT_EQ(storedState()->douts, 1);
         EXPECT_EQ(rebuilds, 0);
@@ -178,11 +181,11 @@ TEST_F(OutputHandlersTest, TimedSwitchSendsWholeSecondsAndLeavesTheStateToTheMod
     }
     EXPECT_EQ(received("sw.set").size(), before);
 
-    // A refused timed switch is reported.
+    // A refused timed switch is reported with the module's words.
     module->script.handlers["sw.set"] = busy;
     prompts.durationAnswer = std::chrono::seconds(30);
     runTask(Handlers::onSwitchLongTap(vmWithOutputs(), 2));
-    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("Error sending data")});
+    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("The module refused the command: busy")});
 }
 
 TEST_F(OutputHandlersTest, DemoModeFlipsTheStoredBitWithoutSending) {
@@ -202,7 +205,7 @@ TEST_F(OutputHandlersTest, LegacySwitchPostsLocallyAndPatchesTheState) {
     module->script.handlers["sw.set"] = busy;
     runTask(Handlers::_onSwitchCmdRaw(vmWithOutputs(0), 2, 1));
     EXPECT_EQ(storedState()->douts, 3);
-    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("Error sending data")});
+    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("The module refused the command: busy")});
 }
 
 TEST_F(OutputHandlersTest, SecurityModeIsStoredOnlyFromAGoodReply) {
@@ -220,7 +223,7 @@ TEST_F(OutputHandlersTest, SecurityModeIsStoredOnlyFromAGoodReply) {
     module->script.handlers["sss.set"] = busy;
     runTask(Handlers::on_security_system_state_tap(vm(), SSState::night));
     EXPECT_EQ(storedState()->sss, SSState::off);
-    EXPECT_TRUE(notices.texts().contains(QStringLiteral("Error sending data")));
+    EXPECT_TRUE(notices.texts().contains(QStringLiteral("The module refused the command: busy")));
 }
 
 TEST_F(OutputHandlersTest, StatusRefreshStoresTheStateAndIsSilentWhenAsked) {
@@ -234,7 +237,7 @@ TEST_F(OutputHandlersTest, StatusRefreshStoresTheStateAndIsSilentWhenAsked) {
     EXPECT_FALSE(runTask(Handlers::status_get(vm(), true, true)));
     EXPECT_TRUE(notices.shown.empty());
     EXPECT_FALSE(runTask(Handlers::status_get(vm())));
-    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("Error sending data")});
+    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("The module refused the command: busy")});
 }
 
 TEST_F(OutputHandlersTest, OutputRenameStoresTheModulesOwnOutputList) {

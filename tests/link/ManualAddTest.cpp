@@ -1,6 +1,7 @@
 // What the hub reports for adding a module by address and re-reading its configuration, and that a
 // module's own claim never moves a known entry without the user's answer.
 #include "link/LinkRoadsFixture.h"
+#include "link/LocalLinkState.h"
 #include "models/ConfigM.h"
 #include "shell/AppNotice.h"
 
@@ -51,6 +52,23 @@ TEST_F(ManualAddTest, AKnownModuleMovesOnlyWhenTheQuestionSaysYes) {
                                          [&asked](ManualAddressMove m) { return answer(false, &asked, m); })),
               ManualAddResult::updated);
     EXPECT_EQ(asked.size(), 2u);
+}
+
+// A module added by its address whose socket cannot be opened stays in the list, shown, and says
+// why; once a socket is proved the problem is over.
+TEST_F(ManualAddTest, AModuleThatCannotBeReachedSaysWhy) {
+    FakeModule module(QStringLiteral("M8"));
+    module.script.refuseUpgrades = true;
+    ASSERT_EQ(runTask(hub->addManualByIp(module.address())), ManualAddResult::added);
+    EXPECT_EQ(hub->devices().get(QStringLiteral("M8"))->show, std::optional<bool>(true));
+    ASSERT_TRUE(waitUntil(
+        [&] { return hub->localLinkProblemFor(QStringLiteral("M8")) == LocalLinkProblem::refused; }, 10000));
+    EXPECT_FALSE(hub->isLocalConnected(QStringLiteral("M8")));
+
+    module.script.refuseUpgrades = false;
+    runTask(hub->retryLocalConnection(QStringLiteral("M8")));
+    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected(QStringLiteral("M8")); }, 10000));
+    EXPECT_EQ(hub->localLinkProblemFor(QStringLiteral("M8")), LocalLinkProblem::none);
 }
 
 TEST_F(ManualAddTest, RefreshReportsWhetherAConfigurationWasStored) {

@@ -18,7 +18,7 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port) : Peer
     config["nodeName"] = "Fake " + json::toStd(mid);
 
     serveWebSocket(QStringLiteral("/ws"), [this](const QUrl& url, const QNetworkRequest& r) {
-        return tokenOk(url, r.rawHeader("X-KVR-Local-Token"));
+        return !script.refuseUpgrades && tokenOk(url, r.rawHeader("X-KVR-Local-Token"));
     });
     http().route(QStringLiteral("/api/rpc"), QHttpServerRequest::Method::Post,
                  [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {

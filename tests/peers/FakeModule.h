@@ -32,6 +32,7 @@ public:
         int rpcDelayMs = 0;            // delay of every HTTP answer
         bool rpcSilent = false;        // never answer HTTP requests
         std::optional<int> rpcStatus;  // answer HTTP requests with this status and no body
+        bool refuseUpgrades = false;   // answer every socket upgrade 401, whatever its token
         bool answerIdentity = true;    // answer {"method":"config.get","id":N} on the socket
         int identityDelayMs = 0;
         bool answerPing = true;                   // answer "ping" with "pong"

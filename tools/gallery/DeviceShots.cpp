@@ -29,6 +29,11 @@ namespace {
 class DemoLocalRoad final : public LocalRoad {
 public:
     std::map<QString, WSReconnectStatus> status;
+    std::map<QString, LocalLinkProblem> problems;
+    LocalLinkProblem localLinkProblemFor(const QString& mid) const override {
+        const auto it = problems.find(mid);
+        return it == problems.end() ? LocalLinkProblem::none : it->second;
+    }
     QCoro::Task<void> reconcile(std::optional<int>) override { co_return; }
     QCoro::Task<void> resetLocalRetryBackoffs(QStringList) override { co_return; }
     void nudgeLocalSocket(const QString&) override {}
@@ -93,6 +98,7 @@ void fillDemoList(bool withEntries) {
     WsHub& hub = demoHub();
     hub.devices().clear();
     demoRoad().status.clear();
+    demoRoad().problems.clear();
     if (!withEntries) return;
     std::vector<WsListEntry> list{
         entry("A1B2C3D4", "192.168.1.21", true, Detection::mdns, 5,
@@ -203,6 +209,15 @@ static GalleryRegistrar deviceShots([] {
                       menu->move(w->width() - menu->sizeHint().width() - 24, 180);
                       menu->show();
                       menu->raise();
+                  }});
+    // An added module whose socket the module refuses: the entry says so and why.
+    Gallery::add({QStringLiteral("devices-unreachable"),
+                  {600, 900},
+                  [] { return page(true); },
+                  [](QWidget* w) {
+                      demoRoad().problems[QStringLiteral("C9D0E1F2")] = LocalLinkProblem::refused;
+                      if (DeviceEntryCard* card = pageIn(w)->cardFor(QStringLiteral("C9D0E1F2")))
+                          card->render();
                   }});
     Gallery::add({QStringLiteral("devices-search"),
                   {1000, 700},

@@ -11,6 +11,7 @@
 
 #include "Gallery.h"
 #include "api/HttpClient.h"
+#include "commands/CommunicationService.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/ConfirmationDialog.h"
 #include "dialogs/DurationSheet.h"
@@ -218,6 +219,19 @@ GalleryRegistrar reg([] {
         AppNotice::resetForTests();
         AppNotice::error(t(QT_TRANSLATE_NOOP("Gallery", "Connection error")));
     });
+    // The failure notices of module commands, one per cause (the refusal with the module's words).
+    const std::pair<const char*, CommandFailure> failures[] = {
+        {"no-local-cloud-off", CommandFailure::noLocalCloudOff},
+        {"unreachable", CommandFailure::unreachable},
+        {"refused", CommandFailure::refused},
+        {"timed-out", CommandFailure::timedOut},
+    };
+    for (const auto& [name, failure] : failures)
+        atWidths(QStringLiteral("notice-failure-") + QLatin1String(name), backdrop, [failure](QWidget*) {
+            AppNotice::resetForTests();
+            AppNotice::error(CommunicationService::failureText(
+                failure, failure == CommandFailure::refused ? QStringLiteral("Output locked") : QString()));
+        });
     // The root's home page (the sign-in pages and gates are in SignInShots.cpp).
     atWidths(QStringLiteral("page-home"), [] { return new HomeView; });
 });

@@ -61,6 +61,11 @@ void tellFailure(CommandFailure failure, const QString& detail = {}) {
     g_failureTold = true;
 }
 
+// Neither road reached the module: its cloud access is off, or the cloud did not reach it either.
+void tellNoRoad(bool cloudAccessOff) {
+    tellFailure(cloudAccessOff ? CommandFailure::noLocalCloudOff : CommandFailure::unreachable);
+}
+
 // A "rid" that is present, not null and not "0" in text form.
 bool hasOpaqueRfId(const Json& map) {
     const Json rid = member(map, "rid");
@@ -166,11 +171,18 @@ QCoro::Task<Json> sendLocal(Json packet, QString address, SendOptions options) {
                        options.prompt_local_auth));
     LocalOutcome outcome = co_await *done;
     if (outcome.timedOut) {
+        // A module command's time-out is told; a probe of an address (no module id) stays silent.
+        if (options.mid && options.prompt_connection_errors) tellFailure(CommandFailure::timedOut);
         co_return Json{{"error", "timeout"}, {"ip", json::toStd(address)}, {"__kvrTransport", "local"}};
     }
     Json reply = CommunicationService::normalizeRpcResponse(outcome.reply);
-    if (options.on_device_error) {
-        if (const auto error = CommunicationService::deviceError(reply)) options.on_device_error(*error);
+    if (const auto error = CommunicationService::deviceError(reply)) {
+        if (options.on_device_error) {
+            options.on_device_error(*error);
+        } else if (options.mid && options.prompt_device_errors) {
+            // Nobody watches the module's refusal: the notice names it with the module's words.
+            tellFailure(CommandFailure::refused, CommunicationService::refusalDetail(*error));
+        }
     }
     reply["__kvrTransport"] = "local";
     co_return reply;
@@ -246,14 +258,15 @@ QCoro::Task<std::optional<Json>> sendRemote(Json packet, QString mid, SendOption
             LogA::e(QStringLiteral("remote timeout: ") + e.text() + QStringLiteral(", method=") + method);
             if (options.prompt_connection_errors) tellFailure(CommandFailure::timedOut);
         } else {
+            // The relay was the last road and it failed too (a lost or closed socket).
             LogA::e(QStringLiteral("remote failed: ") + e.text() + QStringLiteral(", method=") + method);
-            if (options.prompt_connection_errors) connectionError(kLongNoticeMs);
+            if (options.prompt_connection_errors) tellNoRoad(false);
         }
         co_return std::nullopt;
     } catch (...) {
         LogA::e(QStringLiteral("remote failed: ") + describeError(std::current_exception()) +
                 QStringLiteral(", method=") + method);
-        if (options.prompt_connection_errors) connectionError(kLongNoticeMs);
+        if (options.prompt_connection_errors) tellNoRoad(false);
         co_return std::nullopt;
     }
 
@@ -271,9 +284,8 @@ QCoro::Task<std::optional<Json>> sendRemote(Json packet, QString mid, SendOption
         co_await std::move(dialog);
         co_return std::nullopt;
     }
-    Json msg = member(errorMap, "msg");
-    if (msg.is_null()) msg = member(errorMap, "message");
-    spawn(dInfo(CommunicationService::failureText(CommandFailure::refused, textForm(msg).trimmed())));
+    spawn(dInfo(CommunicationService::failureText(CommandFailure::refused,
+                                                  CommunicationService::refusalDetail(errorMap))));
     g_failureTold = true;
     co_return std::nullopt;
 }
@@ -322,8 +334,11 @@ QCoro::Task<std::optional<Json>> route(Json packet, bool localOk, bool remoteOk,
     }
     if (remoteOk && !backendUp && h) spawn(h->ensureBackendConnected());
     if (options.prompt_connection_errors) {
-        if (hasMid && options.cloud_access_off) {
-            tellFailure(CommandFailure::noLocalCloudOff);
+        // A module command that found no road names why: its cloud access is off, or the cloud
+        // was a road but the backend socket is down. A command kept local by its caller, or sent
+        // to an address only, keeps the plain notice.
+        if (hasMid && (options.cloud_access_off || remoteOk)) {
+            tellNoRoad(options.cloud_access_off);
         } else {
             connectionError(kShortNoticeMs);
         }
@@ -380,7 +395,11 @@ QCoro::Task<void> CommunicationService::send_old(Json packet) {
     } else if (cloud && h) {
         spawn(h->ensureBackendConnected());
     }
-    connectionError(kShortNoticeMs);
+    if (appMode() == AppMode::normal) {
+        tellNoRoad(!module.isCloudAccessEnabled());
+    } else {
+        connectionError(kShortNoticeMs);
+    }
 }
 
 Json CommunicationService::normalizeRpcResponse(const Json& map) {
@@ -507,6 +526,12 @@ QString CommunicationService::failureText(CommandFailure failure, const QString&
             break;
     }
     return QCoreApplication::translate("CommunicationService", "Request timed out.");
+}
+
+QString CommunicationService::refusalDetail(const Json& error) {
+    Json msg = member(error, "msg");
+    if (msg.is_null()) msg = member(error, "message");
+    return textForm(msg).trimmed();
 }
 
 bool CommunicationService::takeFailureTold() { return std::exchange(g_failureTold, false); }

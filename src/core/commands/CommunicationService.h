@@ -106,6 +106,8 @@ public:
     // The failure notice's text in the current language; `detail` is the module's own words of a
     // refusal, when it gave some.
     static QString failureText(CommandFailure failure, const QString& detail = {});
+    // The module's own words of a refusal (a device error): its "msg", else its "message", trimmed.
+    static QString refusalDetail(const Json& error);
     // True once after the command path told the user why the last command failed; the caller then
     // adds no generic notice of its own.
     static bool takeFailureTold();

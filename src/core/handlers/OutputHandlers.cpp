@@ -169,7 +169,13 @@ QCoro::Task<void> Handlers::_onSwitchCmdRaw(Module module, int64_t outputId, int
             const Json reply = co_await std::move(posting);
             LogA::i(QStringLiteral("rest result in %1ms").arg(watch.elapsed()));
             if (!_rpc_result_ok(reply)) {
-                AppNotice::error(text(QT_TRANSLATE_NOOP("Handlers", "Error sending data")), kErrorRequestMs);
+                // A refusal is told in the module's words, as on every road.
+                const std::optional<Json> error = CommunicationService::deviceError(reply);
+                AppNotice::error(
+                    error ? CommunicationService::failureText(CommandFailure::refused,
+                                                              CommunicationService::refusalDetail(*error))
+                          : text(QT_TRANSLATE_NOOP("Handlers", "Error sending data")),
+                    kErrorRequestMs);
                 co_return;
             }
             QCoro::Task<bool> patching = patchStoredOutput(module->mid, outputId, state);

@@ -22,6 +22,9 @@ struct LocalNetworkTopology;
 struct LocalRouteCandidate;
 struct WsListEntry;
 
+// The road a module's state came by, and is fetched again by after that road reconnects.
+enum class StateRoad { local, relay };
+
 // The two roads the hub drives but does not build itself: the local road (socket planning,
 // preparation and installation, identity proof, link state) and the backend road (the backend
 // socket, its relay and the account's module access). The hub calls them at the points its start,
@@ -63,6 +66,12 @@ public:
     // The module's observable revision (created on first use).
     virtual ConnectivityRevision* localConnectivityRevisionFor(const QString& mid) = 0;
     virtual int globalConnectivityRevision() const = 0;
+    // Why the module's last local socket attempt failed; none once it proved its id (and for a road
+    // that keeps no record of failures).
+    virtual LocalLinkProblem localLinkProblemFor(const QString& mid) const {
+        (void)mid;
+        return LocalLinkProblem::none;
+    }
     // The user's retry of one module's local connection, from the device list.
     virtual QCoro::Task<void> retryLocalConnection(QString mid) = 0;
     // The module ids of every local socket, proved or not, in installation order.
@@ -142,6 +151,13 @@ public:
     // Hands a received frame, as its socket decoded it, to the packet sink (from a local socket or
     // not; the source URL in its log form).
     virtual QCoro::Task<void> routePacket(PeerFrame frame, bool fromLocal, QString source) = 0;
+
+    // --- states after a reconnect ---
+    // What was pushed while the road was down never came: the modules' values count as last known
+    // until each has its state, and the collections that state announces, fetched again over `road`.
+    virtual void refetchStatesAfterReconnect(StateRoad road, QStringList mids) = 0;
+    // False while the module's values are last known (a fetch after a reconnect has not answered).
+    virtual bool isStateCurrent(const QString& mid) const = 0;
 
     // --- the other road ---
     virtual QCoro::Task<void> refreshLocalActorToken(QString mid) = 0;

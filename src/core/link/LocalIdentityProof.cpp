@@ -163,6 +163,7 @@ std::pair<bool, std::optional<PeerFrame>> LocalIdentityProof::processPacket(cons
         LogA::w(QStringLiteral("[WS] local identity mismatch @ %1: expected=%2 actual=%3")
                     .arg(client->ip, expected, json::cutPeerText(actual, 128)));
         if (client->socket) client->socket->dispose();
+        _road.noteProblem(expected, LocalLinkProblem::otherModule);
         if (auto* auth = Registry::I().tryGet<LocalAuthService>())
             auth->noteIdentityAnswer(client->ip, actual);
         spawn(_handleLocalIdentityMismatch(actual, client, expected));
@@ -181,6 +182,12 @@ std::pair<bool, std::optional<PeerFrame>> LocalIdentityProof::processPacket(cons
             _hub.devices().put(entry->copyWith(Clock::now().toUTC(), {.ip = client->ip}));
             spawn(_hub.saveDevices());
         }
+        // After a reconnect (or while a fetch over the relay is still owed) the module's values
+        // count as last known until its state is fetched again over this socket; marked before the
+        // proved link is published.
+        const bool again = _road.noteProved(expected);
+        if (again || !_hub.isStateCurrent(expected))
+            _hub.refetchStatesAfterReconnect(StateRoad::local, {expected});
         // Clearing logs and publishes through the route table's signal.
         _hub.routes()._clearLocalRouteSuppression(expected);
         _road.publishLocalConnectivity(expected);

@@ -5,6 +5,16 @@
 
 // What the user sees of a module's direct local link.
 enum class PhoneDirectConnectionState { connected, reconnecting, unavailable };
+// Why a module's local socket could not be opened or kept, from its last failed attempt; none once
+// the module proved its id on a socket.
+enum class LocalLinkProblem {
+    none,
+    refused,       // the module answered but refused the socket (its upgrade, or its local token)
+    notAnswering,  // nothing took the connection at the address
+    timedOut,      // the address did not answer in time
+    otherModule,   // another module answered at the address
+};
+
 // "PhoneDirectConnectionState." followed by the value's name.
 QString phoneDirectConnectionStateText(PhoneDirectConnectionState state);
 

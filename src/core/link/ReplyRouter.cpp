@@ -39,6 +39,13 @@ QCoro::Task<Json> ReplyRouter::reply(std::shared_ptr<Pending> pending) {
     co_return answer;
 }
 
+Json ReplyRouter::replyParams(const Json& reply) {
+    if (!reply.is_object()) return Json();
+    if (const auto p = reply.find("payload"); p != reply.end() && p->is_object())
+        return p->value("params", Json());
+    return reply.value("params", Json());
+}
+
 QString ReplyRouter::textForm(const Json& v) {
     if (v.is_string()) return json::toQString(v.get_ref<const std::string&>());
     return json::dumpText(v);

@@ -27,6 +27,9 @@ public:
 
     // A header value as keys compare it: a text as is, anything else as JSON.
     static QString textForm(const Json& v);
+    // A reply's parameters: "payload"."params" when "payload" is a map (an envelope), else the
+    // top-level "params"; null when there are none.
+    static Json replyParams(const Json& reply);
     // "src-seq" of an inbound header, "dst-seq" of a request, in text form.
     static QString replyKey(const Json& party, const Json& seq);
 

@@ -10,7 +10,7 @@
 #include "api/BackendAddress.h"
 #include "daos/AppStateDao.h"
 #include "link/Completer.h"
-#include "link/PeerFrame.h"
+#include "link/ReplyRouter.h"
 #include "link/WebsocketAuto.h"
 #include "link/WsError.h"
 #include "link/WsHub.h"
@@ -56,14 +56,6 @@ QCoro::Task<void> closeAndDrop(QPointer<WebsocketAuto> socket) {
 // 403 as a number or a text.
 bool isCode403(const Json& code) {
     return (code.is_number_integer() && code.get<int64_t>() == 403) || (code.is_string() && code == "403");
-}
-
-// The reply's parameters: "payload"."params" when "payload" is a map, else the top-level "params".
-Json replyParams(const Json& reply) {
-    if (!reply.is_object()) return Json();
-    if (const auto p = reply.find("payload"); p != reply.end() && p->is_object())
-        return p->value("params", Json());
-    return reply.value("params", Json());
 }
 
 }  // namespace
@@ -198,35 +190,13 @@ void WsBackendRoad::_onStatus(WebsocketAuto* socket, WSReconnectStatus status) {
     spawn(_refreshAccountModuleAccess());
 }
 
-QCoro::Task<void> WsBackendRoad::_refetchRelayedStates(QStringList ids) {
-    const QPointer<WsBackendRoad> self(this);
+void WsBackendRoad::_refetchRelayedStates(const QStringList& ids) {
     auto* hub = Registry::I().tryGet<WsHub>();
-    for (const QString& mid : ids) {
-        if (!self || _status != WSReconnectStatus::connected) co_return;
-        // A module with a proved local socket gets its state over that socket.
-        if (hub && hub->isLocalConnected(WsHub::normalizeHubMid(mid))) continue;
-        std::optional<Json> reply;
-        try {
-            QCoro::Task<std::optional<Json>> sent =
-                sendRpcToBackend(Json{{"method", "status.get"}}, mid, kStateRequestTimeoutMs);
-            reply = co_await std::move(sent);
-        } catch (...) {
-            LogA::d(QStringLiteral("state refresh after reconnect failed for %1: %2")
-                        .arg(moduleIdForLog(mid), describeError(std::current_exception())));
-            continue;
-        }
-        if (!self) co_return;
-        Json state = reply ? replyParams(*reply) : Json();
-        if (!state.is_object()) continue;
-        // The answer is the module's state: it goes the way a pushed one goes, which also pulls the
-        // collections whose counters changed meanwhile.
-        state["t"] = "state";
-        Json frame = {{"header", {{"type", "NOTIFY"}, {"src", json::toStd(mid)}}},
-                      {"payload", {{"params", std::move(state)}}}};
-        QCoro::Task<void> routing =
-            _hub.routePacket(PeerFrame::fromValue(std::move(frame)), false, QStringLiteral("status.get"));
-        co_await std::move(routing);
-    }
+    QStringList relayed;
+    // A module with a proved local socket gets its states over that socket.
+    for (const QString& mid : ids)
+        if (!hub || !hub->isLocalConnected(WsHub::normalizeHubMid(mid))) relayed << mid;
+    _hub.refetchStatesAfterReconnect(StateRoad::relay, relayed);
 }
 
 QCoro::Task<void> WsBackendRoad::closeBackend() {
@@ -318,7 +288,7 @@ QCoro::Task<void> WsBackendRoad::_refreshAccountModuleAccess() {
         if (!self) co_return;
         QCoro::Task<void> applying = _applyAccountModuleAccess(ids);
         co_await std::move(applying);
-        if (self && std::exchange(_refetchStates, false)) spawn(_refetchRelayedStates(ids));
+        if (self && std::exchange(_refetchStates, false)) _refetchRelayedStates(ids);
     } catch (...) {
         LogA::d(QStringLiteral("account module access refresh skipped: ") +
                 describeError(std::current_exception()));
@@ -417,7 +387,7 @@ QCoro::Task<void> WsBackendRoad::_requestToken(QString mid, QString key) {
         QCoro::Task<std::optional<Json>> sent =
             sendRpcToBackend(std::move(request), mid, kTokenRequestTimeoutMs);
         const std::optional<Json> reply = co_await std::move(sent);
-        const Json params = reply ? replyParams(*reply) : Json();
+        const Json params = reply ? ReplyRouter::replyParams(*reply) : Json();
         if (params.is_object() && LocalActorTokenStore::isIssuedToken(params)) {
             QCoro::Task<void> storing = _tokens.write(key, params);
             co_await std::move(storing);

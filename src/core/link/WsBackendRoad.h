@@ -27,7 +27,6 @@ class WsBackendRoad final : public QObject, public BackendRoad {
 
 public:
     static constexpr int kTokenRequestTimeoutMs = 5000;
-    static constexpr int kStateRequestTimeoutMs = 10000;
 
     explicit WsBackendRoad(HubForRoads& hub, QObject* parent = nullptr);
     ~WsBackendRoad() override;
@@ -79,8 +78,8 @@ private:
     void _onStatus(WebsocketAuto* socket, WSReconnectStatus status);
     QCoro::Task<QStringList> _accountModuleIds();
     QCoro::Task<void> _requestToken(QString mid, QString key);
-    // Asks each module that has no proved local socket for its state through the relay.
-    QCoro::Task<void> _refetchRelayedStates(QStringList ids);
+    // The account's modules without a proved local socket get their states again through the relay.
+    void _refetchRelayedStates(const QStringList& ids);
 
     HubForRoads& _hub;
     WebsocketAuto* _socket = nullptr;

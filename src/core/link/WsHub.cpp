@@ -10,6 +10,7 @@
 #include "link/LocalNetworkAccess.h"
 #include "link/ModuleCacheClearer.h"
 #include "link/PacketSink.h"
+#include "link/StateRefresh.h"
 #include "models/ConfigM.h"
 #include "platform/Clock.h"
 #include "platform/MDNS_Service.h"
@@ -77,6 +78,28 @@ void dropBadStoredAddresses(WsListEntry& e) {
     }
 }
 
+// The module a state packet is about: the envelope's "payload"."params" or the packet's "params" of
+// kind "state", named by their "mid", else the header's or the packet's "src"; empty for any other.
+QString stateModuleOf(const Json& packet) {
+    const auto text = [](const Json& map, const char* key) -> QString {
+        if (!map.is_object()) return {};
+        const auto it = map.find(key);
+        return it != map.end() && it->is_string() ? json::toQString(it->get<std::string>()) : QString();
+    };
+    const auto field = [](const Json& map, const char* key) -> const Json* {
+        if (!map.is_object()) return nullptr;
+        const auto it = map.find(key);
+        return it == map.end() ? nullptr : &*it;
+    };
+    const Json* payload = field(packet, "payload");
+    const Json* params = payload ? field(*payload, "params") : field(packet, "params");
+    if (!params || text(*params, "t") != QLatin1String("state")) return {};
+    QString mid = text(*params, "mid");
+    if (mid.isEmpty()) mid = text(packet.value("header", Json()), "src");
+    if (mid.isEmpty()) mid = text(packet, "src");
+    return mid;
+}
+
 }  // namespace
 
 // A note for every coroutine here: an awaited value is taken into a local before it is tested. g++ 12
@@ -117,6 +140,11 @@ public:
         return _hub._routePacket(std::move(frame), fromLocal, std::move(source));
     }
 
+    void refetchStatesAfterReconnect(StateRoad road, QStringList mids) override {
+        _hub._stateRefresh->afterReconnect(road, std::move(mids));
+    }
+    bool isStateCurrent(const QString& mid) const override { return _hub.isStateCurrent(mid); }
+
     QCoro::Task<void> refreshLocalActorToken(QString mid) override {
         return _hub.refreshLocalActorToken(std::move(mid));
     }
@@ -140,7 +168,10 @@ private:
     WsHub& _hub;
 };
 
-WsHub::WsHub() : _roadSide(std::make_unique<RoadSide>(*this)), _scanTimer(new QTimer(this)) {
+WsHub::WsHub()
+    : _roadSide(std::make_unique<RoadSide>(*this)),
+      _stateRefresh(std::make_unique<StateRefresh>(*this)),
+      _scanTimer(new QTimer(this)) {
     _routes = std::make_unique<LocalRouteTable>([this](const QString& mid) -> std::optional<QString> {
         return _localRoad ? _localRoad->verifiedLocalIpFor(mid) : std::nullopt;
     });
@@ -336,6 +367,7 @@ QCoro::Task<void> WsHub::reset() {
     co_await closeLocal();
     LogA::i(QStringLiteral("WsHub.reset: local closed"));
     if (_backendRoad) _backendRoad->clearAccountAccess();
+    _stateRefresh->clear();
     _initialized = false;
     _firstScanPending = true;
     LogA::i(QStringLiteral("WsHub.reset: complete, _initialized=false, status=%1").arg(status()));
@@ -379,11 +411,19 @@ QCoro::Task<void> WsHub::_routePacket(PeerFrame frame, bool fromLocal, QString s
         LogA::d(QStringLiteral("[WS] no packet router; dropped a packet from ") + source);
         co_return;
     }
+    // A module's state, by whichever road it came, makes its values current again once it is
+    // stored with what it announces.
+    QString stateOf;
+    if (_stateRefresh->hasAwaited() && frame.json) stateOf = stateModuleOf(*frame.json);
+    const std::weak_ptr<bool> alive = _alive;
     QCoro::Task<void> routed = sink->handle(std::move(frame), fromLocal, std::move(source));
     co_await std::move(routed);
+    if (!alive.expired() && !stateOf.isEmpty()) _stateRefresh->stateArrived(stateOf);
 }
 
 void WsHub::publishPacket(const WSData& data) { Q_EMIT wsStream(data); }
+
+bool WsHub::isStateCurrent(const QString& mid) const { return _stateRefresh->isCurrent(mid); }
 
 QCoro::Task<void> WsHub::handleAccountDeviceListChanged(AccountDeviceListChange change) {
     if (!_backendRoad) co_return;
@@ -916,6 +956,10 @@ QCoro::Task<void> WsHub::retryLocalConnection(QString mid) {
 
 QStringList WsHub::localClientMids() const {
     return _localRoad ? _localRoad->localClientMids() : QStringList();
+}
+
+LocalLinkProblem WsHub::localLinkProblemFor(const QString& mid) const {
+    return _localRoad ? _localRoad->localLinkProblemFor(mid) : LocalLinkProblem::none;
 }
 
 WSReconnectStatus WsHub::status() const {

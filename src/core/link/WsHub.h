@@ -25,12 +25,14 @@ class LocalRoad;
 class WebsocketAuto;
 struct PeerFrame;
 enum class PhoneDirectConnectionState;
+enum class LocalLinkProblem;
 enum class RemoteAccountAccessState;
 enum class WSReconnectStatus;
 struct AccountDeviceListChange;
 struct MDNSClient;
 class PrefContainer;
 class QTimer;
+class StateRefresh;
 
 // What adding a module by its address came to.
 enum class ManualAddResult {
@@ -159,6 +161,11 @@ public:
     WebsocketAuto* verifiedLocalWebSocketFor(const QString& mid) const;
     QCoro::Task<void> retryLocalConnection(QString mid);
     QStringList localClientMids() const;
+    // Why the module's last local socket attempt failed; none once it proved its id.
+    LocalLinkProblem localLinkProblemFor(const QString& mid) const;
+    // False while the module's values are last known: its road reconnected and the state fetched
+    // again over it has not been stored yet.
+    bool isStateCurrent(const QString& mid) const;
 
     // --- backend socket, relay and account module access (as for a hub without a backend socket
     // while no backend road is set) ---
@@ -220,6 +227,7 @@ private:
     void _showError(const QString& text, int durationMs);
 
     std::unique_ptr<RoadSide> _roadSide;
+    std::unique_ptr<StateRefresh> _stateRefresh;
     LocalRoad* _localRoad = nullptr;
     BackendRoad* _backendRoad = nullptr;
 

@@ -29,6 +29,17 @@ constexpr auto kRetryBackoffAfter = 60s;
 
 QString norm(const QString& mid) { return WsHub::normalizeHubMid(mid); }
 
+// What a failed socket attempt says about the module's address.
+LocalLinkProblem problemOf(const WsError& e) {
+    const QString text = e.text().toLower();
+    if (e.kind() == WsErrorKind::http || text.contains(QLatin1String("401")) ||
+        text.contains(QLatin1String("403")) || text.contains(QLatin1String("unauthorized")) ||
+        text.contains(QLatin1String("forbidden")))
+        return LocalLinkProblem::refused;
+    if (e.kind() == WsErrorKind::timeout) return LocalLinkProblem::timedOut;
+    return LocalLinkProblem::notAnswering;
+}
+
 QCoro::Task<void> explicitRetryScan(HubForRoads* hub) {
     try {
         co_await hub->triggerMdnsScan();
@@ -113,7 +124,8 @@ PhoneDirectConnectionState WsLocalRoad::phoneDirectConnectionStateFor(const QStr
 }
 
 WsLocalRoad::Snapshot WsLocalRoad::_localConnectivitySnapshot(const QString& mid) const {
-    return {phoneDirectConnectionStateFor(mid), localConnectionStatusFor(mid)};
+    return {phoneDirectConnectionStateFor(mid), localConnectionStatusFor(mid), _hub.isStateCurrent(mid),
+            localLinkProblemFor(mid)};
 }
 
 void WsLocalRoad::publishLocalConnectivity(const QString& midIn) {
@@ -230,6 +242,7 @@ void WsLocalRoad::installPreparedLocalLocked(const QMap<QString, QString>& heade
         LogA::d(QStringLiteral("ws %1 error=%2").arg(WebsocketAuto::_logUrl(url), e.className()));
         const auto c = weak.lock();
         if (!c || !isCurrent(c)) return;
+        if (!c->identityVerified) noteProblem(mid, problemOf(e));
         spawn(_authRecovery->handleSocketError(e.text(), generation, ip, mid));
     };
     client->socket = new WebsocketAuto(std::move(o), this);
@@ -282,6 +295,27 @@ void WsLocalRoad::removeLocalClientLocked(const ClientPtr& client) {
     if (isCurrent(client)) _clientByMid.erase(client->mid());
     _clients.erase(std::find(_clients.begin(), _clients.end(), client));
     publishLocalConnectivity(client->mid());
+}
+
+bool WsLocalRoad::noteProved(const QString& mid) {
+    const QString m = norm(mid);
+    _problems.erase(m);  // published with the proved link
+    if (_provedBefore.contains(m)) return true;
+    _provedBefore.insert(m);
+    return false;
+}
+
+void WsLocalRoad::noteProblem(const QString& mid, LocalLinkProblem problem) {
+    const QString m = norm(mid);
+    auto& held = _problems[m];
+    if (held == problem) return;
+    held = problem;
+    publishLocalConnectivity(m);
+}
+
+LocalLinkProblem WsLocalRoad::localLinkProblemFor(const QString& mid) const {
+    const auto it = _problems.find(norm(mid));
+    return it == _problems.end() ? LocalLinkProblem::none : it->second;
 }
 
 bool WsLocalRoad::isCurrentLocalGeneration(const QString& mid, int64_t generation, const QString& ip) const {

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,6 +76,7 @@ public:
     PhoneDirectConnectionState phoneDirectConnectionStateFor(const QString& mid) const override;
     ConnectivityRevision* localConnectivityRevisionFor(const QString& mid) override;
     int globalConnectivityRevision() const override { return _globalRevision; }
+    LocalLinkProblem localLinkProblemFor(const QString& mid) const override;
     QCoro::Task<void> retryLocalConnection(QString mid) override;
     QStringList localClientMids() const override;
     std::vector<LocalClientFacts> localClientFacts() const override;
@@ -91,9 +94,16 @@ public:
     void installPreparedLocalLocked(const QMap<QString, QString>& headers, const QString& ip,
                                     const QString& mid, const QString& url);
     void removeLocalClientLocked(const ClientPtr& client);
+    // The module proved its id on a socket; true when it had done so on an earlier one of this run,
+    // which makes this one a reconnect. Its last problem is over.
+    bool noteProved(const QString& mid);
+    // Records why the module's socket attempt failed and publishes it when it changed.
+    void noteProblem(const QString& mid, LocalLinkProblem problem);
 
 private:
-    using Snapshot = std::pair<PhoneDirectConnectionState, std::optional<WSReconnectStatus>>;
+    // The link state, the socket status, whether the module's values are current and its last problem.
+    using Snapshot =
+        std::tuple<PhoneDirectConnectionState, std::optional<WSReconnectStatus>, bool, LocalLinkProblem>;
 
     ClientPtr _verifiedLocalClientFor(const QString& mid) const;
     void _onStatus(const std::weak_ptr<LocalClient>& weak, WSReconnectStatus status);
@@ -111,5 +121,7 @@ private:
     std::map<QString, Snapshot> _published;
     std::map<QString, std::unique_ptr<ConnectivityRevision>> _revisions;
     int _globalRevision = 0;
+    QSet<QString> _provedBefore;
+    std::map<QString, LocalLinkProblem> _problems;
     bool _closing = false;
 };

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "cards/WLastUpdate.h"
+#include "commands/CommunicationService.h"
 #include "link/LocalLinkState.h"
 #include "link/WsHub.h"
 #include "models/ModuleVM.h"
@@ -85,37 +87,40 @@ void cloudSlot(const ModuleVM& m, CloudPresence presence, std::vector<LinkGlyph>
     }
 }
 
-// The "Unreachable" pill: error colour on a faint fill of it, fully rounded.
-class UnreachablePill final : public QWidget {
+// A pill of the strip: a glyph and a short bold text in one colour on a faint fill of it, fully
+// rounded ("Unreachable" in the error colour, "Last known" in the warning colour).
+class LinkPill final : public QWidget {
 public:
-    explicit UnreachablePill(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("link-unreachable"));
-        const QColor error = AppTheme::color(AppTheme::scheme().error);
+    LinkPill(const QString& icon, const QString& text, QColor color, QWidget* parent)
+        : QWidget(parent), _color(color) {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 2, 10, 2);
         row->setSpacing(4);
-        row->addWidget(new Glyph(QStringLiteral("cloud_off"), 14, error, this));
-        auto* text = new QLabel(DeviceLinkStatus::tr("Unreachable"), this);
-        QFont f = text->font();
+        row->addWidget(new Glyph(icon, 14, color, this));
+        auto* label = new QLabel(text, this);
+        QFont f = label->font();
         f.setPixelSize(12);
         f.setBold(true);
-        text->setFont(f);
-        QPalette pal = text->palette();
-        pal.setColor(QPalette::WindowText, error);
-        text->setPalette(pal);
-        row->addWidget(text);
+        label->setFont(f);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, color);
+        label->setPalette(pal);
+        row->addWidget(label);
+        setAccessibleName(text);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor error = AppTheme::color(AppTheme::scheme().error);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(AppTheme::withAlpha(error, 0.32), 1));
-        p.setBrush(AppTheme::withAlpha(error, 0.10));
+        p.setPen(QPen(AppTheme::withAlpha(_color, 0.32), 1));
+        p.setBrush(AppTheme::withAlpha(_color, 0.10));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     }
+
+private:
+    QColor _color;
 };
 
 }  // namespace
@@ -135,6 +140,9 @@ LinkStatusView DeviceLinkStatus::compute(const ModuleVM& m, const LinkStripFacts
     const DeviceReachability reach = m.resolveReachability(facts.backendUp, facts.sessionStart, facts.direct);
     if (reach == DeviceReachability::unreachable) {
         view.chip = LinkChip::unreachable;
+        // The same words a command to the module would fail with.
+        view.cause = CommunicationService::failureText(
+            m.isCloudAccessEnabled() ? CommandFailure::unreachable : CommandFailure::noLocalCloudOff);
         return view;
     }
     const StatusFlags& s = *m.status_flags;
@@ -147,6 +155,7 @@ LinkStatusView DeviceLinkStatus::compute(const ModuleVM& m, const LinkStripFacts
     cloudSlot(m, m.effectiveCloudPresence(facts.backendUp, facts.sessionStart), view.glyphs);
     if (reach == DeviceReachability::local || reach == DeviceReachability::localAndRemote)
         view.chip = LinkChip::localPeers;
+    if (!facts.stateCurrent) view.chip = LinkChip::lastKnown;
     return view;
 }
 
@@ -157,6 +166,7 @@ LinkStripFacts DeviceLinkStatus::hubFacts(const QString& mid) {
     facts.direct = hub->phoneDirectConnectionStateFor(mid) == PhoneDirectConnectionState::connected;
     facts.backendUp = hub->isBackendConnected();
     if (const auto start = hub->backendSessionStart()) facts.sessionStart = utctime::fromQDateTime(*start);
+    facts.stateCurrent = hub->isStateCurrent(mid);
     return facts;
 }
 
@@ -215,7 +225,19 @@ void DeviceLinkStatus::applyView(LinkStatusView view) {
         chip->setAccessibleName(tr("Local connection"));
         _row->addWidget(chip);
     } else if (_view.chip == LinkChip::unreachable) {
-        _row->addWidget(new UnreachablePill(this));
+        auto* pill = new LinkPill(QStringLiteral("cloud_off"), tr("Unreachable"),
+                                  AppTheme::color(AppTheme::scheme().error), this);
+        pill->setObjectName(QStringLiteral("link-unreachable"));
+        pill->setToolTip(_view.cause);
+        pill->setAccessibleDescription(_view.cause);
+        _row->addWidget(pill);
+    } else if (_view.chip == LinkChip::lastKnown) {
+        auto* pill = new LinkPill(QStringLiteral("history"), tr("Last known"), warning, this);
+        pill->setObjectName(QStringLiteral("link-last-known"));
+        const QString age = WLastUpdate::textFor(*_module);
+        pill->setToolTip(age);
+        pill->setAccessibleDescription(age);
+        _row->addWidget(pill);
     }
     // Nothing to show: no room taken and no tap target.
     const bool empty = _view.isEmpty();

@@ -26,13 +26,17 @@ struct LinkGlyph {
     bool operator==(const LinkGlyph& other) const = default;
 };
 
-// The trailing chip: none, the direct-link glyph or the "Unreachable" pill.
-enum class LinkChip { none, localPeers, unreachable };
+// The trailing chip: none, the direct-link glyph, the "Unreachable" pill or, for a reachable module
+// whose values are last known (a road reconnected and its state is being fetched again), the
+// "Last known" pill.
+enum class LinkChip { none, localPeers, unreachable, lastKnown };
 
 // The content of the strip for one build.
 struct LinkStatusView {
     std::vector<LinkGlyph> glyphs;
     LinkChip chip = LinkChip::none;
+    // Why the module is unreachable, in the user's words (the "Unreachable" pill's tooltip).
+    QString cause;
     bool isEmpty() const { return glyphs.empty() && chip == LinkChip::none; }
     bool operator==(const LinkStatusView& other) const = default;
 };
@@ -42,6 +46,7 @@ struct LinkStripFacts {
     bool direct = false;     // the module's direct link is connected
     bool backendUp = false;  // the backend socket is connected
     std::optional<UtcTime> sessionStart;
+    bool stateCurrent = true;  // false while the module's values are last known
 };
 
 // The link-status strip of a module: one row of transport glyphs (Ethernet, access point, Wi-Fi,

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "cards/WLastUpdate.h"
+#include "devices/LinkProblemLine.h"
 #include "dialogs/DialogKit.h"
 #include "link/LocalLinkState.h"
 #include "link/WsHub.h"
@@ -178,11 +179,21 @@ void DeviceEntryCard::render() {
     const bool connected = _hub && _hub->isLocalConnected(_entry.mid);
     const auto status = _hub ? _hub->localConnectionStatusFor(_entry.mid) : std::nullopt;
     _state = DeviceListing::resolveState(_entry, connected, status, Clock::now());
+    // An added module the hub fails to reach says so, and why, instead of looking reachable.
+    const LocalLinkProblem problem = _hub ? _hub->localLinkProblemFor(_entry.mid) : LocalLinkProblem::none;
+    const bool failing = problem != LocalLinkProblem::none && _entry.show == true && !connected;
+    if (failing) {
+        _state.kind = DeviceStateKind::offline;
+        _state.label = LinkProblemLine::stateLabel();
+        _state.color = role(AppTheme::scheme().error);
+        _state.icon = QStringLiteral("link_off");
+    }
     while (QLayoutItem* item = _layout->takeAt(0)) {
         discardWidget(item->widget());
         delete item;
     }
     _layout->addWidget(buildHeader());
+    if (failing) _layout->addWidget(new LinkProblemLine(problem, this));
     _layout->addWidget(buildChips());
     if (_expanded) {
         auto* line = new QFrame(this);

@@ -464,16 +464,20 @@ void ModuleSectionV::observeReachability() {
 
 void ModuleSectionV::updateReachability(bool animate) {
     bool reachable = false;
+    bool current = true;
     if (Registry::I().tryGet<WsHub>()) {
         const LinkStripFacts facts = DeviceLinkStatus::hubFacts(_module->mid);
         reachable = _module->resolveReachability(facts.backendUp, facts.sessionStart, facts.direct) !=
                     DeviceReachability::unreachable;
+        current = facts.stateCurrent;
     }
     _reachable = reachable;
     if (auto* header = dynamic_cast<RedesignedHeader*>(_header)) header->setReachable(reachable);
     // A locked body takes neither pointer nor keyboard input.
     _body->setEnabled(reachable);
-    const double target = reachable ? 1.0 : 0.46;
+    // Last known values (a road reconnected and the state is being fetched again) stay usable but
+    // faded, beside the strip's "Last known" pill.
+    const double target = !reachable ? 0.46 : current ? 1.0 : 0.72;
     if (!animate || qFuzzyCompare(_dim->opacity(), target)) {
         _dim->setOpacity(target);
         return;

@@ -151,6 +151,7 @@ TEST_F(RulesScreenTest, SwitchShowsTheNewValueWhileSavingAndTheStoredOneAfterAFa
     const struct {
         const char* name;
         std::function<void(FakeModule&)> arrange;
+        const char* told;  // the notice that names the failure
     } cases[] = {
         {"error reply",
          [](FakeModule& m) {
@@ -158,8 +159,9 @@ TEST_F(RulesScreenTest, SwitchShowsTheNewValueWhileSavingAndTheStoredOneAfterAFa
              m.script.handlers["ift.upsert"] = [](const Json&) {
                  return J(R"({"error":{"code":1,"message":"busy"}})");
              };
-         }},
-        {"silence", [](FakeModule& m) { m.script.rpcSilent = true; }},
+         },
+         "The module refused the command: busy"},
+        {"silence", [](FakeModule& m) { m.script.rpcSilent = true; }, "Request timed out."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +176,7 @@ TEST_F(RulesScreenTest, SwitchShowsTheNewValueWhileSavingAndTheStoredOneAfterAFa
         ASSERT_TRUE(waitUntil([&] { return card(3) && card(3)->enabledSwitch()->isEnabled(); }, 30000));
         EXPECT_TRUE(card(3)->shownEnabled());
         EXPECT_TRUE(card(3)->enabledSwitch()->isChecked());
-        EXPECT_TRUE(notices.texts().contains(QStringLiteral("Error sending data")));
+        EXPECT_TRUE(notices.texts().contains(QString::fromUtf8(c.told)));
         EXPECT_EQ(T(data("ifts").value()["items"]), T(stored({porch})["items"]));
         ASSERT_GT(received("ift.upsert").size(), before);
         EXPECT_EQ(lastParams("ift.upsert").value("e", -1), 0);

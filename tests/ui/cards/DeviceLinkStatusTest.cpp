@@ -57,11 +57,18 @@ TEST(DeviceLinkStatusTest, GlyphsAndChipFollowTheModuleAndTheHub) {
          LinkStripFacts{},
          {},
          LinkChip::unreachable},
-        {"cloud only, nothing configured: nothing at all",
+        // Online in the cloud, but its cloud access is off and there is no local link: no road
+        // reaches it.
+        {"cloud only with the cloud access off: unreachable",
          moduleWith(0, std::nullopt, std::nullopt, "4.70+160", CloudPresence::connected),
          LinkStripFacts{false, true, kSession},
          {},
-         LinkChip::none},
+         LinkChip::unreachable},
+        {"values last known after a reconnect: the last-known pill",
+         moduleWith(kWifiOn, std::nullopt, -50),
+         LinkStripFacts{true, true, kSession, false},
+         {{G::wifi, 3, true, F::none, N}},
+         LinkChip::lastKnown},
         {"ethernet, access point and wifi, then cloud, then the local chip",
          moduleWith(2048 | 1024 | kWifiOn | kCloud, std::nullopt, -60, "4.70+160", CloudPresence::connected),
          direct(),
@@ -199,6 +206,18 @@ TEST(DeviceLinkStatusTest, GlyphsAndChipFollowTheModuleAndTheHub) {
     }
 }
 
+// The "Unreachable" pill says why, in the words a command to the module would fail with.
+TEST(DeviceLinkStatusTest, TheUnreachablePillNamesTheCause) {
+    const auto cloudOff = moduleWith(0, std::nullopt, std::nullopt, "4.70+160", CloudPresence::connected);
+    EXPECT_EQ(DeviceLinkStatus::compute(*cloudOff, LinkStripFacts{false, true, kSession}).cause,
+              QStringLiteral("No local connection to this module, and its cloud access is off"));
+    const auto cloudOn =
+        moduleWith(kCloud, std::nullopt, std::nullopt, "4.70+160", CloudPresence::disconnected);
+    EXPECT_EQ(DeviceLinkStatus::compute(*cloudOn, LinkStripFacts{false, true, kSession}).cause,
+              QStringLiteral("Module unreachable on the local network and through the cloud"));
+    EXPECT_TRUE(DeviceLinkStatus::compute(*cloudOn, direct()).cause.isEmpty());
+}
+
 // The screens that were asked for, by name and module.
 struct RecordedScreens final : ScreenRegistry {
     void open(const QString& name, const ScreenArgs& args) override {
@@ -234,10 +253,11 @@ TEST_F(DeviceLinkStatusWidgetTest, WithoutAHubItShowsUnreachableAndOpensTheSheet
 TEST_F(DeviceLinkStatusWidgetTest, AStripWithNothingToShowTakesNoRoomAndNoClick) {
     DeviceLinkStatus strip(moduleWith(kWifiOn, std::nullopt, -50), window.get());
     strip.show();
-    // Reachable only through the cloud, with nothing configured: what a hub gives for it.
-    strip.applyView(DeviceLinkStatus::compute(
-        *moduleWith(0, std::nullopt, std::nullopt, "4.70+160", CloudPresence::connected),
-        LinkStripFacts{false, true, kSession}));
+    // Reachable only through the cloud (online now, which lets commands take it) with nothing
+    // configured: what a hub gives for it.
+    auto online = moduleWith(0, std::nullopt, std::nullopt, "4.70+160", CloudPresence::connected);
+    online->cloud_presence_at = utctime::now();
+    strip.applyView(DeviceLinkStatus::compute(*online, LinkStripFacts{false, true, kSession}));
     EXPECT_TRUE(strip.view().isEmpty());
     EXPECT_FALSE(strip.isVisible());
     EXPECT_EQ(strip.sizeHint(), QSize(0, 0));

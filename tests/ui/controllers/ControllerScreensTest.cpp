@@ -220,8 +220,9 @@ TEST_F(ControllerScreens, AnErrorReplyChangesNothing) {
         const std::size_t count = received(c.method).size();
         c.act(*this);
         ASSERT_TRUE(waitUntil([&] { return received(c.method).size() == count + 1; }));
-        ASSERT_TRUE(
-            waitUntil([&] { return notices.texts().contains(QStringLiteral("Error sending data")); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return notices.texts().contains(QStringLiteral("The module refused the command: refused"));
+        }));
         for (const char* good : {"Saved", "Deleted", "Executed"})
             EXPECT_FALSE(notices.texts().contains(QString::fromLatin1(good)));
         EXPECT_EQ(stored(), before);

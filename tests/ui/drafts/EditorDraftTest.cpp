@@ -378,8 +378,9 @@ TEST_F(EditorDraftTest, AFailedSendKeepsTheEditorAndItsDraft) {
         Clock::advanceMs(3000);  // past the repeat guard of notices
         const int before = module->rpcCount(e.method);
         click(e.saveControl(editor));
-        ASSERT_TRUE(waitUntil([&] { return notices.texts().contains(QStringLiteral("Error sending data")); }))
-            << notices.texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(waitUntil([&] {
+            return notices.texts().contains(QStringLiteral("The module refused the command: busy"));
+        })) << notices.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(module->rpcCount(e.method), before + 1);
         QTest::qWait(50);
         EXPECT_EQ(nav->top(), editor);

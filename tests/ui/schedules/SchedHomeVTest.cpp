@@ -201,8 +201,9 @@ TEST_F(SchedHomeVTest, AnErrorReplyToDeleteOrRunKeepsTheCardAndSaysSo) {
         notices.shown.clear();
         Clock::advanceMs(3000);  // past the repeat guard of notices
         menuEntry(home->card(1), entry)->trigger();
-        ASSERT_TRUE(waitUntil([&] { return notices.texts().contains(QStringLiteral("Error sending data")); }))
-            << notices.texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(waitUntil([&] {
+            return notices.texts().contains(QStringLiteral("The module refused the command: busy"));
+        })) << notices.texts().join(QLatin1Char('|')).toStdString();
         QTest::qWait(30);
         EXPECT_EQ(home->card(1), card);  // the same card, still shown
         EXPECT_FALSE(notices.texts().contains(QStringLiteral("Deleted")));
