@@ -17,6 +17,7 @@
 #include "automation/ThenEditors.h"
 #include "dialogs/DurationSheet.h"
 #include "dialogs/EditNameDialog.h"
+#include "models/ModuleVMAutomation.h"
 #include "models/ModuleVMAutomationView.h"
 #include "ports/Dialogs.h"
 #include "schedules/DraftLookup.h"

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "automation/RuleUiParts.h"
+#include "models/ModuleVMAutomation.h"
 #include "schedules/PageRoute.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"

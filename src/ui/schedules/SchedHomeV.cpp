@@ -14,6 +14,7 @@
 #include "automation/ScheduleEditorLogic.h"
 #include "handlers/Handlers.h"
 #include "home/ModuleListModel.h"
+#include "models/ModuleVMAutomation.h"
 #include "platform/Clock.h"
 #include "ports/Dialogs.h"
 #include "registry/Registry.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dialogs/OverlayDialog.h"
-#include "models/IRCodeM.h"
 #include "models/ModuleVM.h"
+#include "records/IRCodeM.h"
 #include "rules/SecurityRequest.h"
 
 class CScaffold;

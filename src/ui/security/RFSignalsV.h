@@ -11,7 +11,7 @@
 
 #include "dialogs/OverlayDialog.h"
 #include "models/ModuleVM.h"
-#include "models/RFCodeM.h"
+#include "records/RFCodeM.h"
 #include "rules/SecurityRequest.h"
 
 class CScaffold;
