@@ -377,8 +377,11 @@ TEST_F(SchedHomeVTest, AutomaticRefreshesKeepTheirSpacingAndCheckAgainSkipsOnlyT
         }
         return Json{{"error", {{"code", -1}, {"message", "busy"}}}};
     };
-    checkAgain();
-    ASSERT_TRUE(waitUntil([&] { return clickedInFlight; }));
+    // Clicked until the answer to the last one is in and a request leaves again.
+    ASSERT_TRUE(waitUntil([&] {
+        checkAgain();
+        return clickedInFlight;
+    }));
     ASSERT_TRUE(waitUntil([&] {
         checkAgain();
         return module->rpcCount("status.get") >= 5;
