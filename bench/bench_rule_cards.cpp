@@ -10,7 +10,7 @@
 #include "automation/RuleEditorLogic.h"
 #include "models/ModuleVM.h"
 #include "models/ModuleVMAutomationView.h"
-#include "models/RFCodeM.h"
+#include "records/RFCodeM.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 

@@ -16,6 +16,7 @@
 #include "automation/ScheduleM.h"
 #include "automation/ScheduleNextRun.h"
 #include "models/ModuleVM.h"
+#include "models/ModuleVMAutomation.h"
 #include "platform/Clock.h"
 #include "schedules/SchedHomeV.h"
 #include "schedules/ScheduleTimingPreview.h"

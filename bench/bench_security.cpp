@@ -13,9 +13,9 @@
 #include <functional>
 #include <vector>
 
-#include "models/IRCodeM.h"
 #include "models/ModuleVM.h"
 #include "models/WSData.h"
+#include "records/IRCodeM.h"
 #include "rules/SecurityScreenRules.h"
 #include "utils/Json.h"
 

@@ -4,6 +4,7 @@
 
 #include "ConditionModuleFixtures.h"
 #include "automation/IftIfState.h"
+#include "models/ModuleVMAutomation.h"
 
 using namespace conditionfixtures;
 
@@ -13,7 +14,7 @@ namespace {
 struct Opened {
     explicit Opened(const char* groupJson = "[]", ModuleVM m = fullModule()) : module(std::move(m)) {
         state.hydrateFromIff(group(groupJson));
-        state.ensureCardRows(module, ConditionCards::of(module));
+        ensureCardRows(state, module, conditionCardsOf(module));
     }
     std::string saved() const {
         const auto r = state.save();
@@ -309,7 +310,7 @@ TEST(ConditionEditorState, CardGates) {
     for (const Case& c : cases) {
         ModuleVM m = fullModule();
         c.change(m);
-        EXPECT_EQ(c.card(ConditionCards::of(m)), c.shown) << c.name;
+        EXPECT_EQ(c.card(conditionCardsOf(m)), c.shown) << c.name;
     }
 }
 
@@ -337,7 +338,7 @@ TEST(ConditionEditorState, RfChoices) {
     e.state.finishRfLoad({std::vector<RFCodeM>{RFCodeM::fromMap(J(R"({"c":11,"rid":1,"n":"Gate"})")),
                                                RFCodeM::fromMap(J(R"({"c":22,"n":" "})"))},
                           {}},
-                         e.module);
+                         e.module.rfcodes);
     const auto shown = e.state.shownRfCodes();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[1].displayName(), QStringLiteral("RF 22"));
@@ -383,23 +384,19 @@ TEST(ConditionEditorState, IrChoices) {
 // The loads' starts and ends: RF needs the proved local socket; a failed RF load offers the
 // stored codes, a failed IR load keeps its list.
 TEST(ConditionEditorState, CodeListLoads) {
-    ModuleVM offline = fullModule();
-    offline.local_status = WSReconnectStatus::connecting;
-    offline.rfcodes = std::vector<RFCodeM>{RFCodeM::fromMap(J(R"({"c":5,"n":"Stored","rh":1})"))};
+    const std::vector<RFCodeM> stored = {RFCodeM::fromMap(J(R"({"c":5,"n":"Stored","rh":1})"))};
     IftIfState s;
     s.rfCodes = {RFCodeM::fromMap(J(R"({"c":1})"))};
-    EXPECT_EQ(s.beginRfLoad(offline), IftIfState::LoadStart::refused);
+    EXPECT_EQ(s.beginRfLoad(false), IftIfState::LoadStart::refused);
     EXPECT_EQ(s.rfError, QStringLiteral("Local connection required"));
     EXPECT_FALSE(s.rfLoading);
     EXPECT_EQ(s.rfCodes.size(), 1u);
 
-    ModuleVM online = offline;
-    online.local_status = WSReconnectStatus::connected;
-    EXPECT_EQ(s.beginRfLoad(online), IftIfState::LoadStart::send);
+    EXPECT_EQ(s.beginRfLoad(true), IftIfState::LoadStart::send);
     EXPECT_TRUE(s.rfLoading);
     EXPECT_FALSE(s.rfError);
-    EXPECT_EQ(s.beginRfLoad(online), IftIfState::LoadStart::ignored);
-    s.finishRfLoad({std::nullopt, QStringLiteral("Exception: Connection error")}, online);
+    EXPECT_EQ(s.beginRfLoad(true), IftIfState::LoadStart::ignored);
+    s.finishRfLoad({std::nullopt, QStringLiteral("Exception: Connection error")}, stored);
     EXPECT_FALSE(s.rfLoading);
     EXPECT_EQ(s.rfError, QStringLiteral("Connection error"));
     ASSERT_EQ(s.rfCodes.size(), 1u);

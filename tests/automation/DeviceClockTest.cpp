@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "automation/DeviceClock.h"
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "automation/RuleEditorLogic.h"
 #include "automation/ScheduleM.h"
 #include "models/ModuleVM.h"
+#include "models/ModuleVMAutomation.h"
 #include "testkit/TestJson.h"
 #include "utils/Json.h"
 

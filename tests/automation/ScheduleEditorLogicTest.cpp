@@ -8,6 +8,7 @@
 #include "automation/ScheduleM.h"
 #include "l10n/LanguageResolver.h"
 #include "models/ModuleVM.h"
+#include "models/ModuleVMAutomation.h"
 #include "models/SensorCM1.h"
 #include "models/SensorVM1.h"
 #include "platform/Clock.h"

@@ -7,10 +7,10 @@
 #include "automation/ScheduleM.h"
 #include "link/JRPC.h"
 #include "models/ConfigM.h"
-#include "models/RFCodeM.h"
 #include "models/SceneM.h"
 #include "models/security/SSState.h"
 #include "platform/Clock.h"
+#include "records/RFCodeM.h"
 #include "utils/Json.h"
 
 namespace {

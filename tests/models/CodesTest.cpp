@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "models/IRCodeM.h"
 #include "models/InputM.h"
-#include "models/RFCodeM.h"
 #include "models/RelayM.h"
 #include "models/WifiNetworkM.h"
+#include "records/IRCodeM.h"
+#include "records/RFCodeM.h"
 #include "testkit/TestJson.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "ViewModelTestUtil.h"
 #include "models/DoutM1.h"
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 
 namespace {
 

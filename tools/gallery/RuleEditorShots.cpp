@@ -13,9 +13,9 @@
 #include "automation/RuleEditorLogic.h"
 #include "automation/ScheduleM.h"
 #include "automation/ThenEditors.h"
-#include "models/IRCodeM.h"
 #include "models/SceneM.h"
 #include "models/security/SSState.h"
+#include "records/IRCodeM.h"
 #include "schedules/DraftWatch.h"
 #include "utils/Json.h"
 

@@ -4,9 +4,9 @@
 #include <QDateTime>
 
 #include "Gallery.h"
-#include "models/IRCodeM.h"
-#include "models/RFCodeM.h"
 #include "platform/Clock.h"
+#include "records/IRCodeM.h"
+#include "records/RFCodeM.h"
 #include "security/IRRemotesV.h"
 #include "security/RFSensorEditV.h"
 #include "security/RFSensorsV.h"

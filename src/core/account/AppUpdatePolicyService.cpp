@@ -7,9 +7,9 @@
 
 #include "api/BackendAddress.h"
 #include "l10n/ThemeController.h"
-#include "models/UtcTime.h"
 #include "platform/Clock.h"
 #include "platform/PrefContainer.h"
+#include "records/UtcTime.h"
 #include "registry/Registry.h"
 #include "utils/Async.h"
 #include "utils/Errors.h"

@@ -3,8 +3,7 @@
 #include <QCoreApplication>
 #include <cstdlib>
 
-#include "models/ModuleVM.h"
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 
 namespace {
 
@@ -78,13 +77,6 @@ DeviceClock DeviceClock::fromSnapshot(std::optional<int64_t> timezoneOffsetSecon
     else
         c.accuracy = DeviceClockAccuracy::healthy;
     return c;
-}
-
-DeviceClock scheduleClockForModule(const ModuleVM& module, const QDateTime& now, const QTimeZone& phoneZone) {
-    std::optional<QDateTime> readingAt;
-    if (module.uat) readingAt = utctime::toQDateTime(*module.uat);
-    return DeviceClock::fromSnapshot(module.timezoneOffsetSeconds, now, readingAt, module.device_time,
-                                     phoneZone);
 }
 
 bool shouldAutomaticallyRefreshDeviceClock(const QDateTime& now, const std::optional<QDateTime>& readingAt,

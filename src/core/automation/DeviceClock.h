@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <optional>
 
-class ModuleVM;
-
 enum class DeviceClockAvailability {
     measured,         // a usable reading
     unset,            // the module reports a clock that was never set
@@ -49,9 +47,6 @@ public:
                                     const std::optional<QDateTime>& readingAt,
                                     std::optional<int64_t> reportedSeconds, const QTimeZone& phoneZone);
 };
-
-// fromSnapshot over the module's "tz_off", its last state's "time" and the time that state was stored.
-DeviceClock scheduleClockForModule(const ModuleVM& module, const QDateTime& now, const QTimeZone& phoneZone);
 
 // Whether a screen should ask the module for a new reading: always without a time of receipt; for a
 // set clock (reading above 0) when the reading is 480 s old or more, either way.

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <cmath>
 
-#include "models/ModuleVM.h"
 #include "utils/NumberReader.h"
 
 namespace {
@@ -37,21 +36,6 @@ QString withoutExceptionPrefix(const QString& error) {
 }
 
 }  // namespace
-
-// ---- cards
-
-ConditionCards ConditionCards::of(const ModuleVM& module) {
-    ConditionCards c;
-    c.input = !module.dins.empty();
-    c.output = module.douts && !module.douts->empty();
-    c.sensor = !module.sensors_value_vms().empty();
-    c.internet = true;
-    c.timeRange = module.sched_enabled == 1;
-    c.security = module.hasSecuritySystemCapability() && module.firmwareAtLeast(QStringLiteral("4.35+119"));
-    c.rf = module.hasRfCodeLibraryCapability();
-    c.ir = module.hasIrReceiveCapability();
-    return c;
-}
 
 // ---- rows
 
@@ -129,17 +113,6 @@ void IftIfState::hydrateFromIff(const std::vector<IfPtr>& group) {
             f.kept = noCard ? std::make_shared<const IfDIO>(*dio) : nullptr;
         }
     }
-}
-
-void IftIfState::ensureCardRows(const ModuleVM& module, const ConditionCards& cards) {
-    if (cards.input)
-        for (const ModuleDIn& d : module.dins) ensure(IfType::DI_Trigger, d.id);
-    if (cards.output)
-        for (const ModuleDOut& d : *module.douts) ensure(IfType::DO_Trigger, d.id);
-    if (cards.sensor)
-        for (const SensorValueVM& s : module.sensors_value_vms())
-            ensure(IfType::Sensor, s.sensorId, s.valueIndex);
-    if (cards.internet) ensure(IfType::IntertnetConnection_Trigger, 0);
 }
 
 void IftIfState::setRowValue(const QString& key, std::optional<int> value) {
@@ -264,9 +237,9 @@ std::optional<QString> IftIfState::irHashLine() const {
 
 // ---- code lists
 
-IftIfState::LoadStart IftIfState::beginRfLoad(const ModuleVM& module) {
+IftIfState::LoadStart IftIfState::beginRfLoad(bool localConnected) {
     if (rfLoading) return LoadStart::ignored;
-    if (module.local_status != WSReconnectStatus::connected) {
+    if (!localConnected) {
         rfError = QCoreApplication::translate("IFT_ifV", "Local connection required");
         return LoadStart::refused;
     }
@@ -282,14 +255,15 @@ IftIfState::LoadStart IftIfState::beginIrLoad() {
     return LoadStart::send;
 }
 
-void IftIfState::finishRfLoad(const CodeListReply<RFCodeM>& reply, const ModuleVM& module) {
+void IftIfState::finishRfLoad(const CodeListReply<RFCodeM>& reply,
+                              const std::optional<std::vector<RFCodeM>>& stored) {
     rfLoading = false;
     if (reply.codes) {
         rfCodes = *reply.codes;
         return;
     }
     rfError = withoutExceptionPrefix(reply.error);
-    rfCodes = module.rfcodes ? *module.rfcodes : std::vector<RFCodeM>{};
+    rfCodes = stored.value_or(std::vector<RFCodeM>{});
 }
 
 void IftIfState::finishIrLoad(const CodeListReply<IRCodeM>& reply) {

@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "automation/IfBase.h"
-#include "models/IRCodeM.h"
-#include "models/RFCodeM.h"
-
-class ModuleVM;
+#include "records/IRCodeM.h"
+#include "records/RFCodeM.h"
 
 // A time of day as the condition editor holds it.
 struct ClockTime {
@@ -43,8 +41,6 @@ struct ConditionCards {
     bool security = false;
     bool rf = false;
     bool ir = false;
-
-    static ConditionCards of(const ModuleVM& module);
 };
 
 // What a code-list request brought back: the codes, or the error text of a failed load.
@@ -78,9 +74,6 @@ public:
 
     // Fills the state from the group; later conditions overwrite what earlier ones set.
     void hydrateFromIff(const std::vector<IfPtr>& group);
-    // Gives every row of the module's shown input, output, sensor and Internet cards an entry, in
-    // card order, after those of the group.
-    void ensureCardRows(const ModuleVM& module, const ConditionCards& cards);
 
     // A state control: the new value, the row on exactly when it is set.
     void setRowValue(const QString& key, std::optional<int> value);
@@ -151,11 +144,11 @@ public:
     enum class LoadStart { ignored, refused, send };
     // Before a list request: ignored while one runs; RF without a connected local socket is refused
     // with "Local connection required" and nothing is sent.
-    LoadStart beginRfLoad(const ModuleVM& module);
+    LoadStart beginRfLoad(bool localConnected);
     LoadStart beginIrLoad();
-    // After the request: a failed RF load offers the stored configuration's codes instead; a loaded
-    // IR list finds the chosen code's id by its hash when only the hash is known.
-    void finishRfLoad(const CodeListReply<RFCodeM>& reply, const ModuleVM& module);
+    // After the request: a failed RF load offers the stored configuration's codes (`stored`) instead;
+    // a loaded IR list finds the chosen code's id by its hash when only the hash is known.
+    void finishRfLoad(const CodeListReply<RFCodeM>& reply, const std::optional<std::vector<RFCodeM>>& stored);
     void finishIrLoad(const CodeListReply<IRCodeM>& reply);
 
     // --- save ---

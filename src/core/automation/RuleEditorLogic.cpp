@@ -6,7 +6,6 @@
 
 #include "automation/AutomationModuleView.h"
 #include "automation/ScheduleM.h"
-#include "models/ModuleVM.h"
 #include "utils/NumberReader.h"
 
 namespace rule_edit {
@@ -108,34 +107,6 @@ std::optional<int64_t> periodFrom(std::chrono::milliseconds d) {
 QString repeatPeriodLabel(std::optional<int64_t> period) {
     if (!period || *period < 1) return QCoreApplication::translate("IFTTDetailsV", "Disabled");
     return ScheduleM::duration_to_readable(*period);
-}
-
-std::optional<QString> finishForSave(IFTTM& rule, const ModuleVM& module) {
-    // A name of blanks is a name; only an absent or empty one is refused.
-    if (!rule.name || rule.name->isEmpty())
-        return QCoreApplication::translate("IFTTDetailsV", "If-Then name cannot be empty");
-    if (!module.supportsIfttRepeatPeriod()) rule.rp.reset();
-    if (rule.rp && *rule.rp < 1) rule.rp.reset();
-    return std::nullopt;
-}
-
-std::vector<ThenOption> thenOptions(const ModuleVM& module) {
-    std::vector<ThenOption> out;
-    if (module.douts && !module.douts->empty()) out.push_back({ThenType::SWITCH, ThenGroup::devices});
-    if (module.hasSecuritySystemCapability() && module.supportsIfttSecurityState())
-        out.push_back({ThenType::SECURITY_STATE, ThenGroup::devices});
-    out.push_back({ThenType::DELAY, ThenGroup::automations});
-    out.push_back({ThenType::SCHED, ThenGroup::automations});
-    out.push_back({ThenType::SCENE, ThenGroup::automations});
-    if (module.hasIrTransmitCapability()) out.push_back({ThenType::IR_SEND, ThenGroup::automations});
-    out.push_back({ThenType::NOTIFY, ThenGroup::notifications});
-    if (module.supportsIfttCloudSms())
-        out.push_back({ThenType::CLOUD_SMS, ThenGroup::notifications, module.canUseIfttCloudSms()});
-    if (module.hasSimHardware()) {
-        out.push_back({ThenType::SMS, ThenGroup::notifications});
-        out.push_back({ThenType::CALL, ThenGroup::notifications});
-    }
-    return out;
 }
 
 std::unique_ptr<ThenBase> blankAction(ThenType kind) {

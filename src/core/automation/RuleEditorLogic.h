@@ -11,7 +11,6 @@
 #include "automation/ThenBase.h"
 
 class AutomationModuleView;
-class ModuleVM;
 
 // The pure part of the rules screen, the rule editor, the action kind chooser, the pickers and the
 // action editors: ids and limits, card texts, list arithmetic, the offered action kinds, the digit and
@@ -52,8 +51,6 @@ void applyActionResult(std::vector<ThenPtr>& actions, std::optional<std::size_t>
 std::optional<int64_t> periodFrom(std::chrono::milliseconds d);
 // "Disabled" when none or below 1, else the period in words.
 QString repeatPeriodLabel(std::optional<int64_t> period);
-// Save: the error text, or none after clearing the repeat period where the firmware has none.
-std::optional<QString> finishForSave(IFTTM& rule, const ModuleVM& module);
 
 // --- the action kind chooser ---
 enum class ThenGroup { devices, automations, notifications };
@@ -62,8 +59,6 @@ struct ThenOption {
     ThenGroup group;
     bool enabled = true;
 };
-// The kinds the module offers, in the order shown.
-std::vector<ThenOption> thenOptions(const ModuleVM& module);
 // A new, blank action of that kind (nothing for a kind outside the table).
 std::unique_ptr<ThenBase> blankAction(ThenType kind);
 

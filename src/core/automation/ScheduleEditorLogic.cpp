@@ -7,9 +7,6 @@
 
 #include "automation/AutomationModuleView.h"
 #include "automation/LocaleDateFormat.h"
-#include "models/ModuleVM.h"
-#include "models/SensorCM1.h"
-#include "models/SensorVM1.h"
 #include "utils/Json.h"
 #include "utils/NumberReader.h"
 
@@ -121,29 +118,6 @@ bool reorderSteps(std::vector<ZoneM>& steps, int oldIndex, int newIndex) {
     return true;
 }
 
-std::vector<int64_t> outputCandidates(const ModuleVM& module, const std::vector<ZoneM>& steps) {
-    std::vector<int64_t> out;
-    if (!module.douts) return out;
-    for (const ModuleDOut& d : *module.douts) {
-        if (d.hd == 1) continue;
-        const bool used =
-            std::any_of(steps.begin(), steps.end(), [&](const ZoneM& z) { return z.subNodeId == d.id; });
-        if (!used) out.push_back(d.id);
-    }
-    return out;
-}
-
-std::vector<SensorValueVM> sensorCandidates(const ModuleVM& module, const std::vector<IfDIO>& conditions) {
-    std::vector<SensorValueVM> out;
-    for (SensorValueVM& v : module.sensors_value_vms()) {
-        const bool used = std::any_of(conditions.begin(), conditions.end(), [&](const IfDIO& c) {
-            return c.i == v.sensorId && c.i2 == static_cast<int64_t>(v.valueIndex);
-        });
-        if (!used) out.push_back(std::move(v));
-    }
-    return out;
-}
-
 std::optional<double> parseThreshold(const QString& text) {
     return NumberReader::readDecimal(text, NumberReader::Sign::allowed);
 }
@@ -152,26 +126,8 @@ QString outputFallbackName(int64_t id) {
     return QCoreApplication::translate("SchedEditV", "Output %1").arg(itemNumber(id));
 }
 
-QString outputDisplayName(const ModuleVM& module, int64_t id) {
-    const ModuleDOut* d = module.getSwichById(id);
-    if (d && d->name && !d->name->isEmpty()) return *d->name;
-    return outputFallbackName(id);
-}
-
 QString sensorFallbackName(int64_t sensorId) {
     return QCoreApplication::translate("SchedEditV", "Sensor %1").arg(itemNumber(sensorId));
-}
-
-QString sensorConditionText(const IfDIO& condition, const ModuleVM& module) {
-    std::optional<SensorValueVM> value;
-    if (condition.i && condition.i2 && *condition.i2 >= 0 && *condition.i2 <= INT32_MAX)
-        value = module.getSensorById(*condition.i, static_cast<int>(*condition.i2));
-    const QString name = value && value->name && !value->name->isEmpty() ? *value->name : QStringLiteral("?");
-    const QString kind = value && value->type ? value->type->toStringFa() : QString();
-    const QString comparison = condition.c == 1 ? QCoreApplication::translate("SchedEditV", "greater than")
-                                                : QCoreApplication::translate("SchedEditV", "less than");
-    return name + QStringLiteral(" (") + kind + QStringLiteral(") ") + comparison + QLatin1Char(' ') +
-           (condition.v ? IfBase::doubleText(*condition.v) : QStringLiteral("?"));
 }
 
 QString countdownText(const std::array<int64_t, 3>& diffs) {

@@ -14,9 +14,6 @@
 #include "automation/SchedInterval.h"
 #include "automation/ScheduleM.h"
 
-class ModuleVM;
-struct SensorValueVM;
-
 // The pure part of the schedule editor, its sections and the schedules screen: period arithmetic,
 // type changes, the save checks, step and condition lists, and the texts those screens build from a
 // schedule. No widgets; the current language comes from the installed translators and QLocale().
@@ -56,23 +53,14 @@ std::optional<QString> prepareSave(ScheduleM& schedule, bool protocol0, PeriodDi
 // indexes outside the list or a list of fewer than two steps.
 bool reorderSteps(std::vector<ZoneM>& steps, int oldIndex, int newIndex);
 
-// The outputs that a new step can use: visible and not yet used by a step, in the module's order.
-std::vector<int64_t> outputCandidates(const ModuleVM& module, const std::vector<ZoneM>& steps);
-// The sensor values that no condition of the list names yet.
-std::vector<SensorValueVM> sensorCandidates(const ModuleVM& module, const std::vector<IfDIO>& conditions);
-
 // A threshold typed by the user, read by NumberReader (any digits, "." or the language's separator,
 // optional sign, blanks around allowed); none otherwise ("nan", "1e3", "25,5" outside German).
 std::optional<double> parseThreshold(const QString& text);
 
 // "Output " and the number counted from 1.
 QString outputFallbackName(int64_t id);
-// The output's name, or "Output " and its number when it has none or the module lacks it.
-QString outputDisplayName(const ModuleVM& module, int64_t id);
 // "Sensor " and the number counted from 1.
 QString sensorFallbackName(int64_t sensorId);
-// One row of the conditions card: "Soil (Humidity) less than 30.0"; "?" for a sensor the module lacks.
-QString sensorConditionText(const IfDIO& condition, const ModuleVM& module);
 
 // "In 1 days, 23 hours and 59 minutes" with the numbers in the language's digits.
 QString countdownText(const std::array<int64_t, 3>& diffs);

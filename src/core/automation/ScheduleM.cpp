@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "automation/AutomationModuleView.h"
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 #include "utils/Json.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "automation/DeviceClock.h"
 #include "automation/ScheduleM.h"
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 
 namespace {
 

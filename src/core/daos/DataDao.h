@@ -8,7 +8,7 @@
 #include "daos/MidLocks.h"
 #include "daos/PrivateConfigMerge.h"
 #include "db/RecordVisitor.h"
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 #include "utils/JsonFwd.h"
 
 class IDb;

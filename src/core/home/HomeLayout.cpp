@@ -6,7 +6,7 @@
 
 #include "link/WsHub.h"
 #include "models/ModuleType.h"
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 #include "registry/Registry.h"
 
 namespace HomeLayout {

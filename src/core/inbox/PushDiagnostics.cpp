@@ -13,9 +13,9 @@
 #include <chrono>
 #include <functional>
 
-#include "models/UtcTime.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "records/UtcTime.h"
 #include "utils/LogA.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include "models/GroupM.h"
 #include "models/InputM.h"
 #include "models/LConfigM.h"
-#include "models/RFCodeM.h"
 #include "models/RelayM.h"
 #include "models/SceneM.h"
 #include "models/SensorCM1.h"
 #include "models/security/SSState.h"
 #include "platform/Clock.h"
+#include "records/RFCodeM.h"
 #include "utils/Json.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "models/Document.h"
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 
 // A module's presence as the backend reports it (record kind "bstat"), with the rules that decide
 // whether an observation still counts.

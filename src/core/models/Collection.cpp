@@ -8,9 +8,9 @@
 #include "models/DinM1.h"
 #include "models/DoutM1.h"
 #include "models/GroupM.h"
-#include "models/RecordJson.h"
 #include "models/SceneM.h"
 #include "models/SensorCM1.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 

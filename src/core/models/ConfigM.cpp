@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
-#include "models/RecordJson.h"
 #include "models/security/SSSensor.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 

@@ -6,8 +6,8 @@
 
 #include "models/InputM.h"
 #include "models/ModuleType.h"
-#include "models/RFCodeM.h"
 #include "models/RelayM.h"
+#include "records/RFCodeM.h"
 
 class SSSensor;
 

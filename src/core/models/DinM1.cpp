@@ -1,6 +1,6 @@
 #include "models/DinM1.h"
 
-#include "models/RecordJson.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 
 DinM1 DinM1::fromMap(const Json& map) {

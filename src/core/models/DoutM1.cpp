@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "models/RecordJson.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "models/GroupM.h"
 
-#include "models/RecordJson.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 
 GroupItemM GroupItemM::fromMap(const Json& map) {

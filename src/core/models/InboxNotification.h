@@ -4,7 +4,7 @@
 #include <optional>
 #include <variant>
 
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 #include "utils/Json.h"
 
 // Where a tap on an inbox item or a desktop notification leads: a support request or the event

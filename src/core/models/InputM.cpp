@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "models/RecordJson.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 
 namespace {

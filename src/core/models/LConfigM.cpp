@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "models/RecordJson.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 #include "utils/NumberReader.h"
 

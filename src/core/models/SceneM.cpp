@@ -1,6 +1,6 @@
 #include "models/SceneM.h"
 
-#include "models/RecordJson.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 
 SceneOutputM SceneOutputM::fromMap(const Json& map) {

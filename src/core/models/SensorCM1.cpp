@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <iterator>
 
-#include "models/RecordJson.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 
 namespace {

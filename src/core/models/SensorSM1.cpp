@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <iterator>
 
-#include "models/RecordJson.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "models/CodeTable.h"
 #include "models/SensorSM1.h"
-#include "models/UtcTime.h"
 #include "models/security/SSState.h"
+#include "records/UtcTime.h"
 
 // Condition of the built-in level sensor of a legacy module ("sensor0_flag").
 class TarnoDataFlag_t final : public CodeTable<TarnoDataFlag_t> {

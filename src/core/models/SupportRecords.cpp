@@ -2,7 +2,7 @@
 
 #include <QTimeZone>
 
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 #include "utils/Json.h"
 
 namespace {

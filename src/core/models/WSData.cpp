@@ -1,6 +1,6 @@
 #include "models/WSData.h"
 
-#include "models/RecordJson.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "models/RecordJson.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 
 namespace {

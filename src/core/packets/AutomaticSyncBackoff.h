@@ -5,7 +5,7 @@
 #include <chrono>
 #include <optional>
 
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 
 // When the automatic pull of one request kind of one module may run, keyed by the module id, ":"
 // and the request's method. A key has at most one pull in flight; a failed pull waits 2, 5, 10, 20

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <optional>
 
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 
 class StateM;
 

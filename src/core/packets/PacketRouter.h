@@ -7,8 +7,8 @@
 
 #include "daos/MidLocks.h"
 #include "link/PacketSink.h"
-#include "models/UtcTime.h"
 #include "packets/IncomingStateGuard.h"
+#include "records/UtcTime.h"
 #include "utils/JsonFwd.h"
 
 class CollectionSync;

@@ -5,11 +5,11 @@
 
 #include "commands/CommunicationService.h"
 #include "link/LocalActorAccessPolicy.h"
-#include "models/IRCodeM.h"
 #include "models/ModuleVM.h"
-#include "models/RecordJson.h"
 #include "models/WSData.h"
 #include "models/security/SSSensor.h"
+#include "records/IRCodeM.h"
+#include "records/RecordJson.h"
 #include "rules/RuleCodeLists.h"
 #include "utils/Json.h"
 

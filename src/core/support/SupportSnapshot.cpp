@@ -10,7 +10,7 @@
 #include "link/PacketLogger.h"
 #include "link/PacketM.h"
 #include "link/WsHub.h"
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 #include "registry/Registry.h"
 #include "support/SupportDeviceOptions.h"
 #include "support/SupportObservations.h"

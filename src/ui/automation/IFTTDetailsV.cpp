@@ -17,6 +17,7 @@
 #include "automation/ThenEditors.h"
 #include "dialogs/DurationSheet.h"
 #include "dialogs/EditNameDialog.h"
+#include "models/ModuleVMAutomation.h"
 #include "models/ModuleVMAutomationView.h"
 #include "ports/Dialogs.h"
 #include "schedules/DraftLookup.h"
@@ -174,14 +175,7 @@ IFTTDetailsV::IFTTDetailsV(IFTTM rule, ModuleVmPtr module, QWidget* parent)
     connect(save, &QPushButton::clicked, this, &IFTTDetailsV::_onDone);
     _save = save;
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    _column = new QVBoxLayout(page);
-    _column->setContentsMargins(12, 12, 12, 24);
-    _column->setSpacing(14);
-    scroll->setWidget(page);
+    QScrollArea* scroll = rule_ui::scrollingColumn({12, 12, 12, 24}, 14, &_column);
 
     auto* body = new QWidget;
     auto* bodyLay = new QVBoxLayout(body);
@@ -368,7 +362,7 @@ QWidget* IFTTDetailsV::thenSection(QWidget* parent) {
 
 QWidget* IFTTDetailsV::advancedSection(QWidget* parent) {
     QVBoxLayout* lay = nullptr;
-    _advanced = outlinedBox(parent, &lay, QStringLiteral("advancedCard"));
+    _advanced = roundedBox(parent, &lay, QStringLiteral("advancedCard"));
     auto* header = new QHBoxLayout;
     header->addWidget(new Glyph(QStringLiteral("tune"), 20, primary(), _advanced));
     auto* title = plainText(tr("Advanced Settings"), _advanced);
@@ -388,14 +382,8 @@ QWidget* IFTTDetailsV::advancedSection(QWidget* parent) {
     auto* rowTitle = plainText(tr("Repeat actions while If stays true"), row);
     rowTitle->setWordWrap(true);
     texts->addWidget(rowTitle);
-    auto* sub = plainText(
-        tr("Runs Then actions again at this interval only while the If conditions remain true."), row);
-    sub->setWordWrap(true);
-    QFont sf = sub->font();
-    sf.setPixelSize(12);
-    sub->setFont(sf);
-    sub->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
-    texts->addWidget(sub);
+    texts->addWidget(mutedLine(
+        tr("Runs Then actions again at this interval only while the If conditions remain true."), true, row));
     rl->addLayout(texts, 1);
     const bool set = _rule.rp.value_or(0) > 0;
     _repeatPill = plainText(rule_edit::repeatPeriodLabel(_rule.rp), row);

@@ -14,6 +14,7 @@
 #include "models/ModuleVMAutomationView.h"
 #include "ports/Dialogs.h"
 #include "registry/Registry.h"
+#include "schedules/PageRoute.h"
 #include "shell/RefreshNotifier.h"
 #include "shell/ShellUtils.h"
 #include "theme/AppTheme.h"
@@ -46,47 +47,21 @@ IftCard::Texts textsOf(const IFTTM& rule, const AutomationModuleView& view) {
 }  // namespace
 
 IFTTHomeV::IFTTHomeV(ModuleVmPtr module, QWidget* parent)
-    : QWidget(parent), _module(module ? std::move(module) : std::make_shared<const ModuleVM>()) {
-    setObjectName(QStringLiteral("IFTTHomeV"));
-    refind();
-
-    _scroll = new QScrollArea;
-    _scroll->setObjectName(QStringLiteral("rulesScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    _list = new QVBoxLayout(page);
-    _list->setContentsMargins(12, 12, 12, 96);  // room under the last card for the floating button
-    _list->setSpacing(10);
-    _scroll->setWidget(page);
-
-    auto* scaffold = new CScaffold(new CAppBar2(tr("If-Then Rules")), _scroll);
-    _new = new QPushButton(tr("New"));
-    _new->setObjectName(QStringLiteral("newRuleButton"));
-    _new->setCursor(Qt::PointingHandCursor);
-    _new->setFocusPolicy(Qt::StrongFocus);
-    _new->setMinimumHeight(52);
-    connect(_new, &QPushButton::clicked, this, [this] { spawn(_onAdd()); });
-    scaffold->setFloatingActionButton(_new);
-
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(scaffold);
-    lay->addWidget(new UnreadableItemsRow(_module, &ModuleVM::ifts_unreadable, this));
-
-    RefreshNotifier::listen(this, [this](PageToRefresh) {
-        refind();
-        rebuild();
-    });
+    : ModuleListPage(std::move(module),
+                     {.objectName = QStringLiteral("IFTTHomeV"),
+                      .title = tr("If-Then Rules"),
+                      .scrollName = QStringLiteral("rulesScroll"),
+                      .newName = QStringLiteral("newRuleButton"),
+                      .newText = tr("New"),
+                      .newIcon = {},
+                      .editorName = QStringLiteral("IFTTDetailsV"),
+                      .unreadable = &ModuleVM::ifts_unreadable},
+                     parent) {
+    connect(newButton(), &QPushButton::clicked, this, [this] { spawn(_onAdd()); });
     rebuild();
 }
 
 IFTTHomeV::~IFTTHomeV() = default;
-
-void IFTTHomeV::refind() {
-    if (auto* list = Registry::I().tryGet<ModuleListModel>())
-        if (ModuleVmPtr found = list->findByMid(_module->mid)) _module = std::move(found);
-}
 
 std::vector<IFTTM> IFTTHomeV::rules() const { return rulesOf(*_module); }
 
@@ -106,14 +81,9 @@ std::vector<IftCard*> IFTTHomeV::cards() const {
 }
 
 void IFTTHomeV::rebuild() {
-    while (_list->count() > 0) delete _list->takeAt(0);
-    QWidget* page = _scroll->widget();
+    clearColumn();
+    QWidget* page = scrollArea()->widget();
     const std::vector<IFTTM> list = rules();
-    if (!list.empty() && _empty) {
-        _empty->hide();
-        _empty->deleteLater();
-        _empty = nullptr;
-    }
     const ModuleVMAutomationView view(*_module);
     QHash<QString, QPointer<IftCard>> kept;
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
@@ -155,46 +125,28 @@ void IFTTHomeV::rebuild() {
         if (it.value()) it.value()->deleteLater();
     _cards = kept;
 
-    if (list.empty()) {
-        if (!_empty)
-            _empty = sched_parts::emptyState(
-                QStringLiteral("bolt"), tr("No automations yet"),
-                tr("Create rules that run when something happens, for example turn on a light when "
-                   "motion is detected."),
-                tr("Create your first automation"), [this] { spawn(_onAdd()); }, page);
-        _list->addStretch(1);
-        _list->addWidget(_empty);
-    }
-    _list->addStretch(1);
+    finishColumn(list.empty(),
+                 {QStringLiteral("bolt"), tr("No automations yet"),
+                  tr("Create rules that run when something happens, for example turn on a light when "
+                     "motion is detected."),
+                  tr("Create your first automation")},
+                 [this] { spawn(_onAdd()); });
 
     // "New", muted while the module holds the most rules it can.
     const bool atLimit =
         static_cast<int>(list.size()) + _module->ifts_unreadable.count >= rule_edit::kMaxRules;
-    sched_parts::styleNewButton(_new, atLimit);
-}
-
-QCoro::Task<void> IFTTHomeV::openEditor(IFTTM rule) {
-    // The editor saves through the handler and closes only once the module took the rule.
-    QCoro::Task<IFTTDetailsV::Result> editing =
-        IFTTDetailsV::edit(this, std::move(rule), _module, &Handlers::ift_upsert);
-    co_await std::move(editing);
+    sched_parts::styleNewButton(newButton(), atLimit);
 }
 
 QCoro::Task<void> IFTTHomeV::_onAdd() {
-    const int64_t id = _firstAvailableId();
-    if (id > rule_edit::kMaxRules) {
-        Utils::toast(tr("Maximum 12 automations can be created"), true);
-        co_return;
-    }
-    IFTTM fresh;
-    fresh.i = id;
-    fresh.e = 1;
-    QCoro::Task<void> opening = openEditor(std::move(fresh));
+    // The editor saves through the handler and closes only once the module took the rule.
+    QCoro::Task<void> opening =
+        openNew(_firstAvailableId(), rule_edit::kMaxRules, tr("Maximum 12 automations can be created"));
     co_await std::move(opening);
 }
 
 QCoro::Task<void> IFTTHomeV::_onEdit(IFTTM rule) {
-    QCoro::Task<void> opening = openEditor(std::move(rule));
+    QCoro::Task<void> opening = openStored(rule.i);
     co_await std::move(opening);
 }
 
@@ -238,58 +190,36 @@ QCoro::Task<void> IFTTHomeV::_onDelete(IFTTM rule) {
         co_return;
     }
     const ModuleVmPtr module = _module;
-    ConfirmArgs args;
-    args.title = tr("Delete");
-    args.destructive = true;
-    args.confirmLabel = tr("Delete");
-    QCoro::Task<std::optional<bool>> asking =
-        dConfirmation(tr("Are you sure you want to delete this If-Then?"), args);
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (answer != true) co_return;
+    QCoro::Task<bool> asking =
+        confirmDelete(tr("Delete"), tr("Are you sure you want to delete this If-Then?"));
+    if (!co_await std::move(asking)) co_return;
     QCoro::Task<void> deleting = Handlers::ift_del(module, *rule.i);
     co_await std::move(deleting);
 }
 
-namespace {
-
-ModuleVmPtr moduleOf(const ScreenArgs& args, const char* screen) {
-    const QString mid = args.values.value(QStringLiteral("mid")).toString();
-    ModuleVmPtr module;
-    if (auto* list = Registry::I().tryGet<ModuleListModel>(); list && !mid.isEmpty())
-        module = list->findByMid(mid);
-    if (!module)
-        LogA::w(QStringLiteral("[Screens] %1 needs a module of the list").arg(QLatin1String(screen)));
-    return module;
-}
-
-}  // namespace
-
 void registerRuleListScreens(AppScreens& screens) {
     screens.add(QStringLiteral("IFTTHomeV"), [](const ScreenArgs& args) -> QWidget* {
-        ModuleVmPtr module = moduleOf(args, "IFTTHomeV");
+        ModuleVmPtr module = PageRoute::moduleOf(args, "IFTTHomeV");
         return module ? new IFTTHomeV(std::move(module)) : nullptr;
     });
     screens.add(QStringLiteral("IFTTDetailsV"), [](const ScreenArgs& args) -> QWidget* {
-        ModuleVmPtr module = moduleOf(args, "IFTTDetailsV");
+        ModuleVmPtr module = PageRoute::moduleOf(args, "IFTTDetailsV");
         if (!module) return nullptr;
-        const std::vector<IFTTM> stored = module->ifts ? *module->ifts : std::vector<IFTTM>{};
-        IFTTM rule;
-        if (args.values.contains(QStringLiteral("id"))) {
-            const int64_t id = args.values.value(QStringLiteral("id")).toLongLong();
-            const auto it =
-                std::find_if(stored.begin(), stored.end(), [id](const IFTTM& r) { return r.i == id; });
-            if (it == stored.end()) {
-                LogA::w(QStringLiteral("[Screens] IFTTDetailsV: no such rule"));
-                return nullptr;
-            }
-            rule = *it;
-        } else {
-            const int64_t id = rule_edit::firstAvailableRuleId(stored, module->ifts_unreadable.ids);
-            if (id > rule_edit::kMaxRules) return nullptr;
-            rule.i = id;
-            rule.e = 1;
+        bool missing = false;
+        std::optional<IFTTM> rule = PageRoute::storedItem(module->ifts, &IFTTM::i, args, missing);
+        if (missing) {
+            LogA::w(QStringLiteral("[Screens] IFTTDetailsV: no such rule"));
+            return nullptr;
         }
-        auto* page = new IFTTDetailsV(std::move(rule), module);
+        if (!rule) {
+            const int64_t id = rule_edit::firstAvailableRuleId(
+                module->ifts ? *module->ifts : std::vector<IFTTM>{}, module->ifts_unreadable.ids);
+            if (id > rule_edit::kMaxRules) return nullptr;
+            rule = IFTTM();
+            rule->i = id;
+            rule->e = 1;
+        }
+        auto* page = new IFTTDetailsV(std::move(*rule), module);
         page->setSaver(&Handlers::ift_upsert);
         return page;
     });

@@ -9,11 +9,9 @@
 
 #include "automation/IFTTM.h"
 #include "models/ModuleVM.h"
+#include "schedules/ModuleListPage.h"
 
 class IftCard;
-class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 
 // The if-then rules of one module: one card per rule in the module's order, an empty state and the
 // floating "New" button (greyed from 12 rules on). It adds and edits through the rule editor and saves,
@@ -22,7 +20,7 @@ class QVBoxLayout;
 // The module is taken from the app-wide list by id when the screen opens and on every refresh signal
 // (the one held stays when the list has none). A switch shows its new value while the save is in
 // flight and the stored one after a failure; it never changes the shared module list.
-class IFTTHomeV final : public QWidget {
+class IFTTHomeV final : public ModuleListPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IFTTHomeV)
 
@@ -30,13 +28,10 @@ public:
     explicit IFTTHomeV(ModuleVmPtr module, QWidget* parent = nullptr);
     ~IFTTHomeV() override;
 
-    const ModuleVM& module() const { return *_module; }
     std::vector<IFTTM> rules() const;
     int64_t _firstAvailableId() const;
 
     std::vector<IftCard*> cards() const;
-    QWidget* emptyState() const { return _empty; }
-    QPushButton* newButton() const { return _new; }
 
     // The user actions; each rule is the one its card showed.
     QCoro::Task<void> _onAdd();
@@ -46,16 +41,9 @@ public:
     QCoro::Task<void> _onDelete(IFTTM rule);
 
 private:
-    void rebuild();
-    void refind();
-    QCoro::Task<void> openEditor(IFTTM rule);
+    void rebuild() override;
     static QString keyOf(const IFTTM& rule, int position);
 
-    ModuleVmPtr _module;
-    QScrollArea* _scroll = nullptr;
-    QVBoxLayout* _list = nullptr;
-    QWidget* _empty = nullptr;
-    QPushButton* _new = nullptr;
     QHash<QString, QPointer<IftCard>> _cards;  // by rule id ("#position" without one)
     QHash<QString, bool> _pending;             // switch values being saved, by card key
 };

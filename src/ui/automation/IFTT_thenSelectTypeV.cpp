@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "automation/RuleUiParts.h"
+#include "models/ModuleVMAutomation.h"
 #include "schedules/PageRoute.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
@@ -115,7 +116,7 @@ IFTT_thenSelectTypeV::IFTT_thenSelectTypeV(ModuleVmPtr module, QWidget* parent)
         header->setObjectName(QStringLiteral("groupHeader"));
         col->addWidget(header);
         QVBoxLayout* box = nullptr;
-        QFrame* frame = outlinedBox(page, &box, QStringLiteral("optionGroup"));
+        QFrame* frame = roundedBox(page, &box, QStringLiteral("optionGroup"));
         box->setContentsMargins(0, 4, 0, 4);
         box->setSpacing(0);
         for (std::size_t i = 0; i < inGroup.size(); ++i) {

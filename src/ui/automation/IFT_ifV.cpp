@@ -15,6 +15,7 @@
 #include "dialogs/DialogKit.h"
 #include "dialogs/TimePickerDialog.h"
 #include "home/ModuleListModel.h"
+#include "models/ModuleVMAutomation.h"
 #include "models/security/SSState.h"
 #include "registry/Registry.h"
 #include "rules/RuleCodeLists.h"
@@ -800,7 +801,7 @@ public:
         QCoro::Task<CodeListReply<RFCodeM>> fetch = codes->fetchRfCodes(module);
         const CodeListReply<RFCodeM> reply = co_await std::move(fetch);
         if (!page) co_return;  // the screen closed meanwhile: nothing to update
-        page->_state.finishRfLoad(reply, *module);
+        page->_state.finishRfLoad(reply, module->rfcodes);
         page->_impl->refreshRf();
     }
 
@@ -822,8 +823,8 @@ IFT_ifV::IFT_ifV(std::vector<IfPtr> group, ModuleVmPtr module, RuleCodeSource* c
       _impl(std::make_unique<Impl>(this)) {
     setObjectName(QStringLiteral("IFT_ifV"));
     _state.hydrateFromIff(group);
-    _cards = ConditionCards::of(*_module);
-    _state.ensureCardRows(*_module, _cards);
+    _cards = conditionCardsOf(*_module);
+    ensureCardRows(_state, *_module, _cards);
 
     auto* save = new QPushButton(tr("Save"));
     save->setObjectName(QStringLiteral("saveButton"));
@@ -886,7 +887,8 @@ IFT_ifV::IFT_ifV(std::vector<IfPtr> group, ModuleVmPtr module, RuleCodeSource* c
 IFT_ifV::~IFT_ifV() = default;
 
 void IFT_ifV::loadRfCodes() {
-    if (_state.beginRfLoad(*_module) != IftIfState::LoadStart::send) {
+    if (_state.beginRfLoad(_module->local_status == WSReconnectStatus::connected) !=
+        IftIfState::LoadStart::send) {
         _impl->refreshRf();
         return;
     }

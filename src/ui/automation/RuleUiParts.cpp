@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -19,44 +20,6 @@
 namespace rule_ui {
 
 namespace {
-
-// An icon and a text in one colour; a click (or Enter from the menu) triggers its entry.
-class MenuEntryRow final : public QWidget {
-public:
-    MenuEntryRow(QAction* action, QMenu* menu, const QString& icon, const QColor& colour)
-        : QWidget(menu), _action(action), _menu(menu) {
-        setAttribute(Qt::WA_Hover);
-        auto* lay = new QHBoxLayout(this);
-        lay->setContentsMargins(14, 8, 20, 8);
-        lay->setSpacing(12);
-        lay->addWidget(new Glyph(icon, 20, colour, this));
-        auto* label = plainText(action->text(), this);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-        lay->addWidget(label, 1);
-        setAccessibleName(action->text());
-        QObject::connect(menu, &QMenu::hovered, this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!underMouse() && _menu->activeAction() != _action) return;
-        QPainter p(this);
-        p.fillRect(rect(), AppTheme::withAlpha(AppTheme::color(AppTheme::scheme().onSurface), 0.08));
-    }
-    void enterEvent(QEnterEvent* e) override {
-        _menu->setActiveAction(_action);
-        QWidget::enterEvent(e);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-        _menu->close();
-        _action->trigger();
-    }
-
-private:
-    QAction* _action;
-    QMenu* _menu;
-};
 
 // Keeps a label's text cut to its width.
 class ElideKeeper final : public QObject {
@@ -115,14 +78,26 @@ QLabel* pill(const QString& text, const QColor& colour, QWidget* parent) {
     return l;
 }
 
-QAction* menuEntry(QMenu* menu, const QString& value, const QString& icon, const QString& text,
-                   const QColor& colour) {
-    auto* a = new QWidgetAction(menu);
-    a->setText(text);
-    a->setData(value);
-    a->setDefaultWidget(new MenuEntryRow(a, menu, icon, colour));
-    menu->addAction(a);
-    return a;
+QLabel* mutedLine(const QString& text, bool wrap, QWidget* parent) {
+    auto* l = plainText(text, parent);
+    l->setWordWrap(wrap);
+    QFont f = l->font();
+    f.setPixelSize(12);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    return l;
+}
+
+QScrollArea* scrollingColumn(const QMargins& margins, int spacing, QVBoxLayout** column) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    *column = new QVBoxLayout(page);
+    (*column)->setContentsMargins(margins);
+    (*column)->setSpacing(spacing);
+    scroll->setWidget(page);
+    return scroll;
 }
 
 QPushButton* saveButton(const QString& label, QWidget* parent) {
@@ -148,21 +123,6 @@ QPushButton* addButton(const QString& label, const QColor& accent, std::function
                          .arg(accent.name(), rgba(accent, 0.08)));
     QObject::connect(b, &QPushButton::clicked, b, [action = std::move(action)] { action(); });
     return b;
-}
-
-QFrame* outlinedBox(QWidget* parent, QVBoxLayout** layout, const QString& objectName) {
-    auto* box = new QFrame(parent);
-    box->setObjectName(objectName);
-    const M3Scheme& s = AppTheme::scheme();
-    box->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }")
-            .arg(objectName, AppTheme::color(s.surfaceContainerLow).name(),
-                 AppTheme::color(s.outlineVariant).name()));
-    auto* lay = new QVBoxLayout(box);
-    lay->setContentsMargins(12, 10, 12, 10);
-    lay->setSpacing(8);
-    if (layout) *layout = lay;
-    return box;
 }
 
 void showFieldError(QWidget* field, QLabel* errorLabel, const std::optional<QString>& error) {

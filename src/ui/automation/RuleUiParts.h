@@ -13,10 +13,12 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 // Small building blocks that the rules screen, the rule editor, the action kind chooser, the pickers
 // and the action editors share.
+
 namespace rule_ui {
 
 // Colours, plain labels and section titles as the schedule editor draws them.
@@ -34,16 +36,18 @@ inline QLabel* plainText(const QString& text, QWidget* parent = nullptr) {
 void setElidedText(QLabel* label, const QString& text);
 // A small rounded badge in the colour.
 QLabel* pill(const QString& text, const QColor& colour, QWidget* parent = nullptr);
-// A menu entry with an icon and its text in one colour; `value` is the action's data.
-QAction* menuEntry(QMenu* menu, const QString& value, const QString& icon, const QString& text,
-                   const QColor& colour);
+using sched_parts::menuEntry;
 // The "Save" text button with a check mark of a page's title bar.
 QPushButton* saveButton(const QString& label, QWidget* parent = nullptr);
+// The scrolling page of the rule editor and the action editors: a frameless scroll area around a column
+// with these margins and spacing; `column` gets the column's layout.
+QScrollArea* scrollingColumn(const QMargins& margins, int spacing, QVBoxLayout** column);
 // A full-width button with a plus icon and the label in the accent colour, outlined in it.
 QPushButton* addButton(const QString& label, const QColor& accent, std::function<void()> action,
                        QWidget* parent = nullptr);
-// A rounded box with a thin outline; its layout is returned.
-QFrame* outlinedBox(QWidget* parent, QVBoxLayout** layout, const QString& objectName);
+using sched_parts::roundedBox;
+// A line of 12 px text in the muted colour, under a title.
+QLabel* mutedLine(const QString& text, bool wrap, QWidget* parent);
 // The error text under a field (hidden while empty) and the field's outline in the error colour.
 void showFieldError(QWidget* field, QLabel* errorLabel, const std::optional<QString>& error);
 // The text inside a right-to-left page that still reads left to right (numbers, codes).

@@ -126,6 +126,18 @@ void showPhone(QLabel* label, const QString& phone) {
     label->setStyleSheet(QStringLiteral("color: %1;").arg(t.isEmpty() ? muted().name() : primary().name()));
 }
 
+// A bold title over a smaller muted line, as the timing rows and the call mode cards show them.
+QVBoxLayout* titleOverLine(const QString& title, const QString& line, bool wrap, QWidget* parent) {
+    auto* texts = new QVBoxLayout;
+    auto* t = plainText(title, parent);
+    QFont tf = t->font();
+    tf.setWeight(QFont::Bold);
+    t->setFont(tf);
+    texts->addWidget(t);
+    texts->addWidget(mutedLine(line, wrap, parent));
+    return texts;
+}
+
 QLabel* phonePreviewLabel(QWidget* parent) {
     auto* l = plainText({}, parent);
     l->setObjectName(QStringLiteral("phonePreview"));
@@ -143,14 +155,8 @@ ThenEditorPage::ThenEditorPage(const QString& title, const QString& caption, QWi
     connect(save, &QPushButton::clicked, this, &ThenEditorPage::onDone);
     _save = save;
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    _body = new QVBoxLayout(page);
-    _body->setContentsMargins(14, 12, 14, 24);
-    _body->setSpacing(10);
-    scroll->setWidget(page);
+    QScrollArea* scroll = rule_ui::scrollingColumn({14, 12, 14, 24}, 10, &_body);
+    QWidget* page = _body->parentWidget();
 
     // _PreviewCard.
     auto* card = new QFrame(page);
@@ -189,6 +195,59 @@ ThenEditorPage::ThenEditorPage(const QString& title, const QString& caption, QWi
 }
 
 void ThenEditorPage::setPreviewIcon(const QString& glyph) { _icon->setName(glyph); }
+
+QString MessageSection::text() const { return message ? message->toPlainText() : QString(); }
+
+void ThenEditorPage::addMessagePreview(MessageSection& m) {
+    m.box = new MessagePreview(_body->parentWidget());
+    _preview->addWidget(m.box);
+}
+
+void ThenEditorPage::addMessageSection(MessageSection& m, const QString& heading, const QString& text,
+                                       const QString& hint) {
+    QWidget* page = _body->parentWidget();
+    _body->addWidget(sectionLabel(heading, page));
+    m.toggle = new AutoMessageToggle(
+        m.dyn,
+        [this, &m](bool on) {
+            m.dyn = on;
+            refresh();
+        },
+        page);
+    _body->addWidget(m.toggle);
+    m.field = messageBlock(&m.message, text, hint, page);
+    _body->addWidget(m.field.block);
+    connect(m.message, &QPlainTextEdit::textChanged, this, [this] {
+        _errors.message.reset();
+        refresh();
+    });
+}
+
+void ThenEditorPage::refreshMessage(const MessageSection& m) {
+    m.box->show(m.dyn, m.text());
+    if (!m.message) return;
+    m.field.block->setVisible(!m.dyn);
+    showFieldError(m.message, m.field.error, _errors.message);
+}
+
+PhoneEditorPage::PhoneEditorPage(const QString& title, const QString& caption, const QString& phone,
+                                 QWidget* parent)
+    : ThenEditorPage(title, caption, parent) {
+    QWidget* page = body()->parentWidget();
+    _shownPhone = phonePreviewLabel(page);
+    preview()->addWidget(_shownPhone);
+    _phoneField = phoneBlock(&_phone, phone, page);
+    body()->addWidget(_phoneField.block);
+    connect(_phone, &QLineEdit::textChanged, this, [this] {
+        _errors.phone.reset();
+        refresh();
+    });
+}
+
+void PhoneEditorPage::refreshPhone() {
+    showPhone(_shownPhone, _phone->text());
+    showFieldError(_phone, _phoneField.error, _errors.phone);
+}
 
 void ThenEditorPage::onDone() {
     _errors = save();
@@ -261,15 +320,9 @@ AutoMessageToggle::AutoMessageToggle(bool on, std::function<void(bool)> onChange
     tf.setWeight(QFont::Bold);
     title->setFont(tf);
     texts->addWidget(title);
-    auto* sub = plainText(
+    texts->addWidget(mutedLine(
         QCoreApplication::translate("ThenEditorFrame", "Device generates the message based on the trigger"),
-        this);
-    sub->setWordWrap(true);
-    QFont sf = sub->font();
-    sf.setPixelSize(12);
-    sub->setFont(sf);
-    sub->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
-    texts->addWidget(sub);
+        true, this));
     lay->addLayout(texts, 1);
     _switch = new SwitchButton(this);
     _switch->setObjectName(QStringLiteral("autoSwitch"));
@@ -391,23 +444,12 @@ IFTT_thenSwitchV::IFTT_thenSwitchV(std::shared_ptr<ThenSwitch> action, ModuleVmP
     const auto timingRow = [&](const QString& glyph, const QColor& colour, const QString& title,
                                const QString& sub, QLineEdit* field) {
         QVBoxLayout* box = nullptr;
-        QFrame* frame = outlinedBox(page, &box, QStringLiteral("timingRow"));
+        QFrame* frame = roundedBox(page, &box, QStringLiteral("timingRow"));
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         row->addWidget(new Glyph(glyph, 22, colour, frame));
-        auto* texts = new QVBoxLayout;
+        QVBoxLayout* texts = titleOverLine(title, sub, false, frame);
         texts->setSpacing(1);
-        auto* t = plainText(title, frame);
-        QFont tf = t->font();
-        tf.setWeight(QFont::Bold);
-        t->setFont(tf);
-        texts->addWidget(t);
-        auto* s = plainText(sub, frame);
-        QFont sf = s->font();
-        sf.setPixelSize(12);
-        s->setFont(sf);
-        s->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
-        texts->addWidget(s);
         row->addLayout(texts, 1);
         auto* fieldBox = new QHBoxLayout;
         fieldBox->setSpacing(4);
@@ -501,82 +543,37 @@ rule_edit::EditorErrors IFTT_thenSwitchV::save() {
 // ---- notification -------------------------------------------------------------------------------
 
 IFTT_thenNotifyV::IFTT_thenNotifyV(std::shared_ptr<ThenNotify> action, QWidget* parent)
-    : ThenEditorPage(tr("Then Message"), tr("Will push notification"), parent),
-      _action(std::move(action)),
-      _dyn(_action->dyn) {
+    : ThenEditorPage(tr("Then Message"), tr("Will push notification"), parent), _action(std::move(action)) {
     setObjectName(QStringLiteral("IFTT_thenNotifyV"));
     setPreviewIcon(QStringLiteral("notifications"));
-    QWidget* page = body()->parentWidget();
-    _box = new MessagePreview(page);
-    preview()->addWidget(_box);
-    body()->addWidget(sectionLabel(tr("Message"), page));
-    _auto = new AutoMessageToggle(
-        _dyn,
-        [this](bool on) {
-            _dyn = on;
-            refresh();
-        },
-        page);
-    body()->addWidget(_auto);
-    _messageField = messageBlock(&_message, _action->message.value_or(QString()),
-                                 tr("Type the notification message..."), page);
-    body()->addWidget(_messageField.block);
-    connect(_message, &QPlainTextEdit::textChanged, this, [this] {
-        _errors.message.reset();
-        refresh();
-    });
+    _msg.dyn = _action->dyn;
+    addMessagePreview(_msg);
+    addMessageSection(_msg, tr("Message"), _action->message.value_or(QString()),
+                      tr("Type the notification message..."));
     body()->addStretch(1);
     refresh();
 }
 
-void IFTT_thenNotifyV::refresh() {
-    _box->show(_dyn, _message->toPlainText());
-    _messageField.block->setVisible(!_dyn);
-    showFieldError(_message, _messageField.error, _errors.message);
-}
+void IFTT_thenNotifyV::refresh() { refreshMessage(_msg); }
 
 rule_edit::EditorErrors IFTT_thenNotifyV::save() {
-    return rule_edit::saveNotify(*_action, {QString(), _message->toPlainText(), _dyn});
+    return rule_edit::saveNotify(*_action, {QString(), _msg.text(), _msg.dyn});
 }
 
 // ---- SMS ----------------------------------------------------------------------------------------
 
 IFTT_thenSmsV::IFTT_thenSmsV(std::shared_ptr<ThenSms> action, QWidget* parent)
-    : ThenEditorPage(action->getType() == ThenType::CLOUD_SMS ? tr("Cloud SMS") : tr("Send SMS"),
-                     tr("Will SMS to"), parent),
-      _action(std::move(action)),
-      _dyn(isCloud() || _action->dyn) {
+    : PhoneEditorPage(action->getType() == ThenType::CLOUD_SMS ? tr("Cloud SMS") : tr("Send SMS"),
+                      tr("Will SMS to"), action->ph.value_or(QString()), parent),
+      _action(std::move(action)) {
     setObjectName(QStringLiteral("IFTT_thenSmsV"));
     setPreviewIcon(isCloud() ? QStringLiteral("cloud") : QStringLiteral("sms"));
-    QWidget* page = body()->parentWidget();
-    _shownPhone = phonePreviewLabel(page);
-    preview()->addWidget(_shownPhone);
-    _box = new MessagePreview(page);
-    preview()->addWidget(_box);
-    _phoneField = phoneBlock(&_phone, _action->ph.value_or(QString()), page);
-    body()->addWidget(_phoneField.block);
-    connect(_phone, &QLineEdit::textChanged, this, [this] {
-        _errors.phone.reset();
-        refresh();
-    });
+    _msg.dyn = isCloud() || _action->dyn;
+    addMessagePreview(_msg);
     if (!isCloud()) {
         body()->addSpacing(8);
-        body()->addWidget(sectionLabel(tr("Message"), page));
-        _auto = new AutoMessageToggle(
-            _dyn,
-            [this](bool on) {
-                _dyn = on;
-                refresh();
-            },
-            page);
-        body()->addWidget(_auto);
-        _messageField = messageBlock(&_message, _action->message.value_or(QString()),
-                                     tr("Type the SMS message..."), page);
-        body()->addWidget(_messageField.block);
-        connect(_message, &QPlainTextEdit::textChanged, this, [this] {
-            _errors.message.reset();
-            refresh();
-        });
+        addMessageSection(_msg, tr("Message"), _action->message.value_or(QString()),
+                          tr("Type the SMS message..."));
     }
     body()->addStretch(1);
     refresh();
@@ -585,42 +582,28 @@ IFTT_thenSmsV::IFTT_thenSmsV(std::shared_ptr<ThenSms> action, QWidget* parent)
 bool IFTT_thenSmsV::isCloud() const { return _action->getType() == ThenType::CLOUD_SMS; }
 
 void IFTT_thenSmsV::refresh() {
-    showPhone(_shownPhone, _phone->text());
-    _box->show(_dyn, _message ? _message->toPlainText() : QString());
-    showFieldError(_phone, _phoneField.error, _errors.phone);
-    if (_message) {
-        _messageField.block->setVisible(!_dyn);
-        showFieldError(_message, _messageField.error, _errors.message);
-    }
+    refreshPhone();
+    refreshMessage(_msg);
 }
 
 rule_edit::EditorErrors IFTT_thenSmsV::save() {
-    return rule_edit::saveSms(*_action,
-                              {_phone->text(), _message ? _message->toPlainText() : QString(), _dyn});
+    return rule_edit::saveSms(*_action, {_phone->text(), _msg.text(), _msg.dyn});
 }
 
 // ---- call ---------------------------------------------------------------------------------------
 
 IFTT_thenCallV::IFTT_thenCallV(std::shared_ptr<ThenCall> action, QWidget* parent)
-    : ThenEditorPage(tr("Make a call"), tr("Will call"), parent),
+    : PhoneEditorPage(tr("Make a call"), tr("Will call"), action->ph.value_or(QString()), parent),
       _action(std::move(action)),
       _missed(_action->dur >= 1) {
     setObjectName(QStringLiteral("IFTT_thenCallV"));
     setPreviewIcon(QStringLiteral("phone_in_talk"));
     QWidget* page = body()->parentWidget();
-    _shownPhone = phonePreviewLabel(page);
-    preview()->addWidget(_shownPhone);
     _modeLine = plainText({}, page);
     _modeLine->setObjectName(QStringLiteral("modeLine"));
     _modeLine->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
     preview()->addWidget(_modeLine);
 
-    _phoneField = phoneBlock(&_phone, _action->ph.value_or(QString()), page);
-    body()->addWidget(_phoneField.block);
-    connect(_phone, &QLineEdit::textChanged, this, [this] {
-        _errors.phone.reset();
-        refresh();
-    });
     body()->addSpacing(8);
     body()->addWidget(sectionLabel(tr("Call mode"), page));
     const auto modeCard = [&](const QString& name, const QString& glyph, const QString& title,
@@ -631,20 +614,8 @@ IFTT_thenCallV::IFTT_thenCallV(std::shared_ptr<ThenCall> action, QWidget* parent
         lay->setContentsMargins(12, 10, 12, 10);
         lay->setSpacing(10);
         lay->addWidget(new CircleBadge(38, glyph, 20, primary(), false, card), 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
+        QVBoxLayout* texts = titleOverLine(title, text, true, card);
         texts->setSpacing(2);
-        auto* t = plainText(title, card);
-        QFont tf = t->font();
-        tf.setWeight(QFont::Bold);
-        t->setFont(tf);
-        texts->addWidget(t);
-        auto* d = plainText(text, card);
-        d->setWordWrap(true);
-        QFont df = d->font();
-        df.setPixelSize(12);
-        d->setFont(df);
-        d->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
-        texts->addWidget(d);
         lay->addLayout(texts, 1);
         auto* radio = new Glyph(QStringLiteral("radio_button_unchecked"), 22, muted(), card);
         radio->setObjectName(QStringLiteral("radio"));
@@ -662,7 +633,7 @@ IFTT_thenCallV::IFTT_thenCallV(std::shared_ptr<ThenCall> action, QWidget* parent
                  tr("The device rings for the chosen duration, then hangs up."), true);
 
     QVBoxLayout* box = nullptr;
-    auto* ringFrame = outlinedBox(page, &box, QStringLiteral("ringRow"));
+    auto* ringFrame = roundedBox(page, &box, QStringLiteral("ringRow"));
     _ringRow = ringFrame;
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
@@ -695,7 +666,7 @@ void IFTT_thenCallV::setMissedCall(bool missed) {
 }
 
 void IFTT_thenCallV::refresh() {
-    showPhone(_shownPhone, _phone->text());
+    refreshPhone();
     if (_missed) {
         const int64_t seconds = rule_edit::readSeconds(_ring->text()).value_or(0);
         _modeLine->setText(tr("Missed call alert") + QStringLiteral(" · ") +
@@ -718,7 +689,6 @@ void IFTT_thenCallV::refresh() {
         }
     }
     _ringRow->setVisible(_missed);
-    showFieldError(_phone, _phoneField.error, _errors.phone);
     showFieldError(_ring, _ringField.error, _errors.duration);
 }
 

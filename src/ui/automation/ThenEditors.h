@@ -20,6 +20,27 @@ class QPushButton;
 class QVBoxLayout;
 class SwitchButton;
 
+class AutoMessageToggle;
+class MessagePreview;
+
+// A field with its error text under it.
+struct FieldWithError {
+    QWidget* block = nullptr;
+    QLabel* error = nullptr;
+};
+
+// The message part of the notification and SMS editors: whether the module composes the message,
+// the text with its error, the switch and the preview box.
+struct MessageSection {
+    bool dyn = false;
+    QPlainTextEdit* message = nullptr;  // none where the action has no text (cloud SMS)
+    FieldWithError field;
+    AutoMessageToggle* toggle = nullptr;
+    MessagePreview* box = nullptr;
+
+    QString text() const;
+};
+
 // The page frame of the four action editors: the title bar with "Save", a scrolling column that
 // starts with the preview card. Each editor works on a copy of its action's values; Save runs its
 // checks in order, shows the first failure and otherwise writes the values into its own copy of the
@@ -50,6 +71,14 @@ protected:
     QVBoxLayout* body() const { return _body; }
     QVBoxLayout* preview() const { return _preview; }
     void setPreviewIcon(const QString& glyph);
+    // The message box of the preview card.
+    void addMessagePreview(MessageSection& m);
+    // The message section of the body under its heading: the switch and the text, which clears the
+    // message error and refreshes on every change.
+    void addMessageSection(MessageSection& m, const QString& heading, const QString& text,
+                           const QString& hint);
+    // The preview box, the text (hidden while the module composes the message) and its error.
+    void refreshMessage(const MessageSection& m);
     rule_edit::EditorErrors _errors;
 
 private:
@@ -96,12 +125,6 @@ private:
     bool _on;
     std::function<void(bool)> _onChanged;
     SwitchButton* _switch;
-};
-
-// A field with its error text under it.
-struct FieldWithError {
-    QWidget* block = nullptr;
-    QLabel* error = nullptr;
 };
 
 // The switch action: output, state, duration and delay.
@@ -151,10 +174,10 @@ class IFTT_thenNotifyV final : public ThenEditorPage {
 public:
     explicit IFTT_thenNotifyV(std::shared_ptr<ThenNotify> action, QWidget* parent = nullptr);
 
-    QPlainTextEdit* messageField() const { return _message; }
-    QLabel* messageError() const { return _messageField.error; }
-    AutoMessageToggle* autoMessage() const { return _auto; }
-    MessagePreview* messagePreview() const { return _box; }
+    QPlainTextEdit* messageField() const { return _msg.message; }
+    QLabel* messageError() const { return _msg.field.error; }
+    AutoMessageToggle* autoMessage() const { return _msg.toggle; }
+    MessagePreview* messagePreview() const { return _msg.box; }
 
 protected:
     rule_edit::EditorErrors save() override;
@@ -163,16 +186,32 @@ protected:
 
 private:
     std::shared_ptr<ThenNotify> _action;
-    bool _dyn;
-    QPlainTextEdit* _message = nullptr;
-    FieldWithError _messageField;
-    AutoMessageToggle* _auto = nullptr;
-    MessagePreview* _box = nullptr;
+    MessageSection _msg;
+};
+
+// The page frame of the SMS and call editors: the phone number leads the preview card and the body.
+class PhoneEditorPage : public ThenEditorPage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PhoneEditorPage)
+
+public:
+    QLineEdit* phoneField() const { return _phone; }
+    QLabel* phoneError() const { return _phoneField.error; }
+    QLabel* phonePreview() const { return _shownPhone; }
+
+protected:
+    PhoneEditorPage(const QString& title, const QString& caption, const QString& phone, QWidget* parent);
+    // The number as typed in the preview, and its error.
+    void refreshPhone();
+
+    QLineEdit* _phone = nullptr;
+    FieldWithError _phoneField;
+    QLabel* _shownPhone = nullptr;
 };
 
 // The SMS and cloud SMS actions (the record's kind decides): a phone number and, for a plain SMS, a
 // text or the composed message.
-class IFTT_thenSmsV final : public ThenEditorPage {
+class IFTT_thenSmsV final : public PhoneEditorPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IFTT_thenSmsV)
 
@@ -180,13 +219,10 @@ public:
     explicit IFTT_thenSmsV(std::shared_ptr<ThenSms> action, QWidget* parent = nullptr);
 
     bool isCloud() const;
-    QLineEdit* phoneField() const { return _phone; }
-    QLabel* phoneError() const { return _phoneField.error; }
-    QPlainTextEdit* messageField() const { return _message; }
-    QLabel* messageError() const { return _messageField.error; }
-    AutoMessageToggle* autoMessage() const { return _auto; }
-    QLabel* phonePreview() const { return _shownPhone; }
-    MessagePreview* messagePreview() const { return _box; }
+    QPlainTextEdit* messageField() const { return _msg.message; }
+    QLabel* messageError() const { return _msg.field.error; }
+    AutoMessageToggle* autoMessage() const { return _msg.toggle; }
+    MessagePreview* messagePreview() const { return _msg.box; }
 
 protected:
     rule_edit::EditorErrors save() override;
@@ -195,18 +231,11 @@ protected:
 
 private:
     std::shared_ptr<ThenSms> _action;
-    bool _dyn;
-    QLineEdit* _phone = nullptr;
-    FieldWithError _phoneField;
-    QPlainTextEdit* _message = nullptr;
-    FieldWithError _messageField;
-    AutoMessageToggle* _auto = nullptr;
-    QLabel* _shownPhone = nullptr;
-    MessagePreview* _box = nullptr;
+    MessageSection _msg;
 };
 
 // The call action: a phone number, and either an open line or a ring of 1 to 3600 seconds.
-class IFTT_thenCallV final : public ThenEditorPage {
+class IFTT_thenCallV final : public PhoneEditorPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IFTT_thenCallV)
 
@@ -215,13 +244,10 @@ public:
 
     bool missedCall() const { return _missed; }
     void setMissedCall(bool missed);
-    QLineEdit* phoneField() const { return _phone; }
-    QLabel* phoneError() const { return _phoneField.error; }
     QLineEdit* ringField() const { return _ring; }
     QLabel* ringError() const { return _ringField.error; }
     QWidget* ringRow() const { return _ringRow; }
     QLabel* modeLine() const { return _modeLine; }
-    QLabel* phonePreview() const { return _shownPhone; }
 
 protected:
     rule_edit::EditorErrors save() override;
@@ -231,15 +257,12 @@ protected:
 private:
     std::shared_ptr<ThenCall> _action;
     bool _missed;
-    QLineEdit* _phone = nullptr;
-    FieldWithError _phoneField;
     QLineEdit* _ring = nullptr;
     FieldWithError _ringField;
     QWidget* _ringRow = nullptr;
     QFrame* _keepCard = nullptr;
     QFrame* _missedCard = nullptr;
     QLabel* _modeLine = nullptr;
-    QLabel* _shownPhone = nullptr;
 };
 
 // Opens the editor or picker of the action's kind and waits: the new or changed action, or nothing.

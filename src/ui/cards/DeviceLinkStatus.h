@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cards/TransportGlyph.h"
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 
 class ModuleVM;
 class QHBoxLayout;

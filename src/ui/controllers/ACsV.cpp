@@ -198,7 +198,7 @@ QCoro::Task<void> ACsV::openEditor(AutomaticControlM controller) {
     QPointer<ACsV> self(this);
     const ModuleVmPtr module = _module;
     QCoro::Task<void> showing =
-        ctl_ui::openEditorByName(this, QStringLiteral("ACEditV"), module->mid, controller.id);
+        PageRoute::openByName(this, QStringLiteral("ACEditV"), module->mid, controller.id);
     co_await std::move(showing);
     if (self) refresh();
 }

@@ -12,6 +12,7 @@
 #include "rules/ControllerRules.h"
 #include "rules/GroupRules.h"
 #include "rules/SceneRules.h"
+#include "schedules/PageRoute.h"
 #include "wids/AppNavigator.h"
 #include "wids/AppScreens.h"
 
@@ -19,46 +20,28 @@ void registerControllerEditorScreens(AppScreens& screens);
 
 void registerControllerScreens(AppScreens& screens) {
     screens.add(QStringLiteral("ScenesV"), [](const ScreenArgs& args) -> QWidget* {
-        ModuleVmPtr module = ctl_ui::moduleOf(args, "ScenesV");
+        ModuleVmPtr module = PageRoute::moduleOf(args, "ScenesV");
         return module ? new ScenesV(std::move(module)) : nullptr;
     });
     screens.add(QStringLiteral("GroupsV"), [](const ScreenArgs& args) -> QWidget* {
-        ModuleVmPtr module = ctl_ui::moduleOf(args, "GroupsV");
+        ModuleVmPtr module = PageRoute::moduleOf(args, "GroupsV");
         return module ? new GroupsV(std::move(module)) : nullptr;
     });
     screens.add(QStringLiteral("ACsV"), [](const ScreenArgs& args) -> QWidget* {
-        ModuleVmPtr module = ctl_ui::moduleOf(args, "ACsV");
+        ModuleVmPtr module = PageRoute::moduleOf(args, "ACsV");
         return module ? new ACsV(std::move(module)) : nullptr;
     });
     registerControllerEditorScreens(screens);
 }
 
-namespace {
-
-// The stored item with the "id" of the arguments; none without one (a new item) or when there is no
-// such item (`missing` set).
-template <class T>
-std::optional<T> storedItem(const SharedList<T>& list, const ScreenArgs& args, bool& missing) {
-    missing = false;
-    if (!args.values.contains(QStringLiteral("id"))) return std::nullopt;
-    const int64_t id = args.values.value(QStringLiteral("id")).toLongLong();
-    if (list)
-        for (const T& item : *list)
-            if (item.id == id) return item;
-    missing = true;
-    return std::nullopt;
-}
-
-}  // namespace
-
 // The editors by name (with "mid", and "id" for an existing item): a Save goes through the same
 // handlers as from the list screens.
 void registerControllerEditorScreens(AppScreens& screens) {
     screens.add(QStringLiteral("SceneEditV"), [](const ScreenArgs& args) -> QWidget* {
-        ModuleVmPtr module = ctl_ui::moduleOf(args, "SceneEditV");
+        ModuleVmPtr module = PageRoute::moduleOf(args, "SceneEditV");
         if (!module) return nullptr;
         bool missing = false;
-        std::optional<SceneM> scene = storedItem(module->scenes, args, missing);
+        std::optional<SceneM> scene = PageRoute::storedItem(module->scenes, &SceneM::id, args, missing);
         if (missing) return nullptr;
         return new SceneEditV(scene ? *scene : scene_rules::newScene(*module), module,
                               [module](SceneM s) -> QCoro::Task<void> {
@@ -67,10 +50,10 @@ void registerControllerEditorScreens(AppScreens& screens) {
                               });
     });
     screens.add(QStringLiteral("GroupEditV"), [](const ScreenArgs& args) -> QWidget* {
-        ModuleVmPtr module = ctl_ui::moduleOf(args, "GroupEditV");
+        ModuleVmPtr module = PageRoute::moduleOf(args, "GroupEditV");
         if (!module) return nullptr;
         bool missing = false;
-        std::optional<GroupM> group = storedItem(module->groups, args, missing);
+        std::optional<GroupM> group = PageRoute::storedItem(module->groups, &GroupM::id, args, missing);
         if (missing) return nullptr;
         return new GroupEditV(group ? *group : group_rules::newGroup(*module), module,
                               [module](GroupM g) -> QCoro::Task<void> {
@@ -79,10 +62,11 @@ void registerControllerEditorScreens(AppScreens& screens) {
                               });
     });
     screens.add(QStringLiteral("ACEditV"), [](const ScreenArgs& args) -> QWidget* {
-        ModuleVmPtr module = ctl_ui::moduleOf(args, "ACEditV");
+        ModuleVmPtr module = PageRoute::moduleOf(args, "ACEditV");
         if (!module) return nullptr;
         bool missing = false;
-        std::optional<AutomaticControlM> ac = storedItem(module->acs, args, missing);
+        std::optional<AutomaticControlM> ac =
+            PageRoute::storedItem(module->acs, &AutomaticControlM::id, args, missing);
         if (missing) return nullptr;
         return new ACEditV(ac ? *ac : ctl_rules::newController(*module), module,
                            [module](AutomaticControlM c) -> QCoro::Task<void> {

@@ -124,13 +124,6 @@ ModuleVmPtr findModule(const QString& mid) {
     return list && !mid.isEmpty() ? list->findByMid(mid) : nullptr;
 }
 
-ModuleVmPtr moduleOf(const ScreenArgs& args, const char* screen) {
-    ModuleVmPtr module = findModule(args.values.value(QStringLiteral("mid")).toString());
-    if (!module)
-        LogA::w(QStringLiteral("[Screens] %1 needs a module of the list").arg(QLatin1String(screen)));
-    return module;
-}
-
 QWidget* saveAction(std::function<void()> onSave, const QString& objectName) {
     auto* b = new GlyphButton(QStringLiteral("save"), QCoreApplication::translate("CtlNameDialog", "Save"));
     b->setObjectName(objectName);
@@ -193,18 +186,6 @@ QCoro::Task<void> rebuildModuleList() {
 
 QCoro::Task<void> pushEditor(QWidget* opener, QWidget* editor) {
     QCoro::Task<void> showing = PageRoute::pushAndWait(PageRoute::navigatorFor(opener), editor);
-    co_await std::move(showing);
-}
-
-QCoro::Task<void> openEditorByName(QWidget* opener, QString name, QString mid, std::optional<int64_t> id) {
-    QVariantMap values{{QStringLiteral("mid"), mid}};
-    if (id) values.insert(QStringLiteral("id"), QVariant::fromValue<qlonglong>(*id));
-    QWidget* editor = AppScreens::build(name, ScreenArgs{QString(), values});
-    // A new item carries the id it will get, which nothing stores yet: the editor of a new item.
-    if (!editor && id)
-        editor = AppScreens::build(name, ScreenArgs{QString(), {{QStringLiteral("mid"), mid}}});
-    if (!editor) co_return;
-    QCoro::Task<void> showing = pushEditor(opener, editor);
     co_await std::move(showing);
 }
 

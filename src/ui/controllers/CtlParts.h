@@ -76,8 +76,6 @@ namespace ctl_ui {
 QLabel* plain(const QString& text, int pixelSize = 14, int weight = 400, QWidget* parent = nullptr);
 // The module of the app-wide list with that id, or none.
 ModuleVmPtr findModule(const QString& mid);
-// The module named by the screen arguments' "mid"; logs and gives none when the list has none.
-ModuleVmPtr moduleOf(const ScreenArgs& args, const char* screen);
 // A save icon button for a title bar.
 QWidget* saveAction(std::function<void()> onSave, const QString& objectName = QStringLiteral("saveAction"));
 // Red, underlined lines, one per text.
@@ -93,9 +91,5 @@ QCoro::Task<bool> confirmDelete(QString question);
 QCoro::Task<void> rebuildModuleList();
 // Pushes the editor over `opener` and completes when it is gone.
 QCoro::Task<void> pushEditor(QWidget* opener, QWidget* editor);
-// Opens the editor registered under `name` for the module's item with that id (a new item when no
-// stored item has it) over `opener`, and completes when it is gone; nothing opens when no editor
-// can be built.
-QCoro::Task<void> openEditorByName(QWidget* opener, QString name, QString mid, std::optional<int64_t> id);
 
 }  // namespace ctl_ui

@@ -124,7 +124,7 @@ QCoro::Task<void> GroupsV::openEditor(GroupM group) {
     QPointer<GroupsV> self(this);
     const ModuleVmPtr module = _module;
     QCoro::Task<void> showing =
-        ctl_ui::openEditorByName(this, QStringLiteral("GroupEditV"), module->mid, group.id);
+        PageRoute::openByName(this, QStringLiteral("GroupEditV"), module->mid, group.id);
     co_await std::move(showing);
     QCoro::Task<void> building = ctl_ui::rebuildModuleList();
     co_await std::move(building);

@@ -17,6 +17,7 @@
 #include "models/ModulePageLogic.h"
 #include "module/WSceneCard.h"
 #include "rules/SceneRules.h"
+#include "schedules/PageRoute.h"
 #include "shell/RefreshNotifier.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
@@ -266,7 +267,7 @@ QCoro::Task<void> ScenesV::openEditor(SceneM scene) {
     QPointer<ScenesV> self(this);
     const ModuleVmPtr module = _module;
     QCoro::Task<void> showing =
-        ctl_ui::openEditorByName(this, QStringLiteral("SceneEditV"), module->mid, scene.id);
+        PageRoute::openByName(this, QStringLiteral("SceneEditV"), module->mid, scene.id);
     co_await std::move(showing);
     if (self) refresh();
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 
 namespace {
 

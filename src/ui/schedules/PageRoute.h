@@ -4,6 +4,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
+#include <optional>
+
+#include "models/ModuleVM.h"
+#include "ports/ScreenRegistry.h"
 
 class AppNavigator;
 
@@ -23,6 +28,29 @@ public:
     static QCoro::Task<void> pushAndWait(AppNavigator* nav, QWidget* page);
     // Closes `page`: popped when it is the navigator's top page, else closed.
     static void close(QWidget* page);
+
+    // The module of the list that the arguments' "mid" names; none, with a log line naming the
+    // screen, when the list holds no such module.
+    static ModuleVmPtr moduleOf(const ScreenArgs& args, const char* screen);
+    // Opens the editor registered under `name` for the module's item with that id (a new item when no
+    // stored item has it) over `opener`, and completes when it is gone; nothing opens when no editor
+    // can be built.
+    static QCoro::Task<void> openByName(QWidget* opener, QString name, QString mid,
+                                        std::optional<int64_t> id);
+    // The stored item whose id (the member `idOf`) is the arguments' "id": none without an "id" (a
+    // new item), and none with `missing` set when no stored item has it.
+    template <class T, class Owner, class Id>
+    static std::optional<T> storedItem(const SharedList<T>& list, Id Owner::*idOf, const ScreenArgs& args,
+                                       bool& missing) {
+        missing = false;
+        if (!args.values.contains(QStringLiteral("id"))) return std::nullopt;
+        const int64_t id = args.values.value(QStringLiteral("id")).toLongLong();
+        if (list)
+            for (const T& item : *list)
+                if (item.*idOf == id) return item;
+        missing = true;
+        return std::nullopt;
+    }
 
 Q_SIGNALS:
     void gone();

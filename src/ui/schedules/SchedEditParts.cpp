@@ -5,11 +5,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 #include <algorithm>
 
 #include "dialogs/DialogKit.h"
@@ -19,6 +21,62 @@
 #include "wids/Glyph.h"
 
 namespace sched_parts {
+
+namespace {
+
+// An icon and a text in one colour; a click (or Enter from the menu) triggers its entry.
+class MenuEntryRow final : public QWidget {
+public:
+    MenuEntryRow(QAction* action, QMenu* menu, const QString& icon, const QColor& colour)
+        : QWidget(menu), _action(action), _menu(menu) {
+        setAttribute(Qt::WA_Hover);
+        setMouseTracking(true);
+        auto* lay = new QHBoxLayout(this);
+        lay->setContentsMargins(14, 8, 20, 8);
+        lay->setSpacing(12);
+        lay->addWidget(new Glyph(icon, 20, colour, this));
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(action->text());
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+        lay->addWidget(label, 1);
+        setAccessibleName(action->text());
+        // The highlight follows the menu's current entry, also when the keyboard moves it.
+        QObject::connect(menu, &QMenu::hovered, this, [this] { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!underMouse() && _menu->activeAction() != _action) return;
+        QPainter p(this);
+        p.fillRect(rect(), AppTheme::withAlpha(AppTheme::color(AppTheme::scheme().onSurface), 0.08));
+    }
+    void enterEvent(QEnterEvent* e) override {
+        _menu->setActiveAction(_action);
+        QWidget::enterEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+        _menu->close();
+        _action->trigger();
+    }
+
+private:
+    QAction* _action;
+    QMenu* _menu;
+};
+
+}  // namespace
+
+QAction* menuEntry(QMenu* menu, const QString& value, const QString& icon, const QString& text,
+                   const QColor& colour) {
+    auto* a = new QWidgetAction(menu);
+    a->setText(text);
+    a->setData(value);
+    a->setDefaultWidget(new MenuEntryRow(a, menu, icon, colour));
+    menu->addAction(a);
+    return a;
+}
 
 QColor primary() { return AppTheme::color(AppTheme::scheme().primary); }
 

@@ -5,7 +5,9 @@
 #include <QString>
 #include <functional>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QVBoxLayout;
 
@@ -45,6 +47,11 @@ QWidget* emptyState(const QString& glyph, const QString& title, const QString& b
 
 // A full-width text button with a plus icon, outlined in the primary colour at 40 %.
 QPushButton* addRowButton(const QString& label, std::function<void()> action, QWidget* parent = nullptr);
+
+// A menu entry of a card's menu: an icon and its text in one colour, drawn highlighted while it is the
+// menu's current entry; `value` is the action's data.
+QAction* menuEntry(QMenu* menu, const QString& value, const QString& icon, const QString& text,
+                   const QColor& colour);
 
 // "Cancel" and "Confirm" at the end of a picker's panel, added to `layout`.
 struct PickerButtons {

@@ -21,6 +21,7 @@
 #include "dialogs/PickerDialog.h"
 #include "handlers/Handlers.h"
 #include "home/ModuleListModel.h"
+#include "models/ModuleVMAutomation.h"
 #include "platform/Clock.h"
 #include "ports/Dialogs.h"
 #include "registry/Registry.h"

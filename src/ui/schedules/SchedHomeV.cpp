@@ -14,9 +14,11 @@
 #include "automation/ScheduleEditorLogic.h"
 #include "handlers/Handlers.h"
 #include "home/ModuleListModel.h"
+#include "models/ModuleVMAutomation.h"
 #include "platform/Clock.h"
 #include "ports/Dialogs.h"
 #include "registry/Registry.h"
+#include "schedules/PageRoute.h"
 #include "schedules/SchedEditParts.h"
 #include "schedules/SchedEditV.h"
 #include "schedules/ScheduleCard.h"
@@ -48,38 +50,18 @@ std::vector<ScheduleM> schedulesOf(const ModuleVM& m) {
 }  // namespace
 
 SchedHomeV::SchedHomeV(ModuleVmPtr module, LifecycleSource* lifecycle, QWidget* parent)
-    : QWidget(parent),
-      _module(module ? std::move(module) : std::make_shared<const ModuleVM>()),
+    : ModuleListPage(std::move(module),
+                     {.objectName = QStringLiteral("SchedHomeV"),
+                      .title = tr("Schedules"),
+                      .scrollName = QStringLiteral("schedulesScroll"),
+                      .newName = QStringLiteral("newScheduleButton"),
+                      .newText = tr("New"),
+                      .newIcon = QStringLiteral("add"),
+                      .editorName = QStringLiteral("SchedEditV"),
+                      .unreadable = &ModuleVM::scheds_unreadable},
+                     parent),
       _ref(Clock::now()) {
-    setObjectName(QStringLiteral("SchedHomeV"));
-    refind();
-
-    _scroll = new QScrollArea;
-    _scroll->setObjectName(QStringLiteral("schedulesScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    _list = new QVBoxLayout(page);
-    _list->setContentsMargins(12, 12, 12, 96);  // room under the last card for the floating button
-    _list->setSpacing(10);
-    _list->addStretch(1);
-    _scroll->setWidget(page);
-
-    auto* scaffold = new CScaffold(new CAppBar2(tr("Schedules")), _scroll);
-    _new = new QPushButton(MaterialIcons::icon(QStringLiteral("add"),
-                                               AppTheme::color(AppTheme::scheme().onPrimaryContainer), 22),
-                           tr("New"));
-    _new->setObjectName(QStringLiteral("newScheduleButton"));
-    _new->setCursor(Qt::PointingHandCursor);
-    _new->setFocusPolicy(Qt::StrongFocus);
-    _new->setMinimumHeight(52);
-    connect(_new, &QPushButton::clicked, this, [this] { spawn(_onAdd()); });
-    scaffold->setFloatingActionButton(_new);
-
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(scaffold);
-    lay->addWidget(new UnreadableItemsRow(_module, &ModuleVM::scheds_unreadable, this));
+    connect(newButton(), &QPushButton::clicked, this, [this] { spawn(_onAdd()); });
 
     _tick = new QTimer(this);
     _tick->setInterval(kTickMs);
@@ -89,10 +71,6 @@ SchedHomeV::SchedHomeV(ModuleVmPtr module, LifecycleSource* lifecycle, QWidget* 
         _refreshClockIfNeeded();
     });
     _tick->start();
-    RefreshNotifier::listen(this, [this](PageToRefresh) {
-        refind();
-        rebuild();
-    });
     if (!lifecycle) lifecycle = new QtLifecycleSource(this);
     connect(lifecycle, &LifecycleSource::stateReported, this, [this](AppLifecycleState state) {
         if (state != AppLifecycleState::resumed) return;
@@ -111,11 +89,6 @@ void SchedHomeV::showEvent(QShowEvent* e) {
     _firstShown = true;
     // After the first frame.
     QTimer::singleShot(0, this, [this] { _refreshClockIfNeeded(); });
-}
-
-void SchedHomeV::refind() {
-    if (auto* list = Registry::I().tryGet<ModuleListModel>())
-        if (ModuleVmPtr found = list->findByMid(_module->mid)) _module = std::move(found);
 }
 
 bool SchedHomeV::reachable() const {
@@ -165,11 +138,8 @@ void SchedHomeV::rebuild() {
                       clock.timezone == DeviceClockTimezone::same;
     // Take everything out of the list; the strip, the empty state and the cards are reused while they
     // still hold.
-    while (_list->count() > 0) {
-        QLayoutItem* item = _list->takeAt(0);
-        delete item;
-    }
-    QWidget* page = _scroll->widget();
+    clearColumn();
+    QWidget* page = scrollArea()->widget();
     const bool canSync = _module->local_status == WSReconnectStatus::connected && _module->hasLocalIp();
     const QString stripKey = fine ? QString() : ScheduleClockStrip::keyFor(clock, canSync, reachable());
     if (_strip && stripKey != _stripKey) {
@@ -226,50 +196,28 @@ void SchedHomeV::rebuild() {
         if (it.value()) it.value()->deleteLater();
     _cards = kept;
 
-    if (!schedules.empty() && _empty) {
-        _empty->hide();
-        _empty->deleteLater();
-        _empty = nullptr;
-    }
-    if (schedules.empty()) {
-        if (!_empty)
-            _empty = sched_parts::emptyState(
-                QStringLiteral("event_note"), tr("No schedules yet"),
-                tr("Create a schedule to run outputs at the times you choose, daily, weekly, "
-                   "or on a custom interval."),
-                tr("Create your first schedule"), [this] { spawn(_onAdd()); }, page);
-        _list->addStretch(1);  // centred in the height left under the strip
-        _list->addWidget(_empty);
-    }
-    _list->addStretch(1);
+    finishColumn(schedules.empty(),
+                 {QStringLiteral("event_note"), tr("No schedules yet"),
+                  tr("Create a schedule to run outputs at the times you choose, daily, weekly, "
+                     "or on a custom interval."),
+                  tr("Create your first schedule")},
+                 [this] { spawn(_onAdd()); });
 
     // "New", muted while the module holds the most schedules it can.
-    const bool atLimit = _atLimit();
-    styleNewButton(_new, atLimit);
-}
-
-QCoro::Task<void> SchedHomeV::openEditor(ScheduleM schedule) {
-    // The editor saves through the handler and closes only once the module took the schedule.
-    QCoro::Task<SchedEditV::Result> editing =
-        SchedEditV::edit(this, std::move(schedule), _module, &Handlers::sched_upsert);
-    co_await std::move(editing);
+    styleNewButton(newButton(), _atLimit());
 }
 
 QCoro::Task<void> SchedHomeV::_onAdd() {
+    // The editor saves through the handler and closes only once the module took the schedule.
     const bool v0 = _module->api_version == 0;
-    const int64_t id = v0 ? _firstAvailableIdV0() : _firstAvailableId();
-    if (id > schedule_edit::highestNewScheduleId(v0)) {
-        Utils::toast(tr("At most %1 schedules can be created").arg(_maxAllowed()), true);
-        co_return;
-    }
-    ScheduleM fresh{.id = id, .enabled = true, .wd = 0, .type = SchedIntervalType::Weekly};
-    fresh.zones = std::vector<ZoneM>{};
-    QCoro::Task<void> opening = openEditor(std::move(fresh));
+    QCoro::Task<void> opening =
+        openNew(v0 ? _firstAvailableIdV0() : _firstAvailableId(), schedule_edit::highestNewScheduleId(v0),
+                tr("At most %1 schedules can be created").arg(_maxAllowed()));
     co_await std::move(opening);
 }
 
 QCoro::Task<void> SchedHomeV::_onEdit(ScheduleM schedule) {
-    QCoro::Task<void> opening = openEditor(std::move(schedule));
+    QCoro::Task<void> opening = openStored(schedule.id);
     co_await std::move(opening);
 }
 
@@ -297,14 +245,9 @@ QCoro::Task<void> SchedHomeV::_onRunOnce(ScheduleM schedule) {
 
 QCoro::Task<void> SchedHomeV::_onDelete(ScheduleM schedule) {
     const ModuleVmPtr module = _module;
-    ConfirmArgs args;
-    args.title = tr("Delete");
-    args.destructive = true;
-    args.confirmLabel = tr("Delete");
-    QCoro::Task<std::optional<bool>> asking =
-        dConfirmation(tr("Are you sure you want to delete this schedule?"), args);
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (answer != true || !schedule.id) co_return;
+    QCoro::Task<bool> asking =
+        confirmDelete(tr("Delete"), tr("Are you sure you want to delete this schedule?"));
+    if (!co_await std::move(asking) || !schedule.id) co_return;
     QCoro::Task<void> deleting = Handlers::sched_del(module, *schedule.id);
     co_await std::move(deleting);
 }

@@ -9,12 +9,10 @@
 
 #include "automation/ScheduleM.h"
 #include "models/ModuleVM.h"
+#include "schedules/ModuleListPage.h"
 
 class LifecycleSource;
-class QPushButton;
-class QScrollArea;
 class QTimer;
-class QVBoxLayout;
 class ScheduleCard;
 class ScheduleClockStrip;
 
@@ -30,7 +28,7 @@ class ScheduleClockStrip;
 // the empty state stay while what they show holds. The device
 // clock is judged at a reference time renewed every 60 s, on a return of the app and after each clock
 // refresh or sync; the reading is refreshed when it is missing or 480 s old, at most every 120 s.
-class SchedHomeV final : public QWidget {
+class SchedHomeV final : public ModuleListPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SchedHomeV)
 
@@ -39,7 +37,6 @@ public:
     explicit SchedHomeV(ModuleVmPtr module, LifecycleSource* lifecycle = nullptr, QWidget* parent = nullptr);
     ~SchedHomeV() override;
 
-    const ModuleVM& module() const { return *_module; }
     bool _atLimit() const;
     int _maxAllowed() const;
     int64_t _firstAvailableId() const;
@@ -51,9 +48,6 @@ public:
     // The key of a schedule's card: the module id and the schedule's id joined by ":".
     QString cardKey(const ScheduleM& schedule, int position) const;
     ScheduleClockStrip* clockStrip() const { return _strip; }
-    QWidget* emptyState() const { return _empty; }
-    QPushButton* newButton() const { return _new; }
-    QScrollArea* scrollArea() const { return _scroll; }
     QTimer* tickTimer() const { return _tick; }
     QDateTime reference() const { return _ref; }
 
@@ -73,22 +67,15 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void rebuild();
-    void refind();
+    void rebuild() override;
     bool reachable() const;
-    QCoro::Task<void> openEditor(ScheduleM schedule);
 
-    ModuleVmPtr _module;
     QDateTime _ref;
     std::optional<int64_t> _lastRefreshMs;
     bool _refreshing = false;
     bool _firstShown = false;
     QTimer* _tick = nullptr;
-    QScrollArea* _scroll = nullptr;
-    QVBoxLayout* _list = nullptr;
     ScheduleClockStrip* _strip = nullptr;
     QString _stripKey;
-    QWidget* _empty = nullptr;
-    QPushButton* _new = nullptr;
     QHash<QString, QPointer<ScheduleCard>> _cards;  // by "MID:id"
 };

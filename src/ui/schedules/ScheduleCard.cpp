@@ -19,6 +19,7 @@
 #include "automation/ScheduleCardTexts.h"
 #include "automation/ScheduleNextRun.h"
 #include "platform/Clock.h"
+#include "schedules/SchedEditParts.h"
 #include "schedules/WrapLayout.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
@@ -64,48 +65,6 @@ QWidget* metaChip(const QString& icon, const QString& text, QWidget* parent) {
     lay->addWidget(label);
     return chip;
 }
-
-// _MenuRow: an icon and a text in one colour; a click (or Enter from the menu) triggers its entry.
-class MenuRow final : public QWidget {
-public:
-    MenuRow(QAction* action, QMenu* menu, const QString& icon, const QColor& colour)
-        : QWidget(menu), _action(action), _menu(menu) {
-        setAttribute(Qt::WA_Hover);
-        setMouseTracking(true);
-        auto* lay = new QHBoxLayout(this);
-        lay->setContentsMargins(14, 8, 20, 8);
-        lay->setSpacing(12);
-        lay->addWidget(new Glyph(icon, 20, colour, this));
-        auto* label = new QLabel(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setText(action->text());
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-        lay->addWidget(label, 1);
-        setAccessibleName(action->text());
-        // The highlight follows the menu's current entry, also when the keyboard moves it.
-        QObject::connect(menu, &QMenu::hovered, this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!underMouse() && _menu->activeAction() != _action) return;
-        QPainter p(this);
-        p.fillRect(rect(), AppTheme::withAlpha(AppTheme::color(AppTheme::scheme().onSurface), 0.08));
-    }
-    void enterEvent(QEnterEvent* e) override {
-        _menu->setActiveAction(_action);
-        QWidget::enterEvent(e);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-        _menu->close();
-        _action->trigger();
-    }
-
-private:
-    QAction* _action;
-    QMenu* _menu;
-};
 
 }  // namespace
 
@@ -291,12 +250,7 @@ QMenu* ScheduleCard::buildMenu() {
     auto* menu = new QMenu(this);
     const M3Scheme& s = AppTheme::scheme();
     const auto add = [&](const QString& value, const QString& icon, const QString& text, QRgb colour) {
-        auto* a = new QWidgetAction(menu);
-        a->setText(text);
-        a->setData(value);
-        a->setDefaultWidget(new MenuRow(a, menu, icon, AppTheme::color(colour)));
-        menu->addAction(a);
-        return a;
+        return sched_parts::menuEntry(menu, value, icon, text, AppTheme::color(colour));
     };
     connect(add(QStringLiteral("run"), QStringLiteral("play_arrow"), tr("Run once"), s.primary),
             &QAction::triggered, this, &ScheduleCard::_onRunOnce);

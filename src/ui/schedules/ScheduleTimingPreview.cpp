@@ -16,6 +16,7 @@
 #include "automation/ScheduleEditorLogic.h"
 #include "automation/ScheduleTimelineLayout.h"
 #include "models/ModuleVM.h"
+#include "models/ModuleVMAutomation.h"
 #include "schedules/SchedEditParts.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"

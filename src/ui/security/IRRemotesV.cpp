@@ -177,16 +177,14 @@ QCoro::Task<void> IRDetailsSheet::show(IRCodeM code) {
 
 // --- IRRemotesV ----------------------------------------------------------------------------------
 
-IRRemotesV::IRRemotesV(ModuleVmPtr module, QWidget* parent) : QWidget(parent), _module(std::move(module)) {
+IRRemotesV::IRRemotesV(ModuleVmPtr module, QWidget* parent) : CodeLibraryPage(std::move(module), parent) {
     _build();
-    if (auto* hub = Registry::I().tryGet<WsHub>())
-        _wsSub = connect(hub, &WsHub::wsStream, this, &IRRemotesV::_handleWsData);
     _rebuild();
     spawn(_load());
 }
 
 IRRemotesV::IRRemotesV(ModuleVmPtr module, const Preview& preview, QWidget* parent)
-    : QWidget(parent), _module(std::move(module)), _live(false) {
+    : CodeLibraryPage(std::move(module), parent), _live(false) {
     _codes = preview.codes;
     _last = preview.last;
     _learning = preview.learning;
@@ -197,7 +195,7 @@ IRRemotesV::IRRemotesV(ModuleVmPtr module, const Preview& preview, QWidget* pare
 }
 
 IRRemotesV::~IRRemotesV() {
-    disconnect(_wsSub);
+    stopFollowing();
     // Leaving while the module still learns: it is told to stop, so it does not keep waiting for a
     // code nobody will name. The screen is gone, so nothing of the answer is shown.
     if (_learning && _live && _module)
@@ -212,37 +210,23 @@ IRRemotesV::~IRRemotesV() {
             co_await std::move(cancelling);  // its answer is of no interest
         }(_module));
     _learnTimer.stop();
-    _highlightTimer.stop();
 }
 
 void IRRemotesV::_build() {
-    setObjectName(QStringLiteral("IRRemotesV"));
     setFocusPolicy(Qt::StrongFocus);
     _learnTimer.setSingleShot(true);
     _learnTimer.setInterval(kLearnMs);
     connect(&_learnTimer, &QTimer::timeout, this, [this] {
         if (_learning) spawn(_cancelLearn());
     });
-    _highlightTimer.setSingleShot(true);
-    _highlightTimer.setInterval(kHighlightMs);
-    connect(&_highlightTimer, &QTimer::timeout, this, [this] {
-        _highlight.reset();
-        _rebuild();
-    });
-    auto* body = new QWidget;
-    _bodyLayout = new QVBoxLayout(body);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
     _refresh = new GlyphButton(QStringLiteral("refresh"), tr("Refresh"));
     _refresh->setObjectName(QStringLiteral("ir-refresh"));
     connect(_refresh, &QAbstractButton::clicked, this, &IRRemotesV::reload);
-    _scaffold = new CScaffold(new CAppBar2(tr("IR remotes"), {_refresh}), body, this);
+    buildFrame(QStringLiteral("IRRemotesV"), tr("IR remotes"), {_refresh}, _live);
     _fab = securityui::floatingButton(tr("Learn IR code"), QStringLiteral("add"));
     _fab->setObjectName(QStringLiteral("ir-learn-fab"));
     connect(_fab, &QPushButton::clicked, this, &IRRemotesV::learn);
     _scaffold->setFloatingActionButton(_fab);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_scaffold);
 }
 
 void IRRemotesV::keyPressEvent(QKeyEvent* e) {
@@ -253,20 +237,8 @@ void IRRemotesV::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-void IRRemotesV::_setBusy(bool busy) {
-    _busy = busy;
-    _rebuild();
-}
-
-void IRRemotesV::_rebuild() {
-    // The old body goes after the current event: a button of it may be the one being clicked.
-    if (_content) {
-        _content->hide();
-        _content->setParent(nullptr);
-        _content->deleteLater();
-    }
+void IRRemotesV::fillBody(QWidget* content) {
     const M3Scheme& s = AppTheme::scheme();
-    auto* content = new QWidget;
     auto* lay = new QVBoxLayout(content);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
@@ -317,13 +289,8 @@ void IRRemotesV::_rebuild() {
         boxLay->addWidget(banner);
         lay->addWidget(box);
     }
-    auto* scroll = new QScrollArea(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    auto* ll = new QVBoxLayout(list);
-    ll->setContentsMargins(16, 12, 16, 12);
-    ll->setSpacing(8);
+    QVBoxLayout* ll = addScrollingColumn(lay, content);
+    QWidget* list = ll->parentWidget();
     if (_last) ll->addWidget(_lastCard(*_last, list));
     if (_codes.empty()) {
         auto* empty = new QWidget(list);
@@ -345,32 +312,21 @@ void IRRemotesV::_rebuild() {
     }
     ll->addSpacing(88);
     ll->addStretch(1);
-    scroll->setWidget(list);
-    lay->addWidget(scroll, 1);
-    _bodyLayout->addWidget(content);
-    _content = content;
+}
 
+void IRRemotesV::frameState() {
     _refresh->setEnabled(!_busy);
     _fab->setVisible(!_learning);
     _fab->setEnabled(!_busy && !_error && _module && _module->hasIrReceiveCapability());
     _fab->raise();
-    _scaffold->setLoading(_busy);
-    Q_EMIT rebuilt();
 }
 
 QWidget* IRRemotesV::_lastCard(const IRCodeM& code, QWidget* parent) {
-    const M3Scheme& s = AppTheme::scheme();
-    auto* card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("ir-last-card"));
-    card->setStyleSheet(QStringLiteral("#ir-last-card { background: %1; border-radius: 16px; }")
-                            .arg(AppTheme::color(s.secondaryContainer).name()));
-    auto* lay = new QHBoxLayout(card);
-    lay->setContentsMargins(16, 12, 8, 12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* caption = plainLabel(tr("Last received IR code"), card);
-    setTextColor(caption, AppTheme::color(s.onSecondaryContainer));
-    texts->addWidget(caption);
+    const LastPanel panel =
+        lastPanel(QStringLiteral("ir-last-card"), tr("Last received IR code"), {16, 12, 8, 12}, parent);
+    QFrame* card = panel.frame;
+    QHBoxLayout* lay = panel.row;
+    QVBoxLayout* texts = panel.texts;
     auto* name = plainLabel(code.displayName(), card);
     name->setObjectName(QStringLiteral("ir-last-name"));
     QFont f = name->font();
@@ -382,7 +338,6 @@ QWidget* IRRemotesV::_lastCard(const IRCodeM& code, QWidget* parent) {
     auto* detail = plainLabel(device.isEmpty() ? code.hashHex() : code.detailLine(), card);
     setTextColor(detail, muted());
     texts->addWidget(detail);
-    lay->addLayout(texts, 1);
     if (_module && _module->hasIrTransmitCapability()) {
         auto* send = new GlyphButton(QStringLiteral("send"), tr("Send"), 40, 22, card);
         send->setObjectName(QStringLiteral("ir-last-send"));
@@ -557,9 +512,8 @@ void IRRemotesV::_handleWsData(const WSData& data) {
     if (!_module) return;
     std::optional<IRCodeM> code = SecurityScreenRules::pushedIrCode(data, *_module);
     if (!code) return;
-    _highlight = code->hash;
+    highlight(code->hash);
     _last = std::move(code);
-    _highlightTimer.start();
     if (_learning) {
         _learnTimer.stop();
         _learning = false;

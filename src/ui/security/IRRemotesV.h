@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "dialogs/OverlayDialog.h"
-#include "models/IRCodeM.h"
 #include "models/ModuleVM.h"
+#include "records/IRCodeM.h"
 #include "rules/SecurityRequest.h"
+#include "security/CodeLibraryPage.h"
 
 class CScaffold;
 class GlyphButton;
@@ -75,13 +76,12 @@ private:
 // The screen "IR remotes" of one module: the IR codes stored on the module, the last code it received,
 // learning a new code, sending, renaming, deleting and the details of a code. It speaks to the module
 // over the local network only; nothing is kept on disk.
-class IRRemotesV final : public QWidget {
+class IRRemotesV final : public CodeLibraryPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IRRemotesV)
 
 public:
     static constexpr int kLearnMs = 45000;
-    static constexpr int kHighlightMs = 900;
 
     explicit IRRemotesV(ModuleVmPtr module, QWidget* parent = nullptr);
     ~IRRemotesV() override;
@@ -98,16 +98,11 @@ public:
 
     const std::vector<IRCodeM>& codes() const { return _codes; }
     const std::optional<IRCodeM>& lastCode() const { return _last; }
-    bool isBusy() const { return _busy; }
     bool isLearning() const { return _learning; }
-    const std::optional<QString>& errorText() const { return _error; }
     std::optional<int64_t> highlightedHash() const { return _highlight; }
     QTimer& learnTimer() { return _learnTimer; }
-    QTimer& highlightTimer() { return _highlightTimer; }
     QPushButton* learnButton() const { return _fab; }
     GlyphButton* refreshButton() const { return _refresh; }
-    // The widget holding the list (cards, empty state), for tests.
-    QWidget* content() const { return _content; }
 
     // What the controls do.
     void reload();
@@ -120,13 +115,11 @@ public:
     void remove(const IRCodeM& code);
     void details(const IRCodeM& code);
 
-Q_SIGNALS:
-    void rebuilt();
-    // A request of a control, a load or the details ended.
-    void actionFinished();
-
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void fillBody(QWidget* content) override;
+    void frameState() override;
+    void _handleWsData(const WSData& data) override;
 
 private:
     QCoro::Task<SecurityRequestResult> _send(Json packet);
@@ -138,27 +131,15 @@ private:
     QCoro::Task<void> _onRename(IRCodeM code);
     QCoro::Task<void> _onDelete(IRCodeM code);
     QCoro::Task<void> _onDetails(IRCodeM code);
-    void _handleWsData(const WSData& data);
     void _build();
-    void _rebuild();
-    void _setBusy(bool busy);
     QWidget* _codeCard(const IRCodeM& code, QWidget* parent);
     QWidget* _lastCard(const IRCodeM& code, QWidget* parent);
 
-    ModuleVmPtr _module;
     std::vector<IRCodeM> _codes;
-    bool _busy = false;
     bool _learning = false;
     bool _live = true;  // false for the gallery's still picture, which speaks to no module
-    std::optional<QString> _error;
     std::optional<IRCodeM> _last;
-    std::optional<int64_t> _highlight;
     QTimer _learnTimer;
-    QTimer _highlightTimer;
-    QMetaObject::Connection _wsSub;
-    CScaffold* _scaffold = nullptr;
     GlyphButton* _refresh = nullptr;
-    QVBoxLayout* _bodyLayout = nullptr;
-    QPointer<QWidget> _content;
     QPushButton* _fab = nullptr;
 };

@@ -109,51 +109,35 @@ QCoro::Task<std::optional<RFEditValues>> RFCodeDialog::ask(std::optional<int64_t
 
 // --- RFSignalsV ----------------------------------------------------------------------------------
 
-RFSignalsV::RFSignalsV(ModuleVmPtr module, QWidget* parent) : QWidget(parent), _module(std::move(module)) {
-    _build();
-    if (auto* hub = Registry::I().tryGet<WsHub>())
-        _wsSub = connect(hub, &WsHub::wsStream, this, &RFSignalsV::_handleWsData);
+RFSignalsV::RFSignalsV(ModuleVmPtr module, QWidget* parent) : CodeLibraryPage(std::move(module), parent) {
+    _build(true);
     _refreshTimer.start();
     _rebuild();
     spawn(_load());
 }
 
 RFSignalsV::RFSignalsV(ModuleVmPtr module, const Preview& preview, QWidget* parent)
-    : QWidget(parent), _module(std::move(module)) {
+    : CodeLibraryPage(std::move(module), parent) {
     _entries = preview.entries;
     _unsupported = preview.unsupported;
     _error = preview.error;
     _lastCode = preview.lastCode;
     _lastCodeTime = preview.lastCodeTime;
-    _build();
+    _build(false);
     _rebuild();
 }
 
 RFSignalsV::~RFSignalsV() {
-    disconnect(_wsSub);
-    _highlightTimer.stop();
+    stopFollowing();
     _refreshTimer.stop();
 }
 
-void RFSignalsV::_build() {
-    setObjectName(QStringLiteral("RFSignalsV"));
-    _highlightTimer.setSingleShot(true);
-    _highlightTimer.setInterval(kHighlightMs);
-    connect(&_highlightTimer, &QTimer::timeout, this, [this] {
-        _highlight.reset();
-        _rebuild();
-    });
+void RFSignalsV::_build(bool live) {
+    buildFrame(QStringLiteral("RFSignalsV"), tr("RF Signals"), {}, live);
     _refreshTimer.setInterval(kRefreshMs);
     connect(&_refreshTimer, &QTimer::timeout, this, [this] {
         if (_lastCodeTime) _rebuild();
     });
-    auto* body = new QWidget;
-    _bodyLayout = new QVBoxLayout(body);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    _scaffold = new CScaffold(new CAppBar2(tr("RF Signals")), body, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_scaffold);
 }
 
 std::optional<RFCodeM> RFSignalsV::savedLastCode() const {
@@ -169,21 +153,9 @@ QString RFSignalsV::receivedText() const {
     return SecurityScreenRules::receivedLabel(_lastCode.has_value(), seconds);
 }
 
-void RFSignalsV::_setBusy(bool busy) {
-    _busy = busy;
-    _rebuild();
-}
-
-void RFSignalsV::_rebuild() {
-    // The old body goes after the current event: a button of it may be the one being clicked.
-    if (_content) {
-        _content->hide();
-        _content->setParent(nullptr);
-        _content->deleteLater();
-    }
+void RFSignalsV::fillBody(QWidget* content) {
     _saveLast = nullptr;
     const M3Scheme& s = AppTheme::scheme();
-    auto* content = new QWidget;
     auto* lay = new QVBoxLayout(content);
     lay->setContentsMargins(0, 0, 0, 0);
     if (_unsupported || _error) {
@@ -194,25 +166,14 @@ void RFSignalsV::_rebuild() {
         text->setContentsMargins(24, 24, 24, 24);
         lay->addWidget(text, 1);
     } else {
-        auto* scroll = new QScrollArea(content);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* list = new QWidget(scroll);
-        auto* ll = new QVBoxLayout(list);
-        ll->setContentsMargins(16, 12, 16, 12);
-        ll->setSpacing(8);
+        QVBoxLayout* ll = addScrollingColumn(lay, content);
+        QWidget* list = ll->parentWidget();
 
-        auto* panel = new QFrame(list);
-        panel->setObjectName(QStringLiteral("rf-last-panel"));
-        panel->setStyleSheet(QStringLiteral("#rf-last-panel { background: %1; border-radius: 16px; }")
-                                 .arg(AppTheme::color(s.secondaryContainer).name()));
-        auto* pl = new QHBoxLayout(panel);
-        pl->setContentsMargins(16, 14, 12, 14);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* caption = plainLabel(tr("Last RF"), panel);
-        setTextColor(caption, AppTheme::color(s.onSecondaryContainer));
-        texts->addWidget(caption);
+        const LastPanel last =
+            lastPanel(QStringLiteral("rf-last-panel"), tr("Last RF"), {16, 14, 12, 14}, list);
+        QFrame* panel = last.frame;
+        QHBoxLayout* pl = last.row;
+        QVBoxLayout* texts = last.texts;
         auto* code = plainLabel(_lastCode ? QString::number(*_lastCode) : tr("No capture"), panel);
         code->setObjectName(QStringLiteral("rf-last-code"));
         QFont big = code->font();
@@ -230,7 +191,6 @@ void RFSignalsV::_rebuild() {
             as->setObjectName(QStringLiteral("rf-last-saved-as"));
             texts->addWidget(as);
         }
-        pl->addLayout(texts, 1);
         _saveLast = saved ? DialogKit::button(tr("Saved"), DialogKit::ButtonKind::filled,
                                               QStringLiteral("check"), panel)
                           : DialogKit::button(tr("Save last"), DialogKit::ButtonKind::filled,
@@ -294,13 +254,7 @@ void RFSignalsV::_rebuild() {
             ll->addWidget(card);
         }
         ll->addStretch(1);
-        scroll->setWidget(list);
-        lay->addWidget(scroll, 1);
     }
-    _bodyLayout->addWidget(content);
-    _content = content;
-    _scaffold->setLoading(_busy);
-    Q_EMIT rebuilt();
 }
 
 void RFSignalsV::reload() { spawn(_load()); }
@@ -350,9 +304,8 @@ void RFSignalsV::_handleWsData(const WSData& data) {
     const std::optional<int64_t> code = SecurityScreenRules::pushedRfCode(data, *_module);
     if (!code) return;
     _lastCode = code;
-    _highlight = code;
     _lastCodeTime = Clock::now();
-    _highlightTimer.start();
+    highlight(*code);
     _rebuild();
 }
 

@@ -11,8 +11,9 @@
 
 #include "dialogs/OverlayDialog.h"
 #include "models/ModuleVM.h"
-#include "models/RFCodeM.h"
+#include "records/RFCodeM.h"
 #include "rules/SecurityRequest.h"
+#include "security/CodeLibraryPage.h"
 
 class CScaffold;
 class QLabel;
@@ -57,12 +58,11 @@ private:
 // The screen "RF Signals" of one module: its library of RF codes, the code it received last, saving
 // that code under a name, renaming and deleting entries. It transmits nothing and keeps nothing on
 // disk; requests go over the local network or the relay.
-class RFSignalsV final : public QWidget {
+class RFSignalsV final : public CodeLibraryPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RFSignalsV)
 
 public:
-    static constexpr int kHighlightMs = 900;
     static constexpr int kRefreshMs = 30000;
 
     explicit RFSignalsV(ModuleVmPtr module, QWidget* parent = nullptr);
@@ -79,17 +79,13 @@ public:
     RFSignalsV(ModuleVmPtr module, const Preview& preview, QWidget* parent = nullptr);
 
     const std::vector<RFCodeM>& entries() const { return _entries; }
-    bool isBusy() const { return _busy; }
     bool isUnsupported() const { return _unsupported; }
-    const std::optional<QString>& errorText() const { return _error; }
     std::optional<int64_t> lastCode() const { return _lastCode; }
     std::optional<int64_t> highlightedCode() const { return _highlight; }
     // The first entry whose code is the last code.
     std::optional<RFCodeM> savedLastCode() const;
     QString receivedText() const;
     QPushButton* saveLastButton() const { return _saveLast; }
-    QWidget* content() const { return _content; }
-    QTimer& highlightTimer() { return _highlightTimer; }
 
     // What the controls do.
     void reload();
@@ -97,9 +93,9 @@ public:
     void rename(const RFCodeM& entry);
     void remove(const RFCodeM& entry);
 
-Q_SIGNALS:
-    void rebuilt();
-    void actionFinished();
+protected:
+    void fillBody(QWidget* content) override;
+    void _handleWsData(const WSData& data) override;
 
 private:
     QCoro::Task<SecurityRequestResult> _send(Json packet);
@@ -108,24 +104,12 @@ private:
     QCoro::Task<void> _onSaveLast();
     QCoro::Task<void> _onRename(RFCodeM entry);
     QCoro::Task<void> _onDelete(RFCodeM entry);
-    void _handleWsData(const WSData& data);
-    void _build();
-    void _rebuild();
-    void _setBusy(bool busy);
+    void _build(bool live);
 
-    ModuleVmPtr _module;
     std::vector<RFCodeM> _entries;
-    bool _busy = false;
     bool _unsupported = false;
-    std::optional<QString> _error;
     std::optional<int64_t> _lastCode;
     std::optional<QDateTime> _lastCodeTime;
-    std::optional<int64_t> _highlight;
-    QTimer _highlightTimer;
     QTimer _refreshTimer;
-    QMetaObject::Connection _wsSub;
-    CScaffold* _scaffold = nullptr;
-    QVBoxLayout* _bodyLayout = nullptr;
-    QPointer<QWidget> _content;
     QPushButton* _saveLast = nullptr;
 };

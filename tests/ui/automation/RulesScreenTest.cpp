@@ -18,6 +18,7 @@
 #include "automation/ThenEditors.h"
 #include "dialogs/DurationSheet.h"
 #include "dialogs/EditNameDialog.h"
+#include "handlers/Handlers.h"
 #include "models/security/SSState.h"
 #include "testkit/TestJson.h"
 #include "testkit/TestLog.h"
@@ -41,6 +42,11 @@ Json stored(std::initializer_list<const char*> rules, bool legacy = false) {
 
 class RulesScreenTest : public SchedScreensFixture {
 protected:
+    void SetUp() override {
+        SchedScreensFixture::SetUp();
+        // The list opens its editor by name, as in the program.
+        registerRuleScreens(*screens);
+    }
     void TearDown() override {
         screen = nullptr;
         SchedScreensFixture::TearDown();
@@ -80,9 +86,14 @@ protected:
             if (a->data().toString() == QLatin1String(entry)) a->trigger();
         delete m;
     }
-    // Opens the editor on the rule through the screen and saves it unchanged.
+    // Opens the editor on the rule over the screen, saving through the handler as the list's editor
+    // does, and saves it unchanged.
     void editAndSave(const char* json) {
-        spawn(screen->_onEdit(rule(json)));
+        spawn([](QWidget* opener, IFTTM r, ModuleVmPtr m) -> QCoro::Task<void> {
+            QCoro::Task<IFTTDetailsV::Result> editing =
+                IFTTDetailsV::edit(opener, std::move(r), std::move(m), &Handlers::ift_upsert);
+            co_await std::move(editing);
+        }(screen, rule(json), listed()));
         auto* page = waitPage<IFTTDetailsV>();
         ASSERT_TRUE(page);
         page->saveButton()->click();
@@ -272,9 +283,6 @@ TEST_F(RulesScreenTest, EmptyModuleAndCardSummaries) {
 
 TEST_F(RulesScreenTest, TheModulePagesOpenTheScreenAndTheEditorByName) {
     protocol1({R"({"i":2,"n":"B","e":1,"ifs":[],"thens":[]})"});
-    auto* screens = dynamic_cast<AppScreens*>(ScreenRegistry::current());
-    ASSERT_TRUE(screens);
-    registerRuleScreens(*screens);
     openScreen(QStringLiteral("IFTTHomeV"),
                {.title = {}, .values = {{QStringLiteral("mid"), QStringLiteral("M1")}}});
     auto* opened = waitPage<IFTTHomeV>();
@@ -289,6 +297,29 @@ TEST_F(RulesScreenTest, TheModulePagesOpenTheScreenAndTheEditorByName) {
     editor->saveButton()->click();
     ASSERT_TRUE(sent("ift.upsert"));
     EXPECT_EQ(T(lastParams("ift.upsert")), N(R"({"i":2,"ifs":[],"thens":[],"n":"B","e":1})"));
+}
+
+// The list opens its editor through the screen registry by name: a card's "Edit" with its rule's id,
+// "New" with the id the new rule will take.
+TEST_F(RulesScreenTest, TheListOpensItsEditorByName) {
+    protocol1({R"({"i":1,"n":"B","e":1,"ifs":[],"thens":[]})"});
+    open();
+    std::vector<QVariantMap> asked;
+    screens->add(QStringLiteral("IFTTDetailsV"), [&asked](const ScreenArgs& args) -> QWidget* {
+        asked.push_back(args.values);
+        return new QWidget;
+    });
+    menu(card(1), "edit");
+    ASSERT_TRUE(waitUntil([&] { return nav->top() != screen; }));
+    nav->pop();
+    ASSERT_TRUE(waitUntil([&] { return nav->top() == screen; }));
+    click(screen->newButton());
+    ASSERT_TRUE(waitUntil([&] { return nav->top() != screen; }));
+    ASSERT_EQ(asked.size(), 2u);
+    for (const QVariantMap& a : asked)
+        EXPECT_EQ(a.value(QStringLiteral("mid")).toString(), QStringLiteral("M1"));
+    EXPECT_EQ(asked[0].value(QStringLiteral("id")).toLongLong(), 1);
+    EXPECT_EQ(asked[1].value(QStringLiteral("id")).toLongLong(), 2);
 }
 
 TEST_F(RulesScreenTest, SavingLogsNoNumberOrMessage) {

@@ -40,6 +40,7 @@
 #include "shell/AppNotice.h"
 #include "startup/PacketCallback.h"
 #include "theme/AppTheme.h"
+#include "ui/ScreenWindow.h"
 #include "wids/AppNavigator.h"
 #include "wids/AppScreens.h"
 
@@ -96,23 +97,14 @@ std::vector<Editor> editors() {
     };
 }
 
-class EditorDraftTest : public handlers_test::HandlersFixture {
+class EditorDraftTest : public handlers_test::HandlersFixture, protected ScreenWindow {
 protected:
     void SetUp() override {
         HandlersFixture::SetUp();
-        applyLanguage(QStringLiteral("en"));
-        AppTheme::apply(false);
-        window = std::make_unique<QWidget>();
-        window->resize(480, 900);
-        nav = new AppNavigator(window.get());
-        nav->resize(480, 900);
-        nav->setRoot(new QWidget);
-        window->show();
-        NavContext::setHost(window.get());
-        AppScreens& screens = AppScreens::install(nav);
-        registerScheduleScreens(screens);
-        registerRuleListScreens(screens);
-        registerControllerScreens(screens);
+        openWindow({480, 900}, Stack::pagesAndRegistry);
+        registerScheduleScreens(*screens);
+        registerRuleListScreens(*screens);
+        registerControllerScreens(*screens);
         HandlerPromptsUi::install();
 
         connectModule();
@@ -148,10 +140,7 @@ protected:
     }
     void TearDown() override {
         while (OverlayDialog* top = OverlayDialog::top()) top->close();
-        AppScreens::uninstall(nav);
-        NavContext::setHost(nullptr);
-        window.reset();
-        QCoreApplication::processEvents();
+        closeWindow();
         other.reset();
         live.reset();
         HandlersFixture::TearDown();
@@ -239,8 +228,6 @@ protected:
     }
     static DraftWatch* watchOf(QWidget* editor) { return editor->findChild<DraftWatch*>(); }
 
-    std::unique_ptr<QWidget> window;
-    AppNavigator* nav = nullptr;
     std::unique_ptr<FakeModuleState> live;
     std::unique_ptr<FakeModule> other;
     bool otherOn = false;

@@ -5,26 +5,20 @@
 #include "account/HomeLocationsSyncService.h"
 #include "cards/DeviceCard.h"
 #include "peers/FakeModuleState.h"
+#include "ui/ScreenWindow.h"
 #include "ui/home/HomeFixture.h"
 
 namespace home_test {
 namespace {
 
-class HomeEndToEndTest : public handlers_test::HandlersFixture {
+class HomeEndToEndTest : public handlers_test::HandlersFixture, protected ScreenWindow {
 protected:
     void SetUp() override {
         HandlersFixture::SetUp();
-        applyLanguage(QStringLiteral("en"));
-        AppTheme::apply(false);
-        window = std::make_unique<QWidget>();
-        window->resize(800, 800);
-        window->show();
-        NavContext::setHost(window.get());
+        openWindow({800, 800});
     }
     void TearDown() override {
-        NavContext::setHost(nullptr);
-        window.reset();
-        QCoreApplication::processEvents();
+        closeWindow();
         HandlersFixture::TearDown();
     }
     // A module on the local network that the user has added; the hub proves it by its identity.
@@ -55,7 +49,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<QWidget> window;
     HomeView* home = nullptr;
 };
 

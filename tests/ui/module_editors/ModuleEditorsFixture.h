@@ -14,6 +14,7 @@
 #include "ports/LocalPasswordPrompt.h"
 #include "testkit/OpenPasswordPrompt.h"
 #include "theme/AppTheme.h"
+#include "ui/ScreenWindow.h"
 #include "ui/TypeKeys.h"
 #include "wids/AppNavigator.h"
 
@@ -21,21 +22,14 @@ namespace module_editors_test {
 
 // The program's wiring with the fake module "M1" (handlers fixture) and a shown window that hosts
 // the editors' own dialogs; the shared blocking dialogs and notices are recorded.
-class ModuleEditorsFixture : public handlers_test::HandlersFixture {
+class ModuleEditorsFixture : public handlers_test::HandlersFixture, protected ScreenWindow {
 protected:
     void SetUp() override {
         HandlersFixture::SetUp();
-        applyLanguage(QStringLiteral("en"));
-        AppTheme::apply(false);
-        window = std::make_unique<QWidget>();
-        window->resize(1000, 900);
-        window->show();
-        NavContext::setHost(window.get());
+        openWindow({1000, 900});
     }
     void TearDown() override {
-        NavContext::setHost(nullptr);
-        window.reset();
-        QCoreApplication::processEvents();
+        closeWindow();
         HandlersFixture::TearDown();
     }
 
@@ -59,8 +53,6 @@ protected:
     }
     // Every notice text shown so far.
     QStringList shown() const { return notices.texts(); }
-
-    std::unique_ptr<QWidget> window;
 };
 
 }  // namespace module_editors_test

@@ -363,18 +363,63 @@ TEST_F(SchedHomeVTest, AutomaticRefreshesKeepTheirSpacingAndCheckAgainSkipsOnlyT
     click(home->clockStrip()->actionButton());
     ASSERT_TRUE(waitUntil([&] { return module->rpcCount("status.get") == 3; }));
 
-    // ... but not while one is in flight.
-    module->script.rpcDelayMs = 600;
-    QTest::qWait(30);
-    click(home->clockStrip()->actionButton());
-    QTest::qWait(50);
-    if (home->clockStrip() && home->clockStrip()->actionButton()) click(home->clockStrip()->actionButton());
-    QTest::qWait(900);
-    EXPECT_EQ(module->rpcCount("status.get"), 4);
+    // ... but not while one is in flight: clicks while the module holds the request, its answer not yet
+    // sent, send nothing; the next request leaves only after that answer.
+    const auto checkAgain = [&] {
+        if (home->clockStrip() && home->clockStrip()->actionButton())
+            click(home->clockStrip()->actionButton());
+    };
+    bool clickedInFlight = false;
+    module->script.handlers["status.get"] = [&](const Json&) {
+        if (!clickedInFlight) {
+            clickedInFlight = true;
+            checkAgain();
+            checkAgain();
+        }
+        return Json{{"error", {{"code", -1}, {"message", "busy"}}}};
+    };
+    // Clicked until the answer to the last one is in and a request leaves again.
+    ASSERT_TRUE(waitUntil([&] {
+        checkAgain();
+        return clickedInFlight;
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        checkAgain();
+        return module->rpcCount("status.get") >= 5;
+    }));
+    EXPECT_EQ(module->rpcCount("status.get"), 5);
     // A return of the app renews the reference time.
     Clock::advanceMs(5000);
     lifecycle.report(AppLifecycleState::resumed);
     EXPECT_EQ(home->reference(), Clock::now());
+    module->script.handlers.erase("status.get");  // it refers to this test's locals
+}
+
+// The list opens its editor through the screen registry by name: a card with its schedule's id, "New"
+// with the id the new schedule will take.
+TEST_F(SchedHomeVTest, TheListOpensItsEditorByName) {
+    connectModule();
+    putProtocol1(freshState());
+    storeSchedule(stored(1), 1);
+    SchedHomeV* home = openHome();
+    std::vector<QVariantMap> asked;
+    screens->add(QStringLiteral("SchedEditV"), [&asked](const ScreenArgs& args) -> QWidget* {
+        asked.push_back(args.values);
+        return new QWidget;
+    });
+    click(home->card(1));
+    ASSERT_TRUE(waitUntil([&] { return nav->top() != home; }));
+    nav->pop();
+    ASSERT_TRUE(waitUntil([&] { return nav->top() == home; }));
+    const int64_t fresh = home->_firstAvailableId();
+    click(home->newButton());
+    ASSERT_TRUE(waitUntil([&] { return nav->top() != home; }));
+    ASSERT_EQ(asked.size(), 2u);
+    for (const QVariantMap& a : asked)
+        EXPECT_EQ(a.value(QStringLiteral("mid")).toString(), QStringLiteral("M1"));
+    EXPECT_EQ(asked[0].value(QStringLiteral("id")).toLongLong(), 1);
+    EXPECT_EQ(asked[1].value(QStringLiteral("id")).toLongLong(), fresh);
+    EXPECT_NE(fresh, 1);
 }
 
 TEST_F(SchedHomeVTest, TheScreenRegistryOpensTheScheduleScreensByName) {

@@ -14,32 +14,22 @@
 #include "schedules/ScheduleScreens.h"
 #include "shell/AppLifecycle.h"
 #include "theme/AppTheme.h"
+#include "ui/ScreenWindow.h"
 #include "wids/AppNavigator.h"
 #include "wids/AppScreens.h"
 
 // The schedule screens over the program's wiring (store, hub, command path, handlers, module list) and
 // one fake module "M1" on 127.0.0.1, shown in a window with its own page stack. Confirmations are
 // answered by `dialogs.answer`; information dialogs and notices are recorded (HandlersFixture).
-class SchedScreensFixture : public handlers_test::HandlersFixture {
+class SchedScreensFixture : public handlers_test::HandlersFixture, protected ScreenWindow {
 protected:
     void SetUp() override {
         HandlersFixture::SetUp();
-        applyLanguage(QStringLiteral("en"));
-        AppTheme::apply(false);
-        window = std::make_unique<QWidget>();
-        window->resize(480, 900);
-        nav = new AppNavigator(window.get());
-        nav->resize(480, 900);
-        nav->setRoot(new QWidget);
-        window->show();
-        NavContext::setHost(window.get());
-        registerScheduleScreens(AppScreens::install(nav));
+        openWindow({480, 900}, Stack::pagesAndRegistry);
+        registerScheduleScreens(*screens);
     }
     void TearDown() override {
-        AppScreens::uninstall(nav);
-        NavContext::setHost(nullptr);
-        window.reset();
-        QCoreApplication::processEvents();
+        closeWindow();
         HandlersFixture::TearDown();
         applyLanguage(QStringLiteral("en"));
     }
@@ -99,7 +89,5 @@ protected:
     }
     ModuleVmPtr listed() const { return list->findByMid(QStringLiteral("M1")); }
 
-    std::unique_ptr<QWidget> window;
-    AppNavigator* nav = nullptr;
     LifecycleSource lifecycle;
 };

@@ -8,28 +8,19 @@
 #include "handlers/HandlersFixture.h"
 #include "l10n/LanguageResolver.h"
 #include "theme/AppTheme.h"
+#include "ui/ScreenWindow.h"
 #include "wids/AppNavigator.h"
 
 // The program's wiring with one fake module "M1" on a proved local socket (HandlersFixture), a shown
 // window that hosts the sheets and dialogs, and a navigator the screens are pushed on.
-class SecurityFixture : public handlers_test::HandlersFixture {
+class SecurityFixture : public handlers_test::HandlersFixture, protected ScreenWindow {
 protected:
     void SetUp() override {
         HandlersFixture::SetUp();
-        applyLanguage(QStringLiteral("en"));
-        AppTheme::apply(false);
-        window = std::make_unique<QWidget>();
-        window->resize(480, 800);
-        nav = new AppNavigator(window.get());
-        nav->resize(480, 800);
-        nav->setRoot(new QWidget);
-        window->show();
-        NavContext::setHost(window.get());
+        openWindow({480, 800}, Stack::pages);
     }
     void TearDown() override {
-        NavContext::setHost(nullptr);
-        window.reset();
-        QCoreApplication::processEvents();
+        closeWindow();
         HandlersFixture::TearDown();
     }
 
@@ -61,7 +52,4 @@ protected:
         waitUntil([this] { return qobject_cast<P*>(nav->top()) != nullptr; });
         return qobject_cast<P*>(nav->top());
     }
-
-    std::unique_ptr<QWidget> window;
-    AppNavigator* nav = nullptr;
 };

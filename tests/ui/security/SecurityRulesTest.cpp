@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "models/IRCodeM.h"
 #include "models/ModuleVM.h"
 #include "models/WSData.h"
 #include "models/security/SSSensor.h"
+#include "records/IRCodeM.h"
 #include "rules/SecurityScreenRules.h"
 #include "testkit/TestJson.h"
 

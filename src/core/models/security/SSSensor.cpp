@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "models/RecordJson.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 

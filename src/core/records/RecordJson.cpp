@@ -1,4 +1,4 @@
-#include "models/RecordJson.h"
+#include "records/RecordJson.h"
 
 #include "utils/Json.h"
 

@@ -1,8 +1,8 @@
-#include "models/IRCodeM.h"
+#include "records/IRCodeM.h"
 
 #include <QStringList>
 
-#include "models/RecordJson.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers shared by the record codecs of this folder. Included by .cpp files only, which include
-// "utils/Json.h" themselves: the templates below take the JSON type as a parameter (J), so they need
+// Helpers shared by the record codecs of the records and models folders. Included by .cpp files only, which
+// include "utils/Json.h" themselves: the templates below take the JSON type as a parameter (J), so they need
 // the full type only where they are used.
 
 #include <QHash>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 #include "utils/JsonFwd.h"
 
 namespace rec {

@@ -1,4 +1,4 @@
-#include "models/UtcTime.h"
+#include "records/UtcTime.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "models/RFCodeM.h"
+#include "records/RFCodeM.h"
 
-#include "models/RecordJson.h"
+#include "records/RecordJson.h"
 #include "utils/Json.h"
 
 RFCodeM RFCodeM::fromMap(const Json& map) {

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "models/ModuleVM.h"
+
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// The frame the rules and schedules screens of one module share: the title bar over a scrolling
+// column of cards (with room under the last one for the floating "New" button), the row of stored
+// items this app cannot read, the empty state while there is no item, and the editor, opened through
+// the screen registry by its name. The module is taken from the app-wide list by id when the screen
+// opens and on every refresh signal (the one held stays when the list has none).
+class ModuleListPage : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ModuleListPage)
+
+public:
+    ~ModuleListPage() override;
+
+    const ModuleVM& module() const { return *_module; }
+    QWidget* emptyState() const { return _empty; }
+    QPushButton* newButton() const { return _new; }
+    QScrollArea* scrollArea() const { return _scroll; }
+
+protected:
+    // What differs between the screens. The texts come translated from the screen.
+    struct Frame {
+        QString objectName;
+        QString title;
+        QString scrollName;
+        QString newName;     // the object name of "New"
+        QString newText;     // "New"
+        QString newIcon;     // a glyph before "New"; none when empty
+        QString editorName;  // the editor's name in the screen registry
+        UnreadableItems ModuleVM::*unreadable = nullptr;
+    };
+    // The empty state's glyph and texts.
+    struct EmptyTexts {
+        QString glyph;
+        QString title;
+        QString body;
+        QString action;
+    };
+
+    ModuleListPage(ModuleVmPtr module, const Frame& frame, QWidget* parent);
+
+    // Builds the column again from `_module`; called on every refresh signal after refind().
+    virtual void rebuild() = 0;
+    // Takes the module of the same id from the app-wide list, when it has one.
+    void refind();
+    // Empties the column; the widgets in it stay, to be put back or dropped by the rebuild.
+    void clearColumn();
+    // Ends the column: the empty state (made once, its button running `onCreate`) while `empty`, and
+    // the stretch that keeps the cards at the top.
+    void finishColumn(bool empty, const EmptyTexts& texts, std::function<void()> onCreate);
+    // "New": at the limit (an id above `highestId`) the notice, else the editor of a new item.
+    QCoro::Task<void> openNew(int64_t id, int64_t highestId, QString limitNotice);
+    // The editor of the stored item with that id; an item without one is not opened.
+    QCoro::Task<void> openStored(std::optional<int64_t> id);
+    // "Delete" over the question, destructive; true when confirmed.
+    static QCoro::Task<bool> confirmDelete(QString title, QString question);
+
+    ModuleVmPtr _module;
+    QVBoxLayout* _list = nullptr;
+
+private:
+    QString _editorName;
+    QScrollArea* _scroll = nullptr;
+    QWidget* _empty = nullptr;
+    QPushButton* _new = nullptr;
+};
