@@ -3,74 +3,46 @@
 set(TAVIK_UNITY_SKIP
   src/core/account/AppUpdatePolicyService.cpp
   src/core/account/BackendService.cpp
-  src/core/account/DemoModeService.cpp
   src/core/account/RPC_Remote_Service.cpp
   src/core/api/HttpClient.cpp
   src/core/api/HttpRequestInterceptor.cpp
   src/core/automation/DeviceClock.cpp
   src/core/automation/IfBase.cpp
-  src/core/automation/IftIfState.cpp
-  src/core/automation/RuleEditorLogic.cpp
-  src/core/automation/ScheduleM.cpp
   src/core/automation/ScheduleNextRun.cpp
   src/core/automation/ThenBase.cpp
-  src/core/commands/CommunicationService.cpp
   src/core/daos/ConfigDao.cpp
   src/core/daos/DashboardPrefs.cpp
-  src/core/daos/DashboardPrefsDao.cpp
   src/core/daos/DataDao.cpp
   src/core/daos/HomeLocationsPrefs.cpp
-  src/core/daos/ModuleSecrets.cpp
   src/core/daos/StateDao.cpp
-  src/core/db/DocumentDb.cpp
-  src/core/enroll/PendingEnrollmentService.cpp
-  src/core/firmware/UploadService.cpp
   src/core/handlers/CollectionHandlers.cpp
   src/core/handlers/ConfigSaveHandlers.cpp
   src/core/handlers/ModuleHandlers.cpp
   src/core/handlers/OutputHandlers.cpp
   src/core/home/DashboardAlerts.cpp
   src/core/home/DashboardModel.cpp
-  src/core/home/ModuleRecordCache.cpp
   src/core/inbox/DirectNotifService.cpp
-  src/core/inbox/NotificationInboxService.cpp
   src/core/inbox/NotificationSettingsState.cpp
-  src/core/inbox/NotificationTap.cpp
-  src/core/inbox/PushDiagnostics.cpp
   src/core/link/LocalAuthRecovery.cpp
   src/core/link/LocalAuthService.cpp
   src/core/link/LocalIdentity.cpp
   src/core/link/LocalIdentityProof.cpp
   src/core/link/LocalSocketPlanner.cpp
   src/core/link/PacketLogger.cpp
-  src/core/link/RestService.cpp
-  src/core/link/WebsocketAuto.cpp
+  src/core/link/StateRefresh.cpp
   src/core/link/WsListEntry.cpp
   src/core/link/WsLocalRoad.cpp
-  src/core/models/DirectNotifRecords.cpp
   src/core/models/LConfigM.cpp
-  src/core/models/ModuleVM.cpp
   src/core/models/SensorCM1.cpp
   src/core/models/SupportRecords.cpp
   src/core/models/UserModel.cpp
-  src/core/models/UtcTime.cpp
   src/core/models/VirtualSensorEdit.cpp
   src/core/models/security/SSSensor.cpp
   src/core/models/security/SSSensorEditForm.cpp
   src/core/packets/CollectionSync.cpp
   src/core/packets/PacketRouter.cpp
-  src/core/platform/DesktopAppearance.cpp
-  src/core/platform/DesktopNotifications.cpp
-  src/core/rules/RuleCodeLists.cpp
-  src/core/rules/SecurityScreenRules.cpp
-  src/core/shell/ShellUtils.cpp
-  src/core/support/SupportObservations.cpp
-  src/core/support/SupportSanitizer.cpp
-  src/core/utils/Async.cpp
   src/core/utils/LogA.cpp
-  src/core/utils/NumberReader.cpp
   src/core/utils/Redaction.cpp
-  src/core/utils/Utils.cpp
   src/ui/account/AccountWidgets.cpp
   src/ui/account/AppUpdateGate.cpp
   src/ui/account/SettingsV.cpp
@@ -88,28 +60,19 @@ set(TAVIK_UNITY_SKIP
   src/ui/controllers/ACEditV.cpp
   src/ui/controllers/ACsV.cpp
   src/ui/controllers/SceneEditV.cpp
-  src/ui/dashboard/DashboardAlertsView.cpp
   src/ui/dashboard/DashboardCards.cpp
   src/ui/dashboard/DashboardSheets.cpp
   src/ui/dashboard/DashboardTiles.cpp
   src/ui/dashboard/LatestChangesDialog.cpp
   src/ui/devices/ConnectivitySheet.cpp
   src/ui/devices/DeviceEntryCard.cpp
-  src/ui/devices/DeviceGrid.cpp
-  src/ui/devices/DeviceListing.cpp
   src/ui/devices/DevicesV.cpp
   src/ui/editors/EditorPages.cpp
-  src/ui/editors/module/ModuleEditorKit.cpp
   src/ui/editors/module/ModuleEditorScreens.cpp
-  src/ui/editors/module/SimUsersV.cpp
-  src/ui/editors/module/TarnoSettingsV.cpp
   src/ui/editors/module/VirtualSensorSettingsV.cpp
   src/ui/enroll/PendingEnrollmentPanel.cpp
-  src/ui/firmware/ModuleNetworkSettingsV.cpp
   src/ui/firmware/ModuleUpdateV.cpp
-  src/ui/firmware/WifiScanPanel.cpp
   src/ui/home/DrawerV.cpp
-  src/ui/home/HomeView.cpp
   src/ui/modsettings/LocalFlows.cpp
   src/ui/modsettings/ModSettingsScreens.cpp
   src/ui/modsettings/ModuleDetailsV.cpp
@@ -127,7 +90,6 @@ set(TAVIK_UNITY_SKIP
   src/ui/schedules/SchedEditV.cpp
   src/ui/schedules/ScheduleCard.cpp
   src/ui/schedules/ScheduleClockStrip.cpp
-  src/ui/schedules/ScheduleScreens.cpp
   src/ui/security/SecurityScreens.cpp
   src/ui/security/SecuritySheets.cpp
   src/ui/signin/LoginGetPhoneV.cpp
@@ -161,6 +123,7 @@ set(TAVIK_UNITY_SKIP
   tests/peers/FakeSettingsPortal.cpp
   tests/ui/DialogsTest.cpp
   tests/ui/LocalPasswordDialogTest.cpp
+  tests/ui/NativeDigitsTest.cpp
   tests/ui/automation/ConditionEditorTest.cpp
   tests/ui/cards/DeviceLinkStatusTest.cpp
   tests/ui/cards/WLastUpdateTest.cpp
@@ -174,9 +137,7 @@ set(TAVIK_UNITY_SKIP
   tests/ui/module/ModuleCardsTest.cpp
   tests/ui/module/ModulePageTest.cpp
   tests/ui/notifications/NotificationSettingsV2Test.cpp
-  tests/ui/schedules/SchedHomeVTest.cpp
   tests/ui/schedules/SeasonalAdjustDialogTest.cpp
-  tests/ui/security/RFSensorsVTest.cpp
   tests/ui/security/SecurityRulesTest.cpp
   tests/ui/signin/SignInFlowTest.cpp
 )

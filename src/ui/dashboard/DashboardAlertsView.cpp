@@ -11,9 +11,7 @@
 #include "wids/ClampedLabel.h"
 #include "wids/Glyph.h"
 
-namespace {
-QColor role(QRgb M3Scheme::*member) { return AppTheme::color(AppTheme::scheme().*member); }
-}  // namespace
+namespace {}  // namespace
 
 DashboardAlertTile::DashboardAlertTile(const DashboardAlert& alert, QWidget* parent)
     : QWidget(parent), _alert(alert) {

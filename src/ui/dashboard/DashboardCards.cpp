@@ -29,8 +29,6 @@ struct Texts {
     Q_DECLARE_TR_FUNCTIONS(HomeDashboardV)
 };
 
-QColor role(QRgb M3Scheme::*member) { return AppTheme::color(AppTheme::scheme().*member); }
-
 using Module = std::shared_ptr<const ModuleVM>;
 
 QString outputLabel(const ModuleDOut& o) {

@@ -23,8 +23,6 @@ struct Texts {
     Q_DECLARE_TR_FUNCTIONS(HomeDashboardV)
 };
 
-QColor role(QRgb M3Scheme::*member) { return AppTheme::color(AppTheme::scheme().*member); }
-
 // A full-width flat row of a sheet: glyph, title and an optional subtitle, laid out by the text
 // direction.
 QPushButton* sheetRow(const QString& glyph, const QString& title, const QString& subtitle, QWidget* parent) {

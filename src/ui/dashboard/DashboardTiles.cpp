@@ -30,8 +30,6 @@ struct Texts {
     Q_DECLARE_TR_FUNCTIONS(HomeDashboardV)
 };
 
-QColor role(QRgb M3Scheme::*member) { return AppTheme::color(AppTheme::scheme().*member); }
-
 QColor mix(const QColor& base, const QColor& over, double amount) {
     return QColor::fromRgbF(base.redF() + (over.redF() - base.redF()) * amount,
                             base.greenF() + (over.greenF() - base.greenF()) * amount,

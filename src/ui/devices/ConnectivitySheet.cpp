@@ -37,8 +37,6 @@ bool dataFailing(const ModuleVM& m) {
     return m.firmwareAtLeast(kGprsFailing) && m.sim_status && m.sim_status->gprsDataDegraded();
 }
 
-QColor role(QRgb rgb) { return AppTheme::color(rgb); }
-
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);

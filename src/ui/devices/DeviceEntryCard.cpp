@@ -25,8 +25,6 @@
 
 namespace {
 
-QColor role(QRgb rgb) { return AppTheme::color(rgb); }
-
 QFont monospace(int px) {
     QFont f(QStringLiteral("monospace"));
     f.setStyleHint(QFont::Monospace);

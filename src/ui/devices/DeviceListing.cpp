@@ -17,8 +17,6 @@ QString lowerPartNumber(const WsListEntry& e) {
     return e.config && e.config->part_number ? e.config->part_number->toLower() : QString();
 }
 
-QColor role(QRgb rgb) { return AppTheme::color(rgb); }
-
 }  // namespace
 
 QString DeviceListing::deviceTitle(const WsListEntry& entry) {

@@ -38,8 +38,6 @@
 
 namespace {
 
-QColor role(QRgb rgb) { return AppTheme::color(rgb); }
-
 QString errorText(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);

@@ -32,8 +32,6 @@ namespace NV = NetworkValidators;
 
 namespace {
 
-QColor role(QRgb M3Scheme::*member) { return QColor::fromRgba(AppTheme::scheme().*member); }
-
 std::optional<QString> trimmedOrNone(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
     const QString t = text->trimmed();

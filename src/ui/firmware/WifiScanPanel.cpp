@@ -14,8 +14,6 @@
 
 namespace {
 
-QColor role(QRgb M3Scheme::*member) { return QColor::fromRgba(AppTheme::scheme().*member); }
-
 // An icon and a short text: the failure or the empty result of a scan.
 QWidget* scanMessage(const QString& icon, const QString& text, bool error, QWidget* parent) {
     auto* box = new QWidget(parent);

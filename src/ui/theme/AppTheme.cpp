@@ -194,3 +194,5 @@ QFont caption() {
     return f;
 }
 }  // namespace TextStyles
+
+QColor role(QRgb M3Scheme::*member) { return AppTheme::color(AppTheme::scheme().*member); }

@@ -30,6 +30,10 @@ public:
     static QColor withAlpha(QColor c, double opacity);
 };
 
+// A colour of the theme in use by its role (`role(&M3Scheme::primary)`), or a scheme value as a colour.
+QColor role(QRgb M3Scheme::*member);
+inline QColor role(QRgb rgb) { return AppTheme::color(rgb); }
+
 // Shared text styles.
 namespace TextStyles {
 QFont headline7();  // 18 px, normal weight

@@ -29,8 +29,6 @@ namespace ModuleEditorKit {
 
 namespace {
 
-QColor role(QRgb M3Scheme::*member) { return QColor::fromRgba(AppTheme::scheme().*member); }
-
 // One read, raced against its limit by the caller.
 struct ReadRace {
     TimedWake wake;

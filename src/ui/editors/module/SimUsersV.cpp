@@ -33,8 +33,6 @@
 
 namespace {
 
-QColor role(QRgb M3Scheme::*member) { return QColor::fromRgba(AppTheme::scheme().*member); }
-
 QString moduleLabel(const ModuleVM& module) { return module.name.value_or(module.mid); }
 
 // The panel shown while the module lists nobody.

@@ -34,8 +34,6 @@ namespace {
 
 constexpr int kLookupTable = 4;
 
-QColor role(QRgb M3Scheme::*member) { return QColor::fromRgba(AppTheme::scheme().*member); }
-
 QString typeLabel(int64_t code) {
     switch (code) {
         case 1:

@@ -42,8 +42,6 @@ const QString kNotFound = QStringLiteral("sensor-not-found");
 const QString kNotVirtual = QStringLiteral("sensor-not-virtual");
 constexpr int kMaxWidth = 980;
 
-QColor role(QRgb M3Scheme::*member) { return QColor::fromRgba(AppTheme::scheme().*member); }
-
 QString statusLabel(int64_t code) {
     switch (code) {
         case 0:
