@@ -185,4 +185,27 @@
         <translation>بدون اسم</translation>
     </message>
 </context>
+<context>
+    <name>ModuleSettingsLogic</name>
+    <message>
+        <source>N/A</source>
+        <translation>غير متاح</translation>
+    </message>
+    <message>
+        <source>%1d %2h %3m</source>
+        <translation>%1 يوم %2 ساعة %3 دقيقة</translation>
+    </message>
+    <message>
+        <source>%1h %2m</source>
+        <translation>%1 ساعة %2 دقيقة</translation>
+    </message>
+    <message>
+        <source>%1m %2s</source>
+        <translation>%1 دقيقة %2 ثانية</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1 ثانية</translation>
+    </message>
+</context>
 </TS>

@@ -185,4 +185,27 @@
         <translation>Unbenannt</translation>
     </message>
 </context>
+<context>
+    <name>ModuleSettingsLogic</name>
+    <message>
+        <source>N/A</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
+        <source>%1d %2h %3m</source>
+        <translation>%1 T %2 Std. %3 Min.</translation>
+    </message>
+    <message>
+        <source>%1h %2m</source>
+        <translation>%1 Std. %2 Min.</translation>
+    </message>
+    <message>
+        <source>%1m %2s</source>
+        <translation>%1 Min. %2 Sek.</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1 Sek.</translation>
+    </message>
+</context>
 </TS>

@@ -185,4 +185,27 @@
         <translation>بی‌نام</translation>
     </message>
 </context>
+<context>
+    <name>ModuleSettingsLogic</name>
+    <message>
+        <source>N/A</source>
+        <translation>نامشخص</translation>
+    </message>
+    <message>
+        <source>%1d %2h %3m</source>
+        <translation>%1 روز %2 ساعت %3 دقیقه</translation>
+    </message>
+    <message>
+        <source>%1h %2m</source>
+        <translation>%1 ساعت %2 دقیقه</translation>
+    </message>
+    <message>
+        <source>%1m %2s</source>
+        <translation>%1 دقیقه %2 ثانیه</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1 ثانیه</translation>
+    </message>
+</context>
 </TS>

@@ -335,6 +335,50 @@
         <source>Last reset</source>
         <translation>آخر إعادة ضبط</translation>
     </message>
+    <message>
+        <source>Fatal error reported</source>
+        <translation>تم الإبلاغ عن خطأ فادح</translation>
+    </message>
+    <message>
+        <source>Storage error</source>
+        <translation>خطأ في التخزين</translation>
+    </message>
+    <message>
+        <source>Firmware update error</source>
+        <translation>خطأ في تحديث البرنامج الثابت</translation>
+    </message>
+    <message>
+        <source>Low memory</source>
+        <translation>الذاكرة منخفضة</translation>
+    </message>
+    <message>
+        <source>Wi-Fi</source>
+        <translation>واي فاي</translation>
+    </message>
+    <message>
+        <source>Connected · %1%</source>
+        <translation>متصل · %1٪</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>غير متصل</translation>
+    </message>
+    <message>
+        <source>Not configured</source>
+        <translation>غير مهيأ</translation>
+    </message>
+    <message>
+        <source>Wi-Fi IP</source>
+        <translation>عنوان IP للواي فاي</translation>
+    </message>
+    <message>
+        <source>Ethernet IP</source>
+        <translation>عنوان IP للإيثرنت</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>غير متاح</translation>
+    </message>
 </context>
 <context>
     <name>ModuleSettingsV</name>

@@ -335,6 +335,50 @@
         <source>Last reset</source>
         <translation>Letzter Neustart</translation>
     </message>
+    <message>
+        <source>Fatal error reported</source>
+        <translation>Schwerer Fehler gemeldet</translation>
+    </message>
+    <message>
+        <source>Storage error</source>
+        <translation>Speicherfehler</translation>
+    </message>
+    <message>
+        <source>Firmware update error</source>
+        <translation>Fehler bei der Firmware-Aktualisierung</translation>
+    </message>
+    <message>
+        <source>Low memory</source>
+        <translation>Wenig Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <source>Wi-Fi</source>
+        <translation>WLAN</translation>
+    </message>
+    <message>
+        <source>Connected · %1%</source>
+        <translation>Verbunden · %1 %</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Not configured</source>
+        <translation>Nicht eingerichtet</translation>
+    </message>
+    <message>
+        <source>Wi-Fi IP</source>
+        <translation>WLAN-IP</translation>
+    </message>
+    <message>
+        <source>Ethernet IP</source>
+        <translation>Ethernet-IP-Adresse</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>k. A.</translation>
+    </message>
 </context>
 <context>
     <name>ModuleSettingsV</name>

@@ -335,6 +335,50 @@
         <source>Last reset</source>
         <translation>آخرین بازنشانی</translation>
     </message>
+    <message>
+        <source>Fatal error reported</source>
+        <translation>خطای جدی گزارش شده است</translation>
+    </message>
+    <message>
+        <source>Storage error</source>
+        <translation>خطای حافظهٔ ذخیره‌سازی</translation>
+    </message>
+    <message>
+        <source>Firmware update error</source>
+        <translation>خطای به‌روزرسانی فرم‌ور</translation>
+    </message>
+    <message>
+        <source>Low memory</source>
+        <translation>حافظه کم است</translation>
+    </message>
+    <message>
+        <source>Wi-Fi</source>
+        <translation>وای‌فای</translation>
+    </message>
+    <message>
+        <source>Connected · %1%</source>
+        <translation>متصل · %1٪</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>متصل نیست</translation>
+    </message>
+    <message>
+        <source>Not configured</source>
+        <translation>پیکربندی نشده</translation>
+    </message>
+    <message>
+        <source>Wi-Fi IP</source>
+        <translation>IP وای‌فای</translation>
+    </message>
+    <message>
+        <source>Ethernet IP</source>
+        <translation>IP اترنت</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>نامشخص</translation>
+    </message>
 </context>
 <context>
     <name>ModuleSettingsV</name>

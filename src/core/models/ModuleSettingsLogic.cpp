@@ -1,5 +1,6 @@
 #include "models/ModuleSettingsLogic.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 
@@ -105,12 +106,15 @@ WifiPill wifiPill(const ModuleVM& m, bool directConnected) {
 
 QString formatUptime(std::optional<int64_t> seconds) {
     const int64_t s = seconds.value_or(0);
-    if (s < 1) return QStringLiteral("N/A");
+    const auto text = [](const char* source) {
+        return QCoreApplication::translate("ModuleSettingsLogic", source);
+    };
+    if (s < 1) return text("N/A");
     const int64_t days = s / 86400, hours = (s / 3600) % 24, minutes = (s / 60) % 60, secs = s % 60;
-    if (days > 0) return QStringLiteral("%1d %2h %3m").arg(days).arg(hours).arg(minutes);
-    if (hours > 0) return QStringLiteral("%1h %2m").arg(hours).arg(minutes);
-    if (minutes > 0) return QStringLiteral("%1m %2s").arg(minutes).arg(secs);
-    return QStringLiteral("%1s").arg(secs);
+    if (days > 0) return text("%1d %2h %3m").arg(days).arg(hours).arg(minutes);
+    if (hours > 0) return text("%1h %2m").arg(hours).arg(minutes);
+    if (minutes > 0) return text("%1m %2s").arg(minutes).arg(secs);
+    return text("%1s").arg(secs);
 }
 
 std::optional<QString> hardwareVersionText(std::optional<int64_t> tenths) {

@@ -405,19 +405,19 @@ QWidget* ModuleInfoV::buildAlerts() {
         switch (a) {
             case Alert::fatalError:
                 glyph = QStringLiteral("error_outline");
-                text = QStringLiteral("Fatal error reported");
+                text = tr("Fatal error reported");
                 break;
             case Alert::storageError:
                 glyph = QStringLiteral("sd_card_alert");
-                text = QStringLiteral("Storage error");
+                text = tr("Storage error");
                 break;
             case Alert::firmwareUpdateError:
                 glyph = QStringLiteral("system_update");
-                text = QStringLiteral("Firmware update error");
+                text = tr("Firmware update error");
                 break;
             case Alert::lowMemory:
                 glyph = QStringLiteral("memory");
-                text = QStringLiteral("Low memory");
+                text = tr("Low memory");
                 color = modsettings_ui::tertiary();
                 break;
         }
@@ -559,7 +559,7 @@ InfoCardSpec ModuleInfoV::connectivitySpec() const {
     spec.glyph = QStringLiteral("lan");
     spec.title = tr("Connectivity");
     std::vector<InfoPillSpec>& pills = spec.pills;
-    const QString wifi = QStringLiteral("Wi‑Fi");
+    const QString wifi = tr("Wi-Fi");
     switch (wifiPill(*_module, facts.directConnected)) {
         case WifiPill::legacyConflict:
             pills.push_back({module_kit::onSurfaceVariant(), QStringLiteral("wifi"),
@@ -570,17 +570,15 @@ InfoCardSpec ModuleInfoV::connectivitySpec() const {
         case WifiPill::connected:
             pills.push_back(
                 {module_kit::primary(), QStringLiteral("wifi"),
-                 pillText(wifi,
-                          QStringLiteral("Connected · %1%").arg(wifiPercent(_module->rssi.value_or(0)))),
-                 true});
+                 pillText(wifi, tr("Connected · %1%").arg(wifiPercent(_module->rssi.value_or(0)))), true});
             break;
         case WifiPill::notConnected:
             pills.push_back({modsettings_ui::tertiary(), QStringLiteral("wifi"),
-                             pillText(wifi, QStringLiteral("Not connected")), true});
+                             pillText(wifi, tr("Not connected")), true});
             break;
         case WifiPill::notConfigured:
             pills.push_back({module_kit::onSurfaceVariant(), QStringLiteral("wifi"),
-                             pillText(wifi, QStringLiteral("Not configured")), false});
+                             pillText(wifi, tr("Not configured")), false});
             break;
     }
     const QString internetSub = facts.remotePresence == CloudPresence::connected ? tr("connected")
@@ -601,8 +599,8 @@ InfoCardSpec ModuleInfoV::connectivitySpec() const {
     std::vector<InfoRowSpec>& rows = spec.rows;
     if (_module->hasLocalIp()) rows.push_back({tr("Local IP"), *_module->ip, true});
     auto differs = [this](const std::optional<QString>& v) { return v && !v->isEmpty() && v != _module->ip; };
-    if (differs(_module->wifi_ip)) rows.push_back({QStringLiteral("Wi-Fi IP"), *_module->wifi_ip, true});
-    if (differs(_module->eip)) rows.push_back({QStringLiteral("Ethernet IP"), *_module->eip, true});
+    if (differs(_module->wifi_ip)) rows.push_back({tr("Wi-Fi IP"), *_module->wifi_ip, true});
+    if (differs(_module->eip)) rows.push_back({tr("Ethernet IP"), *_module->eip, true});
     if (_module->mac && !_module->mac->isEmpty())
         rows.push_back({QStringLiteral("MAC"), *_module->mac, true});
     return spec;
@@ -647,7 +645,7 @@ InfoCardSpec ModuleInfoV::systemSpec() const {
     spec.objectName = QStringLiteral("system-card");
     spec.glyph = QStringLiteral("info");
     spec.title = tr("System");
-    const QString na = QStringLiteral("N/A");
+    const QString na = tr("N/A");
     const ResetReasonLast cause = _module->status_flags->FLAG_VIRT_RESET_REASON_LAST();
     std::optional<QString> reset;
     switch (cause) {

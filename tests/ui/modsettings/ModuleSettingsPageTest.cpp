@@ -290,6 +290,24 @@ TEST_F(ModSettingsFixture, InfoPageListsAlertsAndHidesADuplicateWifiIp) {
     EXPECT_TRUE(texts.contains(QStringLiteral("Local IP")));
 }
 
+// The information page speaks the language in use: alerts, the Wi-Fi state, the extra addresses and
+// the uptime.
+TEST_F(ModSettingsFixture, InfoPageTextsAreInTheLanguageInUse) {
+    applyLanguage(QStringLiteral("fa"));
+    auto m = unlisted();
+    m->status_flags = std::make_shared<StatusFlags>(0x1000000LL | 0x80000000LL);
+    m->eip = QStringLiteral("10.0.0.9");
+    m->uptime = 90061;
+    ModuleInfoV page(m);
+    const QStringList texts = visibleTexts(page.body());
+    applyLanguage(QStringLiteral("en"));
+    for (const char* text : {"خطای جدی گزارش شده است", "حافظه کم است", "IP اترنت", "1 روز 1 ساعت 1 دقیقه"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << "\n"
+                                                             << texts.join(u'|').toStdString();
+    for (const char* english : {"Fatal error reported", "Low memory", "Ethernet IP", "1d 1h 1m"})
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(english))) << english;
+}
+
 TEST_F(ModSettingsFixture, InfoPageCellularCard) {
     auto m = unlisted();
     m->config_flags.bits = ConfigFlags::kSimHardware;
