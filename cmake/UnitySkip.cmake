@@ -41,6 +41,8 @@ set(TAVIK_UNITY_SKIP
   src/core/models/security/SSSensorEditForm.cpp
   src/core/packets/CollectionSync.cpp
   src/core/packets/PacketRouter.cpp
+  src/core/platform/DesktopAppearance.cpp
+  src/core/platform/DesktopNotifications.cpp
   src/core/utils/LogA.cpp
   src/core/utils/Redaction.cpp
   src/ui/account/AccountWidgets.cpp
@@ -53,6 +55,7 @@ set(TAVIK_UNITY_SKIP
   src/ui/automation/IFTTHomeV.cpp
   src/ui/automation/IFTT_thenSelectTypeV.cpp
   src/ui/automation/IFT_ifV.cpp
+  src/ui/automation/IftCard.cpp
   src/ui/automation/RuleActionPickers.cpp
   src/ui/automation/ThenEditors.cpp
   src/ui/cards/DeviceCard.cpp
@@ -69,6 +72,7 @@ set(TAVIK_UNITY_SKIP
   src/ui/devices/DevicesV.cpp
   src/ui/editors/EditorPages.cpp
   src/ui/editors/module/ModuleEditorScreens.cpp
+  src/ui/editors/module/SimUsersV.cpp
   src/ui/editors/module/VirtualSensorSettingsV.cpp
   src/ui/enroll/PendingEnrollmentPanel.cpp
   src/ui/firmware/ModuleUpdateV.cpp
@@ -76,6 +80,7 @@ set(TAVIK_UNITY_SKIP
   src/ui/modsettings/LocalFlows.cpp
   src/ui/modsettings/ModSettingsScreens.cpp
   src/ui/modsettings/ModuleDetailsV.cpp
+  src/ui/modsettings/ModuleIdentityCard.cpp
   src/ui/modsettings/ModuleInfoV.cpp
   src/ui/modsettings/ModuleSettingsV.cpp
   src/ui/modsettings/SubModuleRows.cpp
@@ -87,16 +92,28 @@ set(TAVIK_UNITY_SKIP
   src/ui/notifications/EventHistory.cpp
   src/ui/notifications/EventsV.cpp
   src/ui/notifications/NotificationSettingsV2.cpp
+  src/ui/notifications/NotificationsV.cpp
+  src/ui/schedules/SchedEditParts.cpp
   src/ui/schedules/SchedEditV.cpp
+  src/ui/schedules/SchedHomeV.cpp
+  src/ui/schedules/SchedOutputEditV.cpp
   src/ui/schedules/ScheduleCard.cpp
   src/ui/schedules/ScheduleClockStrip.cpp
+  src/ui/schedules/ScheduleTimingPreview.cpp
+  src/ui/security/IRRemotesV.cpp
+  src/ui/security/RFSensorEditV.cpp
+  src/ui/security/RFSensorsV.cpp
+  src/ui/security/RFSignalsV.cpp
   src/ui/security/SecurityScreens.cpp
   src/ui/security/SecuritySheets.cpp
+  src/ui/security/SecurityWidgets.cpp
   src/ui/signin/LoginGetPhoneV.cpp
   src/ui/support/SupportControls.cpp
   src/ui/theme/AppTheme.cpp
   tests/automation/ActionTest.cpp
+  tests/automation/ConditionEditorStateTest.cpp
   tests/automation/ConditionTest.cpp
+  tests/automation/RuleEditorLogicTest.cpp
   tests/automation/ScheduleCardTextsTest.cpp
   tests/automation/ScheduleNextRunTest.cpp
   tests/automation/ScheduleTimelineLayoutTest.cpp
@@ -124,7 +141,11 @@ set(TAVIK_UNITY_SKIP
   tests/ui/DialogsTest.cpp
   tests/ui/LocalPasswordDialogTest.cpp
   tests/ui/NativeDigitsTest.cpp
+  tests/ui/automation/ConditionEditorModuleTest.cpp
   tests/ui/automation/ConditionEditorTest.cpp
+  tests/ui/automation/RuleScreensTest.cpp
+  tests/ui/cards/CardSwitchTest.cpp
+  tests/ui/cards/DeviceCardTest.cpp
   tests/ui/cards/DeviceLinkStatusTest.cpp
   tests/ui/cards/WLastUpdateTest.cpp
   tests/ui/devices/ConnectivitySheetTest.cpp
@@ -134,10 +155,21 @@ set(TAVIK_UNITY_SKIP
   tests/ui/enroll/CloudSettingsVTest.cpp
   tests/ui/enroll/PendingEnrollmentPanelTest.cpp
   tests/ui/home/HomeViewTest.cpp
+  tests/ui/modsettings/ModuleSettingsLogicTest.cpp
+  tests/ui/modsettings/ModuleSettingsPageTest.cpp
   tests/ui/module/ModuleCardsTest.cpp
   tests/ui/module/ModulePageTest.cpp
+  tests/ui/module_editors/DeviceSettingsVTest.cpp
+  tests/ui/module_editors/ModbusSettingsVTest.cpp
+  tests/ui/module_editors/ModuleEditorDraftTest.cpp
+  tests/ui/module_editors/ModuleEditorScreensTest.cpp
+  tests/ui/module_editors/SimUsersVTest.cpp
+  tests/ui/module_editors/TarnoSettingsVTest.cpp
+  tests/ui/module_editors/VirtualSensorSettingsVTest.cpp
   tests/ui/notifications/NotificationSettingsV2Test.cpp
+  tests/ui/schedules/SchedHomeVTest.cpp
   tests/ui/schedules/SeasonalAdjustDialogTest.cpp
+  tests/ui/security/RFSensorsVTest.cpp
   tests/ui/security/SecurityRulesTest.cpp
   tests/ui/signin/SignInFlowTest.cpp
 )

@@ -45,6 +45,7 @@ public:
     void SetUp() override {
         CtlFixture::SetUp();
         registerItemEditorScreens(AppScreens::install(nav));
+        registerRuleListScreens(AppScreens::install(nav));  // the rule list opens its editor by name
         for (const char* m :
              {"lconfig.set", "sensors.upsert", "sensors.test_set", "config.set", "config.din_upsert"})
             module->script.handlers[m] = ok;
