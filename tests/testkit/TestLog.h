@@ -31,3 +31,16 @@ inline bool loggedAt(LogLevel level, const QString& part) {
 
 // The kept messages that contain `part`.
 inline QStringList loggedContaining(const QString& part) { return loggedMessages().filter(part); }
+
+// Sets the logger's threshold for a scope and puts back the one before, so that no test leaves its
+// threshold to the tests after it.
+class ScopedLogThreshold {
+public:
+    explicit ScopedLogThreshold(LogLevel level) : _previous(LogA::threshold()) { LogA::configure(level); }
+    ~ScopedLogThreshold() { LogA::configure(_previous); }
+    ScopedLogThreshold(const ScopedLogThreshold&) = delete;
+    ScopedLogThreshold& operator=(const ScopedLogThreshold&) = delete;
+
+private:
+    LogLevel _previous;
+};

@@ -357,7 +357,7 @@ protected:
 };
 
 TEST_F(RuleEditorTest, AddingAnActionThroughTheChooserAndItsEditor) {
-    LogA::configure(LogLevel::Info);  // the editor's line is an information line
+    const ScopedLogThreshold info(LogLevel::Info);  // the editor's line is an information line
     IFTTDetailsV* page = edit(R"({"i":3,"n":"P","ifs":[],"thens":[{"t":20,"del":5}]})", module1());
     spawn(page->_onAddThen());
     auto* chooser = waitPage<IFTT_thenSelectTypeV>();

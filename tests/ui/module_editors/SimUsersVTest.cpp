@@ -199,6 +199,7 @@ TEST_F(SimUsersVTest, ReadLimitCoversAPasswordPrompt) {
 
 // Phone numbers of SIM users never reach the log, in a settings map or as a key of their own.
 TEST_F(SimUsersVTest, PhonesAreRedactedInTheLog) {
+    const ScopedLogThreshold info(LogLevel::Info);
     module->script.handlers["lconfig.set"] = [](const Json& req) { return req["params"]; };
     auto* page = open(Json{{"ssid", "Home"}});
     ASSERT_TRUE(add(page, QString(), QStringLiteral("+98 912 345 6789")));

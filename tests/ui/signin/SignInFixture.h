@@ -53,6 +53,7 @@ class SignInFixture : public LanguagePrefsTest {
 protected:
     void SetUp() override {
         LanguagePrefsTest::SetUp();
+        _threshold = LogA::threshold();
         LogA::configure(LogLevel::Debug);
         Clock::setZone(QTimeZone(-8 * 3600));
         prefs->write(QStringLiteral("locale"), "en");
@@ -81,7 +82,7 @@ protected:
         Clock::useSystem();
         Clock::useSystemZone();
         LanguagePrefsTest::TearDown();
-        LogA::configure(LogLevel::Warning);
+        LogA::configure(_threshold);
         setAppInForeground(true);
     }
     void startApp() {
@@ -129,4 +130,5 @@ protected:
     SignInNotices notices;
     std::vector<QUrl> opened;
     std::unique_ptr<MyApp> app;
+    LogLevel _threshold = LogLevel::Info;  // put back when the test ends
 };
