@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "l10n/LanguageResolver.h"
 #include "models/ModulePageLogic.h"
 #include "models/ModuleVM.h"
 #include "models/SensorVM1.h"
@@ -21,7 +22,7 @@ namespace {
 
 QString text(const char* source) { return QCoreApplication::translate("DeviceCard3", source); }
 
-// The label table of English and German: the same English words in both.
+// The English label table (other languages read the type's translated name).
 QString latinTypeLabel(const SensorType_t& type) {
     switch (type.code()) {
         case 4:
@@ -247,7 +248,7 @@ QString get_state_str(const SensorVM1& sensor) {
 QString typeLabel(const SensorValue& value) {
     if (value.name && !value.name->isEmpty()) return *value.name;
     if (value.type) {
-        if (module_kit::appIsRtl()) return value.type->toStringFa();
+        if (appliedLanguage() != QLatin1String("en")) return value.type->toStringFa();
         const QString label = latinTypeLabel(*value.type);
         if (!label.isEmpty()) return label;
     }

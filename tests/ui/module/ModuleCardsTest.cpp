@@ -256,6 +256,17 @@ TEST_F(SensorCardTest, StatusPillAndLabelsInPersian) {
               (QStringList{QStringLiteral("Flow"), SensorType_t::toStringFa(7)}));
     EXPECT_NE(SensorType_t::toStringFa(7), QStringLiteral("WaterLevel power"));
 
+    // A value's kind reads in the language in use: English words only in English.
+    struct Kind {
+        const char* lang;
+        const char* label;
+    };
+    for (const Kind& k : {Kind{"en", "Distance"}, Kind{"de", "Entfernung"}, Kind{"ar", "المسافة"}}) {
+        applyLanguage(QString::fromLatin1(k.lang));
+        EXPECT_EQ(SensorCardUtils::typeLabel(val(4, 1)), QString::fromUtf8(k.label)) << k.lang;
+    }
+    applyLanguage(QStringLiteral("fa"));
+
     // Temperature stays at the left in Persian.
     DeviceCard3 th(m, sensorWith({val(2, 20), val(3, 50)}));
     th.resize(400, 200);
