@@ -2,6 +2,7 @@
 // silence, recovery after a refused token, the local endpoint on the proved route, and a module
 // that goes away and comes back.
 #include <QSignalSpy>
+#include <algorithm>
 
 #include "LinkRoadsFixture.h"
 #include "link/PacketM.h"
@@ -126,8 +127,15 @@ TEST_F(LocalRoadTest, ARefusedTokenIsRecoveredWithTheSavedPasswordAndTheNewToken
     EXPECT_EQ(fresh, "tok-A1-1");
     EXPECT_EQ(runTask(getSecureStorage().read("localAuthToken.mid.A1")), fresh);
     EXPECT_GE(module.upgradesRefused(), 1);
-    // The login proved the module with the new token before anything was stored.
-    EXPECT_EQ(module.rpcRequests().back().value("method", std::string()), "config.get");
+    // The login proved the module with the new token before anything was stored; after it, the
+    // socket proved again only asks for the module's state.
+    const std::vector<Json>& requests = module.rpcRequests();
+    const auto proof = std::find_if(requests.rbegin(), requests.rend(), [](const Json& r) {
+        return r.value("method", std::string()) == "config.get";
+    });
+    ASSERT_NE(proof, requests.rend());
+    for (auto later = requests.rbegin(); later != proof; ++later)
+        EXPECT_EQ(later->value("method", std::string()), "status.get");
     EXPECT_EQ(module.lastRpcToken(), fresh);
 }
 
