@@ -62,7 +62,7 @@ private:
     QWidget* buildIdentity();
     QWidget* buildAlerts();
     QWidget* makeCard(const InfoCardSpec& spec);
-    // Sets a card's texts from the spec; false when the card has another shape.
+    // Sets a card's texts from its description; false when the card has another shape.
     bool fillCard(QWidget* card, const InfoCardSpec& spec);
     InfoCardSpec connectivitySpec() const;
     InfoCardSpec cellularSpec() const;
