@@ -71,7 +71,6 @@ set(TAVIK_UNITY_SKIP
   src/ui/devices/DeviceEntryCard.cpp
   src/ui/devices/DevicesV.cpp
   src/ui/editors/EditorPages.cpp
-  src/ui/editors/module/ModuleEditorScreens.cpp
   src/ui/editors/module/SimUsersV.cpp
   src/ui/editors/module/VirtualSensorSettingsV.cpp
   src/ui/enroll/PendingEnrollmentPanel.cpp
@@ -104,7 +103,6 @@ set(TAVIK_UNITY_SKIP
   src/ui/security/RFSensorEditV.cpp
   src/ui/security/RFSensorsV.cpp
   src/ui/security/RFSignalsV.cpp
-  src/ui/security/SecurityScreens.cpp
   src/ui/security/SecuritySheets.cpp
   src/ui/security/SecurityWidgets.cpp
   src/ui/signin/LoginGetPhoneV.cpp

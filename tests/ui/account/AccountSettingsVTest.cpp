@@ -145,6 +145,10 @@ TEST_F(AccountSettingsVTest, EnterWithAWrongNumberExplainsAndAClickOutsideKeepsT
     ASSERT_TRUE(waitUntil([&] { return accountRpc.deleteCalls == 1; }));
     EXPECT_EQ(requests("user.delete_account")[0],
               Json::parse(R"({"method":"user.delete_account","params":{}})"));
+    // The deletion runs to its end here: its answer must not land in the next test.
+    ASSERT_TRUE(
+        waitUntil([&] { return noticed(QStringLiteral("Your account has been successfully deleted")); }));
+    EXPECT_FALSE(auth->currentUser().has_value());
 }
 
 TEST_F(AccountSettingsVTest, ANegativeOrFailedAnswerKeepsTheUser) {

@@ -5,24 +5,14 @@
 #include "editors/module/SimUsersV.h"
 #include "editors/module/TarnoSettingsV.h"
 #include "editors/module/VirtualSensorSettingsV.h"
-#include "home/ModuleListModel.h"
 #include "models/ModuleVM.h"
-#include "registry/Registry.h"
+#include "schedules/PageRoute.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "wids/AppNavigator.h"
 #include "wids/AppScreens.h"
 
 namespace {
-
-ModuleVmPtr moduleOf(const ScreenArgs& args, const char* screen) {
-    const QString mid = args.values.value(QStringLiteral("mid")).toString();
-    ModuleVmPtr module;
-    if (auto* list = Registry::I().tryGet<ModuleListModel>()) module = list->findByMid(mid);
-    if (!module)
-        LogA::w(QStringLiteral("[Screens] ") + QLatin1String(screen) + QStringLiteral(" has no module"));
-    return module;
-}
 
 std::optional<int64_t> sensorIdOf(const ScreenArgs& args, const char* screen) {
     bool ok = false;
@@ -50,26 +40,26 @@ std::optional<ConfigM> configOf(const QVariant& value) {
 
 void registerModuleEditorScreens(AppScreens& screens) {
     screens.add(QStringLiteral("DeviceSettingsV"), [](const ScreenArgs& args) -> QWidget* {
-        ModuleVmPtr module = moduleOf(args, "DeviceSettingsV");
+        ModuleVmPtr module = PageRoute::moduleOf(args, "DeviceSettingsV");
         return module ? new DeviceSettingsV(std::move(module),
                                             configOf(args.values.value(QStringLiteral("config"))))
                       : nullptr;
     });
     screens.add(QStringLiteral("SimUsersV"), [](const ScreenArgs& args) -> QWidget* {
-        ModuleVmPtr module = moduleOf(args, "SimUsersV");
+        ModuleVmPtr module = PageRoute::moduleOf(args, "SimUsersV");
         return module ? new SimUsersV(std::move(module)) : nullptr;
     });
     screens.add(QStringLiteral("ModbusSettingsV"), [](const ScreenArgs& args) -> QWidget* {
-        ModuleVmPtr module = moduleOf(args, "ModbusSettingsV");
+        ModuleVmPtr module = PageRoute::moduleOf(args, "ModbusSettingsV");
         return module ? new ModbusSettingsV(std::move(module)) : nullptr;
     });
     screens.add(QStringLiteral("VirtualSensorSettingsV"), [](const ScreenArgs& args) -> QWidget* {
-        ModuleVmPtr module = moduleOf(args, "VirtualSensorSettingsV");
+        ModuleVmPtr module = PageRoute::moduleOf(args, "VirtualSensorSettingsV");
         const auto id = sensorIdOf(args, "VirtualSensorSettingsV");
         return module && id ? new VirtualSensorSettingsV(std::move(module), *id) : nullptr;
     });
     screens.add(QStringLiteral("TarnoSettingsV"), [](const ScreenArgs& args) -> QWidget* {
-        ModuleVmPtr module = moduleOf(args, "TarnoSettingsV");
+        ModuleVmPtr module = PageRoute::moduleOf(args, "TarnoSettingsV");
         const auto id = sensorIdOf(args, "TarnoSettingsV");
         return module && id ? new TarnoSettingsV(std::move(module), *id) : nullptr;
     });
