@@ -68,37 +68,56 @@ PY
 no_window() { while xwininfo -name TAVIK >/dev/null 2>&1; do sleep 0.01; done; }
 
 # Starts "$@" in the background (its id in `pid`; env replaces itself with the program, so the id is
-# the program's) and waits until a window titled "TAVIK" is viewable.
+# the program's) and waits until a window titled "TAVIK" is viewable. Returns 2 when the program could
+# not reach the X server (a loaded virtual server now and then refuses a connection); any other end
+# before a window stops the script with the program's output.
 launch_until_window() {
-    "$@" >/dev/null 2>&1 &
+    "$@" >"$work/program.log" 2>&1 &
     pid=$!
     until xwininfo -name TAVIK 2>/dev/null | grep -q IsViewable; do
         if ! kill -0 "$pid" 2>/dev/null; then
-            echo "startup.sh: $* ended before showing a window" >&2
+            local code=0
+            wait "$pid" || code=$?
+            if grep -q "could not connect to display" "$work/program.log"; then
+                return 2
+            fi
+            echo "startup.sh: $* ended (exit status $code) before showing a window; its output:" >&2
+            cat "$work/program.log" >&2
             exit 1
         fi
-        sleep 0.002
+        sleep 0.005
     done
+}
+
+# launch_until_window, tried again (up to three times) when the X server refused the connection;
+# `started` holds the clock (ns) at the start of the attempt that showed its window.
+launch_with_display() {
+    local attempt
+    for attempt in 1 2 3; do
+        no_window
+        started=$(date +%s%N)
+        launch_until_window "$@" && return 0
+        echo "startup.sh: the X server refused $1's connection; starting it again" >&2
+    done
+    echo "startup.sh: the X server refused every connection of $*" >&2
+    exit 1
 }
 
 # Milliseconds from the start of "$@" until its window is viewable; the process is then ended by its id.
 time_to_window() {
-    local start end pid
-    no_window
-    start=$(date +%s%N)
-    launch_until_window "$@"
+    local started end pid
+    launch_with_display "$@"
     end=$(date +%s%N)
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    echo $(((end - start) / 1000000))
+    echo $(((end - started) / 1000000))
 }
 
 # Resident memory (VmRSS, MB) of "$@" two seconds after its window is viewable, when the store has been
 # read after the first paint; the process is then ended by its id.
 memory_after_start() {
-    local pid kb
-    no_window
-    launch_until_window "$@"
+    local started pid kb
+    launch_with_display "$@"
     sleep 2
     kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
     kill "$pid" 2>/dev/null || true
