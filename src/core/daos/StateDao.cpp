@@ -48,7 +48,8 @@ QCoro::Task<QString> StateDao::set(StateM state) {
     co_return co_await _db.setData(kStore, std::move(map), mid, true);
 }
 
-QCoro::Task<QString> StateDao::setSnapshot(StateM state, bool keepOffline, bool keepTime) {
+QCoro::Task<QString> StateDao::setSnapshot(StateM state, bool keepOffline, bool keepTime,
+                                           std::function<void()> issued) {
     const QString mid = requireMid(state);
     Json incoming = state.toMap();
     auto guard = co_await _locks.acquire(mid);
@@ -68,7 +69,11 @@ QCoro::Task<QString> StateDao::setSnapshot(StateM state, bool keepOffline, bool 
         else
             result.erase("offline");
     }
-    co_return co_await _db.setData(kStore, std::move(result), mid);
+    QCoro::Task<QString> writing = _db.setData(kStore, std::move(result), mid);
+    // Writes reach the file in the order they are issued: the next one may merge over this record now.
+    guard.release();
+    if (issued && !writing.isReady()) issued();
+    co_return co_await std::move(writing);
 }
 
 // States are stored under their module's id: deleted by that key, without a scan.
