@@ -244,13 +244,21 @@ public:
 
     QCoro::Task<QString> setData(QString store, Json record, std::optional<QString> key,
                                  bool merge) override {
-        QCoro::Task<QString> writing =
-            _inner.setData(std::move(store), std::move(record), std::move(key), merge);
         auto gate = std::make_shared<Completer<bool>>();
         _held.push_back(gate);
+        if (applyLate) {
+            if (!co_await *gate) throw DbError("the disk failed on purpose");
+            QCoro::Task<QString> late =
+                _inner.setData(std::move(store), std::move(record), std::move(key), merge);
+            co_return co_await std::move(late);
+        }
+        QCoro::Task<QString> writing =
+            _inner.setData(std::move(store), std::move(record), std::move(key), merge);
         if (!co_await *gate) throw DbError("the disk failed on purpose");
         co_return co_await std::move(writing);
     }
+    // A database that puts a write into its memory only when the disk took it.
+    bool applyLate = false;
 
 private:
     std::vector<std::shared_ptr<Completer<bool>>> _held;
@@ -312,6 +320,22 @@ TEST_F(HeldStateWrites, AFailedWriteReachesItsCallerAfterTheListFollowed) {
     EXPECT_THROW(runTask(std::move(storing)), DbError);
     runTask(std::move(pushed));
     EXPECT_TRUE(logged(QStringLiteral("[PacketRouter] packet handling failed: the disk failed on purpose")));
+}
+
+TEST_F(HeldStateWrites, ADatabaseThatAppliesWritesLaterKeepsTheListAndTheModulesNextStateWaiting) {
+    disk->applyLate = true;
+    QCoro::Task<void> first = push(1, 1);
+    QCoro::Task<void> second = push(2, 2);
+    EXPECT_EQ(disk->held(), 1u);  // the second waits for the module's first write
+    EXPECT_TRUE(followed.empty());
+
+    disk->release();
+    runTask(std::move(first));
+    EXPECT_EQ(followed, std::vector<Json>{1});
+    ASSERT_TRUE(waitUntil([&] { return disk->held() == 1u; }));
+    disk->release();
+    runTask(std::move(second));
+    EXPECT_EQ(followed, (std::vector<Json>{1, 2}));
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ public:
     QCoro::Task<QString> set(StateM state);
     // Replaces the stored record by itself overlaid with the state. "time" is dropped unless
     // `keepTime`; with `keepOffline` the stored "offline" stays (and is removed when none is stored).
-    // The task ends when the write is durable; `issued` runs as soon as the store holds the record in
-    // memory (readers see it from then on), and the module's lock goes at that point too, so the
-    // next write of the module merges over this one without waiting for the file.
+    // The task ends when the write is durable. When the write must wait for the file and readers
+    // already see the record (it has a "uat" to tell it by), `issued` runs and the module's lock goes
+    // at once, so the next write of the module merges over this one without waiting for the file.
     QCoro::Task<QString> setSnapshot(StateM state, bool keepOffline, bool keepTime,
                                      std::function<void()> issued = {});
     QCoro::Task<void> delete_by_id(QString mid);
