@@ -4,6 +4,7 @@
 
 #include "PacketsFixture.h"
 #include "daos/StateDao.h"
+#include "link/Completer.h"
 #include "models/StateM.h"
 #include "packets/IncomingStateGuard.h"
 
@@ -176,10 +177,10 @@ TEST_F(StoreIncomingState, AnEchoOfTheOldOutputsIsRefusedRightAfterAnOptimisticS
     EXPECT_EQ(storedState()["douts"], 5);
 }
 
-// The database as a slow disk would make it: every read gives the event loop a turn first.
-class YieldingDb final : public IDb {
+// A database that hands every call to another one; the doubles below change one call each.
+class ForwardingDb : public IDb {
 public:
-    explicit YieldingDb(IDb& inner) : _inner(inner) {}
+    explicit ForwardingDb(IDb& inner) : _inner(inner) {}
     QCoro::Task<std::vector<Json>> query(QString store, FilterData f, std::vector<SortOrderm> s) override {
         return _inner.query(std::move(store), std::move(f), std::move(s));
     }
@@ -188,10 +189,7 @@ public:
         return _inner.setData(std::move(store), std::move(record), std::move(key), merge);
     }
     QCoro::Task<std::optional<Json>> doc(QString store, QString key) override {
-        QCoro::Task<void> pause = pauseFor(5);
-        co_await std::move(pause);
-        QCoro::Task<std::optional<Json>> reading = _inner.doc(std::move(store), std::move(key));
-        co_return co_await std::move(reading);
+        return _inner.doc(std::move(store), std::move(key));
     }
     QCoro::Task<void> deleteDocs(QString store, FilterData f) override {
         return _inner.deleteDocs(std::move(store), std::move(f));
@@ -203,8 +201,20 @@ public:
         return _inner.visit(std::move(store), std::move(visitor), unlessAt);
     }
 
-private:
+protected:
     IDb& _inner;
+};
+
+// The database as a slow disk would make it: every read gives the event loop a turn first.
+class YieldingDb final : public ForwardingDb {
+public:
+    using ForwardingDb::ForwardingDb;
+    QCoro::Task<std::optional<Json>> doc(QString store, QString key) override {
+        QCoro::Task<void> pause = pauseFor(5);
+        co_await std::move(pause);
+        QCoro::Task<std::optional<Json>> reading = _inner.doc(std::move(store), std::move(key));
+        co_return co_await std::move(reading);
+    }
 };
 
 TEST_F(StoreIncomingState, TwoStatesOfOneModuleAtOnceNeverLetTheOlderWin) {
@@ -218,6 +228,114 @@ TEST_F(StoreIncomingState, TwoStatesOfOneModuleAtOnceNeverLetTheOlderWin) {
     EXPECT_TRUE(runTask(std::move(newer)).has_value());
     EXPECT_FALSE(runTask(std::move(older)).has_value());
     EXPECT_EQ(storedState()["douts"], 2);
+}
+
+// The database as a disk busy with a compaction makes it: a write is in the store's memory at once,
+// and its acknowledgement waits until the test lets it go, or fails it.
+class HeldWritesDb final : public ForwardingDb {
+public:
+    using ForwardingDb::ForwardingDb;
+    // Acknowledges (or fails) every write held so far, oldest first.
+    void release(bool fail = false) {
+        auto held = std::move(_held);
+        for (auto& gate : held) gate->complete(!fail);
+    }
+    size_t held() const { return _held.size(); }
+
+    QCoro::Task<QString> setData(QString store, Json record, std::optional<QString> key,
+                                 bool merge) override {
+        auto gate = std::make_shared<Completer<bool>>();
+        _held.push_back(gate);
+        if (applyLate) {
+            if (!co_await *gate) throw DbError("the disk failed on purpose");
+            QCoro::Task<QString> late =
+                _inner.setData(std::move(store), std::move(record), std::move(key), merge);
+            co_return co_await std::move(late);
+        }
+        QCoro::Task<QString> writing =
+            _inner.setData(std::move(store), std::move(record), std::move(key), merge);
+        if (!co_await *gate) throw DbError("the disk failed on purpose");
+        co_return co_await std::move(writing);
+    }
+    // A database that puts a write into its memory only when the disk took it.
+    bool applyLate = false;
+
+private:
+    std::vector<std::shared_ptr<Completer<bool>>> _held;
+};
+
+class HeldStateWrites : public StoreIncomingState {
+protected:
+    void SetUp() override {
+        StoreIncomingState::SetUp();
+        disk = Registry::I().add(std::make_unique<HeldWritesDb>(*_db));
+        Registry::I().add(std::make_unique<StateDao>(*disk));
+        // The packet callback notes the output mask the store holds each time it runs.
+        runTask(hub->init([this]() -> QCoro::Task<void> {
+            const Json state = storedState();
+            followed.push_back(state.is_object() ? state.value("douts", Json()) : Json());
+            co_return;
+        }));
+    }
+    QCoro::Task<void> push(int douts, int uatFromNow) {
+        const Json packet = {
+            {"method", "NotifyStatus"},
+            {"params", {{"mid", "A1"}, {"douts", douts}, {"uat", json::toStd(iso(uatFromNow))}}}};
+        return router->handle(PeerFrame::fromText(json::dumpText(packet)), false,
+                              QString::fromLatin1(kBackendSource));
+    }
+
+    HeldWritesDb* disk = nullptr;
+    std::vector<Json> followed;
+};
+
+TEST_F(HeldStateWrites, TheListFollowsAStateWhileItsWriteWaitsForTheDiskAndOnlyThen) {
+    QCoro::Task<void> first = push(1, 1);
+    ASSERT_EQ(disk->held(), 1u);
+    EXPECT_EQ(followed, std::vector<Json>{1});
+    EXPECT_FALSE(first.isReady());  // the packet is done only when its write is durable
+
+    // Meanwhile the module's next states are guarded against the held one: an older one is refused
+    // (its packet ends at once and the list is told as before), a newer one follows it.
+    runTask(push(7, 0));
+    EXPECT_EQ(disk->held(), 1u);
+    QCoro::Task<void> second = push(2, 2);
+    ASSERT_EQ(disk->held(), 2u);
+    EXPECT_EQ(followed, (std::vector<Json>{1, 1, 2}));
+
+    disk->release();
+    runTask(std::move(first));
+    runTask(std::move(second));
+    EXPECT_EQ(followed.size(), 3u);  // no second run for a write the list already shows
+    EXPECT_EQ(storedState()["douts"], 2);
+}
+
+TEST_F(HeldStateWrites, AFailedWriteReachesItsCallerAfterTheListFollowed) {
+    QCoro::Task<std::optional<StateM>> storing = router->storeIncomingStateMap(
+        {{"douts", 3}, {"uat", json::toStd(iso(1))}}, false, QStringLiteral("A1"));
+    QCoro::Task<void> pushed = push(4, 2);
+    ASSERT_EQ(disk->held(), 2u);
+    EXPECT_EQ(followed, std::vector<Json>{4});
+    disk->release(true);
+    EXPECT_THROW(runTask(std::move(storing)), DbError);
+    runTask(std::move(pushed));
+    EXPECT_TRUE(logged(QStringLiteral("[PacketRouter] packet handling failed: the disk failed on purpose")));
+}
+
+TEST_F(HeldStateWrites, ADatabaseThatAppliesWritesLaterKeepsTheListAndTheModulesNextStateWaiting) {
+    disk->applyLate = true;
+    QCoro::Task<void> first = push(1, 1);
+    QCoro::Task<void> second = push(2, 2);
+    EXPECT_EQ(disk->held(), 1u);  // the second waits for the module's first write
+    EXPECT_TRUE(followed.empty());
+
+    disk->release();
+    runTask(std::move(first));
+    EXPECT_EQ(followed, std::vector<Json>{1});
+    ASSERT_TRUE(waitUntil([&] { return disk->held() == 1u; }));
+    disk->release();
+    runTask(std::move(second));
+    EXPECT_EQ(followed, (std::vector<Json>{1, 2}));
 }
 
 }  // namespace

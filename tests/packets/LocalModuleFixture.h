@@ -13,7 +13,26 @@
 // as a test moves it (nextMoment).
 class LocalModuleFixture : public PacketsFixture {
 protected:
+    // The router as the hub's packet sink, counting the packets whose handling ended: the packet
+    // callback may run before that (the list follows a state while its write waits for the disk).
+    class EndCountingSink final : public PacketSink {
+    public:
+        explicit EndCountingSink(PacketSink& inner) : _inner(inner) {}
+        QCoro::Task<void> handle(PeerFrame frame, bool fromLocal, QString source) override {
+            QCoro::Task<void> handling = _inner.handle(std::move(frame), fromLocal, std::move(source));
+            co_await std::move(handling);
+            ++ended;
+        }
+        int ended = 0;
+
+    private:
+        PacketSink& _inner;
+    };
+
     void startWithModule(const QString& mid, std::function<QCoro::Task<void>()> callback) {
+        auto counting = std::make_unique<EndCountingSink>(*router);
+        sink = counting.get();
+        Registry::I().add<PacketSink>(std::move(counting));
         runTask(hub->init(std::move(callback)));
         module = std::make_unique<FakeModule>(mid);
         live = std::make_unique<FakeModuleState>(*module);
@@ -33,12 +52,14 @@ protected:
     // Moves the clock on (1 ms by default) so that the next stamped state is newer.
     static void nextMoment(int ms = 1) { Clock::advanceMs(ms); }
 
-    // The module pushes its state; returns once the router has handled it (the callback ran).
+    // The module pushes its state; returns once the router has handled it (the callback ran and
+    // the packet's handling ended).
     void pushAndWait(int* handled) {
         const int before = *handled;
+        const int endedBefore = sink->ended;
         nextMoment();
         live->pushState();
-        ASSERT_TRUE(waitUntil([&] { return *handled > before; }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return *handled > before && sink->ended > endedBefore; }, 8000));
     }
 
     // The HTTP requests the module received, by method, in order.
@@ -50,4 +71,5 @@ protected:
 
     std::unique_ptr<FakeModule> module;
     std::unique_ptr<FakeModuleState> live;
+    EndCountingSink* sink = nullptr;
 };

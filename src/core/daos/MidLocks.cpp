@@ -16,15 +16,16 @@ bool MidLocks::Acquire::await_ready() {
 
 void MidLocks::Acquire::await_suspend(std::coroutine_handle<> waiter) { _lock->waiters.push_back(waiter); }
 
-MidLocks::Guard::~Guard() {
+void MidLocks::Guard::release() {
     if (!_lock) return;
-    if (_lock->waiters.empty()) {
-        _lock->held = false;
+    const std::shared_ptr<Lock> lock = std::move(_lock);
+    if (lock->waiters.empty()) {
+        lock->held = false;
         return;
     }
     // The lock passes straight to the next waiter, which resumes from the event loop rather than
     // inside the releasing coroutine.
-    const std::coroutine_handle<> next = _lock->waiters.front();
-    _lock->waiters.pop_front();
+    const std::coroutine_handle<> next = lock->waiters.front();
+    lock->waiters.pop_front();
     QTimer::singleShot(0, [next] { next.resume(); });
 }

@@ -24,7 +24,9 @@ public:
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
         Guard& operator=(Guard&&) = delete;
-        ~Guard();
+        ~Guard() { release(); }
+        // Lets the lock go before the guard ends (a holder whose remaining wait needs no lock).
+        void release();
 
     private:
         std::shared_ptr<Lock> _lock;

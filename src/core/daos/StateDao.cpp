@@ -1,6 +1,7 @@
 #include "daos/StateDao.h"
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "daos/DaoRecords.h"
@@ -48,7 +49,8 @@ QCoro::Task<QString> StateDao::set(StateM state) {
     co_return co_await _db.setData(kStore, std::move(map), mid, true);
 }
 
-QCoro::Task<QString> StateDao::setSnapshot(StateM state, bool keepOffline, bool keepTime) {
+QCoro::Task<QString> StateDao::setSnapshot(StateM state, bool keepOffline, bool keepTime,
+                                           std::function<void()> issued) {
     const QString mid = requireMid(state);
     Json incoming = state.toMap();
     auto guard = co_await _locks.acquire(mid);
@@ -68,7 +70,22 @@ QCoro::Task<QString> StateDao::setSnapshot(StateM state, bool keepOffline, bool 
         else
             result.erase("offline");
     }
-    co_return co_await _db.setData(kStore, std::move(result), mid);
+    const Json uat = result.value("uat", Json());
+    QCoro::Task<QString> writing = _db.setData(kStore, std::move(result), mid);
+    // While the write waits for the file, readers may already see the record (a database that applies
+    // writes only later keeps the lock to the end): then the next write of the module may merge over
+    // it, since writes reach the file in the order they are issued.
+    if (!writing.isReady() && !uat.is_null()) {
+        auto visible = std::make_shared<bool>(false);  // a read that waits may answer after this ends
+        QCoro::Task<void> checking = _db.read(kStore, mid, [visible, uat](const Json* now) {
+            *visible = now && now->is_object() && now->value("uat", Json()) == uat;
+        });
+        if (checking.isReady() && *visible) {
+            guard.release();
+            if (issued) issued();
+        }
+    }
+    co_return co_await std::move(writing);
 }
 
 // States are stored under their module's id: deleted by that key, without a scan.

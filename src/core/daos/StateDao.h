@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,7 +24,11 @@ public:
     QCoro::Task<QString> set(StateM state);
     // Replaces the stored record by itself overlaid with the state. "time" is dropped unless
     // `keepTime`; with `keepOffline` the stored "offline" stays (and is removed when none is stored).
-    QCoro::Task<QString> setSnapshot(StateM state, bool keepOffline, bool keepTime);
+    // The task ends when the write is durable. When the write must wait for the file and readers
+    // already see the record (it has a "uat" to tell it by), `issued` runs and the module's lock goes
+    // at once, so the next write of the module merges over this one without waiting for the file.
+    QCoro::Task<QString> setSnapshot(StateM state, bool keepOffline, bool keepTime,
+                                     std::function<void()> issued = {});
     QCoro::Task<void> delete_by_id(QString mid);
     // Every stored record, unparsed and uncopied, in key order, unless the store is still at `unlessAt`;
     // returns the store's revision (IDb::visit; the module list keeps what it parses).

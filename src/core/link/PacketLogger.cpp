@@ -99,7 +99,9 @@ void PacketLogger::add(std::shared_ptr<const Json> packet, const QString& src, q
         bytes = static_cast<qsizetype>(json::dump(*packet).size());
     }
     auto& list = packets();
-    list.push_back(std::make_shared<PacketM>(std::move(packet), Clock::now(), src, bytes));
+    // The instant in UTC: a local time would look up the time zone for every packet.
+    list.push_back(std::make_shared<PacketM>(
+        std::move(packet), QDateTime::fromMSecsSinceEpoch(Clock::nowMs(), Qt::UTC), src, bytes));
     packetBytes() += bytes;
     if (static_cast<int>(list.size()) > kMaxPackets) dropOldest(kPacketTrim);
     // The newest packet always stays; older ones go while the history is over its byte budget.

@@ -144,9 +144,9 @@ bool hasUsableRemoteConnectionForState(const std::vector<BStatM>& presence, bool
 }
 
 QCoro::Task<void> CollectionSync::onStateV2(Json params, bool fromBackend, std::optional<QString> localIp,
-                                            QString mid) {
+                                            QString mid, std::shared_ptr<PacketPublication> publication) {
     QCoro::Task<std::optional<StateM>> storing =
-        _router.storeIncomingStateMap(std::move(params), !fromBackend, std::move(mid));
+        _router.storeIncomingStateMap(std::move(params), !fromBackend, std::move(mid), publication);
     const std::optional<StateM> state = co_await std::move(storing);
     if (!state || !state->mid) co_return;
     const QString module = *state->mid;
@@ -171,6 +171,7 @@ QCoro::Task<void> CollectionSync::onStateV2(Json params, bool fromBackend, std::
                 const ConfigTransport transport = CommunicationService::responseTransport(*reply).value_or(
                     localOk ? ConfigTransport::local : ConfigTransport::remote);
                 config = ConfigVersions::of(*record);
+                if (publication) publication->willWrite();
                 QCoro::Task<QString> writing = data.upsertConfig(std::move(*record), transport);
                 co_await std::move(writing);
             }
@@ -193,8 +194,9 @@ QCoro::Task<void> CollectionSync::onStateV2(Json params, bool fromBackend, std::
                 capability = (*deciding->flags & kind.capabilityBit) != 0 ? CollectionCapability::enabled
                                                                           : CollectionCapability::disabled;
         }
-        QCoro::Task<void> syncing = _syncDataCollection(given, remoteOk, localOk, localIp, module, &kind,
-                                                        (*state).*kind.counter, capability);
+        QCoro::Task<void> syncing =
+            _syncDataCollection(given, remoteOk, localOk, localIp, module, &kind, (*state).*kind.counter,
+                                capability, publication.get());
         co_await std::move(syncing);
     }
 }
@@ -203,7 +205,8 @@ QCoro::Task<void> CollectionSync::_syncDataCollection(std::optional<ConfigVersio
                                                       bool localOk, std::optional<QString> localIp,
                                                       QString mid, const Kind* kind,
                                                       std::optional<int64_t> counter,
-                                                      CollectionCapability capability) {
+                                                      CollectionCapability capability,
+                                                      PacketPublication* publication) {
     if (capability != CollectionCapability::required && !config) co_return;
     if (capability == CollectionCapability::disabled) co_return;
     if (capability == CollectionCapability::unknown && !counter) co_return;
@@ -229,6 +232,7 @@ QCoro::Task<void> CollectionSync::_syncDataCollection(std::optional<ConfigVersio
     if (!params) co_return;
     std::optional<Json> record = pulledRecord(*params, mid, kind->t);
     if (!record) co_return;
+    if (publication) publication->willWrite();
     QCoro::Task<QString> writing = Registry::I().get<DataDao>().set(std::move(*record));
     co_await std::move(writing);
 }

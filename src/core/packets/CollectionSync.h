@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "utils/JsonFwd.h"
 
 class BStatM;
+class PacketPublication;
 class PacketRouter;
 
 // How a collection may be pulled: always when out of date (required), or by its capability bit in
@@ -49,15 +51,18 @@ public:
     explicit CollectionSync(PacketRouter& router) : _router(router) {}
 
     // A state in envelope form: stores it through the router and, when it was stored, pulls what it
-    // announces. `localIp` is the host of the local socket (none from the backend).
-    QCoro::Task<void> onStateV2(Json params, bool fromBackend, std::optional<QString> localIp, QString mid);
+    // announces. `localIp` is the host of the local socket (none from the backend); `publication`,
+    // the packet's callback, learns of every write.
+    QCoro::Task<void> onStateV2(Json params, bool fromBackend, std::optional<QString> localIp, QString mid,
+                                std::shared_ptr<PacketPublication> publication = nullptr);
 
     AutomaticSyncBackoff& backoff() { return _backoff; }
 
 private:
     QCoro::Task<void> _syncDataCollection(std::optional<ConfigVersions> config, bool remoteOk, bool localOk,
                                           std::optional<QString> localIp, QString mid, const Kind* kind,
-                                          std::optional<int64_t> counter, CollectionCapability capability);
+                                          std::optional<int64_t> counter, CollectionCapability capability,
+                                          PacketPublication* publication);
     QCoro::Task<std::optional<Json>> _sendAutomaticSyncRequest(Json request, bool remoteOk,
                                                                std::optional<QString> localIp, bool localOk,
                                                                QString mid, QString revision,

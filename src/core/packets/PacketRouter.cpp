@@ -24,7 +24,30 @@ struct PacketRouter::Inbound {
     std::shared_ptr<const Json> packet;
     bool local = false;
     QString source;
+    std::shared_ptr<PacketPublication> publication;
 };
+
+QCoro::Task<void> PacketPublication::_run() {
+    if (!_callback) co_return;
+    try {
+        QCoro::Task<void> callback = _callback();
+        co_await std::move(callback);
+    } catch (const std::exception& e) {
+        LogA::e(QStringLiteral("[PacketRouter] packet callback failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<void> PacketPublication::followIssuedWrite() {
+    _current = true;
+    QCoro::Task<void> running = _run();
+    co_await std::move(running);
+}
+
+QCoro::Task<void> PacketPublication::finish() {
+    if (_current) co_return;
+    QCoro::Task<void> running = _run();
+    co_await std::move(running);
+}
 
 namespace {
 
@@ -114,8 +137,8 @@ PacketRouter::PacketRouter(WsHub& hub) : _hub(hub), _sync(std::make_unique<Colle
 PacketRouter::~PacketRouter() = default;
 
 QCoro::Task<void> PacketRouter::handle(PeerFrame frame, bool fromLocal, QString source) {
-    // The callback in place when the text arrived runs at its end.
-    const WsHub::PacketCallback packetCallback = _hub.packetCallback();
+    // The callback in place when the text arrived runs for it.
+    auto publication = std::make_shared<PacketPublication>(_hub.packetCallback());
     if (frame.text == QLatin1String("__ping__")) co_return;
     if (!frame.text.startsWith(QLatin1Char('{'))) {
         if (LogA::shouldLog(LogLevel::Debug))
@@ -156,7 +179,7 @@ QCoro::Task<void> PacketRouter::handle(PeerFrame frame, bool fromLocal, QString 
         _hub.publishPacket(data);
     }
 
-    Inbound in{packet, fromLocal, source};
+    Inbound in{packet, fromLocal, source, publication};
     bool finished = false;
     try {
         if (packet->contains("header")) {
@@ -170,13 +193,9 @@ QCoro::Task<void> PacketRouter::handle(PeerFrame frame, bool fromLocal, QString 
         LogA::e(QStringLiteral("[PacketRouter] packet handling failed: ") +
                 json::cutPeerText(QString::fromUtf8(e.what())));
     }
-    if (!finished || !packetCallback) co_return;
-    try {
-        QCoro::Task<void> callback = packetCallback();
-        co_await std::move(callback);
-    } catch (const std::exception& e) {
-        LogA::e(QStringLiteral("[PacketRouter] packet callback failed: ") + QString::fromUtf8(e.what()));
-    }
+    if (!finished) co_return;
+    QCoro::Task<void> publishing = publication->finish();
+    co_await std::move(publishing);
 }
 
 // --- method packets ------------------------------------------------------------------------------
@@ -221,7 +240,8 @@ QCoro::Task<bool> PacketRouter::_dispatchMethod(Inbound in) {
         QString mid = midOf(params, "mid");
         if (mid.isEmpty()) mid = midOf(packet, "mid");
         if (mid.isEmpty()) co_return true;
-        QCoro::Task<std::optional<StateM>> storing = storeIncomingStateMap(params, in.local, mid);
+        QCoro::Task<std::optional<StateM>> storing =
+            storeIncomingStateMap(params, in.local, mid, in.publication);
         co_await std::move(storing);
         co_return true;
     }
@@ -395,7 +415,7 @@ QCoro::Task<bool> PacketRouter::_dispatchEnvelope(Inbound in) {
     if (kind == QLatin1String("state") && params.is_object()) {
         const Json& src = member(header, "src");
         if (!src.is_string()) throw JsonTypeError("state header src must be a text");
-        QCoro::Task<void> syncing = _sync->onStateV2(params, !in.local, localIp, textOf(src));
+        QCoro::Task<void> syncing = _sync->onStateV2(params, !in.local, localIp, textOf(src), in.publication);
         co_await std::move(syncing);
         co_return true;
     }
@@ -431,7 +451,8 @@ QCoro::Task<bool> PacketRouter::_dispatchEnvelope(Inbound in) {
 
 // --- the incoming state guard --------------------------------------------------------------------
 
-QCoro::Task<std::optional<StateM>> PacketRouter::storeIncomingStateMap(Json state, bool local, QString mid) {
+QCoro::Task<std::optional<StateM>> PacketRouter::storeIncomingStateMap(
+    Json state, bool local, QString mid, std::shared_ptr<PacketPublication> publication) {
     mid = mid.trimmed();
     if (mid.isEmpty()) {
         LogA::w(QStringLiteral("[PacketRouter] ignored state snapshot without a routed mid"));
@@ -467,7 +488,18 @@ QCoro::Task<std::optional<StateM>> PacketRouter::storeIncomingStateMap(Json stat
                          masks(current)));
         co_return std::nullopt;
     }
-    QCoro::Task<QString> writing = states.setSnapshot(incoming, local, keepTime);
+    bool issued = false;
+    QCoro::Task<QString> writing =
+        states.setSnapshot(incoming, local, keepTime, [&issued] { issued = true; });
+    if (issued) {
+        // The store holds the state: the next one of the module is guarded against it from now on,
+        // and the list shows it while the write waits for the file.
+        guard.release();
+        if (publication) {
+            QCoro::Task<void> following = publication->followIssuedWrite();
+            co_await std::move(following);
+        }
+    }
     co_await std::move(writing);
     co_return incoming;
 }
