@@ -103,6 +103,7 @@ class SupportMetric final : public QWidget {
 public:
     SupportMetric(const QString& caption, int64_t value, QWidget* parent = nullptr);
     QLabel* valueLabel() const { return _value; }
+    void setValue(int64_t value);
 
 private:
     QLabel* _value;
