@@ -162,6 +162,15 @@ void SupportPageBody::resizeEvent(QResizeEvent* e) {
     _child->setGeometry(r.x(), 0, r.width(), std::max(0, height() - 16));
 }
 
+bool SupportPageBody::event(QEvent* e) {
+    if (e->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        const QRect r = childRect(width());
+        _child->setGeometry(r.x(), 0, r.width(), std::max(0, height() - 16));
+    }
+    return QWidget::event(e);
+}
+
 SupportSectionCard::SupportSectionCard(QWidget* child, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("support-section-card"));
     auto* lay = new QVBoxLayout(this);

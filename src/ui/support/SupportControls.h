@@ -55,6 +55,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // The child grew or shrank (rows came or went): the scroll area learns the new height.
+    bool event(QEvent* e) override;
 
 private:
     QRect childRect(int width) const;

@@ -1,4 +1,6 @@
 // The support hub against the fake backend: its load cases, counts, list and the screens it opens.
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -158,6 +160,30 @@ TEST_F(SupportHubVTest, AReloadChangesOnlyTheRequestsThatChanged) {
     EXPECT_EQ(metrics(hub), (QStringList{QStringLiteral("3"), QStringLiteral("1")}));
     // the page around the list is the same
     EXPECT_EQ(hub->content()->findChild<QWidget*>(QStringLiteral("support-metric-active")), intro);
+}
+
+TEST_F(SupportHubVTest, ALongListBuildsCardsAsThePageScrolls) {
+    SupportHubV::Preview p;
+    p.configuration = SupportConfiguration{};
+    for (int i = 0; i < 100; ++i)
+        p.tickets.data.push_back(
+            SupportTicket::fromJson(ticket(("t" + std::to_string(i)).c_str(), "open", "none")));
+    auto* hub = push(new SupportHubV(p));
+    LazyRows* list = hub->requestList();
+    EXPECT_EQ(list->count(), 100);
+    EXPECT_EQ(list->builtCount(), LazyRows::kChunk);
+    EXPECT_EQ(metrics(hub), (QStringList{QStringLiteral("100"), QStringLiteral("0")}));
+    QScrollArea* scroll = nullptr;
+    for (auto* area : hub->findChildren<QScrollArea*>())
+        if (area->widget() == hub->content()) scroll = area;
+    ASSERT_TRUE(scroll);
+    for (int i = 0; i < 10 && list->builtCount() < 100; ++i) {
+        QCoreApplication::processEvents();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    }
+    ASSERT_EQ(list->builtCount(), 100);
+    EXPECT_EQ(labelTexts(hub->content(), QStringLiteral("support-ticket-subject")).last(),
+              QStringLiteral("Subject t99"));
 }
 
 TEST_F(SupportHubVTest, RequestDatesStayGregorianInPersian) {
