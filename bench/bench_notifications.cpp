@@ -1,16 +1,21 @@
 // The event history's recompute over 10,000 events (filter, sort newest first, group by day) against
 // a bare sort of the same times; the notifications page's first show with 10,000 items, and the same
 // page taking one read mark, against filling a bare list model with the same titles. The ratios are
-// measured in the same run ("x_bare").
+// measured in the same run ("x_bare"). The notifications page and the event history at 50 and at
+// 1,000 items: first show (built, laid out and painted once) and teardown against a bare window
+// (see ShowTeardown.h).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QStandardItemModel>
 #include <algorithm>
 
 #include "BareRatio.h"
+#include "ShowTeardown.h"
 #include "models/InboxNotification.h"
 #include "notifications/EventHistory.h"
+#include "notifications/EventsV.h"
 #include "notifications/NotificationsV.h"
 #include "theme/AppTheme.h"
 #include "utils/Json.h"
@@ -116,6 +121,38 @@ void BM_NotificationsOneReadMark(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_NotificationsOneReadMark)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Whether a page shows a label named `name` with the text `text`.
+bool showsText(QWidget* page, const QString& name, const QString& text) {
+    const auto labels = page->findChildren<QLabel*>(name);
+    return std::any_of(labels.begin(), labels.end(), [&](const QLabel* l) { return l->text() == text; });
+}
+
+void BM_NotificationsShowAndTeardown(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const NotificationsV::Preview preview = inboxOf(n);
+    bench::measureShowAndTeardown(
+        state, QSize(480, 800), [&] { return new NotificationsV(preview); },
+        [](QWidget* page) {
+            return showsText(page, QStringLiteral("notif-title"), QStringLiteral("Valve 0 opened"));
+        });
+}
+BENCHMARK(BM_NotificationsShowAndTeardown)->Arg(50)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_EventsShowAndTeardown(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<HistoryEvent> events = historyOf(n);
+    // the newest event's sentence, as the first row shows it
+    eventhistory::Selection all;
+    const QString newest = eventhistory::compute(events, all).shown.front()->toEventStr();
+    bench::measureShowAndTeardown(
+        state, QSize(480, 800), [&] { return new EventsV(QStringLiteral("A1B2"), events); },
+        [&](QWidget* page) {
+            return static_cast<EventsV*>(page)->view().shown.size() == static_cast<size_t>(n) &&
+                   showsText(page, QStringLiteral("events-sentence"), newest);
+        });
+}
+BENCHMARK(BM_EventsShowAndTeardown)->Arg(50)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

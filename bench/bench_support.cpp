@@ -3,24 +3,30 @@
 //    against dumping the same stored records and histories unsanitized ("x_dump");
 //  - the sanitizer over 10,000 packet maps against a deep copy of them ("x_copy");
 //  - reading an inbox page of 10,000 items and merging it into 10,000 present items against the
-//    bare parse of the page's text ("x_parse").
+//    bare parse of the page's text ("x_parse");
+//  - the support hub listing 50 and 1,000 requests: first show (built, laid out and painted once) and
+//    teardown against a bare window (see ShowTeardown.h).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "ShowTeardown.h"
 #include "account/RPC_Remote_Service.h"
 #include "db/DocumentDb.h"
 #include "inbox/NotificationInboxService.h"
 #include "link/PacketLogger.h"
 #include "link/PacketM.h"
 #include "registry/Registry.h"
+#include "support/SupportControls.h"
+#include "support/SupportHubV.h"
 #include "support/SupportSanitizer.h"
 #include "support/SupportSnapshot.h"
+#include "theme/AppTheme.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
@@ -161,10 +167,44 @@ void BM_InboxLoadAndMerge10000(benchmark::State& state) {
 }
 BENCHMARK(BM_InboxLoadAndMerge10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+SupportHubV::Preview hubOf(int count) {
+    SupportHubV::Preview p;
+    p.configuration = SupportConfiguration{};
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < count; ++i) {
+        SupportTicket t;
+        t.id = QStringLiteral("t%1").arg(i);
+        t.ticketNumber = QStringLiteral("SR-%1").arg(10000 + i);
+        t.subject = QStringLiteral("Valve %1 does not open").arg(i);
+        t.status = i % 4 ? QStringLiteral("open") : QStringLiteral("resolved");
+        t.responseState = i % 3 ? QStringLiteral("none") : QStringLiteral("waiting_for_customer");
+        t.lastActivityAt = now.addSecs(-60 * i);
+        p.tickets.data.push_back(std::move(t));
+    }
+    p.tickets.total = count;
+    return p;
+}
+
+void BM_SupportHubShowAndTeardown(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const SupportHubV::Preview preview = hubOf(n);
+    bench::measureShowAndTeardown(
+        state, QSize(480, 900), [&] { return new SupportHubV(preview); },
+        [](QWidget* page) {
+            const auto subjects = page->findChildren<QLabel*>(QStringLiteral("support-ticket-subject"));
+            return std::any_of(subjects.begin(), subjects.end(), [](const QLabel* l) {
+                return l->text() == QLatin1String("Valve 0 does not open");
+            });
+        });
+}
+BENCHMARK(BM_SupportHubShowAndTeardown)->Arg(50)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppTheme::apply(false);
     LogA::setConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -107,6 +107,7 @@ set(TAVIK_UNITY_SKIP
   src/ui/security/SecurityWidgets.cpp
   src/ui/signin/LoginGetPhoneV.cpp
   src/ui/support/SupportControls.cpp
+  src/ui/support/SupportHubV.cpp
   src/ui/theme/AppTheme.cpp
   tests/automation/ActionTest.cpp
   tests/automation/ConditionEditorStateTest.cpp
@@ -152,6 +153,7 @@ set(TAVIK_UNITY_SKIP
   tests/ui/enroll/AccountSetupStatusLineTest.cpp
   tests/ui/enroll/CloudSettingsVTest.cpp
   tests/ui/enroll/PendingEnrollmentPanelTest.cpp
+  tests/ui/firmware/ModuleNetworkSettingsVTest.cpp
   tests/ui/home/HomeViewTest.cpp
   tests/ui/modsettings/ModuleSettingsLogicTest.cpp
   tests/ui/modsettings/ModuleSettingsPageTest.cpp
@@ -165,6 +167,7 @@ set(TAVIK_UNITY_SKIP
   tests/ui/module_editors/TarnoSettingsVTest.cpp
   tests/ui/module_editors/VirtualSensorSettingsVTest.cpp
   tests/ui/notifications/NotificationSettingsV2Test.cpp
+  tests/ui/notifications/NotificationsVTest.cpp
   tests/ui/schedules/SchedHomeVTest.cpp
   tests/ui/schedules/SeasonalAdjustDialogTest.cpp
   tests/ui/security/RFSensorsVTest.cpp

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -55,15 +56,76 @@ std::pair<QColor, QColor> tones(eventhistory::Severity s) {
     return {QColor(c.secondaryContainer), QColor(c.onSecondaryContainer)};
 }
 
-QLabel* countBadge(int count, QWidget* parent) {
-    const M3Scheme& c = AppTheme::scheme();
-    auto* b = new QLabel(QString::number(count), parent);
-    b->setAlignment(Qt::AlignCenter);
-    b->setMinimumWidth(22);
-    b->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:9px;padding:1px 6px;}")
-                         .arg(QColor(c.secondaryContainer).name(), QColor(c.onSecondaryContainer).name()));
-    return b;
-}
+// The count of a day's events in a filled pill (painted, no style sheet).
+class CountPill final : public QLabel {
+public:
+    CountPill(int count, QWidget* parent) : QLabel(QString::number(count), parent) {
+        const M3Scheme& c = AppTheme::scheme();
+        _fill = QColor(c.secondaryContainer);
+        setColor(this, QColor(c.onSecondaryContainer));
+        setAlignment(Qt::AlignCenter);
+        setMinimumWidth(22);
+        setContentsMargins(6, 1, 6, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        notifui::fillRounded(this, _fill, 9);
+        QLabel::paintEvent(e);
+    }
+
+private:
+    QColor _fill;
+};
+
+// The 36 px disc behind an event's icon, in the tones of its severity.
+class ToneDisc final : public QWidget {
+public:
+    ToneDisc(const eventhistory::Style& style, QWidget* parent) : QWidget(parent) {
+        const auto [bg, fg] = tones(style.severity);
+        _fill = bg;
+        setFixedSize(36, 36);
+        auto* lay = new QHBoxLayout(this);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(new Glyph(style.icon, 20, fg, this), 0, Qt::AlignCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { notifui::fillRounded(this, _fill, width() / 2.0); }
+
+private:
+    QColor _fill;
+};
+
+// One event's part of its day's card: the card's top corners on the day's first event, its bottom
+// corners on the last, a divider above every event but the first.
+class DaySegment final : public QWidget {
+public:
+    static constexpr int kPad = 12, kGap = 8, kLine = 3;  // kLine: the divider's room
+    DaySegment(bool first, bool last, QWidget* parent) : QWidget(parent), _first(first), _last(last) {
+        setContentsMargins(kPad, first ? kPad : 2 * kGap + kLine, kPad, last ? kPad : 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const M3Scheme& c = AppTheme::scheme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipRect(rect());
+        // Rounded where this segment ends the card; the straight edges run past the segment.
+        const QRectF r = QRectF(rect()).adjusted(0.5, _first ? 0.5 : -20, -0.5, _last ? -0.5 : 20);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::color(c.surface));
+        p.drawRoundedRect(r, 16, 16);
+        if (!_first) {
+            p.setPen(QPen(QColor(c.outlineVariant), 1));
+            p.drawLine(QPointF(kPad, kGap + kLine / 2.0), QPointF(width() - kPad, kGap + kLine / 2.0));
+        }
+    }
+
+private:
+    bool _first, _last;
+};
 
 QComboBox* chooser(const std::vector<std::pair<QString, QString>>& options,
                    const std::optional<QString>& current, QWidget* parent) {
@@ -177,6 +239,14 @@ void EventsV::_build() {
     auto* pills = new QHBoxLayout(_pillBar);
     pills->setContentsMargins(12, 8, 12, 8);
     pills->setSpacing(8);
+    const M3Scheme& s = AppTheme::scheme();
+    // One style for every pill; the checked one is the selected category.
+    _pillBar->setStyleSheet(
+        QStringLiteral("QPushButton{border-radius:16px;padding:6px 14px;border:1px solid %1;"
+                       "background:transparent;color:%2;}"
+                       "QPushButton:checked{background:%3;color:%4;}")
+            .arg(QColor(s.outlineVariant).name(), QColor(s.onSurface).name(),
+                 QColor(s.secondaryContainer).name(), QColor(s.onSecondaryContainer).name()));
     for (EventFilter f : eventhistory::filters()) {
         auto* pill = new QPushButton(_pillBar);
         pill->setCheckable(true);
@@ -223,7 +293,7 @@ QCoro::Task<void> EventsV::_init() {
         std::vector<HistoryEvent> events;
         for (const Json& m : DemoModeService::getDemoEvents()) events.push_back(HistoryEvent::fromJson(m));
         _events = std::move(events);
-        _recompute();
+        _recompute(true);
         _setLoading(false);
         Q_EMIT loaded();
         co_return;
@@ -263,7 +333,7 @@ QCoro::Task<void> EventsV::_init() {
         LogA::e(QStringLiteral("[EventsV] loading the history failed"), *failure);
     } else {
         _events = std::move(events);
-        _recompute();
+        _recompute(true);
     }
     _setLoading(false);
     Q_EMIT loaded();
@@ -294,136 +364,157 @@ QCoro::Task<void> EventsV::_onFilter() {
     Q_EMIT filterSheetClosed();
 }
 
-void EventsV::_recompute() {
+void EventsV::_recompute(bool inPlace) {
     _view = eventhistory::compute(_events, _sel);
-    _rebuild();
+    _rebuild(inPlace);
 }
 
-void EventsV::_rebuild() {
-    const M3Scheme& s = AppTheme::scheme();
+namespace {
+
+// An event's key in the list: its fields (events carry no id).
+QString eventKey(const HistoryEvent& e, QHash<QString, int>& seen) {
+    QString key = QString::number(e.effectiveTimestamp().toMSecsSinceEpoch());
+    auto add = [&key](const auto& field) {
+        key += QChar(0x1f);
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::optional<int64_t>>) {
+            if (field) key += QString::number(*field);
+        } else if (field) {
+            key += *field;
+        }
+    };
+    key += QChar(0x1f) + e.eventType.name();
+    for (const auto* f : {&e.value1, &e.value2, &e.n, &e.sec}) add(*f);
+    for (const auto* f : {&e.typeText, &e.msg2, &e.a, &e.p, &e.r, &e.an, &e.ap4, &e.act, &e.entity, &e.op})
+        add(*f);
+    return LazyRows::uniqueKey(std::move(key), seen);
+}
+
+}  // namespace
+
+void EventsV::_rebuild(bool inPlace) {
     for (EventFilter f : eventhistory::filters()) {
         QPushButton* p = pill(f);
         p->setText(eventhistory::filterLabel(f) + QStringLiteral("  ") +
                    QString::number(eventhistory::countFor(_events, f)));
         p->setChecked(_sel.pill == f);
-        const bool on = _sel.pill == f;
-        p->setStyleSheet(QStringLiteral("QPushButton{border-radius:16px;padding:6px 14px;border:1px solid %1;"
-                                        "background:%2;color:%3;}")
-                             .arg(QColor(s.outlineVariant).name(),
-                                  on ? QColor(s.secondaryContainer).name() : QStringLiteral("transparent"),
-                                  QColor(on ? s.onSecondaryContainer : s.onSurface).name()));
     }
     const bool filtered = _sel.actor || _sel.entity || _sel.action;
     _filterButton->setGlyph(filtered ? QStringLiteral("filter_alt") : QStringLiteral("filter_list"));
 
-    if (_content) {
-        _content->hide();
-        _content->setParent(nullptr);
-        _content->deleteLater();
-    }
-    auto* content = new QWidget;
-    auto* lay = new QVBoxLayout(content);
-    lay->setContentsMargins(0, 0, 0, 0);
-    if (_view.shown.empty()) {
-        auto* box = new QWidget(content);
-        box->setObjectName(QStringLiteral("events-empty"));
-        auto* v = new QVBoxLayout(box);
-        const QString icon = _events.empty() ? QStringLiteral("history") : QStringLiteral("filter_alt_off");
-        auto* badge = new CircleBadge(72, icon, 36, QColor(s.primary), false, box);
-        badge->setObjectName(QStringLiteral("events-empty-icon"));
-        v->addWidget(badge, 0, Qt::AlignHCenter);
-        auto* text = textLabel(tr("No data"), box);
-        text->setAlignment(Qt::AlignCenter);
-        v->addWidget(text);
-        lay->addStretch(1);
-        lay->addWidget(box);
-        lay->addStretch(2);
-    } else {
-        auto* scroll = new QScrollArea(content);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* list = new QWidget;
-        list->setObjectName(QStringLiteral("events-list"));
-        auto* v = new QVBoxLayout(list);
-        v->setContentsMargins(16, 8, 16, 16);
-        v->setSpacing(8);
-        const QDateTime now = Clock::now();
-        for (const auto& [day, events] : _view.days) {
-            auto* header = new QHBoxLayout;
-            header->addWidget(new Glyph(QStringLiteral("calendar_today"), 18, std::nullopt, list));
-            auto* label = textLabel(day, list);
-            label->setObjectName(QStringLiteral("events-day"));
-            QFont hf = label->font();
-            hf.setBold(true);
-            label->setFont(hf);
-            header->addWidget(label);
-            header->addWidget(countBadge(static_cast<int>(events.size()), list));
-            header->addStretch(1);
-            v->addLayout(header);
-            auto* rows = new QWidget;
-            auto* rl = new QVBoxLayout(rows);
-            rl->setContentsMargins(0, 0, 0, 0);
-            rl->setSpacing(8);
-            bool first = true;
-            for (const HistoryEvent* e : events) {
-                if (!first) {
-                    auto* line = new QFrame(rows);
-                    line->setFrameShape(QFrame::HLine);
-                    line->setStyleSheet(QStringLiteral("color:%1;").arg(QColor(s.outlineVariant).name()));
-                    rl->addWidget(line);
-                }
-                first = false;
-                const eventhistory::Style style = eventhistory::styleFor(e->eventType);
-                const auto [bg, fg] = tones(style.severity);
-                auto* row = new QWidget(rows);
-                row->setObjectName(QStringLiteral("events-row"));
-                auto* h = new QHBoxLayout(row);
-                h->setContentsMargins(0, 0, 0, 0);
-                h->setSpacing(12);
-                auto* icon = new QLabel(row);
-                icon->setFixedSize(36, 36);
-                icon->setStyleSheet(QStringLiteral("background:%1;border-radius:18px;").arg(bg.name()));
-                auto* ih = new QHBoxLayout(icon);
-                ih->setContentsMargins(0, 0, 0, 0);
-                ih->addWidget(new Glyph(style.icon, 20, fg, icon), 0, Qt::AlignCenter);
-                h->addWidget(icon, 0, Qt::AlignTop);
-                auto* texts = new QVBoxLayout;
-                texts->setSpacing(2);
-                auto* sentence = textLabel(e->toEventStr(), row);
-                sentence->setObjectName(QStringLiteral("events-sentence"));
-                QFont f = sentence->font();
-                f.setWeight(style.severity == eventhistory::Severity::critical ? QFont::Bold : QFont::Medium);
-                sentence->setFont(f);
-                texts->addWidget(sentence);
-                const QString summary = e->actorSummary();
-                if (!summary.isEmpty()) {
-                    auto* actor = textLabel(summary, row);
-                    actor->setObjectName(QStringLiteral("events-actor"));
-                    setColor(actor, QColor(s.onSurfaceVariant));
-                    texts->addWidget(actor);
-                }
-                auto* timeRow = new QHBoxLayout;
-                timeRow->setSpacing(4);
-                timeRow->addWidget(
-                    new Glyph(QStringLiteral("schedule"), 14, QColor(s.onSurfaceVariant), row));
-                const QDateTime when = e->effectiveTimestamp();
-                auto* time = textLabel(when.toLocalTime().toString(QStringLiteral("HH:mm:ss")) +
-                                           QStringLiteral(" · ") + RelativeTime::ago(when, now),
-                                       row);
-                time->setObjectName(QStringLiteral("events-time"));
-                setColor(time, QColor(s.onSurfaceVariant));
-                timeRow->addWidget(time, 1);
-                texts->addLayout(timeRow);
-                h->addLayout(texts, 1);
-                rl->addWidget(row);
-            }
-            v->addWidget(new AppCard(rows, {}, list));
+    _lines.clear();
+    std::vector<QString> entries;
+    QHash<QString, int> seen;
+    for (const auto& [day, events] : _view.days) {
+        const int count = static_cast<int>(events.size());
+        _lines.push_back({nullptr, day, count});
+        entries.push_back(QStringLiteral("day|") + day);
+        for (int i = 0; i < count; ++i) {
+            _lines.push_back({events[static_cast<size_t>(i)], day, count, i == 0, i == count - 1});
+            entries.push_back(eventKey(*events[static_cast<size_t>(i)], seen));
         }
-        v->addStretch(1);
-        scroll->setWidget(list);
-        lay->addWidget(scroll);
     }
-    _bodyLayout->addWidget(content);
-    _content = content;
+    const bool keep = inPlace && _column && !entries.empty();
+    if (!keep) {
+        if (_content) {
+            _content->hide();
+            _content->setParent(nullptr);
+            _content->deleteLater();
+        }
+        _column = nullptr;
+        auto* content = new QWidget;
+        auto* lay = new QVBoxLayout(content);
+        lay->setContentsMargins(0, 0, 0, 0);
+        if (entries.empty()) {
+            const M3Scheme& s = AppTheme::scheme();
+            auto* box = new QWidget(content);
+            box->setObjectName(QStringLiteral("events-empty"));
+            auto* v = new QVBoxLayout(box);
+            const QString icon =
+                _events.empty() ? QStringLiteral("history") : QStringLiteral("filter_alt_off");
+            auto* badge = new CircleBadge(72, icon, 36, QColor(s.primary), false, box);
+            badge->setObjectName(QStringLiteral("events-empty-icon"));
+            v->addWidget(badge, 0, Qt::AlignHCenter);
+            auto* text = textLabel(tr("No data"), box);
+            text->setAlignment(Qt::AlignCenter);
+            v->addWidget(text);
+            lay->addStretch(1);
+            lay->addWidget(box);
+            lay->addStretch(2);
+        } else {
+            _column = new LazyColumn(
+                [this](int i, QWidget* parent) { return _line(_lines[static_cast<size_t>(i)], parent); },
+                nullptr, QMargins(16, 8, 16, 16), 0, content);
+            _column->widget()->setObjectName(QStringLiteral("events-list"));
+            lay->addWidget(_column);
+        }
+        _bodyLayout->addWidget(content);
+        _content = content;
+    }
+    // A heading shows its day's count and whether it is the first; a row its place in its day.
+    if (_column)
+        _column->rows()->setEntries(std::move(entries), [this](int i) {
+            const Line& line = _lines[static_cast<size_t>(i)];
+            if (!line.event)
+                return QString::number(line.dayCount) + (i == 0 ? QLatin1String("|top") : QLatin1String());
+            return QString::number(int(line.first) + 2 * int(line.last));
+        });
     Q_EMIT rebuilt();
+}
+
+QWidget* EventsV::_line(const Line& line, QWidget* parent) {
+    const M3Scheme& s = AppTheme::scheme();
+    if (!line.event) {
+        auto* heading = new QWidget(parent);
+        heading->setObjectName(QStringLiteral("events-heading"));
+        auto* header = new QHBoxLayout(heading);
+        header->setSpacing(DaySegment::kGap);
+        // The first day sits at the list's top; each further one below the card before it.
+        header->setContentsMargins(0, &line == &_lines.front() ? 0 : DaySegment::kGap, 0, DaySegment::kGap);
+        header->addWidget(new Glyph(QStringLiteral("calendar_today"), 18, std::nullopt, heading));
+        auto* label = textLabel(line.day, heading);
+        label->setObjectName(QStringLiteral("events-day"));
+        QFont hf = label->font();
+        hf.setBold(true);
+        label->setFont(hf);
+        header->addWidget(label);
+        header->addWidget(new CountPill(line.dayCount, heading));
+        header->addStretch(1);
+        return heading;
+    }
+    const HistoryEvent* e = line.event;
+    const eventhistory::Style style = eventhistory::styleFor(e->eventType);
+    auto* row = new DaySegment(line.first, line.last, parent);
+    row->setObjectName(QStringLiteral("events-row"));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(12);
+    h->addWidget(new ToneDisc(style, row), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* sentence = textLabel(e->toEventStr(), row);
+    sentence->setObjectName(QStringLiteral("events-sentence"));
+    QFont f = sentence->font();
+    f.setWeight(style.severity == eventhistory::Severity::critical ? QFont::Bold : QFont::Medium);
+    sentence->setFont(f);
+    texts->addWidget(sentence);
+    const QString summary = e->actorSummary();
+    if (!summary.isEmpty()) {
+        auto* actor = textLabel(summary, row);
+        actor->setObjectName(QStringLiteral("events-actor"));
+        setColor(actor, QColor(s.onSurfaceVariant));
+        texts->addWidget(actor);
+    }
+    auto* timeRow = new QHBoxLayout;
+    timeRow->setSpacing(4);
+    timeRow->addWidget(new Glyph(QStringLiteral("schedule"), 14, QColor(s.onSurfaceVariant), row));
+    const QDateTime when = e->effectiveTimestamp();
+    auto* time = textLabel(when.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" · ") +
+                               RelativeTime::ago(when, Clock::now()),
+                           row);
+    time->setObjectName(QStringLiteral("events-time"));
+    setColor(time, QColor(s.onSurfaceVariant));
+    timeRow->addWidget(time, 1);
+    texts->addLayout(timeRow);
+    h->addLayout(texts, 1);
+    return row;
 }

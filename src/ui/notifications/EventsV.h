@@ -11,6 +11,7 @@
 
 class CScaffold;
 class GlyphButton;
+class LazyColumn;
 class QComboBox;
 class QPushButton;
 class QVBoxLayout;
@@ -49,7 +50,9 @@ private:
 };
 
 // The screen "Events": the history of one module as the backend recorded it, loaded once per opening
-// and per refresh, then filtered by category pills and the filter sheet, newest first, by day.
+// and per refresh, then filtered by category pills and the filter sheet, newest first, by day. Rows
+// are built as the list scrolls to them; a refresh adds the new events' rows in place and keeps the
+// rows of the events already shown.
 class EventsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(EventsV)
@@ -65,6 +68,8 @@ public:
     const eventhistory::View& view() const { return _view; }
     const eventhistory::Selection& selection() const { return _sel; }
     QWidget* content() const { return _content; }
+    // The list of days and events (nullptr while nothing is shown).
+    LazyColumn* list() const { return _column; }
     GlyphButton* filterButton() const { return _filterButton; }
     QPushButton* pill(EventFilter f) const;
 
@@ -86,8 +91,17 @@ private:
     QCoro::Task<void> _init();
     QCoro::Task<void> _onFilter();
     void _build();
-    void _recompute();
-    void _rebuild();
+    // One entry of the list: a day's heading or an event under it.
+    struct Line {
+        const HistoryEvent* event = nullptr;  // none: the heading of `day`
+        QString day;
+        int dayCount = 0;
+        bool first = false, last = false;  // the event's place in its day
+    };
+    // A new selection shows a new list from its top; a reload changes the list in place.
+    void _recompute(bool inPlace = false);
+    void _rebuild(bool inPlace);
+    QWidget* _line(const Line& line, QWidget* parent);
     void _setLoading(bool on);
 
     QString _mid;
@@ -101,4 +115,6 @@ private:
     std::vector<QPushButton*> _pills;
     QVBoxLayout* _bodyLayout = nullptr;
     QPointer<QWidget> _content;
+    LazyColumn* _column = nullptr;
+    std::vector<Line> _lines;
 };

@@ -118,29 +118,29 @@ void NotificationsV::refresh() {
     spawn(run(_inbox, self));
 }
 
-void NotificationsV::_rebuild() {
-    QPointer<LazyColumn> previous = _content ? _content->findChild<LazyColumn*>() : nullptr;
+void NotificationsV::_showState(Shown state) {
     if (_content) {
         _content->hide();
         _content->setParent(nullptr);
         _content->deleteLater();
     }
+    _column = nullptr;
+    _pullProgress = nullptr;
+    _footer = nullptr;
+    _footerState.reset();
     _loadMore = nullptr;
-    const Preview& values = _values();
-    _markAll->setEnabled(values.unread != 0);
+    _state = state;
     const M3Scheme& s = AppTheme::scheme();
-
     auto* content = new QWidget;
     auto* lay = new QVBoxLayout(content);
     lay->setContentsMargins(0, 0, 0, 0);
-    const auto& items = values.items;
-    if (items.empty() && (values.refreshing || _pulling)) {
+    if (state == Shown::progress) {
         auto* progress = new CircularProgress(36, std::nullopt, content);
         progress->setObjectName(QStringLiteral("notif-progress"));
         lay->addStretch(1);
         lay->addWidget(progress, 0, Qt::AlignHCenter);
         lay->addStretch(1);
-    } else if (items.empty()) {
+    } else if (state == Shown::empty) {
         auto* box = new QWidget(content);
         box->setObjectName(QStringLiteral("notif-empty"));
         auto* v = new QVBoxLayout(box);
@@ -165,42 +165,87 @@ void NotificationsV::_rebuild() {
         lay->addWidget(box);
         lay->addStretch(2);
     } else {
-        if (_pulling) lay->addWidget(new CircularProgress(24, std::nullopt, content), 0, Qt::AlignHCenter);
-        QWidget* footer = nullptr;
-        if (values.nextCursor) {
-            const bool loading = values.loadingMore;
-            footer = new QWidget;
-            auto* row = new QHBoxLayout(footer);
-            row->setContentsMargins(0, 0, 0, 0);
-            _loadMore = DialogKit::button(tr("Load more"), DialogKit::ButtonKind::text,
-                                          loading ? QString() : QStringLiteral("expand_more"), footer);
-            _loadMore->setObjectName(QStringLiteral("notif-load-more"));
-            _loadMore->setEnabled(!loading);
-            row->addStretch(1);
-            if (loading) row->addWidget(new CircularProgress(16, std::nullopt, footer));
-            row->addWidget(_loadMore);
-            row->addStretch(1);
-            connect(_loadMore, &QPushButton::clicked, this, [this] {
-                if (_inbox) spawn(_inbox->loadMore());
-            });
-        }
-        // The cards follow the items; a rebuild keeps as many built and the scroll position.
-        const std::vector<InboxNotification> shown = items;
-        auto* column = new LazyColumn(
-            static_cast<int>(shown.size()),
-            [this, shown](int i, QWidget* parent) { return _card(shown[static_cast<size_t>(i)], parent); },
-            footer, QMargins(16, 12, 16, 16), 8, content);
-        column->widget()->setObjectName(QStringLiteral("notif-list"));
-        if (previous) {
-            column->ensureBuilt(previous->builtCount());
-            const int scrolled = previous->verticalScrollBar()->value();
-            QTimer::singleShot(0, column,
-                               [column, scrolled] { column->verticalScrollBar()->setValue(scrolled); });
-        }
-        lay->addWidget(column);
+        _pullProgress = new CircularProgress(24, std::nullopt, content);
+        lay->addWidget(_pullProgress, 0, Qt::AlignHCenter);
+        _footer = new QWidget;
+        auto* row = new QHBoxLayout(_footer);
+        row->setContentsMargins(0, 0, 0, 0);
+        // Cards are built from the items as shown now, by their place in the list.
+        _column = new LazyColumn(
+            [this](int i, QWidget* parent) { return _card(_shown.items[static_cast<size_t>(i)], parent); },
+            _footer, QMargins(16, 12, 16, 16), 8, content);
+        _column->widget()->setObjectName(QStringLiteral("notif-list"));
+        lay->addWidget(_column);
     }
     _bodyLayout->addWidget(content);
     _content = content;
+}
+
+void NotificationsV::_fillFooter(bool more, bool loading) {
+    if (_footerState == std::make_pair(more, loading)) return;
+    _footerState = std::make_pair(more, loading);
+    auto* row = static_cast<QHBoxLayout*>(_footer->layout());
+    // The footer's button may be the one whose click led here: it goes once the click is done.
+    for (QWidget* w : _footer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+    }
+    while (QLayoutItem* item = row->takeAt(0)) delete item;
+    _loadMore = nullptr;
+    _footer->setVisible(more);
+    if (!more) return;
+    _loadMore = DialogKit::button(tr("Load more"), DialogKit::ButtonKind::text,
+                                  loading ? QString() : QStringLiteral("expand_more"), _footer);
+    _loadMore->setObjectName(QStringLiteral("notif-load-more"));
+    _loadMore->setEnabled(!loading);
+    row->addStretch(1);
+    if (loading) row->addWidget(new CircularProgress(16, std::nullopt, _footer));
+    row->addWidget(_loadMore);
+    row->addStretch(1);
+    connect(_loadMore, &QPushButton::clicked, this, [this] {
+        if (_inbox) spawn(_inbox->loadMore());
+    });
+}
+
+namespace {
+
+// What a card shows of an item, beyond its nid: a change of it builds the card again.
+QString stampOf(const InboxNotification& item) {
+    return QStringList{item.category, item.title, item.body,
+                       item.isRead() ? QStringLiteral("read") : QStringLiteral("unread"),
+                       QString::fromStdString(tapData(item).dump())}
+        .join(QChar(0x1f));
+}
+
+}  // namespace
+
+void NotificationsV::_rebuild() {
+    const Preview& values = _values();
+    _markAll->setEnabled(values.unread != 0);
+    const auto& items = values.items;
+    const Shown state =
+        !items.empty() ? Shown::list : (values.refreshing || _pulling ? Shown::progress : Shown::empty);
+    if (state != _state) _showState(state);
+    if (state == Shown::list) {
+        _pullProgress->setVisible(_pulling);
+        std::vector<QString> keys;
+        keys.reserve(items.size());
+        QHash<QString, int> seen;
+        for (const InboxNotification& item : items) keys.push_back(LazyRows::uniqueKey(item.nid, seen));
+        _column->rows()->setEntries(std::move(keys),
+                                    [this](int i) { return stampOf(_shown.items[static_cast<size_t>(i)]); });
+        // Ages move on with the clock: the built cards say them anew.
+        const QDateTime now = Clock::now();
+        LazyRows* rows = _column->rows();
+        for (int i = 0; i < rows->builtCount(); ++i)
+            if (auto* age = rows->row(i)->findChild<QLabel*>(QStringLiteral("notif-age"))) {
+                const QString said =
+                    RelativeTime::ago(utctime::toQDateTime(items[static_cast<size_t>(i)].createdAt), now);
+                if (age->text() != said) age->setText(said);
+            }
+        _fillFooter(values.nextCursor.has_value(), values.loadingMore);
+    }
     Q_EMIT rebuilt();
 }
 

@@ -18,6 +18,7 @@
 #include "account/RPC_Remote_Service.h"
 #include "automation/LocaleDateFormat.h"
 #include "dialogs/DialogKit.h"
+#include "notifications/NotifWidgets.h"
 #include "registry/Registry.h"
 #include "support/SupportAttachments.h"
 #include "support/SupportDeviceOptions.h"
@@ -161,6 +162,15 @@ void SupportPageBody::resizeEvent(QResizeEvent* e) {
     _child->setGeometry(r.x(), 0, r.width(), std::max(0, height() - 16));
 }
 
+bool SupportPageBody::event(QEvent* e) {
+    if (e->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        const QRect r = childRect(width());
+        _child->setGeometry(r.x(), 0, r.width(), std::max(0, height() - 16));
+    }
+    return QWidget::event(e);
+}
+
 SupportSectionCard::SupportSectionCard(QWidget* child, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("support-section-card"));
     auto* lay = new QVBoxLayout(this);
@@ -232,13 +242,18 @@ SupportMetric::SupportMetric(const QString& caption, int64_t value, QWidget* par
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(2);
-    _value = supportui::text(QLocale().toString(static_cast<qlonglong>(value)), this, 1.8, true);
+    _value = supportui::text({}, this, 1.8, true);
+    setValue(value);
     _value->setAlignment(Qt::AlignCenter);
     _value->setObjectName(QStringLiteral("support-metric-value"));
     lay->addWidget(_value);
     auto* c = supportui::text(caption, this, 0.95, false, supportui::muted());
     c->setAlignment(Qt::AlignCenter);
     lay->addWidget(c);
+}
+
+void SupportMetric::setValue(int64_t value) {
+    _value->setText(QLocale().toString(static_cast<qlonglong>(value)));
 }
 
 SupportAdaptivePair::SupportAdaptivePair(QWidget* main, QWidget* side, bool wide, QWidget* parent)
@@ -304,6 +319,25 @@ void SupportStatusChip::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignCenter, _text);
 }
 
+namespace {
+
+// The 4 px rounded bar in a request's accent colour (painted, no style sheet).
+class AccentBar final : public QWidget {
+public:
+    AccentBar(QColor colour, QWidget* parent) : QWidget(parent), _colour(colour) {
+        setFixedWidth(4);
+        setMinimumHeight(40);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { notifui::fillRounded(this, _colour, 2); }
+
+private:
+    QColor _colour;
+};
+
+}  // namespace
+
 SupportTicketCard::SupportTicketCard(const SupportTicket& ticket, std::function<void()> onTap,
                                      QWidget* parent)
     : QWidget(parent) {
@@ -312,13 +346,10 @@ SupportTicketCard::SupportTicketCard(const SupportTicket& ticket, std::function<
     auto* row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    auto* bar = new QFrame(inner);
-    bar->setObjectName(QStringLiteral("support-ticket-accent"));
     const QColor accent = rgb(ticket.needsCustomerReply() ? s.tertiary : s.primary);
+    auto* bar = new AccentBar(accent, inner);
+    bar->setObjectName(QStringLiteral("support-ticket-accent"));
     bar->setProperty("accent", accent.name());
-    bar->setFixedWidth(4);
-    bar->setMinimumHeight(40);
-    bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(accent.name()));
     row->addWidget(bar);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);

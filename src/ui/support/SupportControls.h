@@ -55,6 +55,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // The child grew or shrank (rows came or went): the scroll area learns the new height.
+    bool event(QEvent* e) override;
 
 private:
     QRect childRect(int width) const;
@@ -103,6 +105,7 @@ class SupportMetric final : public QWidget {
 public:
     SupportMetric(const QString& caption, int64_t value, QWidget* parent = nullptr);
     QLabel* valueLabel() const { return _value; }
+    void setValue(int64_t value);
 
 private:
     QLabel* _value;

@@ -11,6 +11,7 @@
 
 #include "account/RPC_Remote_Service.h"
 #include "dialogs/DialogKit.h"
+#include "notifications/NotifWidgets.h"
 #include "registry/Registry.h"
 #include "support/NewSupportTicketV.h"
 #include "support/SupportControls.h"
@@ -80,6 +81,69 @@ void SupportHubV::_build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_scaffold);
+
+    const M3Scheme& s = AppTheme::scheme();
+    auto* column = new QWidget;
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 16, 0, 0);
+    col->setSpacing(16);
+    col->addWidget(
+        new SupportPageIntro(tr("How can we help?"),
+                             tr("Ask a question or report a problem, then follow the conversation here.")));
+    auto* action =
+        new SupportActionCard(QStringLiteral("chat_bubble_outline"), tr("Ask for help"),
+                              tr("Your message becomes a support request you can return to at any time."),
+                              [this] { _openNewRequest(); });
+    col->addWidget(new AdaptiveGrid({action}, 320, 1, 12, 12));
+
+    auto* metrics = new QWidget;
+    auto* mrow = new QHBoxLayout(metrics);
+    mrow->setContentsMargins(0, 0, 0, 0);
+    _active = new SupportMetric(tr("Active requests"), 0);
+    _active->setObjectName(QStringLiteral("support-metric-active"));
+    mrow->addWidget(_active, 1);
+    auto* divider = new QFrame;
+    divider->setFixedWidth(1);
+    divider->setAutoFillBackground(true);
+    QPalette dp = divider->palette();
+    dp.setColor(QPalette::Window, AppTheme::color(s.outlineVariant));
+    divider->setPalette(dp);
+    mrow->addWidget(divider);
+    _waiting = new SupportMetric(tr("Waiting for you"), 0);
+    _waiting->setObjectName(QStringLiteral("support-metric-waiting"));
+    mrow->addWidget(_waiting, 1);
+    col->addWidget(new SupportSectionCard(metrics));
+
+    auto* headRow = new QHBoxLayout;
+    headRow->addWidget(supportui::text(tr("My requests"), nullptr, 1.2, true), 1);
+    _refresh = new GlyphButton(QStringLiteral("refresh"), tr("Refresh"));
+    _refresh->setObjectName(QStringLiteral("support-refresh"));
+    connect(_refresh, &QAbstractButton::clicked, this, &SupportHubV::reload);
+    headRow->addWidget(_refresh);
+    col->addLayout(headRow);
+
+    _stateLayout = new QVBoxLayout;
+    _stateLayout->setContentsMargins(0, 0, 0, 0);
+    col->addLayout(_stateLayout);
+    // Cards are built from the requests as loaded now, by their place in the list.
+    _list = new LazyRows(
+        [this](int i, QWidget* parent) -> QWidget* {
+            const SupportTicket& t = _tickets.data[static_cast<size_t>(i)];
+            return new SupportTicketCard(
+                t, [this, id = t.id] { _openTicket(id); }, parent);
+        },
+        16);
+    _list->follow(_scroll);
+    col->addWidget(_list);
+    col->addStretch(1);
+
+    AdaptiveMaxWidths maxima;
+    maxima.tablet = 840;
+    maxima.desktop = 1120;
+    maxima.largeDesktop = 1240;
+    auto* page = new SupportPageBody(column, maxima);
+    _content = page;
+    _scroll->setWidget(page);
 }
 
 void SupportHubV::keyPressEvent(QKeyEvent* e) {
@@ -154,87 +218,67 @@ void SupportHubV::_openNewRequest() {
 
 void SupportHubV::_openTicket(const QString& id) { _open(new SupportTicketV(id, false)); }
 
+void SupportHubV::_showState(Shown state) {
+    if (state == _state) return;
+    _state = state;
+    // The old state may hold the button whose click led here: it goes once the click is done.
+    while (QLayoutItem* item = _stateLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (state == Shown::progress) {
+        auto* progress = new CircularProgress(36);
+        progress->setObjectName(QStringLiteral("support-progress"));
+        _stateLayout->addWidget(progress, 0, Qt::AlignHCenter);
+    } else if (state == Shown::unavailable) {
+        _stateLayout->addWidget(emptyCard(
+            QStringLiteral("cloud_off"), tr("Support is unavailable"),
+            tr("We could not connect to support. Please try again shortly."), tr("Retry"),
+            [this] { reload(); }, QStringLiteral("support-unavailable")));
+    } else if (state == Shown::empty) {
+        _stateLayout->addWidget(emptyCard(QStringLiteral("forum"), tr("No requests yet"),
+                                          tr("Your support conversations will stay here."), {}, {},
+                                          QStringLiteral("support-no-requests")));
+    }
+}
+
+namespace {
+
+// What a request's card shows beyond its id: a change of it builds the card again.
+QString stampOf(const SupportTicket& t) {
+    return QStringList{t.ticketNumber,
+                       t.subject,
+                       t.status,
+                       t.responseState,
+                       QString::number(t.revision),
+                       QString::number(t.lastActivityAt.toMSecsSinceEpoch())}
+        .join(QChar(0x1f));
+}
+
+}  // namespace
+
 void SupportHubV::_rebuild() {
-    const int scrolled = _content ? _scroll->verticalScrollBar()->value() : 0;
-    const M3Scheme& s = AppTheme::scheme();
-    auto* column = new QWidget;
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(0, 16, 0, 0);
-    col->setSpacing(16);
-
-    col->addWidget(
-        new SupportPageIntro(tr("How can we help?"),
-                             tr("Ask a question or report a problem, then follow the conversation here.")));
-
-    auto* action =
-        new SupportActionCard(QStringLiteral("chat_bubble_outline"), tr("Ask for help"),
-                              tr("Your message becomes a support request you can return to at any time."),
-                              [this] { _openNewRequest(); });
-    col->addWidget(new AdaptiveGrid({action}, 320, 1, 12, 12));
-
     int64_t active = 0, waiting = 0;
     for (const SupportTicket& t : _tickets.data) {
         if (t.isActive()) ++active;
         if (t.responseState == QLatin1String("waiting_for_customer")) ++waiting;
     }
-    auto* metrics = new QWidget;
-    auto* mrow = new QHBoxLayout(metrics);
-    mrow->setContentsMargins(0, 0, 0, 0);
-    auto* activeMetric = new SupportMetric(tr("Active requests"), active);
-    activeMetric->setObjectName(QStringLiteral("support-metric-active"));
-    mrow->addWidget(activeMetric, 1);
-    auto* divider = new QFrame;
-    divider->setFixedWidth(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::color(s.outlineVariant).name()));
-    mrow->addWidget(divider);
-    auto* waitingMetric = new SupportMetric(tr("Waiting for you"), waiting);
-    waitingMetric->setObjectName(QStringLiteral("support-metric-waiting"));
-    mrow->addWidget(waitingMetric, 1);
-    col->addWidget(new SupportSectionCard(metrics));
-
-    auto* headRow = new QHBoxLayout;
-    headRow->addWidget(supportui::text(tr("My requests"), nullptr, 1.2, true), 1);
-    _refresh = new GlyphButton(QStringLiteral("refresh"), tr("Refresh"));
-    _refresh->setObjectName(QStringLiteral("support-refresh"));
+    _active->setValue(active);
+    _waiting->setValue(waiting);
     _refresh->setEnabled(!_loading);
-    connect(_refresh, &QAbstractButton::clicked, this, &SupportHubV::reload);
-    headRow->addWidget(_refresh);
-    col->addLayout(headRow);
 
-    if (_loading && _tickets.data.empty()) {
-        auto* progress = new CircularProgress(36);
-        progress->setObjectName(QStringLiteral("support-progress"));
-        col->addWidget(progress, 0, Qt::AlignHCenter);
-    } else if (_loadError && _tickets.data.empty()) {
-        col->addWidget(emptyCard(
-            QStringLiteral("cloud_off"), tr("Support is unavailable"),
-            tr("We could not connect to support. Please try again shortly."), tr("Retry"),
-            [this] { reload(); }, QStringLiteral("support-unavailable")));
-    } else if (!_tickets.data.empty()) {
-        for (const SupportTicket& t : _tickets.data) {
-            const QString id = t.id;
-            col->addWidget(new SupportTicketCard(t, [this, id] { _openTicket(id); }));
-        }
-    } else {
-        col->addWidget(emptyCard(QStringLiteral("forum"), tr("No requests yet"),
-                                 tr("Your support conversations will stay here."), {}, {},
-                                 QStringLiteral("support-no-requests")));
-    }
-    col->addStretch(1);
-
-    AdaptiveMaxWidths maxima;
-    maxima.tablet = 840;
-    maxima.desktop = 1120;
-    maxima.largeDesktop = 1240;
-    auto* page = new SupportPageBody(column, maxima);
-    // The old content may hold the button whose click led here: it goes once the click is done.
-    if (QWidget* old = _scroll->takeWidget()) {
-        old->hide();
-        old->deleteLater();
-    }
-    _content = page;
-    _scroll->setWidget(page);
-    QTimer::singleShot(0, _scroll, [scroll = QPointer<QScrollArea>(_scroll), scrolled] {
-        if (scroll) scroll->verticalScrollBar()->setValue(scrolled);
-    });
+    const bool none = _tickets.data.empty();
+    _showState(!none        ? Shown::list
+               : _loading   ? Shown::progress
+               : _loadError ? Shown::unavailable
+                            : Shown::empty);
+    std::vector<QString> keys;
+    keys.reserve(_tickets.data.size());
+    QHash<QString, int> seen;
+    for (const SupportTicket& t : _tickets.data) keys.push_back(LazyRows::uniqueKey(t.id, seen));
+    _list->setEntries(std::move(keys),
+                      [this](int i) { return stampOf(_tickets.data[static_cast<size_t>(i)]); });
 }

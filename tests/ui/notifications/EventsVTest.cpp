@@ -3,12 +3,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "NotifFixture.h"
 #include "account/DemoModeService.h"
 #include "notifications/EventsV.h"
+#include "notifications/NotifWidgets.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 
@@ -142,6 +144,72 @@ TEST_F(EventsVTest, AVanishedUserFilterIsClearedOnRefresh) {
     reloadAndWait(v);
     EXPECT_FALSE(v->selection().actor);
     EXPECT_EQ(sentences(v).size(), 2);
+}
+
+// The list's built lines in order: "day <label> <count>" for a heading, the sentence for an event.
+QStringList lines(EventsV* v, std::vector<QWidget*>* widgets = nullptr) {
+    QStringList out;
+    LazyRows* rows = v->list()->rows();
+    for (int i = 0; i < rows->builtCount(); ++i) {
+        QWidget* w = rows->row(i);
+        if (widgets) widgets->push_back(w);
+        if (auto* sentence = w->findChild<QLabel*>(QStringLiteral("events-sentence")))
+            out << sentence->text();
+        else
+            out << QStringLiteral("day ") + w->findChild<QLabel*>(QStringLiteral("events-day"))->text() +
+                       QLatin1Char(' ') + w->findChildren<QLabel*>().last()->text();
+    }
+    return out;
+}
+
+TEST_F(EventsVTest, ARefreshAddsNewEventsInPlace) {
+    EventsV* v = open();
+    std::vector<QWidget*> before;
+    const QString day = eventhistory::dayLabel(QDateTime::fromSecsSinceEpoch(1700000000));
+    ASSERT_EQ(lines(v, &before),
+              (QStringList{"day " + day + " 3", "Device online", "Device booted", "Alarm armed"}));
+
+    // a newer event: the day's heading counts it and the day's first row gives up its top, the rest stay
+    items.push_back(Json{{"type", "ESP_OFFLINE"}, {"ts", 1700000300}});
+    reloadAndWait(v);
+    std::vector<QWidget*> after;
+    EXPECT_EQ(lines(v, &after), (QStringList{"day " + day + " 4", "Device offline", "Device online",
+                                             "Device booted", "Alarm armed"}));
+    EXPECT_EQ(after[3], before[2]);
+    EXPECT_EQ(after[4], before[3]);
+
+    // a refresh with nothing new keeps every widget
+    reloadAndWait(v);
+    std::vector<QWidget*> again;
+    lines(v, &again);
+    EXPECT_EQ(again, after);
+
+    // a new selection shows its list from the top
+    v->selectPill(EventFilter::system);
+    EXPECT_EQ(lines(v), (QStringList{"day " + day + " 2", "Device offline", "Device online"}));
+}
+
+TEST_F(EventsVTest, ALongHistoryBuildsRowsAsItScrolls) {
+    items = Json::array();
+    // 300 events over 5 local days, 60 a day
+    const int64_t start = QDateTime(QDate(2024, 5, 1), QTime(0, 10)).toSecsSinceEpoch();
+    for (int i = 0; i < 300; ++i)
+        items.push_back(Json{{"type", "SCHED_RUN"}, {"v1", i}, {"ts", start + i * 1440}});
+    EventsV* v = open();
+    LazyRows* rows = v->list()->rows();
+    EXPECT_EQ(rows->count(), 305);
+    EXPECT_EQ(rows->builtCount(), LazyRows::kChunk);
+    const QStringList first = lines(v);
+    EXPECT_EQ(first[0].section(QLatin1Char(' '), -1), QStringLiteral("60"));
+    EXPECT_EQ(first[1], QStringLiteral("Schedule 299 executed"));
+    for (int i = 0; i < 30 && rows->builtCount() < rows->count(); ++i) {
+        QCoreApplication::processEvents();
+        v->list()->verticalScrollBar()->setValue(v->list()->verticalScrollBar()->maximum());
+    }
+    ASSERT_EQ(rows->builtCount(), 305);
+    const QStringList all = lines(v);
+    EXPECT_EQ(all.filter(QStringLiteral("day ")).size(), 5);
+    EXPECT_EQ(all.last(), QStringLiteral("Schedule 0 executed"));
 }
 
 TEST_F(EventsVTest, DemoShowsTheDemoEventsAndOfflineAsksNothing) {

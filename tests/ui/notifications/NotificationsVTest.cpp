@@ -1,9 +1,11 @@
 // The notifications page over the inbox service against the fake backend: empty, loading, list, "Load
 // more", "Mark all read" and taps on cards.
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <chrono>
 
 #include "NotifFixture.h"
 #include "inbox/NotificationInboxService.h"
@@ -97,9 +99,14 @@ TEST_F(NotificationsVTest, ListsCardsAndLoadsMoreUntilTheLastPage) {
     EXPECT_TRUE(card(v, "b")->findChild<Glyph*>(QStringLiteral("notif-unread-dot")));
     EXPECT_FALSE(card(v, "a")->findChild<Glyph*>(QStringLiteral("notif-unread-dot")));
     ASSERT_TRUE(v->loadMoreButton());
+    const QPointer<AppCard> first = card(v, "b"), second = card(v, "a");
     QTest::mouseClick(v->loadMoreButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return titles(v).size() == 3 && !inbox->isLoadingMore(); }));
     EXPECT_FALSE(v->loadMoreButton());
+    // the further page is added below; the cards shown stay the same widgets
+    EXPECT_EQ(card(v, "b"), first.data());
+    EXPECT_EQ(card(v, "a"), second.data());
+    EXPECT_EQ(v->list()->rows()->row(2), card(v, "c"));
 }
 
 TEST_F(NotificationsVTest, MarkAllReadIsEnabledOnlyWithUnreadItems) {
@@ -146,6 +153,61 @@ TEST_F(NotificationsVTest, AFailedReadMarkStillOpensTheDestination) {
 }  // namespace
 
 namespace {
+
+InboxNotification item(const char* nid, int minutesAgo, bool read) {
+    InboxNotification n;
+    n.nid = QLatin1String(nid);
+    n.sourceKind = QStringLiteral("device_event");
+    n.category = QStringLiteral("device");
+    n.title = QStringLiteral("T ") + QLatin1String(nid);
+    n.body = QStringLiteral("B");
+    n.createdAt = utctime::now() - std::chrono::minutes(minutesAgo);
+    if (read) n.readAt = n.createdAt;
+    return n;
+}
+
+// The titles of the built cards in the order shown, and the cards themselves.
+QStringList shownTitles(NotificationsV* v, std::vector<QWidget*>* cards = nullptr) {
+    QStringList out;
+    LazyRows* rows = v->list()->rows();
+    for (int i = 0; i < rows->builtCount(); ++i) {
+        out << rows->row(i)->findChild<QLabel*>(QStringLiteral("notif-title"))->text();
+        if (cards) cards->push_back(rows->row(i));
+    }
+    return out;
+}
+
+TEST_F(NotificationsVTest, APushedItemAndAReadMarkChangeOnlyTheirCards) {
+    NotificationsV::Preview p;
+    p.items = {item("c", 1, true), item("b", 2, false), item("a", 3, true)};
+    p.unread = 1;
+    auto* v = host(new NotificationsV(p));
+    std::vector<QWidget*> before;
+    ASSERT_EQ(shownTitles(v, &before), (QStringList{"T c", "T b", "T a"}));
+    const QPointer<QWidget> unreadCard = before[1];
+    ASSERT_TRUE(unreadCard->findChild<Glyph*>(QStringLiteral("notif-unread-dot")));
+
+    // a new item arrives on top and "b" is read
+    p.items.insert(p.items.begin(), item("d", 0, false));
+    p.items[2].readAt = utctime::now();
+    v->setPreview(p);
+    std::vector<QWidget*> after;
+    EXPECT_EQ(shownTitles(v, &after), (QStringList{"T d", "T c", "T b", "T a"}));
+    EXPECT_EQ(after[1], before[0]);
+    EXPECT_EQ(after[3], before[2]);
+    EXPECT_NE(after[2], unreadCard.data());
+    EXPECT_FALSE(after[2]->findChild<Glyph*>(QStringLiteral("notif-unread-dot")));
+    EXPECT_TRUE(after[0]->findChild<Glyph*>(QStringLiteral("notif-unread-dot")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(unreadCard);
+
+    // an item that goes takes only its card
+    p.items.erase(p.items.begin() + 1);
+    v->setPreview(p);
+    std::vector<QWidget*> last;
+    EXPECT_EQ(shownTitles(v, &last), (QStringList{"T d", "T b", "T a"}));
+    EXPECT_EQ(last, (std::vector<QWidget*>{after[0], after[2], after[3]}));
+}
 
 TEST_F(NotificationsVTest, ALongInboxBuildsCardsAsItScrolls) {
     NotificationsV::Preview p;

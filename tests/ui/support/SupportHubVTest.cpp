@@ -1,13 +1,18 @@
 // The support hub against the fake backend: its load cases, counts, list and the screens it opens.
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "SupportFixture.h"
+#include "notifications/NotifWidgets.h"
 #include "support/NewSupportTicketV.h"
 #include "support/SupportControls.h"
 #include "support/SupportHubV.h"
 #include "support/SupportScreens.h"
 #include "support/SupportTicketV.h"
+#include "theme/AppTheme.h"
+#include "theme/M3Colors.h"
 #include "wids/AppCard.h"
 #include "wids/AppScreens.h"
 
@@ -126,6 +131,60 @@ TEST_F(SupportHubVTest, AConversationOpensFromTheListAndItsEndReloads) {
 }  // namespace
 
 namespace {
+
+// The request cards built, in the order shown.
+std::vector<QWidget*> cards(SupportHubV* hub) {
+    std::vector<QWidget*> out;
+    for (int i = 0; i < hub->requestList()->builtCount(); ++i) out.push_back(hub->requestList()->row(i));
+    return out;
+}
+
+TEST_F(SupportHubVTest, AReloadChangesOnlyTheRequestsThatChanged) {
+    tickets = Json::array({ticket("t1", "open", "none"), ticket("t2", "open", "none")});
+    SupportHubV* hub = open();
+    const std::vector<QWidget*> before = cards(hub);
+    ASSERT_EQ(before.size(), 2u);
+    auto* intro = hub->content()->findChild<QWidget*>(QStringLiteral("support-metric-active"));
+
+    // a new request on top; support answered t1 and waits for the user
+    tickets = Json::array({ticket("t0", "new", "none"), ticket("t1", "open", "waiting_for_customer", 4),
+                           ticket("t2", "open", "none")});
+    reloadAndWait(hub);
+    const std::vector<QWidget*> after = cards(hub);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_TRUE(after[0]->findChild<QWidget*>(QStringLiteral("support-ticket-card-t0")));
+    EXPECT_NE(after[1], before[0]);
+    EXPECT_EQ(after[1]->findChild<QWidget*>(QStringLiteral("support-ticket-accent"))->property("accent"),
+              AppTheme::color(AppTheme::scheme().tertiary).name());
+    EXPECT_EQ(after[2], before[1]);
+    EXPECT_EQ(metrics(hub), (QStringList{QStringLiteral("3"), QStringLiteral("1")}));
+    // the page around the list is the same
+    EXPECT_EQ(hub->content()->findChild<QWidget*>(QStringLiteral("support-metric-active")), intro);
+}
+
+TEST_F(SupportHubVTest, ALongListBuildsCardsAsThePageScrolls) {
+    SupportHubV::Preview p;
+    p.configuration = SupportConfiguration{};
+    for (int i = 0; i < 100; ++i)
+        p.tickets.data.push_back(
+            SupportTicket::fromJson(ticket(("t" + std::to_string(i)).c_str(), "open", "none")));
+    auto* hub = push(new SupportHubV(p));
+    LazyRows* list = hub->requestList();
+    EXPECT_EQ(list->count(), 100);
+    EXPECT_EQ(list->builtCount(), LazyRows::kChunk);
+    EXPECT_EQ(metrics(hub), (QStringList{QStringLiteral("100"), QStringLiteral("0")}));
+    QScrollArea* scroll = nullptr;
+    for (auto* area : hub->findChildren<QScrollArea*>())
+        if (area->widget() == hub->content()) scroll = area;
+    ASSERT_TRUE(scroll);
+    for (int i = 0; i < 10 && list->builtCount() < 100; ++i) {
+        QCoreApplication::processEvents();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    }
+    ASSERT_EQ(list->builtCount(), 100);
+    EXPECT_EQ(labelTexts(hub->content(), QStringLiteral("support-ticket-subject")).last(),
+              QStringLiteral("Subject t99"));
+}
 
 TEST_F(SupportHubVTest, RequestDatesStayGregorianInPersian) {
     applyLanguage(QStringLiteral("fa"));
