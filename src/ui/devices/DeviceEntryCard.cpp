@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPushButton>
 
 #include "cards/WLastUpdate.h"
@@ -107,23 +108,61 @@ private:
     std::function<void()> _onOpen;
 };
 
+// A rounded outline in the theme's outline variant around its content.
+class ChipFrame final : public QWidget {
+public:
+    explicit ChipFrame(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppTheme::color(AppTheme::scheme().outlineVariant), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+// The state's 6 px dot beside its label.
+class StateDot final : public QWidget {
+public:
+    StateDot(QColor color, QWidget* parent) : QWidget(parent), _color(color) { setFixedSize(6, 6); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(_color);
+        p.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QColor _color;
+};
+
+// A label's text colour and pixel size set through its palette and font, not a style sheet.
+void setLook(QLabel* label, QColor color, int px, std::optional<QFont::Weight> weight = std::nullopt) {
+    QFont f = label->font();
+    f.setPixelSize(px);
+    if (weight) f.setWeight(*weight);
+    label->setFont(f);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+}
+
 QWidget* metaChip(const QString& icon, const QString& text, QColor color, bool mono, QWidget* parent) {
-    auto* chip = new QFrame(parent);
+    auto* chip = new ChipFrame(parent);
     chip->setObjectName(QStringLiteral("device-chip"));
-    chip->setStyleSheet(QStringLiteral("#device-chip{border:1px solid %1;border-radius:8px;}")
-                            .arg(AppTheme::color(AppTheme::scheme().outlineVariant).name()));
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(6, 2, 8, 2);
     row->setSpacing(4);
     row->addWidget(new Glyph(icon, 13, color, chip));
     auto* label = new QLabel(text, chip);
     label->setTextFormat(Qt::PlainText);
-    QFont f = mono ? monospace(11) : label->font();
-    f.setPixelSize(11);
-    label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    if (mono) label->setFont(monospace(11));
+    setLook(label, color, 11);
     // Addresses and ids read left to right in every language.
     label->setLayoutDirection(Qt::LeftToRight);
     row->addWidget(label);
@@ -194,14 +233,17 @@ void DeviceEntryCard::render() {
     if (failing) _layout->addWidget(new LinkProblemLine(problem, this));
     _layout->addWidget(buildChips());
     if (_expanded) {
-        auto* line = new QFrame(this);
+        auto* line = new QWidget(this);
         line->setFixedHeight(1);
-        line->setStyleSheet(
-            QStringLiteral("background:%1;").arg(AppTheme::color(AppTheme::scheme().outlineVariant).name()));
+        line->setAutoFillBackground(true);
+        QPalette pal = line->palette();
+        pal.setColor(QPalette::Window, AppTheme::color(AppTheme::scheme().outlineVariant));
+        line->setPalette(pal);
         _layout->addWidget(line);
         _layout->addWidget(buildDetails());
     }
     if (_entry.show != true) _layout->addWidget(buildActions());
+    forgetMeasures();
     updateGeometry();
     update();
 }
@@ -239,18 +281,15 @@ QWidget* DeviceEntryCard::buildHeader() {
 
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(6);
-    auto* dot = new QWidget(identity);
-    dot->setFixedSize(6, 6);
-    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(_state.color.name()));
-    statusRow->addWidget(dot);
+    statusRow->addWidget(new StateDot(_state.color, identity));
     auto* label = plainLabel(_state.label, identity);
     label->setObjectName(QStringLiteral("device-state"));
-    label->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(_state.color.name()));
+    setLook(label, _state.color, 12);
     statusRow->addWidget(label);
     if (_state.age) {
         auto* age = plainLabel(QStringLiteral(" · ") + *_state.age, identity);
         age->setObjectName(QStringLiteral("device-age"));
-        age->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(role(s.onSurfaceVariant).name()));
+        setLook(age, role(s.onSurfaceVariant), 12);
         statusRow->addWidget(age);
     }
     statusRow->addStretch(1);
@@ -312,7 +351,7 @@ QWidget* DeviceEntryCard::buildDetails() {
         h->addWidget(new Glyph(icon, 14, muted, r));
         auto* l = plainLabel(label, r);
         l->setFixedWidth(96);
-        l->setStyleSheet(QStringLiteral("color:%1;font-weight:600;font-size:12px;").arg(muted.name()));
+        setLook(l, muted, 12, QFont::DemiBold);
         h->addWidget(l);
         auto* value_ = new ValueText(value, mono ? std::optional<QFont>(monospace(12)) : std::nullopt, r);
         value_->label()->setObjectName(QStringLiteral("detail-value"));
@@ -439,14 +478,63 @@ QMenu* DeviceEntryCard::buildMenu() {
     return menu;
 }
 
+int DeviceEntryCard::heightForWidth(int width) const {
+    for (const Measured& m : _measured)
+        if (m.width == width) return m.height;
+    const int height = QFrame::heightForWidth(width);
+    _measured[_measuredNext] = {width, height};
+    _measuredNext = (_measuredNext + 1) % kMeasured;
+    return height;
+}
+
+void DeviceEntryCard::forgetMeasures() {
+    for (Measured& m : _measured) m = Measured{};
+}
+
+bool DeviceEntryCard::event(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+            forgetMeasures();
+            break;
+        default:
+            break;
+    }
+    return QFrame::event(e);
+}
+
 void DeviceEntryCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    // Cards of one size and state share one drawn background: stroking a rounded outline of this
+    // size costs more than the rest of the card.
     const bool strong = _state.kind == DeviceStateKind::connected;
-    const double w = strong ? 1.2 : 1.0;
-    p.setPen(QPen(AppTheme::withAlpha(_state.color, 0.4), w));
-    p.setBrush(role(AppTheme::scheme().surfaceContainerLow));
-    p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 14, 14);
+    const QColor border = AppTheme::withAlpha(_state.color, 0.4);
+    const QColor fill = role(AppTheme::scheme().surfaceContainerLow);
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("device-card:%1x%2@%3:%4:%5:%6")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(border.rgba())
+                            .arg(fill.rgba())
+                            .arg(strong);
+    QPixmap background;
+    if (!QPixmapCache::find(key, &background)) {
+        background = QPixmap(size() * dpr);
+        background.setDevicePixelRatio(dpr);
+        background.fill(Qt::transparent);
+        QPainter bp(&background);
+        bp.setRenderHint(QPainter::Antialiasing);
+        const double w = strong ? 1.2 : 1.0;
+        bp.setPen(QPen(border, w));
+        bp.setBrush(fill);
+        bp.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 14, 14);
+        bp.end();
+        QPixmapCache::insert(key, background);
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, background);
 }
 
 void DeviceEntryCard::mouseReleaseEvent(QMouseEvent* e) {

@@ -47,6 +47,10 @@ public:
     // The menu as it opens below its button.
     QMenu* buildMenu();
 
+    // Measured once per width until the card's content changes: the grid asks for every card on
+    // every placement.
+    int heightForWidth(int width) const override;
+
 Q_SIGNALS:
     void openRequested();
     void toggleExpandRequested();
@@ -60,6 +64,7 @@ Q_SIGNALS:
     void removeRequested();
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
@@ -74,4 +79,13 @@ private:
     QPointer<WsHub> _hub;
     DeviceState _state;
     QVBoxLayout* _layout;
+    struct Measured {
+        int width = -1;
+        int height = 0;
+    };
+    // The page measures at a few widths (the grid's, and those its scroll area tries).
+    static constexpr int kMeasured = 4;
+    void forgetMeasures();
+    mutable Measured _measured[kMeasured];
+    mutable int _measuredNext = 0;
 };
