@@ -156,7 +156,8 @@ QWidget* metaChip(const QString& icon, const QString& text, QColor color, bool m
     auto* chip = new ChipFrame(parent);
     chip->setObjectName(QStringLiteral("device-chip"));
     auto* row = new QHBoxLayout(chip);
-    row->setContentsMargins(6, 2, 8, 2);
+    // Inside the 1 px outline.
+    row->setContentsMargins(7, 3, 9, 3);
     row->setSpacing(4);
     row->addWidget(new Glyph(icon, 13, color, chip));
     auto* label = new QLabel(text, chip);
