@@ -33,13 +33,21 @@ QFont monospace(int px) {
     return f;
 }
 
+}  // namespace
+
 // The 44 px state circle with its corner dot.
-class StateAvatar final : public QWidget {
+class DeviceStateAvatar final : public QWidget {
 public:
-    StateAvatar(const DeviceState& state, QWidget* parent) : QWidget(parent), _state(state) {
+    DeviceStateAvatar(const DeviceState& state, QWidget* parent) : QWidget(parent), _state(state) {
         setFixedSize(50, 50);
-        auto* g = new Glyph(state.icon, 22, state.color, this);
-        g->setGeometry(14, 14, 22, 22);
+        _glyph = new Glyph(state.icon, 22, state.color, this);
+        _glyph->setGeometry(14, 14, 22, 22);
+    }
+    void setState(const DeviceState& state) {
+        _state = state;
+        _glyph->setName(state.icon);
+        _glyph->setColor(state.color);
+        update();
     }
 
 protected:
@@ -76,7 +84,32 @@ protected:
 
 private:
     DeviceState _state;
+    Glyph* _glyph;
 };
+
+// The state's 6 px dot beside its label.
+class DeviceStateDot final : public QWidget {
+public:
+    DeviceStateDot(QColor color, QWidget* parent) : QWidget(parent), _color(color) { setFixedSize(6, 6); }
+    void setColor(QColor color) {
+        _color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(_color);
+        p.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QColor _color;
+};
+
+namespace {
 
 // The clickable identity area (avatar, title and status line).
 class IdentityArea final : public QWidget {
@@ -121,24 +154,6 @@ protected:
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
-};
-
-// The state's 6 px dot beside its label.
-class StateDot final : public QWidget {
-public:
-    StateDot(QColor color, QWidget* parent) : QWidget(parent), _color(color) { setFixedSize(6, 6); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(_color);
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor _color;
 };
 
 // A label's text colour and pixel size set through its palette and font, not a style sheet.
@@ -186,7 +201,7 @@ DeviceEntryCard::DeviceEntryCard(WsListEntry entry, bool expanded, WsHub* hub, Q
     _layout->setSpacing(8);
     if (_hub)
         if (ConnectivityRevision* revision = _hub->localConnectivityRevisionFor(_entry.mid))
-            connect(revision, &ConnectivityRevision::changed, this, [this] { render(); });
+            connect(revision, &ConnectivityRevision::changed, this, [this] { updateState(); });
     render();
 }
 
@@ -201,31 +216,66 @@ void DeviceEntryCard::setEntry(const WsListEntry& entry) {
                       entry.detection == _entry.detection && entry.lastMdnsSeen == _entry.lastMdnsSeen &&
                       entry.lastUpdated == _entry.lastUpdated && entry.config == _entry.config &&
                       entry.coredumpWarning.has_value() == _entry.coredumpWarning.has_value();
+    // New sighting times alone change only the state line, unless the open details show them.
+    const bool sightingOnly = !same && !_expanded && entry.ip == _entry.ip && entry.show == _entry.show &&
+                              entry.detection == _entry.detection && entry.config == _entry.config &&
+                              entry.coredumpWarning.has_value() == _entry.coredumpWarning.has_value();
     _entry = entry;
-    if (!same) {
+    if (!same && !sightingOnly) {
         render();
         return;
     }
     // The age moves on with the clock.
+    updateState();
+}
+
+DeviceEntryCard::Reading DeviceEntryCard::read() const {
+    Reading r;
     const bool connected = _hub && _hub->isLocalConnected(_entry.mid);
     const auto status = _hub ? _hub->localConnectionStatusFor(_entry.mid) : std::nullopt;
-    const DeviceState now = DeviceListing::resolveState(_entry, connected, status, Clock::now());
-    if (now.kind != _state.kind || now.age != _state.age) render();
+    r.state = DeviceListing::resolveState(_entry, connected, status, Clock::now());
+    // An added module the hub fails to reach says so, and why, instead of looking reachable.
+    r.problem = _hub ? _hub->localLinkProblemFor(_entry.mid) : LocalLinkProblem::none;
+    r.failing = r.problem != LocalLinkProblem::none && _entry.show == true && !connected;
+    if (r.failing) {
+        r.state.kind = DeviceStateKind::offline;
+        r.state.label = LinkProblemLine::stateLabel();
+        r.state.color = role(AppTheme::scheme().error);
+        r.state.icon = QStringLiteral("link_off");
+    }
+    return r;
+}
+
+void DeviceEntryCard::updateState() {
+    const Reading r = read();
+    const DeviceState& now = r.state;
+    if (now.kind == _state.kind && now.age == _state.age && now.label == _state.label &&
+        now.color == _state.color && now.icon == _state.icon && r.failing == _failing &&
+        r.problem == _problem)
+        return;
+    // The widgets of the state line take the new state; a problem line or an age that comes or goes
+    // needs the card built again.
+    if (r.failing != _failing || r.problem != _problem || now.age.has_value() != _state.age.has_value() ||
+        !_avatar || !_dot || !_stateLabel) {
+        render();
+        return;
+    }
+    _state = now;
+    _avatar->setState(_state);
+    _dot->setColor(_state.color);
+    _stateLabel->setText(_state.label);
+    setLook(_stateLabel, _state.color, 12);
+    if (_ageLabel && _state.age) _ageLabel->setText(QStringLiteral(" · ") + *_state.age);
+    update();
 }
 
 void DeviceEntryCard::render() {
-    const bool connected = _hub && _hub->isLocalConnected(_entry.mid);
-    const auto status = _hub ? _hub->localConnectionStatusFor(_entry.mid) : std::nullopt;
-    _state = DeviceListing::resolveState(_entry, connected, status, Clock::now());
-    // An added module the hub fails to reach says so, and why, instead of looking reachable.
-    const LocalLinkProblem problem = _hub ? _hub->localLinkProblemFor(_entry.mid) : LocalLinkProblem::none;
-    const bool failing = problem != LocalLinkProblem::none && _entry.show == true && !connected;
-    if (failing) {
-        _state.kind = DeviceStateKind::offline;
-        _state.label = LinkProblemLine::stateLabel();
-        _state.color = role(AppTheme::scheme().error);
-        _state.icon = QStringLiteral("link_off");
-    }
+    const Reading r = read();
+    _state = r.state;
+    _failing = r.failing;
+    _problem = r.problem;
+    const bool failing = r.failing;
+    const LocalLinkProblem problem = r.problem;
     while (QLayoutItem* item = _layout->takeAt(0)) {
         discardWidget(item->widget());
         delete item;
@@ -263,7 +313,8 @@ QWidget* DeviceEntryCard::buildHeader() {
     auto* ih = new QHBoxLayout(identity);
     ih->setContentsMargins(0, 0, 0, 0);
     ih->setSpacing(10);
-    ih->addWidget(new StateAvatar(_state, identity), 0, Qt::AlignTop);
+    _avatar = new DeviceStateAvatar(_state, identity);
+    ih->addWidget(_avatar, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout;
@@ -282,13 +333,16 @@ QWidget* DeviceEntryCard::buildHeader() {
 
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(6);
-    statusRow->addWidget(new StateDot(_state.color, identity));
-    auto* label = plainLabel(_state.label, identity);
-    label->setObjectName(QStringLiteral("device-state"));
-    setLook(label, _state.color, 12);
-    statusRow->addWidget(label);
+    _dot = new DeviceStateDot(_state.color, identity);
+    statusRow->addWidget(_dot);
+    _stateLabel = plainLabel(_state.label, identity);
+    _stateLabel->setObjectName(QStringLiteral("device-state"));
+    setLook(_stateLabel, _state.color, 12);
+    statusRow->addWidget(_stateLabel);
+    _ageLabel = nullptr;
     if (_state.age) {
         auto* age = plainLabel(QStringLiteral(" · ") + *_state.age, identity);
+        _ageLabel = age;
         age->setObjectName(QStringLiteral("device-age"));
         setLook(age, role(s.onSurfaceVariant), 12);
         statusRow->addWidget(age);

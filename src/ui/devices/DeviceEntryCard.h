@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "devices/DeviceListing.h"
+#include "link/LocalLinkState.h"
 #include "link/WsListEntry.h"
 
+class DeviceStateAvatar;
+class DeviceStateDot;
+class QLabel;
 class QMenu;
 class QVBoxLayout;
 class WsHub;
@@ -39,6 +43,9 @@ public:
     void setEntry(const WsListEntry& entry);
     // Reads the hub and renders again.
     void render();
+    // Reads the hub and shows a new state in the widgets the card has (built again only when a
+    // problem line or the age comes or goes).
+    void updateState();
 
     // The overflow menu's items for a decision (true added, none undecided, false hidden).
     static std::vector<MenuEntry> menuEntries(std::optional<bool> show);
@@ -74,8 +81,22 @@ private:
     QWidget* buildDetails();
     QWidget* buildActions();
 
+    // The state as the hub gives it now, with the local link's problem.
+    struct Reading {
+        DeviceState state;
+        LocalLinkProblem problem = LocalLinkProblem::none;
+        bool failing = false;
+    };
+    Reading read() const;
+
     WsListEntry _entry;
     bool _expanded;
+    bool _failing = false;
+    LocalLinkProblem _problem = LocalLinkProblem::none;
+    QPointer<DeviceStateAvatar> _avatar;
+    QPointer<DeviceStateDot> _dot;
+    QPointer<QLabel> _stateLabel;
+    QPointer<QLabel> _ageLabel;
     QPointer<WsHub> _hub;
     DeviceState _state;
     QVBoxLayout* _layout;
