@@ -1,6 +1,7 @@
-// The devices page at 1,000 entries: the list build (order, search, groups, counts) and one
-// keystroke of the search on the page (build plus regrid of the shown cards), each against a bare
-// copy-and-sort of the 1,000 module ids measured beside it in the same run ("x_bare").
+// The devices page at 1,000 entries: the list build (order, search, groups, counts), the search
+// alone over the kept order, and one keystroke of the search on the shown page (search, regrid and
+// repaint of the cards in view), each against a bare copy-and-sort of the 1,000 module ids measured
+// beside it in the same run ("x_bare").
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -84,7 +85,23 @@ void BM_ListBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ListBuild)->Iterations(50);
 
-// Typing into the page's search box: each keystroke rebuilds the list and regrids the shown cards.
+// What a keystroke searches: the order made once, then only the search and filter over it.
+void BM_ListSearchOverKeptOrder(benchmark::State& state) {
+    const auto list = entries();
+    auto connected = [](const QString& mid) { return mid.endsWith(QLatin1Char('7')); };
+    const DeviceListOrder order = DeviceListing::order(list, connected);
+    measure(
+        state,
+        [&] {
+            auto v = DeviceListing::select(order, QStringLiteral("module 1"), DevicesFilter::all);
+            benchmark::DoNotOptimize(v);
+        },
+        [&] { copyAndSortIds(list); });
+}
+BENCHMARK(BM_ListSearchOverKeptOrder)->Iterations(50);
+
+// Typing into the page's search box in a shown window: each keystroke searches the list, regrids
+// the cards and repaints them.
 void BM_SearchKeystroke(benchmark::State& state) {
     auto& r = Registry::I();
     WsHub* hub = r.tryGet<WsHub>() ? r.tryGet<WsHub>() : r.add(std::make_unique<WsHub>());
@@ -93,7 +110,9 @@ void BM_SearchKeystroke(benchmark::State& state) {
     const auto list = entries();
     DevicesV page;
     page.resize(1600, 900);
+    page.show();
     page.setSearchShown(true);
+    QCoreApplication::processEvents();
     auto* box = page.findChild<QLineEdit*>(QStringLiteral("devices-search"));
     const QStringList typed{QStringLiteral("m"),         QStringLiteral("mo"),     QStringLiteral("mod"),
                             QStringLiteral("modu"),      QStringLiteral("module"), QStringLiteral("module 1"),
@@ -104,6 +123,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
         [&] {
             box->setText(typed[k % typed.size()]);
             ++k;
+            QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         },
         [&] { copyAndSortIds(list); });

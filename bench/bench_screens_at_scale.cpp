@@ -175,7 +175,26 @@ void BM_DevicesFirstShow(benchmark::State& state) {
 }
 BENCHMARK(BM_DevicesFirstShow)->Arg(50)->Arg(kMost)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Counts the paint events of the widgets under a root (the repaint a keystroke really causes).
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* root) {
+        root->installEventFilter(this);
+        for (QWidget* w : root->findChildren<QWidget*>()) w->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(o, e);
+    }
+};
+
 // Typing into the devices page's search at 1,000 entries, shown in a window, against the bare window.
+// The first pass over the typed texts makes the cards that come into view ("first_pass_ms" is its
+// slowest keystroke); "paints" is the paint events per keystroke, so a keystroke that repaints
+// nothing shows.
 void BM_DevicesSearchKeystroke(benchmark::State& state) {
     hubWith(kMost);
     DevicesV page;
@@ -189,23 +208,30 @@ void BM_DevicesSearchKeystroke(benchmark::State& state) {
                             QStringLiteral("module 12"), QStringLiteral("")};
     int k = 0;
     std::vector<double> keys;
-    double bare = 0;
+    double bare = 0, firstPass = 0;
+    int paints = 0;
     for (auto _ : state) {
         QWidget* w = nullptr;
         bare += bareShow(w);
         bareTeardown(w);
+        // The cards made by the last keystroke are counted too.
+        PaintCounter counter(&page);
         // The keystroke, the new list and the page's repaint in its window, as the program does
         // them (no extra render into an image).
         keys.push_back(bench::secondsOf([&] {
             box->setText(typed[k % typed.size()]);
-            ++k;
             settle();
         }));
+        if (k < typed.size()) firstPass = std::max(firstPass, keys.back());
+        ++k;
+        paints += counter.paints;
     }
     double total = 0;
     for (double s : keys) total += s;
     state.counters["x_bare"] = total / bare;
     state.counters["ms"] = median(keys) * 1000;
+    state.counters["first_pass_ms"] = firstPass * 1000;
+    state.counters["paints"] = static_cast<double>(paints) / static_cast<double>(keys.size());
 }
 BENCHMARK(BM_DevicesSearchKeystroke)->Iterations(24)->Unit(benchmark::kMillisecond);
 

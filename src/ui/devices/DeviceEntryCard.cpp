@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPushButton>
 
 #include "cards/WLastUpdate.h"
@@ -32,13 +33,21 @@ QFont monospace(int px) {
     return f;
 }
 
+}  // namespace
+
 // The 44 px state circle with its corner dot.
-class StateAvatar final : public QWidget {
+class DeviceStateAvatar final : public QWidget {
 public:
-    StateAvatar(const DeviceState& state, QWidget* parent) : QWidget(parent), _state(state) {
+    DeviceStateAvatar(const DeviceState& state, QWidget* parent) : QWidget(parent), _state(state) {
         setFixedSize(50, 50);
-        auto* g = new Glyph(state.icon, 22, state.color, this);
-        g->setGeometry(14, 14, 22, 22);
+        _glyph = new Glyph(state.icon, 22, state.color, this);
+        _glyph->setGeometry(14, 14, 22, 22);
+    }
+    void setState(const DeviceState& state) {
+        _state = state;
+        _glyph->setName(state.icon);
+        _glyph->setColor(state.color);
+        update();
     }
 
 protected:
@@ -75,7 +84,32 @@ protected:
 
 private:
     DeviceState _state;
+    Glyph* _glyph;
 };
+
+// The state's 6 px dot beside its label.
+class DeviceStateDot final : public QWidget {
+public:
+    DeviceStateDot(QColor color, QWidget* parent) : QWidget(parent), _color(color) { setFixedSize(6, 6); }
+    void setColor(QColor color) {
+        _color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(_color);
+        p.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QColor _color;
+};
+
+namespace {
 
 // The clickable identity area (avatar, title and status line).
 class IdentityArea final : public QWidget {
@@ -107,23 +141,44 @@ private:
     std::function<void()> _onOpen;
 };
 
-QWidget* metaChip(const QString& icon, const QString& text, QColor color, bool mono, QWidget* parent) {
-    auto* chip = new QFrame(parent);
-    chip->setObjectName(QStringLiteral("device-chip"));
-    chip->setStyleSheet(QStringLiteral("#device-chip{border:1px solid %1;border-radius:8px;}")
-                            .arg(AppTheme::color(AppTheme::scheme().outlineVariant).name()));
-    auto* row = new QHBoxLayout(chip);
-    row->setContentsMargins(6, 2, 8, 2);
-    row->setSpacing(4);
-    row->addWidget(new Glyph(icon, 13, color, chip));
-    auto* label = new QLabel(text, chip);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = mono ? monospace(11) : label->font();
-    f.setPixelSize(11);
+// A rounded outline in the theme's outline variant around its content.
+class ChipFrame final : public QWidget {
+public:
+    explicit ChipFrame(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppTheme::color(AppTheme::scheme().outlineVariant), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+// A label's text colour and pixel size set through its palette and font, not a style sheet.
+void setLook(QLabel* label, QColor color, int px, std::optional<QFont::Weight> weight = std::nullopt) {
+    QFont f = label->font();
+    f.setPixelSize(px);
+    if (weight) f.setWeight(*weight);
     label->setFont(f);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
+}
+
+QWidget* metaChip(const QString& icon, const QString& text, QColor color, bool mono, QWidget* parent) {
+    auto* chip = new ChipFrame(parent);
+    chip->setObjectName(QStringLiteral("device-chip"));
+    auto* row = new QHBoxLayout(chip);
+    // Inside the 1 px outline.
+    row->setContentsMargins(7, 3, 9, 3);
+    row->setSpacing(4);
+    row->addWidget(new Glyph(icon, 13, color, chip));
+    auto* label = new QLabel(text, chip);
+    label->setTextFormat(Qt::PlainText);
+    if (mono) label->setFont(monospace(11));
+    setLook(label, color, 11);
     // Addresses and ids read left to right in every language.
     label->setLayoutDirection(Qt::LeftToRight);
     row->addWidget(label);
@@ -146,7 +201,7 @@ DeviceEntryCard::DeviceEntryCard(WsListEntry entry, bool expanded, WsHub* hub, Q
     _layout->setSpacing(8);
     if (_hub)
         if (ConnectivityRevision* revision = _hub->localConnectivityRevisionFor(_entry.mid))
-            connect(revision, &ConnectivityRevision::changed, this, [this] { render(); });
+            connect(revision, &ConnectivityRevision::changed, this, [this] { updateState(); });
     render();
 }
 
@@ -161,31 +216,66 @@ void DeviceEntryCard::setEntry(const WsListEntry& entry) {
                       entry.detection == _entry.detection && entry.lastMdnsSeen == _entry.lastMdnsSeen &&
                       entry.lastUpdated == _entry.lastUpdated && entry.config == _entry.config &&
                       entry.coredumpWarning.has_value() == _entry.coredumpWarning.has_value();
+    // New sighting times alone change only the state line, unless the open details show them.
+    const bool sightingOnly = !same && !_expanded && entry.ip == _entry.ip && entry.show == _entry.show &&
+                              entry.detection == _entry.detection && entry.config == _entry.config &&
+                              entry.coredumpWarning.has_value() == _entry.coredumpWarning.has_value();
     _entry = entry;
-    if (!same) {
+    if (!same && !sightingOnly) {
         render();
         return;
     }
     // The age moves on with the clock.
+    updateState();
+}
+
+DeviceEntryCard::Reading DeviceEntryCard::read() const {
+    Reading r;
     const bool connected = _hub && _hub->isLocalConnected(_entry.mid);
     const auto status = _hub ? _hub->localConnectionStatusFor(_entry.mid) : std::nullopt;
-    const DeviceState now = DeviceListing::resolveState(_entry, connected, status, Clock::now());
-    if (now.kind != _state.kind || now.age != _state.age) render();
+    r.state = DeviceListing::resolveState(_entry, connected, status, Clock::now());
+    // An added module the hub fails to reach says so, and why, instead of looking reachable.
+    r.problem = _hub ? _hub->localLinkProblemFor(_entry.mid) : LocalLinkProblem::none;
+    r.failing = r.problem != LocalLinkProblem::none && _entry.show == true && !connected;
+    if (r.failing) {
+        r.state.kind = DeviceStateKind::offline;
+        r.state.label = LinkProblemLine::stateLabel();
+        r.state.color = role(AppTheme::scheme().error);
+        r.state.icon = QStringLiteral("link_off");
+    }
+    return r;
+}
+
+void DeviceEntryCard::updateState() {
+    const Reading r = read();
+    const DeviceState& now = r.state;
+    if (now.kind == _state.kind && now.age == _state.age && now.label == _state.label &&
+        now.color == _state.color && now.icon == _state.icon && r.failing == _failing &&
+        r.problem == _problem)
+        return;
+    // The widgets of the state line take the new state; a problem line or an age that comes or goes
+    // needs the card built again.
+    if (r.failing != _failing || r.problem != _problem || now.age.has_value() != _state.age.has_value() ||
+        !_avatar || !_dot || !_stateLabel) {
+        render();
+        return;
+    }
+    _state = now;
+    _avatar->setState(_state);
+    _dot->setColor(_state.color);
+    _stateLabel->setText(_state.label);
+    setLook(_stateLabel, _state.color, 12);
+    if (_ageLabel && _state.age) _ageLabel->setText(QStringLiteral(" · ") + *_state.age);
+    update();
 }
 
 void DeviceEntryCard::render() {
-    const bool connected = _hub && _hub->isLocalConnected(_entry.mid);
-    const auto status = _hub ? _hub->localConnectionStatusFor(_entry.mid) : std::nullopt;
-    _state = DeviceListing::resolveState(_entry, connected, status, Clock::now());
-    // An added module the hub fails to reach says so, and why, instead of looking reachable.
-    const LocalLinkProblem problem = _hub ? _hub->localLinkProblemFor(_entry.mid) : LocalLinkProblem::none;
-    const bool failing = problem != LocalLinkProblem::none && _entry.show == true && !connected;
-    if (failing) {
-        _state.kind = DeviceStateKind::offline;
-        _state.label = LinkProblemLine::stateLabel();
-        _state.color = role(AppTheme::scheme().error);
-        _state.icon = QStringLiteral("link_off");
-    }
+    const Reading r = read();
+    _state = r.state;
+    _failing = r.failing;
+    _problem = r.problem;
+    const bool failing = r.failing;
+    const LocalLinkProblem problem = r.problem;
     while (QLayoutItem* item = _layout->takeAt(0)) {
         discardWidget(item->widget());
         delete item;
@@ -194,14 +284,17 @@ void DeviceEntryCard::render() {
     if (failing) _layout->addWidget(new LinkProblemLine(problem, this));
     _layout->addWidget(buildChips());
     if (_expanded) {
-        auto* line = new QFrame(this);
+        auto* line = new QWidget(this);
         line->setFixedHeight(1);
-        line->setStyleSheet(
-            QStringLiteral("background:%1;").arg(AppTheme::color(AppTheme::scheme().outlineVariant).name()));
+        line->setAutoFillBackground(true);
+        QPalette pal = line->palette();
+        pal.setColor(QPalette::Window, AppTheme::color(AppTheme::scheme().outlineVariant));
+        line->setPalette(pal);
         _layout->addWidget(line);
         _layout->addWidget(buildDetails());
     }
     if (_entry.show != true) _layout->addWidget(buildActions());
+    forgetMeasures();
     updateGeometry();
     update();
 }
@@ -220,7 +313,8 @@ QWidget* DeviceEntryCard::buildHeader() {
     auto* ih = new QHBoxLayout(identity);
     ih->setContentsMargins(0, 0, 0, 0);
     ih->setSpacing(10);
-    ih->addWidget(new StateAvatar(_state, identity), 0, Qt::AlignTop);
+    _avatar = new DeviceStateAvatar(_state, identity);
+    ih->addWidget(_avatar, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout;
@@ -239,18 +333,18 @@ QWidget* DeviceEntryCard::buildHeader() {
 
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(6);
-    auto* dot = new QWidget(identity);
-    dot->setFixedSize(6, 6);
-    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(_state.color.name()));
-    statusRow->addWidget(dot);
-    auto* label = plainLabel(_state.label, identity);
-    label->setObjectName(QStringLiteral("device-state"));
-    label->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(_state.color.name()));
-    statusRow->addWidget(label);
+    _dot = new DeviceStateDot(_state.color, identity);
+    statusRow->addWidget(_dot);
+    _stateLabel = plainLabel(_state.label, identity);
+    _stateLabel->setObjectName(QStringLiteral("device-state"));
+    setLook(_stateLabel, _state.color, 12);
+    statusRow->addWidget(_stateLabel);
+    _ageLabel = nullptr;
     if (_state.age) {
         auto* age = plainLabel(QStringLiteral(" · ") + *_state.age, identity);
+        _ageLabel = age;
         age->setObjectName(QStringLiteral("device-age"));
-        age->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(role(s.onSurfaceVariant).name()));
+        setLook(age, role(s.onSurfaceVariant), 12);
         statusRow->addWidget(age);
     }
     statusRow->addStretch(1);
@@ -312,7 +406,7 @@ QWidget* DeviceEntryCard::buildDetails() {
         h->addWidget(new Glyph(icon, 14, muted, r));
         auto* l = plainLabel(label, r);
         l->setFixedWidth(96);
-        l->setStyleSheet(QStringLiteral("color:%1;font-weight:600;font-size:12px;").arg(muted.name()));
+        setLook(l, muted, 12, QFont::DemiBold);
         h->addWidget(l);
         auto* value_ = new ValueText(value, mono ? std::optional<QFont>(monospace(12)) : std::nullopt, r);
         value_->label()->setObjectName(QStringLiteral("detail-value"));
@@ -439,14 +533,63 @@ QMenu* DeviceEntryCard::buildMenu() {
     return menu;
 }
 
+int DeviceEntryCard::heightForWidth(int width) const {
+    for (const Measured& m : _measured)
+        if (m.width == width) return m.height;
+    const int height = QFrame::heightForWidth(width);
+    _measured[_measuredNext] = {width, height};
+    _measuredNext = (_measuredNext + 1) % kMeasured;
+    return height;
+}
+
+void DeviceEntryCard::forgetMeasures() {
+    for (Measured& m : _measured) m = Measured{};
+}
+
+bool DeviceEntryCard::event(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+            forgetMeasures();
+            break;
+        default:
+            break;
+    }
+    return QFrame::event(e);
+}
+
 void DeviceEntryCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    // Cards of one size and state share one drawn background: stroking a rounded outline of this
+    // size costs more than the rest of the card.
     const bool strong = _state.kind == DeviceStateKind::connected;
-    const double w = strong ? 1.2 : 1.0;
-    p.setPen(QPen(AppTheme::withAlpha(_state.color, 0.4), w));
-    p.setBrush(role(AppTheme::scheme().surfaceContainerLow));
-    p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 14, 14);
+    const QColor border = AppTheme::withAlpha(_state.color, 0.4);
+    const QColor fill = role(AppTheme::scheme().surfaceContainerLow);
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("device-card:%1x%2@%3:%4:%5:%6")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(border.rgba())
+                            .arg(fill.rgba())
+                            .arg(strong);
+    QPixmap background;
+    if (!QPixmapCache::find(key, &background)) {
+        background = QPixmap(size() * dpr);
+        background.setDevicePixelRatio(dpr);
+        background.fill(Qt::transparent);
+        QPainter bp(&background);
+        bp.setRenderHint(QPainter::Antialiasing);
+        const double w = strong ? 1.2 : 1.0;
+        bp.setPen(QPen(border, w));
+        bp.setBrush(fill);
+        bp.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 14, 14);
+        bp.end();
+        QPixmapCache::insert(key, background);
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, background);
 }
 
 void DeviceEntryCard::mouseReleaseEvent(QMouseEvent* e) {

@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "devices/DeviceListing.h"
+#include "link/LocalLinkState.h"
 #include "link/WsListEntry.h"
 
+class DeviceStateAvatar;
+class DeviceStateDot;
+class QLabel;
 class QMenu;
 class QVBoxLayout;
 class WsHub;
@@ -39,6 +43,9 @@ public:
     void setEntry(const WsListEntry& entry);
     // Reads the hub and renders again.
     void render();
+    // Reads the hub and shows a new state in the widgets the card has (built again only when a
+    // problem line or the age comes or goes).
+    void updateState();
 
     // The overflow menu's items for a decision (true added, none undecided, false hidden).
     static std::vector<MenuEntry> menuEntries(std::optional<bool> show);
@@ -46,6 +53,10 @@ public:
     void selectMenuValue(const QString& value);
     // The menu as it opens below its button.
     QMenu* buildMenu();
+
+    // Measured once per width until the card's content changes: the grid asks for every card on
+    // every placement.
+    int heightForWidth(int width) const override;
 
 Q_SIGNALS:
     void openRequested();
@@ -60,6 +71,7 @@ Q_SIGNALS:
     void removeRequested();
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
@@ -69,9 +81,32 @@ private:
     QWidget* buildDetails();
     QWidget* buildActions();
 
+    // The state as the hub gives it now, with the local link's problem.
+    struct Reading {
+        DeviceState state;
+        LocalLinkProblem problem = LocalLinkProblem::none;
+        bool failing = false;
+    };
+    Reading read() const;
+
     WsListEntry _entry;
     bool _expanded;
+    bool _failing = false;
+    LocalLinkProblem _problem = LocalLinkProblem::none;
+    QPointer<DeviceStateAvatar> _avatar;
+    QPointer<DeviceStateDot> _dot;
+    QPointer<QLabel> _stateLabel;
+    QPointer<QLabel> _ageLabel;
     QPointer<WsHub> _hub;
     DeviceState _state;
     QVBoxLayout* _layout;
+    struct Measured {
+        int width = -1;
+        int height = 0;
+    };
+    // The page measures at a few widths (the grid's, and those its scroll area tries).
+    static constexpr int kMeasured = 4;
+    void forgetMeasures();
+    mutable Measured _measured[kMeasured];
+    mutable int _measuredNext = 0;
 };

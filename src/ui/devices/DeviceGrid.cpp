@@ -136,6 +136,7 @@ int DeviceGrid::place(int width, bool apply) {
     if (seen.isEmpty()) seen = QRect(0, 0, std::max(width, 1), 1200);
     const int top = seen.top() - kBuildAhead;
     const int bottom = seen.bottom() + kBuildAhead;
+    bool aheadWaiting = false;
     int y = _margins.top();
     for (int r = 0; r < rows(); ++r) {
         const int first = r * _columns;
@@ -148,7 +149,14 @@ int DeviceGrid::place(int width, bool apply) {
                 any = true;
             }
         const int guess = any ? rowHeight : (_estimate > 0 ? _estimate : kFirstEstimate);
-        if (y + guess >= top && y <= bottom && _make) {
+        const bool near = y + guess >= top && y <= bottom;
+        // Rows in view are made at once; those only near it once control is back in the event
+        // loop, so a keystroke or a scroll shows first.
+        const bool inView = y + guess >= seen.top() && y <= seen.bottom();
+        if (near && !inView && !_aheadAllowed) {
+            for (int i = first; i < last && !aheadWaiting; ++i)
+                aheadWaiting = !_placed[static_cast<size_t>(i)];
+        } else if (near && _make) {
             // The row comes into view: its cards are made now.
             for (int i = first; i < last; ++i) {
                 QPointer<QWidget>& slot = _placed[static_cast<size_t>(i)];
@@ -175,6 +183,21 @@ int DeviceGrid::place(int width, bool apply) {
         y += height + (r + 1 < rows() ? _spacing : 0);
     }
     _placing = false;
+    if (aheadWaiting && !_aheadQueued) {
+        _aheadQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                _aheadQueued = false;
+                _aheadAllowed = true;
+                const int w = this->width();
+                const int before = measure(w);
+                place(w, true);
+                _aheadAllowed = false;
+                if (measure(w) != before) updateGeometry();
+            },
+            Qt::QueuedConnection);
+    }
     return y + _margins.bottom();
 }
 

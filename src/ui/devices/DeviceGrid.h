@@ -11,8 +11,9 @@ class QAbstractScrollArea;
 // The cards of the devices page in rows of equal columns: every cell of a row has the same width,
 // the last row keeps the width of a full one, and each row is as high as its highest card. It
 // places its children itself, so a new order or column count moves the cards without building
-// anything again. A card is made only when its row comes near the visible part of the grid; a row
-// without cards yet takes the height of the cards built so far.
+// anything again. A card is made only when its row comes near the visible part of the grid (rows
+// in view at once, rows just beyond it right after); a row without cards yet takes the height of
+// the cards built so far.
 class DeviceGrid final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DeviceGrid)
@@ -64,6 +65,8 @@ private:
     int _estimate = 0;  // the height of a row without cards yet
     bool _placing = false;
     bool _placeQueued = false;
+    bool _aheadQueued = false;   // the rows near the view are to be made in the next pass
+    bool _aheadAllowed = false;  // this placement makes them
     std::function<int(int)> _columnRule;
     QPointer<QAbstractScrollArea> _followed;
 };

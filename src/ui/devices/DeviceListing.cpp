@@ -31,30 +31,47 @@ QString DeviceListing::deviceTitle(const WsListEntry& entry) {
 DeviceListView DeviceListing::build(const std::vector<WsListEntry>& entries,
                                     const std::function<bool(const QString&)>& connected,
                                     const QString& query, DevicesFilter filter) {
-    struct Row {
+    return select(order(entries, connected), query, filter);
+}
+
+DeviceListOrder DeviceListing::order(const std::vector<WsListEntry>& entries,
+                                     const std::function<bool(const QString&)>& connected) {
+    struct Sorted {
         const WsListEntry* entry;
         bool connected;
     };
-    std::vector<Row> rows;
-    rows.reserve(entries.size());
-    DeviceListView view;
+    std::vector<Sorted> sorted;
+    sorted.reserve(entries.size());
+    DeviceListOrder out;
     for (const WsListEntry& e : entries) {
-        rows.push_back({&e, connected(e.mid)});
-        if (e.show == true) ++view.totalApproved;
-        if (!e.show) ++view.totalDiscovered;
+        sorted.push_back({&e, connected(e.mid)});
+        if (e.show == true) ++out.totalApproved;
+        if (!e.show) ++out.totalDiscovered;
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
         if (a.connected != b.connected) return a.connected;
         return a.entry->lastUpdated > b.entry->lastUpdated;
     });
+    out.rows.reserve(sorted.size());
+    for (const Sorted& s : sorted) {
+        const WsListEntry& e = *s.entry;
+        out.rows.push_back({&e, e.mid.toLower(), e.ip, deviceTitle(e).toLower(), lowerPartNumber(e)});
+    }
+    return out;
+}
 
+DeviceListView DeviceListing::select(const DeviceListOrder& order, const QString& query,
+                                     DevicesFilter filter) {
+    DeviceListView view;
+    view.totalApproved = order.totalApproved;
+    view.totalDiscovered = order.totalDiscovered;
     const QString q = query.toLower();
     std::vector<const WsListEntry*> approved, discovered, hidden;
-    for (const Row& r : rows) {
-        const WsListEntry& e = *r.entry;
-        if (!q.isEmpty() && !e.mid.toLower().contains(q) && !e.ip.contains(q) &&
-            !deviceTitle(e).toLower().contains(q) && !lowerPartNumber(e).contains(q))
+    for (const DeviceListOrder::Row& r : order.rows) {
+        if (!q.isEmpty() && !r.mid.contains(q) && !r.ip.contains(q) && !r.title.contains(q) &&
+            !r.partNumber.contains(q))
             continue;
+        const WsListEntry& e = *r.entry;
         if (!e.show)
             discovered.push_back(&e);
         else if (*e.show)

@@ -30,6 +30,19 @@ struct DeviceListView {
     int totalDiscovered = 0;
 };
 
+// The hub's entries in page order with what the search compares, made once per change of the list
+// so a keystroke only compares.
+struct DeviceListOrder {
+    struct Row {
+        const WsListEntry* entry = nullptr;
+        // Lower-case id, title and part number; the address as it is.
+        QString mid, ip, title, partNumber;
+    };
+    std::vector<Row> rows;
+    int totalApproved = 0;
+    int totalDiscovered = 0;
+};
+
 // How an entry reads now.
 enum class DeviceStateKind { connected, connecting, reachable, discovered, offline, hidden };
 struct DeviceState {
@@ -56,6 +69,10 @@ public:
     static DeviceListView build(const std::vector<WsListEntry>& entries,
                                 const std::function<bool(const QString& mid)>& connected,
                                 const QString& query, DevicesFilter filter);
+    // The two halves of build: the order (with the search's keys) and the search and filter over it.
+    static DeviceListOrder order(const std::vector<WsListEntry>& entries,
+                                 const std::function<bool(const QString& mid)>& connected);
+    static DeviceListView select(const DeviceListOrder& order, const QString& query, DevicesFilter filter);
 
     // The page's metrics for a window width (page maxima 1180 and 1320 px) and its card columns.
     static AdaptiveMetrics metricsForWidth(double width);

@@ -144,7 +144,7 @@ DevicesV::DevicesV(QWidget* parent) : QWidget(parent), _hub(Registry::I().tryGet
     }
     _columns = DeviceListing::columnsForWidth(width());
     _phone = DeviceListing::metricsForWidth(width()).isPhone();
-    rebuildList();
+    showList();
     spawn(loadMdnsPreference());
 }
 
@@ -234,7 +234,7 @@ QCoro::Task<void> DevicesV::loadMdnsPreference() {
     if (on == _autoScan) co_return;
     _autoScan = on;
     updateScanButton();
-    rebuildList();
+    showList();
 }
 
 void DevicesV::setSearchShown(bool shown) {
@@ -252,12 +252,12 @@ void DevicesV::setQuery(const QString& text) {
     if (q == _query) return;
     _query = q;
     if (_search->text().trimmed() != q) _search->setText(text);
-    rebuildList();
+    showList();
 }
 
 void DevicesV::setFilter(DevicesFilter filter) {
     _filter = filter;
-    rebuildList();
+    showList();
 }
 
 QList<DeviceEntryCard*> DevicesV::cards() const {
@@ -285,11 +285,37 @@ void DevicesV::updateSummary() {
     if (_summary) _summary->setText(summaryText());
 }
 
-void DevicesV::rebuildList() {
+const DeviceListOrder& DevicesV::currentOrder() {
     static const std::vector<WsListEntry> kNone;
-    const auto& entries = _hub ? _hub->devices().entries() : kNone;
-    _view = DeviceListing::build(
-        entries, [this](const QString& mid) { return _hub && _hub->isLocalConnected(mid); }, _query, _filter);
+    const uint64_t listRevision = _hub ? _hub->devices().revision() : 0;
+    const int linkRevision = _hub ? _hub->globalConnectivityRevision() : 0;
+    if (_orderMade && listRevision == _orderListRevision && linkRevision == _orderLinkRevision) return _order;
+    _order = DeviceListing::order(_hub ? _hub->devices().entries() : kNone,
+                                  [this](const QString& mid) { return _hub && _hub->isLocalConnected(mid); });
+    _orderMade = true;
+    _orderListRevision = listRevision;
+    _orderLinkRevision = linkRevision;
+    return _order;
+}
+
+void DevicesV::rebuildList() {
+    // Cards already made follow their entries (also those the search hides now); those of entries
+    // gone from the hub's list go.
+    for (auto it = _cards.begin(); it != _cards.end();) {
+        const WsListEntry* entry = it->isNull() || !_hub ? nullptr : _hub->devices().get(it.key());
+        if (!entry) {
+            discardWidget(it->data());
+            it = _cards.erase(it);
+        } else {
+            (*it)->setEntry(*entry);
+            ++it;
+        }
+    }
+    showList();
+}
+
+void DevicesV::showList() {
+    _view = DeviceListing::select(currentOrder(), _query, _filter);
     const AdaptiveMetrics m = DeviceListing::metricsForWidth(width());
     _phone = m.isPhone();
     _columns = DeviceListing::columnsForWidth(width());
@@ -329,19 +355,7 @@ void DevicesV::rebuildList() {
     if (std::isfinite(m.pageMaxWidth))
         _search->setMaximumWidth(static_cast<int>(m.pageMaxWidth) - 2 * gutter);
 
-    // Cards already made follow their entries; the others are made when they scroll into view.
-    for (const WsListEntry* e : _view.shown)
-        if (DeviceEntryCard* kept = _cards.value(e->mid)) kept->setEntry(*e);
-    // Cards that the search or filter leaves out stay, hidden, for the next keystroke; only those of
-    // entries gone from the hub's list go.
-    for (auto it = _cards.begin(); it != _cards.end();) {
-        if (it->isNull() || !(_hub && _hub->devices().contains(it.key()))) {
-            discardWidget(it->data());
-            it = _cards.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // Cards that the search or filter leaves out stay, hidden, for the next keystroke.
     _grid->setMaximumWidth(std::isfinite(m.pageMaxWidth) ? static_cast<int>(m.pageMaxWidth)
                                                          : QWIDGETSIZE_MAX);
     _grid->setItems(
@@ -562,7 +576,7 @@ void DevicesV::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const int columns = DeviceListing::columnsForWidth(width());
     const bool phone = DeviceListing::metricsForWidth(width()).isPhone();
-    if (columns != _columns || phone != _phone) rebuildList();
+    if (columns != _columns || phone != _phone) showList();
 }
 
 // --- actions -------------------------------------------------------------------------------------
@@ -595,7 +609,7 @@ QCoro::Task<void> DevicesV::toggleMdns(bool on) {
     if (!self) co_return;
     _autoScan = on;
     updateScanButton();
-    rebuildList();
+    showList();
     if (on) {
         QCoro::Task<void> scan = runScan();
         co_await std::move(scan);

@@ -68,7 +68,13 @@ private:
     QWidget* buildTitle();
     void buildActions();
     QMenu* buildPageMenu();
+    // The hub's list changed (or what the page shows of every entry): the cards made follow their
+    // entries, those of entries gone go, and the list is shown again.
     void rebuildList();
+    // Shows the list for the current search and filter; cards are made only as they come into view.
+    void showList();
+    // The hub's entries in page order, made again only when the list or a link changed.
+    const DeviceListOrder& currentOrder();
     QWidget* buildHeader();
     QWidget* buildFilterBar();
     // The filter chips: what each selects, its label and count.
@@ -121,4 +127,8 @@ private:
     int _columns = 1;
     bool _phone = true;
     DeviceListView _view;
+    DeviceListOrder _order;
+    bool _orderMade = false;
+    uint64_t _orderListRevision = 0;
+    int _orderLinkRevision = 0;
 };

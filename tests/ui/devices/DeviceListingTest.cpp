@@ -10,6 +10,8 @@
 #include "link/WsListEntry.h"
 #include "models/ConfigM.h"
 #include "models/WSReconnectStatus.h"
+#include "platform/Clock.h"
+#include "ui/WidgetIdentity.h"
 #include "utils/Json.h"
 #include "wids/ClampedLabel.h"
 
@@ -201,6 +203,36 @@ TEST_F(DeviceListingTest, ACardWithoutConfigurationShowsItsIdAndTheBareRows) {
                                                "Hardware version", "Last seen", "Detection"}));
     DeviceEntryCard collapsed(e, false, nullptr);
     EXPECT_TRUE(detailLabels(collapsed).isEmpty());
+}
+
+TEST_F(DeviceListingTest, ANewSightingOrStateChangesTheStateLineInTheWidgetsTheCardHas) {
+    Clock::setFake(kNow);
+    WsListEntry e = entry(QStringLiteral("M1"), true, 0);
+    e.lastMdnsSeen = kNow.addSecs(-5);
+    DeviceEntryCard card(e, false, nullptr);
+    auto text = [&card](const char* name) { return card.findChild<QLabel*>(QLatin1String(name))->text(); };
+    EXPECT_EQ(text("device-state"), QStringLiteral("Reachable"));
+    EXPECT_EQ(text("device-age"), QStringLiteral(" · now"));
+    const WidgetIdentity before(&card);
+
+    // Not seen for two hours: offline, in the same widgets.
+    Clock::setFake(kNow.addSecs(2 * 3600));
+    card.setEntry(e);
+    EXPECT_EQ(card.state().kind, DeviceStateKind::offline);
+    EXPECT_EQ(text("device-state"), QStringLiteral("Offline"));
+    EXPECT_EQ(text("device-age"), QStringLiteral(" · 2h"));
+    // Seen again.
+    e.lastMdnsSeen = e.lastUpdated = kNow.addSecs(2 * 3600 - 10);
+    card.setEntry(e);
+    EXPECT_EQ(text("device-state"), QStringLiteral("Reachable"));
+    EXPECT_EQ(text("device-age"), QStringLiteral(" · now"));
+    EXPECT_TRUE(before.same());
+
+    // A new address is a new chip: the card is built again.
+    e.ip = QStringLiteral("10.0.0.6");
+    card.setEntry(e);
+    EXPECT_FALSE(before.same());
+    Clock::useSystem();
 }
 
 TEST_F(DeviceListingTest, ButtonsAndMenuFollowTheDecision) {

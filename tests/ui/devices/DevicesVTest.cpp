@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "devices/DeviceGrid.h"
+#include "home/ModuleListModel.h"
 #include "link/Completer.h"
 #include "ui/WidgetIdentity.h"
 #include "ui/devices/DevicesFixture.h"
@@ -440,6 +441,60 @@ TEST_F(DevicesVTest, ALongListMakesCardsAsTheyComeIntoViewAndKeepsTheOthers) {
     }
     EXPECT_NE(page->cardFor(last), nullptr);
     EXPECT_EQ(page->cardFor(first), firstCard);
+}
+
+TEST_F(DevicesVTest, AChangeOfOneModuleKeepsEveryWidgetOfTheOthersAndModulesComeAndGoAlone) {
+    for (const char* mid : {"A1", "B2", "C3"})
+        putEntry(QLatin1String(mid), QStringLiteral("127.0.0.9"), true);
+    openPage(1000);
+    QPointer<DeviceEntryCard> a = page->cardFor(QStringLiteral("A1"));
+    QPointer<DeviceEntryCard> b = page->cardFor(QStringLiteral("B2"));
+    QPointer<DeviceEntryCard> c = page->cardFor(QStringLiteral("C3"));
+    ASSERT_TRUE(a && b && c);
+    QWidget* header = page->findChild<QWidget*>(QStringLiteral("devices-header"));
+    ASSERT_NE(header, nullptr);
+
+    // A pushed packet for A1, stored and published as the program does: nothing on the page moves.
+    {
+        const WidgetIdentity whole(page);
+        putOtherModule("A1", Json{{"douts", 1}});
+        runTask(ModuleListModel::I().rebuildAndRefresh());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(whole.same());
+    }
+
+    // A1's entry changes: its card shows it; B2's and C3's cards keep every widget.
+    const WidgetIdentity bWidgets(b), cWidgets(c), headerWidgets(header);
+    putEntry(QStringLiteral("A1"), QStringLiteral("127.0.0.44"), true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->cardFor(QStringLiteral("A1")), a.data());
+    EXPECT_EQ(a->entry().ip, QStringLiteral("127.0.0.44"));
+    EXPECT_TRUE(bWidgets.same());
+    EXPECT_TRUE(cWidgets.same());
+
+    // A module comes: only its card is made; one goes: only its card goes.
+    putEntry(QStringLiteral("D4"), QStringLiteral("127.0.0.9"), true);
+    QCoreApplication::processEvents();
+    ASSERT_NE(page->cardFor(QStringLiteral("D4")), nullptr);
+    EXPECT_EQ(page->cards().size(), 4);
+    hub->devices().remove(QStringLiteral("C3"));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page->cardFor(QStringLiteral("C3")), nullptr);
+    EXPECT_TRUE(c.isNull());
+    EXPECT_EQ(page->cards().size(), 3);
+    EXPECT_TRUE(bWidgets.same());
+    EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("devices-header")), header);
+    EXPECT_TRUE(headerWidgets.same());
+    EXPECT_EQ(page->summaryText(), QStringLiteral("0/3 connected · 0 discovered"));
+
+    // A search hides the cards it leaves out and brings back the same ones.
+    page->setQuery(QStringLiteral("B2"));
+    EXPECT_EQ(page->cards(), QList<DeviceEntryCard*>{b.data()});
+    page->setQuery(QString());
+    EXPECT_EQ(page->cards().size(), 3);
+    EXPECT_EQ(page->cardFor(QStringLiteral("A1")), a.data());
+    EXPECT_TRUE(bWidgets.same());
 }
 
 TEST_F(DevicesVTest, ColumnsFollowTheWindowWidthAndTheLastRowIsPadded) {
