@@ -1,6 +1,8 @@
 #include "db/DocumentDb.h"
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,19 +218,148 @@ bool writeAll(int fd, const char* data, int64_t size) {
 
 std::string errorText() { return std::strerror(errno); }
 
-// A parsed value grows its objects and arrays by doubling, so a record read from the file holds up to
-// twice the room its members need for as long as it lives: the room is given back once.
-void shrinkToFit(Json& v) {
-    if (v.is_object()) {
-        auto& members = v.get_ref<Json::object_t&>();
-        if (members.capacity() > members.size()) members.shrink_to_fit();
-        for (auto& member : members) shrinkToFit(member.second);
-    } else if (v.is_array()) {
-        auto& items = v.get_ref<Json::array_t&>();
-        if (items.capacity() > items.size()) items.shrink_to_fit();
-        for (Json& item : items) shrinkToFit(item);
+// Parses one file line as the JSON library's own parser does (the same strict JSON, a key given twice
+// keeping its first place and its last value), but gives every object and array exactly the room its
+// members take. The library's parser grows them by doubling, and a record read from the file lives
+// as long as the program: its spare room would stay, or cost another copy to give back. The members of
+// an open object or array gather in buffers kept from line to line.
+class LineParser {
+public:
+    // The parsed line, or a discarded value when it is not valid JSON.
+    Json parse(QByteArrayView bytes) {
+        _depth = 0;
+        _root = Json();
+        if (!Json::sax_parse(bytes.data(), bytes.data() + bytes.size(), this))
+            return Json(Json::value_t::discarded);
+        return std::move(_root);
     }
-}
+
+    // The library's SAX events.
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool v) { return put(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return put(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return put(Json(v)); }
+    bool number_float(Json::number_float_t v, const std::string&) { return put(Json(v)); }
+    bool string(std::string& v) { return put(Json(v)); }  // a copy takes only the room the text needs
+    bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return open(true); }
+    bool key(std::string& k) {
+        _frames[_depth - 1].key = k;
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_array() { return close(); }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception&) {
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool object = false;
+        std::vector<std::pair<std::string, Json>> members;
+        std::vector<Json> items;
+        std::string key;
+    };
+
+    bool open(bool object) {
+        if (_frames.size() == _depth) _frames.emplace_back();
+        Frame& f = _frames[_depth++];
+        f.object = object;
+        f.members.clear();
+        f.items.clear();
+        return true;
+    }
+    bool close() {
+        Frame& f = _frames[--_depth];
+        Json v;
+        if (f.object) {
+            v = Json::object();
+            auto& members = static_cast<Json::object_t::Container&>(v.get_ref<Json::object_t&>());
+            members.reserve(f.members.size());
+            for (auto& [k, m] : f.members) members.emplace_back(std::move(k), std::move(m));
+            f.members.clear();
+        } else {
+            v = Json::array();
+            auto& items = v.get_ref<Json::array_t&>();
+            items.reserve(f.items.size());
+            for (Json& item : f.items) items.push_back(std::move(item));
+            f.items.clear();
+        }
+        return put(std::move(v));
+    }
+    bool put(Json v) {
+        if (_depth == 0) {
+            _root = std::move(v);
+            return true;
+        }
+        Frame& f = _frames[_depth - 1];
+        if (!f.object) {
+            f.items.push_back(std::move(v));
+            return true;
+        }
+        for (auto& m : f.members) {
+            if (m.first == f.key) {
+                m.second = std::move(v);
+                return true;
+            }
+        }
+        f.members.emplace_back(std::move(f.key), std::move(v));
+        return true;
+    }
+
+    std::vector<Frame> _frames;  // of the objects and arrays open at this point, outermost first
+    size_t _depth = 0;
+    Json _root;
+};
+
+// The records read from a large file take several times its size in small blocks of memory. Where
+// the C library lets the heap grow by that much at once, that room is asked for before the reading
+// starts and marked for huge pages: faulting it in 4 KiB pages costs more than parsing the records.
+// Elsewhere this does nothing.
+class HeapRoom {
+public:
+    HeapRoom() = default;
+    HeapRoom(const HeapRoom&) = delete;
+    HeapRoom& operator=(const HeapRoom&) = delete;
+    ~HeapRoom() { release(); }
+
+    void reserve([[maybe_unused]] size_t bytes) {
+#if defined(__GLIBC__) && defined(__linux__)
+        if (_padded || bytes < kWorthIt) return;
+        _padded = true;
+        char* const start = static_cast<char*>(::sbrk(0));
+        // The heap's next growth takes this much more than it must; blocks of the size below come from
+        // the heap's top, so a few of them make it grow.
+        ::mallopt(M_TOP_PAD, static_cast<int>(std::min<size_t>(bytes, kAtMost)));
+        std::vector<void*> probes;
+        while (static_cast<char*>(::sbrk(0)) == start && probes.size() < 64)
+            probes.push_back(::malloc(64 * 1024));
+        for (void* p : probes) ::free(p);  // back to the top of the heap, which keeps its room
+        char* const end = static_cast<char*>(::sbrk(0));
+        constexpr uintptr_t kHuge = 2 * 1024 * 1024;
+        const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t to = reinterpret_cast<uintptr_t>(end) & ~(kHuge - 1);
+        if (end > start && to > from)
+            ::madvise(reinterpret_cast<void*>(from), static_cast<size_t>(to - from), MADV_HUGEPAGE);
+#endif
+    }
+    // Later growth of the heap goes back to the usual steps; the room the records did not take is given
+    // back as the heap shrinks.
+    void release() {
+#if defined(__GLIBC__) && defined(__linux__)
+        if (_padded) ::mallopt(M_TOP_PAD, kUsualPad);
+        _padded = false;
+#endif
+    }
+
+private:
+    static constexpr size_t kWorthIt = 32u << 20;
+    static constexpr size_t kAtMost = 1u << 30;
+    static constexpr int kUsualPad = 128 * 1024;
+    bool _padded = false;
+};
 
 // The main file as the UI thread and the file worker share it. The UI thread appends under the lock;
 // the worker syncs through its own copy of the descriptor, and puts a compaction's new file in the main
@@ -426,6 +557,7 @@ struct DocumentDb::Impl {
     // The store the last file line named, so that a run of lines of one store skips the look-up.
     std::string lastStoreName;
     Store* lastStore = nullptr;
+    LineParser lineParser;
 
     // A compaction between its slices.
     struct Compaction {
@@ -467,6 +599,7 @@ struct DocumentDb::Impl {
         bool fatal = false;
         bool foundEmpty = false;  // the file was there, with nothing in it
         QString reason;
+        HeapRoom room;  // for the records, while they are read
     };
 
     Store* find(const QString& name) const {
@@ -541,7 +674,7 @@ struct DocumentDb::Impl {
 
     LineResult applyFirstLine(QByteArrayView bytes, QString& reason) {
         ++total;
-        Json line = json::parse(bytes);
+        Json line = lineParser.parse(bytes);
         if (line.is_discarded() || !line.is_object() || line.value("version", Json()).is_null()) {
             reason = QStringLiteral("the first line is not a meta line");
             return LineResult::Stop;
@@ -553,7 +686,7 @@ struct DocumentDb::Impl {
     // One change line; in salvage mode every line that cannot be applied is fatal.
     LineResult applyLine(QByteArrayView bytes, bool salvage, QString& reason) {
         ++total;
-        Json line = json::parse(bytes);
+        Json line = lineParser.parse(bytes);
         if (line.is_discarded()) {
             reason = QStringLiteral("a line is not valid JSON");
             return salvage ? LineResult::Fatal : LineResult::Skipped;
@@ -592,7 +725,6 @@ struct DocumentDb::Impl {
             if (std::string_view(bytes.data(), static_cast<size_t>(bytes.size())).find("\"@") !=
                 std::string_view::npos)
                 dbcodec::decodeValue(*value);
-            shrinkToFit(*value);
             putRecord(s, k, std::move(*value));
         }
         return LineResult::Applied;
@@ -896,6 +1028,8 @@ struct DocumentDb::Impl {
             if (!in.open(QIODevice::ReadOnly))
                 throw DbError("cannot read the database file: " + in.errorString().toStdString());
             job.bytes = in.readAll();
+            // What the records of a file take in memory, about five times its size.
+            job.room.reserve(static_cast<size_t>(job.bytes.size()) * 5);
         }
         job.foundEmpty = found && job.bytes.isEmpty();
         reset();
@@ -935,6 +1069,7 @@ struct DocumentDb::Impl {
         // Rewrite the file without the bytes that could not be read.
         if (job.salvage && job.dropped && !job.fatal) job.damaged = true;
         job.lines.clear();
+        job.room.release();
         job.bytes.clear();
         const bool repair = settleDamage(job);
         openAppend();
