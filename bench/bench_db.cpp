@@ -180,6 +180,38 @@ void BM_StateWrite100Modules(benchmark::State& state) {
 }
 BENCHMARK(BM_StateWrite100Modules);
 
+QCoro::Task<void> awaitAll(std::vector<QCoro::Task<QString>> tasks) {
+    for (auto& t : tasks) co_await std::move(t);
+}
+
+// The same writes arriving ten in one turn of the event loop, as a burst of pushed states does: they
+// go to the file in one write call, and each is acknowledged after it ("write_calls" per write).
+void BM_StateWritesTenPerTurn(benchmark::State& state) {
+    QTemporaryDir dir;
+    DocumentDb db(dir.filePath("database.db"));
+    db.openNow();
+    int64_t calls = 0;
+    DocumentDb::Slicing slicing;
+    slicing.appended = [&calls](qsizetype) { ++calls; };
+    db.setSlicing(slicing);
+    StateDao states(db);
+    std::vector<StateM> pushed;
+    for (int i = 0; i < 100; ++i) pushed.push_back(*StateM::fromMap(stateRecord(i)));
+    int i = 0;
+    for (auto _ : state) {
+        std::vector<QCoro::Task<QString>> writes;
+        for (int k = 0; k < 10; ++k, ++i) {
+            StateM s = pushed[i % 100];
+            s.douts = i % 256;
+            writes.push_back(states.setSnapshot(std::move(s), true, false));
+        }
+        QCoro::waitFor(awaitAll(std::move(writes)));
+    }
+    state.SetItemsProcessed(state.iterations() * 10);
+    state.counters["write_calls"] = static_cast<double>(calls) / static_cast<double>(state.iterations() * 10);
+}
+BENCHMARK(BM_StateWritesTenPerTurn);
+
 // Runs this program again to time one first open ("db") or one bare read and parse ("bare") of the
 // file, in a process that has done nothing else; the child prints the nanoseconds it took.
 // The child prints the nanoseconds and its resident memory in kB after the work; `rssKb` gets the latter.

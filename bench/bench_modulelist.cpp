@@ -177,7 +177,7 @@ public:
                 entries.push_back(std::move(e));
             }
             auto write = _db->setData(store, std::move(record), key);
-            if (!write.isReady()) throw std::runtime_error("seeding did not complete at once");
+            while (!write.isReady()) QCoreApplication::processEvents();
         }
     }
     // The record access objects over this store, the hub with every module in its device list, and a

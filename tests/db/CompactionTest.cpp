@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "db/DocumentDb.h"
@@ -325,16 +326,21 @@ TEST_F(SlicedCompaction, WritesDuringTheWorkersSyncAndAfterItsRenameReachTheNewF
     };
     db->setSlicing(slicing);
     bool wrote = false;
+    std::optional<QCoro::Task<QString>> during, added;
     QTimer poll;
     poll.setInterval(1);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!synced || wrote) return;
-        wrote = true;
-        // Acknowledged at once: the compaction is running.
-        QCoro::Task<QString> during = db->setData("s", Json{{"n", 500}}, QStringLiteral("k3"));
-        EXPECT_TRUE(during.isReady());
-        QCoro::Task<QString> added = db->setData("t", Json{{"u", 1}}, QStringLiteral("new"));
-        EXPECT_TRUE(added.isReady());
+        if (!synced || proceeding.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return;
+        if (!wrote) {
+            wrote = true;
+            during = db->setData("s", Json{{"n", 500}}, QStringLiteral("k3"));
+            added = db->setData("t", Json{{"u", 1}}, QStringLiteral("new"));
+            return;
+        }
+        // Acknowledged at the end of the turn they came in, while the worker still holds the
+        // compaction before its rename.
+        EXPECT_TRUE(during->isReady());
+        EXPECT_TRUE(added->isReady());
         proceed.set_value();
     });
     poll.start();

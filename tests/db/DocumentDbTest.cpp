@@ -108,6 +108,32 @@ TEST_F(DocumentDbTest, LastLineWinsDeletionRemovesAndCompactionKeepsOneLinePerRe
     EXPECT_EQ(query(*again, "configs").size(), 2u);
 }
 
+// Records read from the file are the values the JSON library reads from the same text: nesting, every
+// kind of number, escapes, a key given twice (its first place, its last value), empty objects and lists.
+TEST_F(DocumentDbTest, RecordsReadFromTheFileAreWhatTheJsonLibraryReads) {
+    const char* values[] = {
+        R"({"n":1,"u":18446744073709551615,"i":-9223372036854775808,"f":-1.5e-300,"z":0.0})",
+        R"({"a":[1,[2,[3,{"b":[]}]],{},"x"],"o":{"p":{"q":null,"r":true,"s":false}}})",
+        R"({"t":"\u00e9\ud83d\ude00\n\"quoted\" and a text longer than fifteen bytes"})",
+        R"({"k":1,"j":2,"k":3})",
+        R"({})",
+        R"({"deep":[[[[[[[[[[[[[[[[[[[[{"x":[{"y":[]}]}]]]]]]]]]]]]]]]]]]]]})",
+    };
+    QList<QByteArray> lines{kMeta};
+    int i = 0;
+    for (const char* v : values) lines << live("s", QByteArray::number(i++).constData(), v);
+    writeLines(lines);
+    auto db = open();
+    i = 0;
+    for (const char* v : values) {
+        const Json expected = Json::parse(v);
+        const auto stored = doc(*db, "s", QString::number(i++));
+        ASSERT_TRUE(stored.has_value()) << v;
+        EXPECT_EQ(*stored, expected) << v;
+        EXPECT_EQ(stored->dump(), expected.dump()) << v;  // member order too
+    }
+}
+
 TEST_F(DocumentDbTest, AcceptsCrLfAndCrLineEnds) {
     writeFile(path(),
               kMeta + "\r\n" + live("s", "a", "{\"n\":1}") + "\r" + live("s", "b", "{\"n\":2}") + "\r\n");

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "db/DocumentDb.h"
@@ -17,23 +19,38 @@
 
 namespace {
 
-// A child process writes records and reports each write it got acknowledged through a pipe; the
-// file worker kills the whole process (kill -9) after its n-th step of a compaction. The parent then
-// opens the files the child left: every acknowledged write must be there.
-class KillDuringCompaction : public ::testing::TestWithParam<int> {
+// Where the child dies: after the n-th time the database passes `step`. The file worker's steps of a
+// compaction are "created" (the new file exists, only its meta line in it), "slice" (a slice of records
+// written to it: the new file part way), "tail" (the lines written meanwhile appended), "synced" (the
+// new file on the disk, not yet renamed), "renamed" (in the main file's place, the folder not yet
+// synced) and "folder" (the folder synced, on the syncing thread); "between" is the UI thread between
+// two slices of the record walk, while writes are in the air.
+struct KillPoint {
+    const char* step;
+    int nth;
+};
+
+void PrintTo(const KillPoint& p, std::ostream* os) { *os << p.step << '#' << p.nth; }
+
+// A child process writes records and reports each write it got acknowledged through a pipe; it kills
+// itself (kill -9) at one point of a compaction. The parent then opens the files the child left:
+// every acknowledged write must be there.
+class KillDuringCompaction : public ::testing::TestWithParam<KillPoint> {
 protected:
     QString path() const { return _dir.filePath(QStringLiteral("database.db")); }
 
     // Two writers on the event loop, so that one writes while the other waits for the compaction its
     // write started. Each key's values only grow; a line tells "store key value".
-    [[noreturn]] void child(int killAt, int ackFd) {
-        std::atomic<int> steps{0};
+    [[noreturn]] void child(KillPoint at, int ackFd) {
+        std::atomic<int> passed{0};
+        const auto pass = [&passed, at](const char* step) {
+            if (std::strcmp(step, at.step) == 0 && ++passed == at.nth) ::kill(::getpid(), SIGKILL);
+        };
         DocumentDb db(path());
         DocumentDb::Slicing slicing;
         slicing.maxRecords = 3;
-        slicing.workerStep = [&](const char*) {
-            if (++steps == killAt) ::kill(::getpid(), SIGKILL);
-        };
+        slicing.workerStep = pass;
+        slicing.betweenSlices = [&pass] { pass("between"); };
         db.setSlicing(slicing);
         runTask(db.init());
         int finished = 0;
@@ -60,7 +77,7 @@ protected:
 };
 
 TEST_P(KillDuringCompaction, EveryAcknowledgedWriteIsFound) {
-    const int killAt = GetParam();
+    const KillPoint killAt = GetParam();
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const pid_t pid = ::fork();
@@ -84,7 +101,7 @@ TEST_P(KillDuringCompaction, EveryAcknowledgedWriteIsFound) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the child was to die at worker step " << killAt << " (status " << status << ")";
+        << "the child was to die at " << killAt.step << '#' << killAt.nth << " (status " << status << ")";
 
     std::map<std::pair<std::string, std::string>, int> acknowledged;
     size_t at = 0;
@@ -104,16 +121,26 @@ TEST_P(KillDuringCompaction, EveryAcknowledgedWriteIsFound) {
     for (const auto& [where, n] : acknowledged) {
         const auto stored =
             runTask(reopened.doc(QString::fromStdString(where.first), QString::fromStdString(where.second)));
-        ASSERT_TRUE(stored.has_value()) << where.first << '/' << where.second << " at step " << killAt;
+        ASSERT_TRUE(stored.has_value())
+            << where.first << '/' << where.second << " at " << killAt.step << '#' << killAt.nth;
         // A later write may have reached the file without its acknowledgement; never an older one.
-        EXPECT_GE(stored->value("n", -1), n) << where.first << '/' << where.second << " at step " << killAt;
+        EXPECT_GE(stored->value("n", -1), n)
+            << where.first << '/' << where.second << " at " << killAt.step << '#' << killAt.nth;
     }
     EXPECT_FALSE(QFile::exists(_dir.filePath(QStringLiteral("~database.db"))));
 }
 
-// Every step of the first compactions, then moments spread over later ones.
-INSTANTIATE_TEST_SUITE_P(WorkerSteps, KillDuringCompaction,
-                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 21, 29, 38,
-                                           47, 63, 88, 109, 130, 150));
+// Every step of the first compaction, the steps of the second, and later ones, where the records of
+// earlier compactions are copied from the file the last one made.
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KillDuringCompaction,
+    ::testing::Values(KillPoint{"created", 1}, KillPoint{"slice", 1}, KillPoint{"between", 1},
+                      KillPoint{"slice", 2}, KillPoint{"tail", 1}, KillPoint{"synced", 1},
+                      KillPoint{"renamed", 1}, KillPoint{"folder", 1}, KillPoint{"created", 2},
+                      KillPoint{"between", 5}, KillPoint{"slice", 9}, KillPoint{"tail", 2},
+                      KillPoint{"synced", 2}, KillPoint{"renamed", 2}, KillPoint{"folder", 2},
+                      KillPoint{"created", 5}, KillPoint{"slice", 27}, KillPoint{"synced", 5},
+                      KillPoint{"renamed", 6}, KillPoint{"folder", 7}, KillPoint{"between", 40},
+                      KillPoint{"tail", 12}, KillPoint{"renamed", 15}, KillPoint{"folder", 20}));
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "db/DocumentDb.h"
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <coroutine>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -215,19 +218,148 @@ bool writeAll(int fd, const char* data, int64_t size) {
 
 std::string errorText() { return std::strerror(errno); }
 
-// A parsed value grows its objects and arrays by doubling, so a record read from the file holds up to
-// twice the room its members need for as long as it lives: the room is given back once.
-void shrinkToFit(Json& v) {
-    if (v.is_object()) {
-        auto& members = v.get_ref<Json::object_t&>();
-        if (members.capacity() > members.size()) members.shrink_to_fit();
-        for (auto& member : members) shrinkToFit(member.second);
-    } else if (v.is_array()) {
-        auto& items = v.get_ref<Json::array_t&>();
-        if (items.capacity() > items.size()) items.shrink_to_fit();
-        for (Json& item : items) shrinkToFit(item);
+// Parses one file line as the JSON library's own parser does (the same strict JSON, a key given twice
+// keeping its first place and its last value), but gives every object and array exactly the room its
+// members take. The library's parser grows them by doubling, and a record read from the file lives
+// as long as the program: its spare room would stay, or cost another copy to give back. The members of
+// an open object or array gather in buffers kept from line to line.
+class LineParser {
+public:
+    // The parsed line, or a discarded value when it is not valid JSON.
+    Json parse(QByteArrayView bytes) {
+        _depth = 0;
+        _root = Json();
+        if (!Json::sax_parse(bytes.data(), bytes.data() + bytes.size(), this))
+            return Json(Json::value_t::discarded);
+        return std::move(_root);
     }
-}
+
+    // The library's SAX events.
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool v) { return put(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return put(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return put(Json(v)); }
+    bool number_float(Json::number_float_t v, const std::string&) { return put(Json(v)); }
+    bool string(std::string& v) { return put(Json(v)); }  // a copy takes only the room the text needs
+    bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return open(true); }
+    bool key(std::string& k) {
+        _frames[_depth - 1].key = k;
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_array() { return close(); }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception&) {
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool object = false;
+        std::vector<std::pair<std::string, Json>> members;
+        std::vector<Json> items;
+        std::string key;
+    };
+
+    bool open(bool object) {
+        if (_frames.size() == _depth) _frames.emplace_back();
+        Frame& f = _frames[_depth++];
+        f.object = object;
+        f.members.clear();
+        f.items.clear();
+        return true;
+    }
+    bool close() {
+        Frame& f = _frames[--_depth];
+        Json v;
+        if (f.object) {
+            v = Json::object();
+            auto& members = static_cast<Json::object_t::Container&>(v.get_ref<Json::object_t&>());
+            members.reserve(f.members.size());
+            for (auto& [k, m] : f.members) members.emplace_back(std::move(k), std::move(m));
+            f.members.clear();
+        } else {
+            v = Json::array();
+            auto& items = v.get_ref<Json::array_t&>();
+            items.reserve(f.items.size());
+            for (Json& item : f.items) items.push_back(std::move(item));
+            f.items.clear();
+        }
+        return put(std::move(v));
+    }
+    bool put(Json v) {
+        if (_depth == 0) {
+            _root = std::move(v);
+            return true;
+        }
+        Frame& f = _frames[_depth - 1];
+        if (!f.object) {
+            f.items.push_back(std::move(v));
+            return true;
+        }
+        for (auto& m : f.members) {
+            if (m.first == f.key) {
+                m.second = std::move(v);
+                return true;
+            }
+        }
+        f.members.emplace_back(std::move(f.key), std::move(v));
+        return true;
+    }
+
+    std::vector<Frame> _frames;  // of the objects and arrays open at this point, outermost first
+    size_t _depth = 0;
+    Json _root;
+};
+
+// The records read from a large file take several times its size in small blocks of memory. Where
+// the C library lets the heap grow by that much at once, that room is asked for before the reading
+// starts and marked for huge pages: faulting it in 4 KiB pages costs more than parsing the records.
+// Elsewhere this does nothing.
+class HeapRoom {
+public:
+    HeapRoom() = default;
+    HeapRoom(const HeapRoom&) = delete;
+    HeapRoom& operator=(const HeapRoom&) = delete;
+    ~HeapRoom() { release(); }
+
+    void reserve([[maybe_unused]] size_t bytes) {
+#if defined(__GLIBC__) && defined(__linux__)
+        if (_padded || bytes < kWorthIt) return;
+        _padded = true;
+        char* const start = static_cast<char*>(::sbrk(0));
+        // The heap's next growth takes this much more than it must; blocks of the size below come from
+        // the heap's top, so a few of them make it grow.
+        ::mallopt(M_TOP_PAD, static_cast<int>(std::min<size_t>(bytes, kAtMost)));
+        std::vector<void*> probes;
+        while (static_cast<char*>(::sbrk(0)) == start && probes.size() < 64)
+            probes.push_back(::malloc(64 * 1024));
+        for (void* p : probes) ::free(p);  // back to the top of the heap, which keeps its room
+        char* const end = static_cast<char*>(::sbrk(0));
+        constexpr uintptr_t kHuge = 2 * 1024 * 1024;
+        const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t to = reinterpret_cast<uintptr_t>(end) & ~(kHuge - 1);
+        if (end > start && to > from)
+            ::madvise(reinterpret_cast<void*>(from), static_cast<size_t>(to - from), MADV_HUGEPAGE);
+#endif
+    }
+    // Later growth of the heap goes back to the usual steps; the room the records did not take is given
+    // back as the heap shrinks.
+    void release() {
+#if defined(__GLIBC__) && defined(__linux__)
+        if (_padded) ::mallopt(M_TOP_PAD, kUsualPad);
+        _padded = false;
+#endif
+    }
+
+private:
+    static constexpr size_t kWorthIt = 32u << 20;
+    static constexpr size_t kAtMost = 1u << 30;
+    static constexpr int kUsualPad = 128 * 1024;
+    bool _padded = false;
+};
 
 // The main file as the UI thread and the file worker share it. The UI thread appends under the lock;
 // the worker syncs through its own copy of the descriptor, and puts a compaction's new file in the main
@@ -425,6 +557,7 @@ struct DocumentDb::Impl {
     // The store the last file line named, so that a run of lines of one store skips the look-up.
     std::string lastStoreName;
     Store* lastStore = nullptr;
+    LineParser lineParser;
 
     // A compaction between its slices.
     struct Compaction {
@@ -466,6 +599,7 @@ struct DocumentDb::Impl {
         bool fatal = false;
         bool foundEmpty = false;  // the file was there, with nothing in it
         QString reason;
+        HeapRoom room;  // for the records, while they are read
     };
 
     Store* find(const QString& name) const {
@@ -503,7 +637,9 @@ struct DocumentDb::Impl {
 
     // Applies one change in memory and returns the record (none for a deletion); the caller counts
     // its line. A write transaction logs its keys (Store::log); reading the file starts the log afresh.
-    Record* putRecord(Store& s, const QString& key, std::optional<Json> value, bool logged = false) {
+    // `replaced`, when given, gets the record the change replaced or deleted.
+    Record* putRecord(Store& s, const QString& key, std::optional<Json> value, bool logged = false,
+                      std::optional<Record>* replaced = nullptr) {
         s.revision = nextRevision();
         if (logged) {
             s.log.emplace_back(s.revision, key);
@@ -517,6 +653,7 @@ struct DocumentDb::Impl {
         if (!records.empty() && !(records.rbegin()->first < key)) it = records.lower_bound(key);
         if (it != records.end() && it->first == key) {
             ++obsolete;
+            if (replaced) replaced->emplace(std::move(it->second));
             if (value) {
                 Record& r = it->second;
                 r.value = std::move(*value);
@@ -537,7 +674,7 @@ struct DocumentDb::Impl {
 
     LineResult applyFirstLine(QByteArrayView bytes, QString& reason) {
         ++total;
-        Json line = json::parse(bytes);
+        Json line = lineParser.parse(bytes);
         if (line.is_discarded() || !line.is_object() || line.value("version", Json()).is_null()) {
             reason = QStringLiteral("the first line is not a meta line");
             return LineResult::Stop;
@@ -549,7 +686,7 @@ struct DocumentDb::Impl {
     // One change line; in salvage mode every line that cannot be applied is fatal.
     LineResult applyLine(QByteArrayView bytes, bool salvage, QString& reason) {
         ++total;
-        Json line = json::parse(bytes);
+        Json line = lineParser.parse(bytes);
         if (line.is_discarded()) {
             reason = QStringLiteral("a line is not valid JSON");
             return salvage ? LineResult::Fatal : LineResult::Skipped;
@@ -588,7 +725,6 @@ struct DocumentDb::Impl {
             if (std::string_view(bytes.data(), static_cast<size_t>(bytes.size())).find("\"@") !=
                 std::string_view::npos)
                 dbcodec::decodeValue(*value);
-            shrinkToFit(*value);
             putRecord(s, k, std::move(*value));
         }
         return LineResult::Applied;
@@ -622,6 +758,7 @@ struct DocumentDb::Impl {
 
     // Ends the work on the main file: pending syncs run, the file closes (opening and closing).
     void closeMain() {
+        flushEarly();
         syncPending();
         worker.drain();  // before the syncer: its last job may hand the syncer one
         syncer.drain();
@@ -702,6 +839,7 @@ struct DocumentDb::Impl {
                             QString::fromStdString(errorText()));
                 throw DbError("cannot append to the database file: " + error);
             }
+            if (slicing.appended) slicing.appended(text.size());
             main->size = before + text.size();
             where.at = before;
             where.generation = main->generation;
@@ -712,39 +850,155 @@ struct DocumentDb::Impl {
         return where;
     }
 
-    // One write transaction: lines first, then memory. The caller then applies the compaction rule.
-    void commit(std::vector<Change>& changes) {
-        if (changes.empty()) return;
+    // --- group commit ---
+
+    // The writes of one turn of the event loop. Each is applied in memory at once (reads see it) and
+    // its lines are queued; at the end of the turn the lines go to the main file in one write call,
+    // and only then are the writes acknowledged. When that write fails, every write of the group is
+    // undone in memory, newest first, and each fails with the error a write of its own would give.
+    struct Group {
+        struct Entry {
+            Store* store;
+            QString key;
+            int64_t at = 0;  // its line in `text`, without the LF
+            int64_t length = 0;
+            uint64_t revision = 0;  // of the record it made; 0 for a deletion
+            std::optional<Record> replaced;
+        };
         QByteArray text;
-        std::vector<std::pair<int64_t, int64_t>> spans;  // of each line in `text`
-        spans.reserve(changes.size());
-        for (const Change& c : changes) {
-            const int64_t start = text.size();
-            text += c.value ? dbcodec::liveLine(c.store->name, c.key, *c.value)
-                            : dbcodec::deletionLine(c.store->name, c.key);
-            spans.emplace_back(start, text.size() - start);
-            text += '\n';
+        std::vector<Entry> entries;
+        std::vector<std::coroutine_handle<>> waiters;
+        bool done = false;
+        std::string error;
+    };
+    struct GroupAwaiter {
+        std::shared_ptr<Group> group;
+        bool await_ready() const noexcept { return group->done; }
+        void await_suspend(std::coroutine_handle<> waiting) { group->waiters.push_back(waiting); }
+        void await_resume() const {
+            if (!group->error.empty()) throw DbError(group->error);
         }
-        const Appended at = append(text);
-        total += static_cast<int64_t>(changes.size());
-        const int64_t tailAt = compaction ? compaction->tailBytes : 0;
-        for (size_t i = 0; i < changes.size(); ++i) {
-            Change& c = changes[i];
-            Record* r = putRecord(*c.store, c.key, std::move(c.value), true);
-            if (!r) continue;
-            r->lineAt = at.at + spans[i].first;
-            r->lineLength = spans[i].second;
-            r->lineIn = at.generation;
-            if (compaction && at.forCompaction) {
-                // The running compaction's new file gets these lines after its records.
-                r->nextOf = compaction->id;
-                r->nextAt = tailAt + spans[i].first;
-                r->nextLength = spans[i].second;
-                r->nextInTail = true;
+    };
+    std::shared_ptr<Group> pending;               // the group of this turn, not yet written
+    std::vector<std::shared_ptr<Group>> written;  // written early, acknowledged at the end of the turn
+    bool endOfTurnPosted = false;
+
+    // One write transaction, applied in memory and queued for the end of the turn; awaiting the result
+    // acknowledges it. The caller then applies the compaction rule.
+    GroupAwaiter commit(std::vector<Change>& changes) {
+        if (!pending) {
+            pending = std::make_shared<Group>();
+            if (!endOfTurnPosted) {
+                endOfTurnPosted = true;
+                QMetaObject::invokeMethod(
+                    &context, [this] { endTurn(); }, Qt::QueuedConnection);
             }
         }
+        Group& g = *pending;
+        const qsizetype first = static_cast<qsizetype>(g.entries.size());
+        const qsizetype textBefore = g.text.size();
+        try {
+            for (const Change& c : changes) {
+                Group::Entry e{c.store, c.key};
+                e.at = g.text.size();
+                g.text += c.value ? dbcodec::liveLine(c.store->name, c.key, *c.value)
+                                  : dbcodec::deletionLine(c.store->name, c.key);
+                e.length = g.text.size() - e.at;
+                g.text += '\n';
+                g.entries.push_back(std::move(e));
+            }
+        } catch (...) {
+            g.entries.resize(static_cast<size_t>(first));
+            g.text.truncate(textBefore);
+            throw;
+        }
+        for (size_t i = 0; i < changes.size(); ++i) {
+            Group::Entry& e = g.entries[static_cast<size_t>(first) + i];
+            const Record* r = putRecord(*e.store, e.key, std::move(changes[i].value), true, &e.replaced);
+            e.revision = r ? r->revision : 0;
+        }
+        total += static_cast<int64_t>(changes.size());
         for (const Change& c : changes) c.store->trimLog();
-        if (compaction && at.forCompaction) compaction->tailBytes += text.size();
+        return GroupAwaiter{pending};
+    }
+
+    // Writes the group of this turn to the main file; its writers are acknowledged by endTurn.
+    void write(Group& g) {
+        try {
+            const Appended at = append(g.text);
+            const int64_t tailAt = compaction ? compaction->tailBytes : 0;
+            for (const Group::Entry& e : g.entries) {
+                if (e.revision == 0) continue;
+                const auto it = e.store->records.find(e.key);
+                // A later write of the group changed the record again: its line is the one that counts.
+                if (it == e.store->records.end() || it->second.revision != e.revision) continue;
+                Record& r = it->second;
+                r.lineAt = at.at + e.at;
+                r.lineLength = e.length;
+                r.lineIn = at.generation;
+                if (compaction && at.forCompaction) {
+                    // The running compaction's new file gets these lines after its records.
+                    r.nextOf = compaction->id;
+                    r.nextAt = tailAt + e.at;
+                    r.nextLength = e.length;
+                    r.nextInTail = true;
+                }
+            }
+            if (compaction && at.forCompaction) compaction->tailBytes += g.text.size();
+        } catch (const DbError& error) {
+            undo(g);
+            g.error = error.what();
+        }
+        g.done = true;
+        g.entries.clear();
+        g.text.clear();
+    }
+
+    // Puts back what each write of a group that could not be written replaced, newest first. The
+    // records return to their former states, which their readers see as a change of the store.
+    void undo(Group& g) {
+        for (auto e = g.entries.rbegin(); e != g.entries.rend(); ++e) {
+            Store& s = *e->store;
+            --total;
+            s.revision = nextRevision();
+            s.log.emplace_back(s.revision, e->key);
+            const auto it = s.records.find(e->key);
+            if (e->replaced) {
+                --obsolete;
+                if (it != s.records.end())
+                    it->second = std::move(*e->replaced);
+                else
+                    s.records.emplace(e->key, std::move(*e->replaced));
+            } else if (it != s.records.end()) {
+                s.records.erase(it);
+            }
+            s.trimLog();
+        }
+    }
+
+    // Writes the group of this turn before its end: work that reads the records' places in the file
+    // (a compaction) or ends the file comes first. The writers are still acknowledged at the end of
+    // the turn, in their order.
+    void flushEarly() {
+        if (!pending) return;
+        const std::shared_ptr<Group> g = std::move(pending);
+        pending.reset();
+        write(*g);
+        written.push_back(g);
+    }
+
+    // The end of the turn: the group goes out in one write call, then every writer written this turn
+    // resumes, oldest first.
+    void endTurn() {
+        endOfTurnPosted = false;
+        flushEarly();
+        std::vector<std::shared_ptr<Group>> groups = std::move(written);
+        written.clear();
+        for (const std::shared_ptr<Group>& g : groups) {
+            const std::vector<std::coroutine_handle<>> waiters = std::move(g->waiters);
+            g->waiters.clear();
+            for (const std::coroutine_handle<> w : waiters) w.resume();
+        }
     }
 
     // --- opening ---
@@ -774,6 +1028,8 @@ struct DocumentDb::Impl {
             if (!in.open(QIODevice::ReadOnly))
                 throw DbError("cannot read the database file: " + in.errorString().toStdString());
             job.bytes = in.readAll();
+            // What the records of a file take in memory, about five times its size.
+            job.room.reserve(static_cast<size_t>(job.bytes.size()) * 5);
         }
         job.foundEmpty = found && job.bytes.isEmpty();
         reset();
@@ -813,6 +1069,7 @@ struct DocumentDb::Impl {
         // Rewrite the file without the bytes that could not be read.
         if (job.salvage && job.dropped && !job.fatal) job.damaged = true;
         job.lines.clear();
+        job.room.release();
         job.bytes.clear();
         const bool repair = settleDamage(job);
         openAppend();
@@ -827,6 +1084,7 @@ struct DocumentDb::Impl {
     // --- compaction ---
 
     void startCompaction() {
+        flushEarly();  // the walk reads where each record's line is
         auto c = std::make_unique<Compaction>();
         c->id = ++compactions;
         c->totalAtStart = total;
@@ -851,6 +1109,9 @@ struct DocumentDb::Impl {
 
     // Hands the next records to the worker; true when every record is handed over.
     bool compactSlice(const SliceClock& clock) {
+        // A record the walk hands over is in the main file already: a write that fails later can
+        // never have reached the new file.
+        flushEarly();
         Compaction& c = *compaction;
         QByteArray text;
         std::vector<Piece> pieces;
@@ -963,6 +1224,7 @@ DocumentDb::DocumentDb(QString path) : _path(std::move(path)), _impl(std::make_s
 
 DocumentDb::~DocumentDb() {
     _impl->closed = true;
+    _impl->flushEarly();  // its writers resume at the end of the turn
     _impl->abortCompaction();
     _impl->syncPending();
     _impl->worker.stop();
@@ -1013,8 +1275,17 @@ QCoro::Task<void> compactIn(std::shared_ptr<Impl> d) {
 
 template <class Impl>
 QCoro::Task<void> compactIfDue(std::shared_ptr<Impl> d) {
-    if (d->compaction || !d->shouldCompact()) co_return;
+    if (d->closed || d->compaction || !d->shouldCompact()) co_return;
     QCoro::Task<void> compacting = compactIn(std::move(d));
+    co_await std::move(compacting);
+}
+
+// A write transaction: acknowledged once its lines are written, and after the compaction it makes due.
+template <class Impl>
+QCoro::Task<void> commitAndCompact(std::shared_ptr<Impl> d, std::vector<Change> changes) {
+    if (changes.empty()) co_return;
+    co_await d->commit(changes);
+    QCoro::Task<void> compacting = compactIfDue(std::move(d));
     co_await std::move(compacting);
 }
 
@@ -1113,8 +1384,9 @@ QCoro::Task<QString> DocumentDb::setData(QString store, Json record, std::option
         record = std::move(merged);
     }
     std::vector<Change> changes{{&s, k, std::move(record)}};
-    _impl->commit(changes);
-    QCoro::Task<void> compacting = compactIfDue(_impl);
+    const std::shared_ptr<Impl> d = _impl;  // the database may go while the write waits
+    co_await d->commit(changes);
+    QCoro::Task<void> compacting = compactIfDue(d);
     co_await std::move(compacting);
     co_return k;
 }
@@ -1133,9 +1405,8 @@ QCoro::Task<void> DocumentDb::deleteDocs(QString store, FilterData filterData) {
     std::vector<Change> changes;
     for (const auto& [key, record] : s->records)
         if (filterData.matches(record.value)) changes.push_back(Change{s, key, std::nullopt});
-    _impl->commit(changes);
-    QCoro::Task<void> compacting = compactIfDue(_impl);
-    co_await std::move(compacting);
+    QCoro::Task<void> committing = commitAndCompact(_impl, std::move(changes));
+    co_await std::move(committing);
 }
 
 QCoro::Task<void> DocumentDb::deleteKeyRange(QString store, QString from, QString to, FilterData filterData) {
@@ -1145,9 +1416,8 @@ QCoro::Task<void> DocumentDb::deleteKeyRange(QString store, QString from, QStrin
     const auto end = to.isEmpty() ? s->records.end() : s->records.lower_bound(to);
     for (auto it = s->records.lower_bound(from); it != end && (to.isEmpty() || it->first < to); ++it)
         if (filterData.matches(it->second.value)) changes.push_back(Change{s, it->first, std::nullopt});
-    _impl->commit(changes);
-    QCoro::Task<void> compacting = compactIfDue(_impl);
-    co_await std::move(compacting);
+    QCoro::Task<void> committing = commitAndCompact(_impl, std::move(changes));
+    co_await std::move(committing);
 }
 
 QCoro::Task<uint64_t> DocumentDb::visit(QString store, RecordVisitor visitor, uint64_t unlessAt) {

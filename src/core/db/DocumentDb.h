@@ -10,6 +10,9 @@
 // for the format). Records live in memory; each write appends one line per changed record and the
 // file is compacted when too many of its lines are obsolete.
 //
+// The writes of one turn of the event loop go to the file together, in one write call at the end of
+// the turn; each is seen by reads at once and acknowledged (its awaited result comes) after that call.
+//
 // Long work runs in slices on the UI thread: opening parses the file in slices and compaction walks
 // the records in slices, each giving the event loop back after a short time, so neither holds the
 // screen still. The file work that can block (the compaction's new file, its syncs and rename, and the
@@ -62,6 +65,8 @@ public:
         // What the file worker runs after each step of a compaction, on its own thread: "created",
         // "slice", "tail", "synced", "renamed", "folder" (tests).
         std::function<void(const char* step)> workerStep;
+        // What runs after each write call that appends lines to the main file, with their bytes (tests).
+        std::function<void(qsizetype bytes)> appended;
     };
     void setSlicing(Slicing slicing);
 
