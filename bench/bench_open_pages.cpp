@@ -1,9 +1,9 @@
 // Open pages receiving one packet: the module page of a module with 50 outputs and the home page
-// with 50 modules. For each, the page's first build (shown and laid out), and its answer to a
-// packet for another module and to one for a module it shows: the list is rebuilt after the stored
-// state (not timed, the same for every page), then the list's signals and the refresh event run
-// and the event loop settles. Each answer is reported against the page's first build in the same
-// run ("x_first"), and in milliseconds ("ms", the median).
+// with 50 modules, in its classic and its dashboard mode. For each, the page's first build (shown and laid
+// out), and its answer to a packet for another module and to one for a module it shows: the list is rebuilt
+// after the stored state (not timed, the same for every page), then the list's signals and the refresh event
+// run and the event loop settles. Each answer is reported against the page's first build in the same run
+// ("x_first"), and in milliseconds ("ms", the median).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,10 +14,12 @@
 #include "BareRatio.h"
 #include "BenchTask.h"
 #include "BenchUi.h"
+#include "dashboard/HomeDashboardV.h"
 #include "db/IDb.h"
 #include "home/HomeView.h"
 #include "home/ModuleListModel.h"
 #include "module/ModuleDetailsV2.h"
+#include "platform/PrefContainer.h"
 #include "registry/Registry.h"
 #include "shell/RefreshNotifier.h"
 #include "utils/Json.h"
@@ -106,11 +108,24 @@ ModuleDetailsV2* openModulePage() {
     return page;
 }
 
+void setHomeMode(int mode) {
+    finish(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)))
+        ->write(QStringLiteral("app_state"), Json{{"home_ui_mode", mode}});
+}
+
 HomeView* openHome() {
     auto* home = new HomeView;
     home->resize(1280, 900);
     home->show();
     for (int spin = 0; spin < 1000 && home->listedModules().size() <= kTiles; ++spin)
+        QCoreApplication::processEvents();
+    return home;
+}
+
+// The home page in its dashboard mode, once the dashboard has read its layout.
+HomeView* openDashboard() {
+    auto* home = openHome();
+    for (int spin = 0; spin < 1000 && !(home->dashboard() && !home->dashboard()->loading()); ++spin)
         QCoreApplication::processEvents();
     return home;
 }
@@ -128,6 +143,15 @@ void BM_HomePacket(benchmark::State& state) {
     measurePacket(state, openHome, state.range(0) ? 1 : kTiles);
 }
 BENCHMARK(BM_HomePacket)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The dashboard shows every module's outputs as home-control tiles: module 1 has one in view.
+void BM_HomeDashboardPacket(benchmark::State& state) {
+    state.SetLabel(state.range(0) ? "shown module" : "other module");
+    setHomeMode(1);
+    measurePacket(state, openDashboard, state.range(0) ? 1 : kTiles);
+    setHomeMode(0);
+}
+BENCHMARK(BM_HomeDashboardPacket)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -154,6 +154,7 @@ set(TAVIK_UNITY_SKIP
   tests/ui/enroll/CloudSettingsVTest.cpp
   tests/ui/enroll/PendingEnrollmentPanelTest.cpp
   tests/ui/firmware/ModuleNetworkSettingsVTest.cpp
+  tests/ui/home/HomeFollowsListTest.cpp
   tests/ui/home/HomeViewTest.cpp
   tests/ui/modsettings/ModuleSettingsLogicTest.cpp
   tests/ui/modsettings/ModuleSettingsPageTest.cpp

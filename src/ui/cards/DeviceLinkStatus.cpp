@@ -201,7 +201,11 @@ void DeviceLinkStatus::observeHub() {
     }
 }
 
-void DeviceLinkStatus::rebuild() { applyView(compute(*_module, hubFacts(_module->mid))); }
+void DeviceLinkStatus::rebuild() {
+    // A hub signal that leaves the strip's view as it is keeps its glyphs.
+    LinkStatusView view = compute(*_module, hubFacts(_module->mid));
+    if (view != _view) applyView(std::move(view));
+}
 
 void DeviceLinkStatus::applyView(LinkStatusView view) {
     _view = std::move(view);

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "cards/OneLineLabel.h"
 #include "dashboard/DashboardTiles.h"
@@ -54,30 +56,41 @@ DashboardAlertsView::DashboardAlertsView(const ModuleVmList& modules, Collect co
     for (const ModuleVmPtr& m : modules)
         if (m) mids << m->mid;
     DashboardUi::followReachability(this, mids, [this] { refresh(); });
-    _alerts = _collect();
-    build();
+    showAlerts(_collect());
 }
 
-QList<DashboardAlertTile*> DashboardAlertsView::tiles() const { return findChildren<DashboardAlertTile*>(); }
+QList<DashboardAlertTile*> DashboardAlertsView::tiles() const { return _tiles; }
 
 void DashboardAlertsView::refresh() {
     QList<DashboardAlert> now = _collect();
-    if (now == _alerts) return;
-    _alerts = std::move(now);
-    build();
+    if (now != _alerts) showAlerts(std::move(now));
 }
 
-void DashboardAlertsView::build() {
-    delete _body;
-    _body = nullptr;
-    setVisible(!_alerts.isEmpty());
-    if (_alerts.isEmpty()) return;
-    auto* column = new QWidget;
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
-    for (const DashboardAlert& alert : _alerts) col->addWidget(new DashboardAlertTile(alert, column));
-    _body = new DashboardSection(QStringLiteral("alerts"), QStringLiteral("notification_important"),
-                                 Dashboard::sectionLabel(QStringLiteral("alerts")), column, nullptr, this);
-    layout()->addWidget(_body);
+void DashboardAlertsView::showAlerts(QList<DashboardAlert> alerts) {
+    setVisible(!alerts.isEmpty());
+    if (!_body) {
+        if (alerts.isEmpty()) return;
+        _column = new QWidget;
+        auto* col = new QVBoxLayout(_column);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(8);
+        _body =
+            new DashboardSection(QStringLiteral("alerts"), QStringLiteral("notification_important"),
+                                 Dashboard::sectionLabel(QStringLiteral("alerts")), _column, nullptr, this);
+        layout()->addWidget(_body);
+    }
+    auto* col = static_cast<QVBoxLayout*>(_column->layout());
+    QList<DashboardAlertTile*> old = _tiles;
+    _tiles.clear();
+    for (const DashboardAlert& alert : alerts) {
+        const auto kept = std::find_if(old.begin(), old.end(),
+                                       [&](DashboardAlertTile* t) { return t && t->alert() == alert; });
+        DashboardAlertTile* tile =
+            kept != old.end() ? std::exchange(*kept, nullptr) : new DashboardAlertTile(alert, _column);
+        col->removeWidget(tile);
+        col->addWidget(tile);
+        _tiles << tile;
+    }
+    for (DashboardAlertTile* gone : old) delete gone;
+    _alerts = std::move(alerts);
 }

@@ -22,7 +22,8 @@ private:
 };
 
 // The "Important alerts" section: collected again whenever a module's local link or the backend
-// socket changes; nothing at all (no title) while there is no alert.
+// socket changes; nothing at all (no title) while there is no alert. An alert that stays keeps its
+// tile; only the tiles of alerts that come are made, and those of alerts that go are deleted.
 class DashboardAlertsView final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DashboardAlertsView)
@@ -34,13 +35,15 @@ public:
 
     const QList<DashboardAlert>& alerts() const { return _alerts; }
     QList<DashboardAlertTile*> tiles() const;
-    // Collects again and redraws when the list changed.
+    // Collects again and shows the alerts that changed.
     void refresh();
 
 private:
-    void build();
+    void showAlerts(QList<DashboardAlert> alerts);
 
     Collect _collect;
     QList<DashboardAlert> _alerts;
     QWidget* _body = nullptr;
+    QWidget* _column = nullptr;
+    QList<DashboardAlertTile*> _tiles;  // in the order of _alerts
 };

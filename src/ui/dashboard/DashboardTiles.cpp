@@ -126,6 +126,23 @@ void followReachability(QObject* owner, const QStringList& mids, std::function<v
     QObject::connect(hub, &WsHub::backendStatusChanged, owner, [changed] { changed(); });
 }
 
+QToolButton* menuButton(QMenu* menu, int glyphSize, const QString& toolTip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setIcon(
+        MaterialIcons::icon(QStringLiteral("more_vert"), role(&M3Scheme::onSurfaceVariant), glyphSize));
+    button->setToolTip(toolTip);
+    button->setAutoRaise(true);
+    QObject::connect(button, &QToolButton::clicked, menu, [button, menu] {
+        const bool rtl = button->layoutDirection() == Qt::RightToLeft;
+        const QPoint corner = rtl ? button->rect().bottomLeft() : button->rect().bottomRight();
+        QPoint at = button->mapToGlobal(corner + QPoint(0, 1));
+        // The menu ends at the button's end edge.
+        if (!rtl) at.rx() -= menu->sizeHint().width();
+        menu->popup(at);
+    });
+    return button;
+}
+
 }  // namespace DashboardUi
 
 // --- DashboardGridLayout -----------------------------------------------------------------------------
@@ -426,14 +443,8 @@ DashboardHeader::DashboardHeader(bool wide, std::function<void()> onAdd,
     QAction* sections = _menu->addAction(Texts::tr("Manage sections"));
     sections->setData(QStringLiteral("sections"));
     connect(sections, &QAction::triggered, this, [onManageSections] { onManageSections(); });
-    _more = new QToolButton(this);
+    _more = DashboardUi::menuButton(_menu, 22, Texts::tr("More"), this);
     _more->setObjectName(QStringLiteral("dashboard-more"));
-    _more->setIcon(MaterialIcons::icon(QStringLiteral("more_vert"), role(&M3Scheme::onSurfaceVariant), 22));
-    _more->setToolTip(Texts::tr("More"));
-    _more->setAutoRaise(true);
-    _more->setPopupMode(QToolButton::InstantPopup);
-    _more->setMenu(_menu);
-    _more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     row->addWidget(_more);
 }
 
@@ -535,14 +546,8 @@ DashboardRoomPanel::DashboardRoomPanel(const DashboardRoom& room, const QList<Da
     QAction* remove = _menu->addAction(Texts::tr("Delete room"));
     remove->setData(QStringLiteral("delete"));
     connect(remove, &QAction::triggered, this, [onDelete] { onDelete(); });
-    _more = new QToolButton(this);
+    _more = DashboardUi::menuButton(_menu, 20, Texts::tr("Room options"), this);
     _more->setObjectName(QStringLiteral("room-menu"));
-    _more->setIcon(MaterialIcons::icon(QStringLiteral("more_vert"), role(&M3Scheme::onSurfaceVariant), 20));
-    _more->setToolTip(Texts::tr("Room options"));
-    _more->setAutoRaise(true);
-    _more->setPopupMode(QToolButton::InstantPopup);
-    _more->setMenu(_menu);
-    _more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     head->addWidget(_more);
     col->addLayout(head);
     if (items.isEmpty()) {

@@ -26,6 +26,9 @@ OneLineLabel* oneLine(const QString& text, int pixelSize, bool bold, QWidget* pa
 // Calls `changed` whenever the local link of one of the modules or the backend socket changes,
 // while `owner` lives; nothing without a registered module-link hub.
 void followReachability(QObject* owner, const QStringList& mids, std::function<void()> changed);
+// A flat "more" button that opens `menu` below itself. It draws no menu arrow, so it needs no style
+// sheet of its own.
+QToolButton* menuButton(QMenu* menu, int glyphSize, const QString& toolTip, QWidget* parent);
 }  // namespace DashboardUi
 
 // Lays cells out in rows of equal width. Responsive: as many cells of at least `minTile` as fit (1 to

@@ -1,6 +1,7 @@
 #include "dashboard/HomeDashboardV.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -106,6 +107,73 @@ void HomeDashboardV::setArgs(HomeDashboardArgs args) {
     takeBack(oldTop);
     takeBack(oldSections);
     rebuild();
+}
+
+void HomeDashboardV::setModules(ModuleVmList modules) {
+    _args.modules = std::move(modules);
+    // A build still to come reads the new objects.
+    if (_loading || _rebuildQueued) return;
+    if (!updateInPlace(_topCards, _moduleSections, patchedPlan())) rebuild();
+}
+
+namespace {
+
+// What one module brings to a dashboard plan: the purpose sections it is in and its home-control
+// items. Equal shares of two objects of a module leave the plan's shape as it is.
+struct ModuleShare {
+    bool security = false;
+    bool water = false;
+    bool watering = false;
+    QList<DashboardItemRef> controls;
+    bool operator==(const ModuleShare&) const = default;
+};
+
+ModuleShare shareOf(const ModuleVmPtr& module, bool wide) {
+    const ModuleVmList one{module};
+    const DashboardPurposeModules purposes = Dashboard::purposeModules(one);
+    return {!purposes.security.empty(), !purposes.water.empty(), !purposes.watering.empty(),
+            Dashboard::controlRefs(one, wide)};
+}
+
+}  // namespace
+
+std::optional<HomeDashboardV::Plan> HomeDashboardV::patchedPlan() const {
+    // The last plan with the new objects of the modules that changed, when each of them brings the
+    // same share as before: only those modules are read, not the whole list.
+    const ModuleVmList& modules = _args.modules;
+    if (!_built || _built->wide != isWide() || _built->twoColumns != _args.twoColumns ||
+        _built->columnWidth != _args.columnWidth || _built->modules.size() != modules.size())
+        return std::nullopt;
+    QHash<QString, ModuleVmPtr> changed;
+    for (size_t i = 0; i < modules.size(); ++i) {
+        const ModuleVmPtr& was = _built->modules[i];
+        if (was == modules[i]) continue;
+        if (was->mid != modules[i]->mid || shareOf(was, _built->wide) != shareOf(modules[i], _built->wide))
+            return std::nullopt;
+        changed.insert(modules[i]->mid, modules[i]);
+    }
+    Plan next = *_built;
+    next.modules = modules;
+    if (changed.isEmpty()) return next;
+    auto renew = [&](QList<DashboardResolvedItem>& items) {
+        for (DashboardResolvedItem& item : items) {
+            const auto it = changed.constFind(item.ref.mid);
+            if (it == changed.constEnd()) continue;
+            std::optional<DashboardResolvedItem> now =
+                Dashboard::resolveRef(item.ref, ModuleVmList{*it}, kReach);
+            if (!now) return false;  // the item is gone: the shape changed
+            item = std::move(*now);
+        }
+        return true;
+    };
+    if (!renew(next.favorites) || !renew(next.controls)) return std::nullopt;
+    for (QList<DashboardResolvedItem>& room : next.rooms)
+        if (!renew(room)) return std::nullopt;
+    for (ModuleVmList* list :
+         {&next.purposes.security, &next.purposes.water, &next.purposes.watering, &next.purposes.controls})
+        for (ModuleVmPtr& m : *list)
+            if (const auto it = changed.constFind(m->mid); it != changed.constEnd()) m = *it;
+    return next;
 }
 
 QCoro::Task<void> HomeDashboardV::load() {
@@ -238,7 +306,7 @@ bool HomeDashboardV::sameShape(const Plan& a, const Plan& b) {
 }
 
 bool HomeDashboardV::updateInPlace(const QList<QPointer<QWidget>>& oldTop,
-                                   const QList<QPointer<QWidget>>& oldSections) {
+                                   const QList<QPointer<QWidget>>& oldSections, std::optional<Plan> known) {
     if (_loading || _rebuildQueued || !_built || !_content) return false;
     if (oldTop.size() != _topCards.size() || oldSections.size() != _moduleSections.size()) return false;
     if (!_topCards.isEmpty() && !_topBox) return false;
@@ -248,7 +316,7 @@ bool HomeDashboardV::updateInPlace(const QList<QPointer<QWidget>>& oldTop,
             if (!w) return false;
     if (!onlyNewcomersMove(oldTop, _topCards) || !onlyNewcomersMove(oldSections, _moduleSections))
         return false;
-    Plan next = plan(isWide());
+    Plan next = known ? std::move(*known) : plan(isWide());
     if (!sameShape(*_built, next)) return false;
     auto alive = [](const auto& widgets, qsizetype n) {
         return widgets.size() == n &&

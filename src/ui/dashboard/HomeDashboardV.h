@@ -68,6 +68,9 @@ public:
 
     // New inputs from the home page; the dashboard builds again with them.
     void setArgs(HomeDashboardArgs args);
+    // New objects of the modules shown, in the same order: the tiles and cards of the modules whose
+    // object changed show the new values; what the new objects no longer fit is built again.
+    void setModules(std::vector<std::shared_ptr<const ModuleVM>> modules);
     const HomeDashboardArgs& args() const { return _args; }
 
     // True until the stored preferences have been read.
@@ -159,9 +162,14 @@ private:
     Plan plan(bool wide) const;
     static bool sameShape(const Plan& a, const Plan& b);
     std::map<QString, QWidget*> buildSections(const Plan& plan, QWidget* parent);
-    // Brings the built dashboard to the current inputs without building it again; false (with
-    // nothing changed, or with a part changed that a full build replaces) when the shape differs.
-    bool updateInPlace(const QList<QPointer<QWidget>>& oldTop, const QList<QPointer<QWidget>>& oldSections);
+    // Brings the built dashboard to the current inputs (to `known` when given) without building it
+    // again; false (with nothing changed, or with a part changed that a full build replaces) when
+    // the shape differs.
+    bool updateInPlace(const QList<QPointer<QWidget>>& oldTop, const QList<QPointer<QWidget>>& oldSections,
+                       std::optional<Plan> known = std::nullopt);
+    // The built plan brought to new objects of the same modules, reading only the changed ones;
+    // nothing when one of them changes the plan's shape.
+    std::optional<Plan> patchedPlan() const;
     void forgetBuilt();
 
     HomeDashboardArgs _args;

@@ -74,7 +74,8 @@ QCoro::Task<void> DrawerV::loadLocations() {
     QPointer<DrawerV> self(this);
     QCoro::Task<HomeLocationsPrefs> reading = dao->get();
     HomeLocationsPrefs prefs = co_await std::move(reading);
-    if (self) self->setPrefs(std::move(prefs));
+    // The refresh signal comes with every packet: the drawer is built again only for new locations.
+    if (self && prefs.toMap() != self->_prefs.toMap()) self->setPrefs(std::move(prefs));
 }
 
 QCoro::Task<void> DrawerV::storePrefs(HomeLocationsPrefs next) {

@@ -5,6 +5,7 @@
 #include "daos/AppStateDao.h"
 #include "daos/HomeLocationsPrefsDao.h"
 #include "home/ModuleListModel.h"
+#include "link/WsHub.h"
 #include "registry/Registry.h"
 #include "shell/RefreshNotifier.h"
 #include "startup/PacketCallback.h"
@@ -13,30 +14,32 @@
 
 HomeController::HomeController(std::function<void()> rebuild, QObject* parent)
     : QObject(parent), _rebuild(std::move(rebuild)) {
-    auto reload = [this] {
-        QPointer<HomeController> self(this);
-        spawn([](QPointer<HomeController> c) -> QCoro::Task<void> {
-            if (!c) co_return;
-            QCoro::Task<void> loading = c->loadAppState();
-            co_await std::move(loading);
-            if (c) c->refresh();
-        }(self));
-    };
-    RefreshNotifier::listen(this, [reload](PageToRefresh) { reload(); });
+    RefreshNotifier::listen(this, [this](PageToRefresh) { reload(); });
     // A layout or section form chosen in the settings shows at once.
     if (auto* states = Registry::I().tryGet<AppStateDao>())
-        connect(states, &AppStateDao::changed, this, reload);
-    // Every published list (the first fill and the one after each packet) counts as loaded.
+        connect(states, &AppStateDao::changed, this, &HomeController::reload);
+    // The first published list counts as loaded (it may come before init's own build ends); the
+    // page follows every later one through the list's change notices.
     if (auto* list = Registry::I().tryGet<ModuleListModel>())
         connect(list, &ModuleListModel::modulesChanged, this, [this] {
+            if (_modulesLoaded) return;
             _modulesLoaded = true;
             refresh();
         });
 }
 
+void HomeController::reload() {
+    spawn([](QPointer<HomeController> c) -> QCoro::Task<void> {
+        if (!c) co_return;
+        QCoro::Task<bool> loading = c->loadAppState();
+        const bool changed = co_await std::move(loading);
+        if (c && changed) c->refresh();
+    }(this));
+}
+
 HomeController::~HomeController() { LogA::i(QStringLiteral("HomeV dispose")); }
 
-QCoro::Task<void> HomeController::loadAppState() {
+QCoro::Task<bool> HomeController::loadAppState() {
     QPointer<HomeController> self(this);
     auto& r = Registry::I();
     AppState state;
@@ -49,25 +52,37 @@ QCoro::Task<void> HomeController::loadAppState() {
         QCoro::Task<HomeLocationsPrefs> reading = dao->get();
         prefs = co_await std::move(reading);
     }
-    if (!self) co_return;
+    if (!self) co_return false;
+    const bool changed = state.homeUiMode != _homeMode || state.moduleSectionRedesign != _sectionRedesign ||
+                         prefs.toMap() != _prefs.toMap();
     _homeMode = state.homeUiMode;
     _sectionRedesign = state.moduleSectionRedesign;
     _prefs = std::move(prefs);
+    co_return changed;
 }
 
 QCoro::Task<void> HomeController::init() {
     QPointer<HomeController> self(this);
-    QCoro::Task<void> loading = loadAppState();
+    QCoro::Task<bool> loading = loadAppState();
     co_await std::move(loading);
     if (!self) co_return;
+    // A list published while the module link runs is current: every writer of the store rebuilds it
+    // after its change. The page is built once from it; only a link that starts here, or no list
+    // yet, needs a build of its own first.
+    auto* hub = Registry::I().tryGet<WsHub>();
+    auto* list = Registry::I().tryGet<ModuleListModel>();
+    if (list && !list->modules().empty() && (!hub || hub->isInitialized())) _modulesLoaded = true;
+    refresh();
+    if (_modulesLoaded) co_return;
     // The hub runs with the packet callback that rebuilds the list after every packet.
     QCoro::Task<void> starting = startModuleLink();
     co_await std::move(starting);
-    if (auto* list = Registry::I().tryGet<ModuleListModel>()) {
+    if (list) {
         QCoro::Task<bool> building = list->rebuild();
         co_await std::move(building);
     }
-    if (!self) co_return;
+    // A build overtaken by a newer one published nothing itself: the list counts as loaded now.
+    if (!self || _modulesLoaded) co_return;
     _modulesLoaded = true;
     refresh();
 }

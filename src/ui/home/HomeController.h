@@ -9,7 +9,9 @@
 
 // What the home page reads besides the module list: whether the first list was built, the home
 // mode, the section variant and the account's location preferences. It starts the module link and
-// the first list build, and re-reads its values on every refresh signal.
+// the first list build, and re-reads its values on every refresh signal and stored app state; the
+// page is built again only when one of them changed (it follows the module list's change notices
+// itself once the first list is in).
 class HomeController final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HomeController)
@@ -27,10 +29,14 @@ public:
     // Reads the app state and the location preferences, starts the module link and builds the
     // first list.
     QCoro::Task<void> init();
-    QCoro::Task<void> loadAppState();
+    // Reads the values again; true when one the page shows changed.
+    QCoro::Task<bool> loadAppState();
     void refresh();
 
 private:
+    // Reads the values again and builds the page when one of them changed.
+    void reload();
+
     std::function<void()> _rebuild;
     bool _modulesLoaded = false;
     HomeUiMode _homeMode = HomeUiMode::classic;

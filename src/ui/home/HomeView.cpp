@@ -285,6 +285,9 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
         connect(demo, &DemoModeService::appModeChanged, this, &HomeView::updateConnectionBadge);
 
     _controller = new HomeController([this] { rebuild(); }, this);
+    // The page follows what each publish of the module list changed, not the app-wide refresh.
+    if (auto* list = r.tryGet<ModuleListModel>())
+        connect(list, &ModuleListModel::listChanged, this, &HomeView::followList);
     spawn(_controller->init());
     // What is new in this version, shown once after an update.
     LatestChangesService::dialog(NavContext::host() ? NavContext::host() : this);
@@ -298,7 +301,7 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
     retranslate();
     updateBadge();
     updateConnectionBadge();
-    rebuild();
+    // The controller builds the page once it has read the stored mode (often before this returns).
 }
 
 HomeView::~HomeView() = default;
@@ -375,6 +378,16 @@ void HomeView::rebuild() {
     const ModuleVmList all = list ? list->modules() : ModuleVmList();
     auto* hub = r.tryGet<WsHub>();
     const bool redesign = _controller && _controller->sectionRedesign();
+    if (redesign != _redesign && !_dashboardMode) {
+        // The other variant needs other widgets: every section is made again as it comes into view.
+        for (auto& [mid, section] : _sections)
+            if (section) {
+                section->hide();
+                section->deleteLater();
+            }
+        _sections.clear();
+        _redesign = redesign;
+    }
 
     // Top items: the devices nobody has decided on yet, in the order the hub found them. A card
     // stays while its device is still undecided under the same name.
@@ -415,7 +428,7 @@ void HomeView::rebuild() {
             gone->deleteLater();
         }
 
-    const ModuleVmList shown = homeModulesInScope(all, prefs, scope, homeLocationModuleReachable);
+    const ModuleVmList shown = modulesInScope();
     _listed.clear();
     for (const ModuleVmPtr& m : shown) _listed << m->mid;
     const bool dashboardMode = _controller && _controller->homeMode() == HomeUiMode::dashboardPreview;
@@ -437,44 +450,18 @@ void HomeView::rebuild() {
         }
         _dashboardMode = dashboardMode;
     }
+    _redesign = redesign;
     _bodies->setCurrentIndex(dashboardMode ? 1 : 0);
     if (dashboardMode) {
-        _redesign = redesign;
+        // The dashboard is first built at the body's real width, when the page shows.
+        _dashboardPending = !_dashboard && !isVisible();
+        if (_dashboardPending) return;
         rebuildDashboard(shown, emptyScope && _topItems.isEmpty() && !(_enrollment && _enrollment->wanted()),
                          scopeLabel);
         return;
     }
 
-    // Sections: one place per module of the scope. A made section follows its module's new object
-    // in place (or is made again when it needs other widgets); the others are made when their row
-    // comes into view.
-    std::map<QString, QPointer<ModuleSectionV>> kept;
-    for (const ModuleVmPtr& m : shown) {
-        auto it = _sections.find(m->mid);
-        if (it == _sections.end() || !it->second) continue;
-        QPointer<ModuleSectionV> section = it->second;
-        _sections.erase(it);
-        const bool sameVariant = section->redesigned() == redesign;
-        if (section->module() != m && !(sameVariant && section->updateInPlace(m))) {
-            section->hide();
-            section->deleteLater();
-            continue;
-        }
-        if (!sameVariant) {
-            section->hide();
-            section->deleteLater();
-            continue;
-        }
-        kept[m->mid] = section;
-    }
-    for (auto& [mid, section] : _sections)
-        if (section) {
-            section->hide();
-            section->deleteLater();
-        }
-    _sections = std::move(kept);
-    _shown = shown;
-    _redesign = redesign;
+    syncSections(shown);
 
     const bool loaded = _controller && _controller->modulesLoaded();
     const bool showNotFound = loaded && all.empty() && (!hub || hub->devices().size() == 0);
@@ -500,11 +487,77 @@ void HomeView::rebuild() {
     placeItems();
 }
 
+ModuleVmList HomeView::modulesInScope() const {
+    auto* list = Registry::I().tryGet<ModuleListModel>();
+    if (!list) return {};
+    const HomeLocationsPrefs& prefs = _controller ? _controller->prefs() : HomeLocationsPrefs();
+    return homeModulesInScope(list->modules(), prefs, prefs.effectiveSelectedLocationId(),
+                              homeLocationModuleReachable);
+}
+
+bool HomeView::syncSections(const ModuleVmList& shown) {
+    // One place per module of the scope. A made section follows its module's new object in place
+    // (or is made again when it needs other widgets); the others are made when their row comes
+    // into view, and the sections of modules no longer shown go.
+    std::map<QString, QPointer<ModuleSectionV>> kept;
+    bool replaced = false;
+    for (const ModuleVmPtr& m : shown) {
+        auto it = _sections.find(m->mid);
+        if (it == _sections.end() || !it->second) continue;
+        QPointer<ModuleSectionV> section = it->second;
+        _sections.erase(it);
+        if (!section->updateInPlace(m)) {
+            section->hide();
+            section->deleteLater();
+            section = new ModuleSectionV(m, _redesign, _sectionList);
+            replaced = true;
+        }
+        kept[m->mid] = section;
+    }
+    for (auto& [mid, section] : _sections)
+        if (section) {
+            section->hide();
+            section->deleteLater();
+        }
+    const bool sameOrder =
+        shown.size() == _shown.size() &&
+        std::equal(shown.begin(), shown.end(), _shown.begin(),
+                   [](const ModuleVmPtr& a, const ModuleVmPtr& b) { return a->mid == b->mid; });
+    const bool wentAway = !_sections.empty();
+    _sections = std::move(kept);
+    _shown = shown;
+    return !sameOrder || wentAway || replaced;
+}
+
+void HomeView::followList(const ModuleListChange& change) {
+    // Until the first list is in, the controller builds the page.
+    if (!_controller || !_controller->modulesLoaded()) return;
+    const ModuleVmList shown = modulesInScope();
+    QStringList listed;
+    listed.reserve(static_cast<qsizetype>(shown.size()));
+    for (const ModuleVmPtr& m : shown) listed << m->mid;
+    // Modules came, went or moved in the scope, or the last one went: the page takes its new shape
+    // (still keeping every made widget whose module stays).
+    auto* list = Registry::I().tryGet<ModuleListModel>();
+    if (listed != _listed || !change.added.isEmpty() || !change.removed.isEmpty() ||
+        (list && list->modules().empty())) {
+        rebuild();
+        return;
+    }
+    if (!_dashboardMode) {
+        // The grid takes new places only when they differ; a section updated in place keeps its own.
+        if (syncSections(shown)) placeItems();
+        return;
+    }
+    for (const ModuleVmPtr& m : shown)
+        if (auto it = _dashSections.find(m->mid); it != _dashSections.end() && it->second)
+            it->second->setModule(m, _redesign);
+    if (_dashboard && !_emptyScope) _dashboard->setModules(shown);
+}
+
 void HomeView::rebuildDashboard(const ModuleVmList& shown, bool emptyScope, const QString& scopeLabel) {
     auto* column = static_cast<QVBoxLayout*>(_dashPage->layout());
     const HomeBodyLayout body = HomeLayout::bodyFor(_dashScroll->viewport()->width());
-    const int width = _dashScroll->viewport()->width();
-    const double page = std::min<double>(body.pageWidth, std::max(0, width - 2 * body.gutter));
     _dashPage->setMaximumWidth(static_cast<int>(body.pageWidth) + 2 * body.gutter);
     column->setContentsMargins(body.gutter, 0, body.gutter, 12);
     _twoColumns = body.twoColumns;
@@ -548,7 +601,7 @@ void HomeView::rebuildDashboard(const ModuleVmList& shown, bool emptyScope, cons
         return section.data();
     };
     args.twoColumns = body.twoColumns;
-    args.columnWidth = body.twoColumns ? (page - 12) / 2 : page;
+    args.columnWidth = dashboardColumnWidth();
     args.onRefresh = [self = QPointer<HomeView>(this)] {
         if (self && self->_controller) self->_controller->refresh();
     };
@@ -562,12 +615,24 @@ void HomeView::rebuildDashboard(const ModuleVmList& shown, bool emptyScope, cons
     _dashboard->show();
 }
 
+double HomeView::dashboardColumnWidth() const {
+    const int width = _dashScroll->viewport()->width();
+    const HomeBodyLayout body = HomeLayout::bodyFor(width);
+    const double page = std::min<double>(body.pageWidth, std::max(0, width - 2 * body.gutter));
+    return body.twoColumns ? (page - 12) / 2 : page;
+}
+
 void HomeView::scheduleDashboardWidth() {
     if (_visiblePending) return;
     _visiblePending = true;
     QTimer::singleShot(0, this, [this] {
         _visiblePending = false;
-        if (_dashboardMode) rebuild();  // the column width follows the window
+        if (!_dashboardMode) return;
+        // The column width follows the window; a resize that keeps the columns changes nothing.
+        const bool two = HomeLayout::bodyFor(_dashScroll->viewport()->width()).twoColumns;
+        if (!_dashboard || _dashboard->args().twoColumns != two ||
+            _dashboard->args().columnWidth != dashboardColumnWidth())
+            rebuild();
     });
 }
 
@@ -629,6 +694,11 @@ bool HomeView::eventFilter(QObject* o, QEvent* e) {
             syncTitle();
         });
     return QWidget::eventFilter(o, e);
+}
+
+void HomeView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (_dashboardPending) rebuild();
 }
 
 void HomeView::keyPressEvent(QKeyEvent* e) {

@@ -21,6 +21,7 @@ class PendingEnrollmentPanel;
 class DeviceGrid;
 class HomeDashSection;
 class ModuleVM;
+struct ModuleListChange;
 
 // The home page shown while a user is signed in: one section per module of the chosen location
 // scope, the cards of newly found devices, the notifications button and the backend badge in the
@@ -59,12 +60,14 @@ public:
     // Sections per row for the width the body has now.
     bool twoColumns() const { return _twoColumns; }
 
-    // Builds the page again from the current module list and the controller's values.
+    // Brings the page to the current module list and the controller's values: widgets are made
+    // only for modules that came (as their rows come into view) and go only with modules that went.
     void rebuild();
 
 protected:
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -75,8 +78,18 @@ private:
     void placeItems();
     void syncTitle();
     void refreshNow();
+    // Follows one publish of the module list: the sections and dashboard items of the changed
+    // modules show their new objects; modules that came, went or moved take the page's new order.
+    void followList(const ModuleListChange& change);
+    // The sections of the classic list for these modules of the scope, kept and updated in place
+    // where they are made already; true when the grid must take new places.
+    bool syncSections(const std::vector<std::shared_ptr<const ModuleVM>>& shown);
+    // The scope's modules in the page's order.
+    std::vector<std::shared_ptr<const ModuleVM>> modulesInScope() const;
     // Builds the dashboard again for a new width, once per turn of the event loop.
     void scheduleDashboardWidth();
+    // The width of one dashboard column for the body's width now.
+    double dashboardColumnWidth() const;
     void rebuildDashboard(const std::vector<std::shared_ptr<const ModuleVM>>& shown, bool emptyScope,
                           const QString& scopeLabel);
 
@@ -112,4 +125,5 @@ private:
     bool _redesign = false;
     bool _dashboardMode = false;
     bool _visiblePending = false;
+    bool _dashboardPending = false;  // the dashboard waits for the page's first show
 };

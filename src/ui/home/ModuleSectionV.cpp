@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "cards/DeviceCard.h"
 #include "cards/DeviceLinkStatus.h"
@@ -199,7 +200,7 @@ void ModuleSectionHeader::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 ModuleSectionV::ModuleSectionV(Module module, bool redesigned, QWidget* parent)
-    : QWidget(parent), _module(std::move(module)), _redesigned(redesigned) {
+    : QWidget(parent), _module(std::move(module)), _shape(shapeOf(*_module)), _redesigned(redesigned) {
     setObjectName(QStringLiteral("section-") + _module->mid);
     auto* col = new QVBoxLayout(this);
     if (_redesigned)
@@ -211,34 +212,62 @@ ModuleSectionV::ModuleSectionV(Module module, bool redesigned, QWidget* parent)
     layoutGrids(width());
 }
 
+ModuleSectionV::Shape ModuleSectionV::shapeOf(const ModuleVM& m) {
+    Shape shape;
+    shape.security = m.hasSecuritySystemCapability();
+    shape.banner = m.supportsCustomerFirmwareUpdate() && m.needs_update();
+    shape.type = m.type;
+    if (m.sensors_v1)
+        for (const SensorVM1& s : *m.sensors_v1) shape.sensors.push_back(s.id);
+    shape.legacySensors = m.sensors_v0 ? m.sensors_v0->size() : 0;
+    for (const ModuleDOut& out : m.douts_ungrouped()) shape.outputs.push_back(out.id);
+    return shape;
+}
+
 bool ModuleSectionV::updateInPlace(const Module& module) {
     if (module == _module) return true;
-    if (_redesigned || !module || module->mid != _module->mid) return false;
-    const auto outputIds = [](const ModuleVM& m) {
-        std::vector<int64_t> ids;
-        for (const ModuleDOut& out : m.douts_ungrouped()) ids.push_back(out.id);
-        return ids;
+    if (!module || module->mid != _module->mid || shapeOf(*module) != _shape) return false;
+    const auto alive = [](const auto& widgets) {
+        return std::all_of(widgets.begin(), widgets.end(), [](const auto& w) { return !w.isNull(); });
     };
-    const auto noSensorCards = [](const ModuleVM& m) {
-        return (!m.sensors_v1 || m.sensors_v1->empty()) && (!m.sensors_v0 || m.sensors_v0->empty());
-    };
-    const bool banner = module->supportsCustomerFirmwareUpdate() && module->needs_update();
-    // Sensor cards show their values as built: a module with sensors is built anew.
-    const bool sameSensors = noSensorCards(*module) && noSensorCards(*_module);
-    if (module->hasSecuritySystemCapability() != _module->hasSecuritySystemCapability() ||
-        banner != (_banner != nullptr) || !sameSensors || outputIds(*module) != outputIds(*_module) ||
-        static_cast<qsizetype>(outputIds(*module).size()) != _outputTiles.size())
+    if (!alive(_outputTiles) || !alive(_redesignedTiles) || !alive(_sensorCards) ||
+        (_shape.security && !_security))
         return false;
-    for (const QPointer<DeviceCard>& tile : _outputTiles)
-        if (!tile) return false;
     _module = module;
     _name->setText(HomeLayout::moduleDisplayName(_module->name, _module->mid));
+    if (_subtitle) _subtitle->setText(HomeLayout::moduleTypeLabel(*_module));
     _link->setModule(_module);
     if (_security) _security->setModule(_module);
+    // A sensor card redraws only when its reading differs from the one it shows.
+    qsizetype slot = 0;
+    if (_module->sensors_v1)
+        for (const SensorVM1& sensor : *_module->sensors_v1)
+            static_cast<DeviceCard3*>(_sensorCards[slot++].data())->setSensor(_module, sensor);
+    if (_module->sensors_v0)
+        for (const ModuleSensorV0& sensor : *_module->sensors_v0) showLegacySensor(slot++, sensor);
     qsizetype i = 0;
-    for (const ModuleDOut& out : _module->douts_ungrouped())
-        _outputTiles[i++]->setSpec(DeviceCard::outputSpec(_module, out, out.id, true));
+    for (const ModuleDOut& out : _module->douts_ungrouped()) {
+        if (_redesigned)
+            _redesignedTiles[i++]->setOutput(_module, out);
+        else
+            _outputTiles[i++]->setSpec(DeviceCard::outputSpec(_module, out, out.id, true));
+    }
+    if (_redesigned) updateReachability(true);
     return true;
+}
+
+void ModuleSectionV::showLegacySensor(qsizetype slot, const ModuleSensorV0& sensor) {
+    const size_t legacy = static_cast<size_t>(slot) - _shape.sensors.size();
+    if (legacy < _legacyShown.size() && _legacyShown[legacy] == sensor) return;
+    // The reservoir card has no setter: the one card whose reading changed is made again in its place.
+    QWidget* old = _sensorCards[slot];
+    auto* fresh = new LegacySensorCard(sensor, _sensors);
+    fresh->setProperty("slot", old->property("slot"));
+    delete _sensors->layout()->replaceWidget(old, fresh);
+    old->hide();
+    old->deleteLater();
+    _sensorCards[slot] = fresh;
+    _legacyShown[legacy] = sensor;
 }
 
 QList<QWidget*> ModuleSectionV::sensorCards() {
@@ -246,7 +275,11 @@ QList<QWidget*> ModuleSectionV::sensorCards() {
     if (_module->sensors_v1)
         for (const SensorVM1& s : *_module->sensors_v1) sensors << new DeviceCard3(_module, s);
     if (_module->sensors_v0)
-        for (const ModuleSensorV0& s : *_module->sensors_v0) sensors << new LegacySensorCard(s);
+        for (const ModuleSensorV0& s : *_module->sensors_v0) {
+            sensors << new LegacySensorCard(s);
+            _legacyShown.push_back(s);
+        }
+    for (QWidget* card : sensors) _sensorCards << card;
     return sensors;
 }
 
@@ -332,7 +365,10 @@ void ModuleSectionV::buildRedesigned(QVBoxLayout* outer) {
     body->setContentsMargins(14, 12, 14, 14);
     body->setSpacing(12);
     const bool security = _module->hasSecuritySystemCapability();
-    if (security) body->addWidget(new WSS_ON_OFF(_module, _body));
+    if (security) {
+        _security = new WSS_ON_OFF(_module, _body);
+        body->addWidget(_security);
+    }
     const QList<QWidget*> sensors = sensorCards();
     if (!sensors.isEmpty()) {
         _sensors = gridBox(_body, 12, sensors);
@@ -344,6 +380,7 @@ void ModuleSectionV::buildRedesigned(QVBoxLayout* outer) {
         tile->setObjectName(QStringLiteral("out-%1-%2").arg(_module->mid).arg(out.id));
         tile->setFixedHeight(88);
         tiles << tile;
+        _redesignedTiles << tile;
     }
     if (!tiles.isEmpty()) {
         if (!sensors.isEmpty()) body->addSpacing(4);
@@ -440,6 +477,7 @@ QWidget* ModuleSectionV::buildRedesignedHeader() {
     line->addStretch(1);
     texts->addLayout(line);
     auto* sub = new QLabel(HomeLayout::moduleTypeLabel(*_module), header);
+    _subtitle = sub;
     sub->setObjectName(QStringLiteral("section-subtitle"));
     sub->setTextFormat(Qt::PlainText);
     sub->setProperty("role", QStringLiteral("muted"));

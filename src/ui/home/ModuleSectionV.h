@@ -6,9 +6,11 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include "models/ModuleVM.h"
 
 class ConnectivityRevision;
-class ModuleVM;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QVBoxLayout;
@@ -16,6 +18,7 @@ class QMenu;
 class QTimer;
 class DeviceCard;
 class DeviceLinkStatus;
+class RedesignedOutputTile;
 class WSS_ON_OFF;
 
 // The header of a module section: a tap opens the module, a long press (right click,
@@ -60,8 +63,9 @@ public:
     const Module& module() const { return _module; }
     bool redesigned() const { return _redesigned; }
     // Shows another view model of the same module in the widgets it has: the name, the link strip,
-    // the security selector and the output tiles take the new values. False, with nothing changed,
-    // when the new model needs other widgets (other outputs, sensors, banner or variant).
+    // the security selector, the sensor cards and the output tiles take the new values (in both
+    // variants). False, with nothing changed, when the new model needs other widgets: other
+    // outputs or sensors, a banner that comes or goes, the security selector, or another model.
     bool updateInPlace(const Module& module);
     // Redesigned variant: whether the body is usable (always true in the classic one).
     bool reachable() const { return _reachable; }
@@ -93,13 +97,32 @@ private:
     QList<QWidget*> sensorCards();
     void observeReachability();
     void updateReachability(bool animate);
+    void showLegacySensor(qsizetype slot, const ModuleSensorV0& sensor);
+
+    // What decides which widgets a section has: the same shape is shown in the same widgets.
+    struct Shape {
+        bool security = false;
+        bool banner = false;
+        std::optional<ModuleType> type;
+        std::vector<int64_t> sensors;  // protocol-1 sensor ids, in order
+        size_t legacySensors = 0;
+        std::vector<int64_t> outputs;  // ungrouped output ids, in order
+        bool operator==(const Shape&) const = default;
+    };
+    static Shape shapeOf(const ModuleVM& module);
 
     Module _module;
+    Shape _shape;
     ModuleSectionHeader* _header;
     QLabel* _name;
     DeviceLinkStatus* _link = nullptr;
     QPointer<WSS_ON_OFF> _security;
     QList<QPointer<DeviceCard>> _outputTiles;
+    QList<QPointer<RedesignedOutputTile>> _redesignedTiles;
+    // The sensor cards in order: the protocol-1 ones first, then the legacy ones with what they show.
+    QList<QPointer<QWidget>> _sensorCards;
+    std::vector<ModuleSensorV0> _legacyShown;
+    QLabel* _subtitle = nullptr;
     QWidget* _sensors = nullptr;
     QWidget* _outputs = nullptr;
     QWidget* _banner = nullptr;

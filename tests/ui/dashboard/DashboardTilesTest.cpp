@@ -128,11 +128,14 @@ TEST_F(DashboardTilesTest, TheGridGivesEqualCellsAcrossTheWidth) {
     }
 }
 
-TEST_F(DashboardTilesTest, TheAlertListFollowsTheLinkAndDrawsNothingWithoutAlerts) {
+TEST_F(DashboardTilesTest,
+       TheAlertListFollowsTheLinkKeepsTheTilesOfAlertsThatStayAndDrawsNothingWithoutAlerts) {
     useHub();
     auto m = module(QStringLiteral("M"), QStringLiteral("Barn"));
+    auto n = module(QStringLiteral("N"), QStringLiteral("Shed"));
     links.setDirect(QStringLiteral("M"), true);
-    const ModuleVmList ms{m};
+    links.setDirect(QStringLiteral("N"), true);
+    const ModuleVmList ms{m, n};
     DashboardAlertsView view(
         ms,
         [ms] {
@@ -151,6 +154,22 @@ TEST_F(DashboardTilesTest, TheAlertListFollowsTheLinkAndDrawsNothingWithoutAlert
     ASSERT_EQ(view.findChildren<DashboardSection*>().size(), 1);
     EXPECT_EQ(view.findChildren<DashboardSection*>()[0]->titleLabel()->text(),
               QStringLiteral("Important alerts"));
+    const QPointer<DashboardAlertTile> barn = view.tiles()[0];
+
+    // A second alert comes: the first one's tile stays the same object.
+    links.setDirect(QStringLiteral("N"), false);
+    ASSERT_EQ(view.tiles().size(), 2);
+    EXPECT_TRUE(view.tiles().contains(barn.data()));
+    const QPointer<DashboardAlertTile> shed = view.tiles()[0] == barn ? view.tiles()[1] : view.tiles()[0];
+    EXPECT_EQ(shed->alert().title, QStringLiteral("Shed is unreachable"));
+    // The first one goes: only its tile goes.
+    links.setDirect(QStringLiteral("M"), true);
+    EXPECT_FALSE(barn);
+    EXPECT_EQ(view.tiles(), (QList<DashboardAlertTile*>{shed.data()}));
+    // No alert left: nothing is drawn.
+    links.setDirect(QStringLiteral("N"), true);
+    EXPECT_TRUE(view.tiles().isEmpty());
+    EXPECT_FALSE(view.isVisible());
 }
 
 TEST_F(DashboardTilesTest, SecurityCardShowsWhatTheModuleHas) {
