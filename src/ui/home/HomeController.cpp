@@ -10,6 +10,7 @@
 #include "shell/RefreshNotifier.h"
 #include "startup/PacketCallback.h"
 #include "utils/Async.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 
 HomeController::HomeController(std::function<void()> rebuild, QObject* parent)
