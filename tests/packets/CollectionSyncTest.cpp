@@ -147,11 +147,13 @@ TEST_F(CollectionSyncTest, TwoStatesArrivingTogetherShareOnePull) {
     module->script.rpcDelayMs = 300;
     live->state["v_douts"] = 1;
     const int before = callbacks;
+    const int endedBefore = sink->ended;
     nextMoment();
     live->pushState();
     nextMoment();
     live->pushState();
-    ASSERT_TRUE(waitUntil([&] { return callbacks == before + 2; }, 8000));
+    // The list follows each state as soon as it is stored; the pull ends the packet's handling later.
+    ASSERT_TRUE(waitUntil([&] { return callbacks >= before + 2 && sink->ended == endedBefore + 2; }, 8000));
     EXPECT_EQ(module->rpcCount("config.dout_get_all"), 1);
 }
 

@@ -23,6 +23,13 @@ protected:
     }
 
     ModuleVmPtr b2() const { return list->findByMid(QStringLiteral("B2")); }
+    // The name of output `id` as the list shows it; none while the list has no such output yet (the
+    // list follows a stored state before the outputs it asks for arrive).
+    std::optional<QString> outputName(int id) const {
+        const ModuleVmPtr m = b2();
+        if (!m || !m->douts || m->douts->size() <= id) return std::nullopt;
+        return (*m->douts)[id].name;
+    }
     // The state of output `id` as the current module list shows it (-1 when it shows none).
     int outputShown(size_t id) const {
         const ModuleVmPtr m = b2();
@@ -52,13 +59,13 @@ TEST_F(PushedStateEndToEnd, AnOutputTheModuleSwitchesItselfShowsInTheListAfterIt
 
 TEST_F(PushedStateEndToEnd, ABumpedOutputsCounterPullsTheOutputsOnce) {
     live->pushState();
-    ASSERT_TRUE(waitUntil([&] { return b2() && (*b2()->douts)[1].name == "Fan"; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return outputName(1) == "Fan"; }, 8000));
     EXPECT_EQ(module->rpcCount("config.dout_get_all"), 1);
 
     nextMoment();
     live->changeCollection("douts", {{{"i", 0}, {"n", "Lamp"}}, {{"i", 1}, {"n", "Heater"}}});
     live->pushState();
-    ASSERT_TRUE(waitUntil([&] { return b2() && (*b2()->douts)[1].name == "Heater"; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return outputName(1) == "Heater"; }, 8000));
     EXPECT_EQ(module->rpcCount("config.dout_get_all"), 2);
 
     // The same counters again: nothing more is pulled.
