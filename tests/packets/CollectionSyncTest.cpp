@@ -157,6 +157,35 @@ TEST_F(CollectionSyncTest, TwoStatesArrivingTogetherShareOnePull) {
     EXPECT_EQ(module->rpcCount("config.dout_get_all"), 1);
 }
 
+TEST_F(CollectionSyncTest, AStateComingWhileAPullIsOutStillGetsItsNewerCollection) {
+    storeInSync(7, 0);
+    module->script.rpcDelayMs = 300;
+    // The first answer holds the outputs as they were when it was asked; later answers are current.
+    bool answered = false;
+    const auto current = module->script.handlers["config.dout_get_all"];
+    module->script.handlers["config.dout_get_all"] = [&answered, current](const Json& request) {
+        if (answered) return current(request);
+        answered = true;
+        return Json{{"t", "douts"},
+                    {"mid", "A1"},
+                    {"_c", 1},
+                    {"items", Json::array({Json{{"i", 0}, {"n", "Lamp"}}})}};
+    };
+    const int endedBefore = sink->ended;
+    live->changeCollection("douts", Json::array({Json{{"i", 0}, {"n", "Lamp"}}}));
+    nextMoment();
+    live->pushState();
+    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("config.dout_get_all") == 1; }, 8000));
+    // The outputs change again on the module while that pull is out.
+    live->changeCollection("douts", Json::array({Json{{"i", 0}, {"n", "Heater"}}}));
+    nextMoment();
+    live->pushState();
+    ASSERT_TRUE(waitUntil([&] { return sink->ended == endedBefore + 2; }, 8000));
+    EXPECT_EQ(module->rpcCount("config.dout_get_all"), 2);
+    EXPECT_EQ(datas("douts")["_c"], 2);
+    EXPECT_EQ(datas("douts")["items"][0]["n"], "Heater");
+}
+
 TEST_F(CollectionSyncTest, ARefusedStateAndRepliesForAnotherModuleOrKindStoreNothing) {
     storeInSync(7, 0);
     const QString future = Clock::now().toUTC().addSecs(60).toString(Qt::ISODateWithMs);

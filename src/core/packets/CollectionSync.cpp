@@ -150,6 +150,7 @@ QCoro::Task<void> CollectionSync::onStateV2(Json params, bool fromBackend, std::
     const std::optional<StateM> state = co_await std::move(storing);
     if (!state || !state->mid) co_return;
     const QString module = *state->mid;
+    const MidLocks::Guard oneAtATime = co_await _syncLocks.acquire(module);
 
     DataDao& data = Registry::I().get<DataDao>();
     QCoro::Task<std::vector<BStatM>> readingPresence = data.queryBStats(module);

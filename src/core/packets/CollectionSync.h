@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "daos/MidLocks.h"
 #include "packets/AutomaticSyncBackoff.h"
 #include "utils/JsonFwd.h"
 
@@ -70,4 +71,8 @@ private:
 
     PacketRouter& _router;
     AutomaticSyncBackoff _backoff;
+    // One module's syncs run one after the other, in the order their states were stored: a state
+    // that comes while an earlier one's pull is out compares its counters with what that pull
+    // stored, instead of finding the pull busy and asking for nothing.
+    MidLocks _syncLocks;
 };
