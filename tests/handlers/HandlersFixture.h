@@ -21,6 +21,7 @@
 #include "link/WsLocalRoad.h"
 #include "models/ModuleVM.h"
 #include "models/StateM.h"
+#include "packets/PacketRouter.h"
 #include "peers/FakeBackend.h"
 #include "peers/FakeModule.h"
 #include "platform/Clock.h"
@@ -140,11 +141,19 @@ protected:
     }
 
     void TearDown() override {
+        endPacketHandling();
         HandlerPrompts::set(nullptr);
         AppNotice::setMessenger(nullptr);
         _refreshes.cancel();
         resetGlobalState();
         Clock::useSystem();
+    }
+
+    // A packet's handling may still pull collections after the list followed it: it ends here, while
+    // the fake modules and what answers for them still exist, not in the next test.
+    void endPacketHandling() {
+        if (auto* router = Registry::I().tryGet<PacketRouter>())
+            waitUntil([router] { return router->packetsInHandling() == 0; });
     }
 
     // Starts the fake module and waits until the hub has proved its local socket.

@@ -137,6 +137,14 @@ PacketRouter::PacketRouter(WsHub& hub) : _hub(hub), _sync(std::make_unique<Colle
 PacketRouter::~PacketRouter() = default;
 
 QCoro::Task<void> PacketRouter::handle(PeerFrame frame, bool fromLocal, QString source) {
+    struct Counted {
+        std::shared_ptr<int> count;
+        explicit Counted(std::shared_ptr<int> c) : count(std::move(c)) { ++*count; }
+        Counted(const Counted&) = delete;
+        Counted& operator=(const Counted&) = delete;
+        ~Counted() { --*count; }
+    };
+    const Counted counted(_inHandling);
     // The callback in place when the text arrived runs for it.
     auto publication = std::make_shared<PacketPublication>(_hub.packetCallback());
     if (frame.text == QLatin1String("__ping__")) co_return;

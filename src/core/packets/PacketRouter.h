@@ -81,6 +81,9 @@ public:
 
     CollectionSync& collectionSync() { return *_sync; }
 
+    // How many packets are being handled now (each from its arrival to the end of its pulls).
+    int packetsInHandling() const { return *_inHandling; }
+
 private:
     struct Inbound;
 
@@ -96,4 +99,6 @@ private:
     MidLocks _stateLocks;
     OptimisticOutputRecord _optimistic;
     std::unique_ptr<CollectionSync> _sync;
+    // Shared with each handling, which may end after the router is gone.
+    std::shared_ptr<int> _inHandling = std::make_shared<int>(0);
 };

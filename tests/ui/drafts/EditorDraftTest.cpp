@@ -139,6 +139,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected(QStringLiteral("M2")); }));
     }
     void TearDown() override {
+        endPacketHandling();
         while (OverlayDialog* top = OverlayDialog::top()) top->close();
         closeWindow();
         other.reset();
