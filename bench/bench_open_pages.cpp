@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -60,7 +61,10 @@ double median(std::vector<double> v) {
 }
 
 // `open` builds and shows the page; `answer` is what follows a stored packet of module `target`.
-void measurePacket(benchmark::State& state, const std::function<QWidget*()>& open, int target) {
+// `shown`, where given, finds the widget of the page that shows the target: the run fails when
+// there is none, and reports whether the packets left it the same object ("kept").
+void measurePacket(benchmark::State& state, const std::function<QWidget*()>& open, int target,
+                   const std::function<QWidget*(QWidget*)>& shown = {}) {
     double first = 0;
     int firsts = 0;
     QWidget* page = nullptr;
@@ -72,6 +76,15 @@ void measurePacket(benchmark::State& state, const std::function<QWidget*()>& ope
             settle();
         });
         ++firsts;
+    }
+    QPointer<QWidget> shownBefore;
+    if (shown) {
+        shownBefore = shown(page);
+        if (!shownBefore) {
+            state.SkipWithError("the page does not show the packet's module");
+            delete page;
+            return;
+        }
     }
     std::vector<double> answers;
     auto& list = ModuleListModel::I();
@@ -92,6 +105,7 @@ void measurePacket(benchmark::State& state, const std::function<QWidget*()>& ope
             settle();
         }));
     }
+    if (shown) state.counters["kept"] = shownBefore && shown(page) == shownBefore.data() ? 1 : 0;
     delete page;
     settle();
     double total = 0;
@@ -144,11 +158,16 @@ void BM_HomePacket(benchmark::State& state) {
 }
 BENCHMARK(BM_HomePacket)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// The dashboard shows every module's outputs as home-control tiles: module 1 has one in view.
+// Every module is a garden controller: the dashboard shows each in a watering card, module 1's in
+// view; "kept" tells whether its packets left that card the same object.
 void BM_HomeDashboardPacket(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "shown module" : "other module");
     setHomeMode(1);
-    measurePacket(state, openDashboard, state.range(0) ? 1 : kTiles);
+    const auto wateringCard = [](QWidget* page) {
+        return page->findChild<QWidget*>(QStringLiteral("watering-card-") + midOf(1));
+    };
+    measurePacket(state, openDashboard, state.range(0) ? 1 : kTiles,
+                  state.range(0) ? wateringCard : std::function<QWidget*(QWidget*)>());
     setHomeMode(0);
 }
 BENCHMARK(BM_HomeDashboardPacket)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -394,6 +394,10 @@ bool HomeDashboardV::updateInPlace(const QList<QPointer<QWidget>>& oldTop,
         for (size_t i = 0; i < now.size(); ++i) {
             QPointer<QWidget>& card = cards[static_cast<qsizetype>(i)];
             if (was[i] == now[i] || !card) continue;
+            // A card shows the module's new object in its widgets unless that needs other ones.
+            if (auto* shown = qobject_cast<DashboardPurposeCard*>(card.data());
+                shown && shown->setModule(now[i]))
+                continue;
             QWidget* old = card;
             card = make(now[i], _cardGrids[key]);
             old->hide();

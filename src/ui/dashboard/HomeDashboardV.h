@@ -53,8 +53,10 @@ struct HomeDashboardArgs {
 // of the dashboard until their owner takes them back or the dashboard is destroyed.
 //
 // New inputs of the same shape as the last build (the same sections, items, cards, home widgets
-// and columns) keep the built widgets in place: only the tiles, cards and rooms whose module object
-// changed are made again, and the home widgets that changed take the places of the old ones.
+// and columns) keep the built widgets in place: the tiles, cards and rooms whose module object
+// changed show its values in the widgets they have (a card is made again only when the new object
+// needs other widgets, such as other outputs or inputs), and the home widgets that changed take
+// the places of the old ones.
 class HomeDashboardV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HomeDashboardV)

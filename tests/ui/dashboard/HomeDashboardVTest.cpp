@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "DashboardFixture.h"
+#include "cards/OneLineLabel.h"
 #include "dashboard/DashboardCards.h"
 #include "dashboard/DashboardSheets.h"
 #include "dashboard/DashboardTiles.h"
@@ -408,6 +409,130 @@ TEST_F(HomeDashboardVTest, APacketForOneModuleChangesOnlyWhatShowsThatModule) {
     EXPECT_EQ(d->tilesIn(QStringLiteral("favorites")).size(), 2);
     EXPECT_TRUE(sectionR2->isVisible() && sectionS->isVisible());
     delete sectionR;
+}
+
+// An alarm box with a siren and three zones, a tank with a level and a pump, and a garden
+// controller with a schedule and two valves; `step` 1 is the same modules after a packet.
+ModuleVmList purposeBoxes(int step) {
+    auto alarm = module(QStringLiteral("S"), QStringLiteral("Alarm box"));
+    alarm->douts = std::vector<ModuleDOut>{out(0, step, QStringLiteral("Siren"))};
+    withSiren(*alarm, 0);
+    for (int i = 0; i < 3; ++i)
+        alarm->dins.push_back(in(i, i == step ? 1 : 0, QStringLiteral("Zone %1").arg(i)));
+    if (step) alarm->security_state = SSState::away;
+    auto tank = module(QStringLiteral("W"), QStringLiteral("Tank"), 5);
+    tank->sensors_v0 = std::vector<ModuleSensorV0>{level(step ? 15.5 : 12, 5)};
+    tank->douts = std::vector<ModuleDOut>{out(0, step, QStringLiteral("Pump"))};
+    auto garden =
+        module(QStringLiteral("G"), step ? QStringLiteral("Back garden") : QStringLiteral("Garden"), 7);
+    garden->scheds = list<ScheduleM>({schedule(1, QStringLiteral("Morning"), !step)});
+    garden->douts = std::vector<ModuleDOut>{out(0, 0, QStringLiteral("Valve 1")),
+                                            out(1, step, QStringLiteral("Valve 2"))};
+    return modules({alarm, tank, garden});
+}
+
+TEST_F(HomeDashboardVTest, APacketForAShownModuleKeepsItsPurposeCardAndShowsTheNewValuesInIt) {
+    HomeDashboardArgs args;
+    args.modules = purposeBoxes(0);
+    HomeDashboardV* d = showDashboard(args, HomeDashboardV::kWideFrom);
+    auto cardOf = [d](const char* key) -> QWidget* {
+        const auto cards = d->section(QString::fromLatin1(key))->findChildren<DashboardPurposeCard*>();
+        return cards.size() == 1 ? cards[0] : nullptr;
+    };
+    struct Shown {
+        QPointer<QWidget> card;
+        QList<QPointer<QWidget>> children;
+    };
+    auto shown = [&](const char* key) {
+        Shown s{cardOf(key), {}};
+        if (s.card)
+            for (QWidget* w : s.card->findChildren<QWidget*>()) s.children << w;
+        return s;
+    };
+    auto sameWidgets = [](const Shown& s) {
+        if (!s.card) return false;
+        QList<QPointer<QWidget>> now;
+        for (QWidget* w : s.card->findChildren<QWidget*>()) now << w;
+        return now == s.children;
+    };
+    std::map<QString, Shown> before;
+    for (const char* key : {"security", "water", "watering"}) {
+        before[QString::fromLatin1(key)] = shown(key);
+        ASSERT_TRUE(before[QString::fromLatin1(key)].card) << key;
+    }
+
+    // A packet for every shown module, each keeping its card's shape.
+    const ModuleVmList next = purposeBoxes(1);
+    d->setModules(next);
+    settle();
+    for (const auto& [key, s] : before) {
+        EXPECT_EQ(cardOf(key.toLatin1().constData()), s.card.data()) << key.toStdString();
+        EXPECT_TRUE(sameWidgets(s)) << key.toStdString();
+        EXPECT_EQ(static_cast<DashboardPurposeCard*>(s.card.data())->module(),
+                  key == QLatin1String("security") ? next[0]
+                  : key == QLatin1String("water")  ? next[1]
+                                                   : next[2]);
+    }
+    auto* security = static_cast<DashboardSecurityCard*>(before["security"].card.data());
+    EXPECT_EQ(security->statusLabel()->text(), QStringLiteral("Away"));
+    auto* siren = security->findChild<DashboardMiniAction*>(QStringLiteral("siren"));
+    EXPECT_EQ(siren->value(), QStringLiteral("On"));
+    EXPECT_TRUE(siren->active());
+    const auto zones = security->findChildren<DashboardStatePill*>();
+    ASSERT_EQ(zones.size(), 3);
+    EXPECT_FALSE(zones[0]->active());
+    EXPECT_TRUE(zones[1]->active());
+    QWidget* water = before["water"].card;
+    EXPECT_EQ(water->findChild<DashboardLargeMetric*>()->value(), QStringLiteral("15.5 cm"));
+    EXPECT_EQ(water->findChild<DashboardMiniAction*>()->value(), QStringLiteral("On"));
+    QWidget* watering = before["watering"].card;
+    EXPECT_EQ(watering->findChild<OneLineLabel*>(QStringLiteral("card-title"))->fullText(),
+              QStringLiteral("Back garden"));
+    auto* morning = watering->findChild<DashboardMiniAction*>(QStringLiteral("schedule-chip"));
+    EXPECT_EQ(morning->value(), QStringLiteral("Disabled"));
+    EXPECT_FALSE(morning->active());
+    QList<bool> valves;
+    for (DashboardStatePill* p : watering->findChildren<DashboardStatePill*>())
+        if (p->objectName() != QLatin1String("link-pill")) valves << p->active();
+    EXPECT_EQ(valves, (QList<bool>{false, true}));
+
+    // A change of shape makes only that module's card again: a fourth zone, a second pump, a locked
+    // valve (its pill no longer switches it).
+    const std::vector<std::function<void(ModuleVM&)>> reshapes{
+        [](ModuleVM& m) { m.dins.push_back(in(3, 0, QStringLiteral("Zone 3"))); },
+        [](ModuleVM& m) { m.douts->push_back(out(1, 0, QStringLiteral("Pump 2"))); },
+        [](ModuleVM& m) { m.douts->at(1).ul = 1; },
+    };
+    const char* keysInOrder[] = {"security", "water", "watering"};
+    ModuleVmList current = next;
+    for (size_t i = 0; i < reshapes.size(); ++i) {
+        std::map<QString, Shown> was;
+        for (const char* key : keysInOrder) was[QString::fromLatin1(key)] = shown(key);
+        auto changed = std::make_shared<ModuleVM>(*current[i]);
+        reshapes[i](*changed);
+        current[i] = changed;
+        d->setModules(current);
+        settle();
+        for (size_t k = 0; k < 3; ++k) {
+            const Shown& s = was[QString::fromLatin1(keysInOrder[k])];
+            SCOPED_TRACE(keysInOrder[k]);
+            if (k == i) {
+                EXPECT_FALSE(s.card);  // made again
+                auto* fresh = static_cast<DashboardPurposeCard*>(cardOf(keysInOrder[k]));
+                ASSERT_NE(fresh, nullptr);
+                EXPECT_EQ(fresh->module(), changed);
+            } else {
+                EXPECT_EQ(cardOf(keysInOrder[k]), s.card.data());
+                EXPECT_TRUE(sameWidgets(s));
+            }
+        }
+    }
+    EXPECT_EQ(cardOf("security")->findChildren<DashboardStatePill*>().size(), 4);
+    EXPECT_EQ(cardOf("water")->findChildren<DashboardMiniAction*>().size(), 2);
+    QList<bool> taps;
+    for (DashboardStatePill* p : cardOf("watering")->findChildren<DashboardStatePill*>())
+        if (p->objectName() != QLatin1String("link-pill")) taps << p->hasTap();
+    EXPECT_EQ(taps, (QList<bool>{true, false}));
 }
 
 }  // namespace
