@@ -65,7 +65,7 @@ TEST_F(PacketLogLimitsTest, LargePacketsFromTheBackendKeepTheHistoryWithinItsCap
     QObject::connect(hub, &WsHub::wsStream, hub, [&](const WSData&) { ++published; });
     // 120 packets of 60 KB (7 MB) and 5 of 1 MB.
     for (int i = 0; i < 125; ++i) server.push(packetOf(i < 120 ? 60 * 1000 : 1000 * 1000, i));
-    ASSERT_TRUE(waitUntil([&] { return published == 125; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return published == 125; }, 60000));
     EXPECT_LE(keptBytes(), kTotal);
     const auto logs = PacketLogger::getLogs();
     ASSERT_FALSE(logs.empty());

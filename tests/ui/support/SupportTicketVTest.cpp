@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "SupportFixture.h"
+#include "platform/Clock.h"
 #include "support/SupportControls.h"
 #include "support/SupportTicketV.h"
 #include "wids/TapArea.h"
@@ -36,6 +37,10 @@ protected:
                                                 message(2, 2, "agent", "Which module?")})},
                       {"attachments", Json::array()},
                       {"lastReadMessageSequence", 2}};
+    }
+    void TearDown() override {
+        Clock::useSystem();
+        SupportFixture::TearDown();
     }
     SupportTicketV* open() {
         auto* v = push(new SupportTicketV(QString::fromLatin1(kId), false));
@@ -110,6 +115,8 @@ TEST_F(SupportTicketVTest, WithoutADetailAFailedLoadShowsRetry) {
 }
 
 TEST_F(SupportTicketVTest, AReplyKeepsItsKeyOnlyForItsOwnText) {
+    // The two failed sends fall in one notice window on the test clock, however slow the machine.
+    Clock::setFake(QDateTime::currentDateTimeUtc());
     SupportTicketV* v = open();
     v->replyField()->setPlainText(QStringLiteral("   \n "));
     EXPECT_FALSE(button(v, "support-send-reply")->isEnabled());
