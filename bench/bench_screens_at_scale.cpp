@@ -15,6 +15,7 @@
 #include "BareRatio.h"
 #include "BenchTask.h"
 #include "BenchUi.h"
+#include "ShowTeardown.h"
 #include "dashboard/HomeDashboardV.h"
 #include "db/IDb.h"
 #include "devices/DevicesV.h"
@@ -107,49 +108,12 @@ double bareTeardown(QWidget*& window) {
     });
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Shows the page `make` builds in a window until `ready` says it has its content, then tears it down.
-void measureShowAndTeardown(benchmark::State& state, const std::function<QWidget*()>& make,
-                            const std::function<bool(QWidget*)>& ready) {
-    std::vector<double> shows, teardowns;
-    double bareShows = 0, bareTeardowns = 0;
-    for (auto _ : state) {
-        QWidget* bare = nullptr;
-        bareShows += bareShow(bare);
-        bareTeardowns += bareTeardown(bare);
-        QWidget* page = nullptr;
-        shows.push_back(bench::secondsOf([&] {
-            page = make();
-            page->resize(1400, 900);
-            page->show();
-            for (int spin = 0; spin < 1000 && !ready(page); ++spin) QCoreApplication::processEvents();
-            page->grab();
-            settle();
-        }));
-        teardowns.push_back(bench::secondsOf([&] {
-            delete page;
-            settle();
-        }));
-    }
-    double shown = 0, torn = 0;
-    for (double s : shows) shown += s;
-    for (double t : teardowns) torn += t;
-    state.counters["show_x_bare"] = shown / bareShows;
-    state.counters["teardown_x_bare"] = torn / bareTeardowns;
-    state.counters["show_ms"] = median(shows) * 1000;
-    state.counters["teardown_ms"] = median(teardowns) * 1000;
-}
-
 void BM_HomeClassicFirstShow(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     setHomeMode(0);
     showModules(n);
-    measureShowAndTeardown(
-        state, [] { return new HomeView; },
+    bench::measureShowAndTeardown(
+        state, QSize(1400, 900), [] { return new HomeView; },
         [n](QWidget* w) { return static_cast<HomeView*>(w)->listedModules().size() == n; });
 }
 BENCHMARK(BM_HomeClassicFirstShow)->Arg(50)->Arg(kMost)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -158,8 +122,8 @@ void BM_HomeDashboardFirstShow(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     setHomeMode(1);
     showModules(n);
-    measureShowAndTeardown(
-        state, [] { return new HomeView; },
+    bench::measureShowAndTeardown(
+        state, QSize(1400, 900), [] { return new HomeView; },
         [n](QWidget* w) {
             auto* home = static_cast<HomeView*>(w);
             return home->dashboard() && home->listedModules().size() == n && !home->dashboard()->loading();
@@ -170,8 +134,8 @@ BENCHMARK(BM_HomeDashboardFirstShow)->Arg(50)->Arg(kMost)->Iterations(3)->Unit(b
 
 void BM_DevicesFirstShow(benchmark::State& state) {
     hubWith(static_cast<int>(state.range(0)));
-    measureShowAndTeardown(
-        state, [] { return new DevicesV; }, [](QWidget*) { return true; });
+    bench::measureShowAndTeardown(
+        state, QSize(1400, 900), [] { return new DevicesV; }, [](QWidget*) { return true; });
 }
 BENCHMARK(BM_DevicesFirstShow)->Arg(50)->Arg(kMost)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -229,7 +193,7 @@ void BM_DevicesSearchKeystroke(benchmark::State& state) {
     double total = 0;
     for (double s : keys) total += s;
     state.counters["x_bare"] = total / bare;
-    state.counters["ms"] = median(keys) * 1000;
+    state.counters["ms"] = bench::medianOf(keys) * 1000;
     state.counters["first_pass_ms"] = firstPass * 1000;
     state.counters["paints"] = static_cast<double>(paints) / static_cast<double>(keys.size());
 }
