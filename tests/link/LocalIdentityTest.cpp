@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "link/LocalIdentity.h"
-#include "utils/Json.h"
+#include "testkit/TestJson.h"
 
 namespace {
 
 using namespace LocalIdentity;
-
-Json J(const char* text) { return Json::parse(text); }
 
 TEST(LocalIdentity, ProbeAnswersAreTiedToTheirProbeId) {
     const Json answer = J(R"({"id": -7, "src": " A1 ", "params": {"name": "Pump"}})");

@@ -13,7 +13,7 @@
 namespace {
 
 // The dialogs as a user answers them.
-class ScriptedDialogs final : public DialogHost {
+class ClockSyncDialogs final : public DialogHost {
 public:
     std::optional<bool> answer;
     QStringList confirmations;
@@ -92,7 +92,7 @@ protected:
 
     FakeModule module{QStringLiteral("A1")};
     FakeBackend backendPeer;
-    ScriptedDialogs dialogs;
+    ClockSyncDialogs dialogs;
     Notices notices;
     ScheduleClockSync* sync = nullptr;
 };

@@ -29,7 +29,7 @@ void openDeleteDialog(QWidget* window, const QString& typed, bool pressEnter) {
 
 }  // namespace
 
-static GalleryRegistrar reg([] {
+static GalleryRegistrar accountShots([] {
     Gallery::add({"account-sharing-users", {480, 800}, [] {
                       return new ShareWithV(QStringLiteral("A1B2C3"), sharedUsers());
                   }});

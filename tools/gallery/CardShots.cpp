@@ -260,7 +260,7 @@ ModuleDinsEV* inputEditor() {
     return new ModuleDinsEV(d, true, *m->douts, [](DinM1) -> QCoro::Task<void> { co_return; });
 }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar cardShots([] {
     Gallery::add({QStringLiteral("cards-output-list"), {480, 800}, outputCards});
     Gallery::add({QStringLiteral("cards-output-wide"), {1000, 760}, outputCards});
     Gallery::add({QStringLiteral("cards-input-sensor"), {480, 800}, inputAndSensorCards});

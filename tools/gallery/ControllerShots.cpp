@@ -107,7 +107,7 @@ ACEditV* newControllerEditor() {
 
 }  // namespace
 
-static GalleryRegistrar reg([] {
+static GalleryRegistrar controllerShots([] {
     Gallery::add({QStringLiteral("controllers-list"), {480, 1000}, [] { return new ACsV(garden(true)); }});
     Gallery::add({QStringLiteral("controllers-empty"), {480, 500}, [] { return new ACsV(garden(false)); }});
     Gallery::add({QStringLiteral("controllers-unreadable"), {480, 1000}, [] {

@@ -222,7 +222,7 @@ QWidget* manyAlerts() {
 
 HomeDashboardV* dashboardIn(QWidget* window) { return window->findChild<HomeDashboardV*>(); }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar dashboardShots([] {
     Gallery::add({QStringLiteral("dashboard-empty"), {480, 700}, [] { return page({}, DashboardPrefs{}); }});
     Gallery::add({QStringLiteral("dashboard-top-cards-only"), {480, 800}, [] {
                       auto* card = new QLabel(QStringLiteral("New device found: TAVIK-7F21"));

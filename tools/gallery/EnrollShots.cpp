@@ -146,7 +146,7 @@ QWidget* panelPage(std::vector<EnrollmentSetup> setups, bool storageFailed) {
 
 }  // namespace
 
-static GalleryRegistrar reg([] {
+static GalleryRegistrar enrollShots([] {
     for (const auto& [state, name] : kStates) {
         for (const bool open : {false, true}) {
             const State s = state;

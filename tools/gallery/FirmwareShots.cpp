@@ -53,7 +53,7 @@ QWidget* scanned(bool failed, bool empty) {
     return page;
 }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar firmwareShots([] {
     const QSize size{480, 800};
     ModuleUpdateV::Preview checking;
     checking.checking = true;

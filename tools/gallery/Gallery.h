@@ -7,9 +7,10 @@
 #include <vector>
 
 // The gallery renders registered screens to PNG files, in English and Persian, light and dark.
-// Each area adds its entries from its own .cpp file:
+// Each area adds its entries from its own .cpp file, under a name of its own (files are compiled
+// in batches):
 //
-//   static GalleryRegistrar reg([] {
+//   static GalleryRegistrar myScreenShots([] {
 //       Gallery::add({"area-screen-state", {480, 800}, [] { return new MyScreen; }});
 //   });
 //

@@ -172,7 +172,7 @@ void openDrawer(QWidget* window) {
     if (auto* h = window->findChild<HomeView*>()) h->scaffold()->openDrawer();
 }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar homeShots([] {
     Gallery::add({QStringLiteral("home-empty"), {480, 800}, [] { return home(0); }});
     Gallery::add({QStringLiteral("home-demo-mode"), {480, 900}, [] { return demoHome(); }});
     Gallery::add({QStringLiteral("home-one-module"), {480, 800}, [] { return home(1); }});

@@ -29,7 +29,7 @@ void open(dLocalPassword::Submit submit, const QString& typed, bool press) {
     if (press) d->field()->returnPressed();
 }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar localAuthShots([] {
     const auto blank = [] { return new QWidget; };
     Gallery::add({QStringLiteral("dialog-local-password"), {480, 800}, blank, [](QWidget*) {
                       open(refused, {}, false);

@@ -64,7 +64,7 @@ SensorCM1 levelSensor(int type) {
                                    {"lut", Json{{"x", {0.2, 0.9, 1.6}}, {"y", {100, 50, 0}}}}});
 }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar moduleEditorShots([] {
     const QSize size{480, 800};
     Gallery::add(
         {QStringLiteral("module-editors-name"), size, [] { return new DeviceSettingsV(pump(), config()); }});

@@ -155,7 +155,7 @@ void addPage(const QString& name, QSize size, bool groups, std::optional<int64_t
 
 }  // namespace
 
-static GalleryRegistrar reg([] {
+static GalleryRegistrar modulePageShots([] {
     for (const auto& [suffix, size] : {std::pair{QStringLiteral("480"), QSize(480, 900)},
                                        std::pair{QStringLiteral("1280"), QSize(1280, 900)}}) {
         addPage(QStringLiteral("module-page-groups-") + suffix, size, true);

@@ -71,7 +71,7 @@ std::shared_ptr<ModuleVM> legacy(bool linked) {
 
 }  // namespace
 
-static GalleryRegistrar reg([] {
+static GalleryRegistrar moduleSettingsShots([] {
     for (const int width : {480, 1100}) {
         Gallery::add({QStringLiteral("modsettings-menu-unlocked-%1").arg(width), {width, 1000}, [] {
                           return new ModuleSettingsV(pump(true));

@@ -153,7 +153,7 @@ Json legacyRecord() {
 
 }  // namespace
 
-static GalleryRegistrar reg([] {
+static GalleryRegistrar notificationShots([] {
     Gallery::add(
         {"notifications-empty", {480, 800}, [] { return new NotificationsV(NotificationsV::Preview{}); }});
     Gallery::add({"notifications-loading", {480, 800}, [] {

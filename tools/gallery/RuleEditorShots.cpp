@@ -118,7 +118,7 @@ RuleListPicker* newPicker(QWidget* window, const QString& title, const QString& 
     return p;
 }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar ruleEditorShots([] {
     Gallery::add({QStringLiteral("rules-screen"), {480, 800}, [] { return new IFTTHomeV(module()); }});
     Gallery::add(
         {QStringLiteral("rules-screen-empty"), {480, 800}, [] { return new IFTTHomeV(withRules({})); }});

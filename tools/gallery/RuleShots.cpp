@@ -151,7 +151,7 @@ void shot(const QString& name, QSize size, const char* list, ShotCodes::Mode mod
                   std::move(after)});
 }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar ruleShots([] {
     shot(QStringLiteral("rules-conditions-every-card"), {480, 2300}, kEveryCard, ShotCodes::Mode::list);
     shot(QStringLiteral("rules-conditions-time-range"), {360, 640},
          R"([{"t":50,"st":30000,"et":86400,"dw":85}])", ShotCodes::Mode::list, clockModule);

@@ -172,7 +172,7 @@ QCoro::Task<void> openTime() {
     co_await std::move(picking);
 }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar scheduleEditorShots([] {
     Gallery::add(
         {QStringLiteral("sched-home-cards"), {480, 900}, [] { return home(3, false); }, releaseClock});
     Gallery::add(

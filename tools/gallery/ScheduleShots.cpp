@@ -139,7 +139,7 @@ QCoro::Task<void> openSeasonal(bool esa, std::optional<int64_t> sa) {
     co_await std::move(dialog);
 }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar scheduleShots([] {
     Gallery::add({QStringLiteral("schedules-cards-running"), {480, 800}, cardsRunning});
     Gallery::add({QStringLiteral("schedules-cards-no-run"), {480, 700}, cardsWithoutRun});
     Gallery::add({QStringLiteral("schedules-clock-strip"), {480, 1150}, strips});

@@ -16,7 +16,7 @@ QWidget* placeholder() {
     return nav;
 }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar screenShots([] {
     Gallery::add({QStringLiteral("screen-placeholder"), {480, 800}, placeholder, {}});
 });
 

@@ -89,7 +89,7 @@ RFSignalsV::Preview rfPreview(int64_t last) {
     return p;
 }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar securityShots([] {
     const QSize size{480, 800};
     Gallery::add({QStringLiteral("security-rf-sensors-empty"), size, [] { return sensors(false, {}); }});
     Gallery::add({QStringLiteral("security-rf-sensors-full"), {480, 1000}, [] { return sensors(true, {}); }});

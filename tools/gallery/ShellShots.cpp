@@ -147,7 +147,7 @@ void atWidths(const QString& name, std::function<QWidget*()> build,
         Gallery::add({name + QLatin1Char('-') + QLatin1String(cls), size, build, after});
 }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar shellShots([] {
     AppDialogHost::install();
     Gallery::add({QStringLiteral("icon-catalogue"), {900, 700}, catalogue, {}});
     // The page frame (drawer permanent from 1,100 px), the sliding drawer and the loading veil.

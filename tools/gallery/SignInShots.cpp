@@ -94,7 +94,7 @@ void atWidths(const QString& name, std::function<QWidget*()> build,
         Gallery::add({name + QLatin1Char('-') + QLatin1String(cls), size, build, after});
 }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar signInShots([] {
     atWidths(QStringLiteral("page-sign-in"), signIn);
     Gallery::add({QStringLiteral("page-sign-in-invalid"), {480, 860}, signIn, [](QWidget* w) {
                       auto* page = w->findChild<LoginGetPhoneV*>();

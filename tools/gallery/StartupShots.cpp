@@ -20,7 +20,7 @@ AppBootstrap* bootstrap() {
         neverEnding, [] { return new QWidget; }, [](std::exception_ptr, const QString&) {});
 }
 
-GalleryRegistrar reg([] {
+GalleryRegistrar startupShots([] {
     Gallery::add({QStringLiteral("startup-progress"), {480, 800}, [] { return bootstrap(); }, {}});
     Gallery::add({QStringLiteral("startup-failure"),
                   {480, 800},

@@ -94,7 +94,7 @@ SupportTicketV* ticket(SupportTicketV::Preview p, bool justCreated = false) {
 
 }  // namespace
 
-static GalleryRegistrar reg([] {
+static GalleryRegistrar supportShots([] {
     Gallery::add({"support-hub-list", {480, 900}, [] {
                       SupportHubV::Preview p;
                       p.configuration = configuration();

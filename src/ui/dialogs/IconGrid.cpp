@@ -14,9 +14,9 @@
 namespace {
 
 // One picture tile; its highlight blends in and out over 200 ms.
-class IconTile final : public TapArea {
+class IconGridTile final : public TapArea {
 public:
-    IconTile(const CIcon* icon, bool selected, std::function<void()> onTap, QWidget* parent)
+    IconGridTile(const CIcon* icon, bool selected, std::function<void()> onTap, QWidget* parent)
         : TapArea(std::move(onTap), parent), _icon(icon), _level(selected ? 1.0 : 0.0), _selected(selected) {
         setAccessibleName(icon->name);
         _anim.setDuration(200);
@@ -80,7 +80,7 @@ IconGrid::IconGrid(std::vector<const CIcon*> icons, const CIcon* selected, QWidg
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
     for (const CIcon* icon : _icons) {
-        _tiles.push_back(new IconTile(
+        _tiles.push_back(new IconGridTile(
             icon, icon == selected, [this, icon] { Q_EMIT picked(icon); }, this));
     }
 }
@@ -97,7 +97,7 @@ int IconGrid::rows() const {
 
 void IconGrid::setSelected(const CIcon* icon) {
     for (size_t i = 0; i < _icons.size(); ++i)
-        static_cast<IconTile*>(_tiles[i])->setSelected(_icons[i] == icon);
+        static_cast<IconGridTile*>(_tiles[i])->setSelected(_icons[i] == icon);
 }
 
 int IconGrid::heightForWidth(int width) const {

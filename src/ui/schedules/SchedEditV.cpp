@@ -87,9 +87,9 @@ QPushButton* typePill(const QString& label, const QString& icon, const QColor& c
 }
 
 // A round day chip.
-class DayChip final : public QAbstractButton {
+class ScheduleDayChip final : public QAbstractButton {
 public:
-    DayChip(const QString& label, bool selected, QWidget* parent) : QAbstractButton(parent) {
+    ScheduleDayChip(const QString& label, bool selected, QWidget* parent) : QAbstractButton(parent) {
         setText(label);
         setCheckable(true);
         setChecked(selected);
@@ -337,7 +337,8 @@ public:
             QT_TRANSLATE_NOOP("ScheduleM", "Fr")};
         const std::array<bool, 7> selected = _s.customWeekDayIsSelected();
         for (int i = 0; i < 7; ++i) {
-            auto* chip = new DayChip(QCoreApplication::translate("ScheduleM", kDays[i]), selected[i], box);
+            auto* chip =
+                new ScheduleDayChip(QCoreApplication::translate("ScheduleM", kDays[i]), selected[i], box);
             chip->setObjectName(QStringLiteral("dayChip%1").arg(i));
             QObject::connect(chip, &QAbstractButton::clicked, _v, [v = _v, i] {
                 std::array<bool, 7> next = v->schedule().customWeekDayIsSelected();
