@@ -15,14 +15,15 @@ set(TAVIK_UNITY_BATCHES
   src/core/automation/IftIfState.cpp b0
   src/core/automation/LenientMap.cpp b0
   src/core/automation/LocaleDateFormat.cpp b0
+  src/core/automation/RuleEditorLogic.cpp b0
+  src/core/automation/SchedInterval.cpp b0
+  src/core/automation/ScheduleCardTexts.cpp b0
+  src/core/automation/ScheduleClockStripContent.cpp b0
+  src/core/automation/ScheduleEditorLogic.cpp b0
+  src/core/automation/ScheduleM.cpp b0
+  src/core/automation/ScheduleTimelineLayout.cpp b0
   src/core/automation/ScheduleNextRun.cpp b1
   src/core/automation/ThenBase.cpp b1
-  src/core/automation/RuleEditorLogic.cpp b1
-  src/core/automation/SchedInterval.cpp b1
-  src/core/automation/ScheduleCardTexts.cpp b1
-  src/core/automation/ScheduleClockStripContent.cpp b1
-  src/core/automation/ScheduleEditorLogic.cpp b1
-  src/core/automation/ScheduleM.cpp b1
   src/core/commands/CommandNetworkAccess.cpp b0
   src/core/commands/CommunicationService.cpp b0
   src/core/enroll/AccountSetupController.cpp b0
@@ -64,28 +65,28 @@ set(TAVIK_UNITY_BATCHES
   src/core/link/LocalActorAccessPolicy.cpp b0
   src/core/link/LocalActorTokenStore.cpp b0
   src/core/link/LocalAddress.cpp b0
+  src/core/link/LocalClient.cpp b0
+  src/core/link/LocalCommandPost.cpp b0
+  src/core/link/LocalLinkState.cpp b0
+  src/core/link/LocalNetworkAccess.cpp b0
+  src/core/link/LocalRouteTable.cpp b0
+  src/core/link/LocalRouteVerifier.cpp b0
+  src/core/link/ModuleLinkFacts.cpp b0
+  src/core/link/PeerFrame.cpp b0
   src/core/link/LocalIdentityProof.cpp b1
   src/core/link/LocalIdentity.cpp b1
-  src/core/link/LocalClient.cpp b1
-  src/core/link/LocalCommandPost.cpp b1
-  src/core/link/LocalLinkState.cpp b1
-  src/core/link/LocalNetworkAccess.cpp b1
-  src/core/link/LocalRouteTable.cpp b1
-  src/core/link/LocalRouteVerifier.cpp b1
+  src/core/link/ReplyRouter.cpp b1
+  src/core/link/RestService.cpp b1
+  src/core/link/WebsocketAuto.cpp b1
+  src/core/link/WebsocketService.cpp b1
+  src/core/link/WsBackendRoad.cpp b1
+  src/core/link/WsDeviceList.cpp b1
+  src/core/link/WsError.cpp b1
+  src/core/link/WsHub.cpp b1
   src/core/link/LocalSocketPlanner.cpp b2
   src/core/link/PacketLogger.cpp b2
-  src/core/link/ModuleLinkFacts.cpp b2
-  src/core/link/PeerFrame.cpp b2
-  src/core/link/ReplyRouter.cpp b2
-  src/core/link/RestService.cpp b2
-  src/core/link/WebsocketAuto.cpp b2
-  src/core/link/WebsocketService.cpp b2
   src/core/link/StateRefresh.cpp b3
   src/core/link/WsListEntry.cpp b3
-  src/core/link/WsBackendRoad.cpp b3
-  src/core/link/WsDeviceList.cpp b3
-  src/core/link/WsError.cpp b3
-  src/core/link/WsHub.cpp b3
   src/core/models/SensorCM1.cpp b0
   src/core/models/VirtualSensorEdit.cpp b0
   src/core/models/security/SSSensorEditForm.cpp b0
@@ -94,36 +95,35 @@ set(TAVIK_UNITY_BATCHES
   src/core/models/ConfigM.cpp b0
   src/core/models/DinM1.cpp b0
   src/core/models/DirectNotifRecords.cpp b0
+  src/core/models/DoutM1.cpp b0
+  src/core/models/GroupM.cpp b0
+  src/core/models/InboxNotification.cpp b0
+  src/core/models/InputM.cpp b0
+  src/core/models/LocalSettingsEdit.cpp b0
+  src/core/models/ModuleClassicLogic.cpp b0
+  src/core/models/ModuleFlags.cpp b0
+  src/core/models/ModulePageLogic.cpp b0
   src/core/models/SupportRecords.cpp b1
   src/core/models/security/SSSensor.cpp b1
-  src/core/models/DoutM1.cpp b1
-  src/core/models/GroupM.cpp b1
-  src/core/models/InboxNotification.cpp b1
-  src/core/models/InputM.cpp b1
-  src/core/models/LocalSettingsEdit.cpp b1
-  src/core/models/ModuleClassicLogic.cpp b1
+  src/core/models/ModuleSettingsLogic.cpp b1
+  src/core/models/ModuleTarno.cpp b1
+  src/core/models/ModuleType.cpp b1
+  src/core/models/ModuleVM.cpp b1
+  src/core/models/ModuleVMAutomation.cpp b1
+  src/core/models/ModuleVMAutomationView.cpp b1
+  src/core/models/ModuleVMGates.cpp b1
+  src/core/models/ModuleVMPurposes.cpp b1
+  src/core/models/RelayM.cpp b1
+  src/core/models/SceneM.cpp b1
+  src/core/models/SensorSM1.cpp b1
+  src/core/models/SensorVM1.cpp b1
+  src/core/models/StateM.cpp b1
+  src/core/models/WSData.cpp b1
   src/core/models/UserModel.cpp b2
-  src/core/models/ModuleFlags.cpp b2
-  src/core/models/ModulePageLogic.cpp b2
-  src/core/models/ModuleSettingsLogic.cpp b2
-  src/core/models/ModuleTarno.cpp b2
-  src/core/models/ModuleType.cpp b2
-  src/core/models/ModuleVM.cpp b2
-  src/core/models/ModuleVMAutomation.cpp b2
-  src/core/models/LConfigM.cpp b3
-  src/core/models/ModuleVMAutomationView.cpp b3
-  src/core/models/ModuleVMGates.cpp b3
-  src/core/models/ModuleVMPurposes.cpp b3
-  src/core/models/RelayM.cpp b3
-  src/core/models/SceneM.cpp b3
-  src/core/models/SensorSM1.cpp b3
-  src/core/models/SensorVM1.cpp b3
-  src/core/models/StateM.cpp b4
-  src/core/models/WSData.cpp b4
-  src/core/models/WSReconnectStatus.cpp b4
-  src/core/models/WifiNetworkM.cpp b4
-  src/core/models/security/RecentCodes.cpp b4
-  src/core/models/security/SSState.cpp b4
+  src/core/models/WSReconnectStatus.cpp b2
+  src/core/models/WifiNetworkM.cpp b2
+  src/core/models/security/RecentCodes.cpp b2
+  src/core/models/security/SSState.cpp b2
   src/core/packets/CollectionSync.cpp b0
   src/core/packets/AutomaticSyncBackoff.cpp b0
   src/core/packets/IncomingStateGuard.cpp b0
@@ -135,11 +135,10 @@ set(TAVIK_UNITY_BATCHES
   src/core/platform/DnsPacket.cpp b0
   src/core/platform/MDNS_Service.cpp b0
   src/core/platform/MulticastDnsClient.cpp b0
-  src/core/platform/DesktopNotifications.cpp b1
-  src/core/platform/NetworkInterfaces.cpp b1
-  src/core/platform/Paths.cpp b1
-  src/core/platform/PrefContainer.cpp b1
-  src/core/platform/SecureStore.cpp b1
+  src/core/platform/NetworkInterfaces.cpp b0
+  src/core/platform/Paths.cpp b0
+  src/core/platform/PrefContainer.cpp b0
+  src/core/platform/SecureStore.cpp b0
   src/core/ports/Dialogs.cpp b0
   src/core/ports/Haptics.cpp b0
   src/core/ports/LocalPasswordPrompt.cpp b0
@@ -169,8 +168,8 @@ set(TAVIK_UNITY_BATCHES
   src/core/startup/RegisterNotifications.cpp b0
   src/core/startup/RegisterSchedules.cpp b0
   src/core/startup/Registration.cpp b0
-  src/core/startup/Startup.cpp b1
-  src/core/startup/StartupSupport.cpp b1
+  src/core/startup/Startup.cpp b0
+  src/core/startup/StartupSupport.cpp b0
   src/core/daos/ConfigDao.cpp b0
   src/core/daos/DashboardPrefs.cpp b0
   src/core/daos/AppState.cpp b0
@@ -179,19 +178,18 @@ set(TAVIK_UNITY_BATCHES
   src/core/daos/DashboardPrefsDao.cpp b0
   src/core/daos/HomeLocationsPrefsDao.cpp b0
   src/core/daos/MidLocks.cpp b0
+  src/core/daos/ModuleSecrets.cpp b0
+  src/core/daos/NotificationInboxDao.cpp b0
+  src/core/daos/PrefValues.cpp b0
+  src/core/daos/PrivateConfigMerge.cpp b0
+  src/core/db/DbCodec.cpp b0
+  src/core/db/DocumentDb.cpp b0
+  src/core/db/FileWorker.cpp b0
+  src/core/db/FilterData.cpp b0
   src/core/daos/DataDao.cpp b1
   src/core/daos/HomeLocationsPrefs.cpp b1
-  src/core/daos/ModuleSecrets.cpp b1
-  src/core/daos/NotificationInboxDao.cpp b1
-  src/core/daos/PrefValues.cpp b1
-  src/core/daos/PrivateConfigMerge.cpp b1
-  src/core/db/DbCodec.cpp b1
-  src/core/db/DocumentDb.cpp b1
-  src/core/daos/StateDao.cpp b2
-  src/core/db/FileWorker.cpp b2
-  src/core/db/FilterData.cpp b2
-  src/core/db/IDb.cpp b2
-  src/core/db/SortOrderm.cpp b2
+  src/core/db/IDb.cpp b1
+  src/core/db/SortOrderm.cpp b1
   src/core/support/SupportAttachments.cpp b0
   src/core/support/SupportDeviceOptions.cpp b0
   src/core/support/SupportDiagnosticPayload.cpp b0
@@ -200,6 +198,7 @@ set(TAVIK_UNITY_BATCHES
   src/core/support/SupportRequestKeys.cpp b0
   src/core/support/SupportSanitizer.cpp b0
   src/core/support/SupportScreenHelpers.cpp b0
+  src/core/support/SupportSnapshot.cpp b0
   src/core/utils/LogA.cpp b0
   src/core/utils/Async.cpp b0
   src/core/utils/BidiText.cpp b0
@@ -208,8 +207,7 @@ set(TAVIK_UNITY_BATCHES
   src/core/utils/Json.cpp b0
   src/core/utils/NetworkValidators.cpp b0
   src/core/utils/NumberReader.cpp b0
-  src/core/utils/Redaction.cpp b1
-  src/core/utils/Utils.cpp b1
+  src/core/utils/Utils.cpp b0
   tests/account/AppUpdatePolicyTest.cpp b0
   tests/account/AuthTest.cpp b0
   tests/account/LocationSyncTest.cpp b0
@@ -225,14 +223,15 @@ set(TAVIK_UNITY_BATCHES
   tests/automation/ControllerTest.cpp b0
   tests/automation/DeviceClockTest.cpp b0
   tests/automation/NumberRangeTest.cpp b0
+  tests/automation/RuleTest.cpp b0
+  tests/automation/ScheduleClockStripContentTest.cpp b0
+  tests/automation/ScheduleEditorLogicTest.cpp b0
+  tests/automation/ScheduleTest.cpp b0
+  tests/automation/TranslatedTextTest.cpp b0
   tests/automation/ConditionTest.cpp b1
   tests/automation/RuleEditorLogicTest.cpp b1
   tests/automation/ScheduleCardTextsTest.cpp b1
   tests/automation/ScheduleTimelineLayoutTest.cpp b1
-  tests/automation/RuleTest.cpp b1
-  tests/automation/ScheduleClockStripContentTest.cpp b1
-  tests/automation/ScheduleEditorLogicTest.cpp b1
-  tests/automation/ScheduleTest.cpp b1
   tests/commands/CommandPathTest.cpp b0
   tests/commands/CommandRulesTest.cpp b0
   tests/commands/DemoModeTest.cpp b0
@@ -279,20 +278,20 @@ set(TAVIK_UNITY_BATCHES
   tests/link/FrameLimitsTest.cpp b0
   tests/link/HubTest.cpp b0
   tests/link/LocalActorAccessTest.cpp b0
+  tests/link/LocalAuthServiceTest.cpp b0
+  tests/link/LocalCommandPostTest.cpp b0
+  tests/link/LocalIdentityTest.cpp b0
+  tests/link/LocalModuleStub.cpp b0
+  tests/link/LocalRoadTest.cpp b0
+  tests/link/LocalRouteTableTest.cpp b0
+  tests/link/ManualAddTest.cpp b0
+  tests/link/PacketLogLimitsTest.cpp b0
   tests/link/DiscoveryTest.cpp b1
   tests/link/JournalAndPacketLogTest.cpp b1
-  tests/link/LocalAuthServiceTest.cpp b1
-  tests/link/LocalCommandPostTest.cpp b1
-  tests/link/LocalIdentityTest.cpp b1
-  tests/link/LocalModuleStub.cpp b1
-  tests/link/LocalRoadTest.cpp b1
-  tests/link/LocalRouteTableTest.cpp b1
-  tests/link/ManualAddTest.cpp b2
-  tests/link/PacketLogLimitsTest.cpp b2
-  tests/link/PlanningTest.cpp b2
-  tests/link/RestServiceTest.cpp b2
-  tests/link/WebsocketAutoTest.cpp b2
-  tests/link/WsListEntryTest.cpp b2
+  tests/link/PlanningTest.cpp b1
+  tests/link/RestServiceTest.cpp b1
+  tests/link/WebsocketAutoTest.cpp b1
+  tests/link/WsListEntryTest.cpp b1
   tests/models/ConfigMTest.cpp b0
   tests/models/CodesTest.cpp b0
   tests/models/CollectionTest.cpp b0
@@ -300,16 +299,16 @@ set(TAVIK_UNITY_BATCHES
   tests/models/ModuleFlagsTest.cpp b0
   tests/models/ModulePageLogicTest.cpp b0
   tests/models/ModuleVMBuildTest.cpp b0
+  tests/models/NumberRangeTest.cpp b0
+  tests/models/PresenceTest.cpp b0
+  tests/models/PurposesTest.cpp b0
+  tests/models/SecurityEditRulesTest.cpp b0
+  tests/models/SecurityTest.cpp b0
+  tests/models/SensorTest.cpp b0
+  tests/models/TablesTest.cpp b0
+  tests/models/TranslationsTest.cpp b0
   tests/models/StateMTest.cpp b1
-  tests/models/NumberRangeTest.cpp b1
-  tests/models/PresenceTest.cpp b1
-  tests/models/PurposesTest.cpp b1
-  tests/models/SecurityEditRulesTest.cpp b1
-  tests/models/SecurityTest.cpp b1
-  tests/models/SensorTest.cpp b1
-  tests/models/TablesTest.cpp b1
-  tests/models/TranslationsTest.cpp b2
-  tests/models/ViewModelTextsTest.cpp b2
+  tests/models/ViewModelTextsTest.cpp b1
   tests/packets/AutomaticSyncBackoffTest.cpp b0
   tests/packets/CollectionSyncTest.cpp b0
   tests/packets/IncomingStateGuardTest.cpp b0
@@ -323,10 +322,9 @@ set(TAVIK_UNITY_BATCHES
   tests/peers/FakeFirmwareBackend.cpp b0
   tests/peers/FakeMdnsResponder.cpp b0
   tests/peers/FakeModule.cpp b0
-  tests/peers/FakeSettingsPortal.cpp b1
-  tests/peers/FakeModuleState.cpp b1
-  tests/peers/FakeModuleUpdate.cpp b1
-  tests/peers/PeerServer.cpp b1
+  tests/peers/FakeModuleState.cpp b0
+  tests/peers/FakeModuleUpdate.cpp b0
+  tests/peers/PeerServer.cpp b0
   tests/platform/DesktopNotificationsTest.cpp b0
   tests/platform/DnsPacketTest.cpp b0
   tests/platform/NetworkInterfacesTest.cpp b0
@@ -358,6 +356,14 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/LocalPasswordDialogTest.cpp b0
   tests/ui/cards/WLastUpdateTest.cpp b0
   tests/ui/firmware/ModuleNetworkSettingsVTest.cpp b0
+  tests/ui/schedules/SchedHomeVTest.cpp b0
+  tests/ui/security/SecurityRulesTest.cpp b0
+  tests/ui/FrameTest.cpp b0
+  tests/ui/GateTest.cpp b0
+  tests/ui/IconCatalogueTest.cpp b0
+  tests/ui/LayoutDirectionTest.cpp b0
+  tests/ui/LtrIsolatesTest.cpp b0
+  tests/ui/RootTest.cpp b0
   tests/ui/cards/DeviceLinkStatusTest.cpp b1
   tests/ui/home/HomeFollowsListTest.cpp b1
   tests/ui/editors/EditorsTest.cpp b1
@@ -365,78 +371,70 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/automation/ConditionEditorTest.cpp b1
   tests/ui/devices/DeviceListingTest.cpp b1
   tests/ui/notifications/NotificationsVTest.cpp b1
-  tests/ui/schedules/SchedHomeVTest.cpp b1
+  tests/ui/schedules/SeasonalAdjustDialogTest.cpp b1
+  tests/ui/security/RFSensorsVTest.cpp b1
+  tests/ui/ScreenRegistryTest.cpp b1
+  tests/ui/StartupFlowTest.cpp b1
+  tests/ui/account/AccountScreensTest.cpp b1
+  tests/ui/account/AccountSettingsVTest.cpp b1
+  tests/ui/account/SettingsHomeChoicesTest.cpp b1
+  tests/ui/account/SettingsVTest.cpp b1
+  tests/ui/account/ShareWithVTest.cpp b1
   tests/ui/enroll/PendingEnrollmentPanelTest.cpp b2
   tests/ui/devices/ConnectivitySheetTest.cpp b2
   tests/ui/home/HomeViewTest.cpp b2
   tests/ui/notifications/NotificationSettingsV2Test.cpp b2
   tests/ui/signin/SignInFlowTest.cpp b2
-  tests/ui/schedules/SeasonalAdjustDialogTest.cpp b2
-  tests/ui/security/RFSensorsVTest.cpp b2
-  tests/ui/FrameTest.cpp b2
+  tests/ui/app/DesktopLifecycleTest.cpp b2
+  tests/ui/app/StartupWindowFirstTest.cpp b2
+  tests/ui/automation/ConditionEditorModuleTest.cpp b2
+  tests/ui/automation/RuleScreensTest.cpp b2
+  tests/ui/automation/RulesScreenTest.cpp b2
+  tests/ui/cards/CardSwitchTest.cpp b2
+  tests/ui/cards/DeviceCardTest.cpp b2
+  tests/ui/cards/TransportGlyphTest.cpp b2
+  tests/ui/controllers/ControllerScreensTest.cpp b2
+  tests/ui/controllers/UnreadableItemsRowTest.cpp b2
+  tests/ui/dashboard/DashboardTilesTest.cpp b2
   tests/ui/modsettings/ModuleSettingsLogicTest.cpp b3
   tests/ui/modsettings/ModuleSettingsPageTest.cpp b3
   tests/ui/module/ModulePageTest.cpp b3
-  tests/ui/security/SecurityRulesTest.cpp b3
-  tests/ui/GateTest.cpp b3
-  tests/ui/IconCatalogueTest.cpp b3
-  tests/ui/LayoutDirectionTest.cpp b3
-  tests/ui/LtrIsolatesTest.cpp b3
-  tests/ui/RootTest.cpp b4
-  tests/ui/ScreenRegistryTest.cpp b4
-  tests/ui/StartupFlowTest.cpp b4
-  tests/ui/account/AccountScreensTest.cpp b4
-  tests/ui/account/AccountSettingsVTest.cpp b4
-  tests/ui/account/SettingsHomeChoicesTest.cpp b4
-  tests/ui/account/SettingsVTest.cpp b4
-  tests/ui/account/ShareWithVTest.cpp b4
-  tests/ui/app/DesktopLifecycleTest.cpp b5
-  tests/ui/app/StartupWindowFirstTest.cpp b5
-  tests/ui/automation/ConditionEditorModuleTest.cpp b5
-  tests/ui/automation/RuleScreensTest.cpp b5
-  tests/ui/automation/RulesScreenTest.cpp b5
-  tests/ui/cards/CardSwitchTest.cpp b5
-  tests/ui/cards/DeviceCardTest.cpp b5
-  tests/ui/cards/TransportGlyphTest.cpp b5
-  tests/ui/controllers/ControllerScreensTest.cpp b6
-  tests/ui/controllers/UnreadableItemsRowTest.cpp b6
-  tests/ui/dashboard/DashboardTilesTest.cpp b6
-  tests/ui/dashboard/HomeDashboardVTest.cpp b6
-  tests/ui/dashboard/LatestChangesDialogTest.cpp b6
-  tests/ui/devices/DevicesVTest.cpp b6
-  tests/ui/devices/NewDevicePanelsTest.cpp b6
-  tests/ui/drafts/EditorDraftTest.cpp b6
-  tests/ui/firmware/FirmwareScreensTest.cpp b7
-  tests/ui/firmware/ModuleUpdateVTest.cpp b7
-  tests/ui/handlers/HandlerPromptsUiTest.cpp b7
-  tests/ui/home/DrawerTest.cpp b7
-  tests/ui/home/HomeEndToEndTest.cpp b7
-  tests/ui/home/HomeLiveTest.cpp b7
-  tests/ui/home/HomeLocationsTest.cpp b7
-  tests/ui/home/HomeModesTest.cpp b7
-  tests/ui/modsettings/ModuleDetailsPageTest.cpp b8
-  tests/ui/module_editors/DeviceSettingsVTest.cpp b8
-  tests/ui/module_editors/ModbusSettingsVTest.cpp b8
-  tests/ui/module_editors/ModuleEditorDraftTest.cpp b8
-  tests/ui/module_editors/ModuleEditorScreensTest.cpp b8
-  tests/ui/module_editors/SimUsersVTest.cpp b8
-  tests/ui/module_editors/TarnoSettingsVTest.cpp b8
-  tests/ui/module_editors/VirtualSensorSettingsVTest.cpp b8
-  tests/ui/notifications/EventHistoryTest.cpp b9
-  tests/ui/notifications/EventsVTest.cpp b9
-  tests/ui/notifications/NotificationSettingsVTest.cpp b9
-  tests/ui/notifications/NotificationTapTest.cpp b9
-  tests/ui/schedules/SchedEditVTest.cpp b9
-  tests/ui/schedules/SchedOutputEditVTest.cpp b9
-  tests/ui/schedules/ScheduleCardTest.cpp b9
-  tests/ui/security/IRRemotesVTest.cpp b9
-  tests/ui/security/RFSignalsVTest.cpp b10
-  tests/ui/security/SSSettingsVTest.cpp b10
-  tests/ui/security/SecuritySheetsTest.cpp b10
-  tests/ui/signin/GatesTest.cpp b10
-  tests/ui/support/NewSupportTicketVTest.cpp b10
-  tests/ui/support/SupportHubVTest.cpp b10
-  tests/ui/support/SupportTicketVTest.cpp b10
+  tests/ui/dashboard/HomeDashboardVTest.cpp b3
+  tests/ui/dashboard/LatestChangesDialogTest.cpp b3
+  tests/ui/devices/DevicesVTest.cpp b3
+  tests/ui/devices/NewDevicePanelsTest.cpp b3
+  tests/ui/drafts/EditorDraftTest.cpp b3
+  tests/ui/firmware/FirmwareScreensTest.cpp b3
+  tests/ui/firmware/ModuleUpdateVTest.cpp b3
+  tests/ui/handlers/HandlerPromptsUiTest.cpp b3
+  tests/ui/home/DrawerTest.cpp b3
+  tests/ui/home/HomeEndToEndTest.cpp b3
+  tests/ui/home/HomeLiveTest.cpp b3
+  tests/ui/home/HomeLocationsTest.cpp b3
+  tests/ui/home/HomeModesTest.cpp b3
+  tests/ui/modsettings/ModuleDetailsPageTest.cpp b4
+  tests/ui/module_editors/DeviceSettingsVTest.cpp b4
+  tests/ui/module_editors/ModbusSettingsVTest.cpp b4
+  tests/ui/module_editors/ModuleEditorDraftTest.cpp b4
+  tests/ui/module_editors/ModuleEditorScreensTest.cpp b4
+  tests/ui/module_editors/SimUsersVTest.cpp b4
+  tests/ui/module_editors/TarnoSettingsVTest.cpp b4
+  tests/ui/module_editors/VirtualSensorSettingsVTest.cpp b4
+  tests/ui/notifications/EventHistoryTest.cpp b4
+  tests/ui/notifications/EventsVTest.cpp b4
+  tests/ui/notifications/NotificationSettingsVTest.cpp b4
+  tests/ui/notifications/NotificationTapTest.cpp b4
+  tests/ui/schedules/SchedEditVTest.cpp b4
+  tests/ui/schedules/SchedOutputEditVTest.cpp b4
+  tests/ui/schedules/ScheduleCardTest.cpp b4
+  tests/ui/security/IRRemotesVTest.cpp b4
+  tests/ui/security/RFSignalsVTest.cpp b5
+  tests/ui/security/SSSettingsVTest.cpp b5
+  tests/ui/security/SecuritySheetsTest.cpp b5
+  tests/ui/signin/GatesTest.cpp b5
+  tests/ui/support/NewSupportTicketVTest.cpp b5
+  tests/ui/support/SupportHubVTest.cpp b5
+  tests/ui/support/SupportTicketVTest.cpp b5
   tests/utils/AsyncTest.cpp b0
   tests/utils/BidiTextTest.cpp b0
   tests/utils/CIconTest.cpp b0
@@ -444,8 +442,8 @@ set(TAVIK_UNITY_BATCHES
   tests/utils/LogATest.cpp b0
   tests/utils/NumberReaderTest.cpp b0
   tests/utils/RedactionTest.cpp b0
-  tests/utils/UtilsTest.cpp b1
-  tests/utils/ValidatorsTest.cpp b1
+  tests/utils/UtilsTest.cpp b0
+  tests/utils/ValidatorsTest.cpp b0
   tools/gallery/CardShots.cpp b0
   tools/gallery/ScheduleEditorShots.cpp b0
   tools/gallery/ModuleEditorShots.cpp b0
@@ -454,18 +452,18 @@ set(TAVIK_UNITY_BATCHES
   tools/gallery/SecurityShots.cpp b0
   tools/gallery/LocalAuthShots.cpp b0
   tools/gallery/ScreenShots.cpp b0
+  tools/gallery/StartupShots.cpp b0
+  tools/gallery/SupportShots.cpp b0
+  tools/gallery/main.cpp b0
   tools/gallery/ModulePageShots.cpp b1
   tools/gallery/DeviceShots.cpp b1
   tools/gallery/EnrollShots.cpp b1
   tools/gallery/HomeShots.cpp b1
   tools/gallery/RuleEditorShots.cpp b1
   tools/gallery/SignInShots.cpp b1
-  tools/gallery/StartupShots.cpp b1
-  tools/gallery/SupportShots.cpp b1
   tools/gallery/DashboardShots.cpp b2
   tools/gallery/ControllerShots.cpp b2
   tools/gallery/ModuleSettingsShots.cpp b2
-  tools/gallery/main.cpp b2
   tools/gallery/RuleShots.cpp b3
   tools/gallery/ScheduleShots.cpp b3
   tools/gallery/FirmwareShots.cpp b3
@@ -478,179 +476,178 @@ set(TAVIK_UNITY_BATCHES
   src/ui/editors/module/VirtualSensorSettingsV.cpp b0
   src/ui/modsettings/ModuleSettingsV.cpp b0
   src/ui/modsettings/ModuleIdentityCard.cpp b0
+  src/ui/account/AccountWidgets.cpp b0
+  src/ui/account/SettingsV.cpp b0
+  src/ui/account/ShareWithV.cpp b0
+  src/ui/controllers/ACEditV.cpp b0
+  src/ui/editors/EditorPages.cpp b0
+  src/ui/notifications/EventHistory.cpp b0
+  src/ui/app/AppBootstrap.cpp b0
+  src/ui/cards/DeviceCard.cpp b0
   src/ui/notifications/DirectRuleEditorSheet.cpp b1
   src/ui/automation/IFT_ifV.cpp b1
   src/ui/automation/ConditionWidgets.cpp b1
   src/ui/modsettings/ModuleInfoV.cpp b1
   src/ui/account/AppUpdateGate.cpp b1
   src/ui/dashboard/DashboardCards.cpp b1
-  src/ui/account/AccountWidgets.cpp b1
-  src/ui/account/SettingsV.cpp b1
+  src/ui/modsettings/ModSettingsScreens.cpp b1
+  src/ui/modsettings/ModuleDetailsV.cpp b1
+  src/ui/modsettings/SubModuleRows.cpp b1
+  src/ui/signin/LoginGetPhoneV.cpp b1
+  src/ui/support/SupportControls.cpp b1
+  src/ui/cards/RedesignedOutputTile.cpp b1
+  src/ui/modsettings/LocalFlows.cpp b1
+  src/ui/module/WSS_ON_OFF.cpp b1
+  src/ui/support/SupportHubV.cpp b1
+  src/ui/account/AccountScreens.cpp b1
   src/ui/schedules/ScheduleCard.cpp b2
   src/ui/firmware/ModuleUpdateV.cpp b2
   src/ui/notifications/EventsV.cpp b2
   src/ui/dashboard/LatestChangesDialog.cpp b2
-  src/ui/account/ShareWithV.cpp b2
-  src/ui/controllers/ACEditV.cpp b2
-  src/ui/editors/EditorPages.cpp b2
+  src/ui/controllers/SceneEditV.cpp b2
   src/ui/enroll/PendingEnrollmentPanel.cpp b2
+  src/ui/module/ModuleScreens.cpp b2
+  src/ui/module/SensorRenderer.cpp b2
+  src/ui/account/AccountSettingsV.cpp b2
+  src/ui/account/AppLockGate.cpp b2
+  src/ui/account/AppLockSettingsSection.cpp b2
+  src/ui/account/ChoiceSheet.cpp b2
+  src/ui/account/DeleteAccountDialog.cpp b2
+  src/ui/app/MyApp.cpp b2
+  src/ui/automation/ActionList.cpp b2
+  src/ui/automation/RuleUiParts.cpp b2
   src/ui/security/IRRemotesV.cpp b3
   src/ui/dashboard/DashboardSheets.cpp b3
   src/ui/notifications/NotificationsV.cpp b3
-  src/ui/controllers/SceneEditV.cpp b3
-  src/ui/modsettings/ModSettingsScreens.cpp b3
-  src/ui/modsettings/ModuleDetailsV.cpp b3
-  src/ui/modsettings/SubModuleRows.cpp b3
-  src/ui/notifications/EventHistory.cpp b3
+  src/ui/cards/ClockTicker.cpp b3
+  src/ui/cards/DeviceLinkStatus.cpp b3
+  src/ui/cards/OneLineLabel.cpp b3
+  src/ui/cards/TransportGlyph.cpp b3
+  src/ui/cards/WLastUpdate.cpp b3
+  src/ui/controllers/ControllerScreens.cpp b3
+  src/ui/controllers/CtlParts.cpp b3
+  src/ui/controllers/GroupEditV.cpp b3
+  src/ui/controllers/GroupsV.cpp b3
+  src/ui/controllers/ScenesV.cpp b3
+  src/ui/dashboard/DashboardAlertsView.cpp b3
+  src/ui/dashboard/HomeDashboardV.cpp b3
+  src/ui/devices/DeviceDialogs.cpp b3
   src/ui/security/RFSensorEditV.cpp b4
   src/ui/home/DrawerV.cpp b4
-  src/ui/module/ModuleScreens.cpp b4
-  src/ui/signin/LoginGetPhoneV.cpp b4
-  src/ui/support/SupportControls.cpp b4
-  src/ui/app/AppBootstrap.cpp b4
-  src/ui/cards/DeviceCard.cpp b4
-  src/ui/cards/RedesignedOutputTile.cpp b4
+  src/ui/devices/DeviceGrid.cpp b4
+  src/ui/devices/DeviceListing.cpp b4
+  src/ui/devices/DeviceScreens.cpp b4
+  src/ui/devices/LinkProblemLine.cpp b4
+  src/ui/devices/WDeviceNotFound.cpp b4
+  src/ui/devices/WNewDeviceCard.cpp b4
+  src/ui/dialogs/AppDialog.cpp b4
+  src/ui/dialogs/ConfirmationDialog.cpp b4
+  src/ui/dialogs/DialogKit.cpp b4
+  src/ui/dialogs/DurationSheet.cpp b4
+  src/ui/dialogs/EditIconDialog.cpp b4
+  src/ui/dialogs/EditNameDialog.cpp b4
+  src/ui/dialogs/HandlerPromptsUi.cpp b4
+  src/ui/dialogs/IconGrid.cpp b4
   src/ui/security/RFSensorsV.cpp b5
   src/ui/module/ModuleDetailsV2.cpp b5
-  src/ui/modsettings/LocalFlows.cpp b5
-  src/ui/module/WSS_ON_OFF.cpp b5
-  src/ui/support/SupportHubV.cpp b5
-  src/ui/account/AccountScreens.cpp b5
-  src/ui/account/AccountSettingsV.cpp b5
-  src/ui/account/AppLockGate.cpp b5
+  src/ui/dialogs/OverlayDialog.cpp b5
+  src/ui/dialogs/PickerDialog.cpp b5
+  src/ui/dialogs/SpecialModeDialog.cpp b5
+  src/ui/dialogs/TimePickerDialog.cpp b5
+  src/ui/dialogs/dLocalPassword.cpp b5
+  src/ui/editors/EditorKit.cpp b5
+  src/ui/editors/ModuleDinsEV.cpp b5
+  src/ui/editors/ModuleDoutsEV.cpp b5
+  src/ui/editors/module/DeviceSettingsV.cpp b5
+  src/ui/editors/module/ModbusSettingsV.cpp b5
+  src/ui/editors/module/ModuleEditorKit.cpp b5
+  src/ui/editors/module/ModuleEditorScreens.cpp b5
+  src/ui/editors/module/TarnoSettingsV.cpp b5
+  src/ui/enroll/AccountSetupStatusLine.cpp b5
   src/ui/security/RFSignalsV.cpp b6
   src/ui/controllers/ACsV.cpp b6
-  src/ui/module/SensorRenderer.cpp b6
-  src/ui/account/AppLockSettingsSection.cpp b6
-  src/ui/account/ChoiceSheet.cpp b6
-  src/ui/account/DeleteAccountDialog.cpp b6
-  src/ui/app/MyApp.cpp b6
-  src/ui/automation/ActionList.cpp b6
+  src/ui/enroll/CloudSettingsV.cpp b6
+  src/ui/enroll/EnrollScreens.cpp b6
+  src/ui/firmware/FirmwareScreens.cpp b6
+  src/ui/firmware/FirmwareWidgets.cpp b6
+  src/ui/firmware/ModuleNetworkSettingsV.cpp b6
+  src/ui/firmware/WifiScanPanel.cpp b6
+  src/ui/home/HomeController.cpp b6
+  src/ui/home/HomeLocationAssignment.cpp b6
+  src/ui/home/HomeLocationManualOrderV.cpp b6
+  src/ui/home/HomeLocationNameDialog.cpp b6
+  src/ui/home/HomeLocationRow.cpp b6
+  src/ui/home/HomeLocationsV.cpp b6
+  src/ui/home/HomeScreens.cpp b6
+  src/ui/home/HomeView.cpp b6
   src/ui/devices/ConnectivitySheet.cpp b7
   src/ui/automation/IFTTDetailsV.cpp b7
   src/ui/automation/RuleActionPickers.cpp b7
   src/ui/automation/IFTTHomeV.cpp b7
   src/ui/automation/ThenEditors.cpp b7
   src/ui/automation/IftCard.cpp b7
-  src/ui/automation/RuleUiParts.cpp b7
-  src/ui/cards/ClockTicker.cpp b7
+  src/ui/home/ModuleSectionV.cpp b7
+  src/ui/home/PrivacyOptionsSheet.cpp b7
+  src/ui/modsettings/FlowBox.cpp b7
+  src/ui/modsettings/MQTTEV.cpp b7
+  src/ui/module/DeviceCard3.cpp b7
+  src/ui/module/ModuleDinsV.cpp b7
+  src/ui/module/ModuleKit.cpp b7
+  src/ui/module/SlotWrap.cpp b7
+  src/ui/module/WSceneCard.cpp b7
+  src/ui/module/WaterLevelGauge.cpp b7
   src/ui/schedules/SchedEditV.cpp b8
   src/ui/schedules/SchedEditParts.cpp b8
   src/ui/schedules/SchedHomeV.cpp b8
   src/ui/schedules/SchedOutputEditV.cpp b8
   src/ui/schedules/ScheduleTimingPreview.cpp b8
   src/ui/automation/IFTT_thenSelectTypeV.cpp b8
-  src/ui/cards/DeviceLinkStatus.cpp b8
-  src/ui/cards/OneLineLabel.cpp b8
+  src/ui/notifications/EventActorLabel.cpp b8
+  src/ui/notifications/EventTimestamp.cpp b8
+  src/ui/notifications/NotifWidgets.cpp b8
+  src/ui/notifications/NotificationScreens.cpp b8
+  src/ui/notifications/NotificationSettingsV.cpp b8
+  src/ui/schedules/DraftWatch.cpp b8
+  src/ui/schedules/ModuleListPage.cpp b8
+  src/ui/schedules/PageRoute.cpp b8
+  src/ui/schedules/ScheduleDatePicker.cpp b8
+  src/ui/schedules/ScheduleScreens.cpp b8
   src/ui/devices/DevicesV.cpp b9
-  src/ui/cards/TransportGlyph.cpp b9
-  src/ui/cards/WLastUpdate.cpp b9
-  src/ui/controllers/ControllerScreens.cpp b9
-  src/ui/controllers/CtlParts.cpp b9
-  src/ui/controllers/GroupEditV.cpp b9
-  src/ui/controllers/GroupsV.cpp b9
-  src/ui/controllers/ScenesV.cpp b9
+  src/ui/schedules/ScheduleTimePicker.cpp b9
+  src/ui/schedules/SeasonalAdjustDialog.cpp b9
+  src/ui/schedules/WrapLayout.cpp b9
+  src/ui/security/CodeLibraryPage.cpp b9
+  src/ui/security/SSSettingsV.cpp b9
+  src/ui/security/SecurityScreens.cpp b9
+  src/ui/signin/LanguageInitV.cpp b9
+  src/ui/signin/PhoneField.cpp b9
+  src/ui/signin/PinCodeVerificationV.cpp b9
+  src/ui/signin/SecondPasswordDialog.cpp b9
+  src/ui/signin/SignInLinks.cpp b9
+  src/ui/signin/UserNamePrompt.cpp b9
+  src/ui/support/NewSupportTicketV.cpp b9
+  src/ui/support/SupportFileSaver.cpp b9
+  src/ui/support/SupportScreens.cpp b9
   src/ui/devices/DeviceEntryCard.cpp b10
-  src/ui/dashboard/DashboardAlertsView.cpp b10
-  src/ui/dashboard/HomeDashboardV.cpp b10
-  src/ui/devices/DeviceDialogs.cpp b10
-  src/ui/devices/DeviceGrid.cpp b10
-  src/ui/devices/DeviceListing.cpp b10
-  src/ui/devices/DeviceScreens.cpp b10
-  src/ui/devices/LinkProblemLine.cpp b10
+  src/ui/support/SupportTicketV.cpp b10
+  src/ui/theme/MaterialIcons.cpp b10
+  src/ui/wids/Adaptive.cpp b10
+  src/ui/wids/AppCard.cpp b10
+  src/ui/wids/AppNavigator.cpp b10
+  src/ui/wids/AppScreens.cpp b10
+  src/ui/wids/CScaffold.cpp b10
+  src/ui/wids/ClampedLabel.cpp b10
+  src/ui/wids/FormFields.cpp b10
+  src/ui/wids/Glyph.cpp b10
+  src/ui/wids/IconService.cpp b10
+  src/ui/wids/NoticeLayer.cpp b10
+  src/ui/wids/PlaceholderPage.cpp b10
+  src/ui/wids/ScheduleCardButton.cpp b10
+  src/ui/wids/TapArea.cpp b10
   src/ui/schedules/ScheduleClockStrip.cpp b11
-  src/ui/devices/WDeviceNotFound.cpp b11
-  src/ui/devices/WNewDeviceCard.cpp b11
-  src/ui/dialogs/AppDialog.cpp b11
-  src/ui/dialogs/ConfirmationDialog.cpp b11
-  src/ui/dialogs/DialogKit.cpp b11
-  src/ui/dialogs/DurationSheet.cpp b11
-  src/ui/dialogs/EditIconDialog.cpp b11
-  src/ui/security/SecurityWidgets.cpp b12
-  src/ui/dialogs/EditNameDialog.cpp b12
-  src/ui/dialogs/HandlerPromptsUi.cpp b12
-  src/ui/dialogs/IconGrid.cpp b12
-  src/ui/dialogs/OverlayDialog.cpp b12
-  src/ui/dialogs/PickerDialog.cpp b12
-  src/ui/dialogs/SpecialModeDialog.cpp b12
-  src/ui/dialogs/TimePickerDialog.cpp b12
-  src/ui/dialogs/dLocalPassword.cpp b13
-  src/ui/editors/EditorKit.cpp b13
-  src/ui/editors/ModuleDinsEV.cpp b13
-  src/ui/editors/ModuleDoutsEV.cpp b13
-  src/ui/editors/module/DeviceSettingsV.cpp b13
-  src/ui/editors/module/ModbusSettingsV.cpp b13
-  src/ui/editors/module/ModuleEditorKit.cpp b13
-  src/ui/editors/module/ModuleEditorScreens.cpp b13
-  src/ui/editors/module/TarnoSettingsV.cpp b14
-  src/ui/enroll/AccountSetupStatusLine.cpp b14
-  src/ui/enroll/CloudSettingsV.cpp b14
-  src/ui/enroll/EnrollScreens.cpp b14
-  src/ui/firmware/FirmwareScreens.cpp b14
-  src/ui/firmware/FirmwareWidgets.cpp b14
-  src/ui/firmware/ModuleNetworkSettingsV.cpp b14
-  src/ui/firmware/WifiScanPanel.cpp b14
-  src/ui/home/HomeController.cpp b15
-  src/ui/home/HomeLocationAssignment.cpp b15
-  src/ui/home/HomeLocationManualOrderV.cpp b15
-  src/ui/home/HomeLocationNameDialog.cpp b15
-  src/ui/home/HomeLocationRow.cpp b15
-  src/ui/home/HomeLocationsV.cpp b15
-  src/ui/home/HomeScreens.cpp b15
-  src/ui/home/HomeView.cpp b15
-  src/ui/home/ModuleSectionV.cpp b16
-  src/ui/home/PrivacyOptionsSheet.cpp b16
-  src/ui/modsettings/FlowBox.cpp b16
-  src/ui/modsettings/MQTTEV.cpp b16
-  src/ui/module/DeviceCard3.cpp b16
-  src/ui/module/ModuleDinsV.cpp b16
-  src/ui/module/ModuleKit.cpp b16
-  src/ui/module/SlotWrap.cpp b16
-  src/ui/module/WSceneCard.cpp b17
-  src/ui/module/WaterLevelGauge.cpp b17
-  src/ui/notifications/EventActorLabel.cpp b17
-  src/ui/notifications/EventTimestamp.cpp b17
-  src/ui/notifications/NotifWidgets.cpp b17
-  src/ui/notifications/NotificationScreens.cpp b17
-  src/ui/notifications/NotificationSettingsV.cpp b17
-  src/ui/schedules/DraftWatch.cpp b17
-  src/ui/schedules/ModuleListPage.cpp b18
-  src/ui/schedules/PageRoute.cpp b18
-  src/ui/schedules/ScheduleDatePicker.cpp b18
-  src/ui/schedules/ScheduleScreens.cpp b18
-  src/ui/schedules/ScheduleTimePicker.cpp b18
-  src/ui/schedules/SeasonalAdjustDialog.cpp b18
-  src/ui/schedules/WrapLayout.cpp b18
-  src/ui/security/CodeLibraryPage.cpp b18
-  src/ui/security/SSSettingsV.cpp b19
-  src/ui/security/SecurityScreens.cpp b19
-  src/ui/signin/LanguageInitV.cpp b19
-  src/ui/signin/PhoneField.cpp b19
-  src/ui/signin/PinCodeVerificationV.cpp b19
-  src/ui/signin/SecondPasswordDialog.cpp b19
-  src/ui/signin/SignInLinks.cpp b19
-  src/ui/signin/UserNamePrompt.cpp b19
-  src/ui/support/NewSupportTicketV.cpp b20
-  src/ui/support/SupportFileSaver.cpp b20
-  src/ui/support/SupportScreens.cpp b20
-  src/ui/support/SupportTicketV.cpp b20
-  src/ui/theme/MaterialIcons.cpp b20
-  src/ui/wids/Adaptive.cpp b20
-  src/ui/wids/AppCard.cpp b20
-  src/ui/wids/AppNavigator.cpp b20
-  src/ui/wids/AppScreens.cpp b21
-  src/ui/wids/CScaffold.cpp b21
-  src/ui/wids/ClampedLabel.cpp b21
-  src/ui/wids/FormFields.cpp b21
-  src/ui/wids/Glyph.cpp b21
-  src/ui/wids/IconService.cpp b21
-  src/ui/wids/NoticeLayer.cpp b21
-  src/ui/wids/PlaceholderPage.cpp b21
-  src/ui/wids/ScheduleCardButton.cpp b22
-  src/ui/wids/TapArea.cpp b22
-  src/ui/wids/UnreadableItemsRow.cpp b22
-  src/ui/wids/UtilsUi.cpp b22
-  src/ui/wids/WSection.cpp b22
-  src/ui/wids/WheelPicker.cpp b22
+  src/ui/wids/UnreadableItemsRow.cpp b11
+  src/ui/wids/UtilsUi.cpp b11
+  src/ui/wids/WSection.cpp b11
+  src/ui/wids/WheelPicker.cpp b11
   tests/testkit/TestMain.cpp b0
 )
