@@ -327,6 +327,7 @@ set(TAVIK_UNITY_BATCHES
   tests/peers/PeerServer.cpp b0
   tests/platform/DesktopNotificationsTest.cpp b0
   tests/platform/DnsPacketTest.cpp b0
+  tests/platform/KillDuringSaveTest.cpp b0
   tests/platform/NetworkInterfacesTest.cpp b0
   tests/platform/PrefContainerTest.cpp b0
   tests/platform/SecureStoreTest.cpp b0

@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCoroTimer>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <ostream>
 #include <string>
 
 #include "db/DocumentDb.h"
+#include "testkit/KillChild.h"
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"
 
@@ -59,10 +55,7 @@ protected:
                 const QString key = QStringLiteral("k%1").arg(i % keys);
                 QCoro::Task<QString> writing = db.setData(store, Json{{"n", i}}, key);
                 co_await std::move(writing);
-                const std::string line =
-                    store.toStdString() + ' ' + key.toStdString() + ' ' + std::to_string(i) + '\n';
-                if (::write(ackFd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-                    std::_Exit(3);
+                acknowledge(ackFd, store.toStdString(), key.toStdString(), i);
                 co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             }
             ++finished;
@@ -78,47 +71,14 @@ protected:
 
 TEST_P(KillDuringCompaction, EveryAcknowledgedWriteIsFound) {
     const KillPoint killAt = GetParam();
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(fds[0]);
-        child(killAt, fds[1]);
-    }
-    ::close(fds[1]);
-    std::string acks;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n > 0) {
-            acks.append(buf, static_cast<size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the child was to die at " << killAt.step << '#' << killAt.nth << " (status " << status << ")";
-
-    std::map<std::pair<std::string, std::string>, int> acknowledged;
-    size_t at = 0;
-    while (true) {
-        const size_t end = acks.find('\n', at);
-        if (end == std::string::npos) break;  // a line cut by the kill was not acknowledged
-        char store[8], key[8];
-        int n = 0;
-        ASSERT_EQ(std::sscanf(acks.c_str() + at, "%7s %7s %d", store, key, &n), 3);
-        acknowledged[{store, key}] = n;
-        at = end + 1;
-    }
-    ASSERT_FALSE(acknowledged.empty());
+    const ChildRun run = runChildUntilItDies([this, killAt](int ackFd) { child(killAt, ackFd); });
+    ASSERT_TRUE(run.killed()) << "the child was to die at " << killAt.step << '#' << killAt.nth << " (status "
+                              << run.status << ")";
+    ASSERT_FALSE(run.acknowledged.empty());
 
     DocumentDb reopened(path());
     runTask(reopened.init());
-    for (const auto& [where, n] : acknowledged) {
+    for (const auto& [where, n] : run.acknowledged) {
         const auto stored =
             runTask(reopened.doc(QString::fromStdString(where.first), QString::fromStdString(where.second)));
         ASSERT_TRUE(stored.has_value())

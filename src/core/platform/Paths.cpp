@@ -18,6 +18,13 @@ QString ensure(const QString& dir) {
     return dir;
 }
 QString root() { return qEnvironmentVariable("TAVIK_DATA_DIR"); }
+std::function<void(const char*)>& replaceStep() {
+    static std::function<void(const char*)> step;
+    return step;
+}
+void passReplaceStep(const char* step) {
+    if (replaceStep()) replaceStep()(step);
+}
 }  // namespace
 
 QString Paths::appSupportDir() {
@@ -61,19 +68,29 @@ bool Paths::replaceFile(const QString& path, const QByteArray& bytes, QFileDevic
         QFile f(temp);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
         if (permissions) f.setPermissions(permissions);
-        if (f.write(bytes) != bytes.size() || !syncToDisk(f)) {
+        // Written in two halves, so that a test can stop the program with the temporary file cut.
+        const qsizetype half = bytes.size() / 2;
+        bool written = f.write(bytes.constData(), half) == half && f.flush();
+        passReplaceStep("part");
+        written = written && f.write(bytes.constData() + half, bytes.size() - half) == bytes.size() - half;
+        if (!written || !syncToDisk(f)) {
             f.close();
             QFile::remove(temp);
             return false;
         }
     }
+    passReplaceStep("written");
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(temp);
         return false;
     }
+    passReplaceStep("renamed");
     syncFolderOf(path);
+    passReplaceStep("replaced");
     return true;
 }
+
+void Paths::setReplaceStepForTests(std::function<void(const char*)> step) { replaceStep() = std::move(step); }
 
 namespace {
 QString freeAsideName(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include <QFileDevice>
 #include <QString>
+#include <functional>
 
 class QByteArray;
 
@@ -21,6 +22,10 @@ bool syncFolderOf(const QString& path);
 // Replaces the file in one step that survives a power loss: writes the temporary file, flushes it to
 // the disk, renames it over `path` and flushes the folder. On failure `path` is left as it was.
 bool replaceFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {});
+// Tests only: called at each step of every replaceFile: "part" (half of the temporary file written),
+// "written" (the temporary file is on the disk),
+// "renamed" (it replaced the file, the folder not yet flushed) and "replaced" (the folder flushed).
+void setReplaceStepForTests(std::function<void(const char* step)> step);
 // Keeps a damaged file for inspection: renames it to "<path>.damaged-<UTC time>" (a free name) and
 // returns that name, or an empty text when the rename failed.
 QString setAside(const QString& path);
