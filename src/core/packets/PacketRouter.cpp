@@ -477,11 +477,10 @@ QCoro::Task<std::optional<StateM>> PacketRouter::storeIncomingStateMap(
     if (!local) incoming.offline = !BStatM::isConnectionTimestampFresh(incoming.uat, now);
 
     auto guard = co_await _stateLocks.acquire(mid);
-    StateDao& states = Registry::I().get<StateDao>();
-    QCoro::Task<std::optional<StateM>> reading = states.get(mid);
-    const std::optional<StateM> stored = co_await std::move(reading);
     const std::optional<UtcTime> optimistic = _optimistic.at(mid, now);
-    if (!shouldApplyIncomingStatePacket(incoming, stored, hasOwnUat, now, optimistic)) {
+    // The guard reads the stored state where the write reads it, once.
+    const auto accept = [&](const std::optional<StateM>& stored) {
+        if (shouldApplyIncomingStatePacket(incoming, stored, hasOwnUat, now, optimistic)) return true;
         auto timeText = [](const std::optional<StateM>& s) {
             return s && s->uat ? utctime::toIso(*s->uat) : QStringLiteral("null");
         };
@@ -494,11 +493,11 @@ QCoro::Task<std::optional<StateM>> PacketRouter::storeIncomingStateMap(
                     .arg(json::cutPeerText(mid, 64), timeText(stored), timeText(current),
                          hasOwnUat ? QStringLiteral("true") : QStringLiteral("false"), masks(stored),
                          masks(current)));
-        co_return std::nullopt;
-    }
+        return false;
+    };
     bool issued = false;
-    QCoro::Task<QString> writing =
-        states.setSnapshot(incoming, local, keepTime, [&issued] { issued = true; });
+    QCoro::Task<std::optional<QString>> writing = Registry::I().get<StateDao>().setSnapshotIf(
+        incoming, local, keepTime, accept, [&issued] { issued = true; });
     if (issued) {
         // The store holds the state: the next one of the module is guarded against it from now on,
         // and the list shows it while the write waits for the file.
@@ -508,7 +507,8 @@ QCoro::Task<std::optional<StateM>> PacketRouter::storeIncomingStateMap(
             co_await std::move(following);
         }
     }
-    co_await std::move(writing);
+    const std::optional<QString> written = co_await std::move(writing);
+    if (!written) co_return std::nullopt;
     co_return incoming;
 }
 
