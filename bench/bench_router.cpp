@@ -157,6 +157,18 @@ World& world(int modules, bool withList) {
     return *current;
 }
 
+// Hands the texts to the router one after another, each when the last one's handling has ended, as
+// a socket delivers them, under one wait of the benchmark: a wait of its own for each packet would add
+// the event loop's wake-up calls that only the benchmark makes.
+QCoro::Task<void> handleOneAfterAnother(PacketRouter& router, const std::vector<QString>& texts,
+                                        int64_t& waited) {
+    for (const QString& text : texts) {
+        QCoro::Task<void> handling = router.handle(PeerFrame::fromText(text), false, kSource);
+        if (!handling.isReady()) ++waited;
+        co_await std::move(handling);
+    }
+}
+
 void BM_PushedStateThroughRouter(benchmark::State& state) {
     World& w = world(static_cast<int>(state.range(0)), state.range(1) != 0);
     static int64_t pushes = 0;
@@ -180,13 +192,7 @@ void BM_PushedStateThroughRouter(benchmark::State& state) {
             });
         });
         work += secondsOf([&] {
-            workCpu += cpuSecondsOf([&] {
-                for (const QString& text : texts) {
-                    QCoro::Task<void> handling = w.router->handle(PeerFrame::fromText(text), false, kSource);
-                    if (!handling.isReady()) ++waited;
-                    QCoro::waitFor(std::move(handling));
-                }
-            });
+            workCpu += cpuSecondsOf([&] { QCoro::waitFor(handleOneAfterAnother(*w.router, texts, waited)); });
         });
         qjson += secondsOf([&] {
             for (const QByteArray& b : bytes) benchmark::DoNotOptimize(QJsonDocument::fromJson(b));
