@@ -152,10 +152,11 @@ bool hasUsableRemoteConnectionForState(const std::vector<BStatM>& presence, bool
     return false;
 }
 
-QCoro::Task<void> CollectionSync::onStateV2(Json params, bool fromBackend, std::optional<QString> localIp,
-                                            QString mid, std::shared_ptr<PacketPublication> publication) {
+QCoro::Task<void> CollectionSync::onStateV2(std::shared_ptr<const Json> params, bool fromBackend,
+                                            std::optional<QString> localIp, QString mid,
+                                            std::shared_ptr<PacketPublication> publication) {
     QCoro::Task<std::optional<StateM>> storing =
-        _router.storeIncomingStateMap(std::move(params), !fromBackend, std::move(mid), publication);
+        _router.storeIncomingState(std::move(params), !fromBackend, std::move(mid), publication);
     const std::optional<StateM> state = co_await std::move(storing);
     if (!state || !state->mid) co_return;
     const QString module = *state->mid;

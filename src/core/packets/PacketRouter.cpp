@@ -423,7 +423,8 @@ QCoro::Task<bool> PacketRouter::_dispatchEnvelope(Inbound in) {
     if (kind == QLatin1String("state") && params.is_object()) {
         const Json& src = member(header, "src");
         if (!src.is_string()) throw JsonTypeError("state header src must be a text");
-        QCoro::Task<void> syncing = _sync->onStateV2(params, !in.local, localIp, textOf(src), in.publication);
+        QCoro::Task<void> syncing = _sync->onStateV2(std::shared_ptr<const Json>(in.packet, &params),
+                                                     !in.local, localIp, textOf(src), in.publication);
         co_await std::move(syncing);
         co_return true;
     }
@@ -461,16 +462,22 @@ QCoro::Task<bool> PacketRouter::_dispatchEnvelope(Inbound in) {
 
 QCoro::Task<std::optional<StateM>> PacketRouter::storeIncomingStateMap(
     Json state, bool local, QString mid, std::shared_ptr<PacketPublication> publication) {
+    QCoro::Task<std::optional<StateM>> storing = storeIncomingState(
+        std::make_shared<const Json>(std::move(state)), local, std::move(mid), std::move(publication));
+    co_return co_await std::move(storing);
+}
+
+QCoro::Task<std::optional<StateM>> PacketRouter::storeIncomingState(
+    std::shared_ptr<const Json> state, bool local, QString mid,
+    std::shared_ptr<PacketPublication> publication) {
     mid = mid.trimmed();
     if (mid.isEmpty()) {
         LogA::w(QStringLiteral("[PacketRouter] ignored state snapshot without a routed mid"));
         co_return std::nullopt;
     }
-    Json map = state.is_object() ? std::move(state) : Json::object();
-    map["mid"] = json::toStd(mid);
-    const bool keepTime = !member(map, "time").is_null();
-    std::optional<StateM> parsed = StateM::fromMap(map);
-    StateM incoming = std::move(*parsed);
+    // The routed module id stands in for the one the map names.
+    const bool keepTime = !member(*state, "time").is_null();
+    StateM incoming = StateM::fromMapFor(*state, mid);
     const bool hasOwnUat = incoming.uat.has_value();
     const UtcTime now = utctime::now();
     if (!incoming.uat) incoming.uat = now;
