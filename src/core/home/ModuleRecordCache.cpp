@@ -633,7 +633,9 @@ QCoro::Task<ModuleVmList> ModuleRecordCache::build(bool withProtocol0) {
     const std::shared_ptr<Impl> d = _impl;
     QCoro::Task<void> making = _make(withProtocol0);
     co_await std::move(making);
-    co_return d->last;
+    // A copy: co_return of a member that is not const would move it away.
+    ModuleVmList list = d->last;
+    co_return list;
 }
 
 QCoro::Task<ModuleRecordCache::Update> ModuleRecordCache::update(uint64_t generation) {
