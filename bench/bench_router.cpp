@@ -9,7 +9,8 @@
 // Counters: "x_parse" is the path's time over a bare nlohmann parse of the same bytes (the JSON
 // library every wire record uses), "x_qjson" over QJsonDocument::fromJson of them; "path_ns" the
 // path's time per packet; "x_parse_cpu" the same ratio of the thread's processor time, without the
-// waits for the disk that every durable store write makes. With "list" 0 the hub runs no packet callback:
+// waits for the disk that every durable store write makes ("parse_cpu_ns" and "path_cpu_ns" per
+// packet). Each clock reading spans a batch of packets. With "list" 0 the hub runs no packet callback:
 // router, guard and store alone.
 #include <benchmark/benchmark.h>
 
@@ -156,39 +157,63 @@ World& world(int modules, bool withList) {
     return *current;
 }
 
+// Hands the texts to the router one after another, each when the last one's handling has ended, as
+// a socket delivers them, under one wait of the benchmark: a wait of its own for each packet would add
+// the event loop's wake-up calls that only the benchmark makes.
+QCoro::Task<void> handleOneAfterAnother(PacketRouter& router, const std::vector<QString>& texts,
+                                        int64_t& waited) {
+    for (const QString& text : texts) {
+        QCoro::Task<void> handling = router.handle(PeerFrame::fromText(text), false, kSource);
+        if (!handling.isReady()) ++waited;
+        co_await std::move(handling);
+    }
+}
+
 void BM_PushedStateThroughRouter(benchmark::State& state) {
     World& w = world(static_cast<int>(state.range(0)), state.range(1) != 0);
     static int64_t pushes = 0;
+    // Reading the thread's processor clock is a system call that costs about a fifth of a bare parse
+    // on some machines: each clock reading spans a batch of packets, so that it pads neither side.
+    constexpr int kBatch = 16;
     double work = 0, parse = 0, qjson = 0, workCpu = 0, parseCpu = 0;
     int64_t waited = 0;
+    std::vector<QString> texts(kBatch);
+    std::vector<QByteArray> bytes(kBatch);
     for (auto _ : state) {
         state.PauseTiming();
-        const QString text = pushedState(++pushes);
-        const QByteArray bytes = text.toUtf8();
+        for (int i = 0; i < kBatch; ++i) {
+            texts[i] = pushedState(++pushes);
+            bytes[i] = texts[i].toUtf8();
+        }
         state.ResumeTiming();
-        parse += secondsOf(
-            [&] { parseCpu += cpuSecondsOf([&] { benchmark::DoNotOptimize(json::parse(bytes)); }); });
-        work += secondsOf([&] {
-            workCpu += cpuSecondsOf([&] {
-                QCoro::Task<void> handling = w.router->handle(PeerFrame::fromText(text), false, kSource);
-                if (!handling.isReady()) ++waited;
-                QCoro::waitFor(std::move(handling));
+        parse += secondsOf([&] {
+            parseCpu += cpuSecondsOf([&] {
+                for (const QByteArray& b : bytes) benchmark::DoNotOptimize(json::parse(b));
             });
         });
-        qjson += secondsOf([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes)); });
+        work += secondsOf([&] {
+            workCpu += cpuSecondsOf([&] { QCoro::waitFor(handleOneAfterAnother(*w.router, texts, waited)); });
+        });
+        qjson += secondsOf([&] {
+            for (const QByteArray& b : bytes) benchmark::DoNotOptimize(QJsonDocument::fromJson(b));
+        });
     }
     const auto stored = QCoro::waitFor(Registry::I().get<StateDao>().get(QString::fromStdString(midOf(0))));
     if (!stored || stored->douts != pushes % 256)
         state.SkipWithError("the guard did not store the pushed state");
     if (w.withList && static_cast<int>(w.list->modules().size()) != w.modules)
         state.SkipWithError("the module list does not hold every module");
+    const double packets = static_cast<double>(state.iterations()) * kBatch;
     state.counters["x_parse"] = work / parse;
     state.counters["x_qjson"] = work / qjson;
     state.counters["x_parse_cpu"] = workCpu / parseCpu;
-    state.counters["parse_ns"] = parse * 1e9 / static_cast<double>(state.iterations());
-    state.counters["path_ns"] = work * 1e9 / static_cast<double>(state.iterations());
-    // Packets whose handling gave the event loop a turn (a store write that waited for compaction).
-    state.counters["waited"] = static_cast<double>(waited);
+    state.counters["parse_ns"] = parse * 1e9 / packets;
+    state.counters["parse_cpu_ns"] = parseCpu * 1e9 / packets;
+    state.counters["path_ns"] = work * 1e9 / packets;
+    state.counters["path_cpu_ns"] = workCpu * 1e9 / packets;
+    // Packets whose handling gave the event loop a turn (every durable write waits for the end of the
+    // turn's write call; one in about 13 at 10 modules also for a compaction's file work).
+    state.counters["waited"] = static_cast<double>(waited) / packets;
 }
 BENCHMARK(BM_PushedStateThroughRouter)
     ->ArgNames({"modules", "list"})

@@ -177,6 +177,46 @@ TEST_F(ModuleDaosTest, StateSnapshotKeepsOrDropsTimeAndOfflineMark) {
     EXPECT_FALSE(stored("states", "A1"));
 }
 
+// The guarded snapshot shows its acceptance the stored state as get() reads it, and writes only
+// what it accepts.
+TEST_F(ModuleDaosTest, GuardedSnapshotSeesTheStoredStateAndWritesOnlyWhatItAccepts) {
+    struct Case {
+        const char* name;
+        const char* stored;  // null: none stored
+        bool accept;
+        std::optional<int64_t> seenDouts;  // what the acceptance saw; none: no parsed state
+        const char* want;                  // the record afterwards; null: none
+    };
+    const Case cases[] = {
+        {"accepted over a stored state", R"({"mid":"A1","douts":1,"rssi":-70})", true, 1,
+         R"({"mid":"A1","douts":2,"rssi":-70,"t":null})"},
+        {"refused", R"({"mid":"A1","douts":1,"rssi":-70})", false, 1, R"({"mid":"A1","douts":1,"rssi":-70})"},
+        {"nothing stored", nullptr, true, std::nullopt, R"({"mid":"A1","douts":2,"t":null})"},
+        {"refused with nothing stored", nullptr, false, std::nullopt, nullptr},
+        {"a stored state that does not parse", R"({"mid":"A1","douts":[1]})", true, std::nullopt,
+         R"({"mid":"A1","douts":2,"t":null})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runTask(_states.delete_by_id("A1"));
+        if (c.stored) put("states", "A1", c.stored);
+        int asked = 0;
+        std::optional<int64_t> seen;
+        const auto written = runTask(_states.setSnapshotIf(state(R"({"mid":"A1","douts":2})"), false, false,
+                                                           [&](const std::optional<StateM>& s) {
+                                                               ++asked;
+                                                               seen = s ? s->douts : std::nullopt;
+                                                               return c.accept;
+                                                           }));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(seen, c.seenDouts);
+        EXPECT_EQ(written.has_value(), c.accept);
+        const auto now = stored("states", "A1");
+        ASSERT_EQ(now.has_value(), c.want != nullptr);
+        if (now) EXPECT_TRUE(FilterData::valuesEqual(*now, Json::parse(c.want))) << now->dump();
+    }
+}
+
 TEST_F(ModuleDaosTest, DataRecordsByKindAndModule) {
     EXPECT_EQ(runTask(_datas.set(Json::parse(R"({"mid":"A1","t":"douts","items":[{"i":0},{"i":1}]})"))),
               "A1-douts");

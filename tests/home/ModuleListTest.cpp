@@ -368,6 +368,8 @@ TEST_F(AppModuleList, EveryRebuildListsWhatABuildFromNothingLists) {
     };
     const auto check = [&](const std::string& step) {
         expectSame(runTask(HomeModuleListService::calcModuleVms()), true, step);
+        // A build that finds nothing written since gives the same list again.
+        expectSame(runTask(HomeModuleListService::calcModuleVms()), true, step + " (again)");
         expectSame(runTask(HomeModuleListService::calcModuleVmsV1()), false, step + " (protocol 1)");
         // Twice in a row with the same protocols, as the packet callback rebuilds.
         ASSERT_TRUE(runTask(_model->rebuild())) << step;

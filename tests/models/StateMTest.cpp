@@ -63,6 +63,23 @@ TEST(StateM, InvalidStatesFail) {
     for (const char* map : cases) EXPECT_THROW(StateM::fromMap(J(map)), JsonTypeError) << map;
 }
 
+// A state read for a routed module reads as the map with its "mid" set to that module.
+TEST(StateM, AStateForARoutedModuleReadsAsTheMapWithThatModule) {
+    const char* maps[] = {
+        kStatePush, R"({"douts":5})", R"({"mid":5,"douts":5})", R"({"mid":"","rssi":-61})", "[1]", "null"};
+    for (const char* text : maps) {
+        SCOPED_TRACE(text);
+        const Json map = J(text);
+        Json withMid = map.is_object() ? map : Json::object();
+        withMid["mid"] = "R1";
+        const StateM got = StateM::fromMapFor(map, "R1");
+        EXPECT_EQ(T(got.toMap()), T(StateM::fromMap(withMid)->toMap()));
+        EXPECT_EQ(got.mid, QString("R1"));
+    }
+    // A field of the wrong kind fails as it does in fromMap.
+    EXPECT_THROW(StateM::fromMapFor(J(R"({"douts":"5"})"), "R1"), JsonTypeError);
+}
+
 TEST(StateM, TableCodesOutsideTheirTablesAreUnset) {
     const StateM s = parse(R"({"mid":"M","sensor0_flag":9,"sss":5,"ssr":5})");
     EXPECT_FALSE(s.sensor0_flag || s.sss || s.ssr);

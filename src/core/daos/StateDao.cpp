@@ -18,6 +18,16 @@ QString requireMid(const StateM& state) {
     return *state.mid;
 }
 
+// A stored record as get() reads it: a record that does not parse is logged and reads as none.
+std::optional<StateM> parsedStored(const Json* stored) {
+    if (!stored) return std::nullopt;
+    using Ref = std::reference_wrapper<const Json>;
+    auto states = daorecords::parseEach<StateM, decltype(&StateM::fromMap), Ref>(
+        std::vector<Ref>{std::cref(*stored)}, "StateDao", &StateM::fromMap);
+    if (states.empty()) return std::nullopt;
+    return std::move(states.front());
+}
+
 }  // namespace
 
 StateDao::StateDao(IDb& db) : _db(db) {}
@@ -25,13 +35,8 @@ StateDao::StateDao(IDb& db) : _db(db) {}
 // The stored record is parsed where it is stored, not copied first.
 QCoro::Task<std::optional<StateM>> StateDao::get(QString mid) {
     std::optional<StateM> state;
-    QCoro::Task<void> reading = _db.read(kStore, mid, [&state](const Json* stored) {
-        if (!stored) return;
-        using Ref = std::reference_wrapper<const Json>;
-        auto states = daorecords::parseEach<StateM, decltype(&StateM::fromMap), Ref>(
-            std::vector<Ref>{std::cref(*stored)}, "StateDao", &StateM::fromMap);
-        if (!states.empty()) state = std::move(states.front());
-    });
+    QCoro::Task<void> reading =
+        _db.read(kStore, mid, [&state](const Json* stored) { state = parsedStored(stored); });
     co_await std::move(reading);
     co_return state;
 }
@@ -51,17 +56,27 @@ QCoro::Task<QString> StateDao::set(StateM state) {
 
 QCoro::Task<QString> StateDao::setSnapshot(StateM state, bool keepOffline, bool keepTime,
                                            std::function<void()> issued) {
+    QCoro::Task<std::optional<QString>> writing =
+        setSnapshotIf(std::move(state), keepOffline, keepTime, nullptr, std::move(issued));
+    co_return *co_await std::move(writing);
+}
+
+QCoro::Task<std::optional<QString>> StateDao::setSnapshotIf(StateM state, bool keepOffline, bool keepTime,
+                                                            Acceptance accept, std::function<void()> issued) {
     const QString mid = requireMid(state);
-    Json incoming = state.toMap();
     auto guard = co_await _locks.acquire(mid);
     Json result = Json::object();
     std::optional<Json> storedOffline;
+    bool accepted = true;
     QCoro::Task<void> reading = _db.read(kStore, mid, [&](const Json* stored) {
-        if (!stored || !stored->is_object()) return;
+        if (accept) accepted = accept(parsedStored(stored));
+        if (!accepted || !stored || !stored->is_object()) return;
         result = *stored;
         if (const auto offline = stored->find("offline"); offline != stored->end()) storedOffline = *offline;
     });
     co_await std::move(reading);
+    if (!accepted) co_return std::nullopt;
+    Json incoming = state.toMap();
     for (auto it = incoming.begin(); it != incoming.end(); ++it) result[it.key()] = std::move(it.value());
     if (!keepTime) result.erase("time");
     if (keepOffline) {

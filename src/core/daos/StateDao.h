@@ -29,6 +29,12 @@ public:
     // at once, so the next write of the module merges over this one without waiting for the file.
     QCoro::Task<QString> setSnapshot(StateM state, bool keepOffline, bool keepTime,
                                      std::function<void()> issued = {});
+    // The same, only when `accept` lets the state replace the stored one (parsed as get() parses it,
+    // none when there is none or it does not parse). The stored record is read once, for both; nothing
+    // comes back, and nothing is written, when it is refused.
+    using Acceptance = std::function<bool(const std::optional<StateM>& stored)>;
+    QCoro::Task<std::optional<QString>> setSnapshotIf(StateM state, bool keepOffline, bool keepTime,
+                                                      Acceptance accept, std::function<void()> issued = {});
     QCoro::Task<void> delete_by_id(QString mid);
     // Every stored record, unparsed and uncopied, in key order, unless the store is still at `unlessAt`;
     // returns the store's revision (IDb::visit; the module list keeps what it parses).

@@ -882,6 +882,7 @@ struct DocumentDb::Impl {
     std::shared_ptr<Group> pending;               // the group of this turn, not yet written
     std::vector<std::shared_ptr<Group>> written;  // written early, acknowledged at the end of the turn
     bool endOfTurnPosted = false;
+    std::unique_ptr<QTimer> endOfTurn;
 
     // One write transaction, applied in memory and queued for the end of the turn; awaiting the result
     // acknowledges it. The caller then applies the compaction rule.
@@ -890,8 +891,15 @@ struct DocumentDb::Impl {
             pending = std::make_shared<Group>();
             if (!endOfTurnPosted) {
                 endOfTurnPosted = true;
-                QMetaObject::invokeMethod(
-                    &context, [this] { endTurn(); }, Qt::QueuedConnection);
+                // A timer that is due at once ends the turn: unlike a posted call, starting it needs no
+                // wake-up call to the event loop, which is running this code anyway.
+                if (!endOfTurn) {
+                    endOfTurn = std::make_unique<QTimer>();
+                    endOfTurn->setSingleShot(true);
+                    endOfTurn->setInterval(0);
+                    QObject::connect(endOfTurn.get(), &QTimer::timeout, &context, [this] { endTurn(); });
+                }
+                endOfTurn->start();
             }
         }
         Group& g = *pending;

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "home/HomeModuleListService.h"
+#include "home/ModuleRecordCache.h"
 #include "registry/Registry.h"
 #include "shell/RefreshNotifier.h"
 
@@ -69,15 +70,50 @@ QCoro::Task<ModuleVmList> ModuleListModel::calc_modulevms_v0() {
 
 QCoro::Task<bool> ModuleListModel::rebuild() {
     const uint64_t ticket = ++_lastStarted;
-    QCoro::Task<ModuleVmList> build = calc_modulevms_v0();
-    ModuleVmList list = co_await std::move(build);
+    auto* cache = Registry::I().tryGet<ModuleRecordCache>();
+    if (!cache) {
+        QCoro::Task<ModuleVmList> build = calc_modulevms_v0();
+        ModuleVmList list = co_await std::move(build);
+        if (ticket < _lastPublished) co_return false;
+        _lastPublished = ticket;
+        _generation = 0;
+        publish(std::move(list));
+        co_return true;
+    }
+    const uint64_t from = _generation;
+    QCoro::Task<ModuleRecordCache::Update> updating = cache->update(from);
+    ModuleRecordCache::Update update = co_await std::move(updating);
     if (ticket < _lastPublished) co_return false;
     _lastPublished = ticket;
+    // The places fit only the list they were made for; another rebuild may have published meanwhile.
+    if (update.inPlace && _generation != from) {
+        QCoro::Task<ModuleRecordCache::Update> whole = cache->update(0);
+        update = co_await std::move(whole);
+    }
+    if (!update.inPlace) {
+        _generation = update.generation;
+        publish(std::move(update.list));
+        co_return true;
+    }
+    // Mostly a packet replaces one module in its place: only that entry of the list changes.
+    ModuleListChange change;
+    for (ModuleRecordCache::Update::Entry& e : update.entries) {
+        ModuleVmPtr& held = _modules[e.at];
+        if (held == e.vm) continue;
+        held = std::move(e.vm);
+        change.changed << held->mid;
+    }
+    _generation = update.generation;
+    if (!change.isEmpty()) Q_EMIT listChanged(change);
+    Q_EMIT modulesChanged();
+    co_return true;
+}
+
+void ModuleListModel::publish(ModuleVmList list) {
     const ModuleListChange change = ModuleListChange::between(_modules, list);
     _modules = std::move(list);
     if (!change.isEmpty()) Q_EMIT listChanged(change);
     Q_EMIT modulesChanged();
-    co_return true;
 }
 
 QCoro::Task<bool> ModuleListModel::rebuildAndRefresh() {

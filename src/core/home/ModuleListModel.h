@@ -22,9 +22,11 @@ struct ModuleListChange {
 };
 Q_DECLARE_METATYPE(ModuleListChange)
 
-// The app-wide module list that every screen reads. It is empty at program start, replaced whole by
-// each rebuild and never edited in place; a screen that holds a module from an older list keeps that
-// object and sees changes only by looking the module up again. Start-up registers the one instance.
+// The app-wide module list that every screen reads. It is empty at program start and follows each
+// rebuild: a rebuild that only built some listed modules again sets just their places, any other one
+// replaces the list whole. A module's view model is never edited: a screen that holds a module from
+// an older list keeps that object and sees changes only by looking the module up again. Start-up
+// registers the one instance.
 class ModuleListModel final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleListModel)
@@ -60,7 +62,11 @@ Q_SIGNALS:
     void listChanged(const ModuleListChange& change);
 
 private:
+    // Publishes a whole new list.
+    void publish(ModuleVmList list);
+
     ModuleVmList _modules;
+    uint64_t _generation = 0;  // of the record cache's list that `_modules` is (0: none)
     uint64_t _lastStarted = 0;
     uint64_t _lastPublished = 0;
 };

@@ -358,6 +358,8 @@ struct Plan {
     uint32_t state = 0;  // protocol 0: the place + 1 of the module's state
 };
 
+using ListEntries = std::vector<std::pair<size_t, ModuleVmPtr>>;
+
 // The kept view model when the module's inputs are unchanged, else a new one; a module that cannot
 // be built is logged (once for the same inputs) and left out.
 template <class Make>
@@ -515,33 +517,39 @@ struct ModuleRecordCache::Impl {
         return out;
     }
 
-    // The last list with the view models of `mids` built again, when each of them keeps its place:
-    // it was listed, one record of each store starts it, and it still has a view model of each
-    // protocol it had. Nothing when a module would come, go or move. The caller has checked that
-    // the plans, the build's protocols and the links are those of the last list.
-    std::optional<ModuleVmList> patch(const std::vector<QString>& mids, bool withProtocol0, Links& links) {
-        std::vector<std::pair<size_t, ModuleVmPtr>> places;
-        places.reserve(mids.size());
+    // Builds the view models of `mids` again in their places of the last list, when each of them
+    // keeps its place: it was listed, one record of each store starts it, and it still has a view
+    // model of each protocol it had. False, with the last list untouched, when a module would come,
+    // go or move. The caller has checked that the plans, the build's protocols and the links are
+    // those of the last list. `entries` gets the places that were set again.
+    bool patch(const std::vector<QString>& mids, bool withProtocol0, Links& links, ListEntries& entries) {
+        entries.clear();
+        entries.reserve(mids.size());
         for (const QString& mid : mids) {
             // Records of an id that starts no module (no configuration in "configs", no state) list nothing.
             const auto it = modules.find(mid);
             if (it == modules.end()) continue;
             Slot& slot = it->second;
-            if (slot.listedIn != builds || slot.shared || slot.listedAt >= last.size()) return std::nullopt;
+            if (slot.listedIn != builds || slot.shared || slot.listedAt >= last.size()) return false;
             const bool use0 = withProtocol0 && slot.place0;
             const bool had0 = use0 && slot.protocol0.vm;
             const bool had1 = slot.place1 && slot.protocol1.vm;
             const ModuleVmPtr vm0 = use0 ? protocol0At(slot.place0 - 1, links) : nullptr;
             const ModuleVmPtr vm1 = slot.place1 ? protocol1At(slot.place1 - 1, links) : nullptr;
-            if (static_cast<bool>(vm0) != had0 || static_cast<bool>(vm1) != had1) return std::nullopt;
-            places.emplace_back(slot.listedAt, vm1 ? vm1 : vm0);
+            if (static_cast<bool>(vm0) != had0 || static_cast<bool>(vm1) != had1) return false;
+            entries.emplace_back(slot.listedAt, vm1 ? vm1 : vm0);
         }
-        for (auto& [at, vm] : places) last[at] = std::move(vm);
-        return last;
+        for (const auto& [at, vm] : entries) last[at] = vm;
+        return true;
     }
 
-    // The last list made, what it was made for, and the links it was made with.
+    // The last list made, what it was made for, and the links it was made with. `generation` moves
+    // with every change of it; `patchedFrom` is the generation the last making patched in place
+    // (0 when it built the list anew), and `patched` the places it set.
     ModuleVmList last;
+    uint64_t generation = 1;
+    uint64_t patchedFrom = 0;
+    ListEntries patched;
     std::optional<bool> lastWithProtocol0;
     Links::Key lastLinks;
 };
@@ -549,7 +557,7 @@ struct ModuleRecordCache::Impl {
 ModuleRecordCache::ModuleRecordCache() : _impl(std::make_shared<Impl>()) {}
 ModuleRecordCache::~ModuleRecordCache() = default;
 
-QCoro::Task<ModuleVmList> ModuleRecordCache::build(bool withProtocol0) {
+QCoro::Task<void> ModuleRecordCache::_make(bool withProtocol0) {
     const std::shared_ptr<Impl> d = _impl;
     auto& registry = Registry::I();
     StateDao& stateDao = registry.get<StateDao>();
@@ -599,18 +607,52 @@ QCoro::Task<ModuleVmList> ModuleRecordCache::build(bool withProtocol0) {
     }
     Links links;
     Links::Key linkKey = links.key();
-    std::optional<ModuleVmList> out;
+    bool patched = false;
     // Only records of known modules were written: build those modules again in their places.
     if (!moved && !walked && d->lastWithProtocol0 == withProtocol0 && linkKey == d->lastLinks) {
         std::sort(changed.begin(), changed.end());
         changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-        out = d->patch(changed, withProtocol0, links);
+        const uint64_t from = d->generation;
+        patched = d->patch(changed, withProtocol0, links, d->patched);
+        if (patched && !d->patched.empty()) {
+            d->patchedFrom = from;
+            ++d->generation;
+        }
     }
-    if (!out) {
-        out = d->buildAll(withProtocol0, links);
-        d->last = *out;
+    if (!patched) {
+        d->last = d->buildAll(withProtocol0, links);
+        d->patchedFrom = 0;
+        d->patched.clear();
+        ++d->generation;
     }
     d->lastWithProtocol0 = withProtocol0;
     d->lastLinks = std::move(linkKey);
-    co_return std::move(*out);
+}
+
+QCoro::Task<ModuleVmList> ModuleRecordCache::build(bool withProtocol0) {
+    const std::shared_ptr<Impl> d = _impl;
+    QCoro::Task<void> making = _make(withProtocol0);
+    co_await std::move(making);
+    // A copy: co_return of a member that is not const would move it away.
+    ModuleVmList list = d->last;
+    co_return list;
+}
+
+QCoro::Task<ModuleRecordCache::Update> ModuleRecordCache::update(uint64_t generation) {
+    const std::shared_ptr<Impl> d = _impl;
+    const uint64_t before = d->generation;
+    QCoro::Task<void> making = _make(true);
+    co_await std::move(making);
+    Update u;
+    u.generation = d->generation;
+    if (generation == d->generation) {
+        u.inPlace = true;  // nothing changed
+    } else if (generation == before && d->patchedFrom == before) {
+        u.inPlace = true;
+        u.entries.reserve(d->patched.size());
+        for (const auto& [at, vm] : d->patched) u.entries.push_back(Update::Entry{at, vm});
+    } else {
+        u.list = d->last;
+    }
+    co_return u;
 }

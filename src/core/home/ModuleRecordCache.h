@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoroTask>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "models/ModuleVM.h"
 
@@ -11,7 +13,8 @@
 // written since the last one when the database can tell them (else it walks the stores once without
 // copying them), parses only those, and builds again only the modules whose records or local link
 // changed; every other module keeps its view model object. When only records of listed modules were
-// written and nothing else moved, the last list is kept with just those modules replaced in place.
+// written and nothing else moved, the last list is kept with just those modules replaced in place,
+// and a holder of the list before (update) learns only those places.
 // Start-up registers the one instance; a rebuild without it starts from nothing.
 class ModuleRecordCache final {
 public:
@@ -24,7 +27,24 @@ public:
     // only those of protocol 1.
     QCoro::Task<ModuleVmList> build(bool withProtocol0);
 
+    // The list with the protocol-0 modules as a change of the list at `generation` (one an earlier
+    // update gave): the places set again when the cache's list went from that one to the new one in
+    // place (none when nothing changed), else the whole new list.
+    struct Update {
+        struct Entry {
+            size_t at = 0;
+            ModuleVmPtr vm;
+        };
+        uint64_t generation = 0;     // of the new list
+        bool inPlace = false;        // `entries` turn the list at the generation asked for into the new one
+        std::vector<Entry> entries;  // in place: the places set again
+        ModuleVmList list;           // otherwise: the whole new list
+    };
+    QCoro::Task<Update> update(uint64_t generation);
+
 private:
+    QCoro::Task<void> _make(bool withProtocol0);
+
     struct Impl;
     std::shared_ptr<Impl> _impl;  // shared with a running build
 };

@@ -18,6 +18,13 @@ const TarnoDataFlag_t TarnoDataFlag_t::Init{0}, TarnoDataFlag_t::Board_Err0{1},
 const CodeEntry* TarnoDataFlag_t::entries() { return kFlags; }
 int TarnoDataFlag_t::count() { return static_cast<int>(std::size(kFlags)); }
 
+namespace {
+
+// Every field but "mid".
+void readStateFields(const Json& map, StateM& s);
+
+}  // namespace
+
 std::optional<StateM> StateM::fromMap(const Json& map) {
     if (map.is_null()) return std::nullopt;
     if (!map.is_object()) throw JsonTypeError(std::string("state must be an object, got ") + map.type_name());
@@ -26,6 +33,20 @@ std::optional<StateM> StateM::fromMap(const Json& map) {
     if (!s.mid) throw JsonTypeError("state needs a text \"mid\"");
     if (s.mid->isEmpty())
         throw JsonTypeError(json::toStd(QStringLiteral("invalid state ") + json::toLogText(map)));
+    readStateFields(map, s);
+    return s;
+}
+
+StateM StateM::fromMapFor(const Json& map, const QString& mid) {
+    StateM s;
+    s.mid = mid;
+    if (map.is_object()) readStateFields(map, s);
+    return s;
+}
+
+namespace {
+
+void readStateFields(const Json& map, StateM& s) {
     s.t = json::text(map, "t");
     s.rssi = json::truncInt(map, "rssi");
     s.simStrength = json::truncInt(map, "simStrength");
@@ -61,8 +82,9 @@ std::optional<StateM> StateM::fromMap(const Json& map) {
     s.v_scenes = json::truncInt(map, "v_scenes");
     s.v_groups = json::truncInt(map, "v_groups");
     s.v_acs = json::truncInt(map, "v_acs");
-    return s;
 }
+
+}  // namespace
 
 Json StateM::toMap() const {
     Json o = Json::object();

@@ -66,6 +66,10 @@ public:
     // map's text for an empty one, and for a value of the wrong kind. A "time" beyond
     // utctime::kMaxSeconds either way reads as absent.
     static std::optional<StateM> fromMap(const Json& map);
+    // The state a map holds for the module `mid` (not empty), whatever "mid" the map names: as fromMap
+    // reads the map with its "mid" set to `mid` (a value that is no map reads as an empty one), without
+    // a copy of the map.
+    static StateM fromMapFor(const Json& map, const QString& mid);
     // "t" and "mid" always (null when unset), every other key when set.
     Json toMap() const;
 

@@ -81,6 +81,15 @@ QCoro::Task<std::optional<T>> storedRecordAs(QString mid, QString kind, T (*take
     co_return out;
 }
 
+// Whether a collection may be pulled at all, before its stored counter is read: an optional one needs
+// the configuration and must not be turned off, and one whose capability is unknown is pulled only
+// when the state announces its counter.
+bool mayPull(CollectionCapability capability, bool withConfig, bool withCounter) {
+    if (capability != CollectionCapability::required && !withConfig) return false;
+    if (capability == CollectionCapability::disabled) return false;
+    return capability != CollectionCapability::unknown || withCounter;
+}
+
 // The counter "_c" of a stored collection; absent when it has none.
 std::optional<int64_t> collectionCounter(const Json& record) { return number(record, "_c"); }
 
@@ -143,18 +152,23 @@ bool hasUsableRemoteConnectionForState(const std::vector<BStatM>& presence, bool
     return false;
 }
 
-QCoro::Task<void> CollectionSync::onStateV2(Json params, bool fromBackend, std::optional<QString> localIp,
-                                            QString mid, std::shared_ptr<PacketPublication> publication) {
+QCoro::Task<void> CollectionSync::onStateV2(std::shared_ptr<const Json> params, bool fromBackend,
+                                            std::optional<QString> localIp, QString mid,
+                                            std::shared_ptr<PacketPublication> publication) {
     QCoro::Task<std::optional<StateM>> storing =
-        _router.storeIncomingStateMap(std::move(params), !fromBackend, std::move(mid), publication);
+        _router.storeIncomingState(std::move(params), !fromBackend, std::move(mid), publication);
     const std::optional<StateM> state = co_await std::move(storing);
     if (!state || !state->mid) co_return;
     const QString module = *state->mid;
     const MidLocks::Guard oneAtATime = co_await _syncLocks.acquire(module);
 
     DataDao& data = Registry::I().get<DataDao>();
-    QCoro::Task<std::vector<BStatM>> readingPresence = data.queryBStats(module);
-    const std::vector<BStatM> presence = co_await std::move(readingPresence);
+    // The module's presence reports count only for a state that did not come from the backend.
+    std::vector<BStatM> presence;
+    if (!fromBackend) {
+        QCoro::Task<std::vector<BStatM>> readingPresence = data.queryBStats(module);
+        presence = co_await std::move(readingPresence);
+    }
     const bool remoteOk = hasUsableRemoteConnectionForState(presence, fromBackend, utctime::now());
     const bool localOk = !fromBackend;
 
@@ -195,9 +209,10 @@ QCoro::Task<void> CollectionSync::onStateV2(Json params, bool fromBackend, std::
                 capability = (*deciding->flags & kind.capabilityBit) != 0 ? CollectionCapability::enabled
                                                                           : CollectionCapability::disabled;
         }
-        QCoro::Task<void> syncing =
-            _syncDataCollection(given, remoteOk, localOk, localIp, module, &kind, (*state).*kind.counter,
-                                capability, publication.get());
+        const std::optional<int64_t> counter = (*state).*kind.counter;
+        if (!mayPull(capability, given.has_value(), counter.has_value())) continue;
+        QCoro::Task<void> syncing = _syncDataCollection(given, remoteOk, localOk, localIp, module, &kind,
+                                                        counter, capability, publication.get());
         co_await std::move(syncing);
     }
 }
@@ -208,9 +223,7 @@ QCoro::Task<void> CollectionSync::_syncDataCollection(std::optional<ConfigVersio
                                                       std::optional<int64_t> counter,
                                                       CollectionCapability capability,
                                                       PacketPublication* publication) {
-    if (capability != CollectionCapability::required && !config) co_return;
-    if (capability == CollectionCapability::disabled) co_return;
-    if (capability == CollectionCapability::unknown && !counter) co_return;
+    if (!mayPull(capability, config.has_value(), counter.has_value())) co_return;
     // The stored collection's counter, when the collection is stored (absent counters read as 0).
     QCoro::Task<std::optional<std::optional<int64_t>>> reading =
         storedRecordAs(mid, QLatin1String(kind->t), &collectionCounter);

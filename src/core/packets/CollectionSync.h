@@ -51,10 +51,11 @@ public:
 
     explicit CollectionSync(PacketRouter& router) : _router(router) {}
 
-    // A state in envelope form: stores it through the router and, when it was stored, pulls what it
-    // announces. `localIp` is the host of the local socket (none from the backend); `publication`,
-    // the packet's callback, learns of every write.
-    QCoro::Task<void> onStateV2(Json params, bool fromBackend, std::optional<QString> localIp, QString mid,
+    // A state in envelope form (shared with its packet, not copied): stores it through the router and,
+    // when it was stored, pulls what it announces. `localIp` is the host of the local socket (none from
+    // the backend); `publication`, the packet's callback, learns of every write.
+    QCoro::Task<void> onStateV2(std::shared_ptr<const Json> params, bool fromBackend,
+                                std::optional<QString> localIp, QString mid,
                                 std::shared_ptr<PacketPublication> publication = nullptr);
 
     AutomaticSyncBackoff& backoff() { return _backoff; }

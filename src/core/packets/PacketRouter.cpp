@@ -423,7 +423,8 @@ QCoro::Task<bool> PacketRouter::_dispatchEnvelope(Inbound in) {
     if (kind == QLatin1String("state") && params.is_object()) {
         const Json& src = member(header, "src");
         if (!src.is_string()) throw JsonTypeError("state header src must be a text");
-        QCoro::Task<void> syncing = _sync->onStateV2(params, !in.local, localIp, textOf(src), in.publication);
+        QCoro::Task<void> syncing = _sync->onStateV2(std::shared_ptr<const Json>(in.packet, &params),
+                                                     !in.local, localIp, textOf(src), in.publication);
         co_await std::move(syncing);
         co_return true;
     }
@@ -461,27 +462,32 @@ QCoro::Task<bool> PacketRouter::_dispatchEnvelope(Inbound in) {
 
 QCoro::Task<std::optional<StateM>> PacketRouter::storeIncomingStateMap(
     Json state, bool local, QString mid, std::shared_ptr<PacketPublication> publication) {
+    QCoro::Task<std::optional<StateM>> storing = storeIncomingState(
+        std::make_shared<const Json>(std::move(state)), local, std::move(mid), std::move(publication));
+    co_return co_await std::move(storing);
+}
+
+QCoro::Task<std::optional<StateM>> PacketRouter::storeIncomingState(
+    std::shared_ptr<const Json> state, bool local, QString mid,
+    std::shared_ptr<PacketPublication> publication) {
     mid = mid.trimmed();
     if (mid.isEmpty()) {
         LogA::w(QStringLiteral("[PacketRouter] ignored state snapshot without a routed mid"));
         co_return std::nullopt;
     }
-    Json map = state.is_object() ? std::move(state) : Json::object();
-    map["mid"] = json::toStd(mid);
-    const bool keepTime = !member(map, "time").is_null();
-    std::optional<StateM> parsed = StateM::fromMap(map);
-    StateM incoming = std::move(*parsed);
+    // The routed module id stands in for the one the map names.
+    const bool keepTime = !member(*state, "time").is_null();
+    StateM incoming = StateM::fromMapFor(*state, mid);
     const bool hasOwnUat = incoming.uat.has_value();
     const UtcTime now = utctime::now();
     if (!incoming.uat) incoming.uat = now;
     if (!local) incoming.offline = !BStatM::isConnectionTimestampFresh(incoming.uat, now);
 
     auto guard = co_await _stateLocks.acquire(mid);
-    StateDao& states = Registry::I().get<StateDao>();
-    QCoro::Task<std::optional<StateM>> reading = states.get(mid);
-    const std::optional<StateM> stored = co_await std::move(reading);
     const std::optional<UtcTime> optimistic = _optimistic.at(mid, now);
-    if (!shouldApplyIncomingStatePacket(incoming, stored, hasOwnUat, now, optimistic)) {
+    // The guard reads the stored state where the write reads it, once.
+    const auto accept = [&](const std::optional<StateM>& stored) {
+        if (shouldApplyIncomingStatePacket(incoming, stored, hasOwnUat, now, optimistic)) return true;
         auto timeText = [](const std::optional<StateM>& s) {
             return s && s->uat ? utctime::toIso(*s->uat) : QStringLiteral("null");
         };
@@ -494,11 +500,11 @@ QCoro::Task<std::optional<StateM>> PacketRouter::storeIncomingStateMap(
                     .arg(json::cutPeerText(mid, 64), timeText(stored), timeText(current),
                          hasOwnUat ? QStringLiteral("true") : QStringLiteral("false"), masks(stored),
                          masks(current)));
-        co_return std::nullopt;
-    }
+        return false;
+    };
     bool issued = false;
-    QCoro::Task<QString> writing =
-        states.setSnapshot(incoming, local, keepTime, [&issued] { issued = true; });
+    QCoro::Task<std::optional<QString>> writing = Registry::I().get<StateDao>().setSnapshotIf(
+        incoming, local, keepTime, accept, [&issued] { issued = true; });
     if (issued) {
         // The store holds the state: the next one of the module is guarded against it from now on,
         // and the list shows it while the write waits for the file.
@@ -508,7 +514,8 @@ QCoro::Task<std::optional<StateM>> PacketRouter::storeIncomingStateMap(
             co_await std::move(following);
         }
     }
-    co_await std::move(writing);
+    const std::optional<QString> written = co_await std::move(writing);
+    if (!written) co_return std::nullopt;
     co_return incoming;
 }
 

@@ -68,6 +68,10 @@ public:
     // callback) runs before that wait.
     QCoro::Task<std::optional<StateM>> storeIncomingStateMap(
         Json state, bool local, QString mid, std::shared_ptr<PacketPublication> publication = nullptr);
+    // The same for a state that is part of a received packet, read where it is (not copied).
+    QCoro::Task<std::optional<StateM>> storeIncomingState(std::shared_ptr<const Json> state, bool local,
+                                                          QString mid,
+                                                          std::shared_ptr<PacketPublication> publication);
 
     // Records an optimistic output change of the module at `at`.
     void markOptimisticOutputState(const QString& mid, UtcTime at) { _optimistic.mark(mid, at); }
