@@ -92,6 +92,17 @@ TEST(RefreshNotifier, DeliversAfterTheCurrentStepToCurrentListenersInOrder) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(got, (std::vector<int>{1, 3, 1, 3}));
+
+    // Signals sent in one step reach each listener once, a listener added between them included.
+    got.clear();
+    c.cancel();
+    RefreshNotifier::notify();
+    auto added = RefreshNotifier::listen([&](PageToRefresh) { got.push_back(5); });
+    RefreshNotifier::notify();
+    EXPECT_TRUE(got.empty());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(got, (std::vector<int>{1, 3, 5}));
 }
 
 }  // namespace

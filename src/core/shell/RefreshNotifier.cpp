@@ -1,7 +1,9 @@
 #include "shell/RefreshNotifier.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,22 +46,57 @@ void RefreshNotifier::Subscription::cancel() {
     _id = 0;
 }
 
-void RefreshNotifier::notify() {
-    // Ids grow with subscription order, so the map's order is the delivery order.
+namespace {
+
+// The listeners to tell at the end of the current step, and the timer that ends it. A timer due at
+// once makes no wake-up call to the event loop, unlike a posted call.
+struct Pending {
     std::vector<uint64_t> ids;
-    for (const auto& [id, l] : listeners()) ids.push_back(id);
-    QTimer::singleShot(0, [ids = std::move(ids)] {
-        for (uint64_t id : ids) {
-            auto it = listeners().find(id);
-            if (it == listeners().end()) continue;
-            if (it->second.hasContext && !it->second.context) {
-                listeners().erase(it);
-                continue;
-            }
-            const Callback cb = it->second.callback;  // the callback may cancel itself
-            cb(PageToRefresh::All);
+    QPointer<QTimer> timer;
+};
+Pending& pending() {
+    static Pending p;
+    return p;
+}
+
+void deliver() {
+    const std::vector<uint64_t> ids = std::exchange(pending().ids, {});
+    for (uint64_t id : ids) {
+        auto it = listeners().find(id);
+        if (it == listeners().end()) continue;
+        if (it->second.hasContext && !it->second.context) {
+            listeners().erase(it);
+            continue;
         }
-    });
+        const RefreshNotifier::Callback cb = it->second.callback;  // the callback may cancel itself
+        cb(PageToRefresh::All);
+    }
+}
+
+}  // namespace
+
+void RefreshNotifier::notify() {
+    if (listeners().empty()) return;
+    // Ids grow with subscription order, so the map's order is the delivery order. Signals sent in one
+    // step reach each listener once.
+    Pending& p = pending();
+    std::vector<uint64_t> ids;
+    ids.reserve(p.ids.size() + listeners().size());
+    auto now = listeners().begin();
+    for (uint64_t id : p.ids) {
+        for (; now != listeners().end() && now->first < id; ++now) ids.push_back(now->first);
+        if (now != listeners().end() && now->first == id) ++now;
+        ids.push_back(id);
+    }
+    for (; now != listeners().end(); ++now) ids.push_back(now->first);
+    p.ids = std::move(ids);
+    if (!p.timer) {
+        p.timer = new QTimer(QCoreApplication::instance());
+        p.timer->setSingleShot(true);
+        p.timer->setInterval(0);
+        QObject::connect(p.timer, &QTimer::timeout, p.timer, &deliver);
+    }
+    if (!p.timer->isActive()) p.timer->start();
 }
 
 RefreshNotifier::Subscription RefreshNotifier::listen(Callback callback) {

@@ -9,7 +9,8 @@ enum class PageToRefresh { All };
 
 // The app-wide refresh signal: screens re-read the module list when it fires. A signal reaches the
 // listeners subscribed when it was sent, after the current step of work, in the order they
-// subscribed; nothing is kept for listeners that subscribe later.
+// subscribed; nothing is kept for listeners that subscribe later. Signals sent in one step reach
+// each listener once.
 class RefreshNotifier final {
 public:
     using Callback = std::function<void(PageToRefresh)>;
