@@ -55,15 +55,6 @@ protected:
         QCoreApplication::processEvents();
         return editor;
     }
-    // Lets the editor finish what the last action started: the dialog on top goes and its answer,
-    // delivered through the event queue, reaches the editor. Nothing here waits on the clock.
-    static void settle() {
-        waitUntil([] { return !OverlayDialog::top(); });
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
 };
 
 TEST_F(SchedEditVTest, SavingReturnsTheEditedCopyAndLeavingReturnsNothing) {
