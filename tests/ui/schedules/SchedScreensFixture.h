@@ -48,15 +48,6 @@ protected:
         waitUntil([&] { return (found = qobject_cast<P*>(nav->top())) != nullptr; });
         return found;
     }
-    // Lets the screen finish what the last action started: the dialog on top goes and its answer,
-    // delivered through the event queue, reaches the screen. Nothing here waits on the clock.
-    static void settle() {
-        waitUntil([] { return !OverlayDialog::top(); });
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
     static void pressEscapeOnTop() {
         if (OverlayDialog* top = OverlayDialog::top()) QTest::keyClick(top->panel(), Qt::Key_Escape);
     }
