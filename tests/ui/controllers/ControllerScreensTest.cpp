@@ -130,11 +130,16 @@ TEST_F(ControllerScreens, RequestsArriveAsTheModuleExpectsThem) {
         AppNotice::resetForTests();
         c.setup();
         const std::size_t before = sent(c.method).size();
+        const int published = rebuilds + refreshes;
         c.act(*this);
         ASSERT_TRUE(waitUntil([&] { return sent(c.method).size() == before + 1; }));
         EXPECT_EQ(sent(c.method).back(), Json::parse(c.params));
         EXPECT_TRUE(waitUntil([&] { return !notices.shown.empty(); }));
         EXPECT_NE(notices.texts().back(), QStringLiteral("Error sending data"));
+        // After the notice the reply is written to the store and published: the action ends there,
+        // in this case and not in the next one (a run writes nothing).
+        if (c.method != "scenes.run")
+            EXPECT_TRUE(waitUntil([&] { return rebuilds + refreshes > published; }));
         // The editors close after a good reply.
         EXPECT_TRUE(waitUntil([&] {
             return !qobject_cast<SceneEditV*>(nav->top()) && !qobject_cast<GroupEditV*>(nav->top()) &&
