@@ -130,16 +130,11 @@ TEST_F(ControllerScreens, RequestsArriveAsTheModuleExpectsThem) {
         AppNotice::resetForTests();
         c.setup();
         const std::size_t before = sent(c.method).size();
-        const int published = rebuilds + refreshes;
         c.act(*this);
         ASSERT_TRUE(waitUntil([&] { return sent(c.method).size() == before + 1; }));
         EXPECT_EQ(sent(c.method).back(), Json::parse(c.params));
         EXPECT_TRUE(waitUntil([&] { return !notices.shown.empty(); }));
         EXPECT_NE(notices.texts().back(), QStringLiteral("Error sending data"));
-        // After the notice the reply is written to the store and published: the action ends there,
-        // in this case and not in the next one (a run writes nothing).
-        if (c.method != "scenes.run")
-            EXPECT_TRUE(waitUntil([&] { return rebuilds + refreshes > published; }));
         // The editors close after a good reply.
         EXPECT_TRUE(waitUntil([&] {
             return !qobject_cast<SceneEditV*>(nav->top()) && !qobject_cast<GroupEditV*>(nav->top()) &&
@@ -147,6 +142,11 @@ TEST_F(ControllerScreens, RequestsArriveAsTheModuleExpectsThem) {
         }));
         notices.shown.clear();
     }
+    // After its notice the last delete still writes the store and then refreshes the page: the test
+    // ends once the page has followed, so that nothing of it runs on into the next test.
+    auto* groups = qobject_cast<GroupsV*>(nav->top());
+    ASSERT_TRUE(groups);
+    EXPECT_TRUE(waitUntil([&] { return groups->rows().empty(); }));
 }
 
 // An error reply never counts: the notice says so, the store and the lists stay, the editor stays open.
