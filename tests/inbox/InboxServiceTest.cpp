@@ -1,6 +1,8 @@
 // The notification inbox as start-up registers it, against the fake backend: cache, pages, read
 // marks, the realtime count from the packet router and the marketing preference.
 #include <QSignalSpy>
+#include <functional>
+#include <memory>
 
 #include "account/AccountFixture.h"
 #include "account/DemoModeService.h"
@@ -46,6 +48,10 @@ protected:
             return FakeBackend::RestReply{
                 200, Json{{"settings", {{"marketingEnabled", storedMarketing}}}}, {}};
         });
+    }
+    void TearDown() override {
+        EXPECT_TRUE(waitUntil([this] { return inbox->callsRunning() == 0; }));
+        AccountFixture::TearDown();
     }
 
     std::vector<Json> requests(const std::string& method) const {
@@ -196,6 +202,37 @@ TEST_F(InboxServiceTest, ReadMarksAreLocalFirst) {
     EXPECT_EQ(requests("inbox.read_all").back(), Json::parse(R"({"method":"inbox.read_all","params":{}})"));
     EXPECT_EQ(inbox->unreadCount(), 0);
     for (const auto& n : runTask(dao->load("acc1"))) EXPECT_TRUE(n.isRead());
+}
+
+// A service that goes while a read mark waits for its cache write: the mark ends with the write, and
+// nothing of it reaches the backend or the service that went.
+TEST_F(InboxServiceTest, AReadMarkOfAServiceThatWentEndsWithItsCacheWrite) {
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<void>(NotificationInboxService&)> start;
+        const char* method;
+    };
+    const Case cases[] = {
+        {"one item", [](NotificationInboxService& s) { return s.markRead(QStringLiteral("a")); },
+         "inbox.read"},
+        {"every item", [](NotificationInboxService& s) { return s.markAllRead(); }, "inbox.read_all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto own = std::make_unique<NotificationInboxService>(*auth, *rest, dao, *rpc);
+        signIn("acc1");
+        runTask(own->init());
+        ASSERT_TRUE(waitUntil([&] { return !own->isRefreshing() && !own->isSavingPreferences(); }));
+        ASSERT_EQ(own->unreadCount(), 2);
+        QCoro::Task<void> marking = c.start(*own);
+        ASSERT_FALSE(marking.isReady());  // waiting for the cache write
+        own.reset();
+        runTask(std::move(marking));
+        EXPECT_TRUE(requests(c.method).empty());
+        for (const auto& n : runTask(dao->load("acc1")))
+            if (n.nid == "a") EXPECT_TRUE(n.isRead());  // the local mark was written
+        auth->setCurrentUser(std::nullopt);
+    }
 }
 
 TEST_F(InboxServiceTest, RealtimeUnreadFromTheRouter) {

@@ -91,6 +91,14 @@ TEST(IncomingStateGuard, OptimisticEntriesExpireWhenReadAndFutureOnesStay) {
     EXPECT_EQ(record.at(QStringLiteral("C3"), kNow), std::nullopt);
 }
 
+TEST(IncomingStateGuard, ReceiptStampsIncreaseStrictly) {
+    ReceiptStamps stamps;
+    EXPECT_EQ(stamps.next(kNow), kNow);
+    EXPECT_EQ(stamps.next(kNow), kNow + microseconds(1));  // the same tick of the clock
+    EXPECT_EQ(stamps.next(kNow + milliseconds(1)), kNow + milliseconds(1));
+    EXPECT_EQ(stamps.next(kNow), kNow + milliseconds(1) + microseconds(1));  // the clock went back
+}
+
 class StoreIncomingState : public PacketsFixture {
 protected:
     void SetUp() override {
@@ -154,6 +162,18 @@ TEST_F(StoreIncomingState, BlankMidAndOlderStatesStoreNothing) {
     EXPECT_EQ(storedState()["douts"], 1);
     EXPECT_TRUE(logged(QStringLiteral("outdated or stale state packet received, ignoring. mid=A1, prev=")));
     EXPECT_TRUE(logged(QStringLiteral("hasUat=true, prevDouts=1, currDouts=2")));
+}
+
+// Two states without an update time of their own, received while the clock shows the same time: the
+// later one is the newer and is stored, as is a third one.
+TEST_F(StoreIncomingState, StatesWithoutTheirOwnUatReceivedInOneTickAreAllStored) {
+    put("states", "A1", {{"mid", "A1"}, {"douts", 0}, {"uat", json::toStd(iso(-5))}});
+    for (int douts : {1, 2, 3}) {
+        SCOPED_TRACE(douts);
+        ASSERT_TRUE(store({{"douts", douts}}, false).has_value());
+        EXPECT_EQ(storedState()["douts"], douts);
+    }
+    EXPECT_FALSE(logged(QStringLiteral("outdated or stale state packet received")));
 }
 
 TEST_F(StoreIncomingState, AnEchoOfTheOldOutputsIsRefusedRightAfterAnOptimisticSwitch) {

@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <memory>
 
+#include "dialogs/OverlayDialog.h"
 #include "l10n/LanguageResolver.h"
+#include "testkit/TestUtil.h"
 #include "theme/AppTheme.h"
 #include "wids/AppNavigator.h"
 #include "wids/AppScreens.h"
@@ -40,6 +42,16 @@ protected:
         window.reset();
         nav = nullptr;
         QCoreApplication::processEvents();
+    }
+
+    // Lets the screen finish what the last action started: the dialog on top goes and its answer,
+    // delivered through the event queue, reaches the screen. Nothing here waits on the clock.
+    static void settle() {
+        waitUntil([] { return !OverlayDialog::top(); });
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 
     std::unique_ptr<QWidget> window;

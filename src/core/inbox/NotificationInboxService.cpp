@@ -1,6 +1,7 @@
 #include "inbox/NotificationInboxService.h"
 
 #include <QHash>
+#include <QPointer>
 #include <algorithm>
 #include <exception>
 
@@ -15,6 +16,18 @@
 namespace {
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 QCoro::Task<void> nothing() { co_return; }
+
+// Counts one running call for as long as its coroutine lives.
+class Running final {
+public:
+    explicit Running(std::shared_ptr<int> count) : _count(std::move(count)) { ++*_count; }
+    ~Running() { --*_count; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    std::shared_ptr<int> _count;
+};
 }  // namespace
 
 NotificationInboxService::NotificationInboxService(Auth& auth, BackendService& backend,
@@ -41,6 +54,7 @@ bool NotificationInboxService::_isCurrent(const QString& key, uint64_t generatio
 bool NotificationInboxService::_blocked() const { return _demo && _demo->shouldBlockRemoteCalls(); }
 
 QCoro::Task<void> NotificationInboxService::_switchAccount(std::optional<QString> userId) {
+    const Running running(_running);
     std::optional<QString> key;
     if (userId && !userId->trimmed().isEmpty()) key = userId->trimmed();
     if (key == _accountKey) co_return;  // a profile change of the same user keeps the inbox
@@ -57,6 +71,7 @@ QCoro::Task<void> NotificationInboxService::_switchAccount(std::optional<QString
     _setMarketing(true);
     _nextCursor.reset();
     if (!key || _blocked() || !_dao) co_return;
+    const QPointer<NotificationInboxService> self(this);
     const uint64_t generation = _generation;
     const QString k = *key;
     std::vector<InboxNotification> cached;
@@ -66,7 +81,7 @@ QCoro::Task<void> NotificationInboxService::_switchAccount(std::optional<QString
     } catch (const std::exception& e) {
         LogA::w(QStringLiteral("[Inbox] cache load failed: ") + errorText(e));
     }
-    if (!_isCurrent(k, generation)) co_return;
+    if (!self || !_isCurrent(k, generation)) co_return;
     const auto unread =
         std::count_if(cached.begin(), cached.end(), [](const InboxNotification& n) { return !n.isRead(); });
     _setItems(std::move(cached));
@@ -81,13 +96,15 @@ QCoro::Task<void> NotificationInboxService::refresh() {
 }
 
 QCoro::Task<void> NotificationInboxService::_refreshFor(QString key, uint64_t generation) {
+    const Running running(_running);
     if (!_isCurrent(key, generation) || _blocked() || _refreshMarker == generation) co_return;
+    const QPointer<NotificationInboxService> self(this);
     _refreshMarker = generation;
     _setRefreshing(true);
     try {
         QCoro::Task<InboxPage> listing = _rpc.v1_inbox_list();
         InboxPage page = co_await std::move(listing);
-        if (_isCurrent(key, generation)) {
+        if (self && _isCurrent(key, generation)) {
             std::vector<InboxNotification> items = page.items;
             _setItems(std::move(page.items));
             _setUnread(page.unread);
@@ -100,22 +117,24 @@ QCoro::Task<void> NotificationInboxService::_refreshFor(QString key, uint64_t ge
     } catch (const std::exception& e) {
         LogA::w(QStringLiteral("[Inbox] refresh failed: ") + errorText(e));
     }
-    if (_refreshMarker == generation) {
+    if (self && _refreshMarker == generation) {
         _refreshMarker.reset();
         _setRefreshing(false);
     }
 }
 
 QCoro::Task<void> NotificationInboxService::loadMore() {
+    const Running running(_running);
     if (!_accountKey || !_nextCursor || _loadMoreMarker == _generation) co_return;
     const QString key = *_accountKey;
     const uint64_t generation = _generation;
+    const QPointer<NotificationInboxService> self(this);
     _loadMoreMarker = generation;
     _setLoadingMore(true);
     try {
         QCoro::Task<InboxPage> listing = _rpc.v1_inbox_list(*_nextCursor);
         InboxPage page = co_await std::move(listing);
-        if (_isCurrent(key, generation)) {
+        if (self && _isCurrent(key, generation)) {
             std::vector<InboxNotification> merged = mergePage(_items, page.items);
             _setItems(std::move(merged));
             _setUnread(page.unread);
@@ -128,14 +147,16 @@ QCoro::Task<void> NotificationInboxService::loadMore() {
     } catch (const std::exception& e) {
         LogA::w(QStringLiteral("[Inbox] load more failed: ") + errorText(e));
     }
-    if (_loadMoreMarker == generation) {
+    if (self && _loadMoreMarker == generation) {
         _loadMoreMarker.reset();
         _setLoadingMore(false);
     }
 }
 
 QCoro::Task<void> NotificationInboxService::markRead(QString nid) {
+    const Running running(_running);
     if (!_accountKey) co_return;
+    const QPointer<NotificationInboxService> self(this);
     const QString key = *_accountKey;
     const uint64_t generation = _generation;
     const auto it =
@@ -152,19 +173,21 @@ QCoro::Task<void> NotificationInboxService::markRead(QString nid) {
             co_await std::move(storing);
         }
     }
-    if (!_isCurrent(key, generation)) co_return;
+    if (!self || !_isCurrent(key, generation)) co_return;
     try {
         QCoro::Task<int64_t> sending = _rpc.v1_inbox_read(QStringList{nid});
         const int64_t unread = co_await std::move(sending);
-        if (_isCurrent(key, generation)) _setUnread(unread);
+        if (self && _isCurrent(key, generation)) _setUnread(unread);
     } catch (const std::exception& e) {
         LogA::w(QStringLiteral("[Inbox] mark read failed: ") + errorText(e));
-        spawn(refresh());
+        if (self) spawn(refresh());
     }
 }
 
 QCoro::Task<void> NotificationInboxService::markAllRead() {
+    const Running running(_running);
     if (!_accountKey) co_return;
+    const QPointer<NotificationInboxService> self(this);
     const QString key = *_accountKey;
     const uint64_t generation = _generation;
     std::vector<InboxNotification> items = _items;
@@ -176,13 +199,13 @@ QCoro::Task<void> NotificationInboxService::markAllRead() {
         QCoro::Task<void> storing = _dao->replace(key, std::move(items));
         co_await std::move(storing);
     }
-    if (!_isCurrent(key, generation)) co_return;
+    if (!self || !_isCurrent(key, generation)) co_return;
     try {
         QCoro::Task<int64_t> sending = _rpc.v1_inbox_read_all();
         co_await std::move(sending);
     } catch (const std::exception& e) {
         LogA::w(QStringLiteral("[Inbox] mark all read failed: ") + errorText(e));
-        spawn(refresh());
+        if (self) spawn(refresh());
     }
 }
 
@@ -213,27 +236,31 @@ void NotificationInboxService::handleRealtimeUnread(int64_t count) {
 }
 
 QCoro::Task<void> NotificationInboxService::_refreshPreferencesFor(QString key, uint64_t generation) {
+    const Running running(_running);
     if (!_isCurrent(key, generation) || _prefsMarker == generation) co_return;
+    const QPointer<NotificationInboxService> self(this);
     _prefsMarker = generation;
     _setSavingPrefs(true);
     try {
         QCoro::Task<NotificationPreferencesResponse> reading = _backend.getNotificationPreferences();
         const NotificationPreferencesResponse stored = co_await std::move(reading);
-        if (_isCurrent(key, generation)) _setMarketing(stored.marketingEnabled);
+        if (self && _isCurrent(key, generation)) _setMarketing(stored.marketingEnabled);
     } catch (const std::exception& e) {
         LogA::w(QStringLiteral("[Inbox] notification preferences refresh failed: ") + errorText(e));
     }
-    if (_prefsMarker == generation) {
+    if (self && _prefsMarker == generation) {
         _prefsMarker.reset();
         _setSavingPrefs(false);
     }
 }
 
 QCoro::Task<void> NotificationInboxService::setMarketingEnabled(bool enabled) {
+    const Running running(_running);
     if (!_accountKey || _prefsMarker == _generation) co_return;
     const QString key = *_accountKey;
     const uint64_t generation = _generation;
     const bool previous = _marketing;
+    const QPointer<NotificationInboxService> self(this);
     _prefsMarker = generation;
     _setSavingPrefs(true);
     _setMarketing(enabled);
@@ -241,12 +268,12 @@ QCoro::Task<void> NotificationInboxService::setMarketingEnabled(bool enabled) {
     try {
         QCoro::Task<NotificationPreferencesResponse> writing = _backend.putNotificationPreferences(enabled);
         const NotificationPreferencesResponse stored = co_await std::move(writing);
-        if (_isCurrent(key, generation)) _setMarketing(stored.marketingEnabled);
+        if (self && _isCurrent(key, generation)) _setMarketing(stored.marketingEnabled);
     } catch (...) {
         failure = std::current_exception();
-        if (_isCurrent(key, generation)) _setMarketing(previous);
+        if (self && _isCurrent(key, generation)) _setMarketing(previous);
     }
-    if (_prefsMarker == generation) {
+    if (self && _prefsMarker == generation) {
         _prefsMarker.reset();
         _setSavingPrefs(false);
     }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,7 @@ class RPC_Remote_Service;
 // first page and further pages), the unread count, read marks and the marketing preference. Every
 // request belongs to the account switch under which it started (the generation); an answer that
 // comes back after a switch is dropped, so nothing of one account is shown or stored under another.
+// A request or cache write still running when the service goes ends without touching it.
 class NotificationInboxService final : public QObject, public RealtimeUnreadSink {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NotificationInboxService)
@@ -54,6 +56,9 @@ public:
     const std::optional<QString>& nextCursor() const { return _nextCursor; }
     const std::optional<QString>& activeAccount() const { return _accountKey; }
     uint64_t generation() const { return _generation; }
+    // How many of its calls run now, each to its end (cache writes included). The services they use
+    // must stay until none is left; tests wait for that before they end.
+    int callsRunning() const { return *_running; }
 
 signals:
     void itemsChanged();
@@ -95,4 +100,5 @@ private:
     bool _marketing = true;
     bool _savingPrefs = false;
     std::optional<QString> _nextCursor;
+    std::shared_ptr<int> _running = std::make_shared<int>(0);  // outlives the service with its calls
 };

@@ -30,3 +30,8 @@ std::optional<UtcTime> OptimisticOutputRecord::at(const QString& mid, UtcTime no
     _byMid.erase(it);
     return std::nullopt;
 }
+
+UtcTime ReceiptStamps::next(UtcTime now) {
+    _last = _last && *_last >= now ? *_last + std::chrono::microseconds(1) : now;
+    return *_last;
+}

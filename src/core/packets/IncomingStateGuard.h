@@ -22,6 +22,17 @@ bool shouldApplyIncomingStatePacket(const StateM& incoming, const std::optional<
 // other value; a missing mask counts as 0 and an id outside 0..63 changes no bit.
 void setOutputBit(StateM& state, int64_t outputId, int64_t value);
 
+// The receipt stamps of states that carry no update time of their own: the time of arrival, each one
+// strictly later than the one before, so that of two states received within one tick of the clock
+// the later is still the newer one and is not refused as a repeat of the first.
+class ReceiptStamps final {
+public:
+    UtcTime next(UtcTime now);
+
+private:
+    std::optional<UtcTime> _last;
+};
+
 // When the client last changed an output of each module optimistically (in memory, for the run of
 // the program). An entry older than the window is removed when it is read.
 class OptimisticOutputRecord final {

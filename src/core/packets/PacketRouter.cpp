@@ -480,7 +480,7 @@ QCoro::Task<std::optional<StateM>> PacketRouter::storeIncomingState(
     StateM incoming = StateM::fromMapFor(*state, mid);
     const bool hasOwnUat = incoming.uat.has_value();
     const UtcTime now = utctime::now();
-    if (!incoming.uat) incoming.uat = now;
+    if (!incoming.uat) incoming.uat = _receipts.next(now);
     if (!local) incoming.offline = !BStatM::isConnectionTimestampFresh(incoming.uat, now);
 
     auto guard = co_await _stateLocks.acquire(mid);

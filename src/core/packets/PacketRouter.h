@@ -102,6 +102,7 @@ private:
     WsHub& _hub;
     MidLocks _stateLocks;
     OptimisticOutputRecord _optimistic;
+    ReceiptStamps _receipts;
     std::unique_ptr<CollectionSync> _sync;
     // Shared with each handling, which may end after the router is gone.
     std::shared_ptr<int> _inHandling = std::make_shared<int>(0);

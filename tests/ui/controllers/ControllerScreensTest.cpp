@@ -142,6 +142,11 @@ TEST_F(ControllerScreens, RequestsArriveAsTheModuleExpectsThem) {
         }));
         notices.shown.clear();
     }
+    // After its notice the last delete still writes the store and then refreshes the page: the test
+    // ends once the page has followed, so that nothing of it runs on into the next test.
+    auto* groups = qobject_cast<GroupsV*>(nav->top());
+    ASSERT_TRUE(groups);
+    EXPECT_TRUE(waitUntil([&] { return groups->rows().empty(); }));
 }
 
 // An error reply never counts: the notice says so, the store and the lists stay, the editor stays open.

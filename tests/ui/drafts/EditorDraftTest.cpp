@@ -338,16 +338,17 @@ TEST_F(EditorDraftTest, AChangeOrADeleteOnTheModuleIsAnnouncedAndNeverAppliedOve
         ASSERT_TRUE(waitUntil([&] { return !dialogs.questions.isEmpty(); }));
         EXPECT_EQ(dialogs.questions.last(),
                   QStringLiteral("This item was deleted on the module. Create it again with your changes?"));
-        QTest::qWait(50);
+        settle();
         EXPECT_EQ(module->rpcCount(e.method), before);
         EXPECT_EQ(nav->top(), editor);
-        // Confirmed: the draft goes out with its id and the editor closes.
+        // Confirmed: the draft goes out with its id and the editor closes; it is the only save sent.
         dialogs.answer = true;
         click(e.saveControl(editor));
         ASSERT_TRUE(waitUntil([&] { return module->rpcCount(e.method) == before + 1; }));
         EXPECT_EQ(lastParams(e.method)["n"], "Mine");
         EXPECT_EQ(lastParams(e.method)["i"], 1);
         ASSERT_TRUE(waitUntil([&] { return !nav->top()->inherits(e.screen); }));
+        EXPECT_EQ(module->rpcCount(e.method), before + 1);
     }
 }
 
@@ -370,7 +371,7 @@ TEST_F(EditorDraftTest, AFailedSendKeepsTheEditorAndItsDraft) {
             return notices.texts().contains(QStringLiteral("The module refused the command: busy"));
         })) << notices.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(module->rpcCount(e.method), before + 1);
-        QTest::qWait(50);
+        settle();  // the refusal ends the save
         EXPECT_EQ(nav->top(), editor);
         EXPECT_EQ(e.draftName(editor), QStringLiteral("Kept"));
         EXPECT_FALSE(notices.texts().contains(QStringLiteral("Saved")));
@@ -411,7 +412,7 @@ TEST_F(EditorDraftTest, NoRoadToTheModuleKeepsTheEditorAndItsDraft) {
             return notices.texts().contains(
                 QStringLiteral("No local connection to this module, and its cloud access is off"));
         })) << notices.texts().join(QLatin1Char('|')).toStdString();
-        QTest::qWait(50);
+        settle();  // the failure ends the save
         EXPECT_EQ(nav->top(), editor);
         EXPECT_EQ(e.draftName(editor), QStringLiteral("Offline"));
         nav->pop();

@@ -196,6 +196,11 @@ TEST_F(ClassicPageFixture, ToggleClickSwitchesTheOutput) {
     QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
     ASSERT_TRUE(waitUntil([&] { return !received("sw.set").empty(); }));
     EXPECT_EQ(lastParams("sw.set"), (Json{{"id", 1}, {"state", 1}}));
+    // The switch ends once the answer is stored and the list shows the output on.
+    ASSERT_TRUE(waitUntil([&] {
+        const ModuleVmPtr m = list->findByMid(QStringLiteral("M1"));
+        return m && m->douts && m->douts->size() > 1 && (*m->douts)[1].state == 1;
+    }));
 }
 
 TEST_F(ClassicPageFixture, APacketForAnotherModuleLeavesEveryWidgetOfThePage) {

@@ -6,6 +6,7 @@
 
 #include "account/AccountFixture.h"
 #include "dialogs/OverlayDialog.h"
+#include "inbox/NotificationInboxService.h"
 #include "inbox/NotificationTap.h"
 #include "l10n/LanguageResolver.h"
 #include "ports/ScreenRegistry.h"
@@ -45,6 +46,10 @@ protected:
         NavContext::setHost(window.get());
     }
     void TearDown() override {
+        // The inbox's calls (answers, cache writes) end here, while what they use still exists.
+        if (auto* inbox = Registry::I().tryGet<NotificationInboxService>())
+            EXPECT_TRUE(waitUntil([inbox] { return inbox->callsRunning() == 0; }))
+                << "the inbox still runs " << inbox->callsRunning() << " calls";
         NavContext::setHost(nullptr);
         window.reset();
         QCoreApplication::processEvents();

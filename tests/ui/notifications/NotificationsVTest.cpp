@@ -125,6 +125,9 @@ TEST_F(NotificationsVTest, MarkAllReadIsEnabledOnlyWithUnreadItems) {
 }
 
 TEST_F(NotificationsVTest, ATapMarksReadAndOpensTheDestination) {
+    // Each read mark's answer has a count of its own, so the end of each tap shows in the count.
+    int reads = 0;
+    backend.rpcHandlers["inbox.read"] = [&](const Json&) { return Json{{"unread", 10 + ++reads}}; };
     start();
     auto* v = host(new NotificationsV(*inbox));
     QTest::mouseClick(card(v, "b"), Qt::LeftButton);
@@ -133,10 +136,12 @@ TEST_F(NotificationsVTest, ATapMarksReadAndOpensTheDestination) {
     EXPECT_EQ(screens.opened[0].name, QLatin1String(NotificationTap::kEventsScreen));
     EXPECT_EQ(screens.opened[0].args.values.value(QStringLiteral("mid")).toString(), QStringLiteral("M7"));
 
-    // a card without a destination (or with one the record rules dropped) is only marked read
+    // a card without a destination (or with one the record rules dropped) is only marked read: once
+    // its read mark is answered, the tap has ended without opening anything
     QTest::mouseClick(card(v, "a"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return requests("inbox.read").size() == 2; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return inbox->unreadCount() == 12; }));
+    EXPECT_EQ(requests("inbox.read")[1]["params"]["nids"], Json::array({"a"}));
+    QCoreApplication::processEvents();  // a screen would open on the turn after the tap's end
     EXPECT_EQ(screens.opened.size(), 1u);
 }
 
@@ -148,6 +153,8 @@ TEST_F(NotificationsVTest, AFailedReadMarkStillOpensTheDestination) {
     ASSERT_TRUE(waitUntil([&] { return screens.opened.size() == 1; }));
     EXPECT_EQ(screens.opened[0].args.values.value(QStringLiteral("mid")).toString(), QStringLiteral("M7"));
     ASSERT_TRUE(waitUntil([&] { return !requests("inbox.read").empty(); }));
+    // the failed mark asks for a fresh first page; the test ends once it is in
+    ASSERT_TRUE(waitUntil([&] { return requests("inbox.list").size() == 2 && !inbox->isRefreshing(); }));
 }
 
 }  // namespace

@@ -55,8 +55,6 @@ protected:
         QCoreApplication::processEvents();
         return editor;
     }
-    // Waits for the editor to settle after an action that ends in a rebuild.
-    void settle() { QTest::qWait(20); }
 };
 
 TEST_F(SchedEditVTest, SavingReturnsTheEditedCopyAndLeavingReturnsNothing) {
@@ -347,7 +345,7 @@ TEST_F(SchedEditVTest, StepsAreTrackedByPosition) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->zone().duration, 60);
     nav->pop();  // leaving the step editor changes nothing
-    QTest::qWait(20);
+    settle();
     EXPECT_EQ((*editor->schedule().zones)[0].duration, 60);
 }
 
@@ -378,7 +376,7 @@ TEST_F(SchedEditVTest, OutputsAddReorderAndDelete) {
     auto* step = waitPage<SchedOutputEditV>();
     ASSERT_TRUE(step);
     nav->pop();  // left without a result: nothing is added
-    QTest::qWait(30);
+    settle();
     EXPECT_EQ(editor->schedule().zones->size(), 1u);
 
     // Three steps, the first dragged below the third by the keyboard: second, third, first.

@@ -158,13 +158,14 @@ TEST_F(SchedHomeVTest, DeleteAndRunNameTheScheduleInTheProtocolsForm) {
         const int runs = module->rpcCount("sched.run");
         const int deletes = module->rpcCount(c.deleteMethod);
 
-        // A declined or dismissed confirmation sends nothing.
+        // A declined or dismissed confirmation sends nothing: the confirmed run and delete below are
+        // the only ones the module gets.
         for (const std::optional<bool> answer : {std::optional<bool>(false), std::optional<bool>()}) {
             dialogs.answer = answer;
             menuEntry(home->card(c.id), "run")->trigger();
             menuEntry(home->card(c.id), "delete")->trigger();
         }
-        QTest::qWait(50);
+        settle();
         EXPECT_EQ(module->rpcCount("sched.run"), runs);
         EXPECT_EQ(module->rpcCount(c.deleteMethod), deletes);
 
@@ -180,6 +181,8 @@ TEST_F(SchedHomeVTest, DeleteAndRunNameTheScheduleInTheProtocolsForm) {
         EXPECT_EQ(dialogs.questions.last(), QStringLiteral("Are you sure you want to delete this schedule?"));
         ASSERT_TRUE(waitUntil([&] { return home->card(c.id) == nullptr; }));
         EXPECT_TRUE(home->emptyState());
+        EXPECT_EQ(module->rpcCount("sched.run"), runs + 1);
+        EXPECT_EQ(module->rpcCount(c.deleteMethod), deletes + 1);
         nav->pop();
         QCoreApplication::processEvents();
     }
@@ -204,7 +207,7 @@ TEST_F(SchedHomeVTest, AnErrorReplyToDeleteOrRunKeepsTheCardAndSaysSo) {
         ASSERT_TRUE(waitUntil([&] {
             return notices.texts().contains(QStringLiteral("The module refused the command: busy"));
         })) << notices.texts().join(QLatin1Char('|')).toStdString();
-        QTest::qWait(30);
+        settle();                        // the refusal ends the command
         EXPECT_EQ(home->card(1), card);  // the same card, still shown
         EXPECT_FALSE(notices.texts().contains(QStringLiteral("Deleted")));
     }
@@ -224,9 +227,10 @@ TEST_F(SchedHomeVTest, LeavingTheEditorDiscardsItsChangesAndTheSwitchSendsTheSto
     ASSERT_TRUE(waitUntil([&] { return editor->schedule().type == SchedIntervalType::Periodic; }));
     nav->pop();  // the back arrow
     ASSERT_TRUE(waitUntil([&] { return nav->top() == home; }));
-    QTest::qWait(30);
+    settle();
     EXPECT_EQ(module->rpcCount("sched.upsert"), 0);  // leaving sends nothing
 
+    // The switch's save is then the only one the module gets.
     click(home->card(1)->enabledSwitch());
     ASSERT_TRUE(waitUntil([&] { return module->rpcCount("sched.upsert") == 1; }));
     ScheduleM expected = stored(1);
@@ -298,7 +302,7 @@ TEST_F(SchedHomeVTest, AnUnsetClockShowsTheStripAboveTheEmptyStateWhoseButtonCre
         EXPECT_EQ(editor->schedule().type, SchedIntervalType::Weekly);
         EXPECT_EQ(editor->schedule().enabled, true);
         nav->pop();  // left without saving: nothing is sent
-        QTest::qWait(30);
+        settle();
         EXPECT_EQ(module->rpcCount("sched.upsert"), 0);
         nav->pop();
         QCoreApplication::processEvents();
@@ -312,7 +316,7 @@ TEST_F(SchedHomeVTest, OpeningWithoutAReadingAsksOnceWhenReachableAndNeverOtherw
     module = std::make_unique<FakeModule>(QStringLiteral("M1"));
     putProtocol1();
     SchedHomeV* away = openHome();
-    QTest::qWait(100);
+    settle();
     EXPECT_EQ(module->rpcCount("status.get"), 0);
     ASSERT_TRUE(away->clockStrip());
     EXPECT_FALSE(away->clockStrip()->actionButton());  // no "Check again" either
@@ -326,7 +330,7 @@ TEST_F(SchedHomeVTest, OpeningWithoutAReadingAsksOnceWhenReachableAndNeverOtherw
     EXPECT_TRUE(lastParams("status.get").empty());  // nothing but the local road's own context
     // The reply is stored and announced; the new reading asks for nothing more.
     ASSERT_TRUE(waitUntil([&] { return listed()->uat.has_value(); }));
-    QTest::qWait(100);
+    settle();
     EXPECT_EQ(module->rpcCount("status.get"), 1);
     EXPECT_TRUE(notices.shown.empty());  // silent
     Q_UNUSED(home);
@@ -336,25 +340,32 @@ TEST_F(SchedHomeVTest, AutomaticRefreshesKeepTheirSpacingAndCheckAgainSkipsOnlyT
     connectModule();
     const QDateTime start = QDateTime::fromSecsSinceEpoch(Clock::nowMs() / 1000, Qt::UTC);
     Clock::setFake(start);
-    // A reading 700 s old, which the module never renews: its answers carry no state.
+    // A reading 700 s old, which the module never renews: its answers carry no state. Each answer
+    // moves the clock on by a millisecond, so the end of a refresh shows: the screen's reference time
+    // becomes the clock's time.
     module->script.handlers["status.get"] = [](const Json&) {
+        Clock::advanceMs(1);
         return Json{{"error", {{"code", -1}, {"message", "busy"}}}};
     };
     putProtocol1(Json{{"time", start.toSecsSinceEpoch() - 700},
                       {"uat", json::toStd(start.addSecs(-700).toString(Qt::ISODateWithMs))}});
     SchedHomeV* home = openHome();
-    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("status.get") == 1; }));
+    const auto refreshed = [&](int requests) {
+        return waitUntil(
+            [&] { return module->rpcCount("status.get") == requests && home->reference() == Clock::now(); });
+    };
+    ASSERT_TRUE(refreshed(1));
     const auto tick = [&](int seconds) {
         Clock::advanceMs(seconds * 1000LL);
         QMetaObject::invokeMethod(home->tickTimer(), "timeout");
-        QTest::qWait(60);
+        settle();
     };
     tick(60);
     EXPECT_EQ(module->rpcCount("status.get"), 1);  // 60 s after the first
     tick(59);
     EXPECT_EQ(module->rpcCount("status.get"), 1);  // 119 s
     tick(1);
-    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("status.get") == 2; }));  // 120 s
+    ASSERT_TRUE(refreshed(2));  // 120 s
 
     // "Check again" right after an automatic refresh still asks.
     ASSERT_TRUE(home->clockStrip());

@@ -123,12 +123,12 @@ TEST_F(SchedOutputEditVTest, DurationAndDelayComeFromTheDurationSheet) {
     ASSERT_TRUE(waitUntil([&] { return page->zone().duration == 3600; }));
     EXPECT_FALSE(page->durationWarningShown());
 
-    spawn(page->_onDelay());
+    QCoro::Task<void> choosing = page->_onDelay();
     sheet = top<DurationSheet>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Command delay"));
-    pressEscape();  // dismissed: unchanged
-    QTest::qWait(20);
+    pressEscape();  // dismissed: once the choice has ended, the delay is unchanged
+    runTask(std::move(choosing));
     EXPECT_EQ(page->zone().delay, 0);
 }
 

@@ -125,6 +125,9 @@ TEST_F(RFSensorsVTest, AWiredEntryTakesTheChosenInputPosition) {
     fillEditor(QStringLiteral("Shed"), 0);
     ASSERT_TRUE(waitUntil([&] { return module->rpcCount("config.set") == 1; }, 8000));
     EXPECT_EQ(T(lastSent()), N(R"({"sss":[{"c":2,"n":"Shed","z":1,"t":0}],"reset":false})"));
+    // The save ends once the module's answer is shown.
+    ASSERT_TRUE(waitUntil([&] { return cardNames() == QStringList{QStringLiteral("Shed")}; }, 8000));
+    EXPECT_FALSE(screen->isBusy());
 }
 
 TEST_F(RFSensorsVTest, EditAndDeleteFindTheEntryByItsIdentity) {
