@@ -34,7 +34,7 @@ QPushButton* statePill(const QString& label, const QString& icon, const QColor& 
     setGlyphLabel(b, icon, selected ? colour : muted(), label);
     if (!selected)
         if (auto* l = b->findChild<QLabel*>(QStringLiteral("buttonLabel")))
-            l->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::color(s.onSurface).name()));
+            Look::setTextColor(l, AppTheme::color(s.onSurface));
     b->setObjectName(selected ? QStringLiteral("statePillSelected") : QStringLiteral("statePill"));
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(44);
