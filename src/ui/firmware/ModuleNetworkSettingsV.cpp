@@ -317,10 +317,7 @@ void ModuleNetworkSettingsV::_rebuild() {
         role(&M3Scheme::onSurfaceVariant)));
     _eye->setToolTip(_passwordVisible ? tr("Hide password") : tr("Show password"));
 
-    const QColor accent = _isAp ? role(&M3Scheme::tertiary) : role(&M3Scheme::primary);
-    _infoBox->setStyleSheet(
-        QStringLiteral("QWidget#network-info-box { background: %1; border-radius: 12px; }")
-            .arg(AppTheme::withAlpha(accent, 0.10).name(QColor::HexArgb)));
+    Look::setState(_infoBox, "ap", _isAp);
     const QString name = _currentSsid ? *_currentSsid : (_isAp ? tr("your device") : tr("selected network"));
     _info->setText(
         _isAp ? tr("The Device will create a Wi‑Fi network named '%1'. Connect your phone to this network "

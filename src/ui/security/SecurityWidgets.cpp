@@ -116,7 +116,17 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return l;
 }
 
-void setTextColor(QLabel* label, QColor color) { Look::setPaletteTextColor(label, color); }
+void setTextColor(QLabel* label, QColor color) {
+    // A text tone of the theme comes from the application style sheet. Other colours keep a style
+    // sheet of the label's own: these labels sit in buttons and banners that get their own style
+    // sheets afterwards, which would restyle a palette colour away.
+    if (Look::isTextTone(color)) {
+        Look::setTextColor(label, color);
+        return;
+    }
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+}
 
 QColor muted() { return AppTheme::color(AppTheme::scheme().onSurfaceVariant); }
 

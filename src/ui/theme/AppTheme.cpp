@@ -181,7 +181,8 @@ QString AppTheme::kindRules(const M3Scheme& s) {
                                                       {"muted", s.onSurfaceVariant},
                                                       {"primary", s.primary},
                                                       {"error", s.error},
-                                                      {"tertiary", s.tertiary ? s.tertiary : s.secondary}};
+                                                      {"tertiary", s.tertiary ? s.tertiary : s.secondary},
+                                                      {"onPrimary", s.onPrimary}};
     for (const auto& [tone, rgb] : textTones)
         q += QStringLiteral("QLabel[tone=\"%1\"], ClampedLabel[tone=\"%1\"] { color: %2; }")
                  .arg(QLatin1String(tone), css(rgb));
@@ -197,6 +198,12 @@ QString AppTheme::kindRules(const M3Scheme& s) {
              "#new-device-info { background: %6; border-radius: 12px; }")
              .arg(css(s.error), css(s.onError), css(s.primary), css(s.tertiary), css(s.onTertiary),
                   css(s.surfaceContainerHigh));
+    // Schedule step editor: the zero-duration warning; network settings: the info box by mode.
+    q += QStringLiteral(
+             "QFrame#zeroWarning { background: %1; border-radius: 12px; }"
+             "QWidget#network-info-box { background: %2; border-radius: 12px; }"
+             "QWidget#network-info-box[ap=\"true\"] { background: %3; }")
+             .arg(css(s.errorContainer), css(s.primary, 0.10), css(s.tertiary, 0.10));
     // Module page: the wide action bar and its buttons; module information: the alerts banner.
     q += QStringLiteral(
              "#module-detail-wide-actions { background: %1; border: 1px solid %2; border-radius: 16px; }"
@@ -344,15 +351,25 @@ void setPaletteTextColor(QWidget* w, const QColor& color) {
     w->setPalette(pal);
 }
 
-void setTextColor(QWidget* w, const QColor& color) {
+namespace {
+// The name of the text tone of this colour in the theme in use, or null.
+const char* textTone(const QColor& color) {
     const M3Scheme& s = AppTheme::scheme();
     const QRgb rgb = color.rgba();
-    const char* tone = rgb == s.onSurface                               ? "onSurface"
-                       : rgb == s.onSurfaceVariant                      ? "muted"
-                       : rgb == s.primary                               ? "primary"
-                       : rgb == s.error                                 ? "error"
-                       : rgb == (s.tertiary ? s.tertiary : s.secondary) ? "tertiary"
-                                                                        : nullptr;
+    return rgb == s.onSurface                               ? "onSurface"
+           : rgb == s.onSurfaceVariant                      ? "muted"
+           : rgb == s.primary                               ? "primary"
+           : rgb == s.error                                 ? "error"
+           : rgb == (s.tertiary ? s.tertiary : s.secondary) ? "tertiary"
+           : rgb == s.onPrimary                             ? "onPrimary"
+                                                            : nullptr;
+}
+}  // namespace
+
+bool isTextTone(const QColor& color) { return textTone(color) != nullptr; }
+
+void setTextColor(QWidget* w, const QColor& color) {
+    const char* tone = textTone(color);
     const QString was = w->property("tone").toString();
     const QString now = tone ? QString::fromLatin1(tone) : QString();
     if (!tone) setPaletteTextColor(w, color);

@@ -42,6 +42,8 @@ namespace Look {
 // error) is set by a rule of the application style sheet through the "tone" property, so that it
 // holds under an ancestor's own style sheet; any other colour goes into the palette.
 void setTextColor(QWidget* w, const QColor& color);
+// Whether setTextColor sets this colour through a tone of the application style sheet.
+bool isTextTone(const QColor& color);
 // The colour of a widget's text through its palette alone (window text and text roles).
 void setPaletteTextColor(QWidget* w, const QColor& color);
 // A plain fill behind a widget (its window role, filled automatically): dividers and bands.
