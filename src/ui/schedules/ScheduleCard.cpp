@@ -71,14 +71,47 @@ ScheduleCard::ScheduleCard(Args args, QWidget* parent) : QFrame(parent), _args(s
     setAttribute(Qt::WA_Hover);
     _body = new QVBoxLayout(this);
     _body->setContentsMargins(14, 10, 8, 12);
+    computeTexts();
     rebuild();
 }
 
 void ScheduleCard::update(ScheduleM schedule, DeviceClock clock, QDateTime reference) {
+    const QStringList before = shownTexts();
     _args.schedule = std::move(schedule);
     _args.clock = std::move(clock);
     _args.reference = std::move(reference);
+    computeTexts();
+    // A refresh that changes nothing the card shows keeps its widgets.
+    if (shownTexts() == before) return;
     rebuild();
+}
+
+QStringList ScheduleCard::shownTexts() const {
+    const ScheduleM& sched = _args.schedule;
+    return QStringList{titleText(),
+                       kindText(),
+                       sched.enabled == true ? QStringLiteral("on") : QStringLiteral("off"),
+                       sched.type ? QString::fromLatin1(sched.type->name()) : QString(),
+                       _nextRun,
+                       _deviceTime,
+                       _countdown,
+                       _summary,
+                       _nextRunIcon} +
+           _chips;
+}
+
+void ScheduleCard::computeTexts() {
+    const ScheduleM& sched = _args.schedule;
+    const QTimeZone zone = _args.zone.value_or(Clock::zone());
+    const ScheduleNextRun run = calculateScheduleNextRun(sched, _args.clock);
+    _nextRun = ScheduleCardTexts::nextRunText(run, _args.reference, zone);
+    _deviceTime = ScheduleCardTexts::deviceTimeText(run, zone).value_or(QString());
+    _countdown = ScheduleCardTexts::countdown(run, _args.reference).value_or(QString());
+    _summary = ScheduleCardTexts::summary(sched);
+    _chips = {ScheduleCardTexts::outputsChip(sched), ScheduleCardTexts::lengthChip(sched)};
+    if (const auto seasonal = ScheduleCardTexts::seasonalChip(sched)) _chips << *seasonal;
+    _nextRunIcon = run.state == ScheduleNextRunState::paused ? QStringLiteral("pause_circle_outline")
+                                                             : QStringLiteral("schedule");
 }
 
 QString ScheduleCard::titleText() const { return ScheduleCardTexts::title(_args.schedule); }
@@ -98,17 +131,7 @@ QColor ScheduleCard::outlineColor() const {
 
 void ScheduleCard::rebuild() {
     const ScheduleM& sched = _args.schedule;
-    const QTimeZone zone = _args.zone.value_or(Clock::zone());
     const bool enabled = sched.enabled == true;
-    const ScheduleNextRun run = calculateScheduleNextRun(sched, _args.clock);
-    _nextRun = ScheduleCardTexts::nextRunText(run, _args.reference, zone);
-    _deviceTime = ScheduleCardTexts::deviceTimeText(run, zone).value_or(QString());
-    _countdown = ScheduleCardTexts::countdown(run, _args.reference).value_or(QString());
-    _summary = ScheduleCardTexts::summary(sched);
-    _chips = {ScheduleCardTexts::outputsChip(sched), ScheduleCardTexts::lengthChip(sched)};
-    if (const auto seasonal = ScheduleCardTexts::seasonalChip(sched)) _chips << *seasonal;
-    _nextRunIcon = run.state == ScheduleNextRunState::paused ? QStringLiteral("pause_circle_outline")
-                                                             : QStringLiteral("schedule");
 
     if (_content) {
         _content->hide();
