@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "automation/IftIfState.h"
+#include "automation/RuleUiParts.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
@@ -53,10 +54,7 @@ ConditionSectionCard::ConditionSectionCard(const QString& glyph, const QString& 
     _badge->setObjectName(QStringLiteral("countBadge"));
     _badge->setAlignment(Qt::AlignCenter);
     _badge->setMinimumSize(24, 24);
-    _badge->setStyleSheet(
-        QStringLiteral("QLabel#countBadge { background: %1; color: %2; border-radius: 12px; "
-                       "font-weight: 700; padding: 0 6px; }")
-            .arg(primary.name(), AppTheme::color(sc.onPrimary).name()));
+    _badge->setProperty("conditionCount", true);
     header->addWidget(_badge, 0, Qt::AlignTop);
     lay->addLayout(header);
 
@@ -79,15 +77,7 @@ void ConditionSectionCard::setCount(int count) {
     restyle();
 }
 
-void ConditionSectionCard::restyle() {
-    const M3Scheme& sc = AppTheme::scheme();
-    const QColor border = _count > 0 ? AppTheme::color(sc.primary) : AppTheme::color(sc.outlineVariant);
-    setStyleSheet(QStringLiteral("QFrame[conditionCard=\"true\"] { background: %1; border: %2px solid %3; "
-                                 "border-radius: 16px; }")
-                      .arg(AppTheme::color(sc.surfaceContainerLow).name())
-                      .arg(_count > 0 ? 2 : 1)
-                      .arg(border.name()));
-}
+void ConditionSectionCard::restyle() { Look::setState(this, "on", _count > 0); }
 
 // ---- ConditionPill
 
@@ -97,6 +87,7 @@ ConditionPill::ConditionPill(const QString& glyph, const QString& label, QColor 
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setIconSize(QSize(18, 18));
+    if (const char* tone = rule_ui::toneOf(_color)) setProperty("conditionTone", QString::fromLatin1(tone));
     restyle();
 }
 
@@ -107,16 +98,21 @@ void ConditionPill::setSelected(bool selected) {
 }
 
 void ConditionPill::restyle() {
-    const M3Scheme& sc = AppTheme::scheme();
-    const QColor neutral = AppTheme::color(sc.onSurfaceVariant);
-    const QColor fg = _selected ? _color : neutral;
+    const QColor fg = _selected ? _color : AppTheme::color(AppTheme::scheme().onSurfaceVariant);
     setIcon(MaterialIcons::icon(_glyph, fg, 18));
-    setStyleSheet(QStringLiteral("QPushButton { border-radius: 18px; padding: 6px 14px; min-height: 22px; "
-                                 "font-weight: 600; color: %1; background: %2; border: %3px solid %4; }"
-                                 "QPushButton:focus { border-width: 2px; }")
-                      .arg(fg.name(), _selected ? rgba(_color, 0.16) : QStringLiteral("transparent"))
-                      .arg(_selected ? 2 : 1)
-                      .arg(_selected ? _color.name() : AppTheme::color(sc.outlineVariant).name()));
+    if (!property("conditionTone").isValid()) {
+        // A colour that is not a tone of the theme keeps a style sheet of its own.
+        const M3Scheme& sc = AppTheme::scheme();
+        setStyleSheet(
+            QStringLiteral("QPushButton { border-radius: 18px; padding: 6px 14px; min-height: 22px; "
+                           "font-weight: 600; color: %1; background: %2; border: %3px solid %4; }"
+                           "QPushButton:focus { border-width: 2px; }")
+                .arg(fg.name(), _selected ? rgba(_color, 0.16) : QStringLiteral("transparent"))
+                .arg(_selected ? 2 : 1)
+                .arg(_selected ? _color.name() : AppTheme::color(sc.outlineVariant).name()));
+        return;
+    }
+    Look::setState(this, "selected", _selected);
 }
 
 // ---- HoldTimeField
@@ -136,9 +132,6 @@ HoldTimeField::HoldTimeField(const QString& text, std::function<void(const QStri
     _field->setFixedWidth(70);
     _field->setPlaceholderText(QStringLiteral("0"));
     _field->setAlignment(Qt::AlignCenter);
-    _field->setStyleSheet(
-        QStringLiteral("QLineEdit { padding: 6px 6px; border-radius: 10px; }"
-                       "QLineEdit:focus { padding: 5px 5px; }"));
     _field->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9۰-۹٠-٩]{0,%1}").arg(IftIfState::kHoldDigits)), _field));
     _field->setLayoutDirection(Qt::LeftToRight);
@@ -167,7 +160,7 @@ ElidedLine::ElidedLine(const QString& glyph, QColor color, QWidget* parent) : QW
     lay->addWidget(_glyph);
     _label = new QLabel(this);
     _label->setTextFormat(Qt::PlainText);
-    _label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    Look::setTextColor(_label, color);
     _label->setMinimumWidth(0);
     _label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lay->addWidget(_label, 1);

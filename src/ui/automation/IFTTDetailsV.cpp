@@ -38,19 +38,16 @@ using namespace rule_ui;
 
 namespace {
 
-// A tappable card: a rounded surface with a thin outline; Enter or Space taps it.
-TapArea* tapCard(const QString& name, std::function<void()> onTap, QWidget* parent, const QColor& outline) {
+// A tappable card: a rounded surface with a thin outline (the error colour when what it shows is
+// missing); Enter or Space taps it.
+TapArea* tapCard(const QString& name, std::function<void()> onTap, QWidget* parent, bool missing = false) {
     auto* card = new TapArea(std::move(onTap), parent);
     card->setObjectName(name);
     card->setAttribute(Qt::WA_StyledBackground);
     card->setFocusPolicy(Qt::StrongFocus);
     card->setCursor(Qt::PointingHandCursor);
-    const M3Scheme& s = AppTheme::scheme();
-    card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }"
-                                       "#%1:focus { border: 2px solid %4; }"
-                                       "#%1[dragging=\"true\"] { background: %5; border-radius: 16px; }")
-                            .arg(name, AppTheme::color(s.surfaceContainerLowest).name(), outline.name(),
-                                 primary().name(), AppTheme::color(s.surfaceContainerHigh).name()));
+    card->setProperty("ruleCard", true);
+    card->setProperty("missing", missing);
     return card;
 }
 
@@ -100,19 +97,11 @@ Section section(const QString& name, const QString& title, const std::optional<Q
                 const QColor& accent, const QString& icon, int count, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(name);
-    const M3Scheme& s = AppTheme::scheme();
-    frame->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
-            .arg(name, AppTheme::color(s.surfaceContainerLow).name(), rgba(accent, 0.35)));
     auto* lay = new QVBoxLayout(frame);
     lay->setContentsMargins(0, 0, 0, 12);
     lay->setSpacing(10);
     auto* strip = new QFrame(frame);
     strip->setObjectName(QStringLiteral("sectionStrip"));
-    strip->setStyleSheet(
-        QStringLiteral("QFrame#sectionStrip { background: %1; border: none; border-top-left-radius: "
-                       "15px; border-top-right-radius: 15px; }")
-            .arg(rgba(accent, 0.12)));
     auto* sl = new QHBoxLayout(strip);
     sl->setContentsMargins(12, 8, 12, 8);
     sl->setSpacing(8);
@@ -123,7 +112,7 @@ Section section(const QString& name, const QString& title, const std::optional<Q
     f.setWeight(QFont::ExtraBold);
     f.setPixelSize(13);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(accent.name()));
+    Look::setTextColor(label, accent);
     sl->addWidget(label);
     if (count > 0) {
         auto* badge = pill(QString::number(count), accent, strip);
@@ -138,7 +127,7 @@ Section section(const QString& name, const QString& title, const std::optional<Q
         hf.setItalic(true);
         hf.setPixelSize(12);
         h->setFont(hf);
-        h->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+        Look::setTextColor(h, muted());
         h->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setElidedText(h, *hint);
         sl->addWidget(h, 1);
@@ -156,7 +145,7 @@ QLabel* emptyText(const QString& text, QWidget* parent) {
     l->setObjectName(QStringLiteral("emptyText"));
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    Look::setTextColor(l, muted());
     l->setContentsMargins(0, 8, 0, 8);
     return l;
 }
@@ -235,8 +224,7 @@ QWidget* IFTTDetailsV::nameCard(QWidget* parent) {
     const bool missing = !_rule.name || _rule.name->isEmpty();
     const QColor accent = missing ? error() : primary();
     auto* card = tapCard(
-        QStringLiteral("nameCard"), [this] { spawn(_onEditName()); }, parent,
-        missing ? AppTheme::withAlpha(error(), 0.5) : AppTheme::color(AppTheme::scheme().outlineVariant));
+        QStringLiteral("nameCard"), [this] { spawn(_onEditName()); }, parent, missing);
     auto* lay = new QHBoxLayout(card);
     lay->setContentsMargins(12, 10, 6, 10);
     lay->setSpacing(10);
@@ -247,7 +235,7 @@ QWidget* IFTTDetailsV::nameCard(QWidget* parent) {
     QFont cf = caption->font();
     cf.setPixelSize(12);
     caption->setFont(cf);
-    caption->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    Look::setTextColor(caption, muted());
     texts->addWidget(caption);
     auto* name = plainText({}, card);
     name->setObjectName(QStringLiteral("nameText"));
@@ -256,7 +244,7 @@ QWidget* IFTTDetailsV::nameCard(QWidget* parent) {
     nf.setPixelSize(16);
     nf.setWeight(QFont::DemiBold);
     name->setFont(nf);
-    if (missing) name->setStyleSheet(QStringLiteral("color: %1;").arg(error().name()));
+    if (missing) Look::setTextColor(name, error());
     setElidedText(name, missing ? tr("If-Then name cannot be empty") : *_rule.name);
     texts->addWidget(name);
     lay->addLayout(texts, 1);
@@ -276,8 +264,7 @@ QWidget* IFTTDetailsV::ifSection(QWidget* parent) {
     const ModuleVMAutomationView view(*_module);
     for (std::size_t g = 0; g < groups; ++g) {
         auto* card = tapCard(
-            QStringLiteral("groupCard"), [this, g] { spawn(_onIfTap(g)); }, s.frame,
-            AppTheme::color(AppTheme::scheme().outlineVariant));
+            QStringLiteral("groupCard"), [this, g] { spawn(_onIfTap(g)); }, s.frame);
         auto* lay = new QHBoxLayout(card);
         lay->setContentsMargins(10, 8, 4, 8);
         lay->setSpacing(10);
@@ -309,7 +296,7 @@ QWidget* IFTTDetailsV::ifSection(QWidget* parent) {
             const auto rule = [sep] {
                 auto* line = new QFrame(sep);
                 line->setFixedHeight(1);
-                line->setStyleSheet(QStringLiteral("background: %1;").arg(rgba(tertiary(), 0.4)));
+                Look::setFill(line, AppTheme::withAlpha(tertiary(), 0.4));
                 return line;
             };
             sl->addWidget(rule(), 1);
@@ -339,8 +326,7 @@ QWidget* IFTTDetailsV::thenSection(QWidget* parent) {
     const ModuleVMAutomationView view(*_module);
     for (const ThenPtr& action : _rule.thens) {
         auto* card = tapCard(
-            QStringLiteral("actionCard"), [this, action] { spawn(_onThenTap(action)); }, _actions,
-            AppTheme::color(AppTheme::scheme().outlineVariant));
+            QStringLiteral("actionCard"), [this, action] { spawn(_onThenTap(action)); }, _actions);
         auto* lay = new QHBoxLayout(card);
         lay->setContentsMargins(10, 8, 4, 8);
         lay->setSpacing(10);
@@ -389,14 +375,6 @@ QWidget* IFTTDetailsV::advancedSection(QWidget* parent) {
     _repeatPill = plainText(rule_edit::repeatPeriodLabel(_rule.rp), row);
     _repeatPill->setObjectName(QStringLiteral("repeatPill"));
     _repeatPill->setProperty("highlighted", set);
-    const M3Scheme& s = AppTheme::scheme();
-    _repeatPill->setStyleSheet(
-        QStringLiteral(
-            "QLabel#repeatPill { color: %1; background: %2; border: 1px solid %3; border-radius: 12px; "
-            "padding: 4px 10px; font-weight: 600; }")
-            .arg(AppTheme::color(set ? s.onPrimaryContainer : s.onSurfaceVariant).name(),
-                 set ? AppTheme::color(s.primaryContainer).name() : QStringLiteral("transparent"),
-                 AppTheme::color(set ? s.primaryContainer : s.outlineVariant).name()));
     rl->addWidget(_repeatPill, 0, Qt::AlignVCenter);
     lay->addWidget(row);
     return _advanced;

@@ -145,7 +145,7 @@ IFTT_thenSelectTypeV::IFTT_thenSelectTypeV(ModuleVmPtr module, QWidget* parent)
             QFont tf = title->font();
             tf.setWeight(QFont::Bold);
             title->setFont(tf);
-            if (!option.enabled) title->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+            if (!option.enabled) Look::setTextColor(title, muted());
             texts->addWidget(title);
             auto* desc = plainText(t.description, row);
             desc->setObjectName(QStringLiteral("optionDescription"));
@@ -153,7 +153,7 @@ IFTT_thenSelectTypeV::IFTT_thenSelectTypeV(ModuleVmPtr module, QWidget* parent)
             QFont df = desc->font();
             df.setPixelSize(12);
             desc->setFont(df);
-            desc->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+            Look::setTextColor(desc, muted());
             texts->addWidget(desc);
             rl->addLayout(texts, 1);
             const QString trailing = !option.enabled ? QStringLiteral("info_outline")

@@ -39,22 +39,6 @@ QString t(const char* source) { return QCoreApplication::translate("IFT_ifV", so
 QColor primaryColor() { return AppTheme::color(AppTheme::scheme().primary); }
 QColor errorColor() { return AppTheme::color(AppTheme::scheme().error); }
 
-QString tintStyle(const QString& name, bool on) {
-    const M3Scheme& sc = AppTheme::scheme();
-    const QColor p = primaryColor();
-    if (!on)
-        return QStringLiteral(
-                   "QFrame#%1 { background: transparent; border: 1px solid %2; border-radius: 12px; }")
-            .arg(name, AppTheme::color(sc.outlineVariant).name());
-    return QStringLiteral(
-               "QFrame#%1 { background: rgba(%2,%3,%4,0.07); border: 1px solid %5; border-radius: 12px; }")
-        .arg(name)
-        .arg(p.red())
-        .arg(p.green())
-        .arg(p.blue())
-        .arg(p.name());
-}
-
 // A label that never reads a peer's text as markup, on one line.
 QLabel* plainLabel(const QString& text, QWidget* parent, const char* role = nullptr) {
     auto* l = new QLabel(oneLineText(text), parent);
@@ -264,6 +248,7 @@ public:
             card.keys.push_back(key);
             auto* frame = new QFrame(card.card);
             frame->setObjectName(QStringLiteral("dioRow"));
+            frame->setProperty("conditionRow", true);
             frame->setProperty("rowKey", key);
             auto* lay = new QVBoxLayout(frame);
             lay->setContentsMargins(12, 8, 8, 8);
@@ -305,6 +290,7 @@ public:
             card.keys.push_back(key);
             auto* frame = new QFrame(card.card);
             frame->setObjectName(QStringLiteral("sensorRow"));
+            frame->setProperty("conditionRow", true);
             frame->setProperty("rowKey", key);
             auto* lay = new QVBoxLayout(frame);
             lay->setContentsMargins(12, 8, 8, 8);
@@ -329,25 +315,12 @@ public:
             auto* comparison = new QPushButton(body);
             comparison->setObjectName(QStringLiteral("comparisonPill"));
             comparison->setFocusPolicy(Qt::StrongFocus);
-            const QColor p = primaryColor();
-            comparison->setStyleSheet(
-                QStringLiteral(
-                    "QPushButton { border-radius: 16px; padding: 6px 12px; font-weight: 600; color: %1; "
-                    "background: rgba(%2,%3,%4,0.12); border: none; }"
-                    "QPushButton:focus { border: 2px solid %1; }")
-                    .arg(p.name())
-                    .arg(p.red())
-                    .arg(p.green())
-                    .arg(p.blue()));
             line->addWidget(comparison);
             auto* threshold = new QLineEdit(st().field(key)->threshold, body);
             threshold->setObjectName(QStringLiteral("thresholdField"));
             threshold->setPlaceholderText(IFT_ifV::tr("Value"));
             threshold->setLayoutDirection(Qt::LeftToRight);
             threshold->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-            threshold->setStyleSheet(
-                QStringLiteral("QLineEdit { padding: 6px 10px; border-radius: 10px; }"
-                               "QLineEdit:focus { padding: 5px 9px; }"));
             line->addWidget(threshold, 1);
             bl->addLayout(line);
             auto* hold = new HoldTimeField(
@@ -545,6 +518,7 @@ public:
                        const QString& hold, bool mode) {
         auto* block = new QFrame(secCard);
         block->setObjectName(mode ? QStringLiteral("modeBlock") : QStringLiteral("alarmBlock"));
+        block->setProperty("conditionRow", true);
         auto* lay = new QVBoxLayout(block);
         lay->setContentsMargins(12, 8, 8, 10);
         lay->setSpacing(8);
@@ -692,7 +666,7 @@ public:
         r.off->setSelected(shown == 0);
         r.on->setSelected(shown == 1);
         r.hold->setVisible(f->selected);
-        r.frame->setStyleSheet(tintStyle(QStringLiteral("dioRow"), f->selected));
+        Look::setState(r.frame, "on", f->selected);
     }
 
     void refreshSensor(const SensorRow& r) {
@@ -703,7 +677,7 @@ public:
         r.comparison->setText(greater ? IFT_ifV::tr("greater than") : IFT_ifV::tr("less than"));
         r.comparison->setIcon(MaterialIcons::icon(
             greater ? QStringLiteral("arrow_upward") : QStringLiteral("arrow_downward"), primaryColor(), 18));
-        r.frame->setStyleSheet(tintStyle(QStringLiteral("sensorRow"), f->selected));
+        Look::setState(r.frame, "on", f->selected);
     }
 
     void refreshInternet() {
@@ -741,10 +715,10 @@ public:
         const IftIfState& s = st();
         modeSwitch->setChecked(s.securityModeEnabled);
         modeBody->setVisible(s.securityModeEnabled);
-        modeBlock->setStyleSheet(tintStyle(QStringLiteral("modeBlock"), s.securityModeEnabled));
+        Look::setState(modeBlock, "on", s.securityModeEnabled);
         alarmSwitch->setChecked(s.alarmEnabled);
         alarmBody->setVisible(s.alarmEnabled);
-        alarmBlock->setStyleSheet(tintStyle(QStringLiteral("alarmBlock"), s.alarmEnabled));
+        Look::setState(alarmBlock, "on", s.alarmEnabled);
         secCard->setCount((s.securityModeEnabled ? 1 : 0) + (s.alarmEnabled ? 1 : 0));
         Q_EMIT q->cardChanged(QStringLiteral("security"));
     }
@@ -840,10 +814,6 @@ IFT_ifV::IFT_ifV(std::vector<IfPtr> group, ModuleVmPtr module, RuleCodeSource* c
     auto* strip = new QFrame(body);
     strip->setObjectName(QStringLiteral("infoStrip"));
     const QColor p = primaryColor();
-    strip->setStyleSheet(QStringLiteral("QFrame#infoStrip { background: rgba(%1,%2,%3,0.10); }")
-                             .arg(p.red())
-                             .arg(p.green())
-                             .arg(p.blue()));
     auto* sl = new QHBoxLayout(strip);
     sl->setContentsMargins(16, 10, 16, 10);
     sl->addWidget(new Glyph(QStringLiteral("info_outline"), 20, p, strip), 0, Qt::AlignTop);

@@ -36,7 +36,7 @@ QWidget* caption(const QString& icon, const QString& text, const QColor& colour,
     f.setPixelSize(11);
     f.setWeight(QFont::Bold);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    Look::setTextColor(label, colour);
     lay->addWidget(label);
     w->setFixedWidth(64);
     return w;
@@ -86,9 +86,7 @@ IftCard::IftCard(Args args, QWidget* parent) : QFrame(parent), _args(std::move(a
 
     // _SummaryLine x 2 in a tinted box.
     auto* box = new QFrame(this);
-    box->setObjectName(QStringLiteral("summaryBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#summaryBox { background: %1; border-radius: 10px; }")
-                           .arg(AppTheme::color(AppTheme::scheme().surfaceContainerHigh).name()));
+    box->setObjectName(QStringLiteral("summaryBox"));  // drawn by the application style sheet
     auto* bl = new QVBoxLayout(box);
     bl->setContentsMargins(10, 8, 10, 8);
     bl->setSpacing(6);

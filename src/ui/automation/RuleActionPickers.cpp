@@ -69,13 +69,13 @@ RuleListPicker::RuleListPicker(QWidget* host, const QString& title, const QStrin
     _failure = plainText({}, panel());
     _failure->setObjectName(QStringLiteral("failureText"));
     _failure->setWordWrap(true);
-    _failure->setStyleSheet(QStringLiteral("color: %1;").arg(error().name()));
+    Look::setTextColor(_failure, error());
     lay->addWidget(_failure);
 
     _empty = plainText(emptyText, panel());
     _empty->setObjectName(QStringLiteral("emptyText"));
     _empty->setWordWrap(true);
-    _empty->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    Look::setTextColor(_empty, muted());
     _empty->setContentsMargins(4, 12, 4, 12);
     lay->addWidget(_empty);
 

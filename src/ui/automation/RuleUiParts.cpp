@@ -65,6 +65,14 @@ void setElidedText(QLabel* label, const QString& text) {
     new ElideKeeper(label, line);
 }
 
+const char* toneOf(const QColor& colour) {
+    if (colour == primary()) return "primary";
+    if (colour == tertiary()) return "tertiary";
+    if (colour == muted()) return "muted";
+    if (colour == error()) return "error";
+    return nullptr;
+}
+
 QLabel* pill(const QString& text, const QColor& colour, QWidget* parent) {
     auto* l = plainText(text, parent);
     l->setObjectName(QStringLiteral("pill"));
@@ -72,9 +80,14 @@ QLabel* pill(const QString& text, const QColor& colour, QWidget* parent) {
     f.setPixelSize(11);
     f.setWeight(QFont::Bold);
     l->setFont(f);
-    l->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 1px 7px; }")
-            .arg(colour.name(), rgba(colour, 0.14)));
+    // The tones of the theme are drawn by the application style sheet; another colour needs a style
+    // sheet of the pill's own.
+    if (const char* tone = toneOf(colour))
+        l->setProperty("pillTone", QString::fromLatin1(tone));
+    else
+        l->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 1px 7px; }")
+                .arg(colour.name(), rgba(colour, 0.14)));
     return l;
 }
 
@@ -84,7 +97,7 @@ QLabel* mutedLine(const QString& text, bool wrap, QWidget* parent) {
     QFont f = l->font();
     f.setPixelSize(12);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    Look::setTextColor(l, muted());
     return l;
 }
 
@@ -116,11 +129,15 @@ QPushButton* addButton(const QString& label, const QColor& accent, std::function
     b->setObjectName(QStringLiteral("addButton"));
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(42);
-    b->setStyleSheet(QStringLiteral("QPushButton#addButton { color: %1; background: transparent; border: 1px "
-                                    "solid %1; border-radius: 12px; font-weight: 600; padding: 6px 12px; }"
-                                    "QPushButton#addButton:hover { background: %2; }"
-                                    "QPushButton#addButton:focus { border: 2px solid %1; }")
-                         .arg(accent.name(), rgba(accent, 0.08)));
+    if (const char* tone = toneOf(accent))
+        b->setProperty("addTone", QString::fromLatin1(tone));
+    else
+        b->setStyleSheet(
+            QStringLiteral("QPushButton#addButton { color: %1; background: transparent; border: 1px "
+                           "solid %1; border-radius: 12px; font-weight: 600; padding: 6px 12px; }"
+                           "QPushButton#addButton:hover { background: %2; }"
+                           "QPushButton#addButton:focus { border: 2px solid %1; }")
+                .arg(accent.name(), rgba(accent, 0.08)));
     QObject::connect(b, &QPushButton::clicked, b, [action = std::move(action)] { action(); });
     return b;
 }
@@ -128,7 +145,7 @@ QPushButton* addButton(const QString& label, const QColor& accent, std::function
 void showFieldError(QWidget* field, QLabel* errorLabel, const std::optional<QString>& error) {
     errorLabel->setVisible(error.has_value());
     errorLabel->setText(error.value_or(QString()));
-    errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(rule_ui::error().name()));
+    Look::setTextColor(errorLabel, rule_ui::error());
     field->setProperty("hasError", error.has_value());
     const QString name = field->objectName();
     field->setStyleSheet(error ? QStringLiteral("#%1 { border: 1px solid %2; border-radius: 8px; }")

@@ -36,6 +36,9 @@ inline QLabel* plainText(const QString& text, QWidget* parent = nullptr) {
 void setElidedText(QLabel* label, const QString& text);
 // A small rounded badge in the colour.
 QLabel* pill(const QString& text, const QColor& colour, QWidget* parent = nullptr);
+// The name of a tone of the theme ("primary", "tertiary", "muted", "error") that the application
+// style sheet draws pills, condition pills and add buttons in; none for another colour.
+const char* toneOf(const QColor& colour);
 using sched_parts::menuEntry;
 // The "Save" text button with a check mark of a page's title bar.
 QPushButton* saveButton(const QString& label, QWidget* parent = nullptr);

@@ -123,7 +123,7 @@ FieldWithError messageBlock(QPlainTextEdit** field, const QString& text, const Q
 void showPhone(QLabel* label, const QString& phone) {
     const QString t = phone.trimmed();
     label->setText(t.isEmpty() ? QStringLiteral("—") : ltr(t));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(t.isEmpty() ? muted().name() : primary().name()));
+    Look::setTextColor(label, t.isEmpty() ? muted() : primary());
 }
 
 // A bold title over a smaller muted line, as the timing rows and the call mode cards show them.
@@ -162,15 +162,13 @@ ThenEditorPage::ThenEditorPage(const QString& title, const QString& caption, QWi
     auto* card = new QFrame(page);
     card->setObjectName(QStringLiteral("previewCard"));
     const QColor p = primary();
-    card->setStyleSheet(
-        QStringLiteral("QFrame#previewCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-            .arg(rgba(p, 0.08), rgba(p, 0.3)));
+    card->setProperty("actionPreview", true);
     auto* cl = new QHBoxLayout(card);
     cl->setContentsMargins(14, 12, 14, 12);
     cl->setSpacing(12);
     auto* disc = new QLabel(card);
     disc->setFixedSize(44, 44);
-    disc->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(p.name()));
+    disc->setProperty("actionPreviewDisc", true);
     auto* dl = new QHBoxLayout(disc);
     dl->setContentsMargins(0, 0, 0, 0);
     _icon = new Glyph(QStringLiteral("bolt"), 24, AppTheme::color(AppTheme::scheme().onPrimary), disc);
@@ -184,7 +182,7 @@ ThenEditorPage::ThenEditorPage(const QString& title, const QString& caption, QWi
     f.setPixelSize(12);
     f.setWeight(QFont::Bold);
     _caption->setFont(f);
-    _caption->setStyleSheet(QStringLiteral("color: %1;").arg(p.name()));
+    Look::setTextColor(_caption, p);
     _preview->addWidget(_caption);
     cl->addLayout(_preview, 1);
     _body->addWidget(card);
@@ -272,10 +270,6 @@ QCoro::Task<ThenPtr> ThenEditorPage::open(QWidget* opener, ThenEditorPage* page)
 
 MessagePreview::MessagePreview(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("messageBox"));
-    setStyleSheet(
-        QStringLiteral("QFrame#messageBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(AppTheme::color(AppTheme::scheme().surfaceContainerLowest).name(),
-                 AppTheme::color(AppTheme::scheme().outlineVariant).name()));
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(10, 8, 10, 8);
     lay->setSpacing(8);
@@ -338,16 +332,7 @@ AutoMessageToggle::AutoMessageToggle(bool on, std::function<void(bool)> onChange
 void AutoMessageToggle::setOn(bool on) {
     _on = on;
     _switch->setChecked(on);
-    const QColor t = tertiary();
-    const M3Scheme& s = AppTheme::scheme();
-    setStyleSheet(
-        on ? QStringLiteral(
-                 "QFrame#autoMessage { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                 .arg(rgba(t, 0.1), t.name())
-           : QStringLiteral(
-                 "QFrame#autoMessage { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                 .arg(AppTheme::color(s.surfaceContainerLow).name(),
-                      AppTheme::color(s.outlineVariant).name()));
+    Look::setState(this, "on", on);
 }
 
 void AutoMessageToggle::flip() {
@@ -388,7 +373,7 @@ IFTT_thenSwitchV::IFTT_thenSwitchV(std::shared_ptr<ThenSwitch> action, ModuleVmP
     preview()->addWidget(_headline);
     _details = plainText({}, page);
     _details->setObjectName(QStringLiteral("details"));
-    _details->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    Look::setTextColor(_details, muted());
     preview()->addWidget(_details);
 
     body()->addWidget(sectionLabel(tr("Output"), page));
@@ -405,6 +390,7 @@ IFTT_thenSwitchV::IFTT_thenSwitchV(std::shared_ptr<ThenSwitch> action, ModuleVmP
                 QString(outputName(out)).replace(QLatin1Char('&'), QStringLiteral("&&")), flow);
             chip->setObjectName(QStringLiteral("outputChip"));
             chip->setProperty("outputIndex", QVariant::fromValue<qint64>(out.id));
+            chip->setProperty("outputChip", true);
             chip->setCursor(Qt::PointingHandCursor);
             const int64_t id = out.id;
             connect(chip, &QPushButton::clicked, this, [this, id] {
@@ -456,7 +442,7 @@ IFTT_thenSwitchV::IFTT_thenSwitchV(std::shared_ptr<ThenSwitch> action, ModuleVmP
         field->setParent(frame);
         fieldBox->addWidget(field);
         auto* suffix = plainText(QStringLiteral("sec"), frame);
-        suffix->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+        Look::setTextColor(suffix, muted());
         fieldBox->addWidget(suffix);
         row->addLayout(fieldBox);
         box->addLayout(row);
@@ -499,16 +485,7 @@ void IFTT_thenSwitchV::refresh() {
         chip->setIcon(MaterialIcons::icon(
             selected ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
             selected ? primary() : muted(), 18));
-        chip->setProperty("selected", selected);
-        chip->setStyleSheet(
-            QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 12px; font-weight: %1; color: "
-                           "%2; border: %3px "
-                           "solid %4; background: %5; } QPushButton:focus { border: 2px solid %6; }")
-                .arg(selected ? 700 : 400)
-                .arg(selected ? primary().name() : AppTheme::color(AppTheme::scheme().onSurface).name())
-                .arg(selected ? 2 : 1)
-                .arg(selected ? primary().name() : AppTheme::color(AppTheme::scheme().outlineVariant).name(),
-                     selected ? rgba(primary(), 0.1) : QStringLiteral("transparent"), primary().name()));
+        Look::setState(chip, "selected", selected);
     }
     for (int s = 0; s < static_cast<int>(_pills.size()); ++s)
         _pills[static_cast<std::size_t>(s)]->setSelected(_state == s);
@@ -601,7 +578,7 @@ IFTT_thenCallV::IFTT_thenCallV(std::shared_ptr<ThenCall> action, QWidget* parent
     QWidget* page = body()->parentWidget();
     _modeLine = plainText({}, page);
     _modeLine->setObjectName(QStringLiteral("modeLine"));
-    _modeLine->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    Look::setTextColor(_modeLine, muted());
     preview()->addWidget(_modeLine);
 
     body()->addSpacing(8);
@@ -646,7 +623,7 @@ IFTT_thenCallV::IFTT_thenCallV(std::shared_ptr<ThenCall> action, QWidget* parent
                        ringFrame);
     row->addWidget(_ring);
     auto* suffix = plainText(tr("seconds"), ringFrame);
-    suffix->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    Look::setTextColor(suffix, muted());
     row->addWidget(suffix);
     box->addLayout(row);
     _ringField.error = errorLabel(ringFrame);
@@ -676,12 +653,7 @@ void IFTT_thenCallV::refresh() {
     }
     for (QFrame* card : {_keepCard, _missedCard}) {
         const bool current = (card == _missedCard) == _missed;
-        card->setProperty("current", current);
-        card->setStyleSheet(
-            QStringLiteral("QFrame#%1 { background: %2; border: %3px solid %4; border-radius: 14px; }")
-                .arg(card->objectName(), current ? rgba(primary(), 0.08) : QStringLiteral("transparent"))
-                .arg(current ? 2 : 1)
-                .arg(current ? primary().name() : AppTheme::color(AppTheme::scheme().outlineVariant).name()));
+        Look::setState(card, "current", current);
         if (auto* radio = card->findChild<Glyph*>(QStringLiteral("radio"))) {
             radio->setName(current ? QStringLiteral("radio_button_checked")
                                    : QStringLiteral("radio_button_unchecked"));

@@ -139,7 +139,7 @@ void fillErrors(QVBoxLayout* into, const QStringList& errors, bool underline) {
         QFont f = l->font();
         f.setUnderline(underline);
         l->setFont(f);
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::color(AppTheme::scheme().error).name()));
+        Look::setTextColor(l, AppTheme::color(AppTheme::scheme().error));
         into->addWidget(l);
     }
 }

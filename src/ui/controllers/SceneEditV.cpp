@@ -114,7 +114,7 @@ QWidget* SceneEditV::_buildOutputTile(const SceneOutputM& output) {
     const bool off = output.v == 0;
     auto* state = ctl_ui::plain(off ? tr("Off") : tr("On"), 13, 600);
     state->setObjectName(QStringLiteral("outputState"));
-    state->setStyleSheet(QStringLiteral("color: %1;").arg((off ? errorColor() : primaryColor()).name()));
+    Look::setTextColor(state, (off ? errorColor() : primaryColor()));
     texts->addWidget(state);
     h->addLayout(texts, 1);
     auto* remove = new GlyphButton(QStringLiteral("delete"), tr("Delete"), 40, 22);

@@ -39,9 +39,15 @@ QColor mix(const QColor& base, const QColor& over, double amount) {
 // A 40 px circle holding the item's glyph; an optional error mark on its upper end corner.
 class IconCircle final : public QWidget {
 public:
-    IconCircle(QString glyph, QColor fill, QColor ink, bool errorMark, QWidget* parent)
-        : QWidget(parent), _glyph(std::move(glyph)), _fill(fill), _ink(ink), _mark(errorMark) {
-        setFixedSize(40, 40);
+    explicit IconCircle(QWidget* parent) : QWidget(parent) { setFixedSize(40, 40); }
+
+    void set(QString glyph, QColor fill, QColor ink, bool errorMark) {
+        if (glyph == _glyph && fill == _fill && ink == _ink && errorMark == _mark) return;
+        _glyph = std::move(glyph);
+        _fill = fill;
+        _ink = ink;
+        _mark = errorMark;
+        update();
     }
 
 protected:
@@ -64,7 +70,7 @@ private:
     QString _glyph;
     QColor _fill;
     QColor _ink;
-    bool _mark;
+    bool _mark = false;
 };
 
 }  // namespace
@@ -303,7 +309,7 @@ void DashboardItemTile::refresh() {
     const bool now = Dashboard::isReachable(*_item.module);
     if (now == _shown.reachable) return;
     _shown = _item.copyWithReachable(now);
-    build();
+    showItem();
 }
 
 void DashboardItemTile::setItem(DashboardResolvedItem item) {
@@ -311,7 +317,7 @@ void DashboardItemTile::setItem(DashboardResolvedItem item) {
     _shown = _item;
     if (_item.module && Registry::I().has<WsHub>())
         _shown = _item.copyWithReachable(Dashboard::isReachable(*_item.module));
-    build();
+    showItem();
 }
 
 void DashboardItemTile::tap() {
@@ -335,73 +341,75 @@ void DashboardItemTile::keyPressEvent(QKeyEvent* e) {
 }
 
 void DashboardItemTile::build() {
-    delete _card;
-    _badge = nullptr;
+    auto* content = new QWidget;
+    content->setFixedHeight(72);
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    _icon = new IconCircle(content);
+    row->addWidget(_icon);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addStretch(1);
+    _title = DashboardUi::oneLine(QString(), 14, true, content);
+    _title->setObjectName(QStringLiteral("title"));
+    texts->addWidget(_title);
+    _subtitle = DashboardUi::oneLine(QString(), 12, false, content);
+    _subtitle->setObjectName(QStringLiteral("subtitle"));
+    texts->addWidget(_subtitle);
+    texts->addStretch(1);
+    row->addLayout(texts, 1);
+
+    _states = new QVBoxLayout;
+    _states->setSpacing(4);
+    _states->addStretch(1);
+    _value = DashboardUi::oneLine(QString(), 13, true, content, false);
+    _value->setObjectName(QStringLiteral("state"));
+    _value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    _value->setMaximumWidth(120);
+    _states->addWidget(_value, 0, Qt::AlignTrailing);
+    _states->addStretch(1);
+    row->addLayout(_states);
+
+    AppCard::Args args;
+    args.padding = QMargins(12, 0, 12, 0);
+    args.onLongPress = [this] { longPress(); };
+    _card = new AppCard(content, args, this);
+    layout()->addWidget(_card);
+    showItem();
+}
+
+void DashboardItemTile::showItem() {
     const bool unreachable = !_shown.reachable;
     const bool active = _shown.active && _shown.reachable;
     const QColor error = role(&M3Scheme::error);
     const QColor primary = role(&M3Scheme::primary);
     const QColor neutral = role(&M3Scheme::surfaceContainerLow);
 
-    auto* content = new QWidget;
-    content->setFixedHeight(72);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
     const QString glyph = unreachable ? QStringLiteral("cloud_off") : DashboardUi::glyphName(_shown.icon);
     const QColor fill = active ? role(&M3Scheme::primaryContainer) : role(&M3Scheme::surfaceContainerHighest);
     const QColor ink = active ? role(&M3Scheme::onPrimaryContainer) : role(&M3Scheme::onSurfaceVariant);
-    row->addWidget(new IconCircle(glyph, fill, ink, unreachable, content));
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addStretch(1);
-    auto* title = DashboardUi::oneLine(_shown.title, 14, true, content);
-    title->setObjectName(QStringLiteral("title"));
-    texts->addWidget(title);
-    auto* subtitle = DashboardUi::oneLine(_shown.subtitle, 12, false, content);
-    subtitle->setObjectName(QStringLiteral("subtitle"));
-    QPalette sp = subtitle->palette();
-    sp.setColor(QPalette::WindowText, unreachable ? error : role(&M3Scheme::onSurfaceVariant));
-    subtitle->setPalette(sp);
-    texts->addWidget(subtitle);
-    texts->addStretch(1);
-    row->addLayout(texts, 1);
-
-    auto* state = new QVBoxLayout;
-    state->setSpacing(4);
-    state->addStretch(1);
-    auto* value = DashboardUi::oneLine(stateText(), 13, true, content, false);
-    value->setObjectName(QStringLiteral("state"));
-    value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    value->setMaximumWidth(120);
-    QPalette vp = value->palette();
-    vp.setColor(QPalette::WindowText, unreachable ? error : active ? primary : role(&M3Scheme::onSurface));
-    value->setPalette(vp);
-    state->addWidget(value, 0, Qt::AlignTrailing);
-    if (unreachable) {
-        _badge = new DashboardUnreachableBadge(content);
-        state->addWidget(_badge, 0, Qt::AlignTrailing);
+    static_cast<IconCircle*>(_icon)->set(glyph, fill, ink, unreachable);
+    _title->setFullText(_shown.title);
+    _subtitle->setFullText(_shown.subtitle);
+    Look::setPaletteTextColor(_subtitle, unreachable ? error : role(&M3Scheme::onSurfaceVariant));
+    _value->setFullText(stateText());
+    Look::setPaletteTextColor(_value, unreachable ? error : active ? primary : role(&M3Scheme::onSurface));
+    // The badge is made the first time the item is unreachable and then only shown or hidden.
+    if (unreachable && !_badge) {
+        _badge = new DashboardUnreachableBadge(_value->parentWidget());
+        _states->insertWidget(_states->count() - 1, _badge, 0, Qt::AlignTrailing);
     }
-    state->addStretch(1);
-    row->addLayout(state);
+    if (_badge) _badge->setVisible(unreachable);
 
-    AppCard::Args args;
-    args.padding = QMargins(12, 0, 12, 0);
-    if (unreachable) {
-        args.color = mix(neutral, error, 0.04);
-        args.borderColor = AppTheme::withAlpha(error, 0.35);
-    } else if (active) {
-        args.color = mix(neutral, primary, 0.06);
-        args.borderColor = role(&M3Scheme::outlineVariant);
-    } else {
-        args.color = neutral;
-        args.borderColor = role(&M3Scheme::outlineVariant);
-    }
-    if (tapEnabled()) args.onTap = [this] { tap(); };
-    args.onLongPress = [this] { longPress(); };
-    _card = new AppCard(content, args, this);
-    layout()->addWidget(_card);
+    if (unreachable)
+        _card->setColors(mix(neutral, error, 0.04), AppTheme::withAlpha(error, 0.35));
+    else if (active)
+        _card->setColors(mix(neutral, primary, 0.06), role(&M3Scheme::outlineVariant));
+    else
+        _card->setColors(neutral, role(&M3Scheme::outlineVariant));
+    _card->setOnTap(tapEnabled() ? std::function<void()>([this] { tap(); }) : std::function<void()>());
     if (unreachable && _item.module) {
         const QString name =
             _item.module->name && !_item.module->name->isEmpty() ? *_item.module->name : _item.module->mid;

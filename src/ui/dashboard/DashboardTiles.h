@@ -15,6 +15,7 @@ class OneLineLabel;
 class QLabel;
 class QMenu;
 class QToolButton;
+class QVBoxLayout;
 
 // Small pieces shared by the dashboard's widgets.
 namespace DashboardUi {
@@ -97,7 +98,7 @@ public:
     const DashboardResolvedItem& shown() const { return _shown; }
     bool tapEnabled() const;
     QString stateText() const;
-    bool showsBadge() const { return _badge != nullptr; }
+    bool showsBadge() const { return _badge && !_badge->isHidden(); }
     AppCard* card() const { return _card; }
     // Reads the module's reachability again and redraws when it changed.
     void refresh();
@@ -110,13 +111,20 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Makes the tile's widgets once; showItem brings them to the item as shown now.
     void build();
+    void showItem();
 
     DashboardResolvedItem _item;
     DashboardResolvedItem _shown;
     TapAction _onTap;
     std::function<void()> _onLongPress;
     AppCard* _card = nullptr;
+    QWidget* _icon = nullptr;
+    OneLineLabel* _title = nullptr;
+    OneLineLabel* _subtitle = nullptr;
+    OneLineLabel* _value = nullptr;
+    QVBoxLayout* _states = nullptr;
     QWidget* _badge = nullptr;
 };
 

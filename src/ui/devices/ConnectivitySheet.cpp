@@ -44,11 +44,13 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return l;
 }
 
-QString css(const QColor& c, int px, bool bold = false) {
-    return QStringLiteral("color:%1;font-size:%2px;%3")
-        .arg(c.name())
-        .arg(px)
-        .arg(bold ? QStringLiteral("font-weight:700;") : QString());
+// A label's colour (opaque), pixel size and weight, set without a style sheet of its own.
+void look(QLabel* l, const QColor& c, int px, bool bold = false) {
+    QFont f = l->font();
+    f.setPixelSize(px);
+    if (bold) f.setWeight(QFont::Bold);
+    l->setFont(f);
+    Look::setTextColor(l, QColor(c.rgb()));
 }
 
 }  // namespace
@@ -306,7 +308,7 @@ void ConnectivitySheet::applyFacts(const LinkStripFacts& facts) {
     const QString name = m.name.value_or(QString()).trimmed();
     auto* title = plainLabel(name.isEmpty() ? BidiText::ltr(m.mid) : name, _content);
     title->setObjectName(QStringLiteral("sheet-title"));
-    title->setStyleSheet(css(normal, 12));
+    look(title, normal, 12);
     alignToStart(title, layoutDirection());
     v->addWidget(title);
     QColor verdictColor = primary;
@@ -314,7 +316,7 @@ void ConnectivitySheet::applyFacts(const LinkStripFacts& facts) {
     if (_verdict == ReachVerdict::localOnly) verdictColor = warning;
     auto* headline = plainLabel(ConnectivityTexts::headline(_verdict), _content);
     headline->setObjectName(QStringLiteral("sheet-headline"));
-    headline->setStyleSheet(css(verdictColor, 22, true));
+    look(headline, verdictColor, 22, true);
     v->addWidget(headline);
     auto* explanation = plainLabel(ConnectivityTexts::explanation(_verdict, m, facts), _content);
     explanation->setObjectName(QStringLiteral("sheet-explanation"));
@@ -323,7 +325,7 @@ void ConnectivitySheet::applyFacts(const LinkStripFacts& facts) {
     if (const auto line = ConnectivityTexts::lastReportedLine(_verdict, m)) {
         _lastReported = plainLabel(*line, _content);
         _lastReported->setObjectName(QStringLiteral("sheet-last-reported"));
-        _lastReported->setStyleSheet(css(normal, 12));
+        look(_lastReported, normal, 12);
         v->addWidget(_lastReported);
         if (!_ticker->isActive()) _ticker->start();
     } else {
@@ -332,7 +334,7 @@ void ConnectivitySheet::applyFacts(const LinkStripFacts& facts) {
 
     auto section = [&](const QString& label) {
         auto* l = new QLabel(label.toUpper(), _content);
-        l->setStyleSheet(css(normal, 11, true));
+        look(l, normal, 11, true);
         v->addSpacing(6);
         v->addWidget(l);
     };
@@ -340,10 +342,10 @@ void ConnectivitySheet::applyFacts(const LinkStripFacts& facts) {
         auto* col = new QVBoxLayout;
         col->setSpacing(1);
         auto* tl = plainLabel(t, _content);
-        tl->setStyleSheet(css(tc, 14, false));
+        look(tl, tc, 14, false);
         auto* dl = plainLabel(d, _content);
         dl->setObjectName(QStringLiteral("row-detail"));
-        dl->setStyleSheet(css(normal, 12));
+        look(dl, normal, 12);
         col->addWidget(tl);
         col->addWidget(dl);
         h->addLayout(col, 1);
@@ -393,13 +395,12 @@ void ConnectivitySheet::applyFacts(const LinkStripFacts& facts) {
                                                               : normal;
             h->addWidget(new Glyph(icon, 18, ic, _content));
             auto* label = plainLabel(step.label, _content);
-            label->setStyleSheet(css(step.state == StepState::unknown ? normal : text, 13));
+            look(label, step.state == StepState::unknown ? normal : text, 13);
             h->addWidget(label, 1);
             auto* value = plainLabel(step.value, _content);
             value->setObjectName(QStringLiteral("chain-value"));
             value->setWordWrap(false);
-            value->setStyleSheet(
-                css(step.state == StepState::fail ? warning : normal, 13, step.state == StepState::fail));
+            look(value, step.state == StepState::fail ? warning : normal, 13, step.state == StepState::fail);
             h->addWidget(value);
             v->addLayout(h);
         }

@@ -78,7 +78,7 @@ RemoveDeviceDialog::RemoveDeviceDialog(QWidget* host, const QString& deviceTitle
     name->setObjectName(QStringLiteral("remove-device-title"));
     name->setTextFormat(Qt::PlainText);
     name->setWordWrap(true);
-    name->setStyleSheet(QStringLiteral("color:%1;").arg(AppTheme::color(s.onSurfaceVariant).name()));
+    Look::setTextColor(name, AppTheme::color(s.onSurfaceVariant));
     lay->addWidget(name);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);

@@ -515,7 +515,7 @@ QWidget* DevicesV::buildEmptyState() {
         m->setObjectName(QStringLiteral("empty-message"));
         m->setWordWrap(true);
         m->setAlignment(Qt::AlignCenter);
-        m->setStyleSheet(QStringLiteral("color:%1;").arg(role(s.onSurfaceVariant).name()));
+        Look::setTextColor(m, role(s.onSurfaceVariant));
         v->addWidget(m);
     }
     auto* row = new QHBoxLayout;

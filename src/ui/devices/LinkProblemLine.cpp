@@ -19,7 +19,10 @@ LinkProblemLine::LinkProblemLine(LocalLinkProblem problem, QWidget* parent) : QW
     text->setObjectName(QStringLiteral("device-link-problem-text"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(error.name()));
+    QFont f = text->font();
+    f.setPixelSize(12);
+    text->setFont(f);
+    Look::setTextColor(text, error);
     row->addWidget(text, 1);
 }
 

@@ -28,7 +28,7 @@ QWidget* instructionRow(const QString& text, const QColor& textColor, const QCol
     auto* label = new QLabel(text, row);
     label->setObjectName(QStringLiteral("not-found-hint-text"));
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color:%1;").arg(textColor.name(QColor::HexArgb)));
+    Look::setTextColor(label, textColor);
     h->addWidget(label, 1);
     // The dot sits beside the first line.
     h->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +59,7 @@ WDeviceNotFound::WDeviceNotFound(QWidget* parent) : QWidget(parent) {
     v->addWidget(heading);
     auto* lead = new QLabel(tr("For faster connection, please check the following:"), inner);
     lead->setWordWrap(true);
-    lead->setStyleSheet(QStringLiteral("color:%1;").arg(soft.name(QColor::HexArgb)));
+    Look::setTextColor(lead, soft);
     v->addWidget(lead);
     v->addWidget(instructionRow(tr("Phone and device are connected to the same Wi-Fi network."), soft,
                                 primary, inner));

@@ -28,8 +28,7 @@ WNewDeviceCard::WNewDeviceCard(const QString& mid, const QString& name, Decide d
     head->setSpacing(12);
     auto* tile = new QLabel(inner);
     tile->setFixedSize(40, 40);
-    tile->setStyleSheet(
-        QStringLiteral("background:%1;border-radius:12px;").arg(AppTheme::color(s.primary).name()));
+    tile->setObjectName(QStringLiteral("new-device-tile"));
     auto* icon = new Glyph(QStringLiteral("wifi_tethering"), 24, AppTheme::color(s.onPrimary), tile);
     icon->setGeometry(8, 8, 24, 24);
     head->addWidget(tile);
@@ -46,23 +45,18 @@ WNewDeviceCard::WNewDeviceCard(const QString& mid, const QString& name, Decide d
     _subtitle->setTextFormat(Qt::PlainText);
     _subtitle->setText(_subtitle->fontMetrics().elidedText(shown, Qt::ElideRight, 240));
     _subtitle->setToolTip(shown.toHtmlEscaped());
-    _subtitle->setStyleSheet(QStringLiteral("color:%1;").arg(AppTheme::color(s.onSurfaceVariant).name()));
+    Look::setTextColor(_subtitle, AppTheme::color(s.onSurfaceVariant));
     alignToStart(_subtitle, layoutDirection());
     texts->addWidget(_subtitle);
     head->addLayout(texts, 1);
     _badge = new QLabel(inner);
     _badge->setObjectName(QStringLiteral("new-device-badge"));
-    _badge->setStyleSheet(
-        QStringLiteral("background:%1;color:%2;border-radius:8px;padding:2px 8px;font-weight:700;")
-            .arg(AppTheme::color(s.tertiary).name(), AppTheme::color(s.onTertiary).name()));
     head->addWidget(_badge, 0, Qt::AlignTop);
     v->addLayout(head);
     updateBadge();
 
     auto* info = new QFrame(inner);
     info->setObjectName(QStringLiteral("new-device-info"));
-    info->setStyleSheet(QStringLiteral("#new-device-info{background:%1;border-radius:12px;}")
-                            .arg(AppTheme::color(s.surfaceContainerHigh).name()));
     auto* iv = new QVBoxLayout(info);
     iv->setContentsMargins(12, 8, 12, 8);
     auto* nameRow = new InfoRow(QStringLiteral("label"), tr("Name"), name, info);

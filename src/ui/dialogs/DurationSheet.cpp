@@ -65,7 +65,7 @@ DurationSheet::DurationSheet(QWidget* host, std::chrono::milliseconds initial, c
     rf.setPixelSize(26);
     rf.setWeight(QFont::ExtraBold);
     _readout->setFont(rf);
-    _readout->setStyleSheet(QStringLiteral("color: %1;").arg(primary.name()));
+    Look::setTextColor(_readout, primary);
     _readout->setLayoutDirection(Qt::LeftToRight);
     rl->addWidget(_readout);
     rl->addStretch();

@@ -62,8 +62,7 @@ public:
         _title->setFont(f);
         auto* sub = new QLabel(subtitle, this);
         sub->setWordWrap(true);
-        sub->setStyleSheet(
-            QStringLiteral("color: %1;").arg(role(&M3Scheme::onSurfaceVariant).name(QColor::HexArgb)));
+        Look::setTextColor(sub, role(&M3Scheme::onSurfaceVariant));
         texts->addWidget(_title);
         texts->addWidget(sub);
         lay->addLayout(texts, 1);
@@ -137,8 +136,7 @@ ModuleNetworkSettingsV::ModuleNetworkSettingsV(QString localAddress, LConfigM se
     heading->setWordWrap(true);
     lay->addWidget(heading);
     auto* subheading = new QLabel(tr("Choose one of the options below"), content);
-    subheading->setStyleSheet(
-        QStringLiteral("color: %1;").arg(role(&M3Scheme::onSurfaceVariant).name(QColor::HexArgb)));
+    Look::setTextColor(subheading, role(&M3Scheme::onSurfaceVariant));
     lay->addWidget(subheading);
 
     const QColor tertiary = role(&M3Scheme::tertiary);
@@ -258,14 +256,13 @@ ModuleNetworkSettingsV::Field ModuleNetworkSettingsV::_makeField(const QString& 
     lf.setWeight(QFont::DemiBold);
     lf.setPixelSize(13);
     f.label->setFont(lf);
-    f.label->setStyleSheet(
-        QStringLiteral("color: %1;").arg(role(&M3Scheme::onSurfaceVariant).name(QColor::HexArgb)));
+    Look::setTextColor(f.label, role(&M3Scheme::onSurfaceVariant));
     f.edit = new QLineEdit(initial, f.box);
     f.edit->setObjectName(objectName);
     f.error = new QLabel(f.box);
     f.error->setObjectName(objectName + QStringLiteral("-error"));
     f.error->setTextFormat(Qt::PlainText);
-    f.error->setStyleSheet(QStringLiteral("color: %1;").arg(role(&M3Scheme::error).name(QColor::HexArgb)));
+    Look::setTextColor(f.error, role(&M3Scheme::error));
     f.error->hide();
     lay->addWidget(f.label);
     lay->addWidget(f.edit);
@@ -320,10 +317,7 @@ void ModuleNetworkSettingsV::_rebuild() {
         role(&M3Scheme::onSurfaceVariant)));
     _eye->setToolTip(_passwordVisible ? tr("Hide password") : tr("Show password"));
 
-    const QColor accent = _isAp ? role(&M3Scheme::tertiary) : role(&M3Scheme::primary);
-    _infoBox->setStyleSheet(
-        QStringLiteral("QWidget#network-info-box { background: %1; border-radius: 12px; }")
-            .arg(AppTheme::withAlpha(accent, 0.10).name(QColor::HexArgb)));
+    Look::setState(_infoBox, "ap", _isAp);
     const QString name = _currentSsid ? *_currentSsid : (_isAp ? tr("your device") : tr("selected network"));
     _info->setText(
         _isAp ? tr("The Device will create a Wi‑Fi network named '%1'. Connect your phone to this network "

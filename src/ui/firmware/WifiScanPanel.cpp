@@ -26,7 +26,7 @@ QWidget* scanMessage(const QString& icon, const QString& text, bool error, QWidg
     auto* label = new QLabel(text, box);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+    Look::setTextColor(label, colour);
     lay->addWidget(label, 1);
     return box;
 }
@@ -67,7 +67,7 @@ WifiNetworkRow::WifiNetworkRow(const WifiNetworkM& network, bool selected, QWidg
     // A name reads from the start of the row whatever its own direction.
     name->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
                        (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    if (selected) name->setStyleSheet(QStringLiteral("color: %1;").arg(primary.name(QColor::HexArgb)));
+    if (selected) Look::setTextColor(name, primary);
     texts->addWidget(name);
     auto* details = new QHBoxLayout;
     details->setSpacing(4);
@@ -80,7 +80,7 @@ WifiNetworkRow::WifiNetworkRow(const WifiNetworkM& network, bool selected, QWidg
     QFont small = detail->font();
     small.setPixelSize(12);
     detail->setFont(small);
-    detail->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name(QColor::HexArgb)));
+    Look::setTextColor(detail, muted);
     // The strength reads left to right in every language.
     detail->setText((locked ? tr("Password required") : tr("Open network")) + QStringLiteral(" · ") +
                     QChar(0x202A) + QString::number(network.rssi) + QStringLiteral(" dBm") + QChar(0x202C));

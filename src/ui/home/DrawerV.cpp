@@ -239,9 +239,6 @@ void DrawerV::rebuild() {
     ne->setContentsMargins(0, 0, 0, 0);
     _badge = new QLabel(notifEnd);
     _badge->setObjectName(QStringLiteral("notifications-badge"));
-    _badge->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:9px;padding:1px 6px;}")
-                              .arg(AppTheme::color(AppTheme::scheme().error).name(),
-                                   AppTheme::color(AppTheme::scheme().onError).name()));
     ne->addWidget(_badge);
     auto* chev = new Glyph(chevron(this), 20, std::nullopt, notifEnd);
     chev->setObjectName(QStringLiteral("notifications-chevron"));

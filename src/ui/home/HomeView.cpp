@@ -185,10 +185,6 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
     _badge = new QLabel(_notifications);
     _badge->setObjectName(QStringLiteral("home-notifications-badge"));
     _badge->setAlignment(Qt::AlignCenter);
-    _badge->setStyleSheet(
-        QStringLiteral("QLabel{background:%1;color:%2;border-radius:8px;padding:0 4px;font-size:10px;}")
-            .arg(AppTheme::color(AppTheme::scheme().error).name(),
-                 AppTheme::color(AppTheme::scheme().onError).name()));
     _connectionBox = new QWidget;
     auto* cb = new QHBoxLayout(_connectionBox);
     cb->setContentsMargins(4, 0, 16, 0);

@@ -393,9 +393,6 @@ QWidget* ModuleInfoV::buildAlerts() {
     if (raised.empty()) return nullptr;
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("alerts-banner"));
-    card->setStyleSheet(
-        QStringLiteral("#alerts-banner{background:%1;border-radius:14px}")
-            .arg(module_kit::withAlpha(module_kit::errorContainer(), 0.18).name(QColor::HexArgb)));
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 10, 14, 10);
     col->setSpacing(6);

@@ -22,6 +22,7 @@
 #include "ports/ScreenRegistry.h"
 #include "registry/Registry.h"
 #include "shell/AppNotice.h"
+#include "theme/AppTheme.h"
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -269,9 +270,7 @@ void ModuleSettingsV::buildSections() {
         } else {
             auto* line = new QFrame;
             line->setFixedHeight(1);
-            line->setStyleSheet(
-                QStringLiteral("background:%1")
-                    .arg(module_kit::withAlpha(module_kit::outlineVariant(), 0.5).name(QColor::HexArgb)));
+            Look::setFill(line, module_kit::withAlpha(module_kit::outlineVariant(), 0.5));
             body->addWidget(line);
         }
         const RowLook look = rowLook(spec.row);

@@ -444,11 +444,6 @@ void ModuleDetailsV2::rebuild() {
     if (!_phone) {
         auto* bar = new QFrame;
         bar->setObjectName(QStringLiteral("module-detail-wide-actions"));
-        bar->setStyleSheet(
-            QStringLiteral(
-                "#module-detail-wide-actions { background: %1; border: 1px solid %2; border-radius: 16px; }")
-                .arg(module_kit::withAlpha(module_kit::surface(), 0.7).name(QColor::HexArgb),
-                     module_kit::withAlpha(module_kit::outlineVariant(), 0.6).name(QColor::HexArgb)));
         auto* wrap = new QHBoxLayout(bar);
         wrap->setContentsMargins(10, 10, 10, 10);
         wrap->setSpacing(8);
@@ -456,11 +451,6 @@ void ModuleDetailsV2::rebuild() {
             auto* b = new QPushButton(MaterialIcons::icon(a.glyph, module_kit::primary(), 18), a.label);
             b->setObjectName(QStringLiteral("module-detail-action"));
             b->setCursor(Qt::PointingHandCursor);
-            b->setStyleSheet(
-                QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px; "
-                               "padding: 8px 16px; font-weight: 600; }")
-                    .arg(module_kit::withAlpha(module_kit::primary(), 0.12).name(QColor::HexArgb),
-                         module_kit::primary().name()));
             connect(b, &QPushButton::clicked, this, [this, a] { openByName(a.screen, a.label); });
             wrap->addWidget(b);
         }

@@ -114,13 +114,7 @@ QFont font(int pixelSize, int weight) {
     return f;
 }
 
-void setTextColor(QWidget* w, const QColor& color) {
-    // A palette, not a style sheet: a style sheet per label costs a restyle each.
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Text, color);
-    w->setPalette(pal);
-}
+void setTextColor(QWidget* w, const QColor& color) { Look::setPaletteTextColor(w, color); }
 
 QLabel* plainLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(parent);

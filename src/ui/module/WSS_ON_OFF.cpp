@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 #include "cards/OneLineLabel.h"
 #include "handlers/Handlers.h"
@@ -39,33 +40,56 @@ SecurityModeButton::SecurityModeButton(Info info, bool selected, bool pending, s
       _info(std::move(info)),
       _selected(selected),
       _pending(pending),
+      _tappable(true),
       _onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("security-mode-") + _info.mode.name());
     setMinimumHeight(58);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(_info.label);
-    setFocusPolicy(_onTap ? Qt::StrongFocus : Qt::NoFocus);
-    if (_onTap) setCursor(Qt::PointingHandCursor);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(6, 8, 6, 8);
     col->setSpacing(4);
+    // The icon and the spinner share a place: one of them shows.
+    _spinner = new CircularProgress(20, _info.accent, this);
+    col->addWidget(_spinner, 0, Qt::AlignHCenter);
+    _glyph = new Glyph(_info.glyph, 20, _info.accent, this);
+    col->addWidget(_glyph, 0, Qt::AlignHCenter);
+    _label = module_kit::plainLabel(_info.label, 11, QFont::Medium, _info.accent, this);
+    _label->setAlignment(Qt::AlignCenter);
+    col->addWidget(_label);
+    showState();
+}
+
+void SecurityModeButton::setState(bool selected, bool pending, bool tappable) {
+    if (selected == _selected && pending == _pending && tappable == _tappable) return;
+    _selected = selected;
+    _pending = pending;
+    _tappable = tappable;
+    showState();
+    update();
+}
+
+void SecurityModeButton::showState() {
+    const bool taps = reactsToTaps();
+    setFocusPolicy(taps ? Qt::StrongFocus : Qt::NoFocus);
+    if (taps)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    _spinner->setVisible(_pending);
+    _glyph->setVisible(!_pending);
+    _glyph->setColor(_selected ? _info.accent : module_kit::withAlpha(_info.secondary, 0.7));
     const bool dark = AppTheme::isDark();
-    const QColor iconColor = _selected ? _info.accent : module_kit::withAlpha(_info.secondary, 0.7);
-    if (_pending) {
-        col->addWidget(new CircularProgress(20, _info.accent), 0, Qt::AlignHCenter);
-    } else {
-        col->addWidget(new Glyph(_info.glyph, 20, iconColor), 0, Qt::AlignHCenter);
-    }
-    const QColor labelColor =
-        _selected ? _info.accent : module_kit::withAlpha(module_kit::onSurfaceVariant(), dark ? 0.8 : 0.75);
-    auto* label =
-        module_kit::plainLabel(_info.label, 11, _selected ? QFont::Bold : QFont::Medium, labelColor);
-    label->setAlignment(Qt::AlignCenter);
-    col->addWidget(label);
+    module_kit::setTextColor(
+        _label,
+        _selected ? _info.accent : module_kit::withAlpha(module_kit::onSurfaceVariant(), dark ? 0.8 : 0.75));
+    QFont f = _label->font();
+    f.setWeight(_selected ? QFont::Bold : QFont::Medium);
+    _label->setFont(f);
 }
 
 void SecurityModeButton::tap() {
-    if (_onTap) _onTap();
+    if (reactsToTaps()) _onTap();
 }
 
 void SecurityModeButton::paintEvent(QPaintEvent*) {
@@ -220,7 +244,8 @@ WSS_ON_OFF::WSS_ON_OFF(Module module, QWidget* parent) : QWidget(parent), _modul
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     col->addWidget(_row);
-    rebuild();
+    updateBanner();
+    showButtons();
 }
 
 void WSS_ON_OFF::setModule(Module module) {
@@ -230,10 +255,8 @@ void WSS_ON_OFF::setModule(Module module) {
                              module_page::shownSecurityMode(module->security_state) == shownMode() &&
                              module->firmwareAtLeast(stayFirmware) == _module->firmwareAtLeast(stayFirmware);
     _module = std::move(module);
-    if (sameButtons)
-        updateBanner();
-    else
-        rebuild();
+    updateBanner();
+    if (!sameButtons) showButtons();
 }
 
 SSState WSS_ON_OFF::shownMode() const { return module_page::shownSecurityMode(_module->security_state); }
@@ -260,15 +283,7 @@ void WSS_ON_OFF::updateBanner() {
     }
 }
 
-void WSS_ON_OFF::rebuild() {
-    updateBanner();
-    // A button may be running its own tap right now: let it finish before it goes.
-    for (SecurityModeButton* b : _buttons) {
-        b->hide();
-        b->setParent(nullptr);
-        b->deleteLater();
-    }
-    _buttons.clear();
+void WSS_ON_OFF::showButtons() {
     const SSState shown = shownMode();
     const M3Scheme& s = AppTheme::scheme();
     std::vector<SecurityModeButton::Info> infos;
@@ -279,29 +294,44 @@ void WSS_ON_OFF::rebuild() {
                          QColor(38, 166, 154), QColor(77, 182, 172)});
     infos.push_back({SSState::away, SSState::away.localizedLabel(), QStringLiteral("shield"),
                      QColor(239, 83, 80), QColor(229, 115, 115)});
-    auto* row = static_cast<QHBoxLayout*>(_row->layout());
-    for (const SecurityModeButton::Info& info : infos) {
-        std::function<void()> onTap;
-        if (!_pending) {
-            onTap = [this, mode = info.mode] { spawn(_set(mode, shownMode())); };
+    // A mode no longer offered loses its button; it may be running its own tap right now, so it
+    // goes once that has finished.
+    for (auto it = _buttons.begin(); it != _buttons.end();) {
+        const SSState mode = (*it)->mode();
+        if (std::any_of(infos.begin(), infos.end(), [&](const auto& i) { return i.mode == mode; })) {
+            ++it;
+            continue;
         }
-        auto* b =
-            new SecurityModeButton(info, info.mode == shown, _pending == info.mode, std::move(onTap), _row);
-        row->addWidget(b, 1);
-        _buttons.push_back(b);
+        (*it)->hide();
+        (*it)->setParent(nullptr);
+        (*it)->deleteLater();
+        it = _buttons.erase(it);
+    }
+    auto* row = static_cast<QHBoxLayout*>(_row->layout());
+    for (size_t i = 0; i < infos.size(); ++i) {
+        const SecurityModeButton::Info& info = infos[i];
+        SecurityModeButton* b = button(info.mode);
+        if (!b) {
+            b = new SecurityModeButton(
+                info, info.mode == shown, _pending == info.mode,
+                [this, mode = info.mode] { spawn(_set(mode, shownMode())); }, _row);
+            row->insertWidget(static_cast<int>(i), b, 1);
+            _buttons.insert(_buttons.begin() + static_cast<std::ptrdiff_t>(i), b);
+        }
+        b->setState(info.mode == shown, _pending == info.mode, !_pending);
     }
 }
 
 void WSS_ON_OFF::previewPending(SSState mode) {
     _pending = mode;
-    rebuild();
+    showButtons();
 }
 
 QCoro::Task<void> WSS_ON_OFF::_set(SSState mode, SSState shown) {
     if (mode == shown || _pending) co_return;
     Haptics::mediumImpact();
     _pending = mode;
-    rebuild();
+    showButtons();
     QPointer<WSS_ON_OFF> self(this);
     Module module = _module;
     std::exception_ptr failure;
@@ -313,7 +343,7 @@ QCoro::Task<void> WSS_ON_OFF::_set(SSState mode, SSState shown) {
     }
     if (self) {
         self->_pending.reset();
-        self->rebuild();
+        self->showButtons();
     }
     if (failure) std::rethrow_exception(failure);
 }

@@ -38,7 +38,10 @@ public:
     QString label() const { return _info.label; }
     bool isSelected() const { return _selected; }
     bool isPending() const { return _pending; }
-    bool reactsToTaps() const { return static_cast<bool>(_onTap); }
+    bool reactsToTaps() const { return _tappable && _onTap; }
+    // Shows another state in the widgets the button has; a button that does not react to taps
+    // ignores them and takes no focus.
+    void setState(bool selected, bool pending, bool tappable);
     void tap();
 
 protected:
@@ -47,10 +50,16 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void showState();
+
     Info _info;
     bool _selected;
     bool _pending;
+    bool _tappable;
     std::function<void()> _onTap;
+    Glyph* _glyph = nullptr;
+    CircularProgress* _spinner = nullptr;
+    QLabel* _label = nullptr;
 };
 
 // The banner over the panel while the module's siren output is on: a ringing bell, "ACTIVE" and the
@@ -86,8 +95,9 @@ private:
 
 // The arm/disarm panel of one module's security system: Off, Stay (from firmware 4.32) and Away,
 // the module's mode selected, and the siren banner while the siren output is on. A chosen mode goes
-// to the action handler; the panel shows the new mode when its parent rebuilds it with the module's
-// next view model. One request at a time: while one runs, no button reacts.
+// to the action handler; the panel shows the new mode when its parent hands it the module's next view
+// model. One request at a time: while one runs, no button reacts. The buttons stay; only the Stay
+// button comes or goes with the firmware.
 class WSS_ON_OFF final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WSS_ON_OFF)
@@ -111,7 +121,9 @@ public:
     void previewPending(SSState mode);
 
 private:
-    void rebuild();
+    // Brings the buttons to the module and the pending request, making or removing only the
+    // buttons of the modes offered or no longer offered.
+    void showButtons();
     void updateBanner();
 
     Module _module;

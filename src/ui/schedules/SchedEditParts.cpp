@@ -38,7 +38,7 @@ public:
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
         label->setText(action->text());
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+        Look::setTextColor(label, colour);
         lay->addWidget(label, 1);
         setAccessibleName(action->text());
         // The highlight follows the menu's current entry, also when the keyboard moves it.
@@ -121,7 +121,7 @@ QLabel* sectionLabel(const QString& text, QWidget* parent) {
     // Spacing letters apart would break the joined letters of right-to-left scripts.
     if (!text.isRightToLeft()) f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    Look::setTextColor(l, muted());
     l->setContentsMargins(4, 10, 4, 2);
     return l;
 }
@@ -153,8 +153,7 @@ void setGlyphLabel(QPushButton* button, const QString& glyph, const QColor& glyp
     auto* l = plainLabel(label, button);
     l->setObjectName(QStringLiteral("buttonLabel"));
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(glyphColour.name()));
+    Look::setTextColor(l, glyphColour);
     QFont f = l->font();
     f.setWeight(QFont::DemiBold);
     l->setFont(f);
@@ -182,7 +181,7 @@ QWidget* emptyState(const QString& glyph, const QString& title, const QString& b
     auto* text = plainLabel(body, box);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    Look::setTextColor(text, muted());
     el->addWidget(text);
     auto* create = new QPushButton(
         MaterialIcons::icon(QStringLiteral("add"), AppTheme::color(AppTheme::scheme().onPrimary), 20), action,
@@ -230,7 +229,7 @@ QLabel* emptyLine(const QString& text, QWidget* parent) {
     auto* l = plainLabel(text, parent);
     l->setObjectName(QStringLiteral("emptyLine"));
     l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    Look::setTextColor(l, muted());
     return l;
 }
 
@@ -246,7 +245,7 @@ QFrame* hint(const QString& text, const QColor& colour, QWidget* parent) {
     lay->addWidget(new Glyph(QStringLiteral("warning_amber"), 18, colour, box), 0, Qt::AlignTop);
     auto* label = plainLabel(text, box);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    Look::setTextColor(label, colour);
     lay->addWidget(label, 1);
     return box;
 }
@@ -364,7 +363,7 @@ RowCard::RowCard(Args args, std::function<void()> onTap, QWidget* parent)
     QFont small = _subtitle->font();
     small.setPixelSize(12);
     _subtitle->setFont(small);
-    _subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    Look::setTextColor(_subtitle, muted());
     _subtitle->setVisible(!_args.subtitle.isEmpty());
     if (_args.subtitleFirst) {
         texts->addWidget(_subtitle);

@@ -170,7 +170,7 @@ public:
         texts->addWidget(name);
         auto* sub = plainLabel(stepSubtitle(zone), this);
         sub->setObjectName(QStringLiteral("zoneSubtitle"));
-        sub->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+        Look::setTextColor(sub, muted());
         texts->addWidget(sub);
         lay->addLayout(texts, 1);
         auto* del = new GlyphButton(QStringLiteral("delete_outline"), SchedEditV::tr("Delete"), 36, 20, this);
@@ -300,7 +300,7 @@ public:
         auto* card = new RowCard(
             a, [v = _v] { spawn(v->_onEditName()); }, parent);
         card->setObjectName(QStringLiteral("nameCard"));
-        if (blank) card->titleLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(error().name()));
+        if (blank) Look::setTextColor(card->titleLabel(), error());
         col->addWidget(card);
     }
 
@@ -531,7 +531,7 @@ public:
                 SchedEditV::tr("Run a missed schedule or continue an interrupted one after a short outage."),
                 box);
             sub->setWordWrap(true);
-            sub->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+            Look::setTextColor(sub, muted());
             texts->addWidget(sub);
         }
         row->addLayout(texts, 1);

@@ -34,7 +34,7 @@ QPushButton* statePill(const QString& label, const QString& icon, const QColor& 
     setGlyphLabel(b, icon, selected ? colour : muted(), label);
     if (!selected)
         if (auto* l = b->findChild<QLabel*>(QStringLiteral("buttonLabel")))
-            l->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::color(s.onSurface).name()));
+            Look::setTextColor(l, AppTheme::color(s.onSurface));
     b->setObjectName(selected ? QStringLiteral("statePillSelected") : QStringLiteral("statePill"));
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(44);
@@ -163,14 +163,13 @@ void SchedOutputEditV::rebuild() {
         const M3Scheme& s = AppTheme::scheme();
         auto* w = new QFrame(_content);
         w->setObjectName(QStringLiteral("zeroWarning"));
-        w->setStyleSheet(QStringLiteral("QFrame#zeroWarning { background: %1; border-radius: 12px; }")
-                             .arg(AppTheme::color(s.errorContainer).name()));
         auto* wl = new QHBoxLayout(w);
         wl->setContentsMargins(12, 10, 12, 10);
         const QColor on = AppTheme::color(s.onErrorContainer);
         wl->addWidget(new Glyph(QStringLiteral("warning_amber"), 20, on, w));
         auto* text = plainLabel(tr("Duration is zero"), w);
-        text->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(on.name()));
+        Look::setTextColor(text, on);
+        Look::setWeight(text, QFont::DemiBold);
         wl->addWidget(text, 1);
         col->addWidget(w);
         _warning = w;
@@ -197,8 +196,7 @@ void SchedOutputEditV::rebuild() {
     if (_advancedExpanded) {
         auto* divider = new QFrame(advanced);
         divider->setFixedHeight(1);
-        divider->setStyleSheet(
-            QStringLiteral("background: %1;").arg(AppTheme::color(AppTheme::scheme().outlineVariant).name()));
+        Look::setFill(divider, AppTheme::color(AppTheme::scheme().outlineVariant));
         advLay->addWidget(divider);
         advLay->addWidget(sectionLabel(tr("Action when activated"), advanced));
         auto* pills = new QHBoxLayout;

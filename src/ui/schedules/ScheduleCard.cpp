@@ -44,10 +44,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 // _MetaChip: a small rounded label with an icon, one line, at most 170 px wide.
 QWidget* metaChip(const QString& icon, const QString& text, QWidget* parent) {
     auto* chip = new QFrame(parent);
-    chip->setObjectName(QStringLiteral("metaChip"));
-    const M3Scheme& s = AppTheme::scheme();
-    chip->setStyleSheet(QStringLiteral("QFrame#metaChip { background: %1; border-radius: 10px; }")
-                            .arg(AppTheme::color(s.surfaceContainerHigh).name()));
+    chip->setObjectName(QStringLiteral("metaChip"));  // drawn by the application style sheet
     chip->setMaximumWidth(170);
     auto* lay = new QHBoxLayout(chip);
     lay->setContentsMargins(8, 3, 10, 3);
@@ -61,7 +58,7 @@ QWidget* metaChip(const QString& icon, const QString& text, QWidget* parent) {
     label->setText(QFontMetrics(f).elidedText(text, Qt::ElideRight, 170 - 8 - 10 - 14 - 4));
     label->setToolTip(text.toHtmlEscaped());
     label->setAccessibleName(text);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(muted().name()));
+    Look::setTextColor(label, muted());
     lay->addWidget(label);
     return chip;
 }
@@ -74,14 +71,47 @@ ScheduleCard::ScheduleCard(Args args, QWidget* parent) : QFrame(parent), _args(s
     setAttribute(Qt::WA_Hover);
     _body = new QVBoxLayout(this);
     _body->setContentsMargins(14, 10, 8, 12);
+    computeTexts();
     rebuild();
 }
 
 void ScheduleCard::update(ScheduleM schedule, DeviceClock clock, QDateTime reference) {
+    const QStringList before = shownTexts();
     _args.schedule = std::move(schedule);
     _args.clock = std::move(clock);
     _args.reference = std::move(reference);
+    computeTexts();
+    // A refresh that changes nothing the card shows keeps its widgets.
+    if (shownTexts() == before) return;
     rebuild();
+}
+
+QStringList ScheduleCard::shownTexts() const {
+    const ScheduleM& sched = _args.schedule;
+    return QStringList{titleText(),
+                       kindText(),
+                       sched.enabled == true ? QStringLiteral("on") : QStringLiteral("off"),
+                       sched.type ? QString::fromLatin1(sched.type->name()) : QString(),
+                       _nextRun,
+                       _deviceTime,
+                       _countdown,
+                       _summary,
+                       _nextRunIcon} +
+           _chips;
+}
+
+void ScheduleCard::computeTexts() {
+    const ScheduleM& sched = _args.schedule;
+    const QTimeZone zone = _args.zone.value_or(Clock::zone());
+    const ScheduleNextRun run = calculateScheduleNextRun(sched, _args.clock);
+    _nextRun = ScheduleCardTexts::nextRunText(run, _args.reference, zone);
+    _deviceTime = ScheduleCardTexts::deviceTimeText(run, zone).value_or(QString());
+    _countdown = ScheduleCardTexts::countdown(run, _args.reference).value_or(QString());
+    _summary = ScheduleCardTexts::summary(sched);
+    _chips = {ScheduleCardTexts::outputsChip(sched), ScheduleCardTexts::lengthChip(sched)};
+    if (const auto seasonal = ScheduleCardTexts::seasonalChip(sched)) _chips << *seasonal;
+    _nextRunIcon = run.state == ScheduleNextRunState::paused ? QStringLiteral("pause_circle_outline")
+                                                             : QStringLiteral("schedule");
 }
 
 QString ScheduleCard::titleText() const { return ScheduleCardTexts::title(_args.schedule); }
@@ -101,17 +131,7 @@ QColor ScheduleCard::outlineColor() const {
 
 void ScheduleCard::rebuild() {
     const ScheduleM& sched = _args.schedule;
-    const QTimeZone zone = _args.zone.value_or(Clock::zone());
     const bool enabled = sched.enabled == true;
-    const ScheduleNextRun run = calculateScheduleNextRun(sched, _args.clock);
-    _nextRun = ScheduleCardTexts::nextRunText(run, _args.reference, zone);
-    _deviceTime = ScheduleCardTexts::deviceTimeText(run, zone).value_or(QString());
-    _countdown = ScheduleCardTexts::countdown(run, _args.reference).value_or(QString());
-    _summary = ScheduleCardTexts::summary(sched);
-    _chips = {ScheduleCardTexts::outputsChip(sched), ScheduleCardTexts::lengthChip(sched)};
-    if (const auto seasonal = ScheduleCardTexts::seasonalChip(sched)) _chips << *seasonal;
-    _nextRunIcon = run.state == ScheduleNextRunState::paused ? QStringLiteral("pause_circle_outline")
-                                                             : QStringLiteral("schedule");
 
     if (_content) {
         _content->hide();
@@ -121,7 +141,6 @@ void ScheduleCard::rebuild() {
     _body->addWidget(_content);
     const M3Scheme& s = AppTheme::scheme();
     const QColor primary = AppTheme::color(s.primary);
-    const QString mutedCss = QStringLiteral("color: %1;").arg(muted().name());
     auto* lay = new QVBoxLayout(_content);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(8);
@@ -141,7 +160,7 @@ void ScheduleCard::rebuild() {
     QFont small = kind->font();
     small.setPixelSize(12);
     kind->setFont(small);
-    kind->setStyleSheet(mutedCss);
+    Look::setTextColor(kind, muted());
     titles->addWidget(title);
     titles->addWidget(kind);
     header->addLayout(titles, 1);
@@ -187,19 +206,19 @@ void ScheduleCard::rebuild() {
     QFont nextFont = next->font();
     nextFont.setWeight(QFont::DemiBold);
     next->setFont(nextFont);
-    if (!enabled) next->setStyleSheet(mutedCss);
+    if (!enabled) Look::setTextColor(next, muted());
     nextTexts->addWidget(next);
     if (!_deviceTime.isEmpty()) {
         auto* device = new ClampedLabel(_deviceTime, 1, _content);
         device->setFont(small);
-        device->setStyleSheet(mutedCss);
+        Look::setTextColor(device, muted());
         nextTexts->addWidget(device);
     }
     nextRow->addLayout(nextTexts, 1);
     if (!_countdown.isEmpty()) {
         auto* countdown = new ClampedLabel(_countdown, 2, _content);
         countdown->setFont(small);
-        countdown->setStyleSheet(mutedCss);
+        Look::setTextColor(countdown, muted());
         countdown->setMaximumWidth(96);
         countdown->setLayoutDirection(layoutDirection());
         nextRow->addWidget(countdown, 0, Qt::AlignTop | Qt::AlignTrailing);
@@ -208,7 +227,7 @@ void ScheduleCard::rebuild() {
 
     auto* divider = new QFrame(_content);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::color(s.outlineVariant).name()));
+    Look::setFill(divider, AppTheme::color(s.outlineVariant));
     lay->addWidget(divider);
 
     // _SummaryLine.
@@ -219,7 +238,7 @@ void ScheduleCard::rebuild() {
                                     18, muted(), _content),
                           0, Qt::AlignTop);
     auto* summary = new ClampedLabel(_summary, 2, _content);
-    summary->setStyleSheet(mutedCss);
+    Look::setTextColor(summary, muted());
     summaryRow->addWidget(summary, 1);
     lay->addLayout(summaryRow);
 

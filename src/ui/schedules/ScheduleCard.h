@@ -73,6 +73,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Reads what the card shows from its schedule and clock; rebuild makes the content from it.
+    void computeTexts();
+    QStringList shownTexts() const;
     void rebuild();
     void applyBusy();
     void _onEdit();

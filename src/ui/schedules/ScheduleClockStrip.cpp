@@ -79,8 +79,7 @@ ScheduleClockStrip::ScheduleClockStrip(const DeviceClock& clock, bool canSyncLoc
     bold.setBold(true);
     _title->setFont(bold);
     _body = plainLabel(content->body, this);
-    _body->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AppTheme::color(AppTheme::scheme().onSurfaceVariant).name()));
+    Look::setTextColor(_body, AppTheme::color(AppTheme::scheme().onSurfaceVariant));
     texts->addWidget(_title);
     texts->addWidget(_body);
     row->addLayout(texts, 1);

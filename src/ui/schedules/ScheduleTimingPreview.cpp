@@ -158,7 +158,7 @@ ScheduleTimingPreview::ScheduleTimingPreview(std::vector<ZoneM> zones, const Mod
     _total = plainLabel(schedule_edit::timelineTotalText(_zones, _rtl), this);
     _total->setObjectName(QStringLiteral("timingTotal"));
     _total->setFont(bold);
-    _total->setStyleSheet(QStringLiteral("color: %1;").arg(primary().name()));
+    Look::setTextColor(_total, primary());
     header->addWidget(_total);
     lay->addLayout(header);
 

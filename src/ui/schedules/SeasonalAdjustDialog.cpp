@@ -22,8 +22,6 @@ namespace {
 constexpr int kMax = 200;
 constexpr int kStep = 5;
 
-QString colored(const QColor& c) { return QStringLiteral("color: %1;").arg(c.name()); }
-
 }  // namespace
 
 SeasonalAdjustDialog::SeasonalAdjustDialog(QWidget* host, bool esa, std::optional<int64_t> sa)
@@ -66,11 +64,11 @@ SeasonalAdjustDialog::SeasonalAdjustDialog(QWidget* host, bool esa, std::optiona
     auto* sliderLay = new QVBoxLayout(_sliderBox);
     sliderLay->setContentsMargins(0, 4, 0, 0);
     auto* ends = new QHBoxLayout;
-    const QString muted = colored(AppTheme::color(AppTheme::scheme().onSurfaceVariant));
+    const QColor muted = AppTheme::color(AppTheme::scheme().onSurfaceVariant);
     auto* low = new QLabel(QStringLiteral("0%"), _sliderBox);
     auto* high = new QLabel(QStringLiteral("200%"), _sliderBox);
-    low->setStyleSheet(muted);
-    high->setStyleSheet(muted);
+    Look::setTextColor(low, muted);
+    Look::setTextColor(high, muted);
     _current = new QLabel(_sliderBox);
     _current->setTextFormat(Qt::PlainText);
     QFont mono = _current->font();
@@ -79,7 +77,7 @@ SeasonalAdjustDialog::SeasonalAdjustDialog(QWidget* host, bool esa, std::optiona
     mono.setStyleHint(QFont::Monospace);
     mono.setFamilies({QStringLiteral("monospace")});
     _current->setFont(mono);
-    _current->setStyleSheet(colored(AppTheme::color(AppTheme::scheme().primary)));
+    Look::setTextColor(_current, AppTheme::color(AppTheme::scheme().primary));
     ends->addWidget(low);
     ends->addStretch(1);
     ends->addWidget(_current);
@@ -133,10 +131,10 @@ void SeasonalAdjustDialog::refresh(bool animate) {
     const QColor tone = _enabled ? primary : muted;
     _status->setText(_enabled ? tr("Enabled %1%").arg(QLocale().toString(static_cast<qlonglong>(_value)))
                               : tr("Disabled"));
-    _status->setStyleSheet(colored(tone));
+    Look::setTextColor(_status, tone);
     _explanation->setText(_enabled ? tr("Times will be adjusted according to the entered percentage")
                                    : tr("Times will be applied without changes"));
-    _explanation->setStyleSheet(colored(tone));
+    Look::setTextColor(_explanation, tone);
     _explanationIcon->setColor(tone);
     _current->setText(QStringLiteral("%1%").arg(_value));
     _slider->setEnabled(_enabled);

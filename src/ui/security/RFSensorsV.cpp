@@ -62,8 +62,7 @@ QWidget* summaryColumn(const SSSensorType& type, size_t count, QWidget* parent) 
     lay->addWidget(n);
     auto* l = plainLabel(type.toStringFa(), col);
     l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AppTheme::color(AppTheme::scheme().onSurfaceVariant).name()));
+    Look::setTextColor(l, AppTheme::color(AppTheme::scheme().onSurfaceVariant));
     lay->addWidget(l);
     return col;
 }
@@ -71,8 +70,7 @@ QWidget* summaryColumn(const SSSensorType& type, size_t count, QWidget* parent) 
 QFrame* verticalLine(QWidget* parent) {
     auto* d = new QFrame(parent);
     d->setFixedWidth(1);
-    d->setStyleSheet(
-        QStringLiteral("background: %1;").arg(AppTheme::color(AppTheme::scheme().outlineVariant).name()));
+    Look::setFill(d, AppTheme::color(AppTheme::scheme().outlineVariant));
     return d;
 }
 
@@ -228,7 +226,7 @@ QWidget* RFSensorsV::_buildList(const std::vector<std::shared_ptr<SSSensor>>& al
         title->setFont(f);
         hl->addWidget(title);
         auto* count = plainLabel(QString::number(byKind[k].size()), header);
-        count->setStyleSheet(QStringLiteral("color: %1;").arg(securityui::kindColor(kinds[k]).name()));
+        Look::setTextColor(count, securityui::kindColor(kinds[k]));
         hl->addWidget(count);
         hl->addStretch(1);
         lay->addWidget(header);

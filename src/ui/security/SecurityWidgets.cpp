@@ -37,11 +37,27 @@ public:
         const QColor c = securityui::kindColor(type);
         setTextFormat(Qt::PlainText);
         setFont(weighted(font(), QFont::DemiBold, 11));
-        QColor bg = c;
-        bg.setAlphaF(0.14);
-        setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 1px 8px;")
-                          .arg(c.name(QColor::HexArgb), bg.name(QColor::HexArgb)));
+        _fill = c;
+        _fill.setAlphaF(0.14);
+        Look::setTextColor(this, c);
+        setContentsMargins(11, 1, 11, 1);  // the pill's padding and the label's own indent
     }
+
+protected:
+    // The pill is painted here rather than by a style sheet of each chip.
+    void paintEvent(QPaintEvent* e) override {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(_fill);
+            p.drawRoundedRect(QRectF(rect()), 8, 8);
+        }
+        QLabel::paintEvent(e);
+    }
+
+private:
+    QColor _fill;
 };
 
 }  // namespace
@@ -101,6 +117,13 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 }
 
 void setTextColor(QLabel* label, QColor color) {
+    // A text tone of the theme comes from the application style sheet. Other colours keep a style
+    // sheet of the label's own: these labels sit in buttons and banners that get their own style
+    // sheets afterwards, which would restyle a palette colour away.
+    if (Look::isTextTone(color)) {
+        Look::setTextColor(label, color);
+        return;
+    }
     label->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
 }

@@ -337,8 +337,7 @@ QWidget* SupportTicketV::_conversationCard() {
     }
     auto* divider = new QFrame(inner);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(
-        QStringLiteral("background: %1;").arg(AppTheme::color(AppTheme::scheme().outlineVariant).name()));
+    Look::setFill(divider, AppTheme::color(AppTheme::scheme().outlineVariant));
     col->addWidget(divider);
     if (!d.ticket.isActive()) {
         auto* hint = supportui::text(tr("Sending a new reply will reopen this request."), inner, 0.85, false,

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
 #include "theme/M3Colors.h"
 #include "utils/LogA.h"
@@ -105,6 +107,12 @@ QString AppTheme::styleSheet(const M3Scheme& s, bool dark) {
              .arg(css(s.primary), css(s.outline), css(s.primary, 0.08), css(s.onSurface, 0.38),
                   css(s.onSurface, 0.12), css(s.onSurfaceVariant), css(s.outlineVariant),
                   css(s.secondaryContainer), css(s.onSecondaryContainer));
+    // The green action button, the same in both themes.
+    q += QStringLiteral(
+        "QPushButton[variant=\"ce\"] { background: #369638; color: white; font-family: 'Vazirmatn'; "
+        "font-weight: bold; border: none; border-radius: 12px; padding: 0 16px; }"
+        "QPushButton[variant=\"ce\"]:hover { background: #3fa842; }"
+        "QPushButton[variant=\"ce\"]:disabled { background: rgba(54,150,56,0.4); }");
     q += QStringLiteral(
              "QToolButton[variant=\"icon\"] { background: transparent; border: none; border-radius: 20px; "
              "padding: 8px; }"
@@ -138,10 +146,12 @@ QString AppTheme::styleSheet(const M3Scheme& s, bool dark) {
     q += QStringLiteral(
              "QFrame[card=\"true\"] { background: %1; border-radius: 12px; border: none; }"
              "QFrame#appBar { background: %2; border: none; }"
+             "QFrame#metaChip, QFrame#summaryBox { background: %4; border-radius: 10px; }"
              "QFrame#dialogPanel { background: %3; border-radius: 20px; }"
              "QFrame#sheetPanel { background: %2; border-top-left-radius: 20px; border-top-right-radius: "
              "20px; }")
-             .arg(css(s.surfaceContainerLow), css(s.surface), css(s.surfaceContainerHigh));
+             .arg(css(s.surfaceContainerLow), css(s.surface), css(s.surfaceContainerHigh),
+                  QColor::fromRgba(s.surfaceContainerHigh).name());
     // Menus, progress, scroll bars.
     q += QStringLiteral(
              "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 6px 0; }"
@@ -159,6 +169,143 @@ QString AppTheme::styleSheet(const M3Scheme& s, bool dark) {
              "QScrollArea > QWidget > QWidget { background: transparent; }")
              .arg(css(s.surfaceContainer), css(s.onSurface), css(s.outlineVariant), css(s.onSurface, 0.08),
                   css(s.primaryContainer), css(s.primary), css(s.onSurfaceVariant, 0.4));
+    q += kindRules(s);
+    return q;
+}
+
+QString AppTheme::kindRules(const M3Scheme& s) {
+    const QRgb tertiary = s.tertiary ? s.tertiary : s.secondary;  // the secondary where the theme has none
+    QString q;
+    // Labels in the text tones of the theme.
+    const std::pair<const char*, QRgb> textTones[] = {{"onSurface", s.onSurface},
+                                                      {"muted", s.onSurfaceVariant},
+                                                      {"primary", s.primary},
+                                                      {"error", s.error},
+                                                      {"tertiary", s.tertiary ? s.tertiary : s.secondary},
+                                                      {"onPrimary", s.onPrimary}};
+    for (const auto& [tone, rgb] : textTones)
+        q += QStringLiteral("QLabel[tone=\"%1\"], ClampedLabel[tone=\"%1\"] { color: %2; }")
+                 .arg(QLatin1String(tone), css(rgb));
+    // Notification badges of the home page and the drawer; the new-device card.
+    q += QStringLiteral(
+             "QLabel#home-notifications-badge { background: %1; color: %2; border-radius: 8px; padding: 0 "
+             "4px; "
+             "font-size: 10px; }"
+             "QLabel#notifications-badge { background: %1; color: %2; border-radius: 9px; padding: 1px 6px; }"
+             "QLabel#new-device-tile { background: %3; border-radius: 12px; }"
+             "QLabel#new-device-badge { background: %4; color: %5; border-radius: 8px; padding: 2px 8px; "
+             "font-weight: 700; }"
+             "#new-device-info { background: %6; border-radius: 12px; }")
+             .arg(css(s.error), css(s.onError), css(s.primary), css(s.tertiary), css(s.onTertiary),
+                  css(s.surfaceContainerHigh));
+    // Schedule step editor: the zero-duration warning; network settings: the info box by mode.
+    q += QStringLiteral(
+             "QFrame#zeroWarning { background: %1; border-radius: 12px; }"
+             "QWidget#network-info-box { background: %2; border-radius: 12px; }"
+             "QWidget#network-info-box[ap=\"true\"] { background: %3; }")
+             .arg(css(s.errorContainer), css(s.primary, 0.10), css(s.tertiary, 0.10));
+    // Module page: the wide action bar and its buttons; module information: the alerts banner.
+    q += QStringLiteral(
+             "#module-detail-wide-actions { background: %1; border: 1px solid %2; border-radius: 16px; }"
+             "QPushButton#module-detail-action { background: %3; color: %4; border: none; border-radius: "
+             "18px; "
+             "padding: 8px 16px; font-weight: 600; }"
+             "#alerts-banner { background: %5; border-radius: 14px; }")
+             .arg(css(s.surface, 0.7), css(s.outlineVariant, 0.6), css(s.primary, 0.12), css(s.primary),
+                  css(s.errorContainer, 0.18));
+    // Rule editor: the condition rows and blocks, tinted while chosen.
+    q += QStringLiteral(
+             "QFrame[conditionRow=\"true\"] { background: transparent; "
+             "border: 1px solid %1; border-radius: 12px; }"
+             "QFrame[conditionRow=\"true\"][on=\"true\"] { background: %2; border: 1px solid %3; }"
+             "QFrame#infoStrip { background: %4; }")
+             .arg(css(s.outlineVariant), css(s.primary, 0.07), css(s.primary), css(s.primary, 0.10));
+    // Rule editor: the condition section cards and their count badges.
+    q += QStringLiteral(
+             "QFrame[conditionCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 16px; }"
+             "QFrame[conditionCard=\"true\"][on=\"true\"] { border: 2px solid %3; }"
+             "QLabel[conditionCount=\"true\"] { background: %3; color: %4; border-radius: 12px; font-weight: "
+             "700; "
+             "padding: 0 6px; }")
+             .arg(css(s.surfaceContainerLow), css(s.outlineVariant), css(s.primary), css(s.onPrimary));
+    // Action editors: the preview card, the message box, the automatic message, the output chips and
+    // the call mode cards.
+    q += QStringLiteral(
+             "QFrame[actionPreview=\"true\"] { background: %1; border: 1px solid %2; border-radius: 16px; }"
+             "QLabel[actionPreviewDisc=\"true\"] { background: %3; border-radius: 22px; }"
+             "QFrame#messageBox { background: %4; border: 1px solid %5; border-radius: 10px; }"
+             "QFrame#autoMessage { background: %6; border: 1px solid %5; border-radius: 12px; }"
+             "QFrame#autoMessage[on=\"true\"] { background: %7; border: 1px solid %8; }")
+             .arg(css(s.primary, 0.08), css(s.primary, 0.3), css(s.primary), css(s.surfaceContainerLowest),
+                  css(s.outlineVariant), css(s.surfaceContainerLow), css(tertiary, 0.1), css(tertiary));
+    q += QStringLiteral(
+             "QPushButton[outputChip=\"true\"] { border-radius: 16px; padding: 6px 12px; font-weight: 400; "
+             "color: %1; border: 1px solid %2; background: transparent; }"
+             "QPushButton[outputChip=\"true\"][selected=\"true\"] { font-weight: 700; color: %3; "
+             "border: 2px solid %3; background: %4; }"
+             "QPushButton[outputChip=\"true\"]:focus { border: 2px solid %3; }"
+             "QFrame#keepConnected, QFrame#missedCall { background: transparent; border: 1px solid %2; "
+             "border-radius: 14px; }"
+             "QFrame#keepConnected[current=\"true\"], QFrame#missedCall[current=\"true\"] { background: %5; "
+             "border: 2px solid %3; }")
+             .arg(css(s.onSurface), css(s.outlineVariant), css(s.primary), css(s.primary, 0.1),
+                  css(s.primary, 0.08));
+    // Rule page: the tappable cards, the If and Then sections with their strips, the repeat pill.
+    q += QStringLiteral(
+             "TapArea[ruleCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }"
+             "TapArea[ruleCard=\"true\"][missing=\"true\"] { border: 1px solid %3; }"
+             "TapArea[ruleCard=\"true\"]:focus { border: 2px solid %4; }"
+             "TapArea[ruleCard=\"true\"][dragging=\"true\"] { background: %5; border-radius: 16px; }"
+             "QFrame#ifSection { background: %6; border: 1px solid %7; border-radius: 16px; }"
+             "QFrame#thenSection { background: %6; border: 1px solid %8; border-radius: 16px; }"
+             "QFrame#sectionStrip { border: none; border-top-left-radius: 15px; border-top-right-radius: "
+             "15px; }"
+             "QFrame#ifSection QFrame#sectionStrip { background: %9; }")
+             .arg(css(s.surfaceContainerLowest), css(s.outlineVariant), css(s.error), css(s.primary),
+                  css(s.surfaceContainerHigh), css(s.surfaceContainerLow), css(tertiary, 0.35),
+                  css(s.primary, 0.35), css(tertiary, 0.12));
+    q += QStringLiteral(
+             "QFrame#thenSection QFrame#sectionStrip { background: %1; }"
+             "QLabel#repeatPill { color: %2; background: transparent; border: 1px solid %3; border-radius: "
+             "12px; "
+             "padding: 4px 10px; font-weight: 600; }"
+             "QLabel#repeatPill[highlighted=\"true\"] { color: %4; background: %5; border: 1px solid %5; }")
+             .arg(css(s.primary, 0.12), css(s.onSurfaceVariant), css(s.outlineVariant),
+                  css(s.onPrimaryContainer), css(s.primaryContainer));
+    // Rule pages: the pills and the add buttons in the tones of the theme.
+    const std::pair<const char*, QRgb> tones[] = {
+        {"primary", s.primary}, {"tertiary", tertiary}, {"muted", s.onSurfaceVariant}, {"error", s.error}};
+    for (const auto& [tone, rgb] : tones)
+        q +=
+            QStringLiteral(
+                "QLabel[pillTone=\"%1\"] { color: %2; background: %3; border-radius: 8px; padding: 1px 7px; }"
+                "QPushButton[addTone=\"%1\"] { color: %2; background: transparent; border: 1px solid %2; "
+                "border-radius: 12px; font-weight: 600; padding: 6px 12px; }"
+                "QPushButton[addTone=\"%1\"]:hover { background: %4; }"
+                "QPushButton[addTone=\"%1\"]:focus { border: 2px solid %2; }")
+                .arg(QLatin1String(tone), css(rgb), css(rgb, 0.14), css(rgb, 0.08));
+    // Rule editor: the condition pills in the tones of the theme (neutral until chosen).
+    for (const auto& [tone, rgb] : tones)
+        q += QStringLiteral(
+                 "QPushButton[conditionTone=\"%1\"] { border-radius: 18px; padding: 6px 14px; min-height: "
+                 "22px; "
+                 "font-weight: 600; color: %2; background: transparent; border: 1px solid %3; }"
+                 "QPushButton[conditionTone=\"%1\"][selected=\"true\"] { color: %4; background: %5; "
+                 "border: 2px solid %4; }"
+                 "QPushButton[conditionTone=\"%1\"]:focus { border-width: 2px; }")
+                 .arg(QLatin1String(tone), css(s.onSurfaceVariant), css(s.outlineVariant), css(rgb),
+                      css(rgb, 0.16));
+    // Rule editor: the comparison pill and the small number fields of a condition.
+    q += QStringLiteral(
+             "QPushButton#comparisonPill { border-radius: 16px; padding: 6px 12px; font-weight: 600; color: "
+             "%1; "
+             "background: %2; border: none; }"
+             "QPushButton#comparisonPill:focus { border: 2px solid %1; }"
+             "QLineEdit#thresholdField { padding: 6px 10px; border-radius: 10px; }"
+             "QLineEdit#thresholdField:focus { padding: 5px 9px; }"
+             "QLineEdit#holdField { padding: 6px 6px; border-radius: 10px; }"
+             "QLineEdit#holdField:focus { padding: 5px 5px; }")
+             .arg(css(s.primary), css(s.primary, 0.12));
     return q;
 }
 
@@ -194,5 +341,65 @@ QFont caption() {
     return f;
 }
 }  // namespace TextStyles
+
+namespace Look {
+void setPaletteTextColor(QWidget* w, const QColor& color) {
+    QPalette pal = w->palette();
+    if (pal.color(QPalette::WindowText) == color && pal.color(QPalette::Text) == color) return;
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    w->setPalette(pal);
+}
+
+namespace {
+// The name of the text tone of this colour in the theme in use, or null.
+const char* textTone(const QColor& color) {
+    const M3Scheme& s = AppTheme::scheme();
+    const QRgb rgb = color.rgba();
+    return rgb == s.onSurface                               ? "onSurface"
+           : rgb == s.onSurfaceVariant                      ? "muted"
+           : rgb == s.primary                               ? "primary"
+           : rgb == s.error                                 ? "error"
+           : rgb == (s.tertiary ? s.tertiary : s.secondary) ? "tertiary"
+           : rgb == s.onPrimary                             ? "onPrimary"
+                                                            : nullptr;
+}
+}  // namespace
+
+bool isTextTone(const QColor& color) { return textTone(color) != nullptr; }
+
+void setTextColor(QWidget* w, const QColor& color) {
+    const char* tone = textTone(color);
+    const QString was = w->property("tone").toString();
+    const QString now = tone ? QString::fromLatin1(tone) : QString();
+    if (!tone) setPaletteTextColor(w, color);
+    if (was == now) return;
+    w->setProperty("tone", tone ? QVariant(now) : QVariant());
+    if (!w->testAttribute(Qt::WA_WState_Polished)) return;
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+    w->update();
+}
+void setFill(QWidget* w, const QColor& color) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, color);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+void setWeight(QWidget* w, QFont::Weight weight) {
+    QFont f = w->font();
+    f.setWeight(weight);
+    w->setFont(f);
+}
+void setState(QWidget* w, const char* name, bool on) {
+    const QVariant was = w->property(name);
+    if (was.isValid() && was.toBool() == on) return;
+    w->setProperty(name, on);
+    if (!w->testAttribute(Qt::WA_WState_Polished)) return;
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+    w->update();
+}
+}  // namespace Look
 
 QColor role(QRgb M3Scheme::*member) { return AppTheme::color(AppTheme::scheme().*member); }

@@ -26,6 +26,21 @@ AppCard::AppCard(QWidget* child, Args args, QWidget* parent)
     });
 }
 
+void AppCard::setColors(std::optional<QColor> color, std::optional<QColor> borderColor) {
+    if (color == _args.color && borderColor == _args.borderColor) return;
+    _args.color = color;
+    _args.borderColor = borderColor;
+    update();
+}
+
+void AppCard::setOnTap(std::function<void()> onTap) {
+    _args.onTap = std::move(onTap);
+    if (_args.onTap || _args.onLongPress)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
 void AppCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -104,7 +119,7 @@ InfoRow::InfoRow(const QString& glyph, const QString& label, const QString& valu
     lay->setSpacing(8);
     lay->addWidget(new Glyph(glyph, 16, AppTheme::color(AppTheme::scheme().onSurfaceVariant), this));
     auto* l = new QLabel(label + QStringLiteral(": "), this);
-    l->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    Look::setWeight(l, QFont::DemiBold);
     lay->addWidget(l);
     _value = new QLabel(value, this);
     _value->setWordWrap(true);
@@ -126,11 +141,7 @@ CEButton::CEButton(const QString& label, std::function<void()> onPressed, QWidge
     : QPushButton(label, parent) {
     setFixedHeight(44);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(
-        QStringLiteral("QPushButton { background: #369638; color: white; font-family: 'Vazirmatn'; "
-                       "font-weight: bold; border: none; border-radius: 12px; padding: 0 16px; }"
-                       "QPushButton:hover { background: #3fa842; }"
-                       "QPushButton:disabled { background: rgba(54,150,56,0.4); }"));
+    setProperty("variant", QStringLiteral("ce"));  // the application style sheet draws it
     if (onPressed) connect(this, &QPushButton::clicked, this, [cb = std::move(onPressed)] { cb(); });
 }
 

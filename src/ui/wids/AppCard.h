@@ -33,6 +33,10 @@ public:
 
     explicit AppCard(QWidget* child, Args args = {}, QWidget* parent = nullptr);
     QWidget* child() const { return _child; }
+    // Another fill and border (no border when absent); repaints only when they differ.
+    void setColors(std::optional<QColor> color, std::optional<QColor> borderColor);
+    // Another tap action (none: the card ignores taps).
+    void setOnTap(std::function<void()> onTap);
 
     static constexpr int kLongPressMs = 500;
 

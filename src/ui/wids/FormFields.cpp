@@ -71,7 +71,7 @@ WCustomTextFormField::WCustomTextFormField(const QString& fieldName, Args args, 
     _error->setProperty("role", QStringLiteral("fieldError"));
     _error->setTextFormat(Qt::PlainText);
     _error->setWordWrap(true);
-    _error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::color(AppTheme::scheme().error).name()));
+    Look::setTextColor(_error, AppTheme::color(AppTheme::scheme().error));
     _error->hide();
     lay->addWidget(_error);
     connect(_edit, &QLineEdit::textEdited, this, [this] { setError(std::nullopt); });

@@ -58,7 +58,7 @@ void UnreadableItemsRow::setCount(int count) {
 void UnreadableItemsRow::restyle() {
     const QColor muted = AppTheme::color(AppTheme::scheme().onSurfaceVariant);
     _icon->setColor(muted);
-    _label->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
+    Look::setTextColor(_label, muted);
 }
 
 void UnreadableItemsRow::changeEvent(QEvent* e) {

@@ -15,6 +15,7 @@
 #include "dashboard/HomeDashboardV.h"
 #include "devices/WDeviceNotFound.h"
 #include "dialogs/AppDialog.h"
+#include "ui/WidgetIdentity.h"
 #include "utils/Async.h"
 #include "wids/AppCard.h"
 #include "wids/Glyph.h"
@@ -409,6 +410,94 @@ TEST_F(HomeDashboardVTest, APacketForOneModuleChangesOnlyWhatShowsThatModule) {
     EXPECT_EQ(d->tilesIn(QStringLiteral("favorites")).size(), 2);
     EXPECT_TRUE(sectionR2->isVisible() && sectionS->isVisible());
     delete sectionR;
+}
+
+// Favourite, room and home-control tiles share one shape: a packet for module A leaves every widget
+// of B's tiles the same object, and A's tiles keep all their widgets while showing the new values.
+TEST_F(HomeDashboardVTest, APacketKeepsEveryWidgetOfEveryTileKind) {
+    useHub();
+    for (const char* mid : {"A", "B"}) links.setDirect(QString::fromLatin1(mid), true);
+    auto relay = [](const char* mid, int state) {
+        auto m = module(QString::fromLatin1(mid), QStringLiteral("Relay ") + QLatin1String(mid));
+        m->douts = std::vector<ModuleDOut>{out(0, state, QStringLiteral("Lamp")),
+                                           out(1, state, QStringLiteral("Fan"))};
+        return m;
+    };
+    const ModuleVmList before = modules({relay("A", 0), relay("B", 0)});
+    DashboardPrefs p;
+    p.favorites = {ref("output", "A", 0), ref("output", "B", 0)};
+    p.rooms << DashboardRoom{
+        QStringLiteral("1"), QStringLiteral("Kitchen"), {ref("output", "A", 1), ref("output", "B", 1)}};
+    storePrefs(p);
+    HomeDashboardArgs args;
+    args.modules = before;
+    HomeDashboardV* d = showDashboard(args, HomeDashboardV::kWideFrom);
+
+    struct Kind {
+        const char* section;
+        int64_t output;  // the output of each module the section shows
+    };
+    const Kind kinds[] = {{"favorites", 0}, {"rooms", 1}, {"controls", 0}};
+    auto tileOf = [d](const Kind& k, const char* mid) -> DashboardItemTile* {
+        for (DashboardItemTile* t :
+             d->section(QString::fromLatin1(k.section))->findChildren<DashboardItemTile*>())
+            if (t->item().ref.mid == QLatin1String(mid) && t->item().ref.id == k.output) return t;
+        return nullptr;
+    };
+    struct Seen {
+        QPointer<DashboardItemTile> a, b;
+        std::unique_ptr<WidgetIdentity> aWidgets, bWidgets;
+    };
+    std::vector<Seen> seen;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.section);
+        Seen s{tileOf(k, "A"), tileOf(k, "B"), nullptr, nullptr};
+        ASSERT_TRUE(s.a && s.b);
+        EXPECT_EQ(s.a->stateText(), QStringLiteral("Off"));
+        s.aWidgets = std::make_unique<WidgetIdentity>(s.a);
+        s.bWidgets = std::make_unique<WidgetIdentity>(s.b);
+        ASSERT_GT(s.aWidgets->size(), 3);
+        seen.push_back(std::move(s));
+    }
+
+    // A packet for A turns both its outputs on.
+    d->setModules(ModuleVmList{relay("A", 1), before[1]});
+    settle();
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(kinds[i].section);
+        const Seen& s = seen[i];
+        ASSERT_TRUE(s.a && s.b);
+        EXPECT_EQ(tileOf(kinds[i], "A"), s.a.data());
+        EXPECT_EQ(tileOf(kinds[i], "B"), s.b.data());
+        EXPECT_TRUE(s.bWidgets->same());
+        EXPECT_TRUE(s.aWidgets->same());
+        EXPECT_EQ(s.a->stateText(), QStringLiteral("On"));
+        EXPECT_EQ(s.a->findChild<OneLineLabel*>(QStringLiteral("state"))->fullText(), QStringLiteral("On"));
+        EXPECT_EQ(s.b->stateText(), QStringLiteral("Off"));
+        EXPECT_TRUE(s.a->tapEnabled());
+    }
+
+    // A loses its link: its tiles show "Unreachable" with the badge, in their own widgets apart from
+    // the badge, which comes once and then only shows and hides.
+    links.setDirect(QStringLiteral("A"), false);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(kinds[i].section);
+        const Seen& s = seen[i];
+        EXPECT_TRUE(s.bWidgets->same());
+        EXPECT_EQ(s.a->findChild<OneLineLabel*>(QStringLiteral("state"))->fullText(),
+                  QStringLiteral("Unreachable"));
+        EXPECT_TRUE(s.a->showsBadge());
+        EXPECT_FALSE(s.a->tapEnabled());
+    }
+    std::vector<std::unique_ptr<WidgetIdentity>> withBadge;
+    for (const Seen& s : seen) withBadge.push_back(std::make_unique<WidgetIdentity>(s.a));
+    links.setDirect(QStringLiteral("A"), true);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(kinds[i].section);
+        EXPECT_TRUE(withBadge[i]->same());
+        EXPECT_FALSE(seen[i].a->showsBadge());
+        EXPECT_EQ(seen[i].a->stateText(), QStringLiteral("On"));
+    }
 }
 
 // An alarm box with a siren and three zones, a tank with a level and a pump, and a garden

@@ -12,6 +12,7 @@
 #include "module/WSceneCard.h"
 #include "module/WaterLevelGauge.h"
 #include "startup/PacketCallback.h"
+#include "ui/WidgetIdentity.h"
 #include "ui/module/ModulePageFixture.h"
 #include "utils/Async.h"
 
@@ -83,7 +84,9 @@ TEST_F(SecurityPanelTest, RequestsAModeOnceAndFollowsTheStoredReply) {
     EXPECT_TRUE(received("sss.set").empty());
     EXPECT_TRUE(haptics.asked.empty());
 
-    // Two quick clicks on Away: one request, the Away button pending meanwhile.
+    // Two quick clicks on Away: one request, the Away button pending meanwhile. The buttons stay
+    // through the request and the new mode: each shows its state in the widgets it has.
+    const WidgetIdentity widgets(p);
     SecurityModeButton* away = p->button(SSState::away);
     click(away);
     ASSERT_EQ(p->pendingMode(), SSState::away);
@@ -101,6 +104,9 @@ TEST_F(SecurityPanelTest, RequestsAModeOnceAndFollowsTheStoredReply) {
     p->setModule(list->findByMid(QStringLiteral("M1")));
     EXPECT_TRUE(p->button(SSState::away)->isSelected());
     EXPECT_FALSE(p->button(SSState::off)->isSelected());
+    EXPECT_EQ(p->button(SSState::away), away);
+    EXPECT_TRUE(widgets.same());
+    EXPECT_TRUE(away->reactsToTaps());
 }
 
 TEST_F(SecurityPanelTest, SirenBanner) {

@@ -16,6 +16,7 @@
 #include "schedules/ScheduleClockStrip.h"
 #include "testkit/TestLog.h"
 #include "testkit/TestUtil.h"
+#include "ui/WidgetIdentity.h"
 #include "wids/ClampedLabel.h"
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
@@ -96,6 +97,19 @@ TEST_F(ScheduleCardTest, ShowsTheNextRunAndWhatTheScheduleDoes) {
     card->update(weeklyAt(420), clockAt(16200), kRef);
     EXPECT_EQ(card->nextRunText(), QStringLiteral("Next run: Tomorrow at 06:00"));
     EXPECT_EQ(card->deviceTimeText(), QStringLiteral("Set for 07:00 device time"));
+}
+
+TEST_F(ScheduleCardTest, ARefreshThatChangesNothingShownKeepsTheCardsWidgets) {
+    auto card = make(weeklyAt(420));
+    const WidgetIdentity widgets(card.get());
+    // The same schedule read again (a packet for another module refreshes the list).
+    card->update(weeklyAt(420), clockAt(), kRef);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(widgets.same());
+    // A change the card shows reaches it.
+    card->update(weeklyAt(420, false), clockAt(), kRef);
+    EXPECT_EQ(card->nextRunText(), QStringLiteral("Paused"));
+    EXPECT_FALSE(card->enabledSwitch()->isChecked());
 }
 
 TEST_F(ScheduleCardTest, TimesFollowTheZoneOfTheClockService) {

@@ -121,8 +121,7 @@ QLabel* text(const QString& t, int pixelSize, bool bold, QWidget* parent) {
 QLabel* muted(const QString& t, QWidget* parent) {
     QLabel* l = text(t, 12, false, parent);
     l->setWordWrap(true);
-    l->setStyleSheet(
-        QStringLiteral("color: %1;").arg(role(&M3Scheme::onSurfaceVariant).name(QColor::HexArgb)));
+    Look::setTextColor(l, role(&M3Scheme::onSurfaceVariant));
     return l;
 }
 
@@ -130,7 +129,7 @@ QLabel* fieldError(const QString& objectName, QWidget* parent) {
     QLabel* l = text(QString(), 12, false, parent);
     l->setObjectName(objectName);
     l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(role(&M3Scheme::error).name(QColor::HexArgb)));
+    Look::setTextColor(l, role(&M3Scheme::error));
     l->hide();
     return l;
 }
