@@ -470,7 +470,7 @@ set(TAVIK_UNITY_BATCHES
   tools/gallery/FirmwareShots.cpp b3
   tools/gallery/ShellShots.cpp b3
   src/ui/security/SecuritySheets.cpp b0
-  src/ui/theme/AppTheme.cpp b0
+  src/ui/automation/ConditionWidgets.cpp b0
   src/ui/notifications/NotificationSettingsV2.cpp b0
   src/ui/editors/module/SimUsersV.cpp b0
   src/ui/dashboard/DashboardTiles.cpp b0
@@ -487,7 +487,7 @@ set(TAVIK_UNITY_BATCHES
   src/ui/cards/DeviceCard.cpp b0
   src/ui/notifications/DirectRuleEditorSheet.cpp b1
   src/ui/automation/IFT_ifV.cpp b1
-  src/ui/automation/ConditionWidgets.cpp b1
+  src/ui/theme/AppTheme.cpp b1
   src/ui/modsettings/ModuleInfoV.cpp b1
   src/ui/account/AppUpdateGate.cpp b1
   src/ui/dashboard/DashboardCards.cpp b1
