@@ -13,6 +13,7 @@
 #include "link/WsBackendRoad.h"
 #include "link/WsHub.h"
 #include "link/WsLocalRoad.h"
+#include "packets/PacketRouter.h"
 #include "peers/FakeBackend.h"
 #include "peers/FakeModule.h"
 #include "platform/Clock.h"
@@ -63,6 +64,11 @@ protected:
     }
 
     void TearDown() override {
+        // A packet's handling may still write after the test's last check: it ends here, while the
+        // store and the fake peers exist, not in the next test (or never, once the store is closed).
+        if (auto* router = Registry::I().tryGet<PacketRouter>())
+            EXPECT_TRUE(waitUntil([router] { return router->packetsInHandling() == 0; }))
+                << "a packet's handling did not end";
         resetGlobalState();
         LogA::configure(LogLevel::Warning);
         Clock::useSystem();
