@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -51,7 +52,7 @@ namespace {
 // The listeners to tell at the end of the current step, and the timer that ends it. A timer due at
 // once makes no wake-up call to the event loop, unlike a posted call.
 struct Pending {
-    std::vector<uint64_t> ids;
+    std::set<uint64_t> ids;
     QPointer<QTimer> timer;
 };
 Pending& pending() {
@@ -60,7 +61,7 @@ Pending& pending() {
 }
 
 void deliver() {
-    const std::vector<uint64_t> ids = std::exchange(pending().ids, {});
+    const std::set<uint64_t> ids = std::exchange(pending().ids, {});
     for (uint64_t id : ids) {
         auto it = listeners().find(id);
         if (it == listeners().end()) continue;
@@ -77,19 +78,10 @@ void deliver() {
 
 void RefreshNotifier::notify() {
     if (listeners().empty()) return;
-    // Ids grow with subscription order, so the map's order is the delivery order. Signals sent in one
+    // Ids grow with subscription order, so their order is the delivery order. Signals sent in one
     // step reach each listener once.
     Pending& p = pending();
-    std::vector<uint64_t> ids;
-    ids.reserve(p.ids.size() + listeners().size());
-    auto now = listeners().begin();
-    for (uint64_t id : p.ids) {
-        for (; now != listeners().end() && now->first < id; ++now) ids.push_back(now->first);
-        if (now != listeners().end() && now->first == id) ++now;
-        ids.push_back(id);
-    }
-    for (; now != listeners().end(); ++now) ids.push_back(now->first);
-    p.ids = std::move(ids);
+    for (const auto& [id, l] : listeners()) p.ids.insert(id);
     if (!p.timer) {
         p.timer = new QTimer(QCoreApplication::instance());
         p.timer->setSingleShot(true);
