@@ -77,6 +77,17 @@ protected:
         }
     }
     bool allEnded() const { return outcomes.size() == 4; }
+    // Told of its first write, it writes again, as a handler that ends at shutdown does.
+    static QCoro::Task<void> writeTwice(DocumentDb& db, std::vector<std::string>& outcomes, bool& done) {
+        const QString store = QStringLiteral("s"), key = QStringLiteral("y");
+        Json first = Json::object(), second = Json::object();
+        first["n"] = 7;
+        second["n"] = 8;
+        co_await db.setData(store, std::move(first), key);
+        outcomes.push_back("y");
+        co_await db.setData(store, std::move(second), key);
+        done = true;
+    }
 
     QTemporaryDir _dir;
     std::unique_ptr<DocumentDb> _db;
@@ -161,6 +172,27 @@ TEST_F(GroupCommit, FailedWriteCallUndoesEveryWriteOfItsTurnAndFailsEachWithTheS
     runTask(reopened.init());
     EXPECT_EQ(runTask(reopened.doc("s", "x")), (Json{{"n", 4}}));
     EXPECT_EQ(runTask(reopened.query("s")), runTask(_db->query("s")));
+}
+
+// At shutdown the turn that would acknowledge the writes never comes: they are written and their
+// writers resume at once, a write such a writer makes then goes out too, and nothing stays suspended.
+TEST_F(GroupCommit, ShutdownWritesAndAcknowledgesWhatWaitsWithoutATurnOfTheLoop) {
+    startOneTurnOfWrites();
+    bool followUpDone = false;
+    QCoro::Task<void> followUp = writeTwice(*_db, outcomes, followUpDone);
+    EXPECT_TRUE(_db->busy());
+
+    _db->onShutdown();
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"1", "2", "3", "4", "y"}));
+    EXPECT_TRUE(followUpDone);
+    EXPECT_FALSE(_db->busy());
+    _db.reset();
+
+    DocumentDb reopened(path());
+    runTask(reopened.init());
+    EXPECT_EQ(runTask(reopened.doc("s", "x")), (Json{{"n", 3}}));
+    EXPECT_EQ(runTask(reopened.doc("s", "y")), (Json{{"n", 8}}));
+    EXPECT_EQ(runTask(reopened.doc("s", "b")), std::nullopt);
 }
 
 }  // namespace

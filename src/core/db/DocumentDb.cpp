@@ -553,7 +553,7 @@ struct DocumentDb::Impl {
     std::unique_ptr<QTimer> syncTimer;
     bool unsynced = false;
     Slicing slicing;
-    bool closed = false;  // the database object is gone; running slices stop
+    bool closed = false;  // the database is closing or gone: running slices stop, none starts
     // The store the last file line named, so that a run of lines of one store skips the look-up.
     std::string lastStoreName;
     Store* lastStore = nullptr;
@@ -1238,6 +1238,18 @@ DocumentDb::~DocumentDb() {
     _impl->worker.stop();
     _impl->syncer.stop();
     _impl->closeMain();
+}
+
+void DocumentDb::onShutdown() {
+    // No compaction starts any more. A writer told of its write may write again (a handler finishing
+    // at shutdown stores what it pulled), so this repeats until nothing waits; the bound only guards
+    // against a writer that writes for ever.
+    _impl->closed = true;
+    for (int round = 0; round < 64 && (_impl->pending || !_impl->written.empty()); ++round) _impl->endTurn();
+}
+
+bool DocumentDb::busy() const {
+    return _impl->pending || !_impl->written.empty() || _impl->endOfTurnPosted || _impl->compaction;
 }
 
 QString DocumentDb::generatePath() { return Paths::appSupportDir() + QStringLiteral("/database.db"); }

@@ -45,7 +45,14 @@ public:
     QCoro::Task<std::optional<uint64_t>> visitChanges(QString store, uint64_t since,
                                                       ChangeVisitor visitor) override;
 
+    void onShutdown() override;
+
     const QString& path() const { return _path; }
+
+    // Whether writes still await their acknowledgement or a compaction is running: work that the event
+    // loop finishes, and that a database dropped meanwhile leaves unfinished (its writes are on the
+    // disk, but their writers never resume).
+    bool busy() const;
 
     // Compacts the file in slices (a write that makes too many lines obsolete awaits this). When a
     // compaction is already running, it completes when that one does.

@@ -61,6 +61,11 @@ public:
     using ChangeVisitor = ::RecordChangeVisitor;
     virtual QCoro::Task<std::optional<uint64_t>> visitChanges(QString store, uint64_t since,
                                                               ChangeVisitor visitor);
+
+    // The program is closing (the registry runs this before it destroys any service): what is still
+    // waiting to be written is written, and its writers hear so now, since the turn of the event loop
+    // that would tell them never comes.
+    virtual void onShutdown() {}
 };
 
 // The key range of exactly `key`, and of every key that begins with `prefix`, for deleteKeyRange. An
