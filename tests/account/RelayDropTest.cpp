@@ -162,12 +162,18 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
     ASSERT_TRUE(waitUntil([&] { return stored() && stored()->douts == 1; }));
     EXPECT_EQ(stateRequests, 0);  // the first connect asks for nothing
 
-    backend.abortClients();
-    ASSERT_TRUE(waitUntil([&] { return !Registry::I().get<WsHub>().isBackendConnected(); }));
-    live["douts"] = 6;                  // switched while the relay was down; no push reaches the client
-    backend.script.replyDelayMs = 500;  // the answer comes a moment after the reconnect
-    EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
     auto& hub = Registry::I().get<WsHub>();
+    // The drop is seen by its signal: the socket may be back before a poll would see it down.
+    int drops = 0;
+    QObject context;
+    QObject::connect(&hub, &WsHub::backendStatusChanged, &context, [&](WSReconnectStatus status) {
+        if (status != WSReconnectStatus::connected) ++drops;
+    });
+    live["douts"] = 6;                  // switched while the relay is down; no push reaches the client
+    backend.script.replyDelayMs = 500;  // the answer comes a moment after the reconnect
+    backend.abortClients();
+    ASSERT_TRUE(waitUntil([&] { return drops > 0; }));
+    EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
     // From the reconnect until the answer is stored the values are last known.
     ASSERT_TRUE(waitUntil([&] { return !hub.isStateCurrent(QStringLiteral("R1")); }, 20000));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));

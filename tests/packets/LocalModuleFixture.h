@@ -46,6 +46,9 @@ protected:
         hub->devices().put(std::move(e));
         runTask(hub->forRoads().reconcile());
         ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected(mid); }, 8000));
+        // The module's answer that proved it is handled as a packet, which ends a moment later: a
+        // test's first push must not take that end for its own.
+        ASSERT_TRUE(waitUntil([&] { return router->packetsInHandling() == 0; }, 8000));
         Clock::setFake(QDateTime::currentDateTimeUtc());
     }
 
