@@ -76,8 +76,7 @@ QCoro::Task<std::optional<QString>> StateDao::setSnapshotIf(StateM state, bool k
     });
     co_await std::move(reading);
     if (!accepted) co_return std::nullopt;
-    Json incoming = state.toMap();
-    for (auto it = incoming.begin(); it != incoming.end(); ++it) result[it.key()] = std::move(it.value());
+    json::layOver(result, state.toMap());
     if (!keepTime) result.erase("time");
     if (keepOffline) {
         if (storedOffline)

@@ -1388,7 +1388,7 @@ QCoro::Task<QString> DocumentDb::setData(QString store, Json record, std::option
     auto stored = s.records.find(k);
     if (merge && stored != s.records.end() && stored->second.value.is_object()) {
         Json merged = stored->second.value;
-        for (auto it = record.begin(); it != record.end(); ++it) merged[it.key()] = std::move(it.value());
+        json::layOver(merged, std::move(record));
         record = std::move(merged);
     }
     std::vector<Change> changes{{&s, k, std::move(record)}};
