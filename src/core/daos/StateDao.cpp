@@ -68,8 +68,11 @@ QCoro::Task<std::optional<QString>> StateDao::setSnapshotIf(StateM state, bool k
     Json result = Json::object();
     std::optional<Json> storedOffline;
     bool accepted = true;
-    QCoro::Task<void> reading = _db.read(kStore, mid, [&](const Json* stored) {
-        if (accept) accepted = accept(parsedStored(stored));
+    QCoro::Task<void> reading = _db.readAt(kStore, mid, [&](const Json* stored, uint64_t revision) {
+        if (accept) {
+            static const std::optional<StateM> kNone;
+            accepted = accept(stored ? *parsedAt(mid, *stored, revision) : kNone);
+        }
         if (!accepted || !stored || !stored->is_object()) return;
         result = *stored;
         if (const auto offline = stored->find("offline"); offline != stored->end()) storedOffline = *offline;
@@ -102,8 +105,20 @@ QCoro::Task<std::optional<QString>> StateDao::setSnapshotIf(StateM state, bool k
     co_return co_await std::move(writing);
 }
 
+std::shared_ptr<const std::optional<StateM>> StateDao::parsedAt(const QString& key, const Json& value,
+                                                                uint64_t revision) {
+    if (revision != 0) {
+        const auto kept = _parsed.constFind(key);
+        if (kept != _parsed.cend() && kept->revision == revision) return kept->state;
+    }
+    auto state = std::make_shared<const std::optional<StateM>>(parsedStored(&value));
+    if (revision != 0) _parsed.insert(key, Parsed{revision, state});
+    return state;
+}
+
 // States are stored under their module's id: deleted by that key, without a scan.
 QCoro::Task<void> StateDao::delete_by_id(QString mid) {
+    _parsed.remove(mid);
     QCoro::Task<void> deleting = daorecords::deleteModuleRecords(_db, kStore, std::move(mid), false);
     co_await std::move(deleting);
 }

@@ -75,9 +75,14 @@ void parseConfig0(Entry& e, const Json& value) {
     e.kind = 0;
     parseInto<ConfigM>(e, value, "ConfigDao", ConfigM::fromMap2);
 }
-void parseState(Entry& e, const Json& value) {
+// A state is parsed once for its revision, by whichever reader comes first: the state guard, which
+// read the record before the state that replaced it, or this list.
+void parseState(StateDao& states, Entry& e, const Json& value) {
     e.kind = 0;
-    parseInto<StateM>(e, value, "StateDao", StateM::fromMap);
+    const std::shared_ptr<const std::optional<StateM>> parsed = states.parsedAt(e.key, value, e.revision);
+    if (!*parsed) return;
+    e.mid = (*parsed)->mid;
+    e.value = std::shared_ptr<const StateM>(parsed, &**parsed);
 }
 
 void parseData(Entry& e, const Json& value) {
@@ -116,7 +121,7 @@ void parseData(Entry& e, const Json& value) {
 
 using Visit = std::function<QCoro::Task<uint64_t>(RecordVisitor, uint64_t)>;
 using VisitChanges = std::function<QCoro::Task<std::optional<uint64_t>>(RecordChangeVisitor, uint64_t)>;
-using Parse = void (*)(Entry&, const Json&);
+using Parse = std::function<void(Entry&, const Json&)>;
 
 // Where a module's first parsed record of each kind is in a store's entries (its place + 1; 0 for
 // none); records without a module id match no module.
@@ -616,7 +621,7 @@ QCoro::Task<void> ModuleRecordCache::_make(bool withProtocol0) {
         QCoro::Task<Refreshed> states = refresh(
             &d->states, changesOf(stateDao),
             [&stateDao](RecordVisitor v, uint64_t at) { return stateDao.visit(std::move(v), at); },
-            parseState);
+            [&stateDao](Entry& e, const Json& value) { parseState(stateDao, e, value); });
         refreshed[1] = co_await std::move(states);
     }
     {
