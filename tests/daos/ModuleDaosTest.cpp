@@ -88,6 +88,42 @@ protected:
     DataDao _datas{_db};
 };
 
+// One revision of a stored state is parsed once for all its readers (the guard of the next state and
+// the module list): a reader of the same revision gets the same object, a new write a new parse, and
+// a record that does not parse reads as none, also the second time.
+TEST_F(ModuleDaosTest, StoredStateIsParsedOncePerRevision) {
+    const auto readParsed = [&](const QString& key) {
+        std::shared_ptr<const std::optional<StateM>> out;
+        runTask(_db.readAt("states", key, [&](const Json* value, uint64_t revision) {
+            EXPECT_NE(revision, 0u);
+            if (value) out = _states.parsedAt(key, *value, revision);
+        }));
+        return out;
+    };
+    put("states", "A1", R"({"mid":"A1","douts":1})");
+    const auto first = readParsed("A1");
+    ASSERT_TRUE(first && *first);
+    EXPECT_EQ((*first)->douts, 1);
+    EXPECT_EQ(readParsed("A1"), first);
+
+    runTask(_states.setSnapshot(state(R"({"mid":"A1","douts":2})"), false, false));
+    const auto second = readParsed("A1");
+    ASSERT_TRUE(second && *second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ((*second)->douts, 2);
+    EXPECT_EQ((*first)->douts, 1);  // a holder of the old parse keeps it as it was
+
+    put("states", "B2", R"({"mid":"B2","douts":[1]})");
+    const auto broken = readParsed("B2");
+    ASSERT_TRUE(broken);
+    EXPECT_FALSE(*broken);
+    EXPECT_EQ(readParsed("B2"), broken);
+
+    // A revision the database cannot tell is parsed anew each time.
+    const Json record = Json::parse(R"({"mid":"C3","douts":4})");
+    EXPECT_NE(_states.parsedAt("C3", record, 0), _states.parsedAt("C3", record, 0));
+}
+
 TEST_F(ModuleDaosTest, ConfigUpsertKeepsNewerPrivateListsAndSetMergesFields) {
     runTask(_configs.upsertConfig(
         config(R"({"mid":"A1","type":20,"_c":7,"sss":[{"t":1,"rid":3,"z":1,"n":"Door"}]})"),

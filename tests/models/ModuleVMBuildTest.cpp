@@ -196,6 +196,49 @@ TEST(ModuleVMProtocol1, SensorsTakeAsManyValuesAsTheStateCarries) {
     EXPECT_FALSE(vm.getSensorById(3, 1));
 }
 
+// A new state taken over a built view model gives what a build from every record gives: each pair
+// moves from the first state to the second, so that every state-derived field is set, changed and
+// cleared (also when the new state lacks it).
+TEST(ModuleVMProtocol1, NewStateOverABuiltModelEqualsAFullBuild) {
+    ModuleVM::Collections c;
+    c.douts = coll<DoutM1>(R"({"t":"douts","mid":"B2","items":[{"i":0,"n":"Pump"},{"i":5},{"i":70}]})");
+    c.dins = coll<DinM1>(R"({"t":"dins","mid":"B2","items":[{"i":1,"n":"Rain"},{"i":3}]})");
+    c.sensors = coll<SensorCM1>(
+        R"({"t":"sensors","mid":"B2","items":[{"i":1,"n":"Air","values":[{"n":"T","t":2},{"n":"H","t":3}]}]})");
+    c.groups = coll<GroupM>(R"({"t":"groups","mid":"B2","items":[{"i":1,"n":"G","items":[{"t":1,"i":5}]}]})");
+    const ConfigM config = cfg(R"({"mid":"B2","type":20,"rc":3,"ic":2,"tarno_min":2,"tarno_max":90})");
+    const std::pair<const char*, const char*> moves[] = {
+        {R"({"mid":"B2"})",
+         R"({"mid":"B2","douts":33,"dins":8,"rssi":-60,"s":5,"sim_status":3,"timedOut":true,"tmpr":21.5,
+             "hmdt":40,"ip":"192.168.1.20","eip":"10.0.0.2","sensor0":12.5,"sensor0_flag":5,
+             "uat":"2024-05-01T10:00:00.000Z","uptime":99,"sss":1,"ssr":2,"time":1714557600,
+             "sensors":[{"i":1,"values":[20.5,41],"s":1}]})"},
+        {R"({"mid":"B2","douts":33,"dins":8,"rssi":-60,"s":5,"sim_status":3,"tmpr":21.5,"sensor0":12.5,
+             "ip":"192.168.1.20","sensors":[{"i":1,"values":[20.5,41],"s":1}]})",
+         R"({"mid":"B2","douts":-1,"dins":2})"},
+        {R"({"mid":"B2","douts":1})", R"({"mid":"B2","douts":1,"sensors":[{"i":1,"values":[19]}]})"},
+    };
+    for (const auto& [from, to] : moves) {
+        SCOPED_TRACE(to);
+        const ModuleVM built =
+            ModuleVM::from_config_state_v1(config, st(from), WSReconnectStatus::connected, nullptr, c);
+        const ModuleVM taken = ModuleVM::with_state_v1(built, config, st(to), c);
+        const ModuleVM full =
+            ModuleVM::from_config_state_v1(config, st(to), WSReconnectStatus::connected, nullptr, c);
+        EXPECT_EQ(taken, full);
+        EXPECT_EQ(taken.status_flags->bits, full.status_flags->bits);
+        EXPECT_NE(taken.status_flags, built.status_flags);  // flags switched on the old model stay there
+        ASSERT_TRUE(taken.douts);
+        for (size_t i = 0; i < taken.douts->size(); ++i) {
+            EXPECT_EQ((*taken.douts)[i].state, (*full.douts)[i].state);
+            EXPECT_EQ((*taken.douts)[i].group, (*full.douts)[i].group);
+        }
+        EXPECT_EQ(taken.rssi, full.rssi);
+        EXPECT_EQ(taken.security_state, full.security_state);
+        EXPECT_EQ(taken.sensors_v0, full.sensors_v0);
+    }
+}
+
 TEST(ModuleVMProtocol1, GroupsCountOnlyTheirOwnKindOfMember) {
     ModuleVM::Collections c;
     c.douts = coll<DoutM1>(R"({"t":"douts","mid":"B2","items":[{"i":0},{"i":1},{"i":2},{"i":3,"hd":1}]})");

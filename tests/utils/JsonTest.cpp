@@ -76,3 +76,28 @@ TEST(JsonReaders, Tolist) {
 }
 
 }  // namespace
+
+// Laying one map over another gives what key-by-key assignment gives: places kept, new keys at the
+// end in their order, for maps in the same order, in another order, and with keys on one side only.
+TEST(JsonLayOver, EqualsAssignmentKeyByKey) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"a":1,"b":2,"c":3})", R"({"a":9,"b":8,"c":7})"},
+        {R"({"a":1,"b":2,"c":3})", R"({"c":7,"x":0,"a":9})"},
+        {R"({"t":"state","mid":"M","douts":1,"offline":true})",
+         R"({"t":"state","mid":"M","rssi":-5,"douts":2})"},
+        {R"({})", R"({"a":1,"b":{"c":2}})"},
+        {R"({"a":1})", R"({})"},
+        {R"({"a":1,"b":2})", R"({"b":null,"b2":[1],"a":"x"})"},
+    };
+    for (const auto& [base, top] : cases) {
+        SCOPED_TRACE(top);
+        Json expected = Json::parse(base);
+        const Json over = Json::parse(top);
+        for (auto it = over.begin(); it != over.end(); ++it) expected[it.key()] = it.value();
+        Json laid = Json::parse(base);
+        json::layOver(laid, Json::parse(top));
+        EXPECT_EQ(laid.dump(), expected.dump());
+    }
+    Json list = Json::array();
+    EXPECT_THROW(json::layOver(list, Json::object()), JsonTypeError);
+}

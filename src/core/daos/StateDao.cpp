@@ -68,16 +68,18 @@ QCoro::Task<std::optional<QString>> StateDao::setSnapshotIf(StateM state, bool k
     Json result = Json::object();
     std::optional<Json> storedOffline;
     bool accepted = true;
-    QCoro::Task<void> reading = _db.read(kStore, mid, [&](const Json* stored) {
-        if (accept) accepted = accept(parsedStored(stored));
+    QCoro::Task<void> reading = _db.readAt(kStore, mid, [&](const Json* stored, uint64_t revision) {
+        if (accept) {
+            static const std::optional<StateM> kNone;
+            accepted = accept(stored ? *parsedAt(mid, *stored, revision) : kNone);
+        }
         if (!accepted || !stored || !stored->is_object()) return;
         result = *stored;
         if (const auto offline = stored->find("offline"); offline != stored->end()) storedOffline = *offline;
     });
     co_await std::move(reading);
     if (!accepted) co_return std::nullopt;
-    Json incoming = state.toMap();
-    for (auto it = incoming.begin(); it != incoming.end(); ++it) result[it.key()] = std::move(it.value());
+    json::layOver(result, state.toMap());
     if (!keepTime) result.erase("time");
     if (keepOffline) {
         if (storedOffline)
@@ -103,8 +105,20 @@ QCoro::Task<std::optional<QString>> StateDao::setSnapshotIf(StateM state, bool k
     co_return co_await std::move(writing);
 }
 
+std::shared_ptr<const std::optional<StateM>> StateDao::parsedAt(const QString& key, const Json& value,
+                                                                uint64_t revision) {
+    if (revision != 0) {
+        const auto kept = _parsed.constFind(key);
+        if (kept != _parsed.cend() && kept->revision == revision) return kept->state;
+    }
+    auto state = std::make_shared<const std::optional<StateM>>(parsedStored(&value));
+    if (revision != 0) _parsed.insert(key, Parsed{revision, state});
+    return state;
+}
+
 // States are stored under their module's id: deleted by that key, without a scan.
 QCoro::Task<void> StateDao::delete_by_id(QString mid) {
+    _parsed.remove(mid);
     QCoro::Task<void> deleting = daorecords::deleteModuleRecords(_db, kStore, std::move(mid), false);
     co_await std::move(deleting);
 }

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "daos/MidLocks.h"
 #include "db/RecordVisitor.h"
+#include "models/StateM.h"
 
 class IDb;
-class StateM;
 
 // The live state of every module, store "states", keyed by MID.
 class StateDao final {
@@ -36,6 +38,12 @@ public:
     QCoro::Task<std::optional<QString>> setSnapshotIf(StateM state, bool keepOffline, bool keepTime,
                                                       Acceptance accept, std::function<void()> issued = {});
     QCoro::Task<void> delete_by_id(QString mid);
+    // The stored record `value` of the module under `key` at `revision`, parsed as get() parses it
+    // (none when it does not parse). The last one parsed of each module is kept for its revision, so
+    // that every reader of that revision (the guard of the module's next state, the module list)
+    // shares one parse. Revision 0 (not known) parses without keeping.
+    std::shared_ptr<const std::optional<StateM>> parsedAt(const QString& key, const Json& value,
+                                                          uint64_t revision);
     // Every stored record, unparsed and uncopied, in key order, unless the store is still at `unlessAt`;
     // returns the store's revision (IDb::visit; the module list keeps what it parses).
     QCoro::Task<uint64_t> visit(RecordVisitor visitor, uint64_t unlessAt = 0);
@@ -48,4 +56,9 @@ private:
     // By MID. Every state write holds it, so a patch and a pushed snapshot of one module never
     // drop each other's fields.
     MidLocks _locks;
+    struct Parsed {
+        uint64_t revision = 0;
+        std::shared_ptr<const std::optional<StateM>> state;
+    };
+    QHash<QString, Parsed> _parsed;  // by key
 };

@@ -611,6 +611,13 @@ struct DocumentDb::Impl {
         }
         return byName.value(name, nullptr);
     }
+    // The record under `key` in the store, or none.
+    const Record* recordAt(const QString& store, const QString& key) const {
+        const Store* s = find(store);
+        if (!s) return nullptr;
+        const auto it = s->records.find(key);
+        return it == s->records.end() ? nullptr : &it->second;
+    }
     Store& storeFor(const QString& name) {
         if (Store* s = find(name)) return *s;
         stores.push_back(std::make_unique<Store>());
@@ -1400,7 +1407,7 @@ QCoro::Task<QString> DocumentDb::setData(QString store, Json record, std::option
     auto stored = s.records.find(k);
     if (merge && stored != s.records.end() && stored->second.value.is_object()) {
         Json merged = stored->second.value;
-        for (auto it = record.begin(); it != record.end(); ++it) merged[it.key()] = std::move(it.value());
+        json::layOver(merged, std::move(record));
         record = std::move(merged);
     }
     std::vector<Change> changes{{&s, k, std::move(record)}};
@@ -1449,9 +1456,14 @@ QCoro::Task<uint64_t> DocumentDb::visit(QString store, RecordVisitor visitor, ui
 }
 
 QCoro::Task<void> DocumentDb::read(QString store, QString key, DocReader reader) {
-    const Store* s = _impl->find(store);
-    const auto it = s ? s->records.find(key) : std::map<QString, Record>::const_iterator();
-    reader(s && it != s->records.end() ? &it->second.value : nullptr);
+    const Record* r = _impl->recordAt(store, key);
+    reader(r ? &r->value : nullptr);
+    co_return;
+}
+
+QCoro::Task<void> DocumentDb::readAt(QString store, QString key, RevisionReader reader) {
+    const Record* r = _impl->recordAt(store, key);
+    reader(r ? &r->value : nullptr, r ? r->revision : 0);
     co_return;
 }
 

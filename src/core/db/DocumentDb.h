@@ -42,6 +42,7 @@ public:
                                      FilterData filterData = {}) override;
     QCoro::Task<uint64_t> visit(QString store, RecordVisitor visitor, uint64_t unlessAt = 0) override;
     QCoro::Task<void> read(QString store, QString key, DocReader reader) override;
+    QCoro::Task<void> readAt(QString store, QString key, RevisionReader reader) override;
     QCoro::Task<std::optional<uint64_t>> visitChanges(QString store, uint64_t since,
                                                       ChangeVisitor visitor) override;
 

@@ -8,6 +8,12 @@ QCoro::Task<void> IDb::read(QString store, QString key, DocReader reader) {
     reader(stored ? &*stored : nullptr);
 }
 
+QCoro::Task<void> IDb::readAt(QString store, QString key, RevisionReader reader) {
+    QCoro::Task<void> reading =
+        read(std::move(store), std::move(key), [&reader](const Json* value) { reader(value, 0); });
+    co_await std::move(reading);
+}
+
 QCoro::Task<std::optional<uint64_t>> IDb::visitChanges(QString, uint64_t, ChangeVisitor) {
     co_return std::nullopt;
 }

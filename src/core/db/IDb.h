@@ -53,6 +53,12 @@ public:
     using DocReader = std::function<void(const Json* value)>;
     virtual QCoro::Task<void> read(QString store, QString key, DocReader reader);
 
+    // The same with the record's revision (see RecordVisitor), so that a reader can keep what it
+    // derives from the record until it moves; 0 when the database cannot tell. This form reads
+    // through read() and never tells.
+    using RevisionReader = std::function<void(const Json* value, uint64_t revision)>;
+    virtual QCoro::Task<void> readAt(QString store, QString key, RevisionReader reader);
+
     // The records of the store written or deleted since its revision `since` (one that visit or an
     // earlier call returned): `visitor` sees each such key once, with its record or null for a
     // deletion, in no set order, and the store's revision comes back. Nothing comes back when the

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 
 #include "automation/AutomaticControlM.h"
@@ -74,9 +75,14 @@ void parseConfig0(Entry& e, const Json& value) {
     e.kind = 0;
     parseInto<ConfigM>(e, value, "ConfigDao", ConfigM::fromMap2);
 }
-void parseState(Entry& e, const Json& value) {
+// A state is parsed once for its revision, by whichever reader comes first: the state guard, which
+// read the record before the state that replaced it, or this list.
+void parseState(StateDao& states, Entry& e, const Json& value) {
     e.kind = 0;
-    parseInto<StateM>(e, value, "StateDao", StateM::fromMap);
+    const std::shared_ptr<const std::optional<StateM>> parsed = states.parsedAt(e.key, value, e.revision);
+    if (!*parsed) return;
+    e.mid = (*parsed)->mid;
+    e.value = std::shared_ptr<const StateM>(parsed, &**parsed);
 }
 
 void parseData(Entry& e, const Json& value) {
@@ -115,7 +121,7 @@ void parseData(Entry& e, const Json& value) {
 
 using Visit = std::function<QCoro::Task<uint64_t>(RecordVisitor, uint64_t)>;
 using VisitChanges = std::function<QCoro::Task<std::optional<uint64_t>>(RecordChangeVisitor, uint64_t)>;
-using Parse = void (*)(Entry&, const Json&);
+using Parse = std::function<void(Entry&, const Json&)>;
 
 // Where a module's first parsed record of each kind is in a store's entries (its place + 1; 0 for
 // none); records without a module id match no module.
@@ -360,15 +366,36 @@ struct Plan {
 
 using ListEntries = std::vector<std::pair<size_t, ModuleVmPtr>>;
 
-// The kept view model when the module's inputs are unchanged, else a new one; a module that cannot
-// be built is logged (once for the same inputs) and left out.
-template <class Make>
-const ModuleVmPtr& reuseOrBuild(Built& kept, const QString& mid, const Inputs& inputs, Make make) {
+// The place of the state's revision among a module's inputs, in both protocols.
+constexpr size_t kStateInput = 1;
+
+// True when only the state of a module that was built moved: its view model can take the new state
+// over the kept one instead of being built from every record again.
+bool onlyStateMoved(const Built& kept, const Inputs& inputs) {
+    if (!kept.vm) return false;
+    for (size_t i = 0; i < inputs.size(); ++i)
+        if (i != kStateInput && kept.inputs[i] != inputs[i]) return false;
+    return true;
+}
+
+// The kept view model when the module's inputs are unchanged, else a new one: `withState` over the
+// kept one when only the state moved (when the protocol has such a step), else `make`; a module
+// that cannot be built is logged (once for the same inputs) and left out.
+template <class Make, class WithState>
+const ModuleVmPtr& reuseOrBuild(Built& kept, const QString& mid, const Inputs& inputs, Make make,
+                                WithState withState) {
     // A slot that never held a module has no inputs; real ones always name a record revision.
     if (kept.inputs == inputs) return kept.vm;
+    const ModuleVmPtr before = onlyStateMoved(kept, inputs) ? kept.vm : nullptr;
     kept.inputs = inputs;
     kept.vm = nullptr;
     try {
+        if constexpr (std::is_invocable_v<WithState, const ModuleVM&>) {
+            if (before) {
+                kept.vm = std::make_shared<const ModuleVM>(withState(*before));
+                return kept.vm;
+            }
+        }
         kept.vm = std::make_shared<const ModuleVM>(make());
     } catch (const std::exception& e) {
         LogA::w(QStringLiteral("[ModuleList] module %1 left out: %2").arg(mid, QString::fromUtf8(e.what())));
@@ -462,11 +489,14 @@ struct ModuleRecordCache::Impl {
                             0,
                             0,
                             static_cast<uint64_t>(local)};
-        return reuseOrBuild(plan.slot->protocol0, mid, inputs, [&] {
-            return ModuleVM::from_config_state_v0(*config, *as<StateM>(state), local, as<BStatM>(bstat).get(),
-                                                  as<Collection<IFTTM>>(ifts),
-                                                  as<Collection<ScheduleM>>(scheds));
-        });
+        return reuseOrBuild(
+            plan.slot->protocol0, mid, inputs,
+            [&] {
+                return ModuleVM::from_config_state_v0(*config, *as<StateM>(state), local,
+                                                      as<BStatM>(bstat).get(), as<Collection<IFTTM>>(ifts),
+                                                      as<Collection<ScheduleM>>(scheds));
+            },
+            nullptr);
     }
 
     // The protocol-1 view model of the module whose state is at `i` in "states"; null when the module
@@ -488,7 +518,7 @@ struct ModuleRecordCache::Impl {
         for (size_t k = 0; k < kCollections.size(); ++k)
             inputs[3 + k] = revisionOf(datas.at(&plan.datas, kCollections[k]));
         inputs[11] = static_cast<uint64_t>(local);
-        return reuseOrBuild(plan.slot->protocol1, mid, inputs, [&] {
+        const auto collections = [&] {
             const auto collection = [&](Kind kind) { return datas.at(&plan.datas, kind); };
             ModuleVM::Collections c;
             c.scheds = as<Collection<ScheduleM>>(collection(kScheds));
@@ -499,9 +529,20 @@ struct ModuleRecordCache::Impl {
             c.scenes = as<Collection<SceneM>>(collection(kScenes));
             c.groups = as<Collection<GroupM>>(collection(kGroups));
             c.acs = as<Collection<AutomaticControlM>>(collection(kAcs));
-            return ModuleVM::from_config_state_v1(*as<ConfigM>(config), *state, local,
-                                                  as<BStatM>(bstat).get(), c);
-        });
+            return c;
+        };
+        return reuseOrBuild(
+            plan.slot->protocol1, mid, inputs,
+            [&] {
+                return ModuleVM::from_config_state_v1(*as<ConfigM>(config), *state, local,
+                                                      as<BStatM>(bstat).get(), collections());
+            },
+            [&](const ModuleVM& built) {
+                // Only the sensors' configuration is read again, to join their new values.
+                ModuleVM::Collections c;
+                c.sensors = as<Collection<SensorCM1>>(datas.at(&plan.datas, kSensors));
+                return ModuleVM::with_state_v1(built, *as<ConfigM>(config), *state, c);
+            });
     }
 
     // Every module, in list order.
@@ -580,7 +621,7 @@ QCoro::Task<void> ModuleRecordCache::_make(bool withProtocol0) {
         QCoro::Task<Refreshed> states = refresh(
             &d->states, changesOf(stateDao),
             [&stateDao](RecordVisitor v, uint64_t at) { return stateDao.visit(std::move(v), at); },
-            parseState);
+            [&stateDao](Entry& e, const Json& value) { parseState(stateDao, e, value); });
         refreshed[1] = co_await std::move(states);
     }
     {

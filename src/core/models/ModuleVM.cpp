@@ -71,6 +71,36 @@ QString inputFallbackName(int64_t id) {
     return QCoreApplication::translate("ModuleDIn", "Input %1").arg(itemNumber(id));
 }
 
+// The fields both builders take from the state alone (with the level sensor's bounds from the
+// configuration): what a new state of the module changes.
+void applyCommonState(ModuleVM& vm, const ConfigM& config, const StateM& state) {
+    vm.ip = ModuleVM::_effectiveLocalIp(state);
+    vm.wifi_ip = ModuleVM::_usableIp(state.ip);
+    vm.eip = ModuleVM::_usableIp(state.eip);
+    vm.rssi = state.rssi;
+    vm.status_flags = std::make_shared<StatusFlags>(state.status);
+    vm.sim_status =
+        state.sim_status ? std::optional<SimStatusFlags>(SimStatusFlags(state.sim_status)) : std::nullopt;
+    vm.timedOut = state.timedOut;
+    vm.temperature = state.tmpr;
+    vm.humidity = state.hmdt;
+    vm.sensors_v0.reset();
+    if (state.sensor0) {
+        ModuleSensorV0 level;
+        level.value = *state.sensor0;
+        if (config.tarno_min) level.min = static_cast<double>(*config.tarno_min);
+        if (config.tarno_max) level.max = static_cast<double>(*config.tarno_max);
+        level.type = config.tarno_type;
+        level.flag = state.sensor0_flag;
+        vm.sensors_v0 = std::vector<ModuleSensorV0>{level};
+    }
+    vm.uat = state.uat;
+    vm.uptime = state.uptime;
+    vm.security_state = state.sss;
+    vm.security_runtime_state = state.ssr;
+    vm.device_time = state.time;
+}
+
 // The steps both builders share: identity, flags, addresses, presence and the copied fields.
 ModuleVM common(const ConfigM& config, const StateM& state, WSReconnectStatus localStatus,
                 const BStatM* bstat) {
@@ -84,38 +114,14 @@ ModuleVM common(const ConfigM& config, const StateM& state, WSReconnectStatus lo
     vm.cloud_presence_at = presence.observedAt;
     vm.backend_received_at = presence.receivedAt;
 
-    vm.ip = ModuleVM::_effectiveLocalIp(state);
-    vm.wifi_ip = ModuleVM::_usableIp(state.ip);
-    vm.eip = ModuleVM::_usableIp(state.eip);
-
     vm.mac = config.mac;
     vm.type = *config.type;
     vm.mid = *config.mid;
-    vm.rssi = state.rssi;
     vm.name = config.nodeName;
     vm.part_number = config.part_number;
-
-    vm.status_flags = std::make_shared<StatusFlags>(state.status);
     vm.config_flags = ConfigFlags(config.config_flags);
-    if (state.sim_status) vm.sim_status = SimStatusFlags(state.sim_status);
-
-    vm.timedOut = state.timedOut;
-    vm.temperature = state.tmpr;
-    vm.humidity = state.hmdt;
     vm.network = config.network;
 
-    if (state.sensor0) {
-        ModuleSensorV0 level;
-        level.value = *state.sensor0;
-        if (config.tarno_min) level.min = static_cast<double>(*config.tarno_min);
-        if (config.tarno_max) level.max = static_cast<double>(*config.tarno_max);
-        level.type = config.tarno_type;
-        level.flag = state.sensor0_flag;
-        vm.sensors_v0 = std::vector<ModuleSensorV0>{level};
-    }
-
-    vm.uat = state.uat;
-    vm.uptime = state.uptime;
     vm.local_status = localStatus;
     vm.v = config.v;
     vm.hv = config.hv;
@@ -129,9 +135,7 @@ ModuleVM common(const ConfigM& config, const StateM& state, WSReconnectStatus lo
     vm.sssensors = config.sssensors;
     vm.rfcodes = config.rfcodes;
     vm.ssc = config.ssc;
-    vm.security_state = state.sss;
-    vm.security_runtime_state = state.ssr;
-    vm.device_time = state.time;
+    applyCommonState(vm, config, state);
     return vm;
 }
 
@@ -366,6 +370,17 @@ ModuleVM ModuleVM::from_config_state_v1(const ConfigM& config, const StateM& sta
     vm.groups_unreadable = unreadableOf(c.groups);
     vm.acs_unreadable = unreadableOf(c.acs);
     vm.api_version = 1;
+    return vm;
+}
+
+ModuleVM ModuleVM::with_state_v1(const ModuleVM& built, const ConfigM& config, const StateM& state,
+                                 const Collections& c) {
+    ModuleVM vm = built;
+    applyCommonState(vm, config, state);
+    vm.sensors_v1 = joinSensors(c.sensors.get(), state);
+    for (ModuleDIn& d : vm.dins) d.state = bitOf(state.dins, d.id);
+    if (vm.douts)
+        for (ModuleDOut& d : *vm.douts) d.state = bitOf(state.douts, d.id);
     return vm;
 }
 

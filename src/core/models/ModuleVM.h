@@ -170,6 +170,13 @@ public:
                                          WSReconnectStatus localStatus, const BStatM* bstat,
                                          const Collections& collections);
 
+    // The protocol-1 view model of a new state of a module: `built`, which from_config_state_v1 made
+    // from the same configuration, local status, presence and collections, with every field it takes
+    // from the state made again from `state`. Equal to what from_config_state_v1 builds from them,
+    // without reading the configuration and collections again.
+    static ModuleVM with_state_v1(const ModuleVM& built, const ConfigM& config, const StateM& state,
+                                  const Collections& collections);
+
     // The protocol-0 outputs; nothing when the configuration counts none.
     static std::optional<std::vector<ModuleDOut>> get_douts(const ConfigM& config, const StateM& state);
 

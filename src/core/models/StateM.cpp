@@ -87,43 +87,43 @@ void readStateFields(const Json& map, StateM& s) {
 }  // namespace
 
 Json StateM::toMap() const {
-    Json o = Json::object();
-    o["t"] = rec::orNull(t);
-    o["mid"] = rec::orNull(mid);
-    rec::put(o, "rssi", rssi);
-    rec::put(o, "simStrength", simStrength);
-    rec::put(o, "sim_status", sim_status);
-    rec::put(o, "s", status);
-    rec::put(o, "douts", douts);
-    rec::put(o, "dins", dins);
-    rec::put(o, "sensor0", sensor0);
-    rec::put(o, "sensor0_pwr", sensor0_pwr);
-    rec::putCode(o, "sensor0_flag", sensor0_flag);
-    rec::put(o, "tmpr", tmpr);
-    rec::put(o, "hmdt", hmdt);
-    rec::put(o, "ip", ip);
-    rec::put(o, "eip", eip);
-    rec::put(o, "mac", mac);
-    rec::put(o, "time", time);
-    rec::put(o, "name", name);
-    rec::put(o, "v_c", v_c);
-    rec::put(o, "timedOut", timedOut);
-    rec::put(o, "uptime", uptime);
-    rec::put(o, "uat", uat);
-    rec::put(o, "updateCount", updateCount);
-    rec::put(o, "offline", offline);
-    rec::putCode(o, "sss", sss);
-    rec::putCode(o, "ssr", ssr);
-    if (sensors) o["sensors"] = rec::mapList(*sensors);
-    rec::put(o, "v_s", v_s);
-    rec::put(o, "v_i", v_i);
-    rec::put(o, "v_douts", v_douts);
-    rec::put(o, "v_dins", v_dins);
-    rec::put(o, "v_sensors", v_sensors);
-    rec::put(o, "v_scenes", v_scenes);
-    rec::put(o, "v_groups", v_groups);
-    rec::put(o, "v_acs", v_acs);
-    return o;
+    rec::MapWriter<Json> o;  // every key below once
+    o.set("t", rec::orNull(t));
+    o.set("mid", rec::orNull(mid));
+    o.put("rssi", rssi);
+    o.put("simStrength", simStrength);
+    o.put("sim_status", sim_status);
+    o.put("s", status);
+    o.put("douts", douts);
+    o.put("dins", dins);
+    o.put("sensor0", sensor0);
+    o.put("sensor0_pwr", sensor0_pwr);
+    o.putCode("sensor0_flag", sensor0_flag);
+    o.put("tmpr", tmpr);
+    o.put("hmdt", hmdt);
+    o.put("ip", ip);
+    o.put("eip", eip);
+    o.put("mac", mac);
+    o.put("time", time);
+    o.put("name", name);
+    o.put("v_c", v_c);
+    o.put("timedOut", timedOut);
+    o.put("uptime", uptime);
+    o.put("uat", uat);
+    o.put("updateCount", updateCount);
+    o.put("offline", offline);
+    o.putCode("sss", sss);
+    o.putCode("ssr", ssr);
+    if (sensors) o.set("sensors", rec::mapList(*sensors));
+    o.put("v_s", v_s);
+    o.put("v_i", v_i);
+    o.put("v_douts", v_douts);
+    o.put("v_dins", v_dins);
+    o.put("v_sensors", v_sensors);
+    o.put("v_scenes", v_scenes);
+    o.put("v_groups", v_groups);
+    o.put("v_acs", v_acs);
+    return o.take();
 }
 
 // "t", "sensor0_pwr", "sensor0_flag" and the counters of schedules, rules, outputs, inputs, sensors

@@ -59,24 +59,31 @@ QString textOf(const Json& v) {
 }
 
 // A text member equal to `text`.
-bool memberIs(const Json& map, const char* key, const std::string& text) {
+template <class Text>
+bool memberIs(const Json& map, const char* key, const Text& text) {
     const auto it = map.find(key);
     return it != map.end() && it->is_string() && it->get_ref<const std::string&>() == text;
 }
 
+// The module whose stored records one state's sync reads: its id in both forms and the store.
+struct StoredModule {
+    IDb& db;
+    QString mid;
+    std::string midText;
+};
+
 // What `take` reads of the stored record of the module's kind, when it is that module's and of that
 // kind; the record is read where it is stored, not copied.
 template <class T>
-QCoro::Task<std::optional<T>> storedRecordAs(QString mid, QString kind, T (*take)(const Json&)) {
-    IDb& db = Registry::I().get<IDb>();
-    const std::string kindText = json::toStd(kind);
-    const std::string midText = json::toStd(mid);
+QCoro::Task<std::optional<T>> storedRecordAs(const StoredModule& module, const char* kind,
+                                             T (*take)(const Json&)) {
     std::optional<T> out;
-    QCoro::Task<void> reading = db.read(kDatas, mid + QLatin1Char('-') + kind, [&](const Json* record) {
-        if (record && record->is_object() && memberIs(*record, "t", kindText) &&
-            memberIs(*record, "mid", midText))
-            out = take(*record);
-    });
+    QCoro::Task<void> reading =
+        module.db.read(kDatas, module.mid + QLatin1Char('-') + QLatin1String(kind), [&](const Json* record) {
+            if (record && record->is_object() && memberIs(*record, "t", kind) &&
+                memberIs(*record, "mid", module.midText))
+                out = take(*record);
+        });
     co_await std::move(reading);
     co_return out;
 }
@@ -172,8 +179,9 @@ QCoro::Task<void> CollectionSync::onStateV2(std::shared_ptr<const Json> params, 
     const bool remoteOk = hasUsableRemoteConnectionForState(presence, fromBackend, utctime::now());
     const bool localOk = !fromBackend;
 
+    const StoredModule stored{Registry::I().get<IDb>(), module, json::toStd(module)};
     QCoro::Task<std::optional<ConfigVersions>> readingConfig =
-        storedRecordAs(module, QStringLiteral("config"), &ConfigVersions::of);
+        storedRecordAs(stored, "config", &ConfigVersions::of);
     std::optional<ConfigVersions> config = co_await std::move(readingConfig);
 
     if (!config || (state->v_c && config->version.value_or(0) != *state->v_c)) {
@@ -211,6 +219,12 @@ QCoro::Task<void> CollectionSync::onStateV2(std::shared_ptr<const Json> params, 
         }
         const std::optional<int64_t> counter = (*state).*kind.counter;
         if (!mayPull(capability, given.has_value(), counter.has_value())) continue;
+        // The stored collection's counter, when the collection is stored (absent counters read as 0):
+        // mostly it is the announced one, and nothing is pulled.
+        QCoro::Task<std::optional<std::optional<int64_t>>> reading =
+            storedRecordAs(stored, kind.t, &collectionCounter);
+        const std::optional<std::optional<int64_t>> storedCounter = co_await std::move(reading);
+        if (storedCounter && (!counter || storedCounter->value_or(0) == *counter)) continue;
         QCoro::Task<void> syncing = _syncDataCollection(given, remoteOk, localOk, localIp, module, &kind,
                                                         counter, capability, publication.get());
         co_await std::move(syncing);
@@ -223,15 +237,6 @@ QCoro::Task<void> CollectionSync::_syncDataCollection(std::optional<ConfigVersio
                                                       std::optional<int64_t> counter,
                                                       CollectionCapability capability,
                                                       PacketPublication* publication) {
-    if (!mayPull(capability, config.has_value(), counter.has_value())) co_return;
-    // The stored collection's counter, when the collection is stored (absent counters read as 0).
-    QCoro::Task<std::optional<std::optional<int64_t>>> reading =
-        storedRecordAs(mid, QLatin1String(kind->t), &collectionCounter);
-    const std::optional<std::optional<int64_t>> stored = co_await std::move(reading);
-    if (stored) {
-        if (!counter) co_return;
-        if (stored->value_or(0) == *counter) co_return;
-    }
     const std::optional<int64_t> version = config ? config->version : std::nullopt;
     const std::optional<int64_t> flags =
         capability != CollectionCapability::required && config ? config->flags : std::nullopt;

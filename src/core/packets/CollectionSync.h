@@ -61,6 +61,7 @@ public:
     AutomaticSyncBackoff& backoff() { return _backoff; }
 
 private:
+    // Pulls a collection whose stored counter is not the announced one, or that is not stored.
     QCoro::Task<void> _syncDataCollection(std::optional<ConfigVersions> config, bool remoteOk, bool localOk,
                                           std::optional<QString> localIp, QString mid, const Kind* kind,
                                           std::optional<int64_t> counter, CollectionCapability capability,

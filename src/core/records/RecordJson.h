@@ -56,6 +56,30 @@ void putCode(J& obj, const char* key, const std::optional<T>& v) {
     if (v) obj[key] = v->code();
 }
 
+// A map written key by key, each key once (the writer's caller makes sure of it): members are appended
+// in the order written, without the search for an existing key that obj[key] makes. The same output
+// as put, putCode and obj[key] = value on a new map.
+template <class J>
+class MapWriter {
+public:
+    MapWriter() : _map(J::object()) {}
+    void set(const char* key, J value) {
+        _map.template get_ref<typename J::object_t&>().emplace_back(key, std::move(value));
+    }
+    template <class T>
+    void put(const char* key, const std::optional<T>& v) {
+        if (v) set(key, toJson(*v));
+    }
+    template <class T>
+    void putCode(const char* key, const std::optional<T>& v) {
+        if (v) set(key, v->code());
+    }
+    J take() { return std::move(_map); }
+
+private:
+    J _map;
+};
+
 // The list of the items' maps (items held by value or by pointer).
 template <class T, class J = Json>
 J mapList(const std::vector<T>& items) {

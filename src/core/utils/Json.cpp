@@ -194,6 +194,30 @@ std::optional<int64_t> toIntV0(const Json& v) {
 
 Json realValue(double v) { return Json(v); }
 
+void layOver(Json& base, Json&& top) {
+    if (!base.is_object() || !top.is_object()) throw JsonTypeError("only maps are laid over each other");
+    auto& members = static_cast<Json::object_t::Container&>(base.get_ref<Json::object_t&>());
+    size_t next = 0;  // where the last key was found, plus one
+    for (auto& [key, value] : top.get_ref<Json::object_t&>()) {
+        const size_t n = members.size();
+        size_t at = n;
+        for (size_t step = 0; step < n; ++step) {
+            const size_t i = (next + step) % n;
+            if (members[i].first == key) {
+                at = i;
+                break;
+            }
+        }
+        if (at == n) {
+            members.emplace_back(key, std::move(value));
+            next = 0;
+            continue;
+        }
+        members[at].second = std::move(value);
+        next = at + 1;
+    }
+}
+
 }  // namespace json
 
 // --- JSON from peers -----------------------------------------------------------------------------

@@ -71,6 +71,12 @@ std::optional<std::vector<T>> tolist(const Json& v, F&& fromMap);
 // Real numbers are written as reals, whole-valued ones too (1.0 stays 1.0).
 Json realValue(double v);
 
+// Lays the members of the map `top` over the map `base`, as base[key] = value does for each member in
+// turn: a key `base` has keeps its place, a new one goes to the end. When both maps list their common
+// keys in the same order (a record written over an earlier form of itself), each key is found by one
+// step from the last one instead of a search from the start.
+void layOver(Json& base, Json&& top);
+
 // Value or default helpers for readers that name a default.
 template <class T>
 T orDefault(const std::optional<T>& v, T d) {
