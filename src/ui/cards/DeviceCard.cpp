@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -303,17 +302,7 @@ void DeviceCard::paintEvent(QPaintEvent*) {
                                 .arg(s.surface)
                                 .arg(s.primary)
                                 .arg(QStringLiteral("%1.%2").arg(s.primaryContainer).arg(s.outlineVariant));
-        QPixmap face;
-        if (!QPixmapCache::find(key, &face)) {
-            face = QPixmap(size() * dpr);
-            face.setDevicePixelRatio(dpr);
-            face.fill(Qt::transparent);
-            QPainter fp(&face);
-            paintFace(fp, frame);
-            fp.end();
-            QPixmapCache::insert(key, face);
-        }
-        p.drawPixmap(0, 0, face);
+        p.drawPixmap(0, 0, Utils::keptPicture(key, size(), dpr, [&](QPainter& fp) { paintFace(fp, frame); }));
     } else {
         paintFace(p, frame);
     }
