@@ -33,20 +33,25 @@ inline void measureShowAndTeardown(benchmark::State& state, QSize size, const st
                                    const std::function<bool(QWidget*)>& ready) {
     std::vector<double> shows, teardowns;
     double bareShows = 0, bareTeardowns = 0;
+    QWidget* bare = nullptr;
+    const auto showBare = [&] {
+        bare = new QWidget;
+        bare->resize(size);
+        new QLabel(QStringLiteral("Page"), bare);
+        bare->show();
+        bare->grab();
+        settle();
+    };
+    const auto deleteBare = [&] {
+        delete bare;
+        settle();
+    };
+    // Once unmeasured: the first window of a run pays for setting up the platform's windows.
+    showBare();
+    deleteBare();
     for (auto _ : state) {
-        QWidget* bare = nullptr;
-        bareShows += secondsOf([&] {
-            bare = new QWidget;
-            bare->resize(size);
-            new QLabel(QStringLiteral("Page"), bare);
-            bare->show();
-            bare->grab();
-            settle();
-        });
-        bareTeardowns += secondsOf([&] {
-            delete bare;
-            settle();
-        });
+        bareShows += secondsOf(showBare);
+        bareTeardowns += secondsOf(deleteBare);
         QWidget* page = nullptr;
         bool done = false;
         shows.push_back(secondsOf([&] {

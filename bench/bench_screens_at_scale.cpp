@@ -21,6 +21,7 @@
 #include "devices/DevicesV.h"
 #include "home/HomeView.h"
 #include "home/ModuleListModel.h"
+#include "home/ModuleSectionV.h"
 #include "link/WsHub.h"
 #include "models/ConfigM.h"
 #include "platform/PrefContainer.h"
@@ -114,7 +115,13 @@ void BM_HomeClassicFirstShow(benchmark::State& state) {
     showModules(n);
     bench::measureShowAndTeardown(
         state, QSize(1400, 900), [] { return new HomeView; },
-        [n](QWidget* w) { return static_cast<HomeView*>(w)->listedModules().size() == n; });
+        [n](QWidget* w) {
+            // The seeded modules are listed and the rows in view show their sections.
+            auto* home = static_cast<HomeView*>(w);
+            const QList<ModuleSectionV*> made = home->sections();
+            return home->listedModules().size() == n && !made.isEmpty() && made.first()->isVisible() &&
+                   !made.first()->visibleRegion().isEmpty();
+        });
 }
 BENCHMARK(BM_HomeClassicFirstShow)->Arg(50)->Arg(kMost)->Iterations(5)->Unit(benchmark::kMillisecond);
 

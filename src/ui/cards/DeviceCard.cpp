@@ -284,12 +284,41 @@ void DeviceCard::showEvent(QShowEvent* e) {
 
 void DeviceCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    const M3Scheme& s = AppTheme::scheme();
+    QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (_spec.emphasizeState) frame.adjust(2, 0, -2, -5);
+    // At rest (off or fully on) the card's face is drawn once per size, state and theme and kept:
+    // its rounded fill and border are the costly part of painting a page of cards. Frames of the
+    // emphasis animation are drawn directly.
+    if (_emphasis == 0.0 || _emphasis == 1.0) {
+        const qreal dpr = devicePixelRatioF();
+        const QString key = QStringLiteral("tavik-card|%1x%2|%3|%4|%5|%6|%7|%8|%9")
+                                .arg(width())
+                                .arg(height())
+                                .arg(dpr)
+                                .arg(_spec.emphasizeState ? 1 : 0)
+                                .arg(_emphasis)
+                                .arg(AppTheme::isDark() ? 1 : 0)
+                                .arg(s.surface)
+                                .arg(s.primary)
+                                .arg(QStringLiteral("%1.%2").arg(s.primaryContainer).arg(s.outlineVariant));
+        p.drawPixmap(0, 0, Utils::keptPicture(key, size(), dpr, [&](QPainter& fp) { paintFace(fp, frame); }));
+    } else {
+        paintFace(p, frame);
+    }
+    if (hasFocus()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(AppTheme::color(s.primary), 2));
+        p.drawRoundedRect(frame.adjusted(1, 1, -1, -1), 15, 15);
+    }
+}
+
+void DeviceCard::paintFace(QPainter& p, const QRectF& frame) const {
     p.setRenderHint(QPainter::Antialiasing);
     const M3Scheme& s = AppTheme::scheme();
     const bool dark = AppTheme::isDark();
     const double e = _emphasis;
-    QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (_spec.emphasizeState) frame.adjust(2, 0, -2, -5);
     const QColor surface = AppTheme::color(s.surface);
     if (_spec.emphasizeState && e > 0.001) {
         // A soft shadow in the primary colour, 5 x e px down, blurred 16 x e px.
@@ -315,11 +344,6 @@ void DeviceCard::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
     }
     p.drawRoundedRect(frame, 16, 16);
-    if (hasFocus()) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(AppTheme::color(s.primary), 2));
-        p.drawRoundedRect(frame.adjusted(1, 1, -1, -1), 15, 15);
-    }
 }
 
 // ---- gestures

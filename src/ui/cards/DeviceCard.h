@@ -19,6 +19,8 @@ class ModuleDOut;
 class ModuleVM;
 class OneLineLabel;
 class QHBoxLayout;
+class QPainter;
+class QRectF;
 class QVBoxLayout;
 class QTimer;
 class QVariantAnimation;
@@ -133,6 +135,8 @@ private:
     void updateLayoutKind();
     void setPending(bool pending);
     void fadeIn(QWidget* avatar);
+    // The card's face: its shadow while emphasised, its fill and its border.
+    void paintFace(QPainter& p, const QRectF& frame) const;
     double emphasisTarget() const { return _spec.emphasizeState && _spec.on ? 1.0 : 0.0; }
 
     DeviceCardSpec _spec;

@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QPushButton>
 
 #include "cards/WLastUpdate.h"
@@ -23,6 +22,7 @@
 #include "wids/AppCard.h"
 #include "wids/ClampedLabel.h"
 #include "wids/Glyph.h"
+#include "wids/UtilsUi.h"
 
 namespace {
 
@@ -574,20 +574,13 @@ void DeviceEntryCard::paintEvent(QPaintEvent*) {
                             .arg(border.rgba())
                             .arg(fill.rgba())
                             .arg(strong);
-    QPixmap background;
-    if (!QPixmapCache::find(key, &background)) {
-        background = QPixmap(size() * dpr);
-        background.setDevicePixelRatio(dpr);
-        background.fill(Qt::transparent);
-        QPainter bp(&background);
+    const QPixmap background = Utils::keptPicture(key, size(), dpr, [&](QPainter& bp) {
         bp.setRenderHint(QPainter::Antialiasing);
         const double w = strong ? 1.2 : 1.0;
         bp.setPen(QPen(border, w));
         bp.setBrush(fill);
         bp.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 14, 14);
-        bp.end();
-        QPixmapCache::insert(key, background);
-    }
+    });
     QPainter p(this);
     p.drawPixmap(0, 0, background);
 }

@@ -192,7 +192,10 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
     _menu->setObjectName(QStringLiteral("home-menu"));
 
     auto* bar = new CAppBar2(_title, {notifBox, _connectionBox}, _menu);
-    _scroll = new QScrollArea;
+    // The widgets of the page are made inside their parents: a widget moved into another is styled
+    // again, with everything in it.
+    _bodies = new QStackedWidget;
+    _scroll = new QScrollArea(_bodies);
     _scroll->setObjectName(QStringLiteral("home-body"));
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
@@ -223,7 +226,7 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
     _sectionList->followScrollArea(_scroll);
 
     // The dashboard preview scrolls as one column.
-    _dashScroll = new QScrollArea;
+    _dashScroll = new QScrollArea(_bodies);
     _dashScroll->setObjectName(QStringLiteral("home-dashboard-body"));
     _dashScroll->setWidgetResizable(true);
     _dashScroll->setFrameShape(QFrame::NoFrame);
@@ -239,11 +242,10 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
     dh->addWidget(_dashPage, 1, Qt::AlignTop);
     _dashScroll->setWidget(dashHolder);
     _dashScroll->viewport()->installEventFilter(this);
-    _bodies = new QStackedWidget;
     _bodies->addWidget(_scroll);
     _bodies->addWidget(_dashScroll);
 
-    _scaffold = new CScaffold(bar, _bodies);
+    _scaffold = new CScaffold(bar, _bodies, this);
     _scaffold->setBodyInsets({});
     _scaffold->setGradientBackground(true);
     _drawer = new DrawerV;
@@ -650,6 +652,12 @@ void HomeView::placeItems() {
     }
     top << _topItems;
     placeInRows(_topGrid, top, cols);
+    _pageLayout->setContentsMargins(_pageLayout->contentsMargins().left(), top.isEmpty() ? 0 : 8,
+                                    _pageLayout->contentsMargins().right(), 12);
+    // Sections are made for the rows in view, so not before the body shows at its real width: a
+    // section made at another width would be laid out again, and made for rows that are not there.
+    _sectionsPending = !_scroll->viewport()->isVisible();
+    if (_sectionsPending) return;
     _sectionList->setItems(
         static_cast<int>(_shown.size()),
         [this](int i) -> QWidget* {
@@ -663,8 +671,6 @@ void HomeView::placeItems() {
             return section;
         },
         cols, 12, QMargins());
-    _pageLayout->setContentsMargins(_pageLayout->contentsMargins().left(), top.isEmpty() ? 0 : 8,
-                                    _pageLayout->contentsMargins().right(), 12);
 }
 
 void HomeView::applyWidth() {
@@ -682,6 +688,7 @@ void HomeView::applyWidth() {
 
 bool HomeView::eventFilter(QObject* o, QEvent* e) {
     if (o == _scroll->viewport() && e->type() == QEvent::Resize) applyWidth();
+    if (o == _scroll->viewport() && e->type() == QEvent::Show && _sectionsPending) placeItems();
     if (_dashScroll && o == _dashScroll->viewport() && e->type() == QEvent::Resize && _dashboardMode)
         scheduleDashboardWidth();
     if (o == _scaffold && e->type() == QEvent::Resize)

@@ -126,4 +126,5 @@ private:
     bool _dashboardMode = false;
     bool _visiblePending = false;
     bool _dashboardPending = false;  // the dashboard waits for the page's first show
+    bool _sectionsPending = false;   // the classic list waits for its body to show
 };

@@ -68,16 +68,23 @@ QList<QWidget*> gridItems(QWidget* box) {
     return out;
 }
 
-QWidget* gridBox(QWidget* parent, int spacing, const QList<QWidget*>& items) {
+// A box of grid cells; its items are made inside it (a widget made elsewhere and moved in would be
+// styled twice, with every widget in it).
+QWidget* gridBox(QWidget* parent, int spacing) {
     auto* box = new QWidget(parent);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(spacing);
+    return box;
+}
+
+// Puts the items made inside a grid box into its cells, one per row, numbered in order.
+void fillGridBox(QWidget* box, const QList<QWidget*>& items) {
+    auto* grid = static_cast<QGridLayout*>(box->layout());
     for (int i = 0; i < items.size(); ++i) {
         items[i]->setProperty("slot", i);
         grid->addWidget(items[i], i, 0);
     }
-    return box;
 }
 
 // The redesigned card: the surface colour, 20 px corners, a faint border and a soft shadow below.
@@ -270,17 +277,20 @@ void ModuleSectionV::showLegacySensor(qsizetype slot, const ModuleSensorV0& sens
     _legacyShown[legacy] = sensor;
 }
 
-QList<QWidget*> ModuleSectionV::sensorCards() {
+QWidget* ModuleSectionV::buildSensors(QWidget* parent) {
+    if (_shape.sensors.empty() && _shape.legacySensors == 0) return nullptr;
+    QWidget* box = gridBox(parent, 12);
     QList<QWidget*> sensors;
     if (_module->sensors_v1)
-        for (const SensorVM1& s : *_module->sensors_v1) sensors << new DeviceCard3(_module, s);
+        for (const SensorVM1& s : *_module->sensors_v1) sensors << new DeviceCard3(_module, s, box);
     if (_module->sensors_v0)
         for (const ModuleSensorV0& s : *_module->sensors_v0) {
-            sensors << new LegacySensorCard(s);
+            sensors << new LegacySensorCard(s, box);
             _legacyShown.push_back(s);
         }
     for (QWidget* card : sensors) _sensorCards << card;
-    return sensors;
+    fillGridBox(box, sensors);
+    return box;
 }
 
 QWidget* ModuleSectionV::buildBanner() {
@@ -327,21 +337,18 @@ void ModuleSectionV::buildClassic(QVBoxLayout* col) {
         col->addWidget(_security);
     }
 
-    const QList<QWidget*> sensors = sensorCards();
-    if (!sensors.isEmpty()) {
-        _sensors = gridBox(this, 12, sensors);
-        col->addWidget(_sensors);
-    }
+    if ((_sensors = buildSensors(this))) col->addWidget(_sensors);
 
-    QList<QWidget*> tiles;
-    for (const ModuleDOut& out : _module->douts_ungrouped()) {
-        DeviceCard* tile = DeviceCard::output(_module, out, out.id, true);
-        tile->setFixedHeight(86);
-        tiles << tile;
-        _outputTiles << tile;
-    }
-    if (!tiles.isEmpty()) {
-        _outputs = gridBox(this, 8, tiles);
+    if (!_shape.outputs.empty()) {
+        _outputs = gridBox(this, 8);
+        QList<QWidget*> tiles;
+        for (const ModuleDOut& out : _module->douts_ungrouped()) {
+            DeviceCard* tile = DeviceCard::output(_module, out, out.id, true, _outputs);
+            tile->setFixedHeight(86);
+            tiles << tile;
+            _outputTiles << tile;
+        }
+        fillGridBox(_outputs, tiles);
         col->addWidget(_outputs);
     }
 
@@ -369,21 +376,9 @@ void ModuleSectionV::buildRedesigned(QVBoxLayout* outer) {
         _security = new WSS_ON_OFF(_module, _body);
         body->addWidget(_security);
     }
-    const QList<QWidget*> sensors = sensorCards();
-    if (!sensors.isEmpty()) {
-        _sensors = gridBox(_body, 12, sensors);
-        body->addWidget(_sensors);
-    }
-    QList<QWidget*> tiles;
-    for (const ModuleDOut& out : _module->douts_ungrouped()) {
-        auto* tile = new RedesignedOutputTile(_module, out);
-        tile->setObjectName(QStringLiteral("out-%1-%2").arg(_module->mid).arg(out.id));
-        tile->setFixedHeight(88);
-        tiles << tile;
-        _redesignedTiles << tile;
-    }
-    if (!tiles.isEmpty()) {
-        if (!sensors.isEmpty()) body->addSpacing(4);
+    if ((_sensors = buildSensors(_body))) body->addWidget(_sensors);
+    if (!_shape.outputs.empty()) {
+        if (_sensors) body->addSpacing(4);
         // The group label: a power glyph and "OUTPUTS".
         auto* label = new QWidget(_body);
         auto* lh = new QHBoxLayout(label);
@@ -404,10 +399,19 @@ void ModuleSectionV::buildRedesigned(QVBoxLayout* outer) {
         lh->addWidget(text);
         lh->addStretch(1);
         body->addWidget(label);
-        _outputs = gridBox(_body, 14, tiles);
+        _outputs = gridBox(_body, 14);
+        QList<QWidget*> tiles;
+        for (const ModuleDOut& out : _module->douts_ungrouped()) {
+            auto* tile = new RedesignedOutputTile(_module, out, _outputs);
+            tile->setObjectName(QStringLiteral("out-%1-%2").arg(_module->mid).arg(out.id));
+            tile->setFixedHeight(88);
+            tiles << tile;
+            _redesignedTiles << tile;
+        }
+        fillGridBox(_outputs, tiles);
         body->addWidget(_outputs);
     }
-    if (!security && sensors.isEmpty() && tiles.isEmpty()) {
+    if (!security && !_sensors && !_outputs) {
         auto* none = new QLabel(tr("No data"), _body);
         none->setObjectName(QStringLiteral("no-data"));
         QFont nf = none->font();

@@ -94,7 +94,8 @@ private:
     void buildRedesigned(QVBoxLayout* col);
     QWidget* buildRedesignedHeader();
     QWidget* buildBanner();
-    QList<QWidget*> sensorCards();
+    // The sensor cards in a grid box made in `parent`; none when the module has no sensors.
+    QWidget* buildSensors(QWidget* parent);
     void observeReachability();
     void updateReachability(bool animate);
     void showLegacySensor(qsizetype slot, const ModuleSensorV0& sensor);

@@ -1,6 +1,7 @@
 #include "wids/IconService.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include "theme/MaterialIcons.h"
@@ -59,10 +60,22 @@ QSize boxSize(const IconArgs& a) {
 
 QPixmap render(const CIcon& icon, const IconArgs& args, qreal dpr) {
     const QSize box = boxSize(args);
+    IconLook look = lookFor(icon, args.firstIndex);
+    // A picture is read and drawn once per box, scale and tint (a card's icon is painted again with
+    // every frame of the card); a glyph is cheap to draw and follows the icon font, so it is not kept.
+    QString key;
+    if (look.kind != IconLook::Kind::glyph) {
+        key = QStringLiteral("tavik-icon|%1|%2x%3|%4|%5")
+                  .arg(look.path)
+                  .arg(box.width())
+                  .arg(box.height())
+                  .arg(dpr)
+                  .arg(args.color ? args.color->name(QColor::HexArgb) : QStringLiteral("-"));
+        if (QPixmap kept; QPixmapCache::find(key, &kept)) return kept;
+    }
     QPixmap pm(box * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
-    IconLook look = lookFor(icon, args.firstIndex);
     const QColor glyphColor = args.color.value_or(QColor(0x44, 0x47, 0x48));
     if (look.kind == IconLook::Kind::svg) {
         QSvgRenderer svg(look.path);
@@ -75,6 +88,7 @@ QPixmap render(const CIcon& icon, const IconArgs& args, qreal dpr) {
                        QRectF(QPointF((box.width() - s.width()) / 2, (box.height() - s.height()) / 2), s));
             p.end();
             if (args.color) tint(pm, *args.color);
+            QPixmapCache::insert(key, pm);
             return pm;
         }
         look.kind = IconLook::Kind::glyph;
@@ -90,6 +104,7 @@ QPixmap render(const CIcon& icon, const IconArgs& args, qreal dpr) {
                          scaled, scaled.rect());
             p.end();
             if (args.color) tint(pm, *args.color);
+            QPixmapCache::insert(key, pm);
             return pm;
         }
         look.glyph = kUnknownGlyph;

@@ -25,7 +25,7 @@ struct IconLook {
     QString label;  // accessibility label
 };
 
-// Draws catalogue entries. Holds no state.
+// Draws catalogue entries; a drawn picture is kept in the pixmap cache for its size, scale and tint.
 namespace IconService {
 IconLook lookFor(const CIcon& icon, bool firstIndex);
 QSize boxSize(const IconArgs& args);

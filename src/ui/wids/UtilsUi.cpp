@@ -4,6 +4,8 @@
 #include <QCoroSignal>
 #include <QLayout>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmapCache>
 #include <memory>
 
 #include "theme/AppTheme.h"
@@ -42,6 +44,19 @@ void clearLayout(QLayout* layout) {
         }
         delete item;
     }
+}
+
+QPixmap keptPicture(const QString& key, QSize size, qreal dpr, const std::function<void(QPainter&)>& draw) {
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture)) return picture;
+    picture = QPixmap(size * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    draw(p);
+    p.end();
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 }  // namespace Utils

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPixmap>
 #include <QPoint>
+#include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class QLayout;
+class QPainter;
 class QWidget;
 
 // The interface's part of the shared helpers.
@@ -28,5 +32,9 @@ QWidget* circularProgress();
 
 // Empties a layout: its widgets are hidden at once and deleted later, its other items deleted.
 void clearLayout(QLayout* layout);
+
+// A picture of `size` at scale `dpr`, drawn on a transparent ground by `draw` the first time and
+// then kept in the pixmap cache under `key` (which must name everything the drawing depends on).
+QPixmap keptPicture(const QString& key, QSize size, qreal dpr, const std::function<void(QPainter&)>& draw);
 
 }  // namespace Utils

@@ -2,6 +2,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include "devices/DeviceGrid.h"
 #include "devices/WNewDeviceCard.h"
 #include "home/HomeController.h"
 #include "shell/RefreshNotifier.h"
@@ -109,6 +110,30 @@ TEST_F(HomeViewTest, ANewListChangesOnlyTheChangedSectionInPlace) {
     // Bravo's section shows its new name in the widgets it had.
     EXPECT_EQ(home->sections()[1], bravo);
     EXPECT_EQ(bravo->module(), list->findByMid(QStringLiteral("B2")));
+}
+
+TEST_F(HomeViewTest, SectionsAreMadeOnlyOnceThePageShows) {
+    putModule(QStringLiteral("A1"), QStringLiteral("Alpha"), kOutputs);
+    putModule(QStringLiteral("B2"), QStringLiteral("Bravo"), kOutputs);
+    window->resize(1300, 800);
+    home = new HomeView(window.get());
+    home->resize(1300, 800);
+    ASSERT_TRUE(waitUntil([&] { return home->controller()->modulesLoaded(); }));
+    QCoreApplication::processEvents();
+    // Listed, but a page not shown yet makes no section (it would be made at a width it never has).
+    EXPECT_EQ(home->listedModules().size(), 2);
+    EXPECT_TRUE(home->sections().isEmpty());
+
+    home->show();
+    ASSERT_EQ(sectionNames(), (QStringList{"Alpha", "Bravo"}));
+    // Made for the width shown: side by side in the first row, each as wide as its column.
+    auto* grid = home->findChild<DeviceGrid*>(QStringLiteral("home-sections"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->columns(), 2);
+    for (ModuleSectionV* section : home->sections()) {
+        EXPECT_EQ(section->y(), home->sections()[0]->y());
+        EXPECT_EQ(section->width(), (grid->width() - 12) / 2);
+    }
 }
 
 TEST_F(HomeViewTest, ColumnsAndDrawerFollowTheWidth) {
