@@ -256,6 +256,7 @@ void SupportTicketV::_setBody(Body body) {
         lay->addWidget(SupportPageBody::scrolling(_ticketBody(nullptr), maxima, content), 1);
     }
     _bodyLayout->addWidget(content);
+    content->show();  // now, not once the layout's queued show comes round
     _content = content;
     if (replyFocused && _reply->isVisibleTo(this)) _reply->setFocus();
 }
@@ -451,6 +452,7 @@ void SupportTicketV::_showSnapshotRequest() {
         _t->snapshotBanner = banner(QStringLiteral("sync"), s.tertiaryContainer, s.onTertiaryContainer, inner,
                                     QStringLiteral("support-snapshot-banner"));
         _t->column->insertWidget(0, _t->snapshotBanner);
+        _t->snapshotBanner->show();
     }
     _t->snapshotInstructions->setText(
         request->instructions.trimmed().isEmpty()
