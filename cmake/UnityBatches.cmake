@@ -641,11 +641,12 @@ set(TAVIK_UNITY_BATCHES
   src/ui/wids/FormFields.cpp b10
   src/ui/wids/Glyph.cpp b10
   src/ui/wids/IconService.cpp b10
+  src/ui/wids/KeyedWidgets.cpp b10
   src/ui/wids/NoticeLayer.cpp b10
   src/ui/wids/PlaceholderPage.cpp b10
   src/ui/wids/ScheduleCardButton.cpp b10
-  src/ui/wids/TapArea.cpp b10
   src/ui/schedules/ScheduleClockStrip.cpp b11
+  src/ui/wids/TapArea.cpp b11
   src/ui/wids/UnreadableItemsRow.cpp b11
   src/ui/wids/UtilsUi.cpp b11
   src/ui/wids/WSection.cpp b11

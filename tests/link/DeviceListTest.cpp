@@ -2,6 +2,7 @@
 // order of first addition survives replacing and removing, and loading the stored list announces
 // one change.
 #include <QSignalSpy>
+#include <functional>
 
 #include "LinkRoadsFixture.h"
 #include "link/WsDeviceList.h"
@@ -41,6 +42,66 @@ TEST(WsDeviceListTest, LookUpsHandOutTheStoredEntryAndKeepTheOrderOfFirstAdditio
     list.clear();
     EXPECT_EQ(list.get("A"), nullptr);
     EXPECT_EQ(list.size(), 0);
+}
+
+// Each change names the entries it touched and whether one came or went, so a reader updates just
+// those.
+TEST(WsDeviceListTest, AChangeNamesTheEntriesItTouchedAndWhetherTheShapeChanged) {
+    const auto at = [](const char* mid, int minute) {
+        WsListEntry e = decided(QString::fromLatin1(mid), QStringLiteral("10.0.0.5"));
+        e.lastUpdated = QDateTime(QDate(2024, 5, 1), QTime(10, minute), Qt::UTC);
+        return e;
+    };
+    const auto unproved = [&](const QString& mid, int minute) {
+        WsListEntry e = at("X", minute);
+        e.mid = mid;
+        e.show = std::nullopt;
+        return e;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(WsDeviceList&)> change;
+        QStringList mids;
+        bool shape;
+    };
+    const Case cases[] = {
+        {"a new entry", [&](WsDeviceList& l) { l.put(at("D", 0)); }, {"D"}, true},
+        {"an entry put again", [&](WsDeviceList& l) { l.put(at("B", 5)); }, {"B"}, false},
+        {"put all, one new",
+         [&](WsDeviceList& l) {
+             l.putAll({at("A", 5), at("E", 0), at("C", 5)});
+         },
+         {"A", "C", "E"},
+         true},
+        {"put all, all known",
+         [&](WsDeviceList& l) {
+             l.putAll({at("A", 5), at("C", 5)});
+         },
+         {"A", "C"},
+         false},
+        {"a removal", [](WsDeviceList& l) { l.remove("B"); }, {"B"}, true},
+        {"clearing", [](WsDeviceList& l) { l.clear(); }, {"A", "B", "C"}, true},
+        {"a new unproved entry past the cap pushes out the oldest",
+         [&](WsDeviceList& l) {
+             for (int i = 0; i < WsDeviceList::kMaxUnproved; ++i)
+                 l.put(unproved(QStringLiteral("U%1").arg(i), 10 + i));
+             l.put(unproved(QStringLiteral("U99"), 55));
+         },
+         {"U0", "U99"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WsDeviceList list;
+        list.putAll({at("A", 0), at("B", 0), at("C", 0)});
+        QSignalSpy spy(&list, &WsDeviceList::entriesChanged);
+        c.change(list);
+        ASSERT_GE(spy.count(), 1);
+        QStringList mids = spy.last().at(0).toStringList();
+        mids.sort();
+        EXPECT_EQ(mids, c.mids);
+        EXPECT_EQ(spy.last().at(1).toBool(), c.shape);
+    }
 }
 
 using DeviceListLoadTest = LinkRoadsFixture;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <cstdlib>
+#include <utility>
 
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -57,6 +58,9 @@ WsDeviceList::WsDeviceList() : _revision(++g_listRevisions) {}
 
 void WsDeviceList::_announce() {
     _revision = ++g_listRevisions;
+    const QSet<QString> touched = std::exchange(_touched, {});
+    const bool shape = std::exchange(_shapeChanged, false);
+    Q_EMIT entriesChanged(QStringList(touched.cbegin(), touched.cend()), shape);
     Q_EMIT changed();
 }
 
@@ -79,7 +83,9 @@ bool WsDeviceList::_put(WsListEntry entry) {
     } else {
         _index.insert(mid, static_cast<qsizetype>(_entries.size()));
         _entries.push_back(std::move(entry));
+        _shapeChanged = true;
     }
+    _touched.insert(mid);
     if (unproved) {
         _unproved.insert(mid);
         if (_unproved.size() > kMaxUnproved) _evictOldestUnproved(mid);
@@ -124,7 +130,11 @@ int WsDeviceList::_removeIf(Pred drop) {
         return true;
     });
     if (gone.isEmpty()) return 0;
-    for (const QString& mid : gone) _unproved.remove(mid);
+    for (const QString& mid : gone) {
+        _unproved.remove(mid);
+        _touched.insert(mid);
+    }
+    _shapeChanged = true;
     _reindex();
     return static_cast<int>(gone.size());
 }
@@ -150,6 +160,8 @@ int WsDeviceList::expireUnproved(const QDateTime& cutoff) {
 }
 
 void WsDeviceList::clear() {
+    for (const WsListEntry& e : _entries) _touched.insert(e.mid);
+    _shapeChanged = _shapeChanged || !_entries.empty();
     _entries.clear();
     _index.clear();
     _unproved.clear();

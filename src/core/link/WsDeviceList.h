@@ -57,11 +57,17 @@ public:
     uint64_t revision() const { return _revision; }
 
 Q_SIGNALS:
+    // What a change touched, just before changed(): the module ids of the entries put or removed (in
+    // no particular order),
+    // and whether the list's shape changed (an entry came or went; entries never move). A reader
+    // that follows entries updates those and leaves every other one as it is.
+    void entriesChanged(const QStringList& mids, bool shapeChanged);
     void changed();
 
 private:
     bool _put(WsListEntry entry);
-    // Takes a new revision and emits changed().
+    // Takes a new revision and emits entriesChanged() with what changed since the last one, then
+    // changed().
     void _announce();
     void _evictOldestUnproved(const QString& keep);
     // Removes the entries `drop` selects, keeping the order of the rest; returns how many.
@@ -73,4 +79,7 @@ private:
     QHash<QString, qsizetype> _index;  // module id → position in _entries
     QSet<QString> _unproved;
     uint64_t _revision = 0;
+    // What changed since the last announcement.
+    QSet<QString> _touched;
+    bool _shapeChanged = false;
 };

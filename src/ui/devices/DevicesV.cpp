@@ -133,7 +133,8 @@ DevicesV::DevicesV(QWidget* parent) : QWidget(parent), _hub(Registry::I().tryGet
     connect(f5, &QShortcut::activated, this, [this] { spawn(runScan()); });
 
     if (_hub) {
-        connect(&_hub->devices(), &WsDeviceList::changed, this, [this] { rebuildList(); });
+        connect(&_hub->devices(), &WsDeviceList::entriesChanged, this,
+                [this](const QStringList& mids, bool) { followEntries(mids); });
         connect(_hub, &WsHub::connectivityRevisionChanged, this, [this] { updateSummary(); });
     }
     if (const auto ip = NetworkInterfaceLister::localIpv4()) {
@@ -298,17 +299,17 @@ const DeviceListOrder& DevicesV::currentOrder() {
     return _order;
 }
 
-void DevicesV::rebuildList() {
-    // Cards already made follow their entries (also those the search hides now); those of entries
-    // gone from the hub's list go.
-    for (auto it = _cards.begin(); it != _cards.end();) {
-        const WsListEntry* entry = it->isNull() || !_hub ? nullptr : _hub->devices().get(it.key());
+void DevicesV::followEntries(const QStringList& mids) {
+    // Only the cards of the entries the change touched follow them; every other card stays as it is.
+    for (const QString& mid : mids) {
+        const auto it = _cards.find(mid);
+        if (it == _cards.end()) continue;
+        const WsListEntry* entry = it->isNull() || !_hub ? nullptr : _hub->devices().get(mid);
         if (!entry) {
             discardWidget(it->data());
-            it = _cards.erase(it);
+            _cards.erase(it);
         } else {
             (*it)->setEntry(*entry);
-            ++it;
         }
     }
     showList();

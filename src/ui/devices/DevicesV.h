@@ -68,9 +68,9 @@ private:
     QWidget* buildTitle();
     void buildActions();
     QMenu* buildPageMenu();
-    // The hub's list changed (or what the page shows of every entry): the cards made follow their
-    // entries, those of entries gone go, and the list is shown again.
-    void rebuildList();
+    // The hub's list changed these entries: their cards follow them (or go with them), and the list
+    // is shown again.
+    void followEntries(const QStringList& mids);
     // Shows the list for the current search and filter; cards are made only as they come into view.
     void showList();
     // The hub's entries in page order, made again only when the list or a link changed.

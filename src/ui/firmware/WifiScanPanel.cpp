@@ -106,14 +106,7 @@ WifiScanPanel::WifiScanPanel(std::function<void()> onScan, std::function<void(co
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(12);
     _button = new QPushButton(this);
-    _button->setObjectName(QStringLiteral("wifi-scan-button"));
-    _button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px; "
-                       "padding: 10px 16px; font-weight: 600; }"
-                       "QPushButton:disabled { color: %3; }")
-            .arg(role(&M3Scheme::secondaryContainer).name(QColor::HexArgb),
-                 role(&M3Scheme::onSecondaryContainer).name(QColor::HexArgb),
-                 AppTheme::withAlpha(role(&M3Scheme::onSurface), 0.5).name(QColor::HexArgb)));
+    _button->setObjectName(QStringLiteral("wifi-scan-button"));  // drawn by the application style sheet
     _button->setMinimumHeight(44);
     const QColor onTonal = role(&M3Scheme::onSecondaryContainer);
     auto* lead = new QWidget;
@@ -170,8 +163,7 @@ void WifiScanPanel::showState(const WifiScanState& state, const QString& current
                 if (!first) {
                     auto* line = new QFrame(list);
                     line->setFixedHeight(1);
-                    line->setStyleSheet(QStringLiteral("background: %1;")
-                                            .arg(role(&M3Scheme::outlineVariant).name(QColor::HexArgb)));
+                    Look::setFill(line, role(&M3Scheme::outlineVariant));
                     rows->addWidget(line);
                 }
                 first = false;
@@ -188,11 +180,6 @@ void WifiScanPanel::showState(const WifiScanState& state, const QString& current
             scroll->setWidget(list);
             scroll->setMaximumHeight(280);
             scroll->setMinimumHeight(std::min(280, list->sizeHint().height() + 2));
-            scroll->setStyleSheet(
-                QStringLiteral("QScrollArea#wifi-network-scroll { background: %1; border: 1px solid %2; "
-                               "border-radius: 10px; }")
-                    .arg(role(&M3Scheme::surfaceContainerLow).name(QColor::HexArgb),
-                         role(&M3Scheme::outlineVariant).name(QColor::HexArgb)));
             lay->addWidget(scroll);
         }
     }

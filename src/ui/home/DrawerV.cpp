@@ -339,15 +339,10 @@ QWidget* DrawerV::buildLocationSection() {
         if (scope == HomeLocationScope::unassigned) glyph = QStringLiteral("location_off");
         auto* row = new TapArea([this, scope] { spawn(setLocationScope(scope)); }, box);
         row->setObjectName(QStringLiteral("drawer-location-") + scope);
+        row->setProperty("drawerLocation", true);
         row->setProperty("current", current);
         row->setCursor(Qt::PointingHandCursor);
         row->setMinimumHeight(40);
-        if (current)
-            row->setStyleSheet(
-                QStringLiteral("#%1{background:%2;border-radius:12px;}")
-                    .arg(row->objectName(),
-                         AppTheme::withAlpha(AppTheme::color(AppTheme::scheme().primaryContainer), 0.48)
-                             .name(QColor::HexArgb)));
         row->setAttribute(Qt::WA_StyledBackground, true);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(8, 4, 8, 4);

@@ -106,7 +106,7 @@ private:
 QWidget* divider() {
     auto* line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(module_kit::outlineVariant().name()));
+    Look::setFill(line, module_kit::outlineVariant());
     line->setObjectName(QStringLiteral("module-detail-scene-divider"));
     return line;
 }
@@ -210,11 +210,8 @@ ModuleDetailsV2::ModuleDetailsV2(ModuleVmPtr module, QWidget* parent)
     _scaffold->setGradientBackground(true);
 
     _bottomBar = new QFrame;
+    // Drawn by the application style sheet.
     _bottomBar->setObjectName(QStringLiteral("module-detail-bottom-actions"));
-    _bottomBar->setStyleSheet(
-        QStringLiteral("#module-detail-bottom-actions { background: %1; border-top: 1px solid %2; }")
-            .arg(module_kit::withAlpha(module_kit::surface(), 0.92).name(QColor::HexArgb),
-                 module_kit::outlineVariant().name()));
     _scaffold->setBottomBar(_bottomBar);
 
     auto* lay = new QVBoxLayout(this);

@@ -27,9 +27,11 @@ using namespace sched_parts;
 namespace {
 
 // One of the two command pills.
-QPushButton* statePill(const QString& label, const QString& icon, const QColor& colour, bool selected,
+// The pills and the step numbers are drawn by the application style sheet in their tone.
+QPushButton* statePill(const QString& label, const QString& icon, const char* tone, bool selected,
                        QWidget* parent) {
     const M3Scheme& s = AppTheme::scheme();
+    const QColor colour = qstrcmp(tone, "error") == 0 ? error() : primary();
     auto* b = new QPushButton(parent);
     setGlyphLabel(b, icon, selected ? colour : muted(), label);
     if (!selected)
@@ -38,14 +40,7 @@ QPushButton* statePill(const QString& label, const QString& icon, const QColor& 
     b->setObjectName(selected ? QStringLiteral("statePillSelected") : QStringLiteral("statePill"));
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(44);
-    b->setStyleSheet(
-        selected ? QStringLiteral("QPushButton { background: %1; border: 1.6px solid %2; "
-                                  "border-radius: 12px; }")
-                       .arg(rgba(colour, 0.12), colour.name())
-                 : QStringLiteral("QPushButton { background: %1; border: 1px solid %2; "
-                                  "border-radius: 12px; } QPushButton:focus { border: 2px solid %3; }")
-                       .arg(AppTheme::color(s.surface).name(), AppTheme::color(s.outlineVariant).name(),
-                            primary().name()));
+    b->setProperty("stepTone", QString::fromLatin1(tone));
     return b;
 }
 
@@ -122,9 +117,8 @@ void SchedOutputEditV::rebuild() {
         auto* number = plainLabel(QString::number(i + 1), preview);
         number->setFixedSize(22, 22);
         number->setAlignment(Qt::AlignCenter);
-        number->setStyleSheet(
-            QStringLiteral("color: %1; background: %2; border-radius: 11px; font-weight: 700;")
-                .arg(tone.name(), rgba(tone, 0.14)));
+        number->setObjectName(QStringLiteral("stepNumber"));
+        number->setProperty("stepTone", on ? QStringLiteral("primary") : QStringLiteral("error"));
         row->addWidget(number, 0, Qt::AlignTop);
         auto* sentence = plainLabel(_previewSteps.at(i), preview);
         sentence->setObjectName(QStringLiteral("previewStep"));
@@ -202,8 +196,8 @@ void SchedOutputEditV::rebuild() {
         auto* pills = new QHBoxLayout;
         pills->setSpacing(10);
         const int cmd = selectedCommand();
-        auto* onPill = statePill(tr("On"), QStringLiteral("flash_on"), primary(), cmd == 1, advanced);
-        auto* offPill = statePill(tr("Off"), QStringLiteral("flash_off"), error(), cmd == 0, advanced);
+        auto* onPill = statePill(tr("On"), QStringLiteral("flash_on"), "primary", cmd == 1, advanced);
+        auto* offPill = statePill(tr("Off"), QStringLiteral("flash_off"), "error", cmd == 0, advanced);
         onPill->setProperty("command", 1);
         offPill->setProperty("command", 0);
         connect(onPill, &QPushButton::clicked, this, [this] { setCommand(1); });

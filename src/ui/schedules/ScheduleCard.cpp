@@ -41,6 +41,16 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return l;
 }
 
+constexpr int kChipTextWidth = 170 - 8 - 10 - 14 - 4;
+
+// The text of a meta chip, cut to its width; the whole text in the tooltip.
+void setChipText(QWidget* chip, const QString& text) {
+    auto* label = chip->findChild<QLabel*>();
+    label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, kChipTextWidth));
+    label->setToolTip(text.toHtmlEscaped());
+    label->setAccessibleName(text);
+}
+
 // _MetaChip: a small rounded label with an icon, one line, at most 170 px wide.
 QWidget* metaChip(const QString& icon, const QString& text, QWidget* parent) {
     auto* chip = new QFrame(parent);
@@ -55,11 +65,9 @@ QWidget* metaChip(const QString& icon, const QString& text, QWidget* parent) {
     QFont f = label->font();
     f.setPixelSize(12);
     label->setFont(f);
-    label->setText(QFontMetrics(f).elidedText(text, Qt::ElideRight, 170 - 8 - 10 - 14 - 4));
-    label->setToolTip(text.toHtmlEscaped());
-    label->setAccessibleName(text);
     Look::setTextColor(label, muted());
     lay->addWidget(label);
+    setChipText(chip, text);
     return chip;
 }
 
@@ -72,7 +80,8 @@ ScheduleCard::ScheduleCard(Args args, QWidget* parent) : QFrame(parent), _args(s
     _body = new QVBoxLayout(this);
     _body->setContentsMargins(14, 10, 8, 12);
     computeTexts();
-    rebuild();
+    build();
+    showTexts();
 }
 
 void ScheduleCard::update(ScheduleM schedule, DeviceClock clock, QDateTime reference) {
@@ -83,7 +92,7 @@ void ScheduleCard::update(ScheduleM schedule, DeviceClock clock, QDateTime refer
     computeTexts();
     // A refresh that changes nothing the card shows keeps its widgets.
     if (shownTexts() == before) return;
-    rebuild();
+    showTexts();
 }
 
 QStringList ScheduleCard::shownTexts() const {
@@ -129,19 +138,11 @@ QColor ScheduleCard::outlineColor() const {
                                           : AppTheme::color(s.outlineVariant);
 }
 
-void ScheduleCard::rebuild() {
-    const ScheduleM& sched = _args.schedule;
-    const bool enabled = sched.enabled == true;
-
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
-    _content = new QWidget(this);
-    _body->addWidget(_content);
-    const M3Scheme& s = AppTheme::scheme();
-    const QColor primary = AppTheme::color(s.primary);
-    auto* lay = new QVBoxLayout(_content);
+void ScheduleCard::build() {
+    auto* content = new QWidget(this);
+    _body->addWidget(content);
+    const QColor primary = AppTheme::color(AppTheme::scheme().primary);
+    auto* lay = new QVBoxLayout(content);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(8);
 
@@ -150,28 +151,25 @@ void ScheduleCard::rebuild() {
     header->setSpacing(6);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    auto* title = new ClampedLabel(titleText(), 1, _content);
-    QFont bold = title->font();
+    _title = new ClampedLabel({}, 1, content);
+    QFont bold = _title->font();
     bold.setBold(true);
     bold.setPixelSize(15);
-    title->setFont(bold);
-    title->setAccessibleName(titleText());
-    auto* kind = plainLabel(kindText(), _content);
-    QFont small = kind->font();
+    _title->setFont(bold);
+    _kind = plainLabel({}, content);
+    QFont small = _kind->font();
     small.setPixelSize(12);
-    kind->setFont(small);
-    Look::setTextColor(kind, muted());
-    titles->addWidget(title);
-    titles->addWidget(kind);
+    _kind->setFont(small);
+    Look::setTextColor(_kind, muted());
+    titles->addWidget(_title);
+    titles->addWidget(_kind);
     header->addLayout(titles, 1);
 
     // _EnabledToggle: the stored flag, never the value just chosen.
-    auto* toggleBox = new QWidget(_content);
+    auto* toggleBox = new QWidget(content);
     toggleBox->setFixedSize(52, 32);
     _switch = new SwitchButton(toggleBox);
-    _switch->setChecked(enabled);
     _switch->setFocusPolicy(Qt::NoFocus);
-    _switch->setAccessibleName(titleText());
     _switchFade = new QGraphicsOpacityEffect(_switch);
     _switchFade->setOpacity(_busy ? 0.25 : 1.0);
     _switch->setGraphicsEffect(_switchFade);
@@ -185,7 +183,7 @@ void ScheduleCard::rebuild() {
     header->addWidget(toggleBox, 0, Qt::AlignVCenter);
 
     // _ScheduleMenu: a "more" button with an empty tooltip.
-    _menuButton = new GlyphButton(QStringLiteral("more_vert"), QString(), 36, 22, _content);
+    _menuButton = new GlyphButton(QStringLiteral("more_vert"), QString(), 36, 22, content);
     _menuButton->setFocusPolicy(Qt::TabFocus);
     connect(_menuButton, &QAbstractButton::clicked, this, [this] {
         if (_busy) return;
@@ -196,61 +194,100 @@ void ScheduleCard::rebuild() {
     header->addWidget(_menuButton, 0, Qt::AlignVCenter);
     lay->addLayout(header);
 
-    // Next run, the device-time line and the countdown.
+    // Next run, the device-time line and the countdown (each hidden while it has no text).
     auto* nextRow = new QHBoxLayout;
     nextRow->setSpacing(8);
-    nextRow->addWidget(new Glyph(_nextRunIcon, 20, enabled ? primary : muted(), _content), 0, Qt::AlignTop);
+    _nextIcon = new Glyph(_nextRunIcon, 20, primary, content);
+    nextRow->addWidget(_nextIcon, 0, Qt::AlignTop);
     auto* nextTexts = new QVBoxLayout;
     nextTexts->setSpacing(1);
-    auto* next = new ClampedLabel(_nextRun, 2, _content);
-    QFont nextFont = next->font();
+    _next = new ClampedLabel({}, 2, content);
+    QFont nextFont = _next->font();
     nextFont.setWeight(QFont::DemiBold);
-    next->setFont(nextFont);
-    if (!enabled) Look::setTextColor(next, muted());
-    nextTexts->addWidget(next);
-    if (!_deviceTime.isEmpty()) {
-        auto* device = new ClampedLabel(_deviceTime, 1, _content);
-        device->setFont(small);
-        Look::setTextColor(device, muted());
-        nextTexts->addWidget(device);
-    }
+    _next->setFont(nextFont);
+    nextTexts->addWidget(_next);
+    _device = new ClampedLabel({}, 1, content);
+    _device->setFont(small);
+    Look::setTextColor(_device, muted());
+    nextTexts->addWidget(_device);
     nextRow->addLayout(nextTexts, 1);
-    if (!_countdown.isEmpty()) {
-        auto* countdown = new ClampedLabel(_countdown, 2, _content);
-        countdown->setFont(small);
-        Look::setTextColor(countdown, muted());
-        countdown->setMaximumWidth(96);
-        countdown->setLayoutDirection(layoutDirection());
-        nextRow->addWidget(countdown, 0, Qt::AlignTop | Qt::AlignTrailing);
-    }
+    _countdownLabel = new ClampedLabel({}, 2, content);
+    _countdownLabel->setFont(small);
+    Look::setTextColor(_countdownLabel, muted());
+    _countdownLabel->setMaximumWidth(96);
+    _countdownLabel->setLayoutDirection(layoutDirection());
+    nextRow->addWidget(_countdownLabel, 0, Qt::AlignTop | Qt::AlignTrailing);
     lay->addLayout(nextRow);
 
-    auto* divider = new QFrame(_content);
+    auto* divider = new QFrame(content);
     divider->setFixedHeight(1);
-    Look::setFill(divider, AppTheme::color(s.outlineVariant));
+    Look::setFill(divider, AppTheme::color(AppTheme::scheme().outlineVariant));
     lay->addWidget(divider);
 
     // _SummaryLine.
     auto* summaryRow = new QHBoxLayout;
     summaryRow->setSpacing(8);
-    summaryRow->addWidget(new Glyph(sched.type == SchedIntervalType::Weekly ? QStringLiteral("date_range")
-                                                                            : QStringLiteral("repeat"),
-                                    18, muted(), _content),
-                          0, Qt::AlignTop);
-    auto* summary = new ClampedLabel(_summary, 2, _content);
-    Look::setTextColor(summary, muted());
-    summaryRow->addWidget(summary, 1);
+    _summaryIcon = new Glyph(QStringLiteral("repeat"), 18, muted(), content);
+    summaryRow->addWidget(_summaryIcon, 0, Qt::AlignTop);
+    _summaryLabel = new ClampedLabel({}, 2, content);
+    Look::setTextColor(_summaryLabel, muted());
+    summaryRow->addWidget(_summaryLabel, 1);
     lay->addLayout(summaryRow);
 
-    auto* chips = new QWidget(_content);
-    auto* flow = new WrapLayout(chips);
-    flow->addWidget(metaChip(QStringLiteral("device_hub"), _chips.value(0), chips));
-    flow->addWidget(metaChip(QStringLiteral("timer"), _chips.value(1), chips));
-    if (_chips.size() > 2) flow->addWidget(metaChip(QStringLiteral("eco"), _chips.value(2), chips));
+    auto* chips = new QWidget(content);
+    _chipFlow = new WrapLayout(chips);
     lay->addWidget(chips);
+}
+
+void ScheduleCard::showTexts() {
+    const ScheduleM& sched = _args.schedule;
+    const bool enabled = sched.enabled == true;
+    const QColor primary = AppTheme::color(AppTheme::scheme().primary);
+
+    _title->setText(titleText());
+    _title->setAccessibleName(titleText());
+    _kind->setText(kindText());
+    _switch->setChecked(enabled);
+    _switch->setAccessibleName(titleText());
+
+    _nextIcon->setName(_nextRunIcon);
+    _nextIcon->setColor(enabled ? primary : muted());
+    _next->setText(_nextRun);
+    // The next run is muted while the schedule is off; the label's own colour otherwise.
+    if (!enabled || _next->property("tone").isValid())
+        Look::setTextColor(_next, enabled ? AppTheme::color(AppTheme::scheme().onSurface) : muted());
+    _device->setText(_deviceTime);
+    _device->setVisible(!_deviceTime.isEmpty());
+    _countdownLabel->setText(_countdown);
+    _countdownLabel->setVisible(!_countdown.isEmpty());
+
+    _summaryIcon->setName(sched.type == SchedIntervalType::Weekly ? QStringLiteral("date_range")
+                                                                  : QStringLiteral("repeat"));
+    _summaryLabel->setText(_summary);
+
+    // Outputs, length and (while seasonal adjustment is on) its percent; a chip is made only when it
+    // comes and removed when it goes.
+    static const QStringList icons{QStringLiteral("device_hub"), QStringLiteral("timer"),
+                                   QStringLiteral("eco")};
+    auto* chips = _chipFlow->parentWidget();
+    while (_chipWidgets.size() > _chips.size()) {
+        QWidget* gone = _chipWidgets.takeLast();
+        _chipFlow->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+    for (int i = 0; i < _chips.size(); ++i) {
+        if (i < _chipWidgets.size()) {
+            setChipText(_chipWidgets[i], _chips[i]);
+            continue;
+        }
+        QWidget* chip = metaChip(icons.value(i), _chips[i], chips);
+        _chipFlow->addWidget(chip);
+        chip->show();
+        _chipWidgets << chip;
+    }
 
     setAccessibleName(titleText() + QStringLiteral(", ") + _nextRun);
-    applyBusy();
     QFrame::update();
 }
 

@@ -12,7 +12,9 @@
 
 class ClampedLabel;
 class CircularProgress;
+class Glyph;
 class GlyphButton;
+class QLayout;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QMenu;
@@ -73,10 +75,12 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    // Reads what the card shows from its schedule and clock; rebuild makes the content from it.
+    // Reads what the card shows from its schedule and clock; build makes the widgets once and
+    // showTexts sets what they show, so a change reaches the widgets the card has.
     void computeTexts();
     QStringList shownTexts() const;
-    void rebuild();
+    void build();
+    void showTexts();
     void applyBusy();
     void _onEdit();
     void _onRunOnce();
@@ -86,11 +90,20 @@ private:
     Args _args;
     bool _busy = false;
     QVBoxLayout* _body = nullptr;
-    QWidget* _content = nullptr;
+    ClampedLabel* _title = nullptr;
+    QLabel* _kind = nullptr;
     SwitchButton* _switch = nullptr;
     QGraphicsOpacityEffect* _switchFade = nullptr;
     CircularProgress* _progress = nullptr;
     GlyphButton* _menuButton = nullptr;
+    Glyph* _nextIcon = nullptr;
+    ClampedLabel* _next = nullptr;
+    ClampedLabel* _device = nullptr;
+    ClampedLabel* _countdownLabel = nullptr;
+    Glyph* _summaryIcon = nullptr;
+    ClampedLabel* _summaryLabel = nullptr;
+    QLayout* _chipFlow = nullptr;
+    QList<QWidget*> _chipWidgets;
     QString _nextRunIcon;
     QString _nextRun;
     QString _deviceTime;

@@ -244,9 +244,7 @@ void IRRemotesV::fillBody(QWidget* content) {
     lay->setSpacing(0);
     if (_learning) {
         auto* banner = new QFrame(content);
-        banner->setObjectName(QStringLiteral("ir-learning-banner"));
-        banner->setStyleSheet(QStringLiteral("#ir-learning-banner { background: %1; border-radius: 14px; }")
-                                  .arg(AppTheme::color(s.primaryContainer).name()));
+        banner->setObjectName(QStringLiteral("ir-learning-banner"));  // drawn by the application style sheet
         auto* bl = new QHBoxLayout(banner);
         bl->setContentsMargins(16, 10, 8, 10);
         bl->setSpacing(12);
@@ -267,9 +265,7 @@ void IRRemotesV::fillBody(QWidget* content) {
     }
     if (_error) {
         auto* banner = new QFrame(content);
-        banner->setObjectName(QStringLiteral("ir-error-banner"));
-        banner->setStyleSheet(QStringLiteral("#ir-error-banner { background: %1; border-radius: 14px; }")
-                                  .arg(AppTheme::color(s.errorContainer).name()));
+        banner->setObjectName(QStringLiteral("ir-error-banner"));  // drawn by the application style sheet
         auto* bl = new QHBoxLayout(banner);
         bl->setContentsMargins(16, 10, 8, 10);
         bl->setSpacing(12);

@@ -214,12 +214,7 @@ void RFSignalsV::fillBody(QWidget* content) {
             auto* card = new QFrame(list);
             card->setObjectName(QStringLiteral("rf-signal-card"));
             const bool lit = _highlight && e.code == _highlight;
-            card->setProperty("highlighted", lit);
-            card->setStyleSheet(
-                QStringLiteral(
-                    "#rf-signal-card { background: %1; border: 1px solid %2; border-radius: 16px; }")
-                    .arg(AppTheme::color(lit ? s.primaryContainer : s.surfaceContainerLow).name(),
-                         AppTheme::color(lit ? s.primary : s.outlineVariant).name()));
+            card->setProperty("highlighted", lit);  // drawn by the application style sheet
             auto* cl = new QHBoxLayout(card);
             cl->setContentsMargins(14, 10, 6, 10);
             cl->setSpacing(10);

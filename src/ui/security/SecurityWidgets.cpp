@@ -361,7 +361,7 @@ RFSensorCard::RFSensorCard(const SSSensor& entry, std::function<void()> onTap, s
     }
     lay->addLayout(texts, 1);
     _delete = new GlyphButton(QStringLiteral("delete"), tr("Delete"), 40, 22, this);
-    _delete->setStyleSheet(QStringLiteral("color: %1;").arg(schemeColor(s.error).name()));
+    _delete->setObjectName(QStringLiteral("rf-sensor-delete"));  // drawn by the application style sheet
     if (auto* g = _delete->findChild<Glyph*>()) g->setColor(schemeColor(s.error));
     connect(_delete, &QAbstractButton::clicked, this, [onDelete] {
         if (onDelete) onDelete();
@@ -421,10 +421,8 @@ RFSensorsEmptyState::RFSensorsEmptyState(std::function<void()> onAdd, QWidget* p
 // --- banners -------------------------------------------------------------------------------------
 
 RFCodeWaitingBanner::RFCodeWaitingBanner(std::function<void()> onCancel, QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("rf-waiting-banner"));
+    setObjectName(QStringLiteral("rf-waiting-banner"));  // drawn by the application style sheet
     const M3Scheme& s = AppTheme::scheme();
-    setStyleSheet(QStringLiteral("#rf-waiting-banner { background: %1; border-radius: 14px; }")
-                      .arg(schemeColor(s.primaryContainer).name()));
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(16, 12, 8, 12);
     lay->setSpacing(12);
@@ -452,10 +450,8 @@ RFCodeWaitingBanner::RFCodeWaitingBanner(std::function<void()> onCancel, QWidget
 
 RFConnectionErrorBanner::RFConnectionErrorBanner(std::function<void()> onRetry, QWidget* parent)
     : QFrame(parent) {
-    setObjectName(QStringLiteral("rf-error-banner"));
+    setObjectName(QStringLiteral("rf-error-banner"));  // drawn by the application style sheet
     const M3Scheme& s = AppTheme::scheme();
-    setStyleSheet(QStringLiteral("#rf-error-banner { background: %1; border-radius: 14px; }")
-                      .arg(schemeColor(s.errorContainer).name()));
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(16, 14, 12, 14);
     lay->setSpacing(12);
@@ -470,10 +466,6 @@ RFConnectionErrorBanner::RFConnectionErrorBanner(std::function<void()> onRetry, 
     _retry = new QPushButton(tr("Retry"), this);
     _retry->setObjectName(QStringLiteral("rf-error-retry"));
     _retry->setCursor(Qt::PointingHandCursor);
-    _retry->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: "
-                       "18px; padding: 8px 16px; }")
-            .arg(schemeColor(s.secondaryContainer).name(), schemeColor(s.onSecondaryContainer).name()));
     connect(_retry, &QPushButton::clicked, this, [onRetry] {
         if (onRetry) onRetry();
     });

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "account/RPC_Remote_Service.h"
@@ -34,6 +35,7 @@
 #include "wids/AppNavigator.h"
 #include "wids/ClampedLabel.h"
 #include "wids/Glyph.h"
+#include "wids/KeyedWidgets.h"
 #include "wids/TapArea.h"
 
 namespace {
@@ -110,6 +112,11 @@ QString cardDate(const QDateTime& localTime) { return formatDateSkeleton(wallClo
 QString messageTime(const QDateTime& localTime) {
     const QDateTime wall = wallClock(localTime);
     return formatDateSkeleton(wall, "MMMd") + QLatin1Char(' ') + formatDateSkeleton(wall, "jm");
+}
+
+bool sameAttachment(const SupportAttachment& a, const SupportAttachment& b) {
+    return a.id == b.id && a.filename == b.filename && a.mimeType == b.mimeType && a.byteSize == b.byteSize &&
+           a.messageId == b.messageId;
 }
 
 }  // namespace supportui
@@ -299,6 +306,16 @@ SupportStatusChip::SupportStatusChip(const QString& status, QWidget* parent)
         f.setPointSizeF(f.pointSizeF() * 0.85);
     setFont(f);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void SupportStatusChip::setStatus(const QString& status) {
+    const QString text = supportStatusLabel(status);
+    const bool neutral = status == QLatin1String("resolved") || status == QLatin1String("closed");
+    if (text == _text && neutral == _neutral) return;
+    _text = text;
+    _neutral = neutral;
+    updateGeometry();
+    update();
 }
 
 QString SupportStatusChip::text() const { return _text; }
@@ -559,20 +576,45 @@ SupportMessageBubble::SupportMessageBubble(const SupportMessage& message,
         header->addWidget(del);
     }
     header->addStretch(1);
-    auto* time =
-        supportui::text(supportui::messageTime(message.createdAt), _box, 0.8, false, supportui::muted());
-    time->setObjectName(QStringLiteral("support-message-time"));
-    time->setWordWrap(false);
-    header->addWidget(time);
+    _time = supportui::text({}, _box, 0.8, false, supportui::muted());
+    _time->setObjectName(QStringLiteral("support-message-time"));
+    _time->setWordWrap(false);
+    header->addWidget(_time);
     col->addLayout(header);
-    auto* body = supportui::text(message.body, _box);
-    body->setObjectName(QStringLiteral("support-message-body"));
-    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    col->addWidget(body);
-    for (const SupportAttachment& a : attachments) col->addWidget(_attachment(a, _box));
+    _body = supportui::text({}, _box);
+    _body->setObjectName(QStringLiteral("support-message-body"));
+    _body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    col->addWidget(_body);
+    auto* attachmentsLay = new QVBoxLayout;
+    attachmentsLay->setContentsMargins(0, 0, 0, 0);
+    attachmentsLay->setSpacing(6);
+    col->addLayout(attachmentsLay);
+    _attachmentWidgets = std::make_unique<KeyedWidgets>(attachmentsLay);
+    setMessage(message, std::move(attachments));
     if (_own) outer->addStretch(1);
     outer->addWidget(_box, 3);
     if (!_own) outer->addStretch(1);
+}
+
+SupportMessageBubble::~SupportMessageBubble() = default;
+
+bool SupportMessageBubble::setMessage(const SupportMessage& message,
+                                      std::vector<SupportAttachment> attachments) {
+    if (message.isCustomer() != _own) return false;
+    _time->setText(supportui::messageTime(message.createdAt));
+    _body->setText(message.body);
+    std::vector<SupportAttachment> before = std::move(_attachments);
+    _attachments = std::move(attachments);
+    std::vector<QString> keys;
+    for (const SupportAttachment& a : _attachments) keys.push_back(QString::number(a.id));
+    _attachmentWidgets->set(
+        keys, [this](int i) { return _attachment(_attachments[i], _box); },
+        [&](int i, QWidget*) {
+            const SupportAttachment& a = _attachments[i];
+            return std::any_of(before.begin(), before.end(),
+                               [&](const SupportAttachment& b) { return supportui::sameAttachment(a, b); });
+        });
+    return true;
 }
 
 QWidget* SupportMessageBubble::_attachment(const SupportAttachment& a, QWidget* parent) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,7 @@ class QPlainTextEdit;
 class QVBoxLayout;
 class QBoxLayout;
 class QScrollArea;
+class KeyedWidgets;
 
 // The controls the support screens share. They show what they are given and report taps through the
 // actions they are given.
@@ -33,6 +35,8 @@ QColor muted();
 // in the interface language and always in the Gregorian calendar.
 QString cardDate(const QDateTime& localTime);
 QString messageTime(const QDateTime& localTime);
+// Whether two attachments show alike (their row or picture can stay).
+bool sameAttachment(const SupportAttachment& a, const SupportAttachment& b);
 
 }  // namespace supportui
 
@@ -138,6 +142,7 @@ class SupportStatusChip final : public QWidget {
 
 public:
     explicit SupportStatusChip(const QString& status, QWidget* parent = nullptr);
+    void setStatus(const QString& status);
     QString text() const;
     bool isNeutral() const { return _neutral; }
     QSize sizeHint() const override;
@@ -222,7 +227,11 @@ public:
     };
     SupportMessageBubble(const SupportMessage& message, std::vector<SupportAttachment> attachments, Args args,
                          QWidget* parent = nullptr);
+    ~SupportMessageBubble() override;
     bool isOwn() const { return _own; }
+    // Shows a newer form of the message in the widgets it has: the texts change, attachments that
+    // came or went are added or removed. False when the message changed sides (a new bubble is due).
+    bool setMessage(const SupportMessage& message, std::vector<SupportAttachment> attachments);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -233,6 +242,10 @@ private:
     Args _args;
     bool _own;
     QWidget* _box;
+    QLabel* _time;
+    QLabel* _body;
+    std::vector<SupportAttachment> _attachments;
+    std::unique_ptr<KeyedWidgets> _attachmentWidgets;
 };
 
 // The narrow-window bar: the question and the button that marks the request solved.

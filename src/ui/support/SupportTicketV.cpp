@@ -6,8 +6,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -32,6 +30,7 @@
 #include "wids/ClampedLabel.h"
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
+#include "wids/KeyedWidgets.h"
 #include "wids/TapArea.h"
 
 namespace {
@@ -77,6 +76,32 @@ QWidget* banner(const QString& glyph, QRgb background, QRgb foreground, QWidget*
 
 }  // namespace
 
+struct SupportTicketV::TicketWidgets {
+    SupportSolvedTopBar* topBar = nullptr;
+    QVBoxLayout* column = nullptr;
+    QWidget* snapshotBanner = nullptr;
+    QLabel* snapshotInstructions = nullptr;
+    QPushButton* snapshotSend = nullptr;
+    QLabel* number = nullptr;
+    QLabel* subject = nullptr;
+    QHBoxLayout* statusRow = nullptr;
+    SupportStatusChip* chip = nullptr;
+    QLabel* waiting = nullptr;
+    QSpacerItem* statusGap = nullptr;
+    std::optional<bool> waitingShown;
+    QPushButton* solved = nullptr;
+    QPushButton* reopen = nullptr;
+    SupportAdaptivePair* pair = nullptr;
+    std::unique_ptr<KeyedWidgets> messages;
+    QLabel* reopenHint = nullptr;
+    QLabel* counter = nullptr;
+    SupportEmojiPickerButton* emoji = nullptr;
+    QPushButton* send = nullptr;
+    QLabel* noAttachments = nullptr;
+    std::unique_ptr<KeyedWidgets> attachments;
+    std::vector<SupportAttachment> attachmentsShown;
+};
+
 SupportTicketV::SupportTicketV(QString ticketId, bool justCreated, QWidget* parent)
     : QWidget(parent), _ticketId(std::move(ticketId)), _justCreated(justCreated) {
     _images = new SupportImageSource(this);
@@ -94,11 +119,11 @@ SupportTicketV::SupportTicketV(QString ticketId, bool justCreated, Preview previ
     _build();
     _reply->setPlainText(preview.reply);
     _scaffold->setLoading(_busy);
-    _rebuild();
+    _refresh();
 }
 
 SupportTicketV::~SupportTicketV() {
-    // The reply field is kept outside the rebuilt content; it goes with the screen.
+    // The reply field is made apart from the bodies; it goes with the screen.
     delete _reply;
 }
 
@@ -135,10 +160,9 @@ void SupportTicketV::_build() {
             _reply->moveCursor(QTextCursor::End);
             return;
         }
-        if (_replyCounter)
-            _replyCounter->setText(QString::number(t.size()) + QStringLiteral("/") +
-                                   QString::number(kReplyMax));
-        if (_send) _send->setEnabled(!_busy && !t.trimmed().isEmpty());
+        if (!_t) return;
+        _t->counter->setText(QString::number(t.size()) + QStringLiteral("/") + QString::number(kReplyMax));
+        _t->send->setEnabled(!_busy && !t.trimmed().isEmpty());
     });
 }
 
@@ -155,14 +179,14 @@ void SupportTicketV::resizeEvent(QResizeEvent* e) {
     const bool narrow = width() < kWideFrom;
     if (narrow != _narrow) {
         _narrow = narrow;
-        _rebuild();
+        _refresh();
     }
 }
 
 void SupportTicketV::_setBusy(bool busy) {
     _busy = busy;
     _scaffold->setLoading(busy);
-    _rebuild();
+    if (_t) _showEnabled();
 }
 
 void SupportTicketV::_fail(std::exception_ptr error, const char* what) {
@@ -171,30 +195,38 @@ void SupportTicketV::_fail(std::exception_ptr error, const char* what) {
     Snackbars::error(supportErrorText(error));
 }
 
-void SupportTicketV::_rebuild() {
+void SupportTicketV::_refresh() {
     _title->setText(_detail ? _detail->ticket.ticketNumber : tr("Contact support"));
-    const int scrolled = _scroll ? _scroll->verticalScrollBar()->value() : 0;
-    // Keep the reply field (its text, caret and focus) out of the content that goes away.
+    const Body body = _detail      ? Body::ticket
+                      : _loading   ? Body::progress
+                      : _loadError ? Body::error
+                                   : Body::none;
+    if (body != _body) _setBody(body);
+    if (_t) _showTicket();
+}
+
+void SupportTicketV::_setBody(Body body) {
+    // The reply field lives on (its text, caret and focus) while the body around it goes.
     const bool replyFocused = _reply->hasFocus();
+    _reply->hide();
     _reply->setParent(nullptr);
-    _send = nullptr;
-    _replyCounter = nullptr;
+    _t.reset();
     if (_content) {
         _content->hide();
         _content->deleteLater();
     }
-
+    _body = body;
     auto* content = new QWidget;
     auto* lay = new QVBoxLayout(content);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
-    if (_loading && !_detail) {
+    if (body == Body::progress) {
         auto* progress = new CircularProgress(36, std::nullopt, content);
         progress->setObjectName(QStringLiteral("support-progress"));
         lay->addStretch(1);
         lay->addWidget(progress, 0, Qt::AlignHCenter);
         lay->addStretch(1);
-    } else if (!_detail && _loadError) {
+    } else if (body == Body::error) {
         auto* box = new QWidget(content);
         box->setObjectName(QStringLiteral("support-error-state"));
         auto* col = new QVBoxLayout(box);
@@ -211,157 +243,110 @@ void SupportTicketV::_rebuild() {
         lay->addStretch(1);
         lay->addWidget(box);
         lay->addStretch(1);
-    } else if (_detail) {
-        if (_detail->ticket.isActive() && _narrow) {
-            lay->addWidget(new SupportSolvedTopBar(
-                tr("Issue resolved?"), tr("Mark solved"), _busy,
-                [this] { changeStatus(QStringLiteral("resolve")); }, content));
-        }
+    } else if (body == Body::ticket) {
+        _t = std::make_unique<TicketWidgets>();
+        _t->topBar = new SupportSolvedTopBar(
+            tr("Issue resolved?"), tr("Mark solved"), _busy,
+            [this] { changeStatus(QStringLiteral("resolve")); }, content);
+        lay->addWidget(_t->topBar);
         AdaptiveMaxWidths maxima;
         maxima.tablet = 840;
         maxima.desktop = 1180;
         maxima.largeDesktop = 1240;
-        QScrollArea* scroll = SupportPageBody::scrolling(_ticketContent(), maxima, content);
-        lay->addWidget(scroll, 1);
-        _scroll = scroll;
-        QTimer::singleShot(0, scroll,
-                           [scroll, scrolled] { scroll->verticalScrollBar()->setValue(scrolled); });
+        lay->addWidget(SupportPageBody::scrolling(_ticketBody(nullptr), maxima, content), 1);
     }
     _bodyLayout->addWidget(content);
+    content->show();  // now, not once the layout's queued show comes round
     _content = content;
     if (replyFocused && _reply->isVisibleTo(this)) _reply->setFocus();
 }
 
-QWidget* SupportTicketV::_ticketContent() {
+QWidget* SupportTicketV::_ticketBody(QWidget* parent) {
     const M3Scheme& s = AppTheme::scheme();
-    const SupportTicketDetail& d = *_detail;
-    auto* column = new QWidget;
+    auto* column = new QWidget(parent);
     auto* col = new QVBoxLayout(column);
     col->setContentsMargins(0, 16, 0, 0);
     col->setSpacing(14);
-
-    if (d.deviceSnapshots.pendingRequest) {
-        const SupportSnapshotRequest& request = *d.deviceSnapshots.pendingRequest;
-        auto* inner = new QWidget;
-        auto* v = new QVBoxLayout(inner);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(6);
-        const QColor fg = AppTheme::color(s.onTertiaryContainer);
-        v->addWidget(
-            supportui::text(tr("Support requested updated device information"), inner, 1.0, true, fg));
-        auto* instructions = supportui::text(
-            request.instructions.trimmed().isEmpty()
-                ? tr("Complete the requested checks, then send the updated device information.")
-                : request.instructions,
-            inner, 1.0, false, fg);
-        instructions->setObjectName(QStringLiteral("support-snapshot-instructions"));
-        v->addWidget(instructions);
-        v->addWidget(supportui::text(
-            tr("Includes app/platform details; configuration, state, and telemetry for all known devices; "
-               "and "
-               "recent app, packet, command, and connection logs. Credentials and raw packet contents are "
-               "removed."),
-            inner, 0.85, false, fg));
-        auto* send = DialogKit::button(tr("Share diagnostics with support"), DialogKit::ButtonKind::filled,
-                                       QStringLiteral("upload"), inner);
-        send->setObjectName(QStringLiteral("support-send-snapshot"));
-        send->setEnabled(!_busy);
-        connect(send, &QPushButton::clicked, this, &SupportTicketV::sendRequestedSnapshot);
-        v->addWidget(send, 0, Qt::AlignTrailing);
-        col->addWidget(banner(QStringLiteral("sync"), s.tertiaryContainer, s.onTertiaryContainer, inner,
-                              QStringLiteral("support-snapshot-banner")));
-    }
+    _t->column = col;
     if (_justCreated) {
         auto* t = supportui::text(tr("Support request created"), nullptr, 1.0, true,
                                   AppTheme::color(s.onSecondaryContainer));
         col->addWidget(banner(QStringLiteral("check_circle"), s.secondaryContainer, s.onSecondaryContainer, t,
                               QStringLiteral("support-created-banner")));
     }
-    auto* number = supportui::text(d.ticket.ticketNumber, column, 0.85, true, AppTheme::color(s.primary));
-    number->setObjectName(QStringLiteral("support-ticket-number"));
-    col->addWidget(number);
-    auto* subject = supportui::text(d.ticket.subject, column, 1.5, true);
-    subject->setObjectName(QStringLiteral("support-ticket-subject"));
-    col->addWidget(subject);
+    _t->number = supportui::text({}, column, 0.85, true, AppTheme::color(s.primary));
+    _t->number->setObjectName(QStringLiteral("support-ticket-number"));
+    col->addWidget(_t->number);
+    _t->subject = supportui::text({}, column, 1.5, true);
+    _t->subject->setObjectName(QStringLiteral("support-ticket-subject"));
+    col->addWidget(_t->subject);
 
+    // The chip, the waiting text (or a gap in its place) and the status buttons.
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(10);
-    statusRow->addWidget(new SupportStatusChip(d.ticket.status, column));
-    if (d.ticket.needsCustomerReply()) {
-        auto* waiting = supportui::text(tr("The support team is waiting for your reply."), column, 0.9, false,
-                                        AppTheme::color(s.primary));
-        waiting->setObjectName(QStringLiteral("support-waiting-text"));
-        statusRow->addWidget(waiting, 1);
-    } else {
-        statusRow->addStretch(1);
-    }
-    if (d.ticket.isActive() && !_narrow) {
-        auto* solved = DialogKit::button(tr("Mark solved"), DialogKit::ButtonKind::filled,
-                                         QStringLiteral("check"), column);
-        solved->setObjectName(QStringLiteral("support-mark-solved"));
-        solved->setEnabled(!_busy);
-        connect(solved, &QPushButton::clicked, this, [this] { changeStatus(QStringLiteral("resolve")); });
-        statusRow->addWidget(solved);
-    } else if (!d.ticket.isActive()) {
-        auto* reopen = DialogKit::button(tr("Reopen request"), DialogKit::ButtonKind::outlined,
-                                         QStringLiteral("refresh"), column);
-        reopen->setObjectName(QStringLiteral("support-reopen"));
-        reopen->setEnabled(!_busy);
-        connect(reopen, &QPushButton::clicked, this, [this] { changeStatus(QStringLiteral("reopen")); });
-        statusRow->addWidget(reopen);
-    }
+    _t->statusRow = statusRow;
+    _t->chip = new SupportStatusChip({}, column);
+    statusRow->addWidget(_t->chip);
+    _t->waiting = supportui::text(tr("The support team is waiting for your reply."), column, 0.9, false,
+                                  AppTheme::color(s.primary));
+    _t->waiting->setObjectName(QStringLiteral("support-waiting-text"));
+    statusRow->addWidget(_t->waiting, 1);
+    _t->statusGap = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    statusRow->addSpacerItem(_t->statusGap);
+    _t->solved =
+        DialogKit::button(tr("Mark solved"), DialogKit::ButtonKind::filled, QStringLiteral("check"), column);
+    _t->solved->setObjectName(QStringLiteral("support-mark-solved"));
+    connect(_t->solved, &QPushButton::clicked, this, [this] { changeStatus(QStringLiteral("resolve")); });
+    statusRow->addWidget(_t->solved);
+    _t->reopen = DialogKit::button(tr("Reopen request"), DialogKit::ButtonKind::outlined,
+                                   QStringLiteral("refresh"), column);
+    _t->reopen->setObjectName(QStringLiteral("support-reopen"));
+    connect(_t->reopen, &QPushButton::clicked, this, [this] { changeStatus(QStringLiteral("reopen")); });
+    statusRow->addWidget(_t->reopen);
     col->addLayout(statusRow);
-    col->addWidget(new SupportAdaptivePair(_conversationCard(), _attachmentsCard(), !_narrow));
+    _t->pair = new SupportAdaptivePair(_conversationCard(), _attachmentsCard(), !_narrow);
+    col->addWidget(_t->pair);
     col->addStretch(1);
     return column;
 }
 
 QWidget* SupportTicketV::_conversationCard() {
-    const SupportTicketDetail& d = *_detail;
     auto* inner = new QWidget;
     auto* col = new QVBoxLayout(inner);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
     col->addWidget(supportui::text(tr("Conversation"), inner, 1.15, true));
-    for (const SupportMessage& m : d.messages) {
-        std::vector<SupportAttachment> own;
-        for (const SupportAttachment& a : d.attachments)
-            if (a.messageId && *a.messageId == m.id) own.push_back(a);
-        SupportMessageBubble::Args args;
-        args.ownLabel = tr("You");
-        args.otherLabel = tr("Tavik support");
-        args.images = _images;
-        args.onShare = [this](const SupportAttachment& a) { download(a); };
-        if (m.isCustomer()) args.onDelete = [this, m] { withdrawMessage(m); };
-        col->addWidget(new SupportMessageBubble(m, std::move(own), std::move(args), inner));
-    }
+    auto* messages = new QVBoxLayout;
+    messages->setContentsMargins(0, 0, 0, 0);
+    messages->setSpacing(10);
+    col->addLayout(messages);
+    _t->messages = std::make_unique<KeyedWidgets>(messages);
     auto* divider = new QFrame(inner);
     divider->setFixedHeight(1);
     Look::setFill(divider, AppTheme::color(AppTheme::scheme().outlineVariant));
     col->addWidget(divider);
-    if (!d.ticket.isActive()) {
-        auto* hint = supportui::text(tr("Sending a new reply will reopen this request."), inner, 0.85, false,
+    _t->reopenHint = supportui::text(tr("Sending a new reply will reopen this request."), inner, 0.85, false,
                                      supportui::muted());
-        hint->setObjectName(QStringLiteral("support-reopen-hint"));
-        col->addWidget(hint);
-    }
+    _t->reopenHint->setObjectName(QStringLiteral("support-reopen-hint"));
+    col->addWidget(_t->reopenHint);
     auto* replyBox = new AppLabeledField(_reply, tr("Reply"), inner);
     _reply->show();
     col->addWidget(replyBox);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    _replyCounter = supportui::text(
+    _t->counter = supportui::text(
         QString::number(_reply->toPlainText().size()) + QStringLiteral("/") + QString::number(kReplyMax),
         inner, 0.8, false, supportui::muted());
-    _replyCounter->setWordWrap(false);
-    row->addWidget(_replyCounter);
+    _t->counter->setWordWrap(false);
+    row->addWidget(_t->counter);
     row->addStretch(1);
-    row->addWidget(new SupportEmojiPickerButton(_reply, {}, !_busy, inner));
-    _send = DialogKit::button(tr("Send reply"), DialogKit::ButtonKind::filled, QStringLiteral("send"), inner);
-    _send->setObjectName(QStringLiteral("support-send-reply"));
-    _send->setEnabled(!_busy && !_reply->toPlainText().trimmed().isEmpty());
-    connect(_send, &QPushButton::clicked, this, &SupportTicketV::sendReply);
-    row->addWidget(_send);
+    _t->emoji = new SupportEmojiPickerButton(_reply, {}, !_busy, inner);
+    row->addWidget(_t->emoji);
+    _t->send =
+        DialogKit::button(tr("Send reply"), DialogKit::ButtonKind::filled, QStringLiteral("send"), inner);
+    _t->send->setObjectName(QStringLiteral("support-send-reply"));
+    connect(_t->send, &QPushButton::clicked, this, &SupportTicketV::sendReply);
+    row->addWidget(_t->send);
     col->addLayout(row);
     auto* card = new SupportSectionCard(inner);
     card->setObjectName(QStringLiteral("support-conversation"));
@@ -369,42 +354,183 @@ QWidget* SupportTicketV::_conversationCard() {
 }
 
 QWidget* SupportTicketV::_attachmentsCard() {
-    const SupportTicketDetail& d = *_detail;
     auto* inner = new QWidget;
     auto* col = new QVBoxLayout(inner);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     col->addWidget(supportui::text(tr("Attachments"), inner, 1.15, true));
-    if (d.attachments.empty()) {
-        auto* none = supportui::text(tr("No screenshots or documents attached."), inner, 0.9, false,
-                                     supportui::muted());
-        none->setObjectName(QStringLiteral("support-no-attachments"));
-        col->addWidget(none);
-    }
-    for (const SupportAttachment& a : d.attachments) {
-        auto* row = new TapArea([this, a] { download(a); }, inner);
-        row->setObjectName(QStringLiteral("support-attachment-") + QString::number(a.id));
-        row->setCursor(Qt::PointingHandCursor);
-        auto* lay = new QHBoxLayout(row);
-        lay->setContentsMargins(0, 4, 0, 4);
-        lay->setSpacing(10);
-        const bool pdf = a.mimeType == QLatin1String("application/pdf");
-        lay->addWidget(new Glyph(pdf ? QStringLiteral("picture_as_pdf") : QStringLiteral("image"), 22,
-                                 std::nullopt, row),
-                       0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(new ClampedLabel(a.filename, 2, row));
-        auto* size = supportui::text(supportFormatBytes(a.byteSize), row, 0.8, false, supportui::muted());
-        texts->addWidget(size);
-        lay->addLayout(texts, 1);
-        lay->addWidget(new Glyph(QStringLiteral("share"), 20, std::nullopt, row), 0, Qt::AlignVCenter);
-        col->addWidget(row);
-    }
+    _t->noAttachments =
+        supportui::text(tr("No screenshots or documents attached."), inner, 0.9, false, supportui::muted());
+    _t->noAttachments->setObjectName(QStringLiteral("support-no-attachments"));
+    col->addWidget(_t->noAttachments);
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+    col->addLayout(rows);
+    _t->attachments = std::make_unique<KeyedWidgets>(rows);
     col->addStretch(1);
     auto* card = new SupportSectionCard(inner);
     card->setObjectName(QStringLiteral("support-attachments"));
     return card;
+}
+
+void SupportTicketV::_showTicket() {
+    const SupportTicket& ticket = _detail->ticket;
+    const bool active = ticket.isActive();
+    _showSnapshotRequest();
+    _t->number->setText(ticket.ticketNumber);
+    _t->subject->setText(ticket.subject);
+    _t->chip->setStatus(ticket.status);
+    const bool waiting = ticket.needsCustomerReply();
+    if (_t->waitingShown != waiting) {
+        _t->waitingShown = waiting;
+        // The waiting text takes the row's free width; without it a gap does.
+        _t->waiting->setVisible(waiting);
+        _t->statusGap->changeSize(0, 0, waiting ? QSizePolicy::Fixed : QSizePolicy::Expanding,
+                                  QSizePolicy::Minimum);
+        _t->statusRow->setStretch(_t->statusRow->indexOf(_t->statusGap), waiting ? 0 : 1);
+        _t->statusRow->invalidate();
+    }
+    _showWidth();
+    _t->reopen->setVisible(!active);
+    _t->reopenHint->setVisible(!active);
+    _showMessages();
+    _showAttachments();
+    _showEnabled();
+}
+
+void SupportTicketV::_showWidth() {
+    const bool active = _detail->ticket.isActive();
+    _t->topBar->setVisible(active && _narrow);
+    _t->solved->setVisible(active && !_narrow);
+    _t->pair->setWide(!_narrow);
+}
+
+void SupportTicketV::_showEnabled() {
+    for (QWidget* w : {static_cast<QWidget*>(_t->topBar->button()), static_cast<QWidget*>(_t->solved),
+                       static_cast<QWidget*>(_t->reopen), static_cast<QWidget*>(_t->emoji)})
+        w->setEnabled(!_busy);
+    if (_t->snapshotSend) _t->snapshotSend->setEnabled(!_busy);
+    _t->send->setEnabled(!_busy && !_reply->toPlainText().trimmed().isEmpty());
+}
+
+void SupportTicketV::_showSnapshotRequest() {
+    const std::optional<SupportSnapshotRequest>& request = _detail->deviceSnapshots.pendingRequest;
+    if (!request) {
+        if (_t->snapshotBanner) {
+            _t->snapshotBanner->hide();
+            _t->snapshotBanner->deleteLater();
+        }
+        _t->snapshotBanner = nullptr;
+        _t->snapshotInstructions = nullptr;
+        _t->snapshotSend = nullptr;
+        return;
+    }
+    if (!_t->snapshotBanner) {
+        const M3Scheme& s = AppTheme::scheme();
+        auto* inner = new QWidget;
+        auto* v = new QVBoxLayout(inner);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(6);
+        const QColor fg = AppTheme::color(s.onTertiaryContainer);
+        v->addWidget(
+            supportui::text(tr("Support requested updated device information"), inner, 1.0, true, fg));
+        _t->snapshotInstructions = supportui::text({}, inner, 1.0, false, fg);
+        _t->snapshotInstructions->setObjectName(QStringLiteral("support-snapshot-instructions"));
+        v->addWidget(_t->snapshotInstructions);
+        v->addWidget(supportui::text(
+            tr("Includes app/platform details; configuration, state, and telemetry for all known devices; "
+               "and "
+               "recent app, packet, command, and connection logs. Credentials and raw packet contents are "
+               "removed."),
+            inner, 0.85, false, fg));
+        _t->snapshotSend = DialogKit::button(tr("Share diagnostics with support"),
+                                             DialogKit::ButtonKind::filled, QStringLiteral("upload"), inner);
+        _t->snapshotSend->setObjectName(QStringLiteral("support-send-snapshot"));
+        connect(_t->snapshotSend, &QPushButton::clicked, this, &SupportTicketV::sendRequestedSnapshot);
+        v->addWidget(_t->snapshotSend, 0, Qt::AlignTrailing);
+        _t->snapshotBanner = banner(QStringLiteral("sync"), s.tertiaryContainer, s.onTertiaryContainer, inner,
+                                    QStringLiteral("support-snapshot-banner"));
+        _t->column->insertWidget(0, _t->snapshotBanner);
+        _t->snapshotBanner->show();
+    }
+    _t->snapshotInstructions->setText(
+        request->instructions.trimmed().isEmpty()
+            ? tr("Complete the requested checks, then send the updated device information.")
+            : request->instructions);
+}
+
+void SupportTicketV::_showMessages() {
+    const SupportTicketDetail& d = *_detail;
+    // The attachments of each message, in the order they came.
+    auto attachmentsOf = [&d](int64_t messageId) {
+        std::vector<SupportAttachment> own;
+        for (const SupportAttachment& a : d.attachments)
+            if (a.messageId && *a.messageId == messageId) own.push_back(a);
+        return own;
+    };
+    std::vector<QString> keys;
+    for (const SupportMessage& m : d.messages) keys.push_back(QString::number(m.id));
+    _t->messages->set(
+        keys,
+        [&](int i) {
+            const SupportMessage& m = d.messages[i];
+            SupportMessageBubble::Args args;
+            args.ownLabel = tr("You");
+            args.otherLabel = tr("Tavik support");
+            args.images = _images;
+            args.onShare = [this](const SupportAttachment& a) { download(a); };
+            if (m.isCustomer()) {
+                // The message as last loaded is the one withdrawn.
+                args.onDelete = [this, id = m.id] {
+                    if (!_detail) return;
+                    for (const SupportMessage& shown : _detail->messages)
+                        if (shown.id == id) return withdrawMessage(shown);
+                };
+            }
+            return new SupportMessageBubble(m, attachmentsOf(m.id), std::move(args));
+        },
+        [&](int i, QWidget* w) {
+            const SupportMessage& m = d.messages[i];
+            return static_cast<SupportMessageBubble*>(w)->setMessage(m, attachmentsOf(m.id));
+        });
+}
+
+void SupportTicketV::_showAttachments() {
+    const std::vector<SupportAttachment>& list = _detail->attachments;
+    _t->noAttachments->setVisible(list.empty());
+    const std::vector<SupportAttachment> before = std::move(_t->attachmentsShown);
+    _t->attachmentsShown = list;
+    std::vector<QString> keys;
+    for (const SupportAttachment& a : list) keys.push_back(QString::number(a.id));
+    _t->attachments->set(
+        keys,
+        [this, &list](int i) {
+            const SupportAttachment& a = list[i];
+            auto* row = new TapArea([this, a] { download(a); });
+            row->setObjectName(QStringLiteral("support-attachment-") + QString::number(a.id));
+            row->setCursor(Qt::PointingHandCursor);
+            auto* lay = new QHBoxLayout(row);
+            lay->setContentsMargins(0, 4, 0, 4);
+            lay->setSpacing(10);
+            const bool pdf = a.mimeType == QLatin1String("application/pdf");
+            lay->addWidget(new Glyph(pdf ? QStringLiteral("picture_as_pdf") : QStringLiteral("image"), 22,
+                                     std::nullopt, row),
+                           0, Qt::AlignTop);
+            auto* texts = new QVBoxLayout;
+            texts->setSpacing(2);
+            texts->addWidget(new ClampedLabel(a.filename, 2, row));
+            texts->addWidget(
+                supportui::text(supportFormatBytes(a.byteSize), row, 0.8, false, supportui::muted()));
+            lay->addLayout(texts, 1);
+            lay->addWidget(new Glyph(QStringLiteral("share"), 20, std::nullopt, row), 0, Qt::AlignVCenter);
+            return row;
+        },
+        [&](int i, QWidget*) {
+            return std::any_of(before.begin(), before.end(), [&](const SupportAttachment& b) {
+                return supportui::sameAttachment(list[i], b);
+            });
+        });
 }
 
 // The commands.
@@ -423,7 +549,7 @@ void SupportTicketV::sendRequestedSnapshot() { spawn(_sendRequestedSnapshot()); 
 QCoro::Task<void> SupportTicketV::_load() {
     QPointer<SupportTicketV> self(this);
     _loading = true;
-    _rebuild();
+    _refresh();
     std::exception_ptr error;
     std::optional<SupportTicketDetail> detail;
     try {
@@ -454,7 +580,7 @@ QCoro::Task<void> SupportTicketV::_load() {
         LogA::w(QStringLiteral("[Support] ticket load failed: ") + describeError(error));
     }
     _loading = false;
-    _rebuild();
+    _refresh();
     Q_EMIT loaded();
 }
 

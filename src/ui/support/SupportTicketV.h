@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "models/SupportRecords.h"
@@ -16,7 +17,6 @@ class CScaffold;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 class SupportAdaptivePair;
 class SupportImageSource;
@@ -76,13 +76,28 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // What the body shows: nothing yet, the progress, the error with "Retry", or the request.
+    enum class Body { none, progress, error, ticket };
+    // The widgets of the request that change with a reload.
+    struct TicketWidgets;
+
     void _build();
-    void _rebuild();
+    // Shows the current state: the body is made again only when its kind changes; the request's
+    // widgets follow a reload in place, so the reply field, the scroll position and every unchanged
+    // message stay as they are.
+    void _refresh();
+    void _setBody(Body body);
     void _setBusy(bool busy);
     void _fail(std::exception_ptr error, const char* what);
-    QWidget* _ticketContent();
+    QWidget* _ticketBody(QWidget* parent);
     QWidget* _conversationCard();
     QWidget* _attachmentsCard();
+    void _showTicket();
+    void _showSnapshotRequest();
+    void _showMessages();
+    void _showAttachments();
+    void _showEnabled();
+    void _showWidth();
     QCoro::Task<void> _load();
     // One command: busy while it runs; a failure is told, a success runs `onSuccess` and reloads.
     QCoro::Task<void> _runCommand(const char* what, std::function<QCoro::Task<void>()> send,
@@ -108,9 +123,8 @@ private:
     CScaffold* _scaffold = nullptr;
     QLabel* _title = nullptr;
     QVBoxLayout* _bodyLayout = nullptr;
+    Body _body = Body::none;
     QPointer<QWidget> _content;
-    QPointer<QScrollArea> _scroll;
+    std::unique_ptr<TicketWidgets> _t;
     QPlainTextEdit* _reply = nullptr;
-    QLabel* _replyCounter = nullptr;
-    QPushButton* _send = nullptr;
 };

@@ -306,6 +306,45 @@ QString AppTheme::kindRules(const M3Scheme& s) {
              "QLineEdit#holdField { padding: 6px 6px; border-radius: 10px; }"
              "QLineEdit#holdField:focus { padding: 5px 5px; }")
              .arg(css(s.primary), css(s.primary, 0.12));
+    // Rows, banners and buttons that screens make again as they follow changes: the drawer's current
+    // place, the Wi-Fi scan panel, the IR and RF pages and the sensor cards, the step editor's pills
+    // and step numbers, the module page's bottom bar.
+    const auto hex = [](QRgb rgb, double opacity = 1.0) {
+        return withAlpha(color(rgb), opacity).name(QColor::HexArgb);
+    };
+    q += QStringLiteral(
+             "TapArea[drawerLocation=\"true\"][current=\"true\"] { background: %1; border-radius: 12px; }"
+             "QPushButton#wifi-scan-button { background: %2; color: %3; border: none; border-radius: 20px; "
+             "padding: 10px 16px; font-weight: 600; }"
+             "QPushButton#wifi-scan-button:disabled { color: %4; }"
+             "QScrollArea#wifi-network-scroll { background: %5; border: 1px solid %6; border-radius: 10px; }"
+             "#module-detail-bottom-actions { background: %7; border-top: 1px solid %6; }")
+             .arg(hex(s.primaryContainer, 0.48), hex(s.secondaryContainer), hex(s.onSecondaryContainer),
+                  hex(s.onSurface, 0.5), hex(s.surfaceContainerLow), hex(s.outlineVariant),
+                  hex(s.surface, 0.92));
+    q += QStringLiteral(
+             "#ir-learning-banner, #rf-waiting-banner { background: %1; border-radius: 14px; }"
+             "#ir-error-banner, #rf-error-banner { background: %2; border-radius: 14px; }"
+             "QPushButton#rf-error-retry { background: %3; color: %4; border: none; border-radius: 18px; "
+             "padding: 8px 16px; }"
+             "#rf-signal-card { background: %5; border: 1px solid %6; border-radius: 16px; }"
+             "#rf-signal-card[highlighted=\"true\"] { background: %1; border: 1px solid %7; }"
+             "#rf-sensor-delete { color: %8; }")
+             .arg(hex(s.primaryContainer), hex(s.errorContainer), hex(s.secondaryContainer),
+                  hex(s.onSecondaryContainer), hex(s.surfaceContainerLow), hex(s.outlineVariant),
+                  hex(s.primary), hex(s.error));
+    q += QStringLiteral(
+             "QPushButton#statePill { background: %1; border: 1px solid %2; border-radius: 12px; }"
+             "QPushButton#statePill:focus { border: 2px solid %3; }")
+             .arg(hex(s.surface), hex(s.outlineVariant), hex(s.primary));
+    const std::pair<const char*, QRgb> stepTones[] = {{"primary", s.primary}, {"error", s.error}};
+    for (const auto& [tone, rgb] : stepTones)
+        q += QStringLiteral(
+                 "QPushButton#statePillSelected[stepTone=\"%1\"] { background: %2; border: 1.6px solid %3; "
+                 "border-radius: 12px; }"
+                 "QLabel#stepNumber[stepTone=\"%1\"] { color: %3; background: %4; border-radius: 11px; "
+                 "font-weight: 700; }")
+                 .arg(QLatin1String(tone), css(rgb, 0.12), hex(rgb), css(rgb, 0.14));
     return q;
 }
 

@@ -7,6 +7,7 @@
 #include "firmware/ModuleNetworkSettingsV.h"
 #include "firmware/WifiScanPanel.h"
 #include "models/LConfigM.h"
+#include "ui/OwnStyleSheets.h"
 #include "utils/Async.h"
 
 namespace {
@@ -314,6 +315,9 @@ TEST_F(ModuleNetworkSettingsVTest, ScanShowsEachNetworkOnceAndSelectsTheTypedOne
     ASSERT_TRUE(page->scanState().selected);
     EXPECT_EQ(page->scanState().selected->ssid, "Home");
     EXPECT_TRUE(page->findChild<WifiNetworkRow*>(QStringLiteral("wifi-network-Home"))->isChecked());
+    // The rows, their dividers and the scroll frame take their look from the application's rules.
+    EXPECT_EQ(ownStyleSheets(page->findChild<QWidget*>(QStringLiteral("wifi-scan-results"))), QStringList());
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("wifi-scan-button"))->styleSheet().isEmpty());
 }
 
 TEST_F(ModuleNetworkSettingsVTest, PickingNetworksSetsNameAndPasswordAndFocus) {

@@ -3,6 +3,7 @@
 
 #include "home/PrivacyOptionsSheet.h"
 #include "shell/ShellUtils.h"
+#include "ui/OwnStyleSheets.h"
 #include "ui/home/HomeFixture.h"
 #include "wids/CScaffold.h"
 #include "wids/TapArea.h"
@@ -101,6 +102,7 @@ TEST_F(DrawerTest, LocationRowsMarkTheEffectiveScopeAndStoreAChoice) {
                            "drawer-location-unassigned"}));
     auto* all = drawer->findChild<TapArea*>(QStringLiteral("drawer-location-all"));
     EXPECT_TRUE(all->property("current").toBool());
+    EXPECT_EQ(ownStyleSheets(drawer->locationSection()), QStringList());
 
     const int before = refreshes;
     QTest::mouseClick(drawer->findChild<TapArea*>(QStringLiteral("drawer-location-loc-1")), Qt::LeftButton);

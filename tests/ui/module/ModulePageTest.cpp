@@ -8,6 +8,7 @@
 #include "module/SlotWrap.h"
 #include "module/WSS_ON_OFF.h"
 #include "module/WSceneCard.h"
+#include "ui/OwnStyleSheets.h"
 #include "ui/WidgetIdentity.h"
 #include "ui/module/ModulePageFixture.h"
 #include "utils/Async.h"
@@ -214,6 +215,10 @@ TEST_F(ModulePageTest, ScenesRunOnAClickAndLayOutByWidth) {
     EXPECT_TRUE(narrow->sceneCards()[0]->sceneIsActive());
     EXPECT_EQ(narrow->sceneCards()[1]->title(), QStringLiteral("Scene 7"));
     EXPECT_EQ(narrow->sceneCards()[0]->size(), QSize(224, 90));
+    EXPECT_EQ(ownStyleSheets(narrow->findChild<QWidget*>(QStringLiteral("module-detail-scene-divider"))),
+              QStringList());
+    EXPECT_EQ(ownStyleSheets(narrow->findChild<QWidget*>(QStringLiteral("module-detail-bottom-actions"))),
+              QStringList());
     // The mouse wheel scrolls the row sideways.
     auto* row = narrow->findChild<QScrollArea*>(QStringLiteral("module-detail-scene-row"));
     ASSERT_NE(row, nullptr);

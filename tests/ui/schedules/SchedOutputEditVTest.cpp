@@ -10,6 +10,7 @@
 #include "schedules/SchedOutputEditV.h"
 #include "schedules/ScheduleTimePicker.h"
 #include "testkit/TestUtil.h"
+#include "ui/OwnStyleSheets.h"
 #include "utils/Async.h"
 #include "wids/WheelPicker.h"
 
@@ -79,6 +80,9 @@ TEST_F(SchedOutputEditVTest, WhatAStepShowsWhenItOpens) {
         for (QLabel* l : page->findChildren<QLabel*>(QStringLiteral("previewStep")))
             if (l->isVisible()) shown << l->text();
         EXPECT_EQ(shown, c.preview);
+        for (const char* name : {"statePill", "statePillSelected", "stepNumber"})
+            for (QWidget* w : page->findChildren<QWidget*>(QString::fromLatin1(name)))
+                EXPECT_EQ(ownStyleSheets(w), QStringList()) << name;
     }
 }
 

@@ -57,6 +57,13 @@ QCoro::Task<void> slowSave(std::shared_ptr<Calls> calls, bool value) {
 
 class ScheduleCardTest : public UiFixture {
 protected:
+    // The texts of the labels the card shows.
+    static QStringList shownLabels(QWidget* card) {
+        QStringList out;
+        for (auto* l : card->findChildren<ClampedLabel*>())
+            if (l->isVisibleTo(card)) out << l->text();
+        return out;
+    }
     std::unique_ptr<ScheduleCard> make(ScheduleM s, DeviceClock clock = clockAt()) {
         ScheduleCard::Args args;
         args.schedule = std::move(s);
@@ -106,10 +113,34 @@ TEST_F(ScheduleCardTest, ARefreshThatChangesNothingShownKeepsTheCardsWidgets) {
     card->update(weeklyAt(420), clockAt(), kRef);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(widgets.same());
-    // A change the card shows reaches it.
+    // A change the card shows reaches the widgets it has: paused, then seen from another zone.
     card->update(weeklyAt(420, false), clockAt(), kRef);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(widgets.same());
     EXPECT_EQ(card->nextRunText(), QStringLiteral("Paused"));
     EXPECT_FALSE(card->enabledSwitch()->isChecked());
+    EXPECT_TRUE(shownLabels(card.get()).contains(QStringLiteral("Paused")));
+    EXPECT_FALSE(shownLabels(card.get()).contains(QStringLiteral("in 30 minutes")));
+    card->update(weeklyAt(420), clockAt(16200), kRef);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(widgets.same());
+    EXPECT_TRUE(card->enabledSwitch()->isChecked());
+    EXPECT_TRUE(shownLabels(card.get()).contains(QStringLiteral("Set for 07:00 device time")));
+
+    // Only a chip that comes or goes is made or removed: the seasonal percent.
+    ScheduleM seasonal = weeklyAt(420);
+    seasonal.enabledSeasonalAdjust = true;
+    seasonal.seasonalAdjust = 80;
+    card->update(seasonal, clockAt(16200), kRef);
+    const QList<QWidget*> chips = card->findChildren<QWidget*>(QStringLiteral("metaChip"));
+    ASSERT_EQ(chips.size(), 3);
+    seasonal.seasonalAdjust = 60;
+    card->update(seasonal, clockAt(16200), kRef);
+    EXPECT_EQ(card->findChildren<QWidget*>(QStringLiteral("metaChip")), chips);
+    EXPECT_EQ(chips[2]->findChild<QLabel*>()->text(), QStringLiteral("60%"));
+    card->update(weeklyAt(420), clockAt(16200), kRef);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(widgets.same());
 }
 
 TEST_F(ScheduleCardTest, TimesFollowTheZoneOfTheClockService) {

@@ -157,6 +157,9 @@ TEST_F(IRRemotesVTest, LearningStartsWithOnlyAutoAndEndsWithThePushedCode) {
     EXPECT_FALSE(screen->learnButton()->isVisible());
     EXPECT_TRUE(screen->learnTimer().isActive());
     EXPECT_EQ(screen->learnTimer().interval(), 45000);
+    auto* banner = screen->content()->findChild<QWidget*>(QStringLiteral("ir-learning-banner"));
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(banner->styleSheet().isEmpty());  // drawn by the application's rules
 
     const int lists = module->rpcCount("ir.codes_get_all");
     module->push(Json{{"method", "NotifyIRCode"}, {"params", {{"hash", 77}, {"p", "NEC"}}}});

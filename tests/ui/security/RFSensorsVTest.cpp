@@ -12,6 +12,7 @@
 #include "security/SecuritySheets.h"
 #include "security/SecurityWidgets.h"
 #include "testkit/TestJson.h"
+#include "ui/OwnStyleSheets.h"
 #include "wids/Glyph.h"
 
 namespace {
@@ -138,6 +139,7 @@ TEST_F(RFSensorsVTest, EditAndDeleteFindTheEntryByItsIdentity) {
     answerConfigSet();
     open();
     ASSERT_EQ(screen->cards().size(), 3u);
+    for (auto* card : screen->cards()) EXPECT_EQ(ownStyleSheets(card->deleteButton()), QStringList());
 
     // The second card shares its code with the first but has its own "rid".
     screen->cards()[1]->activated();
@@ -349,6 +351,8 @@ TEST_F(RFSensorsVTest, AModuleMissingFromTheListShowsTheErrorBannerUntilRetryFin
     EXPECT_TRUE(screen->hasLoadError());
     auto* banner = screen->findChild<RFConnectionErrorBanner*>();
     ASSERT_TRUE(banner);
+    EXPECT_TRUE(banner->styleSheet().isEmpty());
+    EXPECT_EQ(ownStyleSheets(banner->retryButton()), QStringList());
     EXPECT_FALSE(screen->floatingAddButton()->isVisible());
     startModule(Json{{"sss", J(R"([{"c":5,"n":"Hall","z":4,"t":1}])")}});
     ASSERT_FALSE(HasFatalFailure());

@@ -7,6 +7,7 @@
 #include "SecurityFixture.h"
 #include "security/RFSignalsV.h"
 #include "testkit/TestJson.h"
+#include "ui/OwnStyleSheets.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ TEST_F(RFSignalsVTest, HiddenEntriesAreDroppedAndAPushedSavedCodeShowsSavedAs) {
     EXPECT_EQ(screen->saveLastButton()->text(), "Saved");
     EXPECT_FALSE(screen->saveLastButton()->isEnabled());
     EXPECT_EQ(screen->highlightedCode(), 5592405);
+    for (QWidget* card : screen->content()->findChildren<QWidget*>(QStringLiteral("rf-signal-card")))
+        EXPECT_EQ(ownStyleSheets(card), QStringList());
     ASSERT_TRUE(waitUntil([&] { return !screen->highlightedCode(); }, 4000));
 
     // Codes that are no codes change nothing.

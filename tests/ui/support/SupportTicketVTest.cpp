@@ -56,6 +56,11 @@ protected:
     static QPushButton* button(SupportTicketV* v, const char* name) {
         return find<QPushButton>(v->content(), QString::fromLatin1(name));
     }
+    // Whether the screen shows a widget of this name.
+    static bool shows(SupportTicketV* v, const char* name) {
+        const QWidget* w = find(v->content(), QString::fromLatin1(name));
+        return w && w->isVisibleTo(v);
+    }
 };
 
 TEST_F(SupportTicketVTest, OpeningMarksReadUpToTheNewestMessageOnlyWhenBehind) {
@@ -200,8 +205,9 @@ TEST_F(SupportTicketVTest, AResolvedRequestOffersReopenAndStillTakesReplies) {
     detail["ticket"] = ticket(kId, "resolved", "none", 9);
     SupportTicketV* v = open();
     EXPECT_EQ(v->content()->findChild<SupportStatusChip*>()->text(), QStringLiteral("Resolved"));
-    EXPECT_TRUE(find(v->content(), QStringLiteral("support-reopen-hint")));
-    EXPECT_FALSE(find(v->content(), QStringLiteral("support-solved-top-bar")));
+    EXPECT_TRUE(shows(v, "support-reopen-hint"));
+    EXPECT_FALSE(shows(v, "support-solved-top-bar"));
+    EXPECT_FALSE(shows(v, "support-mark-solved"));
     run(v, [v] { QTest::mouseClick(button(v, "support-reopen"), Qt::LeftButton); });
     EXPECT_EQ(requests("support.tickets.status").back()["params"]["action"], "reopen");
     v->replyField()->setPlainText(QStringLiteral("Back again"));
@@ -218,13 +224,79 @@ TEST_F(SupportTicketVTest, TheNarrowSwitchFollowsTheWindowWidth) {
         SCOPED_TRACE(c.width);
         resizeWindow(c.width);
         EXPECT_EQ(v->isNarrow(), c.narrow);
-        EXPECT_EQ(find(v->content(), QStringLiteral("support-solved-top-bar")) != nullptr, c.narrow);
-        EXPECT_EQ(button(v, "support-mark-solved") != nullptr, !c.narrow);
+        EXPECT_EQ(shows(v, "support-solved-top-bar"), c.narrow);
+        EXPECT_EQ(shows(v, "support-mark-solved"), !c.narrow);
         EXPECT_EQ(find(v->content(), QStringLiteral("support-phone-layout")) != nullptr, c.narrow);
         EXPECT_EQ(find(v->content(), QStringLiteral("support-wide-layout")) != nullptr, !c.narrow);
     }
     run(v, [v] { QTest::mouseClick(button(v, "support-mark-solved-top"), Qt::LeftButton); });
     EXPECT_EQ(requests("support.tickets.status").back()["params"]["action"], "resolve");
+}
+
+TEST_F(SupportTicketVTest, AReloadChangesTheConversationInPlaceAndNeverTouchesTheReply) {
+    auto attachment = [](int id, std::optional<int> messageId, const char* name) {
+        Json a{{"id", id}, {"filename", name}, {"mimeType", "application/pdf"}, {"byteSize", 2048}};
+        if (messageId) a["messageId"] = *messageId;
+        return a;
+    };
+    detail["messages"].push_back(message(3, 3, "external_customer", "Module A1."));
+    detail["attachments"] =
+        Json::array({attachment(10, 2, "log.pdf"), attachment(11, std::nullopt, "a.pdf")});
+    SupportTicketV* v = open();
+    QWidget* content = v->content();
+    auto bubble = [v](int id) { return find(v->content(), QStringLiteral("support-message-%1").arg(id)); };
+    QWidget* second = bubble(2);
+    QWidget* third = bubble(3);
+    QWidget* kept = find(content, QStringLiteral("support-attachment-10"));
+    QWidget* renamed = find(content, QStringLiteral("support-attachment-11"));
+    ASSERT_TRUE(bubble(1) && second && third && kept && renamed);
+
+    // the user is typing: a half-written reply with the caret inside it
+    QPlainTextEdit* reply = v->replyField();
+    reply->setFocus();
+    QTest::keyClicks(reply, QStringLiteral("It is module B2"));
+    QTextCursor caret = reply->textCursor();
+    caret.setPosition(6);
+    reply->setTextCursor(caret);
+
+    // support answered, the first message went, the second was edited, an attachment renamed, the
+    // request is now waiting on support and asks for a snapshot
+    detail["messages"] =
+        Json::array({message(2, 2, "agent", "Which module, exactly?"), message(4, 4, "agent", "Thanks."),
+                     message(3, 3, "external_customer", "Module A1.")});
+    detail["attachments"] =
+        Json::array({attachment(10, 2, "log.pdf"), attachment(11, std::nullopt, "b.pdf")});
+    detail["ticket"] = ticket(kId, "open", "waiting_for_support", 8);
+    detail["deviceSnapshots"] =
+        Json{{"pendingRequest", Json{{"requestId", "r"}, {"instructions", "Restart"}}}};
+    QSignalSpy loaded(v, &SupportTicketV::loaded);
+    v->reload();
+    ASSERT_TRUE(waitUntil([&] { return loaded.count() > 0; }));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(v->content(), content);
+    EXPECT_EQ(bubble(1), nullptr);
+    EXPECT_EQ(bubble(2), second);
+    EXPECT_EQ(bubble(3), third);
+    ASSERT_TRUE(bubble(4));
+    EXPECT_EQ(labelTexts(second, QStringLiteral("support-message-body")),
+              QStringList{"Which module, exactly?"});
+    // the new message sits at its place in the list
+    EXPECT_LT(second->y(), bubble(4)->y());
+    EXPECT_LT(bubble(4)->y(), third->y());
+    EXPECT_EQ(find(content, QStringLiteral("support-attachment-10")), kept);
+    EXPECT_EQ(second->findChildren<QWidget*>(QStringLiteral("support-message-attachment")).size(), 1);
+    QWidget* newRow = find(content, QStringLiteral("support-attachment-11"));
+    ASSERT_TRUE(newRow);
+    EXPECT_NE(newRow, renamed);
+    EXPECT_FALSE(shows(v, "support-waiting-text"));
+    EXPECT_EQ(labelTexts(content, QStringLiteral("support-snapshot-instructions")), QStringList{"Restart"});
+
+    EXPECT_EQ(reply->toPlainText(), QStringLiteral("It is module B2"));
+    EXPECT_EQ(reply->textCursor().position(), 6);
+    EXPECT_TRUE(reply->hasFocus());
+    QTest::keyClicks(reply, QStringLiteral("X"));
+    EXPECT_EQ(reply->toPlainText(), QStringLiteral("It is Xmodule B2"));
 }
 
 TEST_F(SupportTicketVTest, ASnapshotRequestIsAnsweredUnderOneKeyPerRequestId) {
