@@ -17,6 +17,9 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -25,7 +28,9 @@
 #include <vector>
 
 #include "daos/StateDao.h"
+#include "db/DbCodec.h"
 #include "db/DocumentDb.h"
+#include "db/FileWorker.h"
 #include "home/ModuleListModel.h"
 #include "link/LocalNetworkAccess.h"
 #include "link/PeerFrame.h"
@@ -89,6 +94,26 @@ QString pushedState(int64_t n) {
                    {"payload", {{"method", "NotifyData"}, {"params", std::move(params)}}}};
     return json::dumpText(packet);
 }
+
+// A batch of packets: module 0's next states, as texts and as the bytes a bare parse reads.
+struct Batch {
+    static constexpr int kSize = 16;
+    std::vector<QString> texts = std::vector<QString>(kSize);
+    std::vector<QByteArray> bytes = std::vector<QByteArray>(kSize);
+
+    // The next states, made while the benchmark's clock is paused.
+    void next(benchmark::State& state, int64_t& pushes) {
+        state.PauseTiming();
+        for (int i = 0; i < kSize; ++i) {
+            texts[i] = pushedState(++pushes);
+            bytes[i] = texts[i].toUtf8();
+        }
+        state.ResumeTiming();
+    }
+    void parseBare() const {
+        for (const QByteArray& b : bytes) benchmark::DoNotOptimize(json::parse(b));
+    }
+};
 
 // The program's wiring over a store of `modules` protocol-1 modules.
 class World final {
@@ -174,23 +199,14 @@ void BM_PushedStateThroughRouter(benchmark::State& state) {
     static int64_t pushes = 0;
     // Reading the thread's processor clock is a system call that costs about a fifth of a bare parse
     // on some machines: each clock reading spans a batch of packets, so that it pads neither side.
-    constexpr int kBatch = 16;
     double work = 0, parse = 0, qjson = 0, workCpu = 0, parseCpu = 0;
     int64_t waited = 0;
-    std::vector<QString> texts(kBatch);
-    std::vector<QByteArray> bytes(kBatch);
+    Batch batch;
+    const std::vector<QString>& texts = batch.texts;
+    const std::vector<QByteArray>& bytes = batch.bytes;
     for (auto _ : state) {
-        state.PauseTiming();
-        for (int i = 0; i < kBatch; ++i) {
-            texts[i] = pushedState(++pushes);
-            bytes[i] = texts[i].toUtf8();
-        }
-        state.ResumeTiming();
-        parse += secondsOf([&] {
-            parseCpu += cpuSecondsOf([&] {
-                for (const QByteArray& b : bytes) benchmark::DoNotOptimize(json::parse(b));
-            });
-        });
+        batch.next(state, pushes);
+        parse += secondsOf([&] { parseCpu += cpuSecondsOf([&] { batch.parseBare(); }); });
         work += secondsOf([&] {
             workCpu += cpuSecondsOf([&] { QCoro::waitFor(handleOneAfterAnother(*w.router, texts, waited)); });
         });
@@ -203,7 +219,7 @@ void BM_PushedStateThroughRouter(benchmark::State& state) {
         state.SkipWithError("the guard did not store the pushed state");
     if (w.withList && static_cast<int>(w.list->modules().size()) != w.modules)
         state.SkipWithError("the module list does not hold every module");
-    const double packets = static_cast<double>(state.iterations()) * kBatch;
+    const double packets = static_cast<double>(state.iterations()) * Batch::kSize;
     state.counters["x_parse"] = work / parse;
     state.counters["x_qjson"] = work / qjson;
     state.counters["x_parse_cpu"] = workCpu / parseCpu;
@@ -222,6 +238,99 @@ BENCHMARK(BM_PushedStateThroughRouter)
     ->Args({1000, 0})
     ->Args({1000, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// The least that any durable handling of a pushed state on the UI thread does, with nothing of the
+// program's own: the frame's text to bytes, one parse, the stored line of its parameters, one write
+// call for it, and one turn of the event loop before the handling ends (a write is acknowledged after
+// its write call, at the end of the turn). "x_parse_cpu" is this floor's processor time over the
+// bare parse; "line_cpu_ns", "write_cpu_ns" and "turn_cpu_ns" what making the line, the write call and
+// the turn add per packet. "x_parse_cpu_worker": the UI thread's processor time over the bare parse
+// when a worker thread makes the write call.
+struct TurnAwaiter {
+    QTimer* timer;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) {
+        QObject::disconnect(timer, &QTimer::timeout, nullptr, nullptr);
+        QObject::connect(timer, &QTimer::timeout, timer, [h] { h.resume(); }, Qt::SingleShotConnection);
+        timer->start();
+    }
+    void await_resume() const noexcept {}
+};
+
+QCoro::Task<void> floorOneAfterAnother(const std::vector<QString>& texts, int fd, QTimer& timer, bool line,
+                                       bool write, bool turn) {
+    const QString store = QStringLiteral("states");
+    for (const QString& text : texts) {
+        const QByteArray bytes = text.toUtf8();
+        Json packet = json::parse(bytes);
+        if (line) {
+            QByteArray text = dbcodec::liveLine(store, QStringLiteral("MOD100000"), packet["payload"]["params"]);
+            text += '\n';
+            if (write && ::write(fd, text.constData(), static_cast<size_t>(text.size())) != text.size())
+                std::abort();
+        }
+        if (turn) co_await TurnAwaiter{&timer};
+    }
+}
+
+// The same with the write call handed to a worker thread: the handling resumes on the UI thread once
+// the worker has written, and that resumption is its turn of the event loop.
+QCoro::Task<void> floorOnWorker(const std::vector<QString>& texts, int fd, FileWorker& worker, QObject& context) {
+    const QString store = QStringLiteral("states");
+    for (const QString& text : texts) {
+        const QByteArray bytes = text.toUtf8();
+        Json packet = json::parse(bytes);
+        QByteArray line = dbcodec::liveLine(store, QStringLiteral("MOD100000"), packet["payload"]["params"]);
+        line += '\n';
+        // Made before the wait: GCC 12 mishandles a capturing lambda built inside a co_await.
+        std::function<void()> write = [fd, line = std::move(line)] {
+            if (::write(fd, line.constData(), static_cast<size_t>(line.size())) != line.size()) std::abort();
+        };
+        FileWorker::Awaiter written = worker.run(&context, std::move(write));
+        co_await written;
+    }
+}
+
+void BM_DurableHandlingFloor(benchmark::State& state) {
+    QTemporaryDir dir;
+    const int fd = ::open(dir.filePath(QStringLiteral("floor.db")).toLocal8Bit().constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setInterval(0);
+    static int64_t pushes = 5'000'000;
+    FileWorker worker;
+    QObject context;
+    double parseCpu = 0, floorCpu = 0, noWriteCpu = 0, noTurnCpu = 0, noLineCpu = 0, workerCpu = 0;
+    Batch batch;
+    for (auto _ : state) {
+        batch.next(state, pushes);
+        parseCpu += cpuSecondsOf([&] { batch.parseBare(); });
+        const auto run = [&](bool line, bool write, bool turn) {
+            return cpuSecondsOf([&] { QCoro::waitFor(floorOneAfterAnother(batch.texts, fd, timer, line, write, turn)); });
+        };
+        floorCpu += run(true, true, true);
+        noWriteCpu += run(true, false, true);
+        noLineCpu += run(false, false, true);
+        noTurnCpu += run(true, true, false);
+        workerCpu += cpuSecondsOf([&] { QCoro::waitFor(floorOnWorker(batch.texts, fd, worker, context)); });
+    }
+    worker.stop();
+    ::close(fd);
+    const double packets = static_cast<double>(state.iterations()) * Batch::kSize;
+    state.counters["x_parse_cpu"] = floorCpu / parseCpu;
+    state.counters["x_parse_cpu_worker"] = workerCpu / parseCpu;
+    state.counters["parse_cpu_ns"] = parseCpu * 1e9 / packets;
+    state.counters["floor_cpu_ns"] = floorCpu * 1e9 / packets;
+    state.counters["line_cpu_ns"] = (noWriteCpu - noLineCpu) * 1e9 / packets;
+    state.counters["write_cpu_ns"] = (floorCpu - noWriteCpu) * 1e9 / packets;
+    state.counters["turn_cpu_ns"] = (floorCpu - noTurnCpu) * 1e9 / packets;
+}
+BENCHMARK(BM_DurableHandlingFloor)->Unit(benchmark::kMicrosecond);
 
 // The time from a pushed state's text to the module list's change signal, packet by packet as a
 // socket delivers them (each after the last one's list change), over 2,000 packets: compacting ones
