@@ -13,13 +13,13 @@
 // packet). Each clock reading spans a batch of packets. With "list" 0 the hub runs no packet callback:
 // router, guard and store alone.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <fcntl.h>
-#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -251,7 +251,8 @@ struct TurnAwaiter {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) {
         QObject::disconnect(timer, &QTimer::timeout, nullptr, nullptr);
-        QObject::connect(timer, &QTimer::timeout, timer, [h] { h.resume(); }, Qt::SingleShotConnection);
+        QObject::connect(
+            timer, &QTimer::timeout, timer, [h] { h.resume(); }, Qt::SingleShotConnection);
         timer->start();
     }
     void await_resume() const noexcept {}
@@ -264,7 +265,8 @@ QCoro::Task<void> floorOneAfterAnother(const std::vector<QString>& texts, int fd
         const QByteArray bytes = text.toUtf8();
         Json packet = json::parse(bytes);
         if (line) {
-            QByteArray text = dbcodec::liveLine(store, QStringLiteral("MOD100000"), packet["payload"]["params"]);
+            QByteArray text =
+                dbcodec::liveLine(store, QStringLiteral("MOD100000"), packet["payload"]["params"]);
             text += '\n';
             if (write && ::write(fd, text.constData(), static_cast<size_t>(text.size())) != text.size())
                 std::abort();
@@ -275,7 +277,8 @@ QCoro::Task<void> floorOneAfterAnother(const std::vector<QString>& texts, int fd
 
 // The same with the write call handed to a worker thread: the handling resumes on the UI thread once
 // the worker has written, and that resumption is its turn of the event loop.
-QCoro::Task<void> floorOnWorker(const std::vector<QString>& texts, int fd, FileWorker& worker, QObject& context) {
+QCoro::Task<void> floorOnWorker(const std::vector<QString>& texts, int fd, FileWorker& worker,
+                                QObject& context) {
     const QString store = QStringLiteral("states");
     for (const QString& text : texts) {
         const QByteArray bytes = text.toUtf8();
@@ -311,7 +314,8 @@ void BM_DurableHandlingFloor(benchmark::State& state) {
         batch.next(state, pushes);
         parseCpu += cpuSecondsOf([&] { batch.parseBare(); });
         const auto run = [&](bool line, bool write, bool turn) {
-            return cpuSecondsOf([&] { QCoro::waitFor(floorOneAfterAnother(batch.texts, fd, timer, line, write, turn)); });
+            return cpuSecondsOf(
+                [&] { QCoro::waitFor(floorOneAfterAnother(batch.texts, fd, timer, line, write, turn)); });
         };
         floorCpu += run(true, true, true);
         noWriteCpu += run(true, false, true);
