@@ -26,7 +26,8 @@ QCoro::Task<void> runAndFinish(std::function<QCoro::Task<void>()> action, std::f
 }  // namespace
 
 ClockTicker::ClockTicker(std::chrono::milliseconds period, QObject* parent)
-    : QObject(parent), _period(period) {
+    : QObject(parent), _period(period), _poll(this) {
+    _poll.setObjectName(QString::fromLatin1(kClockPollTimerName));
     _poll.setInterval(static_cast<int>(std::min<int64_t>(_period.count(), 250)));
     connect(&_poll, &QTimer::timeout, this, &ClockTicker::check);
 }
@@ -56,6 +57,7 @@ void runWithinCardLimit(QObject* owner, std::function<QCoro::Task<void>()> actio
     };
     // The watch dies with the owner; a late end of the action then finds nothing to touch.
     auto* watch = new QTimer(owner);
+    watch->setObjectName(QString::fromLatin1(kClockPollTimerName));
     watch->setInterval(kPollMs);
     const int64_t deadline = Clock::nowMs() + kCardActionLimit.count();
     QObject::connect(watch, &QTimer::timeout, owner, [watch, finished, finish, deadline, timeoutLog] {

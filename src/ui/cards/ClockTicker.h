@@ -9,6 +9,11 @@
 #include <functional>
 #include <optional>
 
+// The object name of every real timer here that only looks at the program clock (a ticker's poll, a
+// card's action limit). It is a child of its ticker or card, so a test that moved the clock finds
+// these timers under the widget and fires them instead of waiting for their next real tick.
+inline constexpr char kClockPollTimerName[] = "clockPoll";
+
 // A period measured on the program clock (Clock), so that tests move it by moving the clock: it
 // looks at the clock a few times a second while running and emits `due` each time the period has
 // passed since it started or was last due.

@@ -20,6 +20,7 @@
 #include "dialogs/EditNameDialog.h"
 #include "handlers/Handlers.h"
 #include "models/security/SSState.h"
+#include "rules/RuleCodeLists.h"
 #include "testkit/TestJson.h"
 #include "testkit/TestLog.h"
 #include "utils/Async.h"
@@ -600,7 +601,8 @@ TEST_F(RuleEditorTest, ListPickers) {
 }
 
 TEST_F(RuleEditorTest, IrCodePickerFetchesFromTheModule) {
-    IFTTDetailsV* page = edit(R"({"i":3,"n":"P","ifs":[],"thens":[{"t":13,"irid":5}]})", module1());
+    const ModuleVmPtr m = module1();
+    IFTTDetailsV* page = edit(R"({"i":3,"n":"P","ifs":[],"thens":[{"t":13,"irid":5}]})", m);
     module->script.rpcDelayMs = 200;
     module->script.handlers["ir.codes_get_all"] = [](const Json&) {
         return J(R"([{"id":4,"hash":77,"n":"TV"},7,{"hash":5,"n":"No id"}])");
@@ -627,13 +629,23 @@ TEST_F(RuleEditorTest, IrCodePickerFetchesFromTheModule) {
     EXPECT_EQ(picker->failureLabel()->text(), QStringLiteral("busy"));
     picker->cancelButton()->click();
 
-    // Closed before the reply: the late reply touches nothing.
+    // Closed before the reply: the late reply touches nothing. Once the module has answered the
+    // closed picker, a second fetch over the same command path is sent; the program takes its
+    // answer in only after the first one.
+    int answered = 0;
+    module->script.handlers["ir.codes_get_all"] = [&answered](const Json&) {
+        ++answered;
+        return J(R"([{"id":6,"hash":78,"n":"Fan"}])");
+    };
     const std::size_t before = received("ir.codes_get_all").size();
     spawn(page->_onThenTap(page->rule().thens[0]));
     picker = waitTop<RuleListPicker>();
     picker->dismiss();
     ASSERT_TRUE(waitUntil([&] { return received("ir.codes_get_all").size() > before; }));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return answered == 1; }));
+    const CodeListReply<IRCodeM> after = runTask(RuleCodeLists::fetchIrCodes(m));
+    ASSERT_TRUE(after.codes);
+    EXPECT_EQ(answered, 2);
     EXPECT_EQ(T(page->rule().thens[0]->toMap()), N(R"({"t":13,"irid":4})"));
 }
 

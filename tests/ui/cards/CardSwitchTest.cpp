@@ -6,6 +6,7 @@
 #include "cards/RedesignedOutputTile.h"
 #include "editors/ModuleDoutsEV.h"
 #include "testkit/TestLog.h"
+#include "ui/PendingTimers.h"
 #include "ui/cards/CardsFixture.h"
 
 using namespace cards_test;
@@ -66,7 +67,9 @@ TEST_F(CardSwitchTest, ASecondClickWhilePendingSendsNothing) {
 }
 
 TEST_F(CardSwitchTest, ASwitchThatNeverEndsKeepsTheSpinnerTenSecondsOnTheClock) {
-    module->script.rpcDelayMs = 1800;  // longer than the test takes to move the clock
+    // The answers come late, and nothing below turns the event loop before the limit: the switches
+    // are still on their way when it passes.
+    module->script.rpcDelayMs = 1800;
     Clock::setFake(QDateTime(QDate(2026, 5, 1), QTime(10, 0), QTimeZone::utc()));
     auto m = outputsModule();
     std::unique_ptr<DeviceCard> card(outputCard(m, 2));
@@ -77,14 +80,19 @@ TEST_F(CardSwitchTest, ASwitchThatNeverEndsKeepsTheSpinnerTenSecondsOnTheClock) 
     ASSERT_NE(spinner, nullptr);
     EXPECT_TRUE(spinner->isVisible());
 
+    // Each limit looks at the clock as its timer would on its next tick.
     Clock::advanceMs(9900);
-    QTest::qWait(300);
+    EXPECT_EQ(pollClock(card.get()), 1);
+    EXPECT_EQ(pollClock(t.get()), 1);
     EXPECT_TRUE(card->isPending());
     EXPECT_TRUE(t->isPending());
     EXPECT_FALSE(loggedExactly(QStringLiteral("ontap timeout")));
 
     Clock::advanceMs(100);
-    ASSERT_TRUE(waitUntil([&] { return !card->isPending() && !t->isPending(); }));
+    EXPECT_EQ(pollClock(card.get()), 1);
+    EXPECT_EQ(pollClock(t.get()), 1);
+    EXPECT_FALSE(card->isPending());
+    EXPECT_FALSE(t->isPending());
     EXPECT_FALSE(spinner->isVisible());
     EXPECT_TRUE(loggedExactly(QStringLiteral("ontap timeout")));
     // The switches are still on their way; the card takes a click again.

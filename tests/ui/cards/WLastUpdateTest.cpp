@@ -5,6 +5,7 @@
 #include "link/WsListEntry.h"
 #include "models/ModuleVM.h"
 #include "platform/Clock.h"
+#include "ui/PendingTimers.h"
 
 namespace {
 
@@ -66,16 +67,18 @@ TEST_F(WLastUpdateTest, TheLineAgesWithTheClockWhileShown) {
     EXPECT_EQ(line.textFormat(), Qt::PlainText);
     line.show();
     EXPECT_TRUE(line.isAgeing());
-    // Less than 30 s on the clock: the line stays as it was.
+    // Less than 30 s on the clock: the line stays as it was (99 s would read "2 minutes").
     Clock::advanceMs(29000);
-    QTest::qWait(400);
+    EXPECT_EQ(pollClock(&line), 1);
     EXPECT_EQ(line.text(), QStringLiteral("Updated a minute ago - Update failed"));
     Clock::advanceMs(1000);
-    QTRY_COMPARE(line.text(), QStringLiteral("Updated 2 minutes ago - Update failed"));
+    EXPECT_EQ(pollClock(&line), 1);
+    EXPECT_EQ(line.text(), QStringLiteral("Updated 2 minutes ago - Update failed"));
+    // Hidden, nothing looks at the clock any more.
     line.hide();
     EXPECT_FALSE(line.isAgeing());
     Clock::advanceMs(3600 * 1000);
-    QTest::qWait(400);
+    EXPECT_EQ(pollClock(&line), 0);
     EXPECT_EQ(line.text(), QStringLiteral("Updated 2 minutes ago - Update failed"));
 }
 

@@ -47,11 +47,13 @@ struct Calls {
     int deletes = 0;
     bool release = false;
     bool fail = false;
+    int ended = 0;  // saves that ran to their end (the card's own end follows without a turn of the loop)
 };
 
 QCoro::Task<void> slowSave(std::shared_ptr<Calls> calls, bool value) {
     calls->switched.push_back(value);
     while (!calls->release) co_await pauseFor(5);
+    ++calls->ended;
     if (calls->fail) throw std::runtime_error("module refused");
 }
 
@@ -278,7 +280,8 @@ TEST_F(ScheduleCardTest, CardGoneWhileSavingIsNotTouched) {
     card.reset();
     calls->release = true;
     EXPECT_TRUE(waitUntil([&] { return calls->switched.size() == 1; }));
-    runTask(pauseFor(30));
+    // The save ends after the card is gone, and the card's part after it has run by then.
+    EXPECT_TRUE(waitUntil([&] { return calls->ended == 1; }));
 }
 
 TEST_F(ScheduleCardTest, ClockStripOffersWhatHelps) {

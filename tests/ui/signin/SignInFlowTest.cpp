@@ -13,6 +13,7 @@
 #include "signin/PinCodeVerificationV.h"
 #include "signin/SecondPasswordDialog.h"
 #include "signin/UserNamePrompt.h"
+#include "ui/PendingTimers.h"
 #include "ui/TypeKeys.h"
 #include "utils/Async.h"
 
@@ -310,9 +311,10 @@ TEST_F(SignInFlowTest, TheCountryIsGuessedOnlyForAnUntouchedField) {
     EXPECT_FALSE(typed->canDetectCountry());
     EXPECT_EQ(focused->regionCode(), QStringLiteral("US"));
     EXPECT_EQ(typed->regionCode(), QStringLiteral("US"));
-    // Without "+" or "00" the region stays.
+    // Without "+" or "00" the region stays, also once a lookup still waiting for the typing to
+    // pause would have run.
     type(typed->phoneField()->edit(), QStringLiteral("4930 1234567"));
-    QTest::qWait(LoginGetPhoneV::kDetectDelayMs * 2);
+    fireRunningTimers(typed->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly));
     EXPECT_EQ(typed->regionCode(), QStringLiteral("US"));
 }
 

@@ -14,6 +14,7 @@
 #include "support/NewSupportTicketV.h"
 #include "support/SupportControls.h"
 #include "support/SupportTicketV.h"
+#include "testkit/TestLog.h"
 #include "wids/CScaffold.h"
 
 namespace {
@@ -43,6 +44,13 @@ protected:
         QSignalSpy done(form, &NewSupportTicketV::submitted);
         QTest::mouseClick(form->createButton(), Qt::LeftButton);
         return waitUntil([&] { return done.count() > 0; }, 3000);
+    }
+    // Whether the HTTP client logged a successful answer to a POST of this backend path.
+    static bool answerLogged(const QString& path) {
+        for (const QString& line : loggedContaining(QStringLiteral("] POST ")))
+            if (line.contains(QStringLiteral(":[200] POST ")) && line.contains(path + QStringLiteral(" - ")))
+                return true;
+        return false;
     }
     std::vector<Json> posted() const {
         std::vector<Json> out;
@@ -183,6 +191,7 @@ TEST_F(NewSupportTicketVTest, ARetryResendsTheSamePayloadUnlessTheInputsChanged)
 }
 
 TEST_F(NewSupportTicketVTest, AFormClosedDuringTheUploadStaysSilent) {
+    const ScopedLogThreshold debug(LogLevel::Debug);  // the client's line for each answer
     NewSupportTicketV* form = open(configuration);
     fill(form, QStringLiteral("Subject"), QStringLiteral("Description"), true);
     const int depth = nav->depth();
@@ -194,8 +203,9 @@ TEST_F(NewSupportTicketVTest, AFormClosedDuringTheUploadStaysSilent) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(closed);
     ASSERT_TRUE(waitUntil([this] { return !posted().empty(); }));
-    // the request may still be created; nothing opens and nothing is said
-    QTest::qWait(200);
+    // the request may still be created; nothing opens and nothing is said. The client logs the
+    // answer, and the upload's end runs on from there without another turn of the event loop.
+    ASSERT_TRUE(waitUntil([] { return answerLogged("/support/diagnostics"); }));
     EXPECT_EQ(nav->depth(), depth - 1);
     EXPECT_TRUE(notices.shown.empty());
 }
