@@ -120,7 +120,8 @@ TEST_F(NotificationSettingsTest, LegacyRulesNeedTheLocalRoad) {
     hub->devices().remove(QStringLiteral("A1"));
     reconcile();
     ASSERT_TRUE(waitUntil([&] { return !hub->isLocalConnected("A1"); }));
-    runTask(pauseFor(50));
+    // The state follows the lost road when the hub announces it.
+    ASSERT_TRUE(waitUntil([&] { return state->directState() == State::unsupported; }));
     EXPECT_FALSE(state->isChannelEditable("dsms"));
     EXPECT_EQ(state->directState(), State::unsupported);
 
