@@ -1,11 +1,15 @@
 // The signed-in session and the saved secrets across a lost relay socket, with the whole program
 // started as a user starts it, against the fake backend.
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
+#include "api/HttpClient.h"
 #include "daos/StateDao.h"
 #include "home/ModuleListModel.h"
+#include "link/HubRoads.h"
 #include "link/LocalAuthService.h"
 #include "link/LocalLinkState.h"
 #include "link/LocalNetworkAccess.h"
@@ -74,6 +78,19 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
     const DropCase c = GetParam();
     FakeModule module(QStringLiteral("M1"));
     module.script.password = QStringLiteral("pw-1");
+    // The account holds a module reached only through the relay: once the reconnect's module list is
+    // taken in, its state is asked for again, and that request tells the test the list was handled.
+    backend.rpcHandlers["module.list_for_user"] = [](const Json&) {
+        return Json::array({Json{{"module", {{"mid", "R1"}}}}});
+    };
+    const auto relayedStateRequests = std::make_shared<int>(0);
+    backend.relay = [relayedStateRequests](const QString& mid, const Json& payload) -> Json {
+        if (mid == QLatin1String("R1") && payload.value("method", std::string()) == "status.get") {
+            ++*relayedStateRequests;
+            return {{"params", {{"douts", 1}}}};
+        }
+        return {{"error", {{"code", -32601}, {"message", "Method not found"}}}};
+    };
 
     // First run: sign in, save a module password, start the link; then a second run restores it.
     start();
@@ -86,6 +103,7 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
     startLink();
     const size_t listsBefore = backend.rpcRequests().size();
     const int accepted = backend.upgradesAccepted();
+    const int stateRequestsBefore = *relayedStateRequests;
 
     std::optional<bool> sideDone;
     auto side = [&]() -> QCoro::Task<void> {
@@ -123,7 +141,12 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
     ASSERT_TRUE(waitUntil([&] { return Registry::I().get<WsHub>().isBackendConnected(); }, 10000));
     // The reconnect asks for the account's modules again; its answer is taken in.
     ASSERT_TRUE(waitUntil([&] { return backend.rpcRequests().size() > listsBefore; }, 10000));
-    runTask(pauseFor(200));
+    auto& hub = Registry::I().get<WsHub>();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return *relayedStateRequests > stateRequestsBefore && hub.isStateCurrent(QStringLiteral("R1"));
+        },
+        10000));
     ASSERT_TRUE(auth().currentUser());  // never signed out while running
     stop();
 
@@ -257,7 +280,13 @@ TEST_F(RelayDropTest, DemoModeLooksLikeAWorkingHomeAndSendsNothing) {
     }
     names.sort();
     EXPECT_EQ(names.join(","), QStringLiteral("Garden,Living Room"));
-    runTask(pauseFor(300));
+    // Nothing is left that could still send later: no socket to the backend or to the module exists,
+    // and no request is on its way.
+    ASSERT_TRUE(hub.backendRoad());
+    EXPECT_EQ(hub.backendRoad()->socketStatus(), std::nullopt);
+    EXPECT_EQ(hub.localConnectionStatusFor(QStringLiteral("REAL1")), std::nullopt);
+    for (const QNetworkReply* reply : Registry::I().get<HttpClient>().nam().findChildren<QNetworkReply*>())
+        EXPECT_TRUE(reply->isFinished()) << reply->url().toString().toStdString();
     EXPECT_EQ(scans, 0);
     EXPECT_TRUE(backend.restCalls().empty());
     EXPECT_TRUE(backend.rpcRequests().empty());
