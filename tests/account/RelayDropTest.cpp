@@ -58,6 +58,26 @@ protected:
     // The program ends; what it left on disk stays.
     void stop() { resetGlobalState(); }
 
+    // Answers the relayed commands received from `from` on as the backend does, then answers later
+    // ones at once again.
+    void answerRelayed(size_t from) {
+        const std::vector<Json> held(backend.envelopes().begin() + static_cast<std::ptrdiff_t>(from),
+                                     backend.envelopes().end());
+        backend.script.answerEnvelopes = true;
+        for (const Json& msg : held) {
+            const Json& h = msg["header"];
+            const Json dst = h.value("dst", Json());
+            const QString mid =
+                dst.is_string() ? json::toQString(dst.get<std::string>()) : json::dumpText(dst);
+            backend.push({{"header",
+                           {{"type", "RESP"},
+                            {"src", dst},
+                            {"dst", h.value("src", Json())},
+                            {"seq", h.value("seq", Json())},
+                            {"cid", h.value("cid", Json())}}},
+                          {"payload", backend.relay(mid, msg.value("payload", Json()))}});
+        }
+    }
     Auth& auth() { return Registry::I().get<Auth>(); }
     qint64 storeSize() const { return QFile(SecureStore::storePath()).size(); }
 
@@ -192,14 +212,19 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
     QObject::connect(&hub, &WsHub::backendStatusChanged, &context, [&](WSReconnectStatus status) {
         if (status != WSReconnectStatus::connected) ++drops;
     });
-    live["douts"] = 6;                  // switched while the relay is down; no push reaches the client
-    backend.script.replyDelayMs = 500;  // the answer comes a moment after the reconnect
+    live["douts"] = 6;  // switched while the relay is down; no push reaches the client
+    // The relayed commands after the reconnect wait for their answers until the test sends them.
+    const size_t heldFrom = backend.envelopes().size();
+    backend.script.answerEnvelopes = false;
     backend.abortClients();
     ASSERT_TRUE(waitUntil([&] { return drops > 0; }));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
     // From the reconnect until the answer is stored the values are last known.
     ASSERT_TRUE(waitUntil([&] { return !hub.isStateCurrent(QStringLiteral("R1")); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return backend.envelopes().size() > heldFrom; }));  // the state is asked for
+    EXPECT_FALSE(hub.isStateCurrent(QStringLiteral("R1")));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
+    answerRelayed(heldFrom);
     ASSERT_TRUE(waitUntil([&] { return hub.isStateCurrent(QStringLiteral("R1")); }, 20000));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(6));
     EXPECT_EQ(stateRequests, 1);
@@ -225,8 +250,9 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterALocalReconnect) {
 
     module.abortClients();
     ASSERT_TRUE(waitUntil([&] { return !hub.isLocalConnected(QStringLiteral("L1")); }));
-    module.state["douts"] = 6;       // switched while the socket was down; no push reaches the client
-    module.script.rpcDelayMs = 500;  // the answer comes a moment after the reconnect
+    module.state["douts"] = 6;  // switched while the socket was down; no push reaches the client
+    // The answer comes a moment after the reconnect: the fake module cannot hold an answer until told.
+    module.script.rpcDelayMs = 500;
     ASSERT_TRUE(waitUntil([&] { return hub.isLocalConnected(QStringLiteral("L1")); }, 20000));
     // Reconnected, and not yet current: the old values are shown as last known.
     EXPECT_FALSE(hub.isStateCurrent(QStringLiteral("L1")));
