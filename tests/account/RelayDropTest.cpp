@@ -221,7 +221,16 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
     // From the reconnect until the answer is stored the values are last known.
     ASSERT_TRUE(waitUntil([&] { return !hub.isStateCurrent(QStringLiteral("R1")); }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return backend.envelopes().size() > heldFrom; }));  // the state is asked for
+    auto stateAsked = [&] {
+        for (size_t i = heldFrom; i < backend.envelopes().size(); ++i) {
+            const Json& msg = backend.envelopes()[i];
+            if (msg["header"].value("dst", Json()) == Json("R1") &&
+                msg.value("payload", Json::object()).value("method", std::string()) == "status.get")
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(stateAsked));
     EXPECT_FALSE(hub.isStateCurrent(QStringLiteral("R1")));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
     answerRelayed(heldFrom);
