@@ -79,7 +79,9 @@ TEST_F(LocationSyncTest, APullTakesTheAccountsLocationsAndKeepsTheLocalView) {
     runTask(sync->syncNow());
     EXPECT_EQ(callsTo("/user/settings/locations").size(), 2u);
     EXPECT_FALSE(runTask(dao->hasPendingSync(QStringLiteral("acc1"))));
-    runTask(pauseFor(50));
+    // A refresh the pass had sent would reach its listeners on the next turn (the notifier's
+    // zero-delay timer, started before this one).
+    runTask(pauseFor());
     EXPECT_EQ(refreshes, 1);
 }
 
@@ -130,9 +132,10 @@ TEST_F(LocationSyncTest, AnAnswerWithoutSettingsNeverWipesTheLocations) {
     // A failed push keeps the change pending for the next try.
     echoPut = false;
     reply = FakeBackend::RestReply{503, Json::object(), {}};
+    const int passesBefore = passes;
     addLocation(QStringLiteral("loc-2"), QStringLiteral("Roof"));
     ASSERT_TRUE(waitUntil([&] { return !puts().empty(); }, 8000));
-    runTask(pauseFor(20));
+    waitForPasses(passesBefore + 1);  // the pass that pushed took the failure in
     EXPECT_TRUE(runTask(dao->hasPendingSync(QStringLiteral("acc1"))));
     EXPECT_TRUE(logged(QStringLiteral("Location settings sync deferred: ")));
     echoPut = true;

@@ -1,11 +1,15 @@
 // The signed-in session and the saved secrets across a lost relay socket, with the whole program
 // started as a user starts it, against the fake backend.
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
+#include "api/HttpClient.h"
 #include "daos/StateDao.h"
 #include "home/ModuleListModel.h"
+#include "link/HubRoads.h"
 #include "link/LocalAuthService.h"
 #include "link/LocalLinkState.h"
 #include "link/LocalNetworkAccess.h"
@@ -54,6 +58,26 @@ protected:
     // The program ends; what it left on disk stays.
     void stop() { resetGlobalState(); }
 
+    // Answers the relayed commands received from `from` on as the backend does, then answers later
+    // ones at once again.
+    void answerRelayed(size_t from) {
+        const std::vector<Json> held(backend.envelopes().begin() + static_cast<std::ptrdiff_t>(from),
+                                     backend.envelopes().end());
+        backend.script.answerEnvelopes = true;
+        for (const Json& msg : held) {
+            const Json& h = msg["header"];
+            const Json dst = h.value("dst", Json());
+            const QString mid =
+                dst.is_string() ? json::toQString(dst.get<std::string>()) : json::dumpText(dst);
+            backend.push({{"header",
+                           {{"type", "RESP"},
+                            {"src", dst},
+                            {"dst", h.value("src", Json())},
+                            {"seq", h.value("seq", Json())},
+                            {"cid", h.value("cid", Json())}}},
+                          {"payload", backend.relay(mid, msg.value("payload", Json()))}});
+        }
+    }
     Auth& auth() { return Registry::I().get<Auth>(); }
     qint64 storeSize() const { return QFile(SecureStore::storePath()).size(); }
 
@@ -74,6 +98,19 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
     const DropCase c = GetParam();
     FakeModule module(QStringLiteral("M1"));
     module.script.password = QStringLiteral("pw-1");
+    // The account holds a module reached only through the relay: once the reconnect's module list is
+    // taken in, its state is asked for again, and that request tells the test the list was handled.
+    backend.rpcHandlers["module.list_for_user"] = [](const Json&) {
+        return Json::array({Json{{"module", {{"mid", "R1"}}}}});
+    };
+    const auto relayedStateRequests = std::make_shared<int>(0);
+    backend.relay = [relayedStateRequests](const QString& mid, const Json& payload) -> Json {
+        if (mid == QLatin1String("R1") && payload.value("method", std::string()) == "status.get") {
+            ++*relayedStateRequests;
+            return {{"params", {{"douts", 1}}}};
+        }
+        return {{"error", {{"code", -32601}, {"message", "Method not found"}}}};
+    };
 
     // First run: sign in, save a module password, start the link; then a second run restores it.
     start();
@@ -86,6 +123,7 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
     startLink();
     const size_t listsBefore = backend.rpcRequests().size();
     const int accepted = backend.upgradesAccepted();
+    const int stateRequestsBefore = *relayedStateRequests;
 
     std::optional<bool> sideDone;
     auto side = [&]() -> QCoro::Task<void> {
@@ -123,7 +161,12 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
     ASSERT_TRUE(waitUntil([&] { return Registry::I().get<WsHub>().isBackendConnected(); }, 10000));
     // The reconnect asks for the account's modules again; its answer is taken in.
     ASSERT_TRUE(waitUntil([&] { return backend.rpcRequests().size() > listsBefore; }, 10000));
-    runTask(pauseFor(200));
+    auto& hub = Registry::I().get<WsHub>();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return *relayedStateRequests > stateRequestsBefore && hub.isStateCurrent(QStringLiteral("R1"));
+        },
+        10000));
     ASSERT_TRUE(auth().currentUser());  // never signed out while running
     stop();
 
@@ -169,14 +212,28 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
     QObject::connect(&hub, &WsHub::backendStatusChanged, &context, [&](WSReconnectStatus status) {
         if (status != WSReconnectStatus::connected) ++drops;
     });
-    live["douts"] = 6;                  // switched while the relay is down; no push reaches the client
-    backend.script.replyDelayMs = 500;  // the answer comes a moment after the reconnect
+    live["douts"] = 6;  // switched while the relay is down; no push reaches the client
+    // The relayed commands after the reconnect wait for their answers until the test sends them.
+    const size_t heldFrom = backend.envelopes().size();
+    backend.script.answerEnvelopes = false;
     backend.abortClients();
     ASSERT_TRUE(waitUntil([&] { return drops > 0; }));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
     // From the reconnect until the answer is stored the values are last known.
     ASSERT_TRUE(waitUntil([&] { return !hub.isStateCurrent(QStringLiteral("R1")); }, 20000));
+    auto stateAsked = [&] {
+        for (size_t i = heldFrom; i < backend.envelopes().size(); ++i) {
+            const Json& msg = backend.envelopes()[i];
+            if (msg["header"].value("dst", Json()) == Json("R1") &&
+                msg.value("payload", Json::object()).value("method", std::string()) == "status.get")
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(stateAsked));
+    EXPECT_FALSE(hub.isStateCurrent(QStringLiteral("R1")));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
+    answerRelayed(heldFrom);
     ASSERT_TRUE(waitUntil([&] { return hub.isStateCurrent(QStringLiteral("R1")); }, 20000));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(6));
     EXPECT_EQ(stateRequests, 1);
@@ -202,8 +259,9 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterALocalReconnect) {
 
     module.abortClients();
     ASSERT_TRUE(waitUntil([&] { return !hub.isLocalConnected(QStringLiteral("L1")); }));
-    module.state["douts"] = 6;       // switched while the socket was down; no push reaches the client
-    module.script.rpcDelayMs = 500;  // the answer comes a moment after the reconnect
+    module.state["douts"] = 6;  // switched while the socket was down; no push reaches the client
+    // The answer comes a moment after the reconnect: the fake module cannot hold an answer until told.
+    module.script.rpcDelayMs = 500;
     ASSERT_TRUE(waitUntil([&] { return hub.isLocalConnected(QStringLiteral("L1")); }, 20000));
     // Reconnected, and not yet current: the old values are shown as last known.
     EXPECT_FALSE(hub.isStateCurrent(QStringLiteral("L1")));
@@ -257,7 +315,13 @@ TEST_F(RelayDropTest, DemoModeLooksLikeAWorkingHomeAndSendsNothing) {
     }
     names.sort();
     EXPECT_EQ(names.join(","), QStringLiteral("Garden,Living Room"));
-    runTask(pauseFor(300));
+    // Nothing is left that could still send later: no socket to the backend or to the module exists,
+    // and no request is on its way.
+    ASSERT_TRUE(hub.backendRoad());
+    EXPECT_EQ(hub.backendRoad()->socketStatus(), std::nullopt);
+    EXPECT_EQ(hub.localConnectionStatusFor(QStringLiteral("REAL1")), std::nullopt);
+    for (const QNetworkReply* reply : Registry::I().get<HttpClient>().nam().findChildren<QNetworkReply*>())
+        EXPECT_TRUE(reply->isFinished()) << reply->url().toString().toStdString();
     EXPECT_EQ(scans, 0);
     EXPECT_TRUE(backend.restCalls().empty());
     EXPECT_TRUE(backend.rpcRequests().empty());

@@ -55,7 +55,7 @@ struct ScriptedOps final : AccountSetupOps {
     }
     QCoro::Task<AccountSetupStatus> readStatus(DeviceEnrollmentCredentials) override {
         const int i = shared->statusReads++;
-        co_await pauseFor(1);
+        co_await pauseFor();  // the answer comes on a later turn, as a request's would
         const auto& next = shared->statuses.at(std::min<size_t>(i, shared->statuses.size() - 1));
         co_return next();
     }

@@ -117,7 +117,8 @@ TEST_F(InboxServiceTest, SignOutDuringTheListDropsTheReply) {
     signIn("acc1");
     runTask(inbox->init());
     ASSERT_TRUE(waitUntil([&] { return !requests("inbox.list").empty(); }));
-    runTask(pauseFor(200));
+    // The list's call ends once its reply was taken in or dropped.
+    ASSERT_TRUE(waitUntil([&] { return inbox->callsRunning() == 0; }));
     EXPECT_TRUE(inbox->items().empty());
     EXPECT_EQ(inbox->unreadCount(), 0);
     EXPECT_FALSE(inbox->activeAccount().has_value());
@@ -137,7 +138,8 @@ TEST_F(InboxServiceTest, SameUserOutAndInDropsTheEarlierReply) {
     signIn("acc1");
     runTask(inbox->init());
     ASSERT_TRUE(waitUntil([&] { return lists == 2 && !inbox->isRefreshing(); }));
-    runTask(pauseFor(100));
+    // Both lists' calls ended: the earlier reply was taken in or dropped too.
+    ASSERT_TRUE(waitUntil([&] { return inbox->callsRunning() == 0; }));
     EXPECT_EQ(nids(), (QStringList{"b", "a"}));
     EXPECT_EQ(inbox->unreadCount(), 2);
 }
@@ -246,7 +248,7 @@ TEST_F(InboxServiceTest, RealtimeUnreadFromTheRouter) {
         waitUntil([&] { return requests("inbox.list").size() == lists + 1 && !inbox->isRefreshing(); }));
 
     auth->setCurrentUser(std::nullopt);
-    runTask(pauseFor(50));
+    ASSERT_TRUE(waitUntil([&] { return !inbox->activeAccount() && inbox->callsRunning() == 0; }));
     runTask(router.handle(PeerFrame::fromValue(Json{{"method", "NotifyInbox"}, {"params", {{"unread", 4}}}}),
                           false, QStringLiteral("backend")));
     EXPECT_EQ(inbox->unreadCount(), 0);
@@ -259,7 +261,8 @@ TEST_F(InboxServiceTest, DemoAndOfflineStaySilent) {
         signIn(mode == AppMode::demo ? "demo" : "offline");
         runTask(inbox->init());
         runTask(inbox->refresh());
-        runTask(pauseFor(100));
+        // Every call ended: a request any of them had sent was answered and counted by now.
+        ASSERT_TRUE(waitUntil([&] { return inbox->callsRunning() == 0; }));
         EXPECT_TRUE(inbox->items().empty());
         EXPECT_EQ(backend.rpcRequests().size(), before);
     }

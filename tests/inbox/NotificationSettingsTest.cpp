@@ -120,7 +120,8 @@ TEST_F(NotificationSettingsTest, LegacyRulesNeedTheLocalRoad) {
     hub->devices().remove(QStringLiteral("A1"));
     reconcile();
     ASSERT_TRUE(waitUntil([&] { return !hub->isLocalConnected("A1"); }));
-    runTask(pauseFor(50));
+    // The state follows the lost road when the hub announces it.
+    ASSERT_TRUE(waitUntil([&] { return state->directState() == State::unsupported; }));
     EXPECT_FALSE(state->isChannelEditable("dsms"));
     EXPECT_EQ(state->directState(), State::unsupported);
 
@@ -245,12 +246,15 @@ TEST_F(NotificationSettingsTest, TheSocketDroppingDuringTheCloudLoad) {
 TEST_F(NotificationSettingsTest, ClosingWhileLoadingDropsTheAnswers) {
     connectBackend();
     connectLocal();
-    module.script.rpcDelayMs = 800;
+    // The screen closes while the module reads its direct rules: the answer comes after it went.
+    module.script.handlers["dnotif.get"] = [this](const Json&) {
+        state.reset();
+        return direct;
+    };
     state = std::make_unique<NotificationSettingsState>(moduleWith(kAllCaps));
     QCoro::Task<void> opening = state->open();
-    ASSERT_TRUE(waitUntil([&] { return module.rpcCount("dnotif.get") == 1; }));
-    state.reset();  // the screen closes
     runTask(std::move(opening), 10000);
+    EXPECT_FALSE(state);
     EXPECT_EQ(module.rpcCount("dnotif.get"), 1);
 }
 

@@ -230,7 +230,7 @@ class YieldingDb final : public ForwardingDb {
 public:
     using ForwardingDb::ForwardingDb;
     QCoro::Task<std::optional<Json>> doc(QString store, QString key) override {
-        QCoro::Task<void> pause = pauseFor(5);
+        QCoro::Task<void> pause = pauseFor();
         co_await std::move(pause);
         QCoro::Task<std::optional<Json>> reading = _inner.doc(std::move(store), std::move(key));
         co_return co_await std::move(reading);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <coroutine>
 #include <utility>
 
@@ -39,33 +40,6 @@ TEST(StartupSupport, ErrorDetails) {
     EXPECT_EQ(startupErrorDetails(ep), "std::runtime_error");
 }
 
-TEST(StartupSupport, AwaitWithinTimesOutWithoutCancelling) {
-    int finished = 0;  // slow steps that ran to their end
-    auto slow = [&]() -> QCoro::Task<void> {
-        QCoro::Task<void> pause = pauseFor(150);
-        co_await std::move(pause);
-        ++finished;
-    };
-    EXPECT_THROW(runTask(awaitWithin(slow(), 20ms, "slow step")), StartupTimeoutError);
-    EXPECT_TRUE(waitUntil([&] { return finished == 1; }, 3000));  // the step ran on
-    EXPECT_NO_THROW(runTask(awaitWithin(slow(), 3s, "slow step")));
-    auto failing = []() -> QCoro::Task<void> {
-        throw std::logic_error("bad");
-        co_return;
-    };
-    EXPECT_THROW(runTask(awaitWithin(failing(), 1s, "failing")), std::logic_error);
-
-    // The wait keeps its own copy of the name: a temporary gone before the time-out still names it.
-    QCoro::Task<void> waiting = awaitWithin(slow(), 20ms, QStringLiteral("step ") + QString::number(7));
-    try {
-        runTask(std::move(waiting));
-        ADD_FAILURE() << "no time-out";
-    } catch (const StartupTimeoutError& e) {
-        EXPECT_NE(std::string(e.what()).find("step 7"), std::string::npos) << e.what();
-    }
-    EXPECT_TRUE(waitUntil([&] { return finished == 3; }, 3000));  // that step, too, ran on
-}
-
 // Opens, and resumes its waiter at once, when the test says so.
 struct Gate {
     std::coroutine_handle<> waiter;
@@ -84,6 +58,55 @@ struct Gate {
         return Awaiter{this};
     }
 };
+
+TEST(StartupSupport, AwaitWithinTimesOutWithoutCancelling) {
+    // A step held until the test opens its gate: no limit can be met before that, so a wait with a
+    // limit of nothing times out while the step still runs.
+    int finished = 0;  // steps that ran to their end
+    int dropped = 0;   // held steps ended before their end
+    auto held = [&](Gate& gate) -> QCoro::Task<void> {
+        bool done = false;
+        const auto noteDrop = qScopeGuard([&] {
+            if (!done) ++dropped;
+        });
+        co_await gate;
+        done = true;
+        ++finished;
+    };
+    Gate first;
+    EXPECT_THROW(runTask(awaitWithin(held(first), 0ms, "slow step")), StartupTimeoutError);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(dropped, 0);
+    ASSERT_TRUE(first.waiter);  // still waiting at its gate
+    first.release();
+    EXPECT_EQ(finished, 1);  // the step ran on
+    // A step that ends on a later turn, well within its limit, ends the wait.
+    auto oneTurn = [&]() -> QCoro::Task<void> {
+        co_await pauseFor();
+        ++finished;
+    };
+    EXPECT_NO_THROW(runTask(awaitWithin(oneTurn(), 1h, "slow step")));
+    EXPECT_EQ(finished, 2);
+    auto failing = []() -> QCoro::Task<void> {
+        throw std::logic_error("bad");
+        co_return;
+    };
+    EXPECT_THROW(runTask(awaitWithin(failing(), 1s, "failing")), std::logic_error);
+
+    // The wait keeps its own copy of the name: a temporary gone before the time-out still names it.
+    Gate named;
+    QCoro::Task<void> waiting = awaitWithin(held(named), 0ms, QStringLiteral("step ") + QString::number(7));
+    try {
+        runTask(std::move(waiting));
+        ADD_FAILURE() << "no time-out";
+    } catch (const StartupTimeoutError& e) {
+        EXPECT_NE(std::string(e.what()).find("step 7"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dropped, 0);
+    ASSERT_TRUE(named.waiter);
+    named.release();
+    EXPECT_EQ(finished, 3);  // that step, too, ran on
+}
 
 // A step that ends while nothing turns the event loop (a service ending it at shutdown) finishes its
 // waiter at once; the waiter must not wait for a later turn that may never come.

@@ -2,6 +2,7 @@
 // planted secret or RF code survives, and the documents keep the order the backend reads.
 #include "account/AccountFixture.h"
 #include "inbox/PushDiagnostics.h"
+#include "link/Completer.h"
 #include "link/PacketLogger.h"
 #include "link/WsHub.h"
 #include "models/LConfigM.h"
@@ -18,14 +19,22 @@ std::vector<std::string> keysOf(const Json& object) {
     return out;
 }
 
-// A push history that answers after 3 s.
-class SlowPushHistory final : public PushHistorySource {
+// A push history that answers only when the test lets it, after the snapshot's bound.
+class HeldPushHistory final : public PushHistorySource {
 public:
     QCoro::Task<Json> snapshot() override {
-        QCoro::Task<void> waiting = pauseFor(3000);
-        co_await std::move(waiting);
+        ++reads;
+        const std::shared_ptr<Completer<bool>> gate = _gate;
+        co_await *gate;
+        ++answers;
         co_return Json::array({Json{{"late", true}}});
     }
+    void release() { _gate->complete(true); }
+    int reads = 0;
+    int answers = 0;
+
+private:
+    std::shared_ptr<Completer<bool>> _gate = std::make_shared<Completer<bool>>();
 };
 
 class SupportSnapshotTest : public AccountFixture {
@@ -184,9 +193,17 @@ TEST_F(SupportSnapshotTest, PushHistoryIsReadAndBounded) {
     ASSERT_EQ(snap["pushHistory"].size(), 1u);
     EXPECT_EQ(snap["pushHistory"][0]["decision"], "opened");
 
-    Registry::I().alias<PushHistorySource>(Registry::I().add(std::make_unique<SlowPushHistory>()));
+    // Held past the snapshot's bound (a real timer in the snapshot, kSupportPushHistoryWait): the
+    // snapshot goes without it.
+    auto* held = Registry::I().add(std::make_unique<HeldPushHistory>());
+    Registry::I().alias<PushHistorySource>(held);
     snap = snapshot({}, std::nullopt);
+    EXPECT_EQ(held->reads, 1);
+    EXPECT_EQ(held->answers, 0);
     EXPECT_EQ(snap["pushHistory"], Json::array());
+    // Its late answer ends the read that outlived the snapshot, without harm.
+    held->release();
+    ASSERT_TRUE(waitUntil([&] { return held->answers == 1; }));
 }
 
 TEST_F(SupportSnapshotTest, DeviceOptionsWithTheCloudFailing) {
