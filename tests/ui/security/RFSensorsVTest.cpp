@@ -245,9 +245,11 @@ TEST_F(RFSensorsVTest, CancellingTheWaitOrDismissingTheSheetAddsNothing) {
     push({{"c", 4242}});
     ASSERT_TRUE(
         waitUntil([&] { return !screen->cards().empty() && screen->cards().front()->isHighlighted(); }));
-    // A wait the code still ended would go on in the next step and open the editor.
+    // A wait the code still ended would go on in the next step: to the editor, or to the dialog that
+    // tells the code is already taken.
     runTask(pauseFor());
     EXPECT_FALSE(qobject_cast<RFSensorEditV*>(nav->top()));
+    EXPECT_TRUE(dialogs.infos.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !screen->cards().front()->isHighlighted(); }, 4000));
     EXPECT_EQ(module->rpcCount("config.set"), 0);
 }
