@@ -274,7 +274,7 @@ TEST_F(RFSensorsVTest, ASecondAddTakesTheWaitOver) {
     fillEditor(QStringLiteral("Fob"), 0);
     ASSERT_TRUE(waitUntil([&] { return module->rpcCount("config.set") == 1; }, 8000));
     EXPECT_EQ(T(lastSent()), N(R"({"sss":[{"c":77,"n":"Fob","a":5,"t":10}],"reset":false})"));
-    ASSERT_TRUE(saved.wait(8000));
+    ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }, 8000));
     EXPECT_EQ(nav->depth(), 2);  // no second editor from the first add
 }
 
