@@ -8,6 +8,7 @@
 #include "firmware/WifiScanPanel.h"
 #include "models/LConfigM.h"
 #include "ui/OwnStyleSheets.h"
+#include "ui/security/SettledChecks.h"
 #include "utils/Async.h"
 
 namespace {
@@ -382,9 +383,12 @@ TEST_F(ModuleNetworkSettingsVTest, OneScanAtATimeAndItsLimitCoversAPasswordPromp
     button->click();
     EXPECT_TRUE(visible("wifi-scan-progress"));
     EXPECT_FALSE(button->isEnabled());
-    spawn(page->_scanForNetworks());
+    // A scan asked for while one runs ends at once, without a request of its own.
+    QCoro::Task<void> second = page->_scanForNetworks();
+    EXPECT_TRUE(second.isReady());
     ASSERT_TRUE(finished.wait(5000));
-    runTask(pauseFor(300));
+    // Had it started a scan, that scan's request is answered and its end shown here.
+    runTask(std::move(second));
     EXPECT_EQ(module->rpcCount("sys.wifi_scan_sync"), before + 1);
     EXPECT_EQ(finished.size(), 1);
 
@@ -412,7 +416,8 @@ TEST_F(ModuleNetworkSettingsVTest, AScanReplyAfterClosingChangesNothing) {
     page->findChild<QPushButton*>(QStringLiteral("wifi-scan-button"))->click();
     ASSERT_TRUE(waitUntil([&] { return module->rpcCount("sys.wifi_scan_sync") == 1; }));
     page.reset();
-    runTask(pauseFor(400));
+    // The module's late answer has come back and the scan that asked for it has seen it.
+    ASSERT_TRUE(waitUntil(httpClientIdle));
     EXPECT_TRUE(notices.errors.isEmpty());
 }
 

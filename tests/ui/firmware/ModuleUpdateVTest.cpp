@@ -55,6 +55,14 @@ protected:
         return page->findChild<QLabel*>(QStringLiteral("update-latest-version"))->text();
     }
     QPushButton* button() const { return page->findChild<QPushButton*>(QStringLiteral("update-button")); }
+    // Sends a refresh and waits until the page has taken it in: its module lookup rebuilt the page and
+    // no query runs. A query the refresh started would set the page checking, so it is answered
+    // before this returns.
+    void refreshAndSettle() {
+        QSignalSpy rebuilt(page.get(), &ModuleUpdateV::rebuilt);
+        RefreshNotifier::notify();
+        ASSERT_TRUE(waitUntil([&] { return !rebuilt.isEmpty() && !page->isChecking(); }));
+    }
     // Presses "Update" and waits for the run to end.
     void runUpdate() {
         QSignalSpy finished(page.get(), &ModuleUpdateV::updateFinished);
@@ -96,7 +104,8 @@ TEST_F(ModuleUpdateVTest, AnUnsupportedModuleSendsNothingAndShowsNotAvailable) {
     for (const ModuleVmPtr& m : {moduleOf(ModuleType::ZT9, 1, QStringLiteral("4.9+1")),
                                  moduleOf(ModuleType::HM9, 0, QStringLiteral("4.9+1"))}) {
         open(m);
-        runTask(pauseFor(100));
+        // A query, had one started, keeps the page checking until the backend answered it.
+        ASSERT_TRUE(waitUntil([&] { return !page->isChecking(); }));
         EXPECT_EQ(latestShown(), "N/A");
         EXPECT_FALSE(button()->isEnabled());
         EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("update-current-version"))->text(), "4.9+1");
@@ -118,8 +127,7 @@ TEST_F(ModuleUpdateVTest, TheQueryAsksOnceWithTheModulesVersionAndNoAccountToken
 
     // Refreshes re-read the module list but never ask again.
     RefreshNotifier::notify();
-    RefreshNotifier::notify();
-    runTask(pauseFor(100));
+    refreshAndSettle();
     EXPECT_EQ(backend.count("HEAD"), 1);
 
     page.reset();
@@ -152,8 +160,7 @@ TEST_F(ModuleUpdateVTest, QueryFailuresShowNotAvailableAndNoticeAllButAMissingIm
         ASSERT_TRUE(waitUntil([&] { return backend.count("HEAD") == before + 1 && !page->isChecking(); }));
         EXPECT_EQ(latestShown(), "N/A");
         EXPECT_FALSE(button()->isEnabled());
-        RefreshNotifier::notify();
-        runTask(pauseFor(50));
+        refreshAndSettle();
         EXPECT_EQ(notices.errors, c.notice ? QStringList{"Server connection error"} : QStringList{});
         EXPECT_EQ(backend.count("HEAD"), before + 1);
     }
@@ -172,7 +179,8 @@ TEST_F(ModuleUpdateVTest, UpdateDownloadsAndUploadsTheImageWithItsDigest) {
     openAndWaitForQuery(hm9());
     dialogs.confirm = false;
     button()->click();
-    runTask(pauseFor(50));
+    // A run that went on after the "no" would hold the page busy until its download ended.
+    ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
     EXPECT_EQ(dialogs.asked, QStringList{"Update"});
     EXPECT_EQ(backend.count("GET"), 0);
 
@@ -319,8 +327,8 @@ TEST_F(ModuleUpdateVTest, ClosingDuringTheDownloadAbortsItSilently) {
     ASSERT_TRUE(waitUntil([&] { return backend.count("GET") == 1 && backend.openConnections() == 1; }));
     page.reset();
     EXPECT_TRUE(waitUntil([&] { return backend.openConnections() == 0; }));
-    runTask(pauseFor(50));
-    EXPECT_EQ(UploadService::openClients(), 0);
+    // The transfer ends by closing its client; what the page does with that end runs in the same step.
+    EXPECT_TRUE(waitUntil([&] { return UploadService::openClients() == 0; }));
     EXPECT_TRUE(notices.errors.isEmpty());
     EXPECT_TRUE(notices.infos.isEmpty());
     EXPECT_TRUE(module->updates().empty());

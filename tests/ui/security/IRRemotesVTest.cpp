@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "SecurityFixture.h"
+#include "SettledChecks.h"
 #include "security/IRRemotesV.h"
 #include "testkit/TestJson.h"
 #include "wids/Glyph.h"
@@ -212,8 +213,8 @@ TEST_F(IRRemotesVTest, LeavingWhileLearningTellsTheModuleToStop) {
         screen = nullptr;
         if (c.cancels > 0)
             ASSERT_TRUE(waitUntil([&] { return module->rpcCount("ir.learn_cancel") == before + c.cancels; }));
-        else
-            runTask(pauseFor(200));
+        // The screen's last request leaves while it goes; it has been answered once the client is idle.
+        ASSERT_TRUE(waitUntil(httpClientIdle));
         EXPECT_EQ(module->rpcCount("ir.learn_cancel"), before + c.cancels);
         EXPECT_EQ(notices.shown.size(), shown);  // the screen is gone: nothing to tell
     }
@@ -249,9 +250,10 @@ TEST_F(IRRemotesVTest, APushWhileNotLearningUpdatesTheLastCodeAndLightsItsCardOn
     ASSERT_TRUE(waitUntil([&] { return !screen->highlightedHash(); }, 4000));
     EXPECT_EQ(module->rpcCount("ir.codes_get_all"), lists);
     EXPECT_EQ(notices.shown.size(), shown);
-    // A push that is no map changes nothing.
+    // A push that is no map changes nothing, once the screen has seen it.
+    PublishedPackets pushed(*hub, QStringLiteral("NotifyIRCode"));
     module->push(Json{{"method", "NotifyIRCode"}, {"params", Json::array({1})}});
-    runTask(pauseFor(200));
+    ASSERT_TRUE(waitUntil([&] { return pushed.count() == 1; }));
     EXPECT_EQ(screen->lastCode()->displayName(), "Pushed");
 }
 
@@ -293,7 +295,8 @@ TEST_F(IRRemotesVTest, ChangesSendTheirRequestsAndShowTheirTexts) {
     // A code without an id can be neither sent nor deleted.
     screen->sendCode(noId);
     screen->remove(noId);
-    runTask(pauseFor(100));
+    // A request either had sent would hold the screen busy until the module answered it.
+    ASSERT_TRUE(waitUntil([&] { return !screen->isBusy() && httpClientIdle(); }));
     EXPECT_EQ(module->rpcCount("ir.code_send"), 1);
     EXPECT_EQ(module->rpcCount("ir.code_delete"), 1);
 
@@ -325,7 +328,7 @@ TEST_F(IRRemotesVTest, DetailsShowTheModulesFieldsWithTheirDefaults) {
     // A failed read opens nothing.
     module->script.handlers["ir.code_get"] = [](const Json&) { return Json{{"error", "gone"}}; };
     act([&] { screen->details(screen->codes()[1]); });
-    runTask(pauseFor(100));
+    runTask(pauseFor());  // a sheet opens in the step that ends the read, or the one after
     EXPECT_FALSE(top<IRDetailsSheet>());
     EXPECT_EQ(errorTexts().back(), "gone");
     EXPECT_FALSE(screen->isBusy());

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include "SecurityFixture.h"
+#include "SettledChecks.h"
 #include "account/DemoModeService.h"
 #include "security/RFSensorEditV.h"
 #include "security/RFSensorsV.h"
@@ -163,7 +164,8 @@ TEST_F(RFSensorsVTest, EditAndDeleteFindTheEntryByItsIdentity) {
     dialogs.answer = false;
     screen->cards().front()->deleteButton()->click();
     ASSERT_TRUE(waitUntil([&] { return dialogs.questions.size() == 2; }));
-    runTask(pauseFor(100));
+    // A save would hold the screen busy until the module answered it.
+    ASSERT_TRUE(waitUntil([&] { return !screen->isBusy() && httpClientIdle(); }));
     EXPECT_EQ(module->rpcCount("config.set"), 2);
 }
 
@@ -208,7 +210,9 @@ TEST_F(RFSensorsVTest, ALearnedCodeThatIsAlreadyUsedOpensTheDuplicateDialog) {
     ASSERT_TRUE(waitUntil([&] { return !dialogs.infos.isEmpty(); }));
     EXPECT_EQ(dialogs.infos.back(), "This sensor was previously added with the name Hall");
     EXPECT_FALSE(screen->isWaiting());
-    runTask(pauseFor(100));
+    // The add ends in the step that told of the duplicate; an editor or a save would come from it.
+    runTask(pauseFor());
+    ASSERT_TRUE(waitUntil(httpClientIdle));
     EXPECT_FALSE(qobject_cast<RFSensorEditV*>(nav->top()));
     EXPECT_EQ(module->rpcCount("config.set"), 0);
 
@@ -241,8 +245,11 @@ TEST_F(RFSensorsVTest, CancellingTheWaitOrDismissingTheSheetAddsNothing) {
     push({{"c", 4242}});
     ASSERT_TRUE(
         waitUntil([&] { return !screen->cards().empty() && screen->cards().front()->isHighlighted(); }));
-    runTask(pauseFor(100));
+    // A wait the code still ended would go on in the next step: to the editor, or to the dialog that
+    // tells the code is already taken.
+    runTask(pauseFor());
     EXPECT_FALSE(qobject_cast<RFSensorEditV*>(nav->top()));
+    EXPECT_TRUE(dialogs.infos.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !screen->cards().front()->isHighlighted(); }, 4000));
     EXPECT_EQ(module->rpcCount("config.set"), 0);
 }
@@ -263,10 +270,11 @@ TEST_F(RFSensorsVTest, ASecondAddTakesTheWaitOver) {
     auto* editor = waitForPage<RFSensorEditV>();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->title(), "Edit Command");  // the second add's kind
+    QSignalSpy saved(screen, &RFSensorsV::saveFinished);
     fillEditor(QStringLiteral("Fob"), 0);
     ASSERT_TRUE(waitUntil([&] { return module->rpcCount("config.set") == 1; }, 8000));
     EXPECT_EQ(T(lastSent()), N(R"({"sss":[{"c":77,"n":"Fob","a":5,"t":10}],"reset":false})"));
-    runTask(pauseFor(200));
+    ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }, 8000));
     EXPECT_EQ(nav->depth(), 2);  // no second editor from the first add
 }
 
@@ -387,8 +395,11 @@ TEST_F(RFSensorsVTest, AnotherModulesSocketIsNotLearnedFrom) {
     screen->startAdding();
     chooseKind(1);
     ASSERT_TRUE(waitUntil([&] { return screen->isWaiting(); }));
+    PublishedPackets pushed(*hub, QStringLiteral("NotifyRFCode"));
     other.push(Json{{"method", "NotifyRFCode"}, {"params", {{"c", 5151}}}});
-    runTask(pauseFor(300));
+    // The screen has seen the code once it is published; a wait it ended would go on a step later.
+    ASSERT_TRUE(waitUntil([&] { return pushed.count() == 1; }));
+    runTask(pauseFor());
     EXPECT_TRUE(screen->isWaiting());
     EXPECT_FALSE(qobject_cast<RFSensorEditV*>(nav->top()));
     // This module's own push is taken.

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "SecurityFixture.h"
+#include "SettledChecks.h"
 #include "security/RFSignalsV.h"
 #include "testkit/TestJson.h"
 #include "ui/OwnStyleSheets.h"
@@ -104,10 +105,11 @@ TEST_F(RFSignalsVTest, HiddenEntriesAreDroppedAndAPushedSavedCodeShowsSavedAs) {
         EXPECT_EQ(ownStyleSheets(card), QStringList());
     ASSERT_TRUE(waitUntil([&] { return !screen->highlightedCode(); }, 4000));
 
-    // Codes that are no codes change nothing.
+    // Codes that are no codes change nothing, once the screen has seen them.
+    PublishedPackets pushed(*hub, QStringLiteral("NotifyRFCode"));
     push({{"c", 0}});
     push({{"c", -5}});
-    runTask(pauseFor(150));
+    ASSERT_TRUE(waitUntil([&] { return pushed.count() == 2; }));
     EXPECT_EQ(screen->lastCode(), 5592405);
 }
 
