@@ -35,7 +35,8 @@ protected:
         if (!page->errorOf(QStringLiteral("msi")).isEmpty() ||
             !page->errorOf(QStringLiteral("msb")).isEmpty())
             return false;
-        waitUntil([&] { return !done.isEmpty() || !failed.isEmpty(); }, 3000);
+        // A save that passed the checks ends one way or the other; the cap only guards a hang.
+        EXPECT_TRUE(waitUntil([&] { return !done.isEmpty() || !failed.isEmpty(); }, 20000));
         return !done.isEmpty();
     }
 };

@@ -58,7 +58,7 @@ TEST_F(ModuleEditorDraftTest, TypedNumbersSurviveRefreshesAndGoOut) {
         typeWhilePacketsArrive(page->slaveIdField(), QStringLiteral("۱۲"));
         QSignalSpy done(page, &ModbusSettingsV::done);
         page->saveButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return !done.isEmpty(); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return !done.isEmpty(); }, 20000));
         EXPECT_EQ(lastParams("lconfig.set")["msi"], 12);
         delete page;
     }
@@ -70,7 +70,7 @@ TEST_F(ModuleEditorDraftTest, TypedNumbersSurviveRefreshesAndGoOut) {
                                QStringLiteral("۱٫۵"));
         QSignalSpy done(page, &TarnoSettingsV::done);
         page->findChild<QPushButton*>(QStringLiteral("tarno-save"))->click();
-        ASSERT_TRUE(waitUntil([&] { return !done.isEmpty(); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return !done.isEmpty(); }, 20000));
         EXPECT_EQ(lastParams("sensors.upsert")["tarno"]["min"], 1.5);
         delete page;
     }

@@ -49,15 +49,25 @@ protected:
         QSignalSpy finished(page, &SimUsersV::saveFinished);
         page->addButton()->click();
         if (!confirmDialog(name, phone)) return std::nullopt;
-        waitUntil([&] { return !finished.isEmpty(); }, 3000);
+        // A save ends with its signal, whether or not it wrote anything; the cap only guards a hang.
+        EXPECT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 20000));
         if (module->rpcCount("lconfig.set") == before) return std::nullopt;
         return lastParams("lconfig.set");
     }
     std::optional<Json> removeFirst(SimUsersV* page) {
         const int before = module->rpcCount("lconfig.set");
         QSignalSpy finished(page, &SimUsersV::saveFinished);
+        const auto asked = dialogs.questions.size();
         page->findChild<QAbstractButton*>(QStringLiteral("sim-user-delete"))->click();
-        waitUntil([&] { return !finished.isEmpty(); }, 3000);
+        EXPECT_TRUE(waitUntil([&] { return dialogs.questions.size() > asked; }));
+        if (dialogs.answer == true) {
+            // A save ends with its signal, whether or not it wrote anything; the cap only guards a hang.
+            EXPECT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 20000));
+        } else {
+            // A save the answer started anyway would be under way by now: it is let run to its end.
+            runTask(pauseFor());
+            if (page->isSaving()) EXPECT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 20000));
+        }
         if (module->rpcCount("lconfig.set") == before) return std::nullopt;
         return lastParams("lconfig.set");
     }

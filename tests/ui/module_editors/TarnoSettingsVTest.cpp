@@ -45,7 +45,8 @@ protected:
         QSignalSpy done(page, &TarnoSettingsV::done);
         QSignalSpy failed(page, &TarnoSettingsV::saveFailed);
         page->findChild<QPushButton*>(QStringLiteral("tarno-save"))->click();
-        waitUntil([&] { return !done.isEmpty() || !failed.isEmpty(); }, 5000);
+        // Every save ends one way or the other; the cap only guards a hang.
+        EXPECT_TRUE(waitUntil([&] { return !done.isEmpty() || !failed.isEmpty(); }, 20000));
         return !done.isEmpty();
     }
     Json savedTarno() const { return lastParams("sensors.upsert")["tarno"]; }
