@@ -327,21 +327,24 @@ TEST_F(SlicedCompaction, WritesDuringTheWorkersSyncAndAfterItsRenameReachTheNewF
     db->setSlicing(slicing);
     bool wrote = false;
     std::optional<QCoro::Task<QString>> during, added;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!synced || proceeding.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return;
-        if (!wrote) {
-            wrote = true;
-            during = db->setData("s", Json{{"n", 500}}, QStringLiteral("k3"));
-            added = db->setData("t", Json{{"u", 1}}, QStringLiteral("new"));
-            return;
-        }
-        // Acknowledged at the end of the turn they came in, while the worker still holds the
-        // compaction before its rename.
+    // Acknowledged at the end of the turn they came in, while the worker still holds the compaction
+    // before its rename: a zero timer started after the writes runs after that end.
+    QTimer afterTheTurn;
+    afterTheTurn.setSingleShot(true);
+    afterTheTurn.setInterval(0);
+    QObject::connect(&afterTheTurn, &QTimer::timeout, [&] {
         EXPECT_TRUE(during->isReady());
         EXPECT_TRUE(added->isReady());
         proceed.set_value();
+    });
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!synced || wrote) return;
+        wrote = true;
+        during = db->setData("s", Json{{"n", 500}}, QStringLiteral("k3"));
+        added = db->setData("t", Json{{"u", 1}}, QStringLiteral("new"));
+        afterTheTurn.start();
     });
     poll.start();
     runTask(db->setData("s", Json{{"n", 7}}, QStringLiteral("k0")));  // the sixth obsolete line: compacts
