@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Start-up to the first window on the screen: the program with an empty data folder and with a
-# store of 1,000 modules, each against a bare Qt window (startup_bare_window) started the same way
-# in the same run, under a virtual X server. A window counts once the X server reports it viewable
-# (mapped and exposed). Prints the median of each case and its ratio to the bare window's median.
+# store of 1,000 modules and a signed-in user, each against a bare Qt window (startup_bare_window)
+# started the same way in the same run, under a virtual X server. A window counts once the X server
+# reports it viewable (mapped and exposed). With the store, it also times the first module drawn on
+# home: the program's start-up trace (TAVIK_STARTUP_TRACE) marks the first paint of a module's
+# section. Prints the median of each case and its ratio to the bare window's median.
+#
+# The signed-in user, a backend address on a closed loopback port and local discovery switched off
+# are written by startup_seed with the program's own classes, so the program goes straight to home
+# and sends nothing beyond this machine; the stored modules' addresses are loopback ones.
 #
 # Usage: bench/startup.sh [build-dir] [runs]     (defaults: build/release, 7 runs)
 # Needs xvfb-run, xwininfo and python3; without them it says so and skips. Installs nothing.
@@ -13,6 +19,7 @@ build=$(cd "${1:-$here/../build/release}" && pwd)
 runs=${2:-7}
 app=$build/src/tavik
 bare=$build/bench/startup_bare_window
+seed=$build/bench/startup_seed
 
 if [[ "${TAVIK_STARTUP_INNER:-}" != 1 ]]; then
     for tool in xvfb-run xwininfo python3; do
@@ -21,8 +28,8 @@ if [[ "${TAVIK_STARTUP_INNER:-}" != 1 ]]; then
             exit 0
         fi
     done
-    for exe in "$app" "$bare"; do
-        [[ -x $exe ]] || { echo "startup.sh: build $exe first (targets tavik, startup_bare_window)" >&2; exit 1; }
+    for exe in "$app" "$bare" "$seed"; do
+        [[ -x $exe ]] || { echo "startup.sh: build $exe first (targets tavik, startup_bare_window, startup_seed)" >&2; exit 1; }
     done
     # One X server and one D-Bus session (when there is one) for every run.
     session=()
@@ -60,9 +67,13 @@ for i in range(1000):
     put("datas", mid + "-bstat", {"t": "bstat", "mid": mid, "online": True,
                                   "observedAt": "2024-05-01T10:00:00.000Z"})
     put("states", mid, {"t": "state", "mid": mid, "rssi": -60 - i % 30, "s": 768, "douts": i % 256, "dins": 5,
-                        "tmpr": 23.5, "hmdt": 40.25, "ip": "192.168.1.20", "uptime": 123456,
+                        "tmpr": 23.5, "hmdt": 40.25, "ip": "127.0.0.20", "uptime": 123456,
                         "uat": "2024-05-01T10:00:00.000Z"})
 PY
+# A loopback port that nothing listens on: the backend's connections are refused at once.
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+TAVIK_DATA_DIR="$work/store" "$seed" "$port"
+export TAVIK_SECURE_KEYRING=0  # the seeded store's key is in its key file
 
 # Waits until the last run's window is gone.
 no_window() { while xwininfo -name TAVIK >/dev/null 2>&1; do sleep 0.01; done; }
@@ -113,6 +124,28 @@ time_to_window() {
     echo $(((end - started) / 1000000))
 }
 
+# "<window ms> <first module ms>" from the start of the program with the trace file $trace, which
+# must be absent before; the process is then ended by its id. Waits at most 30 s for the module.
+time_to_module() {
+    local started window pid mark i
+    launch_with_display "$@"
+    window=$(date +%s%N)
+    for ((i = 0; i < 6000; i++)); do
+        mark=$(awk '$1 == "first-module" { print $2 }' "$trace" 2>/dev/null)
+        [[ -n $mark ]] && break
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "startup.sh: the program ended before drawing a module; its output:" >&2
+            cat "$work/program.log" >&2
+            exit 1
+        fi
+        sleep 0.005
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [[ -n $mark ]] || { echo "startup.sh: no module was drawn within 30 s" >&2; exit 1; }
+    echo "$(((window - started) / 1000000)) $(((mark - started) / 1000000))"
+}
+
 # Resident memory (VmRSS, MB) of "$@" two seconds after its window is viewable, when the store has been
 # read after the first paint; the process is then ended by its id.
 memory_after_start() {
@@ -127,14 +160,19 @@ memory_after_start() {
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-declare -a bareTimes emptyTimes storeTimes
+trace=$work/trace
+declare -a bareTimes emptyTimes storeTimes moduleTimes
 for ((i = 0; i < runs; i++)); do
     # The three cases in turn, so that each run sees the same state of the machine.
     bareTimes+=("$(time_to_window "$bare")")
     rm -rf "$work/empty" && mkdir "$work/empty"
     emptyTimes+=("$(time_to_window env TAVIK_DATA_DIR="$work/empty" "$app")")
     rm -rf "$work/run" && cp -r "$work/store" "$work/run"
-    storeTimes+=("$(time_to_window env TAVIK_DATA_DIR="$work/run" "$app")")
+    rm -f "$trace"
+    out=$(time_to_module env TAVIK_DATA_DIR="$work/run" TAVIK_STARTUP_TRACE="$trace" "$app") || exit 1
+    read -r w m <<<"$out"
+    storeTimes+=("$w")
+    moduleTimes+=("$m")
 done
 
 bareMb=$(memory_after_start "$bare")
@@ -146,9 +184,12 @@ storeMb=$(memory_after_start env TAVIK_DATA_DIR="$work/run" "$app")
 b=$(median "${bareTimes[@]}")
 e=$(median "${emptyTimes[@]}")
 s=$(median "${storeTimes[@]}")
+m=$(median "${moduleTimes[@]}")
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 echo "bare Qt window:        median ${b} ms  (${bareTimes[*]})"
 echo "empty data folder:     median ${e} ms  (${emptyTimes[*]})  x_bare=$(ratio "$e" "$b")"
-echo "store of 1,000 modules: median ${s} ms  (${storeTimes[*]})  x_bare=$(ratio "$s" "$b")"
+echo "store of 1,000 modules, signed in:"
+echo "  first window:         median ${s} ms  (${storeTimes[*]})  x_bare=$(ratio "$s" "$b")"
+echo "  first module drawn:   median ${m} ms  (${moduleTimes[*]})  x_bare=$(ratio "$m" "$b")"
 echo "memory 2 s after the window: bare ${bareMb} MB, empty ${emptyMb} MB, 1,000 modules ${storeMb} MB" \
     "(x_empty=$(ratio "$storeMb" "$emptyMb"))"

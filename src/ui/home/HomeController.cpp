@@ -21,9 +21,13 @@ HomeController::HomeController(std::function<void()> rebuild, QObject* parent)
         connect(states, &AppStateDao::changed, this, &HomeController::reload);
     // The first published list counts as loaded (it may come before init's own build ends); the
     // page follows every later one through the list's change notices.
+    // An empty list before the module link has started is not yet "no module": the link's first
+    // scan may find some.
     if (auto* list = Registry::I().tryGet<ModuleListModel>())
-        connect(list, &ModuleListModel::modulesChanged, this, [this] {
+        connect(list, &ModuleListModel::modulesChanged, this, [this, list] {
             if (_modulesLoaded) return;
+            auto* hub = Registry::I().tryGet<WsHub>();
+            if (list->modules().empty() && hub && !hub->isInitialized()) return;
             _modulesLoaded = true;
             refresh();
         });
@@ -75,6 +79,14 @@ QCoro::Task<void> HomeController::init() {
     if (list && !list->modules().empty() && (!hub || hub->isInitialized())) _modulesLoaded = true;
     refresh();
     if (_modulesLoaded) co_return;
+    // The stored modules show at once: the list is built from the store before the module link
+    // starts, since the link's start (the backend, the local sockets, the first scan) can take
+    // seconds. A store without modules shows nothing yet: "no module found" waits for the link.
+    if (list && list->modules().empty()) {
+        QCoro::Task<bool> building = list->rebuild();
+        co_await std::move(building);
+        if (!self) co_return;
+    }
     // The hub runs with the packet callback that rebuilds the list after every packet.
     QCoro::Task<void> starting = startModuleLink();
     co_await std::move(starting);

@@ -32,6 +32,7 @@
 #include "ports/Dialogs.h"
 #include "ports/ScreenRegistry.h"
 #include "registry/Registry.h"
+#include "shell/StartupTrace.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
@@ -209,6 +210,7 @@ void ModuleSectionHeader::contextMenuEvent(QContextMenuEvent* e) {
 ModuleSectionV::ModuleSectionV(Module module, bool redesigned, QWidget* parent)
     : QWidget(parent), _module(std::move(module)), _shape(shapeOf(*_module)), _redesigned(redesigned) {
     setObjectName(QStringLiteral("section-") + _module->mid);
+    startup_trace::markOnFirstPaint(this, "first-module");
     auto* col = new QVBoxLayout(this);
     if (_redesigned)
         buildRedesigned(col);

@@ -1,11 +1,14 @@
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoroSignal>
 #include <QMenu>
 
 #include "devices/DeviceGrid.h"
 #include "devices/WNewDeviceCard.h"
 #include "home/HomeController.h"
+#include "link/LocalNetworkAccess.h"
 #include "shell/RefreshNotifier.h"
+#include "testkit/PendingAnswer.h"
 #include "ui/WidgetIdentity.h"
 #include "ui/home/HomeFixture.h"
 #include "wids/CScaffold.h"
@@ -217,6 +220,64 @@ TEST_F(HomeViewTest, SectionHideTakesTheModuleOffTheHomePage) {
     ASSERT_EQ(home->sections().size(), 1);
     home->sections()[0]->runMenuEntry(ModuleSectionV::MenuEntry::hide);
     EXPECT_TRUE(waitUntil([&] { return home->sections().isEmpty(); }));
+}
+
+// Discovery whose first scan goes on until the test ends it: the module link's start waits for it.
+class HeldDiscovery final : public LocalNetworkAccess {
+public:
+    QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds) override {
+        ++scans;
+        if (!released) co_await qCoro(&gate, &PendingAnswer::released);
+        co_return std::vector<MDNSClient>{};
+    }
+    void release() {
+        released = true;
+        gate.release(PendingAnswer::Outcome::accept);
+    }
+    PendingAnswer gate;
+    bool released = false;
+    int scans = 0;
+};
+
+TEST_F(HomeViewTest, StoredModulesShowWhileTheModuleLinkIsStillStarting) {
+    auto* discovery = new HeldDiscovery;
+    Registry::I().add<LocalNetworkAccess>(std::unique_ptr<LocalNetworkAccess>(discovery));
+    putModule(QStringLiteral("A1"), QStringLiteral("Alpha"), kOutputs);
+    putModule(QStringLiteral("B2"), QStringLiteral("Beta"));
+
+    home = new HomeView(window.get());
+    home->resize(480, 800);
+    home->show();
+    // The stored modules are drawn while the link's first scan still runs.
+    ASSERT_TRUE(waitUntil([&] { return home->sections().size() == 2; }));
+    EXPECT_EQ(discovery->scans, 1);
+    EXPECT_FALSE(hub->isInitialized());
+    EXPECT_EQ(home->listedModules(), (QStringList{"A1", "B2"}));
+    EXPECT_EQ(home->notFoundCard(), nullptr);
+
+    // Once the scan ends the link runs and the page keeps its sections.
+    const QList<ModuleSectionV*> before = home->sections();
+    discovery->release();
+    ASSERT_TRUE(waitUntil([&] { return hub->isInitialized(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(home->sections(), before);
+}
+
+TEST_F(HomeViewTest, AnEmptyStoreShowsNoModuleFoundOnlyAfterTheFirstScan) {
+    auto* discovery = new HeldDiscovery;
+    Registry::I().add<LocalNetworkAccess>(std::unique_ptr<LocalNetworkAccess>(discovery));
+    home = new HomeView(window.get());
+    home->resize(480, 800);
+    home->show();
+    ASSERT_TRUE(waitUntil([&] { return discovery->scans == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(home->controller()->modulesLoaded());
+    EXPECT_EQ(home->notFoundCard(), nullptr);
+
+    discovery->release();
+    ASSERT_TRUE(waitUntil([&] { return home->controller()->modulesLoaded(); }));
+    QCoreApplication::processEvents();
+    EXPECT_NE(home->notFoundCard(), nullptr);
 }
 
 }  // namespace
