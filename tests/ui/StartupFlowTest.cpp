@@ -82,6 +82,8 @@ TEST_F(StartupFlow, SameStageTwiceRedrawsNothing) {
         },
         [] { return new QLabel("root"); }, [](std::exception_ptr, const QString&) {});
     const int before = boot.redrawCount();
+    const QWidget* screen = boot.findChild<QWidget*>("StartupProgress");
+    ASSERT_NE(screen, nullptr);
     EXPECT_EQ(boot.stage(), "one");
     captured("one");
     EXPECT_EQ(boot.redrawCount(), before);
@@ -93,6 +95,9 @@ TEST_F(StartupFlow, SameStageTwiceRedrawsNothing) {
         auto* c = boot.findChild<QLabel*>("supportCode");
         return c && c->text() == "STARTUP-TWO";
     }));
+    // A new stage changes the code on the screen that is up; no new screen is made for it.
+    EXPECT_EQ(boot.findChild<QWidget*>("StartupProgress"), screen);
+    EXPECT_EQ(boot.findChildren<QWidget*>("StartupProgress").size(), 1);
     release = true;
     EXPECT_TRUE(waitUntil([&] { return boot.isReady(); }));
 }

@@ -248,6 +248,14 @@ void AppBootstrap::showFailureForPreview(const QString& stage, const QString& er
 
 void AppBootstrap::redraw() {
     ++_redraws;
+    // A new stage changes only the progress screen's support code: the screen stays and its code
+    // follows, instead of a new screen (logo, spinner, styles) being made for every stage.
+    if (!_ready && !_error && _current && _current->property("progressScreen").toBool()) {
+        if (auto* code = _current->findChild<QLabel*>(QStringLiteral("supportCode"))) {
+            code->setText(startupSupportCode(_stage));
+            return;
+        }
+    }
     QWidget* next = nullptr;
     if (_ready) {
         next = _rootBuilder();
@@ -255,6 +263,7 @@ void AppBootstrap::redraw() {
         next = startupFailure(diagnosticText());
     } else {
         next = startupProgress(_stage);
+        next->setProperty("progressScreen", true);
     }
     auto* stack = static_cast<QStackedLayout*>(layout());
     stack->addWidget(next);
