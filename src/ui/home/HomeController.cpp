@@ -1,5 +1,6 @@
 #include "home/HomeController.h"
 
+#include <QCoroTimer>
 #include <QPointer>
 
 #include "daos/AppStateDao.h"
@@ -85,6 +86,10 @@ QCoro::Task<void> HomeController::init() {
     if (list && list->modules().empty()) {
         QCoro::Task<bool> building = list->rebuild();
         co_await std::move(building);
+        if (!self) co_return;
+        // One turn of the event loop first, in which home draws them: the link's start has work
+        // of its own before its first wait.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (!self) co_return;
     }
     // The hub runs with the packet callback that rebuilds the list after every packet.

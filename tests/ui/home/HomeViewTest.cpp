@@ -248,10 +248,12 @@ TEST_F(HomeViewTest, StoredModulesShowWhileTheModuleLinkIsStillStarting) {
     home = new HomeView(window.get());
     home->resize(480, 800);
     home->show();
-    // The stored modules are drawn while the link's first scan still runs.
+    // The stored modules are drawn, and stay while the link's first scan runs.
     ASSERT_TRUE(waitUntil([&] { return home->sections().size() == 2; }));
-    EXPECT_EQ(discovery->scans, 1);
+    ASSERT_TRUE(waitUntil([&] { return discovery->scans == 1; }));
+    QCoreApplication::processEvents();
     EXPECT_FALSE(hub->isInitialized());
+    EXPECT_EQ(home->sections().size(), 2);
     EXPECT_EQ(home->listedModules(), (QStringList{"A1", "B2"}));
     EXPECT_EQ(home->notFoundCard(), nullptr);
 
