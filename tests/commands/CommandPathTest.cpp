@@ -5,6 +5,7 @@
 
 #include "account/DemoModeService.h"
 #include "commands/CommandNetworkAccess.h"
+#include "commands/CommandResult.h"
 #include "commands/CommunicationService.h"
 #include "link/Completer.h"
 #include "link/JRPC.h"
@@ -254,17 +255,19 @@ TEST_F(CommandPathTest, WithoutARoadNothingIsSent) {
 }
 
 // A module without a local socket whose cloud access is off: the notice says so, nothing is sent,
-// and the caller adds no generic notice after it.
+// and the command's report tells its caller to add no notice of its own.
 TEST_F(CommandPathTest, NoLocalRoadWithTheCloudAccessOffIsNamed) {
     connectBackend();
     SendOptions o = forModule("A1");
     o.cloud_access_off = true;
-    EXPECT_EQ(send(JRPC::reboot(), true, false, std::nullopt, o), std::nullopt);
+    const CommandResult result =
+        runTask(CommunicationService::sendReported(JRPC::reboot(), true, false, std::nullopt, o));
+    EXPECT_EQ(result.reply, std::nullopt);
     ASSERT_TRUE(waitUntil([&] {
         return notices.has(QStringLiteral("No local connection to this module, and its cloud access is off"));
     }));
-    EXPECT_TRUE(CommunicationService::takeFailureTold());
-    EXPECT_FALSE(CommunicationService::takeFailureTold());  // told once
+    EXPECT_TRUE(result.report.told);
+    EXPECT_EQ(result.report.noticeText(QStringLiteral("Error sending data")), std::nullopt);
     EXPECT_TRUE(commandsRelayed().empty());
 }
 
@@ -309,8 +312,10 @@ TEST(CommandFailureTexts, EveryCauseIsNamedInEachLanguage) {
     }
 }
 
-// Road × cause → what the user reads, in each language: every way a module command fails tells why,
-// as a notice (or, for a refusal that came through the cloud, as a dialog).
+// Road × cause → what the user reads, in each language. A failure the command path owns (no road,
+// the relay's failures) is told by it once, as a notice (or, for a refusal through the cloud, a
+// dialog); a local refusal or time-out is shown by nobody here: the reply says it, and the report
+// hands the caller the named cause to show in its own place.
 TEST_F(CommandPathTest, EveryFailureOfEitherRoadNamesItsCause) {
     enum class Local { none, fails, refuses, silent };
     enum class Cloud { off, down, refuses, silent };
@@ -319,16 +324,17 @@ TEST_F(CommandPathTest, EveryFailureOfEitherRoadNamesItsCause) {
         Cloud cloud;
         CommandFailure cause;
         const char* detail;
+        bool told;
     };
     const Row rows[] = {
-        {Local::none, Cloud::off, CommandFailure::noLocalCloudOff, ""},
-        {Local::fails, Cloud::off, CommandFailure::noLocalCloudOff, ""},
-        {Local::none, Cloud::down, CommandFailure::unreachable, ""},
-        {Local::fails, Cloud::down, CommandFailure::unreachable, ""},
-        {Local::refuses, Cloud::off, CommandFailure::refused, "busy"},
-        {Local::silent, Cloud::off, CommandFailure::timedOut, ""},
-        {Local::none, Cloud::refuses, CommandFailure::refused, "Output locked"},
-        {Local::none, Cloud::silent, CommandFailure::timedOut, ""},
+        {Local::none, Cloud::off, CommandFailure::noLocalCloudOff, "", true},
+        {Local::fails, Cloud::off, CommandFailure::noLocalCloudOff, "", true},
+        {Local::none, Cloud::down, CommandFailure::unreachable, "", true},
+        {Local::fails, Cloud::down, CommandFailure::unreachable, "", true},
+        {Local::refuses, Cloud::off, CommandFailure::refused, "busy", false},
+        {Local::silent, Cloud::off, CommandFailure::timedOut, "", false},
+        {Local::none, Cloud::refuses, CommandFailure::refused, "Output locked", true},
+        {Local::none, Cloud::silent, CommandFailure::timedOut, "", true},
     };
     FakeModule module(QStringLiteral("A1"));
     connectLocal(module);
@@ -363,17 +369,34 @@ TEST_F(CommandPathTest, EveryFailureOfEitherRoadNamesItsCause) {
         notices.shown.clear();
         dialogs.shown.clear();
         AppNotice::resetForTests();
-        CommunicationService::takeFailureTold();
-        send(JRPC::sw_set(1, true), r.local != Local::none, remoteOk, std::nullopt, o, 20000);
+        const CommandResult result =
+            runTask(CommunicationService::sendReported(JRPC::sw_set(1, true), r.local != Local::none,
+                                                       remoteOk, std::nullopt, o),
+                    20000);
         const QString want = CommunicationService::failureText(r.cause, QString::fromUtf8(r.detail));
         if (lang != QLatin1String("en")) EXPECT_NE(want, english) << "untranslated";
-        EXPECT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(result.report.failure.has_value());
+        EXPECT_EQ(*result.report.failure, r.cause);
+        EXPECT_EQ(result.report.told, r.told);
+        const auto toldUser = [&] {
             if (notices.has(want)) return true;
             for (const auto& [title, text] : dialogs.shown)
                 if (text == want) return true;
             return false;
-        })) << want.toStdString();
-        EXPECT_TRUE(CommunicationService::takeFailureTold());  // the caller adds nothing generic
+        };
+        if (r.told) {
+            EXPECT_TRUE(waitUntil(toldUser)) << want.toStdString();
+            EXPECT_EQ(result.report.noticeText(connectionError), std::nullopt);  // the caller adds nothing
+        } else {
+            // The reply carries the failure; nothing is on screen until the caller shows the cause.
+            ASSERT_TRUE(result.reply.has_value());
+            EXPECT_TRUE(CommunicationService::isFailureReply(*result.reply));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(notices.shown.empty());
+            EXPECT_TRUE(dialogs.shown.empty());
+            EXPECT_EQ(result.report.noticeText(connectionError), want);
+        }
+        EXPECT_EQ(notices.shown.size() + dialogs.shown.size(), r.told ? 1u : 0u);
         EXPECT_FALSE(notices.has(connectionError));
         dialogs.closeAll();
     };

@@ -184,7 +184,7 @@ TEST_F(CollectionHandlersTest, SavedItemReplacesTheCachedItemWithItsIdAndKeepsTh
     EXPECT_EQ((*stored)["items"][1]["n"], "One");
 }
 
-// Every kind of failed reply: the failure notice, and nothing else changes.
+// Every kind of failed reply: one notice naming the failure, and nothing else changes.
 TEST_F(CollectionHandlersTest, FailedRepliesShowTheFailureAndLeaveEverythingAsItWas) {
     struct Kind {
         const char* name;
@@ -200,7 +200,7 @@ TEST_F(CollectionHandlersTest, FailedRepliesShowTheFailureAndLeaveEverythingAsIt
          "The module refused the command: busy"},
         {"offline refusal",
          [](CollectionHandlersTest&) { Registry::I().get<DemoModeService>().setAppMode(AppMode::offline); },
-         "Error sending data"},
+         "Offline Mode - Remote features disabled"},
         {"local time-out", [](CollectionHandlersTest& t) { t.module->script.rpcDelayMs = 2600; },
          "Request timed out."},
     };
@@ -245,8 +245,8 @@ TEST_F(CollectionHandlersTest, FailedRepliesShowTheFailureAndLeaveEverythingAsIt
             runTask(action.act(m));
             settle();
 
-            EXPECT_TRUE(notices.texts().contains(QString::fromUtf8(kind.told)))
-                << notices.texts().join('|').toStdString();
+            // Told once, by the notice that names the failure.
+            EXPECT_EQ(notices.texts(), QStringList{QString::fromUtf8(kind.told)});
             for (const char* success : {"Saved", "Deleted", "Executed"})
                 EXPECT_FALSE(notices.texts().contains(QString::fromLatin1(success)));
             EXPECT_EQ(data(action.kind), before);

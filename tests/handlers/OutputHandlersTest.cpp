@@ -129,19 +129,20 @@ TEST_F(OutputHandlersTest, FailedSwitchShowsTheFailureAndLeavesTheState) {
     struct Kind {
         const char* name;
         std::function<void(OutputHandlersTest&, ModuleVM&)> arrange;
-        const char* told;  // the notice that names the failure
+        const char* told;  // the one notice: the one that names the failure
+        AppNoticeType type;
     };
     const std::vector<Kind> kinds = {
         {"device error", [](OutputHandlersTest& t, ModuleVM&) { t.module->script.handlers["sw.set"] = busy; },
-         "The module refused the command: busy"},
+         "The module refused the command: busy", AppNoticeType::error},
         {"offline refusal",
          [](OutputHandlersTest&, ModuleVM& m) {
              Registry::I().get<DemoModeService>().setAppMode(AppMode::offline);
              m.local_status = WSReconnectStatus::disconnected;
          },
-         "Error sending data"},
+         "Offline Mode - Remote features disabled", AppNoticeType::info},
         {"local time-out", [](OutputHandlersTest& t, ModuleVM&) { t.module->script.rpcDelayMs = 2600; },
-         "Request timed out."},
+         "Request timed out.", AppNoticeType::error},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
@@ -157,9 +158,9 @@ TEST_F(OutputHandlersTest, FailedSwitchShowsTheFailureAndLeavesTheState) {
         runTask(Handlers::onSwitchTap(m, 3));
         settle();
 
-        ASSERT_FALSE(notices.shown.empty());
+        ASSERT_EQ(notices.shown.size(), 1u) << notices.texts().join('|').toStdString();
         EXPECT_EQ(notices.shown.back().text, QString::fromUtf8(kind.told));
-        EXPECT_EQ(notices.shown.back().type, AppNoticeType::error);
+        EXPECT_EQ(notices.shown.back().type, kind.type);
         EXPECT_EQ(storedState()->douts, 1);
         EXPECT_EQ(rebuilds, 0);
     }

@@ -7,6 +7,7 @@
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
 #include "automation/IfBase.h"
+#include "commands/CommandResult.h"
 #include "daos/PrivateConfigMerge.h"
 #include "link/Completer.h"
 #include "link/LocalActorAccessPolicy.h"
@@ -49,21 +50,24 @@ Json member(const Json& map, const char* key) {
 
 QString methodOf(const Json& packet) { return textForm(member(packet, "method")); }
 
-void connectionError(int durationMs) {
+// "Connection error": the command's failure is told, without a named cause.
+void connectionError(CommandReport& report, int durationMs) {
     AppNotice::info(QCoreApplication::translate("CommunicationService", "Connection error"), durationMs);
+    report.told = true;
 }
 
-bool g_failureTold = false;
-
-// The failure notice naming its cause; the caller's generic notice is left out after it.
-void tellFailure(CommandFailure failure, const QString& detail = {}) {
+// Records the command's failure; the notice naming it shows when `tell`.
+void fail(CommandReport& report, CommandFailure failure, bool tell, const QString& detail = {}) {
+    report.failure = failure;
+    report.detail = detail;
+    if (!tell) return;
     AppNotice::error(CommunicationService::failureText(failure, detail), kLongNoticeMs);
-    g_failureTold = true;
+    report.told = true;
 }
 
 // Neither road reached the module: its cloud access is off, or the cloud did not reach it either.
-void tellNoRoad(bool cloudAccessOff) {
-    tellFailure(cloudAccessOff ? CommandFailure::noLocalCloudOff : CommandFailure::unreachable);
+void failNoRoad(CommandReport& report, bool cloudAccessOff, bool tell) {
+    fail(report, cloudAccessOff ? CommandFailure::noLocalCloudOff : CommandFailure::unreachable, tell);
 }
 
 // A "rid" that is present, not null and not "0" in text form.
@@ -170,20 +174,13 @@ QCoro::Task<Json> sendLocal(Json packet, QString address, SendOptions options) {
     spawn(runLocalPost(done, address, mid, options.local_auth_label.value_or(QString()), std::move(toPost),
                        options.prompt_local_auth));
     LocalOutcome outcome = co_await *done;
-    if (outcome.timedOut) {
-        // A module command's time-out is told; a probe of an address (no module id) stays silent.
-        if (options.mid && options.prompt_connection_errors) tellFailure(CommandFailure::timedOut);
+    // Neither a time-out nor a refusal is told here: the caller reads the reply, and may try the
+    // cloud once more or show the cause in its own place.
+    if (outcome.timedOut)
         co_return Json{{"error", "timeout"}, {"ip", json::toStd(address)}, {"__kvrTransport", "local"}};
-    }
     Json reply = CommunicationService::normalizeRpcResponse(outcome.reply);
-    if (const auto error = CommunicationService::deviceError(reply)) {
-        if (options.on_device_error) {
-            options.on_device_error(*error);
-        } else if (options.mid && options.prompt_device_errors) {
-            // Nobody watches the module's refusal: the notice names it with the module's words.
-            tellFailure(CommandFailure::refused, CommunicationService::refusalDetail(*error));
-        }
-    }
+    if (const auto error = CommunicationService::deviceError(reply); error && options.on_device_error)
+        options.on_device_error(*error);
     reply["__kvrTransport"] = "local";
     co_return reply;
 }
@@ -229,13 +226,14 @@ QCoro::Task<void> showRemotePermissionDenied(QString mid) {
 
 // ---- the cloud road
 
-QCoro::Task<std::optional<Json>> sendRemote(Json packet, QString mid, SendOptions options) {
+QCoro::Task<std::optional<Json>> sendRemote(Json packet, QString mid, SendOptions options,
+                                            CommandReport& report) {
     const QString method = methodOf(packet);
     const std::optional<Json> safe =
         CommunicationService::privacySafeRemotePacket(withoutActorContext(packet));
     if (!safe) {
         LogA::w(QStringLiteral("RF code settings are local-only"));
-        if (options.prompt_connection_errors) connectionError(kShortNoticeMs);
+        if (options.prompt_connection_errors) connectionError(report, kShortNoticeMs);
         co_return std::nullopt;
     }
     Json rejected;
@@ -256,17 +254,17 @@ QCoro::Task<std::optional<Json>> sendRemote(Json packet, QString mid, SendOption
     } catch (const WsError& e) {
         if (e.kind() == WsErrorKind::timeout) {
             LogA::e(QStringLiteral("remote timeout: ") + e.text() + QStringLiteral(", method=") + method);
-            if (options.prompt_connection_errors) tellFailure(CommandFailure::timedOut);
+            fail(report, CommandFailure::timedOut, options.prompt_connection_errors);
         } else {
             // The relay was the last road and it failed too (a lost or closed socket).
             LogA::e(QStringLiteral("remote failed: ") + e.text() + QStringLiteral(", method=") + method);
-            if (options.prompt_connection_errors) tellNoRoad(false);
+            failNoRoad(report, false, options.prompt_connection_errors);
         }
         co_return std::nullopt;
     } catch (...) {
         LogA::e(QStringLiteral("remote failed: ") + describeError(std::current_exception()) +
                 QStringLiteral(", method=") + method);
-        if (options.prompt_connection_errors) tellNoRoad(false);
+        failNoRoad(report, false, options.prompt_connection_errors);
         co_return std::nullopt;
     }
 
@@ -278,20 +276,21 @@ QCoro::Task<std::optional<Json>> sendRemote(Json packet, QString mid, SendOption
     LogA::w(QStringLiteral("remote command rejected method=") + method + QStringLiteral(" code=") + code +
             QStringLiteral(" reason=") + (reason.isEmpty() ? QStringLiteral("unknown") : reason));
     if (error && options.on_device_error) options.on_device_error(*error);
+    report.failure = CommandFailure::refused;
+    report.detail = CommunicationService::refusalDetail(errorMap);
     if (!options.prompt_device_errors) co_return std::nullopt;
+    report.told = true;
     if (error && CommunicationService::isRemotePermissionDenied(*error)) {
         QCoro::Task<void> dialog = showRemotePermissionDenied(mid);
         co_await std::move(dialog);
         co_return std::nullopt;
     }
-    spawn(dInfo(CommunicationService::failureText(CommandFailure::refused,
-                                                  CommunicationService::refusalDetail(errorMap))));
-    g_failureTold = true;
+    spawn(dInfo(CommunicationService::failureText(CommandFailure::refused, report.detail)));
     co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<Json>> route(Json packet, bool localOk, bool remoteOk, std::optional<QString> ip,
-                                       SendOptions options) {
+                                       SendOptions options, CommandReport& report) {
     const AppMode mode = appMode();
     if (mode == AppMode::demo) {
         if (options.prompt_connection_errors) DemoModeService::showDemoModeMessage();
@@ -299,7 +298,10 @@ QCoro::Task<std::optional<Json>> route(Json packet, bool localOk, bool remoteOk,
     }
     if (mode == AppMode::offline) {
         if (!localOk) {
-            if (options.prompt_connection_errors) DemoModeService::showOfflineModeMessage();
+            if (options.prompt_connection_errors) {
+                DemoModeService::showOfflineModeMessage();
+                report.told = true;
+            }
             co_return Json{
                 {"success", false}, {"offline", true}, {"error", "Remote disabled in offline mode"}};
         }
@@ -310,8 +312,8 @@ QCoro::Task<std::optional<Json>> route(Json packet, bool localOk, bool remoteOk,
     const QString mid = options.mid.value_or(QString());
     if (!localOk && !remoteOk) {
         LogA::w(QStringLiteral("no connection available for ") + mid + QStringLiteral(" method=") + method);
-        if (options.prompt_connection_errors && options.cloud_access_off)
-            tellFailure(CommandFailure::noLocalCloudOff);
+        if (options.cloud_access_off)
+            fail(report, CommandFailure::noLocalCloudOff, options.prompt_connection_errors);
         co_return std::nullopt;
     }
     auto* h = hub();
@@ -328,20 +330,18 @@ QCoro::Task<std::optional<Json>> route(Json packet, bool localOk, bool remoteOk,
     }
     const bool backendUp = h && h->isBackendConnected();
     if (remoteOk && hasMid && backendUp) {
-        QCoro::Task<std::optional<Json>> remote = sendRemote(std::move(packet), mid, options);
+        QCoro::Task<std::optional<Json>> remote = sendRemote(std::move(packet), mid, options, report);
         std::optional<Json> reply = co_await std::move(remote);
         co_return reply;
     }
     if (remoteOk && !backendUp && h) spawn(h->ensureBackendConnected());
-    if (options.prompt_connection_errors) {
-        // A module command that found no road names why: its cloud access is off, or the cloud
-        // was a road but the backend socket is down. A command kept local by its caller, or sent
-        // to an address only, keeps the plain notice.
-        if (hasMid && (options.cloud_access_off || remoteOk)) {
-            tellNoRoad(options.cloud_access_off);
-        } else {
-            connectionError(kShortNoticeMs);
-        }
+    // A module command that found no road names why: its cloud access is off, or the cloud was a
+    // road but the backend socket is down. A command kept local by its caller, or sent to an address
+    // only, keeps the plain notice.
+    if (hasMid && (options.cloud_access_off || remoteOk)) {
+        failNoRoad(report, options.cloud_access_off, options.prompt_connection_errors);
+    } else if (options.prompt_connection_errors) {
+        connectionError(report, kShortNoticeMs);
     }
     co_return std::nullopt;
 }
@@ -359,17 +359,28 @@ CommunicationService::~CommunicationService() = default;
 QCoro::Task<std::optional<Json>> CommunicationService::send_v2(Json packet, bool localOk, bool remoteOk,
                                                                std::optional<QString> ip,
                                                                SendOptions options) {
+    QCoro::Task<CommandResult> sending =
+        sendReported(std::move(packet), localOk, remoteOk, std::move(ip), std::move(options));
+    CommandResult result = co_await std::move(sending);
+    co_return std::move(result.reply);
+}
+
+QCoro::Task<CommandResult> CommunicationService::sendReported(Json packet, bool localOk, bool remoteOk,
+                                                              std::optional<QString> ip,
+                                                              SendOptions options) {
     const QString method = methodOf(packet);
+    CommandResult result;
     try {
         QCoro::Task<std::optional<Json>> routing =
-            route(std::move(packet), localOk, remoteOk, std::move(ip), std::move(options));
-        std::optional<Json> reply = co_await std::move(routing);
-        co_return reply;
+            route(std::move(packet), localOk, remoteOk, std::move(ip), std::move(options), result.report);
+        result.reply = co_await std::move(routing);
     } catch (...) {
         LogA::e(QStringLiteral("command failed: ") + describeError(std::current_exception()) +
                 QStringLiteral(", method=") + method);
     }
-    co_return std::nullopt;
+    if (result.reply && !result.report.told && !result.report.failure)
+        result.report = CommandReport::ofReply(*result.reply);
+    co_return result;
 }
 
 QCoro::Task<void> CommunicationService::send_old(Json packet) {
@@ -395,10 +406,11 @@ QCoro::Task<void> CommunicationService::send_old(Json packet) {
     } else if (cloud && h) {
         spawn(h->ensureBackendConnected());
     }
+    CommandReport report;  // a protocol-0 send always tells; nobody reads its report
     if (appMode() == AppMode::normal) {
-        tellNoRoad(!module.isCloudAccessEnabled());
+        failNoRoad(report, !module.isCloudAccessEnabled(), true);
     } else {
-        connectionError(kShortNoticeMs);
+        connectionError(report, kShortNoticeMs);
     }
 }
 
@@ -534,4 +546,19 @@ QString CommunicationService::refusalDetail(const Json& error) {
     return textForm(msg).trimmed();
 }
 
-bool CommunicationService::takeFailureTold() { return std::exchange(g_failureTold, false); }
+std::optional<QString> CommandReport::noticeText(const QString& ownText) const {
+    if (told) return std::nullopt;
+    if (failure) return CommunicationService::failureText(*failure, detail);
+    return ownText;
+}
+
+CommandReport CommandReport::ofReply(const Json& reply) {
+    CommandReport report;
+    if (CommunicationService::isLocalTimeoutAnswer(reply)) {
+        report.failure = CommandFailure::timedOut;
+    } else if (const auto error = CommunicationService::deviceError(reply)) {
+        report.failure = CommandFailure::refused;
+        report.detail = CommunicationService::refusalDetail(*error);
+    }
+    return report;
+}

@@ -42,6 +42,25 @@ enum class CommandFailure {
     timedOut,         // no answer in time
 };
 
+// How one command failed, as its caller learns it: the cause when the command path knows one, and
+// whether the path has already shown it. It belongs to that one command, so commands in flight at
+// the same time never take each other's report.
+struct CommandReport {
+    std::optional<CommandFailure> failure;
+    QString detail;     // the module's own words of a refusal
+    bool told = false;  // the command path showed a notice or dialog for this command's failure
+
+    // What the caller shows for a failure in place of its own text: nothing once the command path
+    // told it, the named cause when one is known, else `ownText`.
+    std::optional<QString> noticeText(const QString& ownText) const;
+    // The cause a reply shows by itself: a local time-out answer, or a device error with the
+    // module's words. Nothing told.
+    static CommandReport ofReply(const Json& reply);
+};
+
+// A command's reply with its report (commands/CommandResult.h).
+struct CommandResult;
+
 // The one way a module command leaves the client. send_v2 carries a protocol-1 command over the
 // module's verified local endpoint (2 s) and otherwise over the backend relay (10 s), answers demo
 // and offline mode itself, keeps raw RF codes out of the cloud, shows connection notices and device
@@ -64,7 +83,8 @@ public:
     // changed. Demo mode answers {"success": true, "demo": true}; offline mode without the local
     // road answers {"success": false, "offline": true, "error": "Remote disabled in offline mode"};
     // a local time-out answers {"error": "timeout", "ip": address, "__kvrTransport": "local"} and
-    // the cloud is not tried then.
+    // the cloud is not tried then. A local time-out and a device error on the local road show
+    // nothing here: the caller reads the reply.
     static QCoro::Task<std::optional<Json>> send_v2(Json packet, bool localOk, bool remoteOk,
                                                     std::optional<QString> ip, SendOptions options = {});
 
@@ -72,6 +92,10 @@ public:
     // backend socket when cloud access is enabled and the socket is connected, else shows
     // "Connection error". A failure of the local post reaches the caller.
     QCoro::Task<void> send_old(Json packet);
+
+    // send_v2 with the command's report: what the caller needs to show for its failure, at most once.
+    static QCoro::Task<CommandResult> sendReported(Json packet, bool localOk, bool remoteOk,
+                                                   std::optional<QString> ip, SendOptions options = {});
 
     // The map's "payload" when it is a map, else the map itself.
     static Json normalizeRpcResponse(const Json& map);
@@ -108,9 +132,6 @@ public:
     static QString failureText(CommandFailure failure, const QString& detail = {});
     // The module's own words of a refusal (a device error): its "msg", else its "message", trimmed.
     static QString refusalDetail(const Json& error);
-    // True once after the command path told the user why the last command failed; the caller then
-    // adds no generic notice of its own.
-    static bool takeFailureTold();
 
 private:
     std::shared_ptr<const ModuleVM> _module;

@@ -80,10 +80,11 @@ QCoro::Task<void> applyStep(QString mid, CollectionStep step) {
 // "Error sending data". True when the step ran.
 QCoro::Task<bool> collectionAction(Handlers::Module module, Json packet, CollectionStep step) {
     try {
-        QCoro::Task<std::optional<Json>> sending = send(*module, std::move(packet));
-        const std::optional<Json> reply = co_await std::move(sending);
+        QCoro::Task<CommandResult> sending = send(*module, std::move(packet));
+        const CommandResult replyResult = co_await std::move(sending);
+        const std::optional<Json>& reply = replyResult.reply;
         if (!Handlers::_rpc_result_ok(reply)) {
-            errorSendingData();
+            errorSendingData(replyResult.report);
             co_return false;
         }
         if (step.logResult) logResult(QStringLiteral("result="), reply);
@@ -102,16 +103,21 @@ QCoro::Task<bool> collectionAction(Handlers::Module module, Json packet, Collect
 // ---- protocol-0 rules: every change sends the whole list
 
 // The module's cached rules; without a cached list the module is asked for its rules first, so that
-// the whole-list write that follows never drops rules the client has not seen. Throws when the list
-// cannot be had.
-QCoro::Task<Json> p0RuleCollection(Handlers::Module module) {
+// the whole-list write that follows never drops rules the client has not seen. Nothing when the
+// module could not be asked (its failure already shown); throws when its answer holds no list.
+QCoro::Task<std::optional<Json>> p0RuleCollection(Handlers::Module module) {
     QCoro::Task<std::optional<Json>> reading = readCollection(module->mid, QStringLiteral("ifts"));
     std::optional<Json> stored = co_await std::move(reading);
     if (stored) co_return std::move(*stored);
 
-    QCoro::Task<std::optional<Json>> pulling = send(*module, JRPC::ift_get_all());
-    const std::optional<Json> reply = co_await std::move(pulling);
-    if (!Handlers::_rpc_result_ok(reply)) throw StateError("the module's rules could not be read");
+    QCoro::Task<CommandResult> pulling = send(*module, JRPC::ift_get_all());
+    const CommandResult replyResult = co_await std::move(pulling);
+    const std::optional<Json>& reply = replyResult.reply;
+    if (!Handlers::_rpc_result_ok(reply)) {
+        LogA::e(QStringLiteral("[Handlers] the module's rules could not be read"));
+        errorSendingData(replyResult.report);
+        co_return std::nullopt;
+    }
     const Json params = reply->value("params", Json());
     const Json* list = nullptr;
     if (params.is_array()) {
@@ -153,10 +159,11 @@ QCoro::Task<bool> p0RulesWrite(Handlers::Module module, Json collection, const c
     Json packet = JRPC::iftt_set_v0({});
     packet["params"]["iftts"] = legacyRuleList(collection["items"]);
     const Json legacy = packet["params"]["iftts"];
-    QCoro::Task<std::optional<Json>> sending = send(*module, std::move(packet));
-    const std::optional<Json> reply = co_await std::move(sending);
+    QCoro::Task<CommandResult> sending = send(*module, std::move(packet));
+    const CommandResult replyResult = co_await std::move(sending);
+    const std::optional<Json>& reply = replyResult.reply;
     if (!Handlers::_rpc_result_ok(reply)) {
-        errorSendingData();
+        errorSendingData(replyResult.report);
         co_return false;
     }
     if (logReply) logResult(QStringLiteral("result="), reply);
@@ -176,8 +183,10 @@ QCoro::Task<bool> p0RulesWrite(Handlers::Module module, Json collection, const c
 QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> upsert,
                                 std::optional<int64_t> removeId) {
     try {
-        QCoro::Task<Json> loading = p0RuleCollection(module);
-        Json collection = co_await std::move(loading);
+        QCoro::Task<std::optional<Json>> loading = p0RuleCollection(module);
+        std::optional<Json> read = co_await std::move(loading);
+        if (!read) co_return false;
+        Json collection = std::move(*read);
         if (upsert) upsertItem(collection, upsert->toMap_v0());
         if (removeId) removeItem(collection, *removeId);
         QCoro::Task<bool> writing = p0RulesWrite(

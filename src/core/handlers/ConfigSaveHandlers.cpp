@@ -31,10 +31,11 @@ void closePage() {
 QCoro::Task<void> saveSettingsItem(Handlers::Module module, Json packet, QString kind) {
     try {
         Json record = packet.value("params", Json::object());
-        QCoro::Task<std::optional<Json>> sending = send(*module, std::move(packet));
-        const std::optional<Json> reply = co_await std::move(sending);
+        QCoro::Task<CommandResult> sending = send(*module, std::move(packet));
+        const CommandResult replyResult = co_await std::move(sending);
+        const std::optional<Json>& reply = replyResult.reply;
         if (!Handlers::_rpc_result_ok(reply)) {
-            errorSendingData();
+            errorSendingData(replyResult.report);
             co_return;
         }
         logResult(QStringLiteral("result="), reply);
@@ -70,10 +71,11 @@ QCoro::Task<void> Handlers::on_din_save(Module module, DinM1 input) {
 QCoro::Task<void> Handlers::on_lconfig_save(Module module, LConfigM config) {
     try {
         // "reset" makes the module restart and apply the settings.
-        QCoro::Task<std::optional<Json>> sending = send(*module, JRPC::lconfig_set(config, true));
-        const std::optional<Json> reply = co_await std::move(sending);
+        QCoro::Task<CommandResult> sending = send(*module, JRPC::lconfig_set(config, true));
+        const CommandResult replyResult = co_await std::move(sending);
+        const std::optional<Json>& reply = replyResult.reply;
         if (!_rpc_result_ok(reply)) {
-            errorSendingData();
+            errorSendingData(replyResult.report);
             co_return;
         }
         toastLong(text(QT_TRANSLATE_NOOP("Handlers", "Saved, restarting...")));

@@ -22,13 +22,12 @@ QString text(const char* source) { return QCoreApplication::translate("Handlers"
 
 void toastShort(const QString& text) { Utils::toast(text); }
 void toastLong(const QString& text) { Utils::toast(text, true); }
-void errorSendingData() {
-    // The command path has already named the cause.
-    if (CommunicationService::takeFailureTold()) return;
-    toastLong(text(QT_TRANSLATE_NOOP("Handlers", "Error sending data")));
+void errorSendingData(const CommandReport& report) {
+    if (const auto shown = report.noticeText(text(QT_TRANSLATE_NOOP("Handlers", "Error sending data"))))
+        toastLong(*shown);
 }
 
-QCoro::Task<std::optional<Json>> send(const ModuleVM& module, Json packet, SendArgs args) {
+QCoro::Task<CommandResult> send(const ModuleVM& module, Json packet, SendArgs args) {
     SendOptions options;
     options.mid = module.mid;
     options.local_auth_label = module.name;
@@ -39,9 +38,8 @@ QCoro::Task<std::optional<Json>> send(const ModuleVM& module, Json packet, SendA
     const bool localOk = module.local_status == WSReconnectStatus::connected;
     const bool remoteOk = args.remoteOk && module.isCloudAccessEnabled();
     options.cloud_access_off = args.remoteOk && !remoteOk;
-    CommunicationService::takeFailureTold();  // a notice of an earlier command does not count
-    QCoro::Task<std::optional<Json>> sending =
-        CommunicationService::send_v2(std::move(packet), localOk, remoteOk, module.ip, std::move(options));
+    QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
+        std::move(packet), localOk, remoteOk, module.ip, std::move(options));
     co_return co_await std::move(sending);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "commands/CommandResult.h"
 #include "utils/Json.h"
 
 class ModuleVM;
@@ -16,19 +17,22 @@ namespace handlers {
 // A text of the handlers (marked with QT_TRANSLATE_NOOP("Handlers", ...)) in the current language.
 QString text(const char* source);
 
-// "Saved", "Deleted", ... as a short (2 s) notice; "Error sending data" as a long (4 s) one.
+// "Saved", "Deleted", ... as a short (2 s) notice; a failure as a long (4 s) one.
 void toastShort(const QString& text);
 void toastLong(const QString& text);
-void errorSendingData();
+// A failed command's one notice: nothing when the command path told it, the cause it named, else
+// "Error sending data".
+void errorSendingData(const CommandReport& report = {});
 
 // The standard send of a handler: local road allowed while the module's local socket is connected,
 // the cloud while cloud access is enabled for it, named by its id. `remoteOk` narrows the cloud road;
-// `silent` turns both prompt options off.
+// `silent` turns both prompt options off. The result carries the reply and what was told of its
+// failure.
 struct SendArgs {
     bool remoteOk = true;
     bool silent = false;
 };
-QCoro::Task<std::optional<Json>> send(const ModuleVM& module, Json packet, SendArgs args = {});
+QCoro::Task<CommandResult> send(const ModuleVM& module, Json packet, SendArgs args = {});
 
 // Rebuild of the module list followed by the refresh signal; the signal alone.
 QCoro::Task<void> rebuild();

@@ -188,11 +188,13 @@ QCoro::Task<void> Handlers::_onSwitchCmdRaw(Module module, int64_t outputId, int
         }
         if (module->api_version != 1) co_return;
 
-        QCoro::Task<std::optional<Json>> sending = send(*module, std::move(packet));
-        const std::optional<Json> reply = co_await std::move(sending);
+        QCoro::Task<CommandResult> sending = send(*module, std::move(packet));
+        const CommandResult replyResult = co_await std::move(sending);
+        const std::optional<Json>& reply = replyResult.reply;
         if (!_rpc_result_ok(reply)) {
-            if (!CommunicationService::takeFailureTold())
-                AppNotice::error(text(QT_TRANSLATE_NOOP("Handlers", "Error sending data")), kErrorRequestMs);
+            if (const auto shown =
+                    replyResult.report.noticeText(text(QT_TRANSLATE_NOOP("Handlers", "Error sending data"))))
+                AppNotice::error(*shown, kErrorRequestMs);
             co_return;
         }
         // A timed switch leaves the state to the module's push.
@@ -227,11 +229,12 @@ QCoro::Task<void> Handlers::on_security_system_state_tap(Module module, SSState 
         co_return;
     }
     try {
-        QCoro::Task<std::optional<Json>> sending = send(*module, std::move(packet));
-        const std::optional<Json> reply = co_await std::move(sending);
+        QCoro::Task<CommandResult> sending = send(*module, std::move(packet));
+        const CommandResult replyResult = co_await std::move(sending);
+        const std::optional<Json>& reply = replyResult.reply;
         if (!reply) co_return;  // the command path has told the user
         if (!_rpc_result_ok(reply)) {
-            errorSendingData();
+            errorSendingData(replyResult.report);
             co_return;
         }
         auto& states = Registry::I().get<StateDao>();
@@ -297,12 +300,14 @@ QCoro::Task<void> Handlers::onSubmoduleOutputLongTap(Module module, int64_t outp
         record.icon = edited->icon;
         record.hd = hd;
         record.ul = ul;
-        QCoro::Task<std::optional<Json>> upserting = send(*module, JRPC::dout_upsert(record));
-        const std::optional<Json> upserted = co_await std::move(upserting);
-        if (!_rpc_result_ok(upserted)) errorSendingData();
+        QCoro::Task<CommandResult> upserting = send(*module, JRPC::dout_upsert(record));
+        const CommandResult upsertedResult = co_await std::move(upserting);
+        const std::optional<Json>& upserted = upsertedResult.reply;
+        if (!_rpc_result_ok(upserted)) errorSendingData(upsertedResult.report);
         // The module's own list, whatever became of the upsert.
-        QCoro::Task<std::optional<Json>> pulling = send(*module, JRPC::douts_getAll());
-        const std::optional<Json> pulled = co_await std::move(pulling);
+        QCoro::Task<CommandResult> pulling = send(*module, JRPC::douts_getAll());
+        const CommandResult pulledResult = co_await std::move(pulling);
+        const std::optional<Json>& pulled = pulledResult.reply;
         if (_rpc_result_ok(pulled)) {
             const Json params = pulled->value("params", Json());
             if (!params.is_object()) throw FormatError("outputs reply without a map");
@@ -357,11 +362,12 @@ QCoro::Task<void> Handlers::onSubmoduleInputLongTap(Module module, int64_t input
 
 QCoro::Task<bool> Handlers::status_get(Module module, bool localOnly, bool silent) {
     try {
-        QCoro::Task<std::optional<Json>> sending =
+        QCoro::Task<CommandResult> sending =
             send(*module, JRPC::status_get(), SendArgs{.remoteOk = !localOnly, .silent = silent});
-        const std::optional<Json> reply = co_await std::move(sending);
+        const CommandResult replyResult = co_await std::move(sending);
+        const std::optional<Json>& reply = replyResult.reply;
         if (!_rpc_result_ok(reply)) {
-            if (!silent) errorSendingData();
+            if (!silent) errorSendingData(replyResult.report);
             co_return false;
         }
         logResult(QStringLiteral("status_get = "), reply);
