@@ -98,8 +98,9 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
     const DropCase c = GetParam();
     FakeModule module(QStringLiteral("M1"));
     module.script.password = QStringLiteral("pw-1");
-    // The account holds a module reached only through the relay: once the reconnect's module list is
-    // taken in, its state is asked for again, and that request tells the test the list was handled.
+    // The account holds a module reached only through the relay, whose state the client holds: once
+    // the reconnect's module list is taken in, its state is asked for again, and that request tells
+    // the test the list was handled.
     backend.rpcHandlers["module.list_for_user"] = [](const Json&) {
         return Json::array({Json{{"module", {{"mid", "R1"}}}}});
     };
@@ -121,6 +122,11 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
     start();
     ASSERT_TRUE(auth().currentUser());
     startLink();
+    // The relay pushed the module's state once, so the client holds it and asks for it again.
+    backend.push({{"header", {{"type", "NOTIFY"}, {"src", "R1"}}},
+                  {"payload", {{"params", {{"t", "state"}, {"douts", 1}}}}}});
+    ASSERT_TRUE(waitUntil(
+        [] { return runTask(Registry::I().get<StateDao>().get(QStringLiteral("R1"))).has_value(); }));
     const size_t listsBefore = backend.rpcRequests().size();
     const int accepted = backend.upgradesAccepted();
     const int stateRequestsBefore = *relayedStateRequests;
@@ -269,6 +275,77 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterALocalReconnect) {
     ASSERT_TRUE(waitUntil([&] { return hub.isStateCurrent(QStringLiteral("L1")); }, 10000));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(6));
     EXPECT_EQ(module.rpcCount("status.get"), asked + 1);
+}
+
+// Home's modules come from the local network, from addresses the user added and from the records
+// the client holds; the account's module list serves support only. So signing in shows no module the
+// client never held, and a relay reconnect (whose state refresh walks the account list) adds none:
+// home holds the same modules before the drop, after the reconnect and at the next start.
+TEST_F(RelayDropTest, HomeHoldsTheSameModulesBeforeAndAfterARelayReconnect) {
+    // C1 is on the account only; H1 is on the account too and the relay pushed its state once.
+    backend.rpcHandlers["module.list_for_user"] = [](const Json&) {
+        return Json::array({Json{{"module", {{"mid", "C1"}}}}, Json{{"module", {{"mid", "H1"}}}}});
+    };
+    std::map<QString, std::map<std::string, int>> asked;  // module → method → requests
+    backend.relay = [&asked](const QString& mid, const Json& payload) -> Json {
+        const std::string method = payload.value("method", std::string());
+        ++asked[mid][method];
+        if (method == "status.get") return {{"params", {{"douts", 1}, {"rssi", -50}}}};
+        if (method == "config.get")
+            return {{"params",
+                     {{"mid", json::toStd(mid)}, {"type", 20}, {"nodeName", "Relay " + json::toStd(mid)}}}};
+        return {{"error", {{"code", -32601}, {"message", "Method not found"}}}};
+    };
+    auto homeMids = [] {
+        QStringList mids;
+        for (const auto& m : Registry::I().get<ModuleListModel>().modules()) mids << m->mid;
+        mids.sort();
+        return mids;
+    };
+    const QStringList held{QStringLiteral("H1")};
+
+    start();
+    runTask(auth().signinWithSmsCode(QStringLiteral("+989121234567"), 123456));
+    const size_t listsAtSignIn = backend.rpcRequests().size();
+    startLink();
+    backend.push({{"header", {{"type", "NOTIFY"}, {"src", "H1"}}},
+                  {"payload", {{"params", {{"t", "state"}, {"douts", 1}}}}}});
+    ASSERT_TRUE(waitUntil([&] { return homeMids() == held; }, 10000)) << homeMids().join(',').toStdString();
+    // The connect's account list was taken in and asked nothing of the account's modules.
+    ASSERT_TRUE(waitUntil([&] { return backend.rpcRequests().size() > listsAtSignIn; }, 10000));
+    EXPECT_EQ(asked[QStringLiteral("C1")].size(), 0u);
+
+    auto& hub = Registry::I().get<WsHub>();
+    int drops = 0;
+    QObject context;
+    QObject::connect(&hub, &WsHub::backendStatusChanged, &context, [&](WSReconnectStatus status) {
+        if (status != WSReconnectStatus::connected) ++drops;
+    });
+    const int heldAsked = asked[QStringLiteral("H1")]["status.get"];
+    const size_t listsBeforeDrop = backend.rpcRequests().size();
+    backend.abortClients();
+    ASSERT_TRUE(waitUntil([&] { return drops > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return hub.isBackendConnected(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return backend.rpcRequests().size() > listsBeforeDrop; }, 10000));
+    // The held module's state is asked for again over the relay (C1 comes first in the account's
+    // list, so by now it would have been asked too) and is current once stored.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return asked[QStringLiteral("H1")]["status.get"] > heldAsked &&
+                   hub.isStateCurrent(QStringLiteral("H1"));
+        },
+        20000));
+    EXPECT_EQ(asked[QStringLiteral("C1")].size(), 0u);
+    EXPECT_EQ(homeMids(), held);
+    stop();
+
+    // The next start shows what the store holds: the same modules.
+    start();
+    startLink();
+    // What the home page does as it opens.
+    runTask(Registry::I().get<ModuleListModel>().rebuild());
+    EXPECT_EQ(homeMids(), held);
+    EXPECT_EQ(asked[QStringLiteral("C1")].size(), 0u);
 }
 
 // Discovery that counts its scans and finds nothing.

@@ -2,12 +2,14 @@
 
 #include <exception>
 
+#include "db/IDb.h"
 #include "link/JRPC.h"
 #include "link/PeerFrame.h"
 #include "link/ReplyRouter.h"
 #include "link/RestService.h"
 #include "link/WebsocketAuto.h"
 #include "link/WsHub.h"
+#include "registry/Registry.h"
 #include "utils/Async.h"
 #include "utils/Errors.h"
 #include "utils/Json.h"
@@ -28,6 +30,51 @@ StateRefresh::StateRefresh(WsHub& hub) : _hub(hub) {}
 StateRefresh::~StateRefresh() { *_alive = false; }
 
 void StateRefresh::afterReconnect(StateRoad road, QStringList mids) {
+    if (mids.isEmpty()) return;
+    // A local socket belongs to a module of this client (found on the network or added by address);
+    // the relay's list is the account's, so its modules are first checked against the store.
+    if (road == StateRoad::relay) {
+        spawn(_afterRelayReconnect(std::move(mids)));
+        return;
+    }
+    _markAndRefetch(road, std::move(mids));
+}
+
+QCoro::Task<bool> StateRefresh::holdsRecordsOf(QString mid) {
+    IDb* db = Registry::I().tryGet<IDb>();
+    if (!db) co_return false;
+    QStringList keys{mid};
+    if (const QString hubForm = norm(mid); hubForm != mid) keys << hubForm;
+    for (const QString& key : keys) {
+        for (const char* store : {"states", "configs"}) {
+            bool found = false;
+            QCoro::Task<void> reading = db->read(QString::fromLatin1(store), key,
+                                                 [&found](const Json* stored) { found = stored != nullptr; });
+            co_await std::move(reading);
+            if (found) co_return true;
+        }
+    }
+    co_return false;
+}
+
+QCoro::Task<void> StateRefresh::_afterRelayReconnect(QStringList mids) {
+    const std::shared_ptr<bool> alive = _alive;
+    QStringList held;
+    for (const QString& mid : mids) {
+        QCoro::Task<bool> checking = holdsRecordsOf(mid);
+        const bool holds = co_await std::move(checking);
+        if (!*alive) co_return;
+        if (holds) {
+            held << mid;
+        } else {
+            LogA::d(QStringLiteral("state refresh after a relay reconnect: %1 is not held here, not asked")
+                        .arg(moduleIdForLog(mid)));
+        }
+    }
+    _markAndRefetch(StateRoad::relay, std::move(held));
+}
+
+void StateRefresh::_markAndRefetch(StateRoad road, QStringList mids) {
     for (const QString& mid : mids) {
         if (!_awaited.insert(norm(mid)).second) continue;
         if (auto* local = _hub.localRoad()) local->publishLocalConnectivity(mid);

@@ -18,6 +18,10 @@ class WsHub;
 // whose counters moved). Any state of the module stored by the hub's routing ends the mark, so a
 // fetch that fails leaves the values last known until the module's next state arrives. Every change
 // of a module's mark is published as a change of its link state.
+//
+// The relay's list of modules is the account's, and the account may hold modules this client has
+// never shown: after a relay reconnect only the modules the client already holds (a stored state or
+// configuration) are asked for, so a reconnect adds no module that the first connect did not.
 class StateRefresh final {
 public:
     static constexpr int kRequestTimeoutMs = 10000;
@@ -28,6 +32,9 @@ public:
     StateRefresh& operator=(const StateRefresh&) = delete;
 
     void afterReconnect(StateRoad road, QStringList mids);
+    // Whether the client holds records of the module: a stored state or configuration, under the id
+    // as given or in the hub's form. Without a registered database it holds none.
+    static QCoro::Task<bool> holdsRecordsOf(QString mid);
     bool isCurrent(const QString& mid) const;
     bool hasAwaited() const { return !_awaited.empty(); }
     // A state of the module arrived by any road: its values are current again.
@@ -36,6 +43,8 @@ public:
     void clear();
 
 private:
+    QCoro::Task<void> _afterRelayReconnect(QStringList mids);
+    void _markAndRefetch(StateRoad road, QStringList mids);
     QCoro::Task<void> _refetch(StateRoad road, QStringList mids);
     QCoro::Task<void> _refetchOne(StateRoad road, QString mid);
     QCoro::Task<Json> _ask(StateRoad road, QString mid);
