@@ -82,22 +82,22 @@ TEST(DashboardPurposes, DeclaredOrGuessed) {
          R"({"mid":"M"})",
          {},
          {true, false, false, false}},
-        // Keywords count only as whole words (or their plural in "s"), never inside another word.
+        // Keywords count anywhere in the names, also inside longer words.
         {"zone inside ozone",
          R"({"mid":"M","type":2})",
          R"({"mid":"M"})",
          ozone,
-         {false, false, false, true}},
+         {true, false, false, false}},
         {"pir inside spiral",
          R"({"mid":"M","type":2})",
          R"({"mid":"M"})",
          spiral,
-         {false, false, false, true}},
+         {true, false, false, false}},
         {"pump inside pumpkin",
          R"({"mid":"M","type":2,"cf":4})",
          R"({"mid":"M"})",
          pumpkin,
-         {false, false, false, true}},
+         {false, false, true, false}},
         {"plural pumps after a hyphen",
          R"({"mid":"M","type":2,"cf":4})",
          R"({"mid":"M"})",
@@ -153,6 +153,37 @@ TEST(DashboardPurposes, DeclaredOrGuessed) {
         {"IR", R"({"mid":"M","type":2,"cf":1024})", R"({"mid":"M"})", {}, {false, false, false, true}},
     };
     for (const auto& c : cases) EXPECT_EQ(of(withCollections(c.config, c.state, c.c)), c.expected) << c.name;
+}
+
+// German names join words: the keyword inside a compound still gives the purpose.
+TEST(DashboardPurposes, KeywordsInsideCompoundWords) {
+    struct Case {
+        const char* output;
+        bool scheduled;  // the module has the schedule capability and one schedule
+        Purposes expected;
+    };
+    const Case cases[] = {
+        {"Alarmanlage", false, {true, false, false, false}},
+        {"Sirene Flur", false, {true, false, false, false}},
+        {"Sicherheitszone", false, {true, false, false, false}},
+        {"Gartenpumpe", true, {false, false, true, false}},
+        {"Wasserpumpe", true, {false, false, true, false}},
+        {"Magnetventil", true, {false, false, false, true}},  // "Ventil" is no keyword
+        {"Wasserpumpe", false, {false, false, false, true}},  // watering by name needs schedules
+        {"Licht", true, {false, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        ModuleVM::Collections collections;
+        Json douts = Json::parse(R"({"t":"douts","mid":"M","items":[{"i":0}]})");
+        douts["items"][0]["n"] = c.output;
+        collections.douts = coll<DoutM1>(douts.dump().c_str());
+        if (c.scheduled)
+            collections.scheds =
+                coll<ScheduleM>(R"({"t":"scheds","mid":"M","items":[{"i":1,"n":"Abends"}]})");
+        const char* config = c.scheduled ? R"({"mid":"M","type":2,"cf":4})" : R"({"mid":"M","type":2})";
+        EXPECT_EQ(of(withCollections(config, R"({"mid":"M"})", collections)), c.expected)
+            << c.output << (c.scheduled ? " scheduled" : "");
+    }
 }
 
 TEST(DashboardPurposes, ProtocolZeroInputNamesCount) {

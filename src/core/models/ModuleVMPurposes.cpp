@@ -21,21 +21,12 @@ public:
     void add(const std::optional<QString>& text) {
         if (text) _parts << *text;
     }
-    // True when one of the keywords stands in the text as a whole word, or as its plural with "s":
-    // "Zone 2", "Zone2", "Pumps" and "hall-PIR" match, while "Spiral", "Ozone" and "Pumpkin" do not.
+    // True when one of the keywords stands anywhere in the text, also inside a longer word:
+    // "Hall PIR", "Ozone generator", "Alarmanlage" and "Gartenpumpe" all match.
     bool containsAny(std::initializer_list<const char*> keywords) const {
         const QString text = _parts.join(QLatin1Char(' ')).toLower();
-        const auto wordChar = [&text](qsizetype i) {
-            return i >= 0 && i < text.size() && text.at(i).isLetter();
-        };
-        for (const char* k : keywords) {
-            const QLatin1String keyword(k);
-            for (qsizetype at = text.indexOf(keyword); at >= 0; at = text.indexOf(keyword, at + 1)) {
-                qsizetype end = at + keyword.size();
-                if (end < text.size() && text.at(end) == QLatin1Char('s') && !wordChar(end + 1)) ++end;
-                if (!wordChar(at - 1) && !wordChar(end)) return true;
-            }
-        }
+        for (const char* k : keywords)
+            if (text.contains(QLatin1String(k))) return true;
         return false;
     }
 
