@@ -1,13 +1,16 @@
 // A module's stored configuration keeps its passwords and tokens in the secure store: never in the
-// database file, still there for a reader that needs them, moved out of records of an earlier version.
+// database file, whatever road writes the record, and moved out of records of an earlier version.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
 #include "daos/ModuleSecrets.h"
 #include "db/DocumentDb.h"
+#include "db/RecordSecrets.h"
+#include "models/ConfigM.h"
 #include "platform/SecureStore.h"
 #include "testkit/FreshState.h"
 #include "utils/Json.h"
@@ -48,6 +51,15 @@ protected:
         resetSecureStorageForTests();
     }
 
+    // The value the secure store keeps for the module's field at `pointer` ("/wp"), none when it
+    // keeps nothing there.
+    static std::optional<Json> kept(const QString& mid, const char* pointer) {
+        const QMap<QString, QString> secrets = runTask(getSecureStorage().moduleSecrets(mid));
+        const auto it = secrets.find(QString::fromLatin1(pointer));
+        if (it == secrets.end()) return std::nullopt;
+        return json::parse(it.value());
+    }
+
     DocumentDb _db;
     ConfigDao _configs{_db};
     DataDao _datas{_db};
@@ -66,19 +78,63 @@ TEST_F(ModuleSecretsTest, AStoredConfigurationKeepsItsShapeWithoutItsSecrets) {
     for (const char* kept : {"mid", "t", "ssid", "mqs", "mqu"})
         EXPECT_EQ(record[kept], Json::parse(kConfig)[kept]);
     EXPECT_TRUE(record.contains("mqo"));  // a field without a value is no secret
-    // A reader that needs them gets them back from the secure store.
-    const Json full = *runTask(_datas.configRecordWithSecrets("A1"));
-    EXPECT_EQ(full["wp"], "wifi-pw-123");
-    EXPECT_EQ(full["mqp"], "mqtt-pw-456");
-    EXPECT_EQ(full["net"]["password"], "nested-pw-789");
-    EXPECT_EQ(full["tokenm"], "tok-m-000");
+    // The secure store keeps them with the module.
+    EXPECT_EQ(kept("A1", "/wp"), Json("wifi-pw-123"));
+    EXPECT_EQ(kept("A1", "/mqp"), Json("mqtt-pw-456"));
+    EXPECT_EQ(kept("A1", "/net/password"), Json("nested-pw-789"));
+    EXPECT_EQ(kept("A1", "/tokenm"), Json("tok-m-000"));
 
     // A new password replaces the kept one; the module's records gone, its secrets go too.
     runTask(_datas.upsertConfig(Json::parse(R"({"mid":"A1","t":"config","wp":"wifi-pw-124"})"),
                                 ConfigTransport::local));
-    EXPECT_EQ((*runTask(_datas.configRecordWithSecrets("A1")))["wp"], "wifi-pw-124");
+    EXPECT_EQ(kept("A1", "/wp"), Json("wifi-pw-124"));
     runTask(_datas.delete_by_mid("A1"));
     EXPECT_TRUE(runTask(getSecureStorage().moduleSecrets("A1")).isEmpty());
+}
+
+// Every road that writes a module record: what a module or the backend pushes ("set", with and
+// without the key), what an editor merges ("upsertConfig"), protocol-0 configurations with and
+// without a module id, and records of other kinds.
+TEST_F(ModuleSecretsTest, EveryRecordWriteTakesTheSecretsOut) {
+    const Json config = Json::parse(kConfig);
+    Json noMid = config;
+    noMid.erase("mid");
+    // A protocol-0 configuration keeps the unknown fields of its security settings.
+    const ConfigM p0 =
+        *ConfigM::fromMap2(Json::parse(R"({"mid":"P0","type":20,"ssc":{"wp":"wifi-pw-123"}})"));
+    const ConfigM p0NoMid = *ConfigM::fromMap2(Json::parse(R"({"type":20,"ssc":{"mqp":"mqtt-pw-456"}})"));
+    ASSERT_TRUE(recordsecrets::holdsSecrets(p0.toMap()));
+    ASSERT_TRUE(recordsecrets::holdsSecrets(p0NoMid.toMap()));
+    struct Road {
+        const char* name;
+        std::function<void()> write;
+    };
+    const Road roads[] = {
+        {"backend push, keyed by its mid and kind", [&] { runTask(_datas.set(config)); }},
+        {"push under its key", [&] { runTask(_datas.set(config, QStringLiteral("A1-config"))); }},
+        {"editor merge", [&] { runTask(_datas.upsertConfig(config, ConfigTransport::remote)); }},
+        {"record without a mid", [&] { runTask(_datas.set(noMid)); }},
+        {"another kind",
+         [&] {
+             runTask(_datas.set(
+                 Json::parse(R"({"mid":"A1","t":"sensors","items":[{"i":1,"password":"nested-pw-789"}]})")));
+         }},
+        {"protocol 0", [&] { runTask(_configs.set(p0)); }},
+        {"protocol 0 without a mid", [&] { runTask(_configs.set(p0NoMid)); }},
+        {"protocol 0 merge", [&] { runTask(_configs.upsertConfig(p0, ConfigTransport::local)); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        road.write();
+        EXPECT_FALSE(secretsOnDisk());  // no line of the file ever held them
+    }
+    for (const char* store : {"datas", "configs"})
+        for (const Json& record : runTask(_db.query(store)))
+            EXPECT_FALSE(recordsecrets::holdsSecrets(record)) << record.dump();
+    // The secure store keeps those of records that name their module.
+    EXPECT_EQ(kept("A1", "/wp"), Json("wifi-pw-123"));
+    EXPECT_EQ(kept("A1", "/items/0/password"), Json("nested-pw-789"));
+    EXPECT_EQ(kept("P0", "/ssc/wp"), Json("wifi-pw-123"));
 }
 
 TEST_F(ModuleSecretsTest, RecordsOfAnEarlierVersionAreMigratedOnOpen) {
@@ -94,8 +150,8 @@ TEST_F(ModuleSecretsTest, RecordsOfAnEarlierVersionAreMigratedOnOpen) {
     EXPECT_FALSE(secretsOnDisk());
     EXPECT_FALSE(stored("configs", "P0")->contains("wp"));
     EXPECT_EQ((*stored("configs", "P0"))["type"], 20);
-    EXPECT_EQ((*runTask(_configs.recordWithSecrets("P0")))["wp"], "wifi-pw-123");
-    EXPECT_EQ((*runTask(_datas.configRecordWithSecrets("A1")))["mqp"], "mqtt-pw-456");
+    EXPECT_EQ(kept("P0", "/wp"), Json("wifi-pw-123"));
+    EXPECT_EQ(kept("A1", "/mqp"), Json("mqtt-pw-456"));
     // Nothing left to move at the next start.
     EXPECT_EQ(runTask(_configs.moveSecretsToSecureStore()), 0);
     EXPECT_EQ(runTask(_datas.moveSecretsToSecureStore()), 0);
@@ -116,15 +172,15 @@ TEST_F(ModuleSecretsTest, ASecureStoreThatIsNotOpenLeavesTheRecordUntilItIs) {
     openTheSecureStore();
     EXPECT_EQ(runTask(_datas.moveSecretsToSecureStore()), 1);
     EXPECT_FALSE(stored("datas", "A1-config")->contains("wp"));
-    EXPECT_EQ((*runTask(_datas.configRecordWithSecrets("A1")))["wp"], "wifi-pw-123");
+    EXPECT_EQ(kept("A1", "/wp"), Json("wifi-pw-123"));
 }
 
 TEST(ModuleSecretFields, WhichFieldsAreSecrets) {
     for (const char* k : {"wp", "mqp", "password", "Wifi_Password", "psk", "lt", "token", "tokenm",
                           "localToken", "apiSecret", "mqtt_pass", "adminPwd"})
-        EXPECT_TRUE(modulesecrets::isSecretField(QString::fromLatin1(k))) << k;
+        EXPECT_TRUE(recordsecrets::isSecretField(QString::fromLatin1(k))) << k;
     for (const char* k : {"mid", "ssid", "mqs", "mqu", "mqo", "tokens", "passage", "ips", "rc", "rt"})
-        EXPECT_FALSE(modulesecrets::isSecretField(QString::fromLatin1(k))) << k;
+        EXPECT_FALSE(recordsecrets::isSecretField(QString::fromLatin1(k))) << k;
 }
 
 }  // namespace

@@ -20,11 +20,11 @@ TEST(SupportSanitizerTest, Texts) {
         {"password=hunter2, next", "[removed credential], next"},
         {"login access_token: 9x8y; ok", "login [removed credential]; ok"},
         {"tempToken=t-77 user=sam", "[removed credential] user=sam"},
-        {R"(body={"password":"p w","mid":"A1"})", R"(body={[removed credential],"mid":"A1"})"},
+        {R"(body={"password":"p w","mid":"A1"})", R"(body={"password":"[removed credential]","mid":"A1"})"},
         {R"(x 'tokenm': 'm-1')", "x [removed credential]"},
         {"psk=abc mqp=q wp=w", "[removed credential] [removed credential] [removed credential]"},
         {"rf=0x7a3f1c seen", "[removed RF code] seen"},
-        {"code: 13579246", "[removed credential]"},
+        {"code: 13579246", "code: [removed RF code]"},
         {R"({"password":["x"],"n":1})", R"({"password":"[removed credential]","n":1})"},
         {"{wp: a,b, n: 1}", "{[removed credential], n: 1}"},
         {"password=a;x", "[removed credential]"},
@@ -32,8 +32,8 @@ TEST(SupportSanitizerTest, Texts) {
         {"Cookie: sid=1; theme=dark", "[removed credential]"},
         {"otp=123456 smsCode: 4321, pin: 0000 n=1",
          "[removed credential] [removed credential], [removed credential] n=1"},
-        {"rc=4 ic=2", "rc=[removed RF code] ic=[removed RF code]"},
-        {R"({"c":5,"mid":"A1"})", R"({"c":[removed RF code],"mid":"A1"})"},
+        {"rc=4 ic=2", "rc=4 ic=2"},
+        {R"({"c":5,"mid":"A1"})", R"({"c":"[removed RF code]","mid":"A1"})"},
         {R"({"password":{"a":1},"n":"Gate"})", R"({"password":"[removed credential]","n":"Gate"})"},
         {"mid=A1 name=Gate method=config.get", "mid=A1 name=Gate method=config.get"},
         {"plain words only", "plain words only"},
@@ -46,18 +46,19 @@ TEST(SupportSanitizerTest, Texts) {
 }
 
 TEST(SupportSanitizerTest, CredentialKeys) {
-    const char* removed[] = {"password", "Wifi_Password", "CLAIMCODE",  "fcmtoken",    "wifi password",
-                             "x-token",  "tokenm",        "mqp",        "wp",          "ar",
-                             "sig",      "tempToken",     "newToken",   "accessToken", "claim",
-                             "psk",      "api_key",       "privateKey", "lt",          "code",
-                             "smsCode",  "otp",           "pin",        "key",         "cookie",
-                             "session",  "credentials",   "auth",       "signature",   "challenge"};
+    const char* removed[] = {"password",    "Wifi_Password", "CLAIMCODE",  "fcmtoken",    "wifi password",
+                             "x-token",     "tokenm",        "mqp",        "wp",          "ar",
+                             "sig",         "tempToken",     "newToken",   "accessToken", "claim",
+                             "psk",         "api_key",       "privateKey", "lt",          "smsCode",
+                             "otp",         "pin",           "key",        "cookie",      "session",
+                             "credentials", "auth",          "signature",  "challenge"};
     for (const char* k : removed) {
         SCOPED_TRACE(k);
         const Json out = sanitizeValue(Json{{k, Json{{"nested", 1}}}});
         EXPECT_EQ(out[k], "[removed credential]");
     }
-    const char* kept[] = {"mid", "n", "tokens", "ssid", "method", "art", "passage_count"};
+    const char* kept[] = {"mid",           "n",    "tokens", "ssid",    "method", "art",
+                          "passage_count", "code", "sec",    "zip_code"};
     for (const char* k : kept) {
         SCOPED_TRACE(k);
         EXPECT_EQ(sanitizeValue(Json{{k, 3}})[k], 3);

@@ -68,7 +68,7 @@ TEST_F(LogATest, RedactionRules) {
     const Case cases[] = {
         {"jwt eyJhbGc.eyJzdWIi.sig_part-1 end", "jwt <JWT> end"},
         {"token: abcdefghij", "token: <REDACTED>"},
-        {"\"token\":\"abcdefghijk\"", "\"token\":<REDACTED>"},
+        {"\"token\":\"abcdefghijk\"", "\"token\":\"<REDACTED>\""},
         {"fcmToken=xyz, next", "fcmToken=<REDACTED>, next"},
         {"Authorization: Bearer", "Authorization: <REDACTED>"},
         {"refreshToken: 0123456789", "refreshToken: <REDACTED>"},
@@ -84,7 +84,7 @@ TEST_F(LogATest, RedactionRules) {
         {"token: short", "token: <REDACTED>"},
         {"{wp: pw1, mqp: m}", "{wp: <REDACTED>, mqp: <REDACTED>}"},
         {"ws://h/ws?lt=abc&x=1", "ws://h/ws?lt=<REDACTED>&x=1"},
-        {"\"pwd\": \"s e c\"", "\"pwd\": <REDACTED>"},
+        {"\"pwd\": \"s e c\"", "\"pwd\": \"<REDACTED>\""},
         {"plain text stays", "plain text stays"},
     };
     for (const auto& c : cases)
@@ -104,11 +104,12 @@ TEST_F(LogATest, RedactsSecretsInRealLines) {
          "[LocalSettings] got {ssid: Home Net, wp: <REDACTED>, mqh: broker.local, mqp: <REDACTED>, "
          "tokenm: <REDACTED>, pass: <REDACTED>}"},
         {R"(config.set {"ssid":"Home","wp":"p w","mqp":"x\"y","tokenm":"t","n":2})",
-         R"(config.set {"ssid":"Home","wp":<REDACTED>,"mqp":<REDACTED>,"tokenm":<REDACTED>,"n":2})"},
+         R"(config.set {"ssid":"Home","wp":"<REDACTED>","mqp":"<REDACTED>","tokenm":"<REDACTED>","n":2})"},
         {R"(POST /api/v1/auth/login body={"phone":"+989121234567","password":"a b"})",
-         R"(POST /api/v1/auth/login body={"phone":"<REDACTED>","password":<REDACTED>})"},
+         R"(POST /api/v1/auth/login body={"phone":"<REDACTED>","password":"<REDACTED>"})"},
         {"{password: a b}", "{password: <REDACTED>}"},
-        {R"(rpc "{\"localPassword\":\"x y\",\"n\":1}")", R"(rpc "{\"localPassword\":<REDACTED>,\"n\":1}")"},
+        {R"(rpc "{\"localPassword\":\"x y\",\"n\":1}")",
+         R"(rpc "{\"localPassword\":\"<REDACTED>\",\"n\":1}")"},
         {"{wifi_password: x, mqtt_pass: y z, localAuthToken: q, tempToken: r, newToken: s, accessToken: t, "
          "ar: u, sig: v}",
          "{wifi_password: <REDACTED>, mqtt_pass: <REDACTED>, localAuthToken: <REDACTED>, tempToken: "

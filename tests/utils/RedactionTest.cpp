@@ -27,7 +27,6 @@ const char* const kCredentialKeys[] = {"password",
                                        "x-auth-token",
                                        "secret",
                                        "authorization",
-                                       "code",
                                        "smsCode",
                                        "otp",
                                        "pin",
@@ -117,7 +116,7 @@ TEST(RedactionTest, ExactForms) {
         const char* upload;
     };
     const Case cases[] = {
-        {R"({"password":["x"]})", R"({"password":<REDACTED>})", R"({[removed credential]})"},
+        {R"({"password":["x"]})", R"({"password":"<REDACTED>"})", R"({"password":"[removed credential]"})"},
         {"{wp: a,b, n: 1}", "{wp: <REDACTED>, n: 1}", "{[removed credential], n: 1}"},
         {"password=a;x", "password=<REDACTED>", "[removed credential]"},
         {"fetch https://u:p@host:8080/x failed", "fetch https://<REDACTED>@host:8080/x failed",
@@ -130,7 +129,7 @@ TEST(RedactionTest, ExactForms) {
         {"Authorization: Basic dXNlcjpwYXNz", "Authorization: <REDACTED>", "[removed credential]"},
         {"sent Basic dXNlcjpwYXNz", "sent Basic <REDACTED>", "sent [removed credential]"},
         {"jwt eyJhbGc.eyJzdWIi.sig_part-1 end", "jwt <JWT> end", "jwt [removed credential] end"},
-        {R"({"rf": "12345"})", R"({"rf": <RF_CODE>})", R"({"rf": "12345"})"},
+        {R"({"rf": "12345"})", R"({"rf": "<RF_CODE>"})", R"({"rf": "12345"})"},
         {"token: <REDACTED>", "token: <REDACTED>", "[removed credential]"},
     };
     for (const auto& c : cases) {

@@ -30,7 +30,11 @@ QCoro::Task<std::optional<ConfigM>> ConfigDao::getByMid(QString mid) {
 
 QCoro::Task<QString> ConfigDao::set(ConfigM config) {
     Json map = config.toMap();
-    if (!config.mid) co_return co_await _db.setData(kStore, map, std::nullopt, true);
+    if (!config.mid) {
+        QCoro::Task<Json> separating = modulesecrets::separate(QString(), std::move(map));
+        map = co_await std::move(separating);
+        co_return co_await _db.setData(kStore, map, std::nullopt, true);
+    }
     // Under the module's lock, so an upsert between its read and its write cannot drop these fields.
     auto guard = co_await _locks.acquire(*config.mid);
     QCoro::Task<Json> separating = modulesecrets::separate(*config.mid, std::move(map));
@@ -56,13 +60,6 @@ QCoro::Task<void> ConfigDao::delete_by_id(QString mid) {
     co_await std::move(deleting);
     QCoro::Task<void> forgetting = modulesecrets::forget(std::move(mid));
     co_await std::move(forgetting);
-}
-
-QCoro::Task<std::optional<Json>> ConfigDao::recordWithSecrets(QString mid) {
-    std::optional<Json> stored = co_await _db.doc(kStore, mid);
-    if (!stored) co_return std::nullopt;
-    QCoro::Task<Json> joining = modulesecrets::withSecrets(mid, std::move(*stored));
-    co_return co_await std::move(joining);
 }
 
 QCoro::Task<int> ConfigDao::moveSecretsToSecureStore() {

@@ -23,15 +23,13 @@ public:
     QCoro::Task<std::vector<ConfigM>> query();
     // The first stored configuration whose "mid" is `mid`.
     QCoro::Task<std::optional<ConfigM>> getByMid(QString mid);
-    // Lays the configuration's fields over the stored record (a new key when it has no MID).
+    // Lays the configuration's fields over the stored record (a new key when it has no MID; such a
+    // record loses its secrets, since no module could read them back).
     QCoro::Task<QString> set(ConfigM config);
     // Merges the configuration with the stored record by mergePrivateConfigMaps and replaces it.
     // Throws std::invalid_argument "config.mid is required" without a MID.
     QCoro::Task<QString> upsertConfig(ConfigM config, ConfigTransport transport);
     QCoro::Task<void> delete_by_id(QString mid);
-    // The stored record of a module with its secrets from the secure store, for a reader that needs
-    // them.
-    QCoro::Task<std::optional<Json>> recordWithSecrets(QString mid);
     // Moves the secrets that records of an earlier version hold into the secure store (start-up);
     // returns how many records were rewritten.
     QCoro::Task<int> moveSecretsToSecureStore();

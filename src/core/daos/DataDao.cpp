@@ -9,6 +9,7 @@
 #include "daos/ModuleSecrets.h"
 #include "db/DbCodec.h"
 #include "db/IDb.h"
+#include "db/RecordSecrets.h"
 #include "models/BStatM.h"
 #include "models/Collection.h"
 #include "models/ConfigM.h"
@@ -119,12 +120,22 @@ QCoro::Task<std::vector<Collection<ScheduleM>>> DataDao::queryScheds(std::option
 }
 
 QCoro::Task<QString> DataDao::set(Json record, std::optional<QString> id) {
+    const QString mid = daorecords::midText(record);
     if (!id) {
         auto part = [&](const char* key) {
             const QString text = daorecords::fieldText(record, key);
             return text.isEmpty() ? QStringLiteral("null") : text;
         };
         id = part("mid") + QLatin1Char('-') + part("t");
+    }
+    // A module's configuration is written under its lock, so that an upsert between its read and its
+    // write cannot drop this write; its secrets go to the secure store whatever road brought it.
+    std::optional<MidLocks::Guard> guard;
+    if (!mid.isEmpty() && *id == mid + QStringLiteral("-config"))
+        guard.emplace(co_await _configLocks.acquire(mid));
+    if (recordsecrets::holdsSecrets(record)) {
+        QCoro::Task<Json> separating = modulesecrets::separate(mid, std::move(record));
+        record = co_await std::move(separating);
     }
     co_return co_await _db.setData(kStore, std::move(record), id);
 }
@@ -185,16 +196,9 @@ QCoro::Task<void> DataDao::delete_by_mid(QString mid) {
     co_await std::move(forgetting);
 }
 
-QCoro::Task<std::optional<Json>> DataDao::configRecordWithSecrets(QString mid) {
-    std::optional<Json> stored = co_await _db.doc(kStore, mid + QStringLiteral("-config"));
-    if (!stored) co_return std::nullopt;
-    QCoro::Task<Json> joining = modulesecrets::withSecrets(mid, std::move(*stored));
-    co_return co_await std::move(joining);
-}
-
 QCoro::Task<int> DataDao::moveSecretsToSecureStore() {
     QCoro::Task<int> moving = modulesecrets::migrateStore(
-        _db, kStore, [](const QString& key) { return key.endsWith(QLatin1String("-config")); }, _configLocks);
+        _db, kStore, [](const QString&) { return true; }, _configLocks);
     co_return co_await std::move(moving);
 }
 

@@ -46,7 +46,8 @@ public:
     QCoro::Task<std::vector<Collection<IFTTM>>> queryIFTTTs(std::optional<QString> mid = std::nullopt);
     QCoro::Task<std::vector<Collection<ScheduleM>>> queryScheds(std::optional<QString> mid = std::nullopt);
 
-    // Replaces the record under `id`, or under its "mid", "-" and "t".
+    // Replaces the record under `id`, or under its "mid", "-" and "t". Its secrets go to the secure
+    // store under its "mid" (daos/ModuleSecrets.h); a record without one loses them.
     QCoro::Task<QString> set(Json record, std::optional<QString> id = std::nullopt);
     // Merges a protocol-1 configuration with the stored one by mergePrivateConfigMaps, under the
     // module's configuration lock. Throws std::invalid_argument "config.mid is required".
@@ -59,11 +60,8 @@ public:
                                          std::optional<int64_t> storedCounter,
                                          std::optional<UtcTime> storedObservedAt);
     QCoro::Task<void> delete_by_mid(QString mid);
-    // The stored configuration record of a module ("<mid>-config") with its secrets from the secure
-    // store, for a reader that needs them. Stored records never hold them (daos/ModuleSecrets.h).
-    QCoro::Task<std::optional<Json>> configRecordWithSecrets(QString mid);
-    // Moves the secrets that configuration records of an earlier version hold into the secure store
-    // (start-up); returns how many records were rewritten.
+    // Moves the secrets that records of an earlier version hold into the secure store (start-up);
+    // returns how many records were rewritten.
     QCoro::Task<int> moveSecretsToSecureStore();
     // Every stored record of every kind, unparsed and uncopied, in key order, unless the store is
     // still at `unlessAt`; returns the store's revision (IDb::visit; the module list keeps what it

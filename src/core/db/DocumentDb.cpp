@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/AsideCopies.h"
 #include "db/DbCodec.h"
 #include "db/FileWorker.h"
 #include "platform/Clock.h"
@@ -791,17 +792,20 @@ struct DocumentDb::Impl {
             throw DbError("cannot create the database file: " + f.errorString().toStdString());
     }
 
-    // Keeps the file as it was found under a timestamped name: moved there when the database starts
-    // empty, copied there when the file is repaired (the lines the repair drops stay on the disk).
-    void keepAside(const QString& reason, bool copy) {
-        const QString aside = copy ? Paths::copyAside(path) : Paths::setAside(path);
+    // Keeps the file as it was found (`bytes`) in a timestamped copy without its secrets
+    // (db/AsideCopies.h): when the database starts empty, the file then goes; when the file is
+    // repaired, the lines the repair drops stay in the copy.
+    void keepAside(const QString& reason, const QByteArray& bytes, bool repaired) {
+        const QString aside = asidecopies::keep(path, bytes);
         if (aside.isEmpty())
-            throw DbError("the database file is damaged (" + reason.toStdString() + ") and cannot be " +
-                          (copy ? "copied" : "moved") + " aside");
-        LogA::w((copy ? QStringLiteral("[DocumentDb] damaged database file; a copy is kept as %1; compacting")
+            throw DbError("the database file is damaged (" + reason.toStdString() +
+                          ") and cannot be copied aside");
+        if (!repaired) QFile::remove(path);
+        LogA::w(
+            (repaired ? QStringLiteral("[DocumentDb] damaged database file; a copy is kept as %1; compacting")
                       : QStringLiteral("[DocumentDb] damaged database file moved to %1; starting empty"))
-                    .arg(QFileInfo(aside).fileName()),
-                reason);
+                .arg(QFileInfo(aside).fileName()),
+            reason);
     }
 
     // Settles a file the reading found damaged, before anything of it is dropped: an unreadable file
@@ -810,11 +814,11 @@ struct DocumentDb::Impl {
     // and then repaired. True when it is to be repaired by a compaction now.
     bool settleDamage(const OpenJob& job) {
         if (job.foundEmpty) {
-            keepAside(QStringLiteral("the file is empty"), false);
+            keepAside(QStringLiteral("the file is empty"), job.bytes, false);
         } else if (job.fatal || (job.damaged && !meta)) {
-            keepAside(job.reason, false);
+            keepAside(job.reason, job.bytes, false);
         } else if (job.damaged) {
-            keepAside(job.reason, true);
+            keepAside(job.reason, job.bytes, true);
             return true;
         } else {
             return false;
@@ -1021,6 +1025,7 @@ struct DocumentDb::Impl {
     // Settles the files left by an interrupted compaction and reads the main file into `job`.
     void prepareOpen(OpenJob& job) {
         closeMain();
+        asidecopies::tidy(path);
         const bool found = QFile::exists(path);
         if (!found) {
             if (QFile::exists(tempPath)) {
@@ -1085,8 +1090,8 @@ struct DocumentDb::Impl {
         if (job.salvage && job.dropped && !job.fatal) job.damaged = true;
         job.lines.clear();
         job.room.release();
-        job.bytes.clear();
         const bool repair = settleDamage(job);
+        job.bytes.clear();
         openAppend();
         if (!meta) {
             meta = Json{{"version", kDbVersion}, {kMarkerKey, 1}};

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "db/RecordSecrets.h"
 #include "models/ConfigM.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -146,7 +147,8 @@ Json WsListEntry::toJson() const {
     m["lastMdnsSeen"] = timeJson(lastMdnsSeen);
     m["firstSeen"] = timeJson(firstSeen);
     m["lastUpdated"] = timeJson(lastUpdated);
-    m["config"] = config ? config->toMap() : Json(nullptr);
+    // The stored list is a cache of what modules report: their passwords stay out of it.
+    m["config"] = config ? recordsecrets::withoutSecrets(config->toMap()) : Json(nullptr);
     m["configUpdatedAt"] = timeJson(configUpdatedAt);
     m["coredumpWarning"] = coredumpWarning ? coredumpWarning->toJson() : Json(nullptr);
     m["coredumpCheckedAt"] = timeJson(coredumpCheckedAt);

@@ -1,6 +1,5 @@
 #include "support/SupportSanitizer.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include "automation/IfBase.h"
@@ -11,28 +10,7 @@ namespace support {
 
 namespace {
 
-constexpr auto kCaseless = QRegularExpression::CaseInsensitiveOption;
-
-const QRegularExpression& rfTextPattern1() {
-    static const QRegularExpression re(
-        QStringLiteral(R"(\brf(?:_?code)?["']?\s*[:=]\s*["']?(?:0x[0-9a-f]+|\d+)["']?)"), kCaseless);
-    return re;
-}
-
-const QRegularExpression& rfTextPattern2() {
-    static const QRegularExpression re(
-        QStringLiteral(R"((["']?(?:rfcode|rf_code|code|c)["']?\s*[:=]\s*)["']?(?:0x[0-9a-f]+|\d+)["']?)"),
-        kCaseless);
-    return re;
-}
-
 bool isCredentialName(const QString& key) { return redaction::isCredentialKey(key); }
-
-bool mayHoldPattern(const QString& text) {
-    for (const QChar c : text)
-        if (c == u':' || c == u'=' || c == u' ' || c == u'\t') return true;
-    return false;
-}
 
 QString textOf(const Json& v) {
     if (v.is_string()) return json::toQString(v.get<std::string>());
@@ -77,6 +55,108 @@ bool isRfCodePacket(const Json& object) {
     return false;
 }
 
+// What the text patterns read as an RF code: a whole number that is not negative, or a text of
+// decimal digits or of "0x" and hexadecimal digits.
+bool isNumericCode(const Json& v) {
+    if (v.is_number_unsigned()) return true;
+    if (v.is_number_integer()) return v.get<int64_t>() >= 0;
+    if (!v.is_string()) return false;
+    const std::string& t = v.get_ref<const std::string&>();
+    size_t i = 0;
+    bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
+    if (hex) i = 2;
+    if (i >= t.size()) return false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit && !(hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))) return false;
+    }
+    return true;
+}
+
+bool isRfTextKey(const QString& key) {
+    const QString k = key.toLower();
+    return k == QLatin1String("rf") || k == QLatin1String("rfcode") || k == QLatin1String("rf_code") ||
+           k == QLatin1String("code") || k == QLatin1String("c");
+}
+
+// The compact key names an error ("error", "err", "lasterror"): a "code" under it is the module's
+// error code.
+bool namesError(const QString& compact) {
+    return compact == QLatin1String("error") || compact == QLatin1String("err") ||
+           compact.endsWith(QLatin1String("error"));
+}
+
+// Where an object stands, for the "code" in it: under an error, or beside a message (a JSON-RPC
+// error), it is an error code; beside a phone number, or under a key for signing in, a secret.
+enum class CodeRole { plain, error, secret };
+CodeRole codeRole(const Json& object, const std::optional<QString>& ownerKey) {
+    const QString owner = ownerKey ? compactKey(*ownerKey) : QString();
+    for (const char* k : {"sms", "otp", "verification", "verify", "login", "signin", "auth"})
+        if (owner.contains(QLatin1String(k))) return CodeRole::secret;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString k = compactKey(json::toQString(it.key()));
+        if (k == QLatin1String("phone") || k == QLatin1String("phonenumber")) return CodeRole::secret;
+    }
+    if (namesError(owner)) return CodeRole::error;
+    for (const char* k : {"message", "msg"})
+        if (object.contains(k)) return CodeRole::error;
+    return CodeRole::plain;
+}
+
+// The sanitized copy; `fromText`: the value was decoded from a text, whose RF codes the text rules
+// would have removed (numbers under "rf", "rfcode", "rf_code", "code" and "c").
+Json sanitize(const Json& value, const std::optional<QString>& key, bool omitSecurityCode,
+              bool rfCodeCollection, bool securitySensorCollection, bool fromText);
+
+Json sanitizeObject(const Json& value, const std::optional<QString>& key, bool omitSecurityCode,
+                    bool fromText) {
+    const bool rfCondition = isRfIfttCondition(value);
+    const bool omitHere = omitSecurityCode || isRfCodePacket(value);
+    std::optional<CodeRole> role;  // worked out at the first "code"
+    Json out = Json::object();
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        const QString k = json::toQString(it.key());
+        const QString c = compactKey(k);
+        if ((omitHere || rfCondition) && isSecurityCodeKey(c)) continue;
+        if (c == QLatin1String("code") && !isCredentialName(k)) {
+            if (!role) role = codeRole(value, key);
+            if (*role == CodeRole::secret) {
+                out[it.key()] = kRemovedCredential;
+                continue;
+            }
+            if (*role == CodeRole::error) {
+                out[it.key()] = sanitize(it.value(), std::nullopt, omitHere, false, false, fromText);
+                continue;
+            }
+        }
+        if (fromText && isRfTextKey(k) && !isCredentialName(k) && isNumericCode(it.value())) {
+            out[it.key()] = kRemovedRfCode;
+            continue;
+        }
+        out[it.key()] = sanitize(it.value(), k, omitHere, isRfCodeCollectionKey(c),
+                                 isSecuritySensorCollectionKey(c), fromText);
+    }
+    return out;
+}
+
+Json sanitize(const Json& value, const std::optional<QString>& key, bool omitSecurityCode,
+              bool rfCodeCollection, bool securitySensorCollection, bool fromText) {
+    if (key && isCredentialName(*key)) return Json(kRemovedCredential);
+    if (value.is_object()) return sanitizeObject(value, key, omitSecurityCode, fromText);
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const Json& element : value) {
+            const bool omit = omitSecurityCode || rfCodeCollection ||
+                              (securitySensorCollection && isRfSecurityEntry(element));
+            out.push_back(sanitize(element, std::nullopt, omit, false, false, fromText));
+        }
+        return out;
+    }
+    if (value.is_string()) return json::toStd(sanitizeText(json::toQString(value.get<std::string>())));
+    return value;
+}
+
 }  // namespace
 
 QString compactKey(QStringView key) {
@@ -113,52 +193,26 @@ bool isRfSecurityEntry(const Json& value) {
 }
 
 QString sanitizeText(const QString& input) {
-    QString text = input;
     const QString lead = input.trimmed();
     if (!lead.isEmpty() && (lead.front() == u'{' || lead.front() == u'[')) {
         try {
             const Json decoded = json::parseOrThrow(json::toStd(input));
+            // A JSON text is sanitized as JSON and stays JSON: its texts were sanitized one by one.
             if (decoded.is_object() || decoded.is_array())
-                text = json::toQString(json::dumpStrict(sanitizeValue(decoded)));
+                return json::toQString(
+                    json::dumpStrict(sanitize(decoded, std::nullopt, false, false, false, true)));
         } catch (const std::exception&) {
-            // Not JSON: the text patterns alone.
+            // Not JSON: the text rules alone.
         }
     }
-    if (!mayHoldPattern(text)) return text;
-    static const redaction::Style style{QString::fromLatin1(kRemovedCredential), false, {}};
-    text = redaction::redactCredentials(text, style);
-    text.replace(rfTextPattern1(), QLatin1String(kRemovedRfCode));
-    text.replace(rfTextPattern2(), QStringLiteral("\\1") + QLatin1String(kRemovedRfCode));
-    return text;
+    static const redaction::Style style{
+        QString::fromLatin1(kRemovedCredential), false, {}, nullptr, QString::fromLatin1(kRemovedRfCode)};
+    return redaction::redactCredentials(input, style);
 }
 
 Json sanitizeValue(const Json& value, const std::optional<QString>& key, bool omitSecurityCode,
                    bool rfCodeCollection, bool securitySensorCollection) {
-    if (key && isCredentialName(*key)) return Json(kRemovedCredential);
-    if (value.is_object()) {
-        const bool rfCondition = isRfIfttCondition(value);
-        const bool omitHere = omitSecurityCode || isRfCodePacket(value);
-        Json out = Json::object();
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            const QString k = json::toQString(it.key());
-            const QString c = compactKey(k);
-            if ((omitHere || rfCondition) && isSecurityCodeKey(c)) continue;
-            out[it.key()] = sanitizeValue(it.value(), k, omitHere, isRfCodeCollectionKey(c),
-                                          isSecuritySensorCollectionKey(c));
-        }
-        return out;
-    }
-    if (value.is_array()) {
-        Json out = Json::array();
-        for (const Json& element : value) {
-            const bool omit = omitSecurityCode || rfCodeCollection ||
-                              (securitySensorCollection && isRfSecurityEntry(element));
-            out.push_back(sanitizeValue(element, std::nullopt, omit));
-        }
-        return out;
-    }
-    if (value.is_string()) return json::toStd(sanitizeText(json::toQString(value.get<std::string>())));
-    return value;
+    return sanitize(value, key, omitSecurityCode, rfCodeCollection, securitySensorCollection, false);
 }
 
 }  // namespace support

@@ -17,9 +17,12 @@ inline constexpr const char* kRemovedRfCode = "[removed RF code]";
 // The key in lower case with every character other than a-z and 0-9 removed.
 QString compactKey(QStringView key);
 
-// A text that holds a JSON object or list is sanitized as JSON and re-encoded compactly; then
-// credentials written as "Bearer x", "Basic x" or name=value (names quoted or not) and numeric RF
-// codes written as name=value are replaced.
+// A text that holds a JSON object or list is sanitized as JSON and re-encoded compactly, and stays
+// JSON: its texts are sanitized one by one, and numbers under "rf", "rfcode", "rf_code", "code" and
+// "c" become "[removed RF code]" (a "code" under an error or beside a message stays; one beside a
+// phone number is a credential). Any other text goes through the shared redaction (utils/Redaction.h):
+// credentials as "Bearer x", "Basic x", bare JSON web tokens or name=value, and numeric RF codes
+// written as name=value, with the same rule for "code".
 QString sanitizeText(const QString& text);
 
 // A sanitized copy of `value`. `key`: the key the value is stored under, when any.

@@ -17,8 +17,8 @@ struct RedactionRule {
     QString placeholder;
 };
 
-// Keys whose values the log's own rules look at (long device ids, phone numbers, radio codes).
-const char* const kWatchedKeys[] = {"deviceid", "phone", "ph", "rf", "rfcode", "rf_code"};
+// Keys whose values the log's own rules look at (long device ids, phone numbers).
+const char* const kWatchedKeys[] = {"deviceid", "phone", "ph"};
 
 bool isKeyChar(QChar c) {
     const char16_t u = c.unicode();
@@ -78,8 +78,6 @@ struct LogState {
         };
         rule(QStringLiteral(R"(("?\bdeviceId\b"?\s*[:=]\s*)([A-Za-z0-9-]{6,}))"), true, "<REDACTED>");
         rule(QStringLiteral(R"(("?\b(?:phone|ph)\b"?\s*[:=]\s*"?)(\+?\d{8,15}))"), true, "<REDACTED>");
-        rule(QStringLiteral(R"((\brf(?:_?code)?["']?\s*[:=]\s*)["']?(?:0x[0-9a-f]+|\d+)["']?)"), true,
-             "<RF_CODE>");
     }
 };
 
@@ -112,7 +110,10 @@ const char* levelName(int rank) {
 bool LogA::isCredentialKey(QStringView key) { return redaction::isCredentialKey(key); }
 
 QString LogA::sanitize(const QString& text) {
-    static const redaction::Style style{QStringLiteral("<REDACTED>"), true, QStringLiteral("<JWT>")};
+    // Credentials, JSON web tokens and RF codes by the shared rules; device ids and phone numbers by
+    // the log's own.
+    static const redaction::Style style{QStringLiteral("<REDACTED>"), true, QStringLiteral("<JWT>"), nullptr,
+                                        QStringLiteral("<RF_CODE>")};
     QString out = redaction::redactCredentials(text, style);
     if (!mayHoldWatched(out)) return out;
     for (const auto& r : state().rules) {

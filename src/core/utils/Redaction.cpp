@@ -8,17 +8,61 @@ namespace {
 
 constexpr qsizetype kLongestKey = 64;
 
-// Compact credential names: the whole key, letters and digits only, in lower case.
-constexpr std::string_view kNames[] = {
-    "pass",      "pwd",       "passwd",       "passcode",   "passphrase",  "psk",       "wp",
-    "mqp",       "lt",        "ar",           "sig",        "claim",       "claimcode", "privatekey",
-    "apikey",    "code",      "smscode",      "otp",        "otpcode",     "pin",       "key",
-    "cookie",    "setcookie", "session",      "credential", "credentials", "auth",      "signature",
-    "challenge", "tokenm",    "authorization"};
-constexpr std::string_view kEndings[] = {"token", "password", "passwd", "secret", "pass", "pwd"};
+// Compact credential names: the whole key, letters and digits only, in lower case. A bare "code" is
+// not one: modules report error codes under it (a code that is a secret is told by its context, and
+// numeric RF codes by their own rule).
+constexpr std::string_view kNames[] = {"pass",
+                                       "pwd",
+                                       "passwd",
+                                       "passcode",
+                                       "passphrase",
+                                       "psk",
+                                       "wp",
+                                       "mqp",
+                                       "lt",
+                                       "ar",
+                                       "sig",
+                                       "claim",
+                                       "claimcode",
+                                       "privatekey",
+                                       "apikey",
+                                       "smscode",
+                                       "otp",
+                                       "otpcode",
+                                       "pin",
+                                       "pincode",
+                                       "key",
+                                       "cookie",
+                                       "setcookie",
+                                       "session",
+                                       "credential",
+                                       "credentials",
+                                       "auth",
+                                       "signature",
+                                       "challenge",
+                                       "tokenm",
+                                       "authorization",
+                                       "verificationcode",
+                                       "verifycode",
+                                       "confirmationcode",
+                                       "activationcode"};
+constexpr std::string_view kEndings[] = {"token", "password", "passwd", "secret"};
 // Words of a key that make it a credential wherever they stand ("mqtt_pass", "X-Auth-Token").
 constexpr std::string_view kWords[] = {"password", "passwd", "pass",          "pwd",        "token",
                                        "secret",   "cookie", "authorization", "credentials"};
+// Credential names that count inside a longer key when "_", "-", a blank or the key's end stands on
+// both sides ("private_key_id", "x-api-key", "claimcode-x"); "-" and blanks read as "_".
+constexpr std::string_view kBoundedNames[] = {
+    "password",     "passwd",        "pwd",        "token",       "authorization", "secret",
+    "claimcode",    "claim_code",    "privatekey", "private_key", "apikey",        "api_key",
+    "access_token", "refresh_token", "fcmtoken",   "fcm_token",   "wifi_password"};
+// Keys under which a number is an RF code ("rf=0x1f", "code: 123456", "c=5"): the whole key.
+constexpr std::string_view kRfKeys[] = {"rf", "rfcode", "rf_code", "code", "c"};
+// A word just before "code" that makes it an error code (kept) or a secret (removed).
+constexpr std::string_view kErrorWords[] = {"error", "err", "errno", "status", "http", "exit"};
+constexpr std::string_view kSecretWords[] = {"sms",          "verification", "verify",   "otp",
+                                             "confirmation", "activation",   "security", "pin",
+                                             "login",        "auth",         "one-time", "phone"};
 
 bool isAsciiLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isAsciiDigit(char16_t c) { return c >= '0' && c <= '9'; }
@@ -46,6 +90,40 @@ bool wordAt(QStringView text, qsizetype at, std::string_view word) {
     for (size_t k = 0; k < word.size(); ++k)
         if (lower(text[at + static_cast<qsizetype>(k)].unicode()) != word[k]) return false;
     return true;
+}
+
+// The key in lower case with "-" and blanks as "_", when it is short enough to look at.
+bool boundedForm(QStringView key, char* out, size_t& len) {
+    len = 0;
+    for (const QChar ch : key) {
+        const char16_t c = ch.unicode();
+        if (c > 0x7f) return false;
+        out[len++] = (c == '-' || c == ' ' || c == '\t') ? '_' : lower(c);
+    }
+    return true;
+}
+
+bool hasBoundedName(std::string_view k) {
+    for (const std::string_view name : kBoundedNames) {
+        for (size_t at = k.find(name); at != std::string_view::npos; at = k.find(name, at + 1)) {
+            const size_t end = at + name.size();
+            if ((at == 0 || k[at - 1] == '_') && (end == k.size() || k[end] == '_')) return true;
+        }
+    }
+    return false;
+}
+
+bool lowerIs(QStringView text, std::string_view word) {
+    if (text.size() != static_cast<qsizetype>(word.size())) return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (lower(text[i].unicode()) != word[static_cast<size_t>(i)]) return false;
+    return true;
+}
+
+bool isRfKey(QStringView key) {
+    for (const std::string_view k : kRfKeys)
+        if (lowerIs(key, k)) return true;
+    return false;
 }
 
 class Scanner {
@@ -178,20 +256,117 @@ private:
         // A key that continues further back (too long to read) is left to the text around it.
         if (j >= 0 && isKeyChar(at(j))) return sep;
         const QStringView key = QStringView(_t).mid(keyStart, keyEnd - keyStart);
-        if (!isCredentialKey(key)) return sep;
+        bool credential = _style.isKey ? _style.isKey(key) : isCredentialKey(key);
+        const bool rf = !credential && !_style.rfPlaceholder.isEmpty() && isRfKey(key);
+        if (!credential && !rf) return sep;
         qsizetype spanStart = keyStart;
         if (spanStart > 0 && isQuote(at(spanStart - 1))) --spanStart;
         if (spanStart > 0 && at(spanStart - 1) == '\\') --spanStart;
+        // A key in double quotes is JSON: the key stays and the placeholder is a JSON text, so that the
+        // text stays JSON.
+        const bool jsonKey = keyStart > 0 && at(keyStart - 1) == '"';
+        const QString quote = !jsonKey                   ? QString()
+                              : spanStart < keyStart - 1 ? QStringLiteral("\\\"")
+                                                         : QStringLiteral("\"");
 
         qsizetype v = sep + 1;
         while (isBlank(at(v))) ++v;
         if (v >= _n || isLineEnd(at(v)) || startsWithPlaceholder(v)) return sep;
+        if (rf) {
+            const qsizetype end = numberEnd(v);
+            if (end <= v) return sep;
+            if (lowerIs(key, "code")) {
+                const CodeContext context = codeContext(spanStart);
+                if (context == CodeContext::error) return end;
+                credential = context == CodeContext::secret;
+            }
+            if (!credential) {
+                // Only an RF key of its own goes with its value; "code" and "c" keep theirs.
+                const bool keepKey = _style.keepKey || jsonKey || lowerIs(key, "code") || lowerIs(key, "c");
+                replace(keepKey ? v : spanStart, end, quote + _style.rfPlaceholder + quote);
+                return end;
+            }
+        }
         const qsizetype end =
-            valueEnd(v, at(sep) == ':' && spanStart == keyStart && startsLine(keyStart) && isHeaderKey(key));
+            valueEnd(v, at(sep) == ':' && spanStart == keyStart && startsLine(keyStart) && isHeaderKey(key),
+                     insideObject(keyStart));
         if (end <= v) return sep;
-        replace(_style.keepKey ? v : spanStart, end, _style.placeholder);
+        replace(_style.keepKey || jsonKey ? v : spanStart, end, quote + _style.placeholder + quote);
         return end;
     }
+
+    // A number at `v` as RF codes are written: decimal digits or "0x" and hexadecimal digits, in
+    // quotes or not, ending with its word. Returns its end, or `v` when none is there.
+    qsizetype numberEnd(qsizetype v) const {
+        qsizetype k = v;
+        const char16_t open = isQuote(at(k)) ? at(k++) : u'\0';
+        const qsizetype digits = k;
+        if (at(k) == '0' && (at(k + 1) == 'x' || at(k + 1) == 'X') && isHexDigit(at(k + 2))) {
+            k += 2;
+            while (isHexDigit(at(k))) ++k;
+        } else {
+            while (isAsciiDigit(at(k))) ++k;
+        }
+        if (k == digits) return v;
+        if (open) {
+            if (at(k) != open) return v;
+            ++k;
+        }
+        if (isAlnum(at(k)) || at(k) == '_' || (at(k) == '.' && isAsciiDigit(at(k + 1)))) return v;
+        return k;
+    }
+    static bool isHexDigit(char16_t c) {
+        return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
+
+    enum class CodeContext { plain, error, secret };
+
+    // What the words before a "code" key (starting at `keyStart`, its quote included) make of it: a
+    // module's error code ("device error code=17", {"error":{"code":403}}) stays; a code for signing
+    // in ("SMS code: 4711", {"phone":…,"code":4711}) is a secret.
+    CodeContext codeContext(qsizetype keyStart) const {
+        qsizetype k = keyStart - 1;
+        while (k >= 0 && (isBlank(at(k)) || isQuote(at(k)) || at(k) == '\\' || at(k) == '{' || at(k) == ':' ||
+                          at(k) == '=' || at(k) == '_' || at(k) == '-'))
+            --k;
+        const QStringView before = wordEndingAt(k);
+        for (const std::string_view w : kSecretWords)
+            if (lowerIs(before, w)) return CodeContext::secret;
+        for (const std::string_view w : kErrorWords)
+            if (lowerIs(before, w)) return CodeContext::error;
+        // The object the key stands in: named "error", or holding a phone number.
+        const qsizetype open = objectStart(keyStart);
+        if (open < 0) return CodeContext::plain;
+        const QStringView members = QStringView(_t).mid(open, keyStart - open);
+        if (members.contains(QLatin1String("phone"), Qt::CaseInsensitive)) return CodeContext::secret;
+        qsizetype m = open - 1;
+        while (m >= 0 && (isBlank(at(m)) || isQuote(at(m)) || at(m) == '\\' || at(m) == ':' || at(m) == '='))
+            --m;
+        const QStringView owner = wordEndingAt(m);
+        for (const std::string_view w : kErrorWords)
+            if (lowerIs(owner, w)) return CodeContext::error;
+        return CodeContext::plain;
+    }
+
+    // The word (letters and digits) that ends at `k`.
+    QStringView wordEndingAt(qsizetype k) const {
+        qsizetype b = k;
+        while (b >= 0 && isAlnum(at(b)) && k - b < kLongestKey) --b;
+        return k < 0 ? QStringView() : QStringView(_t).mid(b + 1, k - b);
+    }
+
+    // The "{" that opens the object `k` stands in, on the same line; -1 when there is none.
+    qsizetype objectStart(qsizetype k) const {
+        int depth = 0;
+        for (qsizetype i = k - 1; i >= 0 && !isLineEnd(at(i)); --i) {
+            if (at(i) == '}') ++depth;
+            if (at(i) == '{' && depth-- == 0) return i;
+        }
+        return -1;
+    }
+
+    // Whether `k` stands inside a "{...}" (a map written as text, where a value may hold blanks).
+    bool insideObject(qsizetype k) const { return objectStart(k) >= 0; }
 
     // Whether only blanks stand between the line's start and `k`.
     bool startsLine(qsizetype k) const {
@@ -210,7 +385,9 @@ private:
     }
 
     // The end of the value that starts at `v`.
-    qsizetype valueEnd(qsizetype v, bool toLineEnd) const {
+    // A bare value ends with its word, except inside a map written as text ("{name: my home, n: 1}"),
+    // where it runs to the next key.
+    qsizetype valueEnd(qsizetype v, bool toLineEnd, bool inObject) const {
         const char16_t c = at(v);
         if (c == '\\' && at(v + 1) == '"') {
             for (qsizetype k = v + 2; k < _n;) {
@@ -243,7 +420,7 @@ private:
             while (k > v && isBlank(at(k - 1))) --k;
             return k;
         }
-        return bareEnd(v);
+        return bareEnd(v, inObject);
     }
 
     // A list or object, up to its closing bracket (quoted texts inside are skipped).
@@ -268,12 +445,12 @@ private:
     // A bare value: its blanks and inner separators belong to it; it ends at a line end, a closing
     // bracket, a quote, "&", a "," or ";" followed by a blank or by the next key, or blanks followed
     // by the next key.
-    qsizetype bareEnd(qsizetype v) const {
+    qsizetype bareEnd(qsizetype v, bool inObject) const {
         qsizetype k = v;
         while (k < _n) {
             const char16_t c = at(k);
             if (isLineEnd(c) || c == '}' || c == ']' || c == '&' || isQuote(c) ||
-                (c == '\\' && isQuote(at(k + 1))))
+                (c == '\\' && isQuote(at(k + 1))) || (!inObject && isBlank(c)))
                 break;
             if (c == ',' || c == ';') {
                 if (k + 1 >= _n || isBlank(at(k + 1)) || isLineEnd(at(k + 1)) || keySeparatorAt(k + 1)) break;
@@ -324,6 +501,10 @@ bool isCredentialKey(QStringView key) {
     }
     endWord();
     if (hit) return true;
+    char bounded[kLongestKey * 2];
+    size_t boundedLen = 0;
+    if (boundedForm(key, bounded, boundedLen) && hasBoundedName(std::string_view(bounded, boundedLen)))
+        return true;
     const std::string_view k(compact, len);
     if (contains(kNames, k)) return true;
     for (const std::string_view e : kEndings)
