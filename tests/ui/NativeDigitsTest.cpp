@@ -290,11 +290,12 @@ public:
 
     Json staticAddress(const QString& typed) {
         const size_t before = received("lconfig.set").size();
-        auto* page = push(new ModuleNetworkSettingsV(
-            module->address(),
-            LConfigM::fromMap(
-                Json{{"ssid", "Home"}, {"password", "secret12"}, {"isAp", 0}, {"ips", "192.168.1.50"}}),
-            true, QStringLiteral("M1"), QStringLiteral("Garden")));
+        // The page opens with the settings the module holds (it reads them again before the save).
+        const Json settings{{"ssid", "Home"}, {"password", "secret12"}, {"msi", 1}, {"msb", 19200},
+                            {"isAp", 0},      {"ips", "192.168.1.50"}};
+        module->script.handlers["lconfig.get"] = [settings](const Json&) { return settings; };
+        auto* page = push(new ModuleNetworkSettingsV(module->address(), LConfigM::fromMap(settings), true,
+                                                     QStringLiteral("M1"), QStringLiteral("Garden")));
         retype(page->findChild<QLineEdit*>(QStringLiteral("network-static-ip-field")), typed);
         QSignalSpy done(page, &ModuleNetworkSettingsV::done);
         page->findChild<QAbstractButton*>(QStringLiteral("network-save-button"))->click();

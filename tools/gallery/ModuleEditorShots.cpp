@@ -11,6 +11,7 @@
 #include "editors/module/TarnoSettingsV.h"
 #include "editors/module/VirtualSensorSettingsV.h"
 #include "models/ModuleVM.h"
+#include "schedules/DraftWatch.h"
 #include "utils/Async.h"
 #include "utils/Json.h"
 
@@ -119,15 +120,19 @@ GalleryRegistrar moduleEditorShots([] {
                   [] { return new TarnoSettingsV(pump(), 3, levelSensor(2)); }});
     Gallery::add({QStringLiteral("module-editors-level-lookup"), size,
                   [] { return new TarnoSettingsV(pump(), 3, levelSensor(4)); }});
-    // A distance typed in Persian digits, one that does not read (refused with the field's message),
-    // and a lookup point that does not read.
+    // A distance typed in Persian digits, then the module's stored definition changed under the draft.
     Gallery::add(
-        {QStringLiteral("module-editors-level-refused"), size,
+        {QStringLiteral("module-editors-level-changed-on-module"), size,
          [] { return new TarnoSettingsV(pump(), 3, levelSensor(2)); },
          [](QWidget* w) {
-             w->findChild<QLineEdit*>(QStringLiteral("tarno_min"))->setText(QStringLiteral("۰٫۳"));
-             w->findChild<QLineEdit*>(QStringLiteral("tarno_max"))->setText(QStringLiteral("1..8"));
-             w->findChild<TarnoSettingsV*>()->findChild<QPushButton*>(QStringLiteral("tarno-save"))->click();
+             auto* page = w->findChild<TarnoSettingsV*>();
+             if (!page) page = qobject_cast<TarnoSettingsV*>(w);
+             if (!page) return;
+             page->findChild<QLineEdit*>(QStringLiteral("tarno_min"))->setText(QStringLiteral("۰٫۳۵"));
+             auto changed = std::make_shared<ModuleVM>(*pump());
+             changed->sensor_configs =
+                 std::make_shared<const std::vector<SensorCM1>>(std::vector<SensorCM1>{levelSensor(1)});
+             page->draftWatch()->compareWith(changed);
          }});
 });
 

@@ -221,6 +221,15 @@ bool sameSensor(const SensorVM1& a, const SensorVM1& b) {
     return true;
 }
 
+// The stored sensor definitions hold the same items.
+bool sameSensorConfigs(const SharedList<SensorCM1>& a, const SharedList<SensorCM1>& b) {
+    if (a == b) return true;
+    if (!a || !b || a->size() != b->size()) return false;
+    for (size_t i = 0; i < a->size(); ++i)
+        if ((*a)[i].toMap() != (*b)[i].toMap()) return false;
+    return true;
+}
+
 template <class T, class Eq>
 bool sameList(const std::optional<std::vector<T>>& a, const std::optional<std::vector<T>>& b, Eq eq) {
     if (a.has_value() != b.has_value()) return false;
@@ -318,6 +327,7 @@ ModuleVM ModuleVM::from_config_state_v1(const ConfigM& config, const StateM& sta
     ModuleVM vm = common(config, state, localStatus, bstat);
 
     vm.sensors_v1 = joinSensors(c.sensors.get(), state);
+    vm.sensor_configs = itemsOf(c.sensors);
 
     const auto dinsById = firstById(c.dins.get());
     for (const int64_t id : itemIds(c.dins.get(), config.inputCount, vm.mid, "inputs")) {
@@ -489,6 +499,7 @@ bool ModuleVM::operator==(const ModuleVM& o) const {
            security_runtime_state == o.security_runtime_state && sameList(douts, o.douts, equal) &&
            dins == o.dins && sameList(sensors_v0, o.sensors_v0, equal) &&
            sameList(sensors_v1, o.sensors_v1, sameSensor) && sameShared(scenes, o.scenes) &&
+           sameSensorConfigs(sensor_configs, o.sensor_configs) &&
            sameList(sssensors, o.sssensors, sameInstance) && sameList(rfcodes, o.rfcodes, equal) &&
            scheds_unreadable == o.scheds_unreadable && ifts_unreadable == o.ifts_unreadable &&
            scenes_unreadable == o.scenes_unreadable && groups_unreadable == o.groups_unreadable &&

@@ -103,6 +103,8 @@ public:
     std::vector<ModuleDIn> dins;
     std::optional<std::vector<ModuleSensorV0>> sensors_v0;
     std::optional<std::vector<SensorVM1>> sensors_v1;
+    SharedList<SensorCM1>
+        sensor_configs;  // protocol 1: the stored sensor definitions, as the editors start from
     SharedList<SceneM> scenes;
     SharedList<GroupM> groups;
     SharedList<AutomaticControlM> acs;

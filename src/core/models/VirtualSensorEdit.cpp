@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "models/SensorCM1.h"
+#include "models/StoredForm.h"
 #include "utils/Json.h"
 #include "utils/NumberReader.h"
 
@@ -70,6 +71,26 @@ Json runtimePayload(const SensorCM1& sensor, int position) {
     p["cr"] = orNull(sensor.cr);
     p["pe"] = orNull(sensor.pe);
     return p;
+}
+
+Json runtimePayload(const SensorCM1& sensor, int position, const Json* stored) {
+    Json edited = runtimePayload(sensor, position);
+    if (!stored || !stored->is_object()) return edited;
+    const Json* channel = nullptr;
+    if (const auto values = stored->find("values"); values != stored->end() && values->is_array() &&
+                                                    position >= 0 &&
+                                                    static_cast<size_t>(position) < values->size() &&
+                                                    (*values)[static_cast<size_t>(position)].is_object())
+        channel = &(*values)[static_cast<size_t>(position)];
+    // The stored values under the payload's keys: the sensor's own, the rest from its channel.
+    Json base = Json::object();
+    for (const auto& [key, value] : edited.items()) {
+        const bool ofSensor = key == "i" || key == "s" || key == "cl" || key == "cr" || key == "pe";
+        const Json* from = ofSensor ? stored : key == "i2" ? nullptr : channel;
+        if (!from) continue;
+        if (const auto at = from->find(key); at != from->end()) base[key] = *at;
+    }
+    return stored_form::keep(base, edited);
 }
 
 QString formatNumber(std::optional<double> number) {

@@ -27,6 +27,9 @@ void normalizeConfig(SensorCM1& sensor);
 // The "sensors.test_set" params of the channel at `position`: always the same 15 keys in the same
 // order, absent values as null.
 Json runtimePayload(const SensorCM1& sensor, int position);
+// The same, with each value the user left unchanged in the form of `stored` (the sensor's item as
+// the store or the module gave it; none: as built).
+Json runtimePayload(const SensorCM1& sensor, int position, const Json* stored);
 
 // A number as a field shows it: empty without one, whole numbers without decimals, otherwise the
 // shortest decimal form. The reverse: the text as a decimal number (NumberReader: any digits, "." or

@@ -42,6 +42,11 @@ IconPickRow::IconPickRow(const QString& title, std::optional<int64_t> icon, cons
     showIcon();
 }
 
+void IconPickRow::setIcon(std::optional<int64_t> icon) {
+    _icon = icon;
+    showIcon();
+}
+
 void IconPickRow::showIcon() {
     while (QLayoutItem* item = _iconHolder->layout()->takeAt(0)) {
         delete item->widget();
@@ -138,7 +143,7 @@ bool ChoiceField::validate(const QString& message) {
 }
 
 CScaffold* buildEditorFrame(QWidget* page, const QString& title, std::vector<QWidget*> sections,
-                            CEButton* save) {
+                            CEButton* save, QWidget* top) {
     auto* content = new QWidget;
     auto* lay = new QVBoxLayout(content);
     lay->setContentsMargins(16, 16, 16, 16);
@@ -150,7 +155,16 @@ CScaffold* buildEditorFrame(QWidget* page, const QString& title, std::vector<QWi
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
-    auto* scaffold = new CScaffold(new CAppBar2(title), scroll, page);
+    QWidget* body = scroll;
+    if (top) {
+        body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(top);
+        column->addWidget(scroll, 1);
+    }
+    auto* scaffold = new CScaffold(new CAppBar2(title), body, page);
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);

@@ -24,6 +24,8 @@ public:
                 std::vector<const CIcon*> offered, QWidget* parent = nullptr);
 
     std::optional<int64_t> icon() const { return _icon; }
+    // Shows another icon (the editor reloaded its item); no iconChanged.
+    void setIcon(std::optional<int64_t> icon);
     // Opens the icon dialog; completes when it is closed.
     void pick();
 
@@ -69,6 +71,7 @@ private:
 };
 
 // The frame of an item editor: the title bar, the scrolled sections and the full-width "Save" button
-// below them; the page's loading veil covers it while a save runs.
+// below them; the page's loading veil covers it while a save runs. `top`, when given, stands between
+// the title bar and the scrolled part.
 CScaffold* buildEditorFrame(QWidget* page, const QString& title, std::vector<QWidget*> sections,
-                            CEButton* save);
+                            CEButton* save, QWidget* top = nullptr);

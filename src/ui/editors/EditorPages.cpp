@@ -52,9 +52,9 @@ bool pushPage(QWidget* page) {
 }
 
 ModuleDoutsEV* outputEditor(std::shared_ptr<const ModuleVM> module, DoutM1 output) {
-    return new ModuleDoutsEV(std::move(output), [module](DoutM1 edited) {
-        return Handlers::on_dout_save(module, std::move(edited));
-    });
+    return new ModuleDoutsEV(
+        std::move(output),
+        [module](DoutM1 edited) { return Handlers::on_dout_save(module, std::move(edited)); }, module);
 }
 
 QCoro::Task<void> openOutputEditor(std::shared_ptr<const ModuleVM> module, DoutM1 output) {
@@ -67,9 +67,9 @@ QCoro::Task<void> openOutputEditor(std::shared_ptr<const ModuleVM> module, DoutM
 
 ModuleDinsEV* inputEditor(std::shared_ptr<const ModuleVM> module, DinM1 input, bool typeKnown) {
     std::vector<ModuleDOut> outputs = module->douts.value_or(std::vector<ModuleDOut>{});
-    return new ModuleDinsEV(std::move(input), typeKnown, std::move(outputs), [module](DinM1 edited) {
-        return Handlers::on_din_save(module, std::move(edited));
-    });
+    return new ModuleDinsEV(
+        std::move(input), typeKnown, std::move(outputs),
+        [module](DinM1 edited) { return Handlers::on_din_save(module, std::move(edited)); }, module);
 }
 
 void openInputEditor(std::shared_ptr<const ModuleVM> module, DinM1 input, bool typeKnown) {

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "editors/EditorKit.h"
+#include "editors/EditorPages.h"
+#include "editors/ModuleItemWatch.h"
 #include "utils/Async.h"
 #include "utils/CIcon.h"
 #include "wids/AppCard.h"
@@ -32,7 +34,7 @@ QWidget* noOutputsRow(QWidget* parent) {
 }  // namespace
 
 ModuleDinsEV::ModuleDinsEV(DinM1 input, bool typeKnown, std::vector<ModuleDOut> outputs, SaveAction onSave,
-                           QWidget* parent)
+                           ModuleVmPtr module, QWidget* parent)
     : QWidget(parent), _input(std::move(input)), _outputs(std::move(outputs)), _onSave(std::move(onSave)) {
     setObjectName(QStringLiteral("ModuleDinsEV"));
     const int64_t index = _input.id.value_or(0);
@@ -82,6 +84,7 @@ ModuleDinsEV::ModuleDinsEV(DinM1 input, bool typeKnown, std::vector<ModuleDOut> 
     itArgs.initialValue = _input.inching_time_s ? QString::number(*_input.inching_time_s) : QString();
     itArgs.keyboardType = KeyboardType::number;
     itArgs.decoration = InputDecoration{tr("Inching time (seconds)"), QString()};
+    itArgs.onChanged = [this](const QString&) { _inchingEdited = true; };
     _inching = new WCustomTextFormField(QStringLiteral("input:inching%1").arg(index), std::move(itArgs));
     auto* inchingBox = new QWidget;
     auto* inchingCol = new QVBoxLayout(inchingBox);
@@ -102,7 +105,30 @@ ModuleDinsEV::ModuleDinsEV(DinM1 input, bool typeKnown, std::vector<ModuleDOut> 
     _save->setObjectName(QStringLiteral("editor-save"));
     auto* first = new WSection(QString(), rows);
     auto* second = new WSection(QString(), {_icon});
-    _scaffold = buildEditorFrame(this, tr("Input Settings"), {first, second}, _save);
+    if (module) {
+        _watch = new DraftWatch(*module, module_watch::input(index));
+        connect(_watch, &DraftWatch::reloadRequested, this, &ModuleDinsEV::reload);
+    }
+    _scaffold = buildEditorFrame(this, tr("Input Settings"), {first, second}, _save, _watch);
+}
+
+void ModuleDinsEV::reload(const ModuleVmPtr& module) {
+    const ModuleDIn* stored = module ? module->getDinById(_input.id.value_or(0)) : nullptr;
+    if (!stored) return;
+    DinM1 next = EditorPages::dinRecord(*stored);
+    _name->lineEdit()->setText(next.name.value_or(QString()));
+    _type->select(stored->type ? std::optional<int>(next.type.code()) : std::nullopt);
+    if (_output) {
+        const auto shown = _normalizedOutputId(next, _outputs);
+        _output->select(shown ? std::optional<int>(static_cast<int>(*shown)) : std::nullopt);
+    }
+    _inverted->switchButton()->setChecked(next.inverted == 1);
+    _inching->lineEdit()->setText(next.inching_time_s ? QString::number(*next.inching_time_s) : QString());
+    _icon->setIcon(next.icon);
+    // The fields' change handlers wrote into the draft while they were set: the module's copy wins.
+    _input = std::move(next);
+    _nameEdited = _inchingEdited = false;
+    if (_watch) _watch->rebase();
 }
 
 ModuleDinsEV::~ModuleDinsEV() { *_alive = false; }
@@ -126,8 +152,10 @@ QCoro::Task<void> ModuleDinsEV::_onSubmit() {
     if (_busy) co_return;
     const bool typeChosen = _type->validate(tr("Please select input type"));
     const bool outputChosen = !_output || _output->validate(tr("Select output"));
-    // An empty field means no inching time; anything else must read as a whole number of seconds.
-    const auto inching = _inching->readInteger(tr("Enter the inching time in whole seconds"));
+    // An empty field means no inching time; anything else must read as a whole number of seconds. A
+    // field never edited keeps the stored time.
+    const auto inching = _inchingEdited ? _inching->readInteger(tr("Enter the inching time in whole seconds"))
+                                        : std::optional<std::optional<int64_t>>(_input.inching_time_s);
     if (!typeChosen || !outputChosen || !inching) co_return;
     setBusy(true);
     DinM1 edited = _input;
@@ -143,8 +171,17 @@ QCoro::Task<void> ModuleDinsEV::_onSubmit() {
     edited.icon = _icon->icon();
     const std::shared_ptr<bool> alive = _alive;
     SaveAction save = _onSave;
-    QCoro::Task<void> saving = save(std::move(edited));
-    co_await std::move(saving);
+    if (_watch) {
+        QCoro::Task<bool> handing = _watch->save([save, edited]() -> QCoro::Task<bool> {
+            QCoro::Task<void> saving = save(edited);
+            co_await std::move(saving);
+            co_return true;
+        });
+        co_await std::move(handing);
+    } else {
+        QCoro::Task<void> saving = save(std::move(edited));
+        co_await std::move(saving);
+    }
     if (!*alive) co_return;
     setBusy(false);
 }

@@ -11,6 +11,7 @@
 
 class CEButton;
 class CScaffold;
+class DraftWatch;
 class ChoiceField;
 class IconPickRow;
 class WCustomTextFormField;
@@ -18,7 +19,9 @@ class WToggle;
 
 // The settings of one input: its name, switch type, the output it drives, inverted logic, an inching
 // time and its icon. It edits its own copy of the input and hands it to the save action, which sends
-// it and closes the page when the module took it; the page sends nothing itself.
+// it and closes the page when the module took it; the page sends nothing itself. Opened with its
+// module, a bar says when the input's settings changed or vanished there (DraftWatch); the draft stays
+// until Reload.
 class ModuleDinsEV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleDinsEV)
@@ -29,7 +32,7 @@ public:
     // `typeKnown`: whether the stored input names its switch type (else nothing is chosen at first).
     // `outputs`: every output of the module, hidden ones included.
     ModuleDinsEV(DinM1 input, bool typeKnown, std::vector<ModuleDOut> outputs, SaveAction onSave,
-                 QWidget* parent = nullptr);
+                 ModuleVmPtr module = nullptr, QWidget* parent = nullptr);
     ~ModuleDinsEV() override;
 
     // The output shown at first: the input's "o", else its own index; the first output when no
@@ -46,6 +49,9 @@ public:
     WCustomTextFormField* inchingField() const { return _inching; }
     IconPickRow* iconRow() const { return _icon; }
     CEButton* saveButton() const { return _save; }
+    DraftWatch* draftWatch() const { return _watch; }
+    // Replaces the draft with the input as this module holds it (Reload).
+    void reload(const ModuleVmPtr& module);
 
     QCoro::Task<void> _onSubmit();
 
@@ -56,6 +62,7 @@ private:
     std::vector<ModuleDOut> _outputs;
     SaveAction _onSave;
     bool _nameEdited = false;
+    bool _inchingEdited = false;
     bool _busy = false;
     WCustomTextFormField* _name;
     ChoiceField* _type;
@@ -65,5 +72,6 @@ private:
     IconPickRow* _icon;
     CEButton* _save;
     CScaffold* _scaffold;
+    DraftWatch* _watch = nullptr;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

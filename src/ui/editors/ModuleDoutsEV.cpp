@@ -4,6 +4,8 @@
 #include <QLineEdit>
 
 #include "editors/EditorKit.h"
+#include "editors/EditorPages.h"
+#include "editors/ModuleItemWatch.h"
 #include "utils/Async.h"
 #include "utils/CIcon.h"
 #include "wids/AppCard.h"
@@ -11,7 +13,7 @@
 #include "wids/FormFields.h"
 #include "wids/WSection.h"
 
-ModuleDoutsEV::ModuleDoutsEV(DoutM1 output, SaveAction onSave, QWidget* parent)
+ModuleDoutsEV::ModuleDoutsEV(DoutM1 output, SaveAction onSave, ModuleVmPtr module, QWidget* parent)
     : QWidget(parent), _output(std::move(output)), _onSave(std::move(onSave)) {
     setObjectName(QStringLiteral("ModuleDoutsEV"));
     WCustomTextFormField::Args nameArgs;
@@ -44,7 +46,30 @@ ModuleDoutsEV::ModuleDoutsEV(DoutM1 output, SaveAction onSave, QWidget* parent)
     _save = new CEButton(tr("Save"), [this] { spawn(_onSubmit()); });
     _save->setObjectName(QStringLiteral("editor-save"));
     auto* section = new WSection(QString(), {_name, _startup, _inverted, _icon});
-    _scaffold = buildEditorFrame(this, tr("Output Settings"), {section}, _save);
+    if (module) {
+        _watch = new DraftWatch(*module, module_watch::output(_output.id.value_or(0)));
+        connect(_watch, &DraftWatch::reloadRequested, this, &ModuleDoutsEV::reload);
+    }
+    _scaffold = buildEditorFrame(this, tr("Output Settings"), {section}, _save, _watch);
+}
+
+void ModuleDoutsEV::reload(const ModuleVmPtr& module) {
+    const ModuleDOut* stored = module ? module->getSwichById(_output.id.value_or(0)) : nullptr;
+    if (!stored) return;
+    _output = EditorPages::doutRecord(*stored);
+    showOutput();
+    if (_watch) _watch->rebase();
+}
+
+void ModuleDoutsEV::showOutput() {
+    _name->lineEdit()->setText(_output.name.value_or(QString()));
+    _nameEdited = false;
+    _output.ss = _normalizedStartupState(_output.ss);
+    _startup->select(static_cast<int>(*_output.ss));
+    const std::optional<int64_t> inverted = _output.inverted;
+    _inverted->switchButton()->setChecked(inverted == 1);
+    _output.inverted = inverted;  // the switch shows it; an absent one stays absent until toggled
+    _icon->setIcon(_output.icon);
 }
 
 ModuleDoutsEV::~ModuleDoutsEV() { *_alive = false; }
@@ -72,8 +97,17 @@ QCoro::Task<void> ModuleDoutsEV::_onSubmit() {
     edited.icon = _icon->icon();
     const std::shared_ptr<bool> alive = _alive;
     SaveAction save = _onSave;
-    QCoro::Task<void> saving = save(std::move(edited));
-    co_await std::move(saving);
+    if (_watch) {
+        QCoro::Task<bool> handing = _watch->save([save, edited]() -> QCoro::Task<bool> {
+            QCoro::Task<void> saving = save(edited);
+            co_await std::move(saving);
+            co_return true;
+        });
+        co_await std::move(handing);
+    } else {
+        QCoro::Task<void> saving = save(std::move(edited));
+        co_await std::move(saving);
+    }
     // A good save closes the page; then nothing of it is left to touch.
     if (!*alive) co_return;
     setBusy(false);

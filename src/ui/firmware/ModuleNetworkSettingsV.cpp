@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "editors/ModuleItemWatch.h"
 #include "link/RestService.h"
 #include "shell/AppNotice.h"
 #include "theme/AppTheme.h"
@@ -235,7 +236,24 @@ ModuleNetworkSettingsV::ModuleNetworkSettingsV(QString localAddress, LConfigM se
     save->setProperty("variant", QStringLiteral("text"));
     save->setIcon(MaterialIcons::icon(QStringLiteral("check"), role(&M3Scheme::primary)));
     connect(save, &QPushButton::clicked, this, [this] { spawn(_onDone()); });
-    auto* scaffold = new CScaffold(new CAppBar2(tr("Network Setup"), {save}), scroll, this);
+    _watch = new module_watch::LocalSettingsWatch(
+        _mid, _moduleName,
+        [](const LConfigM& s) {
+            const auto text = [](const std::optional<QString>& v) {
+                return v ? Json(json::toStd(*v)) : Json();
+            };
+            return Json{{"ssid", text(s.ssid)},
+                        {"password", text(s.password)},
+                        {"isAp", s.isAp ? Json(*s.isAp) : Json()},
+                        {"ips", text(s.ips)},
+                        {"ipg", text(s.ipg)}};
+        },
+        this);
+    _watch->startFrom(_settings);
+    connect(_watch, &module_watch::LocalSettingsWatch::reloadRequested, this,
+            &ModuleNetworkSettingsV::_reload);
+    auto* scaffold = new CScaffold(new CAppBar2(tr("Network Setup"), {save}),
+                                   module_watch::withBar(_watch->bar(), scroll), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
@@ -243,6 +261,25 @@ ModuleNetworkSettingsV::ModuleNetworkSettingsV(QString localAddress, LConfigM se
 }
 
 ModuleNetworkSettingsV::~ModuleNetworkSettingsV() { *_alive = false; }
+
+DraftWatch* ModuleNetworkSettingsV::draftWatch() const { return _watch->bar(); }
+
+void ModuleNetworkSettingsV::_reload(const LConfigM& settings) {
+    _settings = settings;
+    _isAp = _settings.isAp == 1;
+    _advancedExpanded = _hasInitialAdvancedNetwork();
+    _autoGateway.reset();
+    _ssid.edit->setText(NV::sanitizeWifiText(_settings.ssid));
+    _password.edit->setText(NV::sanitizeWifiText(_settings.password));
+    const std::optional<QString> staticIp = _initialStaticIp();
+    _staticIp.edit->setText(staticIp.value_or(QString()));
+    _gateway.edit->setText(_initialGatewayIp().value_or(QString()));
+    _autoGateway.reset();
+    if (!trimmedOrNone(_settings.ipg) && staticIp && NV::parseIpv4Host(*staticIp))
+        _autoGateway = NV::defaultGatewayFor(*staticIp);
+    _watch->startFrom(_settings);
+    _rebuild();
+}
 
 ModuleNetworkSettingsV::Field ModuleNetworkSettingsV::_makeField(const QString& objectName,
                                                                  const QString& initial, QWidget* parent) {
@@ -429,6 +466,17 @@ QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
     _saving = true;
     _saveButton->setEnabled(false);
     _saveButton->setText(tr("Saving..."));
+    // Settings changed on the module since they were read stop this save once, with the bar saying so.
+    QCoro::Task<bool> checking = _watch->allowSave();
+    const bool go = co_await std::move(checking);
+    if (!*alive) co_return;
+    if (!go) {
+        _saving = false;
+        _saveButton->setEnabled(true);
+        _saveButton->setText(tr("Save"));
+        Q_EMIT saveFailed();
+        co_return;
+    }
     try {
         QCoro::Task<void> sending = rest.jrpc_lconfig_set(config, true);
         co_await std::move(sending);

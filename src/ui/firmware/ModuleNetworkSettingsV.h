@@ -10,7 +10,11 @@
 #include "firmware/WifiScanPanel.h"
 #include "models/LConfigM.h"
 
+class DraftWatch;
 class QAction;
+namespace module_watch {
+class LocalSettingsWatch;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,6 +34,9 @@ public:
     ModuleNetworkSettingsV(QString localAddress, LConfigM settings, bool scanSupported, QString mid,
                            QString moduleName, QWidget* parent = nullptr);
     ~ModuleNetworkSettingsV() override;
+
+    // The bar that says when the module's network settings changed since they were read.
+    DraftWatch* draftWatch() const;
 
     // How long one scan may take, the password prompt included; tests shorten it.
     static std::chrono::milliseconds& scanLimit();
@@ -61,6 +68,8 @@ Q_SIGNALS:
     void done();
 
 private:
+    // Shows the module's settings in place of the draft (Reload).
+    void _reload(const LConfigM& settings);
     struct Field {
         QWidget* box = nullptr;
         QLabel* label = nullptr;
@@ -91,6 +100,7 @@ private:
     bool _passwordVisible = false;
     std::optional<QString> _currentSsid;
     std::optional<QString> _autoGateway;
+    module_watch::LocalSettingsWatch* _watch = nullptr;
     WifiScanState _scan;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 

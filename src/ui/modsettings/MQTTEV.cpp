@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "editors/ModuleItemWatch.h"
 #include "models/LConfigM.h"
 #include "utils/Async.h"
 #include "wids/AppCard.h"
@@ -14,7 +15,7 @@
 #include "wids/UtilsUi.h"
 #include "wids/WSection.h"
 
-MQTTEV::MQTTEV(const LConfigM& config, Save save, QWidget* parent)
+MQTTEV::MQTTEV(const LConfigM& config, Save save, const QString& mid, const QString& label, QWidget* parent)
     : QWidget(parent), _lconfig(std::make_unique<LConfigM>(config.copyWith())), _save(std::move(save)) {
     setObjectName(QStringLiteral("MQTTEV"));
     auto* form = new QWidget;
@@ -61,7 +62,28 @@ MQTTEV::MQTTEV(const LConfigM& config, Save save, QWidget* parent)
     scroll->setWidget(form);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(new CScaffold(new CAppBar2(tr("MQTT settings")), scroll));
+    QWidget* body = scroll;
+    if (!mid.isEmpty()) {
+        // The whole configuration goes back on a save: a change of any of it on the module counts.
+        _watch = new module_watch::LocalSettingsWatch(
+            mid, label.isEmpty() ? mid : label, [](const LConfigM& c) { return c.toMap(); }, this);
+        _watch->startFrom(config);
+        connect(_watch, &module_watch::LocalSettingsWatch::reloadRequested, this, &MQTTEV::showConfig);
+        body = module_watch::withBar(_watch->bar(), scroll);
+    }
+    lay->addWidget(new CScaffold(new CAppBar2(tr("MQTT settings")), body));
+}
+
+DraftWatch* MQTTEV::draftWatch() const { return _watch ? _watch->bar() : nullptr; }
+
+void MQTTEV::showConfig(const LConfigM& config) {
+    _enabled->switchButton()->setChecked(config.mqe == 1);
+    _server->lineEdit()->setText(config.mqs.value_or(QString()));
+    _user->lineEdit()->setText(config.mqu.value_or(QString()));
+    _password->lineEdit()->setText(config.mqp.value_or(QString()));
+    // The fields wrote into the copy while they were set: the module's configuration wins.
+    *_lconfig = config.copyWith();
+    if (_watch) _watch->startFrom(config);
 }
 
 MQTTEV::~MQTTEV() = default;
@@ -76,6 +98,16 @@ QCoro::Task<void> MQTTEV::_on_submit() {
     if (_busy || !_save) co_return;
     setBusy(true);
     QPointer<MQTTEV> self(this);
+    if (_watch) {
+        // Settings changed on the module since they were read stop this save once, with the bar.
+        QCoro::Task<bool> checking = _watch->allowSave();
+        const bool go = co_await std::move(checking);
+        if (!self) co_return;
+        if (!go) {
+            setBusy(false);
+            co_return;
+        }
+    }
     QCoro::Task<bool> saving = _save(*_lconfig);
     const bool saved = co_await std::move(saving);
     if (!self) co_return;

@@ -5,7 +5,11 @@
 #include <functional>
 #include <memory>
 
+class DraftWatch;
 class LConfigM;
+namespace module_watch {
+class LocalSettingsWatch;
+}
 class QPushButton;
 class WCustomTextFormField;
 class WToggle;
@@ -13,7 +17,8 @@ class WToggle;
 // Edits the MQTT client settings of a module's local configuration on a copy: "Enabled", server,
 // user and password, laid out left to right in every language. "Save" hands the whole copy to the
 // save action, which completes with true when the module took it; the editor then closes, else it
-// stays open with the edits.
+// stays open with the edits. Given the module's id, a bar says when its local settings changed since
+// they were read (LocalSettingsWatch); the edits stay until Reload.
 class MQTTEV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MQTTEV)
@@ -21,7 +26,10 @@ class MQTTEV final : public QWidget {
 public:
     using Save = std::function<QCoro::Task<bool>(LConfigM)>;
 
-    MQTTEV(const LConfigM& config, Save save, QWidget* parent = nullptr);
+    // `mid`, `label`: the module and its name for a local password prompt; without a module id
+    // nothing is watched.
+    MQTTEV(const LConfigM& config, Save save, const QString& mid = {}, const QString& label = {},
+           QWidget* parent = nullptr);
     ~MQTTEV() override;
 
     const LConfigM& lconfig() const { return *_lconfig; }
@@ -31,11 +39,13 @@ public:
     WCustomTextFormField* passwordField() const { return _password; }
     QPushButton* saveButton() const { return _saveButton; }
     bool busy() const { return _busy; }
+    DraftWatch* draftWatch() const;
 
     QCoro::Task<void> _on_submit();
 
 private:
     void setBusy(bool busy);
+    void showConfig(const LConfigM& config);
 
     std::unique_ptr<LConfigM> _lconfig;
     Save _save;
@@ -46,4 +56,5 @@ private:
     WCustomTextFormField* _password = nullptr;
     QPushButton* _saveButton = nullptr;
     QWidget* _progress = nullptr;
+    module_watch::LocalSettingsWatch* _watch = nullptr;
 };

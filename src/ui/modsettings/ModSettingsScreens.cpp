@@ -77,8 +77,9 @@ void registerModSettingsScreens(AppScreens& screens) {
         const QString name = args.values.value(QStringLiteral("name")).toString();
         try {
             const Json map = json::parse(args.values.value(QStringLiteral("lconfig")).toString());
-            return new MQTTEV(LConfigM::fromMap(map),
-                              [mid, name](LConfigM c) { return saveLocalSettings(mid, name, std::move(c)); });
+            return new MQTTEV(
+                LConfigM::fromMap(map),
+                [mid, name](LConfigM c) { return saveLocalSettings(mid, name, std::move(c)); }, mid, name);
         } catch (const std::exception& e) {
             LogA::w(QStringLiteral("[Screens] MQTTEV: unreadable local settings: %1")
                         .arg(QString::fromUtf8(e.what())));

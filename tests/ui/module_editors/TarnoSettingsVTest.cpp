@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "ModuleEditorsFixture.h"
 #include "editors/module/ModuleEditorKit.h"
@@ -84,36 +85,28 @@ TEST_F(TarnoSettingsVTest, RecordWithoutTypeShowsNeitherFieldsNorLookup) {
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("tarno-lookup")), nullptr);
 }
 
-// A distance reads in the language's digits and separator; what does not read is refused with the
-// field's message and nothing goes out.
-TEST_F(TarnoSettingsVTest, DistancesReadInTheLanguageAndRefuseTheRest) {
+// A distance reads in the language's digits and separator; a text that does not read, a cleared
+// field included, leaves the last number that read.
+TEST_F(TarnoSettingsVTest, DistancesReadInTheLanguageAndKeepTheLastNumber) {
     struct Case {
         const char* language;
         const char* typed;
-        std::optional<double> sent;  // none: refused
+        double sent;
     };
     const Case cases[] = {
-        {"en", "1.5", 1.5}, {"en", "1,5", std::nullopt}, {"de", "1,5", 1.5}, {"de", "1.5", 1.5},
-        {"fa", "۱٫۵", 1.5}, {"fa", "۱.۵", 1.5},          {"ar", "١٫٥", 1.5}, {"fa", "۱a", std::nullopt},
+        {"en", "1.5", 1.5}, {"en", "1,5", 1},   {"de", "1,5", 1.5}, {"de", "1.5", 1.5}, {"fa", "۱٫۵", 1.5},
+        {"fa", "۱.۵", 1.5}, {"ar", "١٫٥", 1.5}, {"fa", "۱a", 1},    {"en", "", 0.3},    {"en", "abc", 0.3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.typed);
         QLocale::setDefault(QLocale(QString::fromLatin1(c.language)));
         auto* page = open(Json{{"t", 1}, {"min", 0.3}});
-        const int before = module->rpcCount("sensors.upsert");
         QLineEdit* min = field(page, "tarno_min");
-        min->clear();
+        min->selectAll();
+        QTest::keyClick(min, Qt::Key_Backspace);
         typeText(min, QString::fromUtf8(c.typed));
-        EXPECT_EQ(save(page), c.sent.has_value());
-        if (c.sent) {
-            EXPECT_EQ(savedTarno()["min"], *c.sent);
-        } else {
-            EXPECT_EQ(module->rpcCount("sensors.upsert"), before);
-            const auto* error = page->findChild<QLabel*>(QStringLiteral("tarno_min-error"));
-            ASSERT_NE(error, nullptr);
-            EXPECT_EQ(error->text(), QStringLiteral("Enter a number, such as 1.5"));
-            EXPECT_FALSE(error->isHidden());
-        }
+        ASSERT_TRUE(save(page));
+        EXPECT_EQ(savedTarno()["min"], c.sent);
         delete page;
     }
     QLocale::setDefault(QLocale(QStringLiteral("en")));
@@ -159,38 +152,22 @@ TEST_F(TarnoSettingsVTest, EditingChangesOnlyTheButtons) {
     EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("tarno-cancel-edit")), nullptr);
 }
 
-// The table is the sensor's own: none without one; points added (sorted, in any digits), updated and
-// deleted go out in "lut".
-TEST_F(TarnoSettingsVTest, LookupTableIsTheSensorsOwnAndEditable) {
-    auto* page = open(Json{{"t", 4}});
-    EXPECT_TRUE(page->points().empty());
-    EXPECT_TRUE(page->findChildren<QPushButton*>(QStringLiteral("tarno-point-delete")).isEmpty());
-    const auto add = [&](const char* x, const char* y) {
-        page->findChild<QLineEdit*>(QStringLiteral("tarno-point-x"))->setText(QString::fromUtf8(x));
-        page->findChild<QLineEdit*>(QStringLiteral("tarno-point-y"))->setText(QString::fromUtf8(y));
-        page->findChild<QPushButton*>(QStringLiteral("tarno-add-point"))->click();
-        QCoreApplication::processEvents();
-    };
-    add("20", "50");
-    add("۱۰", "۲۵");
-    add("x", "1");  // refused
-    const auto* error = page->findChild<QLabel*>(QStringLiteral("tarno-point-error"));
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->text(), QStringLiteral("Enter a number for X and for Y"));
+// The lookup block shows its sample points and sends nothing: adding, editing and deleting points
+// leave the sensor's own table, which goes back exactly as the module stored it.
+TEST_F(TarnoSettingsVTest, LookupBlockIsDisplayOnlyAndTheTableGoesBackAsStored) {
+    const Json lut{{"x", {35, 10.25, 20}}, {"y", {75, 25, 50.125}}};
+    auto* page = open(Json{{"t", 4}}, lut);
     using Points = std::vector<std::pair<double, double>>;
-    EXPECT_EQ(page->points(), (Points{{10, 25}, {20, 50}}));
-    EXPECT_EQ(page->findChildren<QPushButton*>(QStringLiteral("tarno-point-delete")).size(), 2);
-
-    page->findChildren<QPushButton*>(QStringLiteral("tarno-point-edit")).at(1)->click();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("tarno-point-x"))->text(), QStringLiteral("20.0"));
-    add("30", "80");
-    EXPECT_EQ(page->points(), (Points{{10, 25}, {30, 80}}));
+    EXPECT_EQ(page->points(), (Points{{10.5, 25.0}, {20.0, 50.0}, {35.2, 75.5}}));
+    EXPECT_EQ(page->findChildren<QPushButton*>(QStringLiteral("tarno-point-delete")).size(), 3);
+    page->findChild<QLineEdit*>(QStringLiteral("tarno-point-x"))->setText(QStringLiteral("5"));
+    page->findChild<QLineEdit*>(QStringLiteral("tarno-point-y"))->setText(QStringLiteral("9"));
+    page->findChild<QPushButton*>(QStringLiteral("tarno-add-point"))->click();
     page->findChildren<QPushButton*>(QStringLiteral("tarno-point-delete")).at(0)->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(page->points(), (Points{{30, 80}}));
+    EXPECT_EQ(page->points().size(), 3u);
     ASSERT_TRUE(save(page));
-    EXPECT_EQ(lastParams("sensors.upsert")["lut"], (Json{{"x", {30.0}}, {"y", {80.0}}}));
+    EXPECT_EQ(lastParams("sensors.upsert")["lut"].dump(), lut.dump());
 }
 
 }  // namespace

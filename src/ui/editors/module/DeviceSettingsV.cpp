@@ -8,6 +8,7 @@
 
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
+#include "editors/ModuleItemWatch.h"
 #include "editors/module/ModuleEditorKit.h"
 #include "link/JRPC.h"
 #include "link/WebsocketService.h"
@@ -76,7 +77,10 @@ DeviceSettingsV::DeviceSettingsV(std::shared_ptr<const ModuleVM> module, std::op
     formLay->addStretch(1);
     _body->addWidget(formBox);
 
-    auto* scaffold = new CScaffold(new CAppBar2(tr("Module settings")), _body, this);
+    _watch = new DraftWatch(*_module, module_watch::moduleName());
+    connect(_watch, &DraftWatch::reloadRequested, this, [this] { spawn(_getSettings(std::nullopt)); });
+    auto* scaffold =
+        new CScaffold(new CAppBar2(tr("Module settings")), module_watch::withBar(_watch, _body), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
@@ -114,6 +118,7 @@ QCoro::Task<void> DeviceSettingsV::_getSettings(std::optional<ConfigM> given) {
     _configNow = config->copyWith();
     LogA::i(QStringLiteral("Device settings loaded"));
     _name->setText(_configNow->nodeName.value_or(QString()));
+    _watch->rebase();
     _body->setCurrentIndex(1);
     Q_EMIT loaded();
 }

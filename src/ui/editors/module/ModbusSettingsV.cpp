@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "commands/CommunicationService.h"
+#include "editors/ModuleItemWatch.h"
 #include "editors/module/ModuleEditorKit.h"
 #include "link/JRPC.h"
 #include "link/RestService.h"
@@ -68,6 +69,8 @@ void ModbusSettingsV::_build() {
         cl->addWidget(error);
         cl->addSpacing(8);
         connect(edit, &QLineEdit::returnPressed, this, [this] { spawn(_onDone()); });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, edit] { (edit == _msi ? _msiEdited : _msbEdited) = true; });
     };
     field(tr("Slave ID"), QStringLiteral("msi"), _msi, _msiError);
     field(tr("Baud rate"), QStringLiteral("msb"), _msb, _msbError);
@@ -78,7 +81,15 @@ void ModbusSettingsV::_build() {
     _save = new GlyphButton(QStringLiteral("save"), tr("Save"));
     _save->setObjectName(QStringLiteral("modbus-save"));
     connect(_save, &GlyphButton::clicked, this, [this] { spawn(_onDone()); });
-    _scaffold = new CScaffold(new CAppBar2(tr("Modbus settings"), {_save}), _body, this);
+    _watch = new module_watch::LocalSettingsWatch(
+        _module->mid, _module->name.value_or(_module->mid),
+        [](const LConfigM& s) {
+            return Json{{"msi", s.msi ? Json(*s.msi) : Json()}, {"msb", s.msb ? Json(*s.msb) : Json()}};
+        },
+        this);
+    connect(_watch, &module_watch::LocalSettingsWatch::reloadRequested, this, &ModbusSettingsV::_show);
+    _scaffold = new CScaffold(new CAppBar2(tr("Modbus settings"), {_save}),
+                              module_watch::withBar(_watch->bar(), _body), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_scaffold);
@@ -88,6 +99,8 @@ void ModbusSettingsV::_show(const LConfigM& settings) {
     _settings = settings;
     _msi->setText(settings.msi ? QString::number(*settings.msi) : QString());
     _msb->setText(settings.msb ? QString::number(*settings.msb) : QString());
+    _msiEdited = _msbEdited = false;
+    _watch->startFrom(settings);
     _body->setCurrentIndex(1);
 }
 
@@ -108,6 +121,8 @@ QCoro::Task<void> ModbusSettingsV::_init() {
         Utils::toast(tr("Connection error"));
     Q_EMIT readFinished();
 }
+
+DraftWatch* ModbusSettingsV::draftWatch() const { return _watch->bar(); }
 
 QString ModbusSettingsV::errorOf(const QString& field) const {
     const QLabel* l = field == QLatin1String("msi")   ? _msiError
@@ -132,13 +147,18 @@ bool ModbusSettingsV::_validate() {
         }
         return std::nullopt;
     };
-    const auto msi =
-        message(LSE::checkInteger(_msi->text(), LSE::kMinSlaveId, LSE::kMaxSlaveId), tr("Enter slave ID"),
-                tr("Slave ID must be numeric"), tr("Slave ID must be between 1 and 247"),
-                tr("Slave ID must be between 1 and 247"));
-    const auto msb =
-        message(LSE::checkInteger(_msb->text(), LSE::kMinBaudRate), tr("Enter baud rate"),
-                tr("Baud rate must be numeric"), tr("Baud rate must be at least 9600"), QString());
+    // A value the user left as the module reported it goes back as it is, in or out of the range.
+    const bool msiAsRead = !_msiEdited && _settings && _settings->msi;
+    const bool msbAsRead = !_msbEdited && _settings && _settings->msb;
+    const auto msi = msiAsRead ? std::nullopt
+                               : message(LSE::checkInteger(_msi->text(), LSE::kMinSlaveId, LSE::kMaxSlaveId),
+                                         tr("Enter slave ID"), tr("Slave ID must be numeric"),
+                                         tr("Slave ID must be between 1 and 247"),
+                                         tr("Slave ID must be between 1 and 247"));
+    const auto msb = msbAsRead ? std::nullopt
+                               : message(LSE::checkInteger(_msb->text(), LSE::kMinBaudRate),
+                                         tr("Enter baud rate"), tr("Baud rate must be numeric"),
+                                         tr("Baud rate must be at least 9600"), QString());
     ModuleEditorKit::setFieldError(_msiError, _msi, msi);
     ModuleEditorKit::setFieldError(_msbError, _msb, msb);
     return !msi && !msb;
@@ -147,12 +167,25 @@ bool ModbusSettingsV::_validate() {
 QCoro::Task<void> ModbusSettingsV::_onDone() {
     if (_saving || !_settings) co_return;
     if (!_validate()) co_return;
-    const int64_t slaveId = *LSE::parseInteger(_msi->text());
-    const int64_t baudRate = *LSE::parseInteger(_msb->text());
+    const int64_t slaveId =
+        !_msiEdited && _settings->msi ? *_settings->msi : *LSE::parseInteger(_msi->text());
+    const int64_t baudRate =
+        !_msbEdited && _settings->msb ? *_settings->msb : *LSE::parseInteger(_msb->text());
     const std::shared_ptr<bool> alive = _alive;
     _saving = true;
     _save->setEnabled(false);
     _scaffold->setLoading(true);
+    // Values changed on the module since they were read stop this save once, with the bar saying so.
+    QCoro::Task<bool> checking = _watch->allowSave();
+    const bool go = co_await std::move(checking);
+    if (!*alive) co_return;
+    if (!go) {
+        _saving = false;
+        _save->setEnabled(true);
+        _scaffold->setLoading(false);
+        Q_EMIT saveFailed();
+        co_return;
+    }
     QString error;
     try {
         auto* hub = Registry::I().tryGet<WsHub>();

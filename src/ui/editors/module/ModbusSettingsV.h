@@ -9,14 +9,19 @@
 
 class CScaffold;
 class GlyphButton;
+class DraftWatch;
 class ModuleVM;
+namespace module_watch {
+class LocalSettingsWatch;
+}
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
 
 // The module's Modbus slave settings: slave ID ("msi") and baud rate ("msb") of its local settings,
 // read with "lconfig.get" and written as exactly these two keys with "lconfig.set", only over the
-// module's verified local address. Laid out left to right in every language.
+// module's verified local address. Laid out left to right in every language. A bar says when the
+// module's values changed since they were read (LocalSettingsWatch); the typed ones stay until Reload.
 class ModbusSettingsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModbusSettingsV)
@@ -35,6 +40,7 @@ public:
     GlyphButton* saveButton() const { return _save; }
     // The message under a field ("msi", "msb"); empty when none.
     QString errorOf(const QString& field) const;
+    DraftWatch* draftWatch() const;
 
     QCoro::Task<void> _onDone();
 
@@ -60,4 +66,8 @@ private:
     QLineEdit* _msb = nullptr;
     QLabel* _msiError = nullptr;
     QLabel* _msbError = nullptr;
+    // Fields the user typed in since the settings were read; the others send the value read.
+    bool _msiEdited = false;
+    bool _msbEdited = false;
+    module_watch::LocalSettingsWatch* _watch = nullptr;
 };

@@ -12,9 +12,12 @@
 
 #include "commands/CommunicationService.h"
 #include "dialogs/DialogKit.h"
+#include "link/JRPC.h"
 #include "link/RestService.h"
 #include "link/WsHub.h"
 #include "models/ModuleVM.h"
+#include "models/SensorCM1.h"
+#include "models/StoredForm.h"
 #include "models/VirtualSensorEdit.h"
 #include "registry/Registry.h"
 #include "theme/AppTheme.h"
@@ -61,6 +64,12 @@ QCoro::Task<std::optional<Json>> send(const ModuleVM& module, Json packet, bool 
     QCoro::Task<std::optional<Json>> sending =
         CommunicationService::send_v2(std::move(packet), localOk, remoteOk, module.ip, std::move(options));
     co_return co_await std::move(sending);
+}
+
+Json sensorUpsert(const SensorCM1& sensor, const std::optional<Json>& stored) {
+    Json packet = JRPC::sensors_upsert(sensor);
+    if (stored) packet["params"] = stored_form::keep(*stored, packet["params"]);
+    return packet;
 }
 
 QCoro::Task<LConfigM> readLocalSettings(QString mid, QString label,

@@ -15,6 +15,7 @@ class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class SensorCM1;
 
 // What the module editors share: the module command send, the local settings read, closing a page
 // and a few small layout pieces.
@@ -30,6 +31,10 @@ QCoro::Task<std::optional<Json>> send(const ModuleVM& module, Json packet, bool 
 // the limit.
 QCoro::Task<LConfigM> readLocalSettings(QString mid, QString label,
                                         std::optional<std::chrono::milliseconds> limit);
+
+// {"method": "sensors.upsert"} with the sensor's wire form, each value the editor left as it was in
+// its stored form (`stored`, the item as the store or the module gave it).
+Json sensorUpsert(const SensorCM1& sensor, const std::optional<Json>& stored);
 
 // A button that takes a whole width, its icon and label kept together in the middle in either
 // direction (the label is also the button's accessible name).

@@ -6,18 +6,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cmath>
 
 #include "commands/CommunicationService.h"
 #include "daos/DataDao.h"
 #include "dialogs/DialogKit.h"
+#include "editors/ModuleItemWatch.h"
 #include "editors/module/ModuleEditorKit.h"
+#include "handlers/HandlerSupport.h"
 #include "link/JRPC.h"
 #include "models/Collection.h"
 #include "models/ModuleVM.h"
+#include "models/StoredForm.h"
 #include "registry/Registry.h"
 #include "shell/ShellUtils.h"
 #include "theme/AppTheme.h"
@@ -101,7 +104,13 @@ void TarnoSettingsV::_build() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
-    auto* scaffold = new CScaffold(new CAppBar2(tr("Sensor settings")), scroll, this);
+    _watch = new DraftWatch(*_module, module_watch::sensor(_sensorId));
+    connect(_watch, &DraftWatch::reloadRequested, this, [this] {
+        _typed.clear();
+        spawn(_init());
+    });
+    auto* scaffold =
+        new CScaffold(new CAppBar2(tr("Sensor settings")), module_watch::withBar(_watch, scroll), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
@@ -110,23 +119,23 @@ void TarnoSettingsV::_build() {
 QCoro::Task<void> TarnoSettingsV::_init() {
     const std::shared_ptr<bool> alive = _alive;
     try {
-        QCoro::Task<std::vector<Collection<SensorCM1>>> reading =
-            Registry::I().get<DataDao>().querySensors(_module->mid);
-        const std::vector<Collection<SensorCM1>> stored = co_await std::move(reading);
+        QCoro::Task<std::optional<Json>> reading =
+            handlers::readCollection(_module->mid, QStringLiteral("sensors"));
+        const std::optional<Json> stored = co_await std::move(reading);
         if (!*alive) co_return;
-        if (stored.empty()) throw std::runtime_error("no stored sensors collection");
-        for (const SensorCM1& s : stored.front().items)
-            if (s.id == _sensorId) {
-                _sensor = s;
-                break;
-            }
-        if (!_sensor) throw std::runtime_error("no sensor with this id");
+        if (!stored) throw std::runtime_error("no stored sensors collection");
+        _stored = stored_form::itemById(*stored, _sensorId);
+        if (!_stored) throw std::runtime_error("no sensor with this id");
+        _sensor = SensorCM1::fromMap(*_stored);
         LogA::i(QStringLiteral("config:: ") + _sensor->toString());
     } catch (const std::exception& e) {
+        _sensor.reset();
         LogA::e(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
     }
     if (!*alive) co_return;
     _ready = true;
+    // The draft starts from what the store held now; the module list shows the same.
+    _watch->rebase();
     _rebuild();
     Q_EMIT loaded();
 }
@@ -163,12 +172,14 @@ QWidget* TarnoSettingsV::_buildReservoir() {
     connect(type, &QComboBox::activated, this, [this, type](int index) {
         if (!_sensor || !_sensor->tarno) return;
         _sensor->tarno->t = index < 0 ? 0 : type->itemData(index).toLongLong();
-        _editIndex = -1;
+        _editing = false;
         _rebuild();
     });
     lay->addWidget(new AppLabeledField(type, tr("Reservoir type")));
-    _numbers.clear();
     if (tarno.t && *tarno.t != kLookupTable) {
+        // Every change that reads as a number is the new value at once; a text that does not read
+        // (a cleared field too) leaves the last number. A field never edited keeps the stored value
+        // with all its decimals, whatever it shows.
         auto number = [&](const char* name, const QString& label, std::optional<double> TarnoData::*member,
                           const QString& start) {
             const QString key = QString::fromLatin1(name);
@@ -177,19 +188,12 @@ QWidget* TarnoSettingsV::_buildReservoir() {
             edit->setLayoutDirection(Qt::LeftToRight);
             edit->setAlignment(Qt::AlignLeft);
             edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-            auto* error = ModuleEditorKit::fieldError(key + QStringLiteral("-error"));
-            connect(edit, &QLineEdit::textEdited, this, [this, key, edit, error](const QString& t) {
+            connect(edit, &QLineEdit::textChanged, this, [this, key, member](const QString& t) {
                 _typed.insert(key, t);
-                ModuleEditorKit::setFieldError(error, edit, std::nullopt);
+                const auto v = NumberReader::readDecimal(t, NumberReader::Sign::allowed);
+                if (v && _sensor && _sensor->tarno) (*_sensor->tarno).*member = *v;
             });
-            auto* field = new QWidget;
-            auto* col = new QVBoxLayout(field);
-            col->setContentsMargins(0, 0, 0, 0);
-            col->setSpacing(4);
-            col->addWidget(new AppLabeledField(edit, label));
-            col->addWidget(error);
-            lay->addWidget(field);
-            _numbers.push_back({edit, error, member});
+            lay->addWidget(new AppLabeledField(edit, label));
         };
         number("tarno_min", tr("Distance when full (meters)"), &TarnoData::min,
                tarno.min ? QString::number(*tarno.min, 'f', 2) : QString());
@@ -218,46 +222,35 @@ QWidget* TarnoSettingsV::_buildLookupBlock() {
     lay->addWidget(
         ModuleEditorKit::muted(tr("Define the relationship between sensor readings (X) and water level "
                                   "percentage (Y). Points are sorted.")));
-    const std::vector<std::pair<double, double>> shown = points();
     auto* entries = new QHBoxLayout;
     entries->setSpacing(12);
+    const QRegularExpression pattern(QStringLiteral("^-?\\d*\\.?\\d*"));
     for (const auto& [label, hint] : {std::pair{tr("X value (sensor reading)"), QStringLiteral("X")},
                                       std::pair{tr("Y value (% level)"), QStringLiteral("Y")}}) {
         auto* edit = new QLineEdit;
         edit->setObjectName(QStringLiteral("tarno-point-") + hint.toLower());
         edit->setPlaceholderText(hint);
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        edit->setValidator(new QRegularExpressionValidator(pattern, edit));
         entries->addWidget(new AppLabeledField(edit, label), 1);
-        (hint == QLatin1String("X") ? _xEdit : _yEdit) = edit;
-    }
-    if (_editIndex >= 0 && _editIndex < static_cast<int>(shown.size())) {
-        _xEdit->setText(plainDecimal(shown[_editIndex].first));
-        _yEdit->setText(plainDecimal(shown[_editIndex].second));
     }
     lay->addLayout(entries);
-    _pointError = ModuleEditorKit::fieldError(QStringLiteral("tarno-point-error"));
-    lay->addWidget(_pointError);
-    for (QLineEdit* e : {_xEdit, _yEdit}) {
-        connect(e, &QLineEdit::textEdited, this,
-                [this] { ModuleEditorKit::setFieldError(_pointError, nullptr, std::nullopt); });
-        connect(e, &QLineEdit::returnPressed, this, &TarnoSettingsV::_addPoint);
-    }
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto* add = new CEButton(_editIndex >= 0 ? tr("Update point") : tr("Add point"), [this] { _addPoint(); });
+    // The block only shows sample points: adding and updating change nothing.
+    auto* add = new CEButton(_editing ? tr("Update point") : tr("Add point"), [] {});
     add->setObjectName(QStringLiteral("tarno-add-point"));
     buttons->addWidget(add, 1);
-    if (_editIndex >= 0) {
+    if (_editing) {
         auto* cancel = DialogKit::button(tr("Cancel"), DialogKit::ButtonKind::text);
         cancel->setObjectName(QStringLiteral("tarno-cancel-edit"));
         connect(cancel, &QPushButton::clicked, this, [this] {
-            _editIndex = -1;
+            _editing = false;
             _rebuild();
         });
         buttons->addWidget(cancel);
     }
     lay->addLayout(buttons);
-    if (shown.empty()) return block;
 
     auto* table = new QWidget;
     auto* grid = new QGridLayout(table);
@@ -267,29 +260,20 @@ QWidget* TarnoSettingsV::_buildLookupBlock() {
     grid->addWidget(ModuleEditorKit::text(QStringLiteral("X (m)"), 13, true), 0, 0);
     grid->addWidget(ModuleEditorKit::text(QStringLiteral("Y (%)"), 13, true), 0, 1);
     int row = 1;
-    for (const auto& [x, y] : shown) {
+    for (const auto& [x, y] : _points) {
         grid->addWidget(ModuleEditorKit::text(plainDecimal(x), 13, false), row, 0);
         grid->addWidget(ModuleEditorKit::text(plainDecimal(y), 13, false), row, 1);
         auto* actions = new QHBoxLayout;
         actions->setSpacing(6);
-        const int index = row - 1;
         auto* edit = tableButton(tr("Edit"), QColor(0xFF2196F3));
         edit->setObjectName(QStringLiteral("tarno-point-edit"));
-        connect(edit, &QPushButton::clicked, this, [this, index] {
-            _editIndex = index;
+        connect(edit, &QPushButton::clicked, this, [this] {
+            _editing = true;
             _rebuild();
         });
         actions->addWidget(edit);
         auto* remove = tableButton(tr("Delete"), QColor(0xFFF44336));
         remove->setObjectName(QStringLiteral("tarno-point-delete"));
-        connect(remove, &QPushButton::clicked, this, [this, index] {
-            std::vector<std::pair<double, double>> next = points();
-            if (index >= static_cast<int>(next.size())) return;
-            next.erase(next.begin() + index);
-            _editIndex = -1;
-            _setPoints(next);
-            _rebuild();
-        });
         actions->addWidget(remove);
         grid->addLayout(actions, row, 2);
         ++row;
@@ -305,74 +289,8 @@ QWidget* TarnoSettingsV::_buildLookupBlock() {
     return block;
 }
 
-std::vector<std::pair<double, double>> TarnoSettingsV::points() const {
-    std::vector<std::pair<double, double>> out;
-    if (!_sensor || !_sensor->lut) return out;
-    const std::vector<double> xs = _sensor->lut->x.value_or(std::vector<double>{});
-    const std::vector<double> ys = _sensor->lut->y.value_or(std::vector<double>{});
-    for (size_t i = 0; i < std::min(xs.size(), ys.size()); ++i) out.emplace_back(xs[i], ys[i]);
-    return out;
-}
-
-void TarnoSettingsV::_setPoints(const std::vector<std::pair<double, double>>& points) {
-    if (!_sensor) return;
-    LutData lut = _sensor->lut.value_or(LutData{});
-    lut.x = std::vector<double>{};
-    lut.y = std::vector<double>{};
-    for (const auto& [x, y] : points) {
-        lut.x->push_back(x);
-        lut.y->push_back(y);
-    }
-    _sensor->lut = std::move(lut);
-}
-
-void TarnoSettingsV::_addPoint() {
-    if (!_sensor || !_xEdit || !_yEdit) return;
-    const auto x = NumberReader::readDecimal(_xEdit->text(), NumberReader::Sign::allowed);
-    const auto y = NumberReader::readDecimal(_yEdit->text(), NumberReader::Sign::allowed);
-    if (!x || !y) {
-        ModuleEditorKit::setFieldError(_pointError, !x ? _xEdit : _yEdit,
-                                       tr("Enter a number for X and for Y"));
-        return;
-    }
-    std::vector<std::pair<double, double>> next = points();
-    if (_editIndex >= 0 && _editIndex < static_cast<int>(next.size())) next.erase(next.begin() + _editIndex);
-    // One level per reading, sorted by reading: a point at a reading the table holds replaces it.
-    std::erase_if(next, [&](const auto& p) { return p.first == *x; });
-    next.insert(
-        std::upper_bound(next.begin(), next.end(), *x, [](double v, const auto& p) { return v < p.first; }),
-        {*x, *y});
-    _editIndex = -1;
-    _setPoints(next);
-    _rebuild();
-}
-
-bool TarnoSettingsV::_readNumbers() {
-    if (!_sensor || !_sensor->tarno) return true;
-    bool good = true;
-    for (const NumberField& f : _numbers) {
-        const QString text = f.edit->text();
-        if (text.trimmed().isEmpty()) {
-            (*_sensor->tarno).*f.member = std::nullopt;
-            continue;
-        }
-        const auto v = NumberReader::readDecimal(text);
-        if (!v) {
-            ModuleEditorKit::setFieldError(f.error, f.edit, tr("Enter a number, such as 1.5"));
-            good = false;
-            continue;
-        }
-        (*_sensor->tarno).*f.member = *v;
-    }
-    return good;
-}
-
 QCoro::Task<void> TarnoSettingsV::_onDone() {
     if (_saving) co_return;
-    if (!_readNumbers()) {
-        Q_EMIT saveFailed();
-        co_return;
-    }
     LogA::i(QStringLiteral("config: ") + (_sensor ? _sensor->toString() : QStringLiteral("null")));
     if (!_sensor) {
         LogA::e(QStringLiteral("Error: no sensor loaded"));
@@ -383,11 +301,22 @@ QCoro::Task<void> TarnoSettingsV::_onDone() {
     const std::shared_ptr<bool> alive = _alive;
     const std::shared_ptr<const ModuleVM> module = _module;
     _saving = true;
+    // A sensor deleted on the module meanwhile is sent again only when the user says so.
+    QCoro::Task<bool> confirming = _watch->confirmSave();
+    const bool go = co_await std::move(confirming);
+    if (!*alive) co_return;
+    if (!go) {
+        _saving = false;
+        Q_EMIT saveFailed();
+        co_return;
+    }
+    _watch->setSaving(true);
     QCoro::Task<std::optional<Json>> sending =
-        ModuleEditorKit::send(*module, JRPC::sensors_upsert(*_sensor), false);
+        ModuleEditorKit::send(*module, ModuleEditorKit::sensorUpsert(*_sensor, _stored), false);
     const std::optional<Json> reply = co_await std::move(sending);
     if (!*alive) co_return;
     _saving = false;
+    _watch->setSaving(false);
     if (!reply) {
         Q_EMIT saveFailed();  // the command path has told the user; the edits stay
         co_return;

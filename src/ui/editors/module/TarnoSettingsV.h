@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "models/SensorCM1.h"
+#include "utils/Json.h"
 
+class DraftWatch;
 class ModuleVM;
 class QComboBox;
 class QLabel;
@@ -20,9 +22,10 @@ class QVBoxLayout;
 
 // The "Sensor settings" page of a water-level sensor: the reservoir's shape, the distance readings
 // when full and when empty and its volume, kept in the sensor's "tarno" record and sent back with
-// the whole sensor definition ("sensors.upsert"). The lookup-table shape shows the sensor's own table
-// ("lut": readings X against levels Y), where points are added, updated and deleted; a sensor without
-// a table shows no rows until the first point is added.
+// the whole sensor definition ("sensors.upsert"). Every value the user did not change goes back as
+// the module stored it. The lookup-table shape shows a block of sample points that is display only:
+// the sensor's own table ("lut") goes back exactly as stored. A bar says when the module's stored
+// definition changed or vanished meanwhile (DraftWatch); the draft stays until Reload.
 class TarnoSettingsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TarnoSettingsV)
@@ -35,11 +38,12 @@ public:
     ~TarnoSettingsV() override;
 
     const std::optional<SensorCM1>& sensor() const { return _sensor; }
-    bool isEditing() const { return _editIndex >= 0; }
-    // The points of the sensor's table, in its order.
-    std::vector<std::pair<double, double>> points() const;
+    bool isEditing() const { return _editing; }
+    // The sample points of the lookup block.
+    const std::vector<std::pair<double, double>>& points() const { return _points; }
     // The stored sensor has been looked up (found or not).
     bool isReady() const { return _ready; }
+    DraftWatch* draftWatch() const { return _watch; }
 
     QCoro::Task<void> _onDone();
 
@@ -55,30 +59,18 @@ private:
     void _rebuild();
     QWidget* _buildReservoir();
     QWidget* _buildLookupBlock();
-    void _setPoints(const std::vector<std::pair<double, double>>& points);
-    void _addPoint();
-    // Reads every shown number field into the record; false (with the field's message) when one
-    // does not read.
-    bool _readNumbers();
-
-    struct NumberField {
-        QLineEdit* edit = nullptr;
-        QLabel* error = nullptr;
-        std::optional<double> TarnoData::*member = nullptr;
-    };
 
     std::shared_ptr<const ModuleVM> _module;
     int64_t _sensorId;
     std::optional<SensorCM1> _sensor;
-    int _editIndex = -1;  // the point being updated, -1 while adding
+    std::optional<Json> _stored;  // the sensor as the store holds it
+    bool _editing = false;
     bool _ready = false;
     bool _saving = false;
     QHash<QString, QString> _typed;  // what the user typed, by field, kept across shape changes
-    std::vector<NumberField> _numbers;
-    QLineEdit* _xEdit = nullptr;
-    QLineEdit* _yEdit = nullptr;
-    QLabel* _pointError = nullptr;
+    std::vector<std::pair<double, double>> _points{{10.5, 25.0}, {20.0, 50.0}, {35.2, 75.5}};
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     QVBoxLayout* _column = nullptr;
     QWidget* _reservoir = nullptr;
+    DraftWatch* _watch = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "link/JRPC.h"
 #include "models/Collection.h"
 #include "models/ModuleVM.h"
+#include "models/StoredForm.h"
 #include "models/VirtualSensorEdit.h"
 #include "ports/Dialogs.h"
 #include "registry/Registry.h"
@@ -109,14 +110,20 @@ QLabel* title(const QString& text) { return ModuleEditorKit::text(text, 15, true
 
 VirtualSensorSettingsV::VirtualSensorSettingsV(std::shared_ptr<const ModuleVM> module, int64_t sensorId,
                                                QWidget* parent)
-    : QWidget(parent), _module(std::move(module)), _sensorId(sensorId) {
+    : QWidget(parent),
+      _module(std::move(module)),
+      _sensorId(sensorId),
+      _ownSave(module_watch::sensor(sensorId)) {
     _build();
     spawn(_load());
 }
 
 VirtualSensorSettingsV::VirtualSensorSettingsV(std::shared_ptr<const ModuleVM> module, int64_t sensorId,
                                                const Preview& preview, QWidget* parent)
-    : QWidget(parent), _module(std::move(module)), _sensorId(sensorId) {
+    : QWidget(parent),
+      _module(std::move(module)),
+      _sensorId(sensorId),
+      _ownSave(module_watch::sensor(sensorId)) {
     _loading = preview.loading;
     _error = preview.error;
     _sensor = preview.sensor;
@@ -163,7 +170,10 @@ void VirtualSensorSettingsV::_build() {
     _delete = new GlyphButton(QStringLiteral("delete"), tr("Delete sensor"));
     _delete->setObjectName(QStringLiteral("vs-delete"));
     connect(_delete, &GlyphButton::clicked, this, [this] { spawn(_deleteSensor()); });
-    _scaffold = new CScaffold(new CAppBar2(tr("Virtual sensor"), {_refresh, _delete}), _body, this);
+    _watch = new DraftWatch(*_module, _ownSave.lookup());
+    connect(_watch, &DraftWatch::reloadRequested, this, [this] { spawn(_load()); });
+    _scaffold = new CScaffold(new CAppBar2(tr("Virtual sensor"), {_refresh, _delete}),
+                              module_watch::withBar(_watch, _body), this);
 
     _bar = new QFrame;
     _bar->setObjectName(QStringLiteral("vs-bar"));
@@ -475,7 +485,7 @@ bool VirtualSensorSettingsV::_replyOk(const std::optional<Json>& reply) {
     return true;
 }
 
-QCoro::Task<std::optional<SensorCM1>> VirtualSensorSettingsV::_loadFromDevice() {
+QCoro::Task<std::optional<Json>> VirtualSensorSettingsV::_loadFromDevice() {
     const std::shared_ptr<const ModuleVM> module = _module;
     QCoro::Task<std::optional<Json>> sending =
         ModuleEditorKit::send(*module, JRPC::sensors_config_getAll(), false);
@@ -492,13 +502,12 @@ QCoro::Task<std::optional<SensorCM1>> VirtualSensorSettingsV::_loadFromDevice() 
     }
     map["mid"] = own;
     map["t"] = "sensors";
-    const auto collection = Collection<SensorCM1>::fromMap(map, SensorCM1::fromMap);
+    // A collection this app cannot read is not stored (the parse throws).
+    Collection<SensorCM1>::fromMap(map, SensorCM1::fromMap);
     QCoro::Task<QString> storing =
         Registry::I().get<DataDao>().set(map, module->mid + QStringLiteral("-sensors"));
     co_await std::move(storing);
-    for (const SensorCM1& s : collection.items)
-        if (s.id == _sensorId) co_return s;
-    co_return std::nullopt;
+    co_return stored_form::itemById(map, _sensorId);
 }
 
 QCoro::Task<void> VirtualSensorSettingsV::_load() {
@@ -508,23 +517,26 @@ QCoro::Task<void> VirtualSensorSettingsV::_load() {
     _rebuild();
     std::optional<QString> error;
     try {
-        QCoro::Task<std::vector<Collection<SensorCM1>>> reading =
-            Registry::I().get<DataDao>().querySensors(_module->mid);
-        const std::vector<Collection<SensorCM1>> stored = co_await std::move(reading);
+        QCoro::Task<std::optional<Json>> reading =
+            handlers::readCollection(_module->mid, QStringLiteral("sensors"));
+        const std::optional<Json> stored = co_await std::move(reading);
         if (!*alive) co_return;
-        if (!stored.empty()) {
+        // Without a stored collection the page keeps the sensor it holds; else the stored item, or
+        // the module's when the store has none.
+        if (stored || !_sensor) {
+            std::optional<Json> item;
+            if (stored) item = stored_form::itemById(*stored, _sensorId);
+            if (!item) {
+                QCoro::Task<std::optional<Json>> asking = _loadFromDevice();
+                item = co_await std::move(asking);
+                if (!*alive) co_return;
+            }
             _sensor.reset();
-            for (const SensorCM1& s : stored.front().items)
-                if (s.id == _sensorId) {
-                    _sensor = s;
-                    break;
-                }
-        }
-        if (!_sensor) {
-            QCoro::Task<std::optional<SensorCM1>> asking = _loadFromDevice();
-            std::optional<SensorCM1> fromDevice = co_await std::move(asking);
-            if (!*alive) co_return;
-            _sensor = std::move(fromDevice);
+            _stored.reset();
+            if (item) {
+                _sensor = SensorCM1::fromMap(*item);
+                _stored = std::make_shared<const Json>(std::move(*item));
+            }
         }
         if (!_sensor)
             error = kNotFound;
@@ -539,6 +551,8 @@ QCoro::Task<void> VirtualSensorSettingsV::_load() {
     if (!*alive) co_return;
     _error = error;
     _loading = false;
+    // The draft starts again from what the store held now; the module list shows the same.
+    _watch->rebase();
     _rebuild();
     Q_EMIT loadFinished();
 }
@@ -559,13 +573,20 @@ bool VirtualSensorSettingsV::_numbersRead() {
 QCoro::Task<void> VirtualSensorSettingsV::_savePersistent() {
     if (!_sensor || _error) co_return;
     if (!_numbersRead()) co_return;
+    if (_busy) co_return;
+    const std::shared_ptr<bool> alive = _alive;
+    // A sensor deleted on the module meanwhile is stored again only when the user says so.
+    QCoro::Task<bool> confirming = _watch->confirmSave();
+    const bool go = co_await std::move(confirming);
+    if (!*alive || !go || !_sensor) co_return;
     VSE::normalizeConfig(*_sensor);
     if (!_enterBusy()) co_return;
-    const std::shared_ptr<bool> alive = _alive;
+    _watch->setSaving(true);
     const std::shared_ptr<const ModuleVM> module = _module;
-    const SensorCM1 sensor = *_sensor;
-    QCoro::Task<std::optional<Json>> sending =
-        ModuleEditorKit::send(*module, JRPC::sensors_upsert(sensor), true);
+    const Json packet =
+        ModuleEditorKit::sensorUpsert(*_sensor, _stored ? std::optional<Json>(*_stored) : std::nullopt);
+    const Json sent = packet["params"];
+    QCoro::Task<std::optional<Json>> sending = ModuleEditorKit::send(*module, packet, true);
     const std::optional<Json> reply = co_await std::move(sending);
     if (!*alive) co_return;
     if (_replyOk(reply)) {
@@ -575,9 +596,15 @@ QCoro::Task<void> VirtualSensorSettingsV::_savePersistent() {
             std::optional<Json> collection = co_await std::move(reading);
             Json record = collection ? std::move(*collection)
                                      : handlers::newCollection(module->mid, QStringLiteral("sensors"));
-            handlers::upsertItem(record, sensor.toMap());
+            handlers::upsertItem(record, sent);
             QCoro::Task<void> writing = handlers::writeCollection(std::move(record));
             co_await std::move(writing);
+            if (*alive) {
+                _stored = std::make_shared<const Json>(sent);
+                // The module now holds the draft: that is what it starts from.
+                _ownSave.expect(module_watch::sensorForm(sent));
+                _watch->rebase();
+            }
             RefreshNotifier::notify();
             Utils::toast(tr("Virtual sensor saved."));
         } catch (const std::exception& e) {
@@ -586,6 +613,7 @@ QCoro::Task<void> VirtualSensorSettingsV::_savePersistent() {
         }
     }
     if (!*alive) co_return;
+    _watch->setSaving(false);
     _leaveBusy();
 }
 
@@ -634,8 +662,8 @@ QCoro::Task<bool> VirtualSensorSettingsV::_applyRuntime(int position, bool showT
     if (!_enterBusy()) co_return false;
     const std::shared_ptr<bool> alive = _alive;
     const std::shared_ptr<const ModuleVM> module = _module;
-    QCoro::Task<std::optional<Json>> sending =
-        ModuleEditorKit::send(*module, JRPC::sensors_test_set(VSE::runtimePayload(*_sensor, position)), true);
+    QCoro::Task<std::optional<Json>> sending = ModuleEditorKit::send(
+        *module, JRPC::sensors_test_set(VSE::runtimePayload(*_sensor, position, _stored.get())), true);
     const std::optional<Json> reply = co_await std::move(sending);
     if (!*alive) co_return false;
     const bool ok = _replyOk(reply);

@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 
+#include "editors/ModuleItemWatch.h"
 #include "models/SensorCM1.h"
 #include "utils/JsonFwd.h"
 
 class CScaffold;
+class DraftWatch;
 class GlyphButton;
 class ModuleVM;
 class QPushButton;
@@ -21,7 +23,8 @@ class QLabel;
 // The editor of one virtual sensor of a protocol-1 module: its name, runtime flags and one to four
 // value channels. "Save definition" stores the definition on the module, "Apply runtime" pushes the
 // channels to the running sensor without storing them, Delete removes the sensor. The definition
-// comes from the local store, else from the module; one action runs at a time.
+// comes from the local store, else from the module; one action runs at a time. A bar says when the
+// module's stored definition changed or vanished meanwhile (DraftWatch); the draft stays until Reload.
 class VirtualSensorSettingsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VirtualSensorSettingsV)
@@ -46,6 +49,7 @@ public:
     const std::optional<SensorCM1>& sensor() const { return _sensor; }
     // The text shown for the error, if any.
     QString errorText() const;
+    DraftWatch* draftWatch() const { return _watch; }
 
     QCoro::Task<void> _load();
     QCoro::Task<void> _savePersistent();
@@ -76,11 +80,15 @@ private:
     void _leaveBusy();
     // The reply rule: true on success; a reply naming an error shows "Exception: " and the value.
     bool _replyOk(const std::optional<Json>& reply);
-    QCoro::Task<std::optional<SensorCM1>> _loadFromDevice();
+    // The sensor's stored item from the module's reply, or none.
+    QCoro::Task<std::optional<Json>> _loadFromDevice();
 
     std::shared_ptr<const ModuleVM> _module;
     int64_t _sensorId;
     std::optional<SensorCM1> _sensor;
+    // The sensor as the store or the module gave it: what the user left unchanged goes back in this
+    // form.
+    std::shared_ptr<const Json> _stored;
     bool _loading = true;
     bool _busy = false;
     // Number fields whose text does not read, by "position:field": kept across rebuilds, refused on
@@ -89,6 +97,8 @@ private:
     std::optional<QString> _error;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
+    module_watch::OwnSave _ownSave;
+    DraftWatch* _watch = nullptr;
     CScaffold* _scaffold = nullptr;
     QStackedWidget* _body = nullptr;
     QLabel* _errorLabel = nullptr;
