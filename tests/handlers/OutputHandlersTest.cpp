@@ -257,48 +257,62 @@ TEST_F(OutputHandlersTest, OutputRenameStoresTheModulesOwnOutputList) {
     EXPECT_EQ(rebuilds, 1);
 }
 
-// A classic-page rename (protocol 0) goes out as a frame without an answer: the stored configuration
-// takes the new name at once, the list is rebuilt and the user is told that it was sent.
-TEST_F(OutputHandlersTest, ClassicRenameShowsTheNewNameAndThatItWasSent) {
+// A classic-page rename (protocol 0) goes out as a frame without an answer: the cached configuration
+// stays as it was (the module may drop the frame), the list shows the sent name until the next rebuild
+// builds the module from the store again, and the user is told that it was sent.
+TEST_F(OutputHandlersTest, ClassicRenameShowsTheSentNameUntilTheNextRebuildAndKeepsTheCache) {
     struct Case {
         const char* name;
         bool output;
     };
+    const Json config{{"mid", "M1"},
+                      {"type", 20},
+                      {"rc", 2},
+                      {"ic", 1},
+                      {"relays", {{{"n", "Old"}, {"ic", 3}}, {{"n", "Other"}}}},
+                      {"inputs", {{{"n", "Old"}}}}};
+    const auto shownName = [this](bool output) -> std::optional<QString> {
+        ModuleVmPtr listed = list->findByMid(QStringLiteral("M1"));
+        if (!listed) return std::nullopt;
+        if (output) {
+            const ModuleDOut* out = listed->getSwichById(0);
+            return out ? out->name : std::nullopt;
+        }
+        const ModuleDIn* in = listed->getDinById(0);
+        return in ? in->name : std::nullopt;
+    };
+    // M1 as a protocol-0 module.
+    runTask(Registry::I().get<IDb>().deleteDocs(QStringLiteral("datas"), FilterData{{"mid", "M1"}}));
     for (const Case& c : {Case{"output", true}, Case{"input", false}}) {
         SCOPED_TRACE(c.name);
+        runTask(Registry::I().get<ConfigDao>().set(*ConfigM::fromMap2(config)));
+        runTask(list->rebuild());
+        ASSERT_EQ(shownName(c.output), QStringLiteral("Old"));
         notices.shown.clear();
         AppNotice::resetForTests();
-        rebuilds = 0;
-        runTask(Registry::I().get<ConfigDao>().set(
-            *ConfigM::fromMap2(Json{{"mid", "M1"},
-                                    {"type", 20},
-                                    {"relays", {{{"n", "Old"}, {"ic", 3}}, {{"n", "Other"}}}},
-                                    {"inputs", {{{"n", "Old"}}}}})));
-        prompts.nameAnswer = NameAndIcon{QStringLiteral("Fountain"), std::nullopt};
-        auto m = vm(0);
-        ModuleDOut out;
-        out.id = 0;
-        m->douts = std::vector<ModuleDOut>{out};
-        ModuleDIn in;
-        in.id = 0;
-        m->dins = {in};
+        refreshes = 0;
+        prompts.nameAnswer = NameAndIcon{QStringLiteral("Fountain"), 30};
+        ModuleVmPtr m = list->findByMid(QStringLiteral("M1"));
         const int framesBefore = static_cast<int>(module->wsReceived().size());
         runTask(c.output ? Handlers::onSubmoduleOutputLongTap(m, 0)
                          : Handlers::onSubmoduleInputLongTap(m, 0));
         settle();
         ASSERT_TRUE(waitUntil([&] { return static_cast<int>(module->wsReceived().size()) > framesBefore; }));
         EXPECT_TRUE(module->wsReceived().back().contains(QStringLiteral("Fountain")));
+
+        // The cache is what the module last said.
         const auto stored = runTask(Registry::I().get<ConfigDao>().getByMid(QStringLiteral("M1")));
         ASSERT_TRUE(stored);
-        if (c.output) {
-            EXPECT_EQ((*stored->relays)[0].name, QStringLiteral("Fountain"));
-            EXPECT_EQ((*stored->relays)[0].icon, 3);
-            EXPECT_EQ((*stored->relays)[1].name, QStringLiteral("Other"));
-        } else {
-            EXPECT_EQ((*stored->inputs)[0].name, QStringLiteral("Fountain"));
-        }
-        EXPECT_EQ(rebuilds, 1);
+        EXPECT_EQ((*stored->relays)[0].name, QStringLiteral("Old"));
+        EXPECT_EQ((*stored->inputs)[0].name, QStringLiteral("Old"));
         EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("Name sent to the module")});
+
+        // The page shows the sent name with the old picture, until the list is built again.
+        EXPECT_EQ(shownName(c.output), QStringLiteral("Fountain"));
+        EXPECT_GE(refreshes, 1);
+        if (c.output) EXPECT_EQ(list->findByMid(QStringLiteral("M1"))->getSwichById(0)->icon, 3);
+        runTask(list->rebuild());
+        EXPECT_EQ(shownName(c.output), QStringLiteral("Old"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QtGlobal>
 #include <exception>
+#include <functional>
 
 #include "account/DemoModeService.h"
 #include "commands/CommunicationService.h"
@@ -14,6 +15,7 @@
 #include "handlers/HandlerPrompts.h"
 #include "handlers/HandlerSupport.h"
 #include "handlers/Handlers.h"
+#include "handlers/ModuleListPublisher.h"
 #include "link/JRPC.h"
 #include "link/RestService.h"
 #include "link/WebsocketService.h"
@@ -96,14 +98,14 @@ std::optional<Json> pulledOutputs(const Json& params, const QString& mid) {
     return record;
 }
 
-// A classic-page rename goes out as a frame without an answer: the stored configuration takes the new
-// name at once, so the page shows it, and the user is told it was sent; the module's next push
-// confirms it.
-QCoro::Task<void> showSentRename(ConfigM config) {
-    QCoro::Task<QString> caching = Registry::I().get<ConfigDao>().set(std::move(config));
-    co_await std::move(caching);
-    QCoro::Task<void> publishing = rebuild();
-    co_await std::move(publishing);
+// A classic-page rename goes out as a frame without an answer. The module's cached configuration is
+// left as it is: only the module's next push can tell that the module took the name. Until the next
+// rebuild the list shows the sent name on the row (its picture stays), and the user is told it was
+// sent.
+void showSentRename(const QString& mid, const std::function<void(ModuleVM&)>& patch) {
+    if (auto* publisher = Registry::I().tryGet<ModuleListPublisher>())
+        publisher->showUntilRebuild(mid, patch);
+    refresh();
     toastShort(text(QT_TRANSLATE_NOOP("Handlers", "Name sent to the module")));
 }
 
@@ -289,9 +291,11 @@ QCoro::Task<void> Handlers::onSubmoduleOutputLongTap(Module module, int64_t outp
             }
             QCoro::Task<void> sending = WebsocketService::local_config_dout_set(module->mid, outputId, relay);
             co_await std::move(sending);
-            (*config->relays)[static_cast<size_t>(outputId)] = relay;
-            QCoro::Task<void> showing = showSentRename(std::move(*config));
-            co_await std::move(showing);
+            showSentRename(module->mid, [outputId, name = edited->name](ModuleVM& shown) {
+                if (!shown.douts) return;
+                for (ModuleDOut& d : *shown.douts)
+                    if (d.id == outputId) d.name = name;
+            });
             co_return;
         }
         DoutM1 record;
@@ -351,9 +355,10 @@ QCoro::Task<void> Handlers::onSubmoduleInputLongTap(Module module, int64_t input
         }
         QCoro::Task<void> sending = WebsocketService::local_config_din_set(module->mid, inputId, input);
         co_await std::move(sending);
-        (*config->inputs)[static_cast<size_t>(inputId)] = input;
-        QCoro::Task<void> showing = showSentRename(std::move(*config));
-        co_await std::move(showing);
+        showSentRename(module->mid, [inputId, name = edited->name](ModuleVM& shown) {
+            for (ModuleDIn& d : shown.dins)
+                if (d.id == inputId) d.name = name;
+        });
     } catch (...) {
         LogA::e(QStringLiteral("[Handlers] input rename failed"), describeError(std::current_exception()));
         toastShort(text(QT_TRANSLATE_NOOP("Handlers", "Error sending data")));

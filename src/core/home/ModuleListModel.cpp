@@ -86,7 +86,8 @@ QCoro::Task<bool> ModuleListModel::rebuild() {
     if (ticket < _lastPublished) co_return false;
     _lastPublished = ticket;
     // The places fit only the list they were made for; another rebuild may have published meanwhile.
-    if (update.inPlace && _generation != from) {
+    // A module shown with a patch is built from the store again, which a change in place would keep.
+    if (update.inPlace && (_generation != from || _patched)) {
         QCoro::Task<ModuleRecordCache::Update> whole = cache->update(0);
         update = co_await std::move(whole);
     }
@@ -104,12 +105,14 @@ QCoro::Task<bool> ModuleListModel::rebuild() {
         change.changed << held->mid;
     }
     _generation = update.generation;
+    _patched = false;
     if (!change.isEmpty()) Q_EMIT listChanged(change);
     Q_EMIT modulesChanged();
     co_return true;
 }
 
 void ModuleListModel::publish(ModuleVmList list) {
+    _patched = false;
     const ModuleListChange change = ModuleListChange::between(_modules, list);
     _modules = std::move(list);
     if (!change.isEmpty()) Q_EMIT listChanged(change);
@@ -121,4 +124,19 @@ QCoro::Task<bool> ModuleListModel::rebuildAndRefresh() {
     const bool published = co_await std::move(build);
     RefreshNotifier::notify();
     co_return published;
+}
+
+void ModuleListModel::showUntilRebuild(const QString& mid, const std::function<void(ModuleVM&)>& patch) {
+    for (ModuleVmPtr& held : _modules) {
+        if (held->mid != mid) continue;
+        auto shown = std::make_shared<ModuleVM>(*held);
+        patch(*shown);
+        held = std::move(shown);
+        _patched = true;
+        ModuleListChange change;
+        change.changed << mid;
+        Q_EMIT listChanged(change);
+        Q_EMIT modulesChanged();
+        return;
+    }
 }

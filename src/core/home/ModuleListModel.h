@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 #include "models/ModuleVM.h"
 
@@ -53,6 +54,9 @@ public:
     // fires also when a newer rebuild won: its list holds the change too, and the newer one may have
     // been a silent first fill.
     QCoro::Task<bool> rebuildAndRefresh();
+    // Replaces the listed module of that id by a copy with `patch` applied, without touching the
+    // store; the next rebuild builds it from the store again. Nothing happens for a module not listed.
+    void showUntilRebuild(const QString& mid, const std::function<void(ModuleVM&)>& patch);
 
 Q_SIGNALS:
     // A new list was published.
@@ -69,4 +73,5 @@ private:
     uint64_t _generation = 0;  // of the record cache's list that `_modules` is (0: none)
     uint64_t _lastStarted = 0;
     uint64_t _lastPublished = 0;
+    bool _patched = false;  // a module shows what the store does not hold (showUntilRebuild)
 };

@@ -18,6 +18,9 @@ public:
         QCoro::Task<bool> publishing = list->rebuildAndRefresh();
         co_await std::move(publishing);
     }
+    void showUntilRebuild(const QString& mid, const std::function<void(ModuleVM&)>& patch) override {
+        if (auto* list = Registry::I().tryGet<ModuleListModel>()) list->showUntilRebuild(mid, patch);
+    }
 };
 
 }  // namespace

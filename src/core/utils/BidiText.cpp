@@ -4,14 +4,14 @@
 
 namespace BidiText {
 
-QString cutGraphemes(const QString& text, int maxCharacters) {
-    if (maxCharacters <= 0) return {};
+QString cutToUnits(const QString& text, int maxUnits) {
+    if (text.size() <= maxUnits) return text;
+    if (maxUnits <= 0) return {};
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() >= 0) {
-        if (++count == maxCharacters) return text.left(finder.position());
-    }
-    return text;
+    qsizetype end = 0;
+    for (qsizetype at = finder.toNextBoundary(); at >= 0 && at <= maxUnits; at = finder.toNextBoundary())
+        end = at;
+    return text.left(end);
 }
 
 int graphemeCount(const QString& text) {

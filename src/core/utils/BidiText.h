@@ -7,9 +7,11 @@
 // right-to-left text.
 namespace BidiText {
 
-// The first `maxCharacters` user-perceived characters (grapheme clusters) of the text: never inside
-// an emoji, a flag or a letter with its combining marks.
-QString cutGraphemes(const QString& text, int maxCharacters);
+// The longest start of the text that holds at most `maxUnits` UTF-16 code units and ends between two
+// user-perceived characters (grapheme clusters): never half a surrogate pair, never inside an emoji
+// sequence, a flag or a letter with its combining marks. A first character longer than `maxUnits`
+// leaves nothing.
+QString cutToUnits(const QString& text, int maxUnits);
 // How many user-perceived characters the text holds.
 int graphemeCount(const QString& text);
 

@@ -74,7 +74,7 @@ EditIconDialog::EditIconDialog(QWidget* host, const CIcon* current, const EditIc
 
 void EditIconDialog::confirm() {
     EditIconResult r;
-    if (_type != dEditCardType_t::icon_only) r.name = BidiText::cutGraphemes(_name->text(), kMaxName);
+    if (_type != dEditCardType_t::icon_only) r.name = BidiText::cutToUnits(_name->text(), kMaxName);
     r.icon = _selection;
     *_result = r;
     finish();

@@ -34,7 +34,7 @@ class EditIconDialog final : public OverlayDialog {
     Q_DISABLE_COPY_MOVE(EditIconDialog)
 
 public:
-    // The longest name, in user-perceived characters.
+    // The longest name, in UTF-16 code units, cut back to the last whole character.
     static constexpr int kMaxName = 16;
 
     EditIconDialog(QWidget* host, const CIcon* current, const EditIconArgs& args);
