@@ -26,6 +26,7 @@
 #include "wids/AppScreens.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/KeyedWidgets.h"
 #include "wids/UnreadableItemsRow.h"
 
 using namespace rule_ui;
@@ -69,8 +70,15 @@ int64_t IFTTHomeV::_firstAvailableId() const {
     return rule_edit::firstAvailableRuleId(rules(), _module->ifts_unreadable.ids);
 }
 
-QString IFTTHomeV::keyOf(const IFTTM& rule, int position) {
-    return rule.i ? QString::number(*rule.i) : QStringLiteral("#%1").arg(position);
+QString IFTTHomeV::keyOf(const IFTTM& rule, std::optional<int> position) const {
+    const std::vector<IFTTM> list = rules();
+    const std::vector<QString> keys = KeyedWidgets::idKeys(list, &IFTTM::i);
+    if (position && *position >= 0 && *position < static_cast<int>(list.size()) &&
+        list[static_cast<std::size_t>(*position)].i == rule.i)
+        return keys[static_cast<std::size_t>(*position)];
+    for (std::size_t at = 0; at < list.size(); ++at)
+        if (list[at].i == rule.i) return keys[at];
+    return rule.i ? QString::number(*rule.i) : QString();
 }
 
 std::vector<IftCard*> IFTTHomeV::cards() const {
@@ -85,10 +93,14 @@ void IFTTHomeV::rebuild() {
     QWidget* page = scrollArea()->widget();
     const std::vector<IFTTM> list = rules();
     const ModuleVMAutomationView view(*_module);
+    // Two stored rules with one id still get a card each.
+    const std::vector<QString> keys = KeyedWidgets::idKeys(list, &IFTTM::i);
     QHash<QString, QPointer<IftCard>> kept;
+    _positions.clear();
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
         const IFTTM& rule = list[static_cast<std::size_t>(i)];
-        const QString key = keyOf(rule, i);
+        const QString& key = keys[static_cast<std::size_t>(i)];
+        _positions.insert(key, i);
         const bool busy = _pending.contains(key);
         const bool enabled = busy ? _pending.value(key) : rule.e.value_or(0) != 0;
         QPointer<IftCard> card = _cards.take(key);
@@ -102,14 +114,14 @@ void IFTTHomeV::rebuild() {
             args.texts = textsOf(rule, view);
             args.enabled = enabled;
             args.busy = busy;
-            args.onToggle = [this, holder](bool value) {
-                if (*holder) spawn(_onToggle((*holder)->rule(), value));
+            args.onToggle = [this, holder, key](bool value) {
+                if (*holder) spawn(_onToggle((*holder)->rule(), value, _positions.value(key)));
             };
             args.onRunOnce = [this, holder] {
                 if (*holder) spawn(_onRunOnce((*holder)->rule()));
             };
-            args.onEdit = [this, holder] {
-                if (*holder) spawn(_onEdit((*holder)->rule()));
+            args.onEdit = [this, holder, key] {
+                if (*holder) spawn(_onEdit((*holder)->rule(), _positions.value(key)));
             };
             args.onDelete = [this, holder] {
                 if (*holder) spawn(_onDelete((*holder)->rule()));
@@ -145,18 +157,14 @@ QCoro::Task<void> IFTTHomeV::_onAdd() {
     co_await std::move(opening);
 }
 
-QCoro::Task<void> IFTTHomeV::_onEdit(IFTTM rule) {
-    QCoro::Task<void> opening = openStored(rule.i);
+QCoro::Task<void> IFTTHomeV::_onEdit(IFTTM rule, std::optional<int> position) {
+    QCoro::Task<void> opening = openStored(rule.i, position);
     co_await std::move(opening);
 }
 
-QCoro::Task<void> IFTTHomeV::_onToggle(IFTTM stored, bool enabled) {
+QCoro::Task<void> IFTTHomeV::_onToggle(IFTTM stored, bool enabled, std::optional<int> position) {
     QPointer<IFTTHomeV> self(this);
     const ModuleVmPtr module = _module;
-    const std::vector<IFTTM> list = rules();
-    int position = 0;
-    for (; position < static_cast<int>(list.size()); ++position)
-        if (list[static_cast<std::size_t>(position)].i == stored.i) break;
     const QString key = keyOf(stored, position);
     if (_pending.contains(key)) co_return;  // one save per rule at a time
     _pending.insert(key, enabled);

@@ -33,18 +33,22 @@ public:
 
     std::vector<IftCard*> cards() const;
 
-    // The user actions; each rule is the one its card showed.
+    // The user actions; each rule is the one its card showed, `position` its place in the module's
+    // list, which tells apart rules with one id.
     QCoro::Task<void> _onAdd();
-    QCoro::Task<void> _onEdit(IFTTM rule);
-    QCoro::Task<void> _onToggle(IFTTM stored, bool enabled);
+    QCoro::Task<void> _onEdit(IFTTM rule, std::optional<int> position = std::nullopt);
+    QCoro::Task<void> _onToggle(IFTTM stored, bool enabled, std::optional<int> position = std::nullopt);
     QCoro::Task<void> _onRunOnce(IFTTM rule);
     QCoro::Task<void> _onDelete(IFTTM rule);
 
 private:
     void rebuild() override;
-    static QString keyOf(const IFTTM& rule, int position);
+    // The key of the rule's card: the one at `position` when that is the rule's place, else the
+    // first card with the rule's id.
+    QString keyOf(const IFTTM& rule, std::optional<int> position) const;
 
-    QHash<QString, QPointer<IftCard>> _cards;  // by rule id ("#position" without one)
+    QHash<QString, QPointer<IftCard>> _cards;  // by card key (KeyedWidgets::idKeys)
+    QHash<QString, int> _positions;            // where each card's rule stands in the list
     QHash<QString, bool> _pending;             // switch values being saved, by card key
 };
 

@@ -22,6 +22,7 @@
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
+#include "wids/KeyedWidgets.h"
 #include "wids/ScheduleCardButton.h"
 #include "wids/UnreadableItemsRow.h"
 #include "wids/UtilsUi.h"
@@ -73,21 +74,21 @@ void ACsV::refresh() {
     rebuild();
 }
 
-QString ACsV::keyOf(const AutomaticControlM& c, int position) {
-    return c.id ? QString::number(*c.id) : QStringLiteral("#%1").arg(position);
-}
-
 void ACsV::rebuild() {
     // Cards are kept by controller and updated in place; only controllers that come or go create or
     // destroy one.
     while (QLayoutItem* item = _column->takeAt(0)) delete item;  // the cards themselves stay
     const std::vector<AutomaticControlM> list =
         _module->acs ? *_module->acs : std::vector<AutomaticControlM>{};
+    // Two stored controllers with one id still get a card each.
+    const std::vector<QString> keys = KeyedWidgets::idKeys(list, &AutomaticControlM::id);
     QHash<QString, QPointer<QWidget>> kept;
     _items.clear();
+    _positions.clear();
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
         const AutomaticControlM& c = list[static_cast<std::size_t>(i)];
-        const QString key = keyOf(c, i);
+        const QString& key = keys[static_cast<std::size_t>(i)];
+        _positions.insert(key, i);
         _items.insert(key, c);
         QPointer<QWidget> card = _cards.take(key);
         if (!card) card = buildCard(key);
@@ -149,15 +150,16 @@ QWidget* ACsV::buildCard(const QString& key) {
     col->addWidget(divider());
 
     auto* buttons = new QHBoxLayout;
-    const auto withItem = [this, key](QCoro::Task<void> (ACsV::*action)(AutomaticControlM)) {
-        return [this, key, action] {
-            const auto it = _items.constFind(key);
-            if (it != _items.cend()) spawn((this->*action)(*it));
-        };
-    };
-    auto* edit = new ScheduleCardButton(QStringLiteral("edit"), tr("Edit"), withItem(&ACsV::_onEdit));
+    // Every action takes the controller its card shows, with its place in the list.
+    auto* edit = new ScheduleCardButton(QStringLiteral("edit"), tr("Edit"), [this, key] {
+        const auto it = _items.constFind(key);
+        if (it != _items.cend()) spawn(_onEdit(*it, _positions.value(key)));
+    });
     edit->setObjectName(QStringLiteral("acEdit"));
-    auto* del = new ScheduleCardButton(QStringLiteral("delete"), tr("Delete"), withItem(&ACsV::_onDelete));
+    auto* del = new ScheduleCardButton(QStringLiteral("delete"), tr("Delete"), [this, key] {
+        const auto it = _items.constFind(key);
+        if (it != _items.cend()) spawn(_onDelete(*it));
+    });
     del->setObjectName(QStringLiteral("acDelete"));
     buttons->addWidget(edit, 1);
     buttons->addWidget(del, 1);
@@ -194,11 +196,11 @@ void ACsV::updateCard(QWidget* card, const AutomaticControlM& c) {
     }
 }
 
-QCoro::Task<void> ACsV::openEditor(AutomaticControlM controller) {
+QCoro::Task<void> ACsV::openEditor(AutomaticControlM controller, std::optional<int> position) {
     QPointer<ACsV> self(this);
     const ModuleVmPtr module = _module;
     QCoro::Task<void> showing =
-        PageRoute::openByName(this, QStringLiteral("ACEditV"), module->mid, controller.id);
+        PageRoute::openByName(this, QStringLiteral("ACEditV"), module->mid, controller.id, position);
     co_await std::move(showing);
     if (self) refresh();
 }
@@ -208,8 +210,8 @@ QCoro::Task<void> ACsV::_onAdd() {
     co_await std::move(opening);
 }
 
-QCoro::Task<void> ACsV::_onEdit(AutomaticControlM controller) {
-    QCoro::Task<void> opening = openEditor(std::move(controller));
+QCoro::Task<void> ACsV::_onEdit(AutomaticControlM controller, std::optional<int> position) {
+    QCoro::Task<void> opening = openEditor(std::move(controller), position);
     co_await std::move(opening);
 }
 

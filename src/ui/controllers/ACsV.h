@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "automation/AutomaticControlM.h"
@@ -32,20 +33,21 @@ public:
 
     void refresh();
     QCoro::Task<void> _onAdd();
-    QCoro::Task<void> _onEdit(AutomaticControlM controller);
+    // `position`: the controller's place in the module's list, which tells apart controllers with one id.
+    QCoro::Task<void> _onEdit(AutomaticControlM controller, std::optional<int> position = std::nullopt);
     QCoro::Task<void> _onSwitch(AutomaticControlM stored);
     QCoro::Task<void> _onDelete(AutomaticControlM controller);
 
 private:
     void rebuild();
-    static QString keyOf(const AutomaticControlM& controller, int position);
     QWidget* buildCard(const QString& key);
     void updateCard(QWidget* card, const AutomaticControlM& controller);
-    QCoro::Task<void> openEditor(AutomaticControlM controller);
+    QCoro::Task<void> openEditor(AutomaticControlM controller, std::optional<int> position = std::nullopt);
 
     ModuleVmPtr _module;
     QWidget* _add = nullptr;
     QVBoxLayout* _column = nullptr;
-    QHash<QString, QPointer<QWidget>> _cards;  // by controller id
+    QHash<QString, QPointer<QWidget>> _cards;  // by card key (KeyedWidgets::idKeys)
     QHash<QString, AutomaticControlM> _items;  // what each card shows
+    QHash<QString, int> _positions;            // where each card's controller stands in the list
 };

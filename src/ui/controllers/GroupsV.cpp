@@ -18,6 +18,7 @@
 #include "utils/LogA.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/KeyedWidgets.h"
 #include "wids/TapArea.h"
 #include "wids/UnreadableItemsRow.h"
 #include "wids/UtilsUi.h"
@@ -57,14 +58,17 @@ void GroupsV::rebuild() {
     // Rows are kept by group and updated in place; only groups that come or go create or destroy one,
     // and the card around them is laid out again only when the order of the rows changed.
     const std::vector<GroupM> groups = _module->groups ? *_module->groups : std::vector<GroupM>{};
-    QStringList keys;
+    // Two stored groups with one id still get a row each.
+    const std::vector<QString> listed = KeyedWidgets::idKeys(groups, &GroupM::id);
+    const QStringList keys(listed.begin(), listed.end());
     QHash<QString, QPointer<QWidget>> kept;
     _items.clear();
+    _positions.clear();
     for (int i = 0; i < static_cast<int>(groups.size()); ++i) {
         const GroupM& g = groups[static_cast<std::size_t>(i)];
-        const QString key = g.id ? QString::number(*g.id) : QStringLiteral("#%1").arg(i);
-        keys << key;
+        const QString& key = keys[i];
         _items.insert(key, g);
+        _positions.insert(key, i);
         QPointer<QWidget> row = _rows.take(key);
         if (!row) row = buildRow(key);
         if (auto* name = row->findChild<QLabel*>(QStringLiteral("groupName")); name->text() != g.name)
@@ -96,13 +100,11 @@ void GroupsV::rebuild() {
 }
 
 QWidget* GroupsV::buildRow(const QString& key) {
-    const auto withItem = [this, key](QCoro::Task<void> (GroupsV::*action)(GroupM)) {
-        return [this, key, action] {
-            const auto it = _items.constFind(key);
-            if (it != _items.cend()) spawn((this->*action)(*it));
-        };
-    };
-    auto* row = new TapArea(withItem(&GroupsV::_onOpen));
+    // Every action takes the group its row shows, with its place in the list.
+    auto* row = new TapArea([this, key] {
+        const auto it = _items.constFind(key);
+        if (it != _items.cend()) spawn(_onOpen(*it, _positions.value(key)));
+    });
     row->setObjectName(QStringLiteral("groupRow"));
     row->setCursor(Qt::PointingHandCursor);
     row->setFocusPolicy(Qt::StrongFocus);
@@ -115,16 +117,19 @@ QWidget* GroupsV::buildRow(const QString& key) {
     auto* del = new GlyphButton(QStringLiteral("delete"), tr("Delete"), 40, 22);
     del->setObjectName(QStringLiteral("deleteGroup"));
     del->setColor(AppTheme::color(AppTheme::scheme().error));
-    connect(del, &GlyphButton::clicked, this, withItem(&GroupsV::_onDelete));
+    connect(del, &GlyphButton::clicked, this, [this, key] {
+        const auto it = _items.constFind(key);
+        if (it != _items.cend()) spawn(_onDelete(*it));
+    });
     h->addWidget(del);
     return row;
 }
 
-QCoro::Task<void> GroupsV::openEditor(GroupM group) {
+QCoro::Task<void> GroupsV::openEditor(GroupM group, std::optional<int> position) {
     QPointer<GroupsV> self(this);
     const ModuleVmPtr module = _module;
     QCoro::Task<void> showing =
-        PageRoute::openByName(this, QStringLiteral("GroupEditV"), module->mid, group.id);
+        PageRoute::openByName(this, QStringLiteral("GroupEditV"), module->mid, group.id, position);
     co_await std::move(showing);
     QCoro::Task<void> building = ctl_ui::rebuildModuleList();
     co_await std::move(building);
@@ -136,8 +141,8 @@ QCoro::Task<void> GroupsV::_onNew() {
     co_await std::move(opening);
 }
 
-QCoro::Task<void> GroupsV::_onOpen(GroupM group) {
-    QCoro::Task<void> opening = openEditor(std::move(group));
+QCoro::Task<void> GroupsV::_onOpen(GroupM group, std::optional<int> position) {
+    QCoro::Task<void> opening = openEditor(std::move(group), position);
     co_await std::move(opening);
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "models/GroupM.h"
@@ -31,19 +32,21 @@ public:
 
     void refresh();
     QCoro::Task<void> _onNew();
-    QCoro::Task<void> _onOpen(GroupM group);
+    // `position`: the group's place in the module's list, which tells apart groups with one id.
+    QCoro::Task<void> _onOpen(GroupM group, std::optional<int> position = std::nullopt);
     QCoro::Task<void> _onDelete(GroupM group);
 
 private:
     void rebuild();
     QWidget* buildRow(const QString& key);
-    QCoro::Task<void> openEditor(GroupM group);
+    QCoro::Task<void> openEditor(GroupM group, std::optional<int> position = std::nullopt);
 
     ModuleVmPtr _module;
     QWidget* _add = nullptr;
     QVBoxLayout* _column = nullptr;
     QWidget* _section = nullptr;
-    QHash<QString, QPointer<QWidget>> _rows;  // by group id
+    QHash<QString, QPointer<QWidget>> _rows;  // by row key (KeyedWidgets::idKeys)
     QHash<QString, GroupM> _items;            // what each row shows
+    QHash<QString, int> _positions;           // where each row's group stands in the list
     QStringList _shownKeys;                   // the rows' order in the card
 };

@@ -27,6 +27,7 @@
 #include "wids/AppCard.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/KeyedWidgets.h"
 #include "wids/UnreadableItemsRow.h"
 
 // ---- SceneCell
@@ -221,16 +222,20 @@ void ScenesV::rebuild() {
         gone->hide();
         gone->deleteLater();
     }
+    // A cell shows the scene at its place in the list, so scenes with one id keep a cell each.
+    const std::vector<QString> keys = KeyedWidgets::idKeys(scenes, &SceneM::id);
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         if (i == _cells.size()) {
-            auto* cell = new SceneCell([this](const SceneM& s) { spawn(_onRun(s)); },
-                                       [this](const SceneM& s, QPoint at) { _showSceneMenu(s, at); });
+            const int position = static_cast<int>(i);
+            auto* cell = new SceneCell(
+                [this](const SceneM& s) { spawn(_onRun(s)); },
+                [this, position](const SceneM& s, QPoint at) { _showSceneMenu(s, at, position); });
             _cells.push_back(cell);
             _grid->addWidget(cell, static_cast<int>(i / 2), static_cast<int>(i % 2));
         }
         SceneCell* cell = _cells[i];
         cell->update(scenes[i], _module);
-        cell->setObjectName(QStringLiteral("sceneCell-%1").arg(scenes[i].id.value_or(0)));
+        cell->setObjectName(QStringLiteral("sceneCell-") + keys[i]);
     }
     sizeCells();
 }
@@ -246,7 +251,7 @@ void ScenesV::resizeEvent(QResizeEvent* e) {
     sizeCells();
 }
 
-void ScenesV::_showSceneMenu(const SceneM& scene, QPoint globalPos) {
+void ScenesV::_showSceneMenu(const SceneM& scene, QPoint globalPos, std::optional<int> position) {
     if (_menu) _menu->close();
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("sceneMenu"));
@@ -256,18 +261,19 @@ void ScenesV::_showSceneMenu(const SceneM& scene, QPoint globalPos) {
     settings->setObjectName(QStringLiteral("settings"));
     QAction* del = menu->addAction(tr("Delete"));
     del->setObjectName(QStringLiteral("delete"));
-    connect(settings, &QAction::triggered, this, [this, scene] { spawn(_onEdit(scene)); });
+    connect(settings, &QAction::triggered, this,
+            [this, scene, position] { spawn(_onEdit(scene, position)); });
     connect(del, &QAction::triggered, this, [this, scene] { spawn(_onDelete(scene)); });
     _menu = menu;
     _menuAnchor = globalPos;
     menu->popup(globalPos);
 }
 
-QCoro::Task<void> ScenesV::openEditor(SceneM scene) {
+QCoro::Task<void> ScenesV::openEditor(SceneM scene, std::optional<int> position) {
     QPointer<ScenesV> self(this);
     const ModuleVmPtr module = _module;
     QCoro::Task<void> showing =
-        PageRoute::openByName(this, QStringLiteral("SceneEditV"), module->mid, scene.id);
+        PageRoute::openByName(this, QStringLiteral("SceneEditV"), module->mid, scene.id, position);
     co_await std::move(showing);
     if (self) refresh();
 }
@@ -286,8 +292,8 @@ QCoro::Task<void> ScenesV::_onRun(SceneM scene) {
     co_await std::move(running);
 }
 
-QCoro::Task<void> ScenesV::_onEdit(SceneM scene) {
-    QCoro::Task<void> opening = openEditor(std::move(scene));
+QCoro::Task<void> ScenesV::_onEdit(SceneM scene, std::optional<int> position) {
+    QCoro::Task<void> opening = openEditor(std::move(scene), position);
     co_await std::move(opening);
 }
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "models/ModuleVM.h"
@@ -83,9 +84,10 @@ public:
 
     QCoro::Task<void> _onNewScene();
     QCoro::Task<void> _onRun(SceneM scene);
-    QCoro::Task<void> _onEdit(SceneM scene);
+    // `position`: the scene's place in the module's list, which tells apart scenes with one id.
+    QCoro::Task<void> _onEdit(SceneM scene, std::optional<int> position = std::nullopt);
     QCoro::Task<void> _onDelete(SceneM scene);
-    void _showSceneMenu(const SceneM& scene, QPoint globalPos);
+    void _showSceneMenu(const SceneM& scene, QPoint globalPos, std::optional<int> position = std::nullopt);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -93,7 +95,7 @@ protected:
 private:
     void rebuild();
     void sizeCells();
-    QCoro::Task<void> openEditor(SceneM scene);
+    QCoro::Task<void> openEditor(SceneM scene, std::optional<int> position = std::nullopt);
 
     ModuleVmPtr _module;
     QStackedWidget* _stack = nullptr;

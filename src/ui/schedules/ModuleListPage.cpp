@@ -95,13 +95,13 @@ QCoro::Task<void> ModuleListPage::openNew(int64_t id, int64_t highestId, QString
     co_await std::move(showing);
 }
 
-QCoro::Task<void> ModuleListPage::openStored(std::optional<int64_t> id) {
+QCoro::Task<void> ModuleListPage::openStored(std::optional<int64_t> id, std::optional<int> position) {
     // The editor finds a stored item by its id; one without an id is not offered as a new item.
     if (!id) {
         LogA::w(QStringLiteral("[%1] an item without an id cannot be edited").arg(objectName()));
         co_return;
     }
-    QCoro::Task<void> showing = PageRoute::openByName(this, _editorName, _module->mid, id);
+    QCoro::Task<void> showing = PageRoute::openByName(this, _editorName, _module->mid, id, position);
     co_await std::move(showing);
 }
 

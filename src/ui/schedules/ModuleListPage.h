@@ -63,8 +63,9 @@ protected:
     void finishColumn(bool empty, const EmptyTexts& texts, std::function<void()> onCreate);
     // "New": at the limit (an id above `highestId`) the notice, else the editor of a new item.
     QCoro::Task<void> openNew(int64_t id, int64_t highestId, QString limitNotice);
-    // The editor of the stored item with that id; an item without one is not opened.
-    QCoro::Task<void> openStored(std::optional<int64_t> id);
+    // The editor of the stored item with that id (the one at `position` in the list when items share
+    // the id); an item without one is not opened.
+    QCoro::Task<void> openStored(std::optional<int64_t> id, std::optional<int> position = std::nullopt);
     // "Delete" over the question, destructive; true when confirmed.
     static QCoro::Task<bool> confirmDelete(QString title, QString question);
 

@@ -45,10 +45,11 @@ ModuleVmPtr PageRoute::moduleOf(const ScreenArgs& args, const char* screen) {
     return module;
 }
 
-QCoro::Task<void> PageRoute::openByName(QWidget* opener, QString name, QString mid,
-                                        std::optional<int64_t> id) {
+QCoro::Task<void> PageRoute::openByName(QWidget* opener, QString name, QString mid, std::optional<int64_t> id,
+                                        std::optional<int> position) {
     QVariantMap values{{QStringLiteral("mid"), mid}};
     if (id) values.insert(QStringLiteral("id"), QVariant::fromValue<qlonglong>(*id));
+    if (id && position) values.insert(QStringLiteral("pos"), *position);
     QWidget* editor = AppScreens::build(name, ScreenArgs{QString(), values});
     // A new item carries the id it will get, which nothing stores yet: the editor of a new item.
     if (!editor && id)

@@ -34,20 +34,26 @@ public:
     static ModuleVmPtr moduleOf(const ScreenArgs& args, const char* screen);
     // Opens the editor registered under `name` for the module's item with that id (a new item when no
     // stored item has it) over `opener`, and completes when it is gone; nothing opens when no editor
-    // can be built.
-    static QCoro::Task<void> openByName(QWidget* opener, QString name, QString mid,
-                                        std::optional<int64_t> id);
-    // The stored item whose id (the member `idOf`) is the arguments' "id": none without an "id" (a
-    // new item), and none with `missing` set when no stored item has it.
+    // can be built. `position`, the item's place in the stored list, tells apart items with one id.
+    static QCoro::Task<void> openByName(QWidget* opener, QString name, QString mid, std::optional<int64_t> id,
+                                        std::optional<int> position = std::nullopt);
+    // The stored item whose id (the member `idOf`) is the arguments' "id": the one at the arguments'
+    // "pos" when that one has the id, else the first with it; none without an "id" (a new item), and
+    // none with `missing` set when no stored item has it.
     template <class T, class Owner, class Id>
     static std::optional<T> storedItem(const SharedList<T>& list, Id Owner::*idOf, const ScreenArgs& args,
                                        bool& missing) {
         missing = false;
         if (!args.values.contains(QStringLiteral("id"))) return std::nullopt;
         const int64_t id = args.values.value(QStringLiteral("id")).toLongLong();
-        if (list)
+        if (list) {
+            const qsizetype at = args.values.value(QStringLiteral("pos"), -1).toLongLong();
+            if (at >= 0 && at < static_cast<qsizetype>(list->size()) &&
+                (*list)[static_cast<std::size_t>(at)].*idOf == id)
+                return (*list)[static_cast<std::size_t>(at)];
             for (const T& item : *list)
                 if (item.*idOf == id) return item;
+        }
         missing = true;
         return std::nullopt;
     }

@@ -34,6 +34,7 @@
 #include "utils/LogA.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/KeyedWidgets.h"
 #include "wids/UnreadableItemsRow.h"
 
 using namespace sched_parts;
@@ -113,9 +114,10 @@ int64_t SchedHomeV::_firstAvailableIdV0() const {
                                                    _module->scheds_unreadable.ids);
 }
 
-QString SchedHomeV::cardKey(const ScheduleM& schedule, int position) const {
-    return _module->mid + QLatin1Char(':') +
-           (schedule.id ? QString::number(*schedule.id) : QStringLiteral("#%1").arg(position));
+std::vector<QString> SchedHomeV::cardKeys() const {
+    std::vector<QString> keys = KeyedWidgets::idKeys(schedulesOf(*_module), &ScheduleM::id);
+    for (QString& key : keys) key.prepend(_module->mid + QLatin1Char(':'));
+    return keys;
 }
 
 std::vector<ScheduleCard*> SchedHomeV::cards() const {
@@ -157,10 +159,14 @@ void SchedHomeV::rebuild() {
     if (_strip) _list->addWidget(_strip);
 
     const std::vector<ScheduleM> schedules = schedulesOf(*_module);
+    // Two stored schedules with one id still get a card each.
+    const std::vector<QString> keys = cardKeys();
     QHash<QString, QPointer<ScheduleCard>> kept;
+    _positions.clear();
     for (int i = 0; i < static_cast<int>(schedules.size()); ++i) {
         const ScheduleM& s = schedules[i];
-        const QString key = cardKey(s, i);
+        const QString& key = keys[static_cast<std::size_t>(i)];
+        _positions.insert(key, i);
         QPointer<ScheduleCard> c = _cards.take(key);
         if (c) {
             c->update(s, clock, _ref);
@@ -175,8 +181,8 @@ void SchedHomeV::rebuild() {
                 if (!*holder) return []() -> QCoro::Task<void> { co_return; }();
                 return _onToggle((*holder)->schedule(), value);
             };
-            args.onEdit = [this, holder] {
-                if (*holder) spawn(_onEdit((*holder)->schedule()));
+            args.onEdit = [this, holder, key] {
+                if (*holder) spawn(_onEdit((*holder)->schedule(), _positions.value(key)));
             };
             args.clock = clock;
             args.reference = _ref;
@@ -216,8 +222,8 @@ QCoro::Task<void> SchedHomeV::_onAdd() {
     co_await std::move(opening);
 }
 
-QCoro::Task<void> SchedHomeV::_onEdit(ScheduleM schedule) {
-    QCoro::Task<void> opening = openStored(schedule.id);
+QCoro::Task<void> SchedHomeV::_onEdit(ScheduleM schedule, std::optional<int> position) {
+    QCoro::Task<void> opening = openStored(schedule.id, position);
     co_await std::move(opening);
 }
 

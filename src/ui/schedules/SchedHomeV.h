@@ -45,15 +45,17 @@ public:
     // What the screen shows.
     std::vector<ScheduleCard*> cards() const;
     ScheduleCard* card(int64_t id) const;
-    // The key of a schedule's card: the module id and the schedule's id joined by ":".
-    QString cardKey(const ScheduleM& schedule, int position) const;
+    // The keys of the schedules' cards, in list order: the module id and the schedule's key
+    // (KeyedWidgets::idKeys, so two schedules with one id get two cards) joined by ":".
+    std::vector<QString> cardKeys() const;
     ScheduleClockStrip* clockStrip() const { return _strip; }
     QTimer* tickTimer() const { return _tick; }
     QDateTime reference() const { return _ref; }
 
     // The user actions.
     QCoro::Task<void> _onAdd();
-    QCoro::Task<void> _onEdit(ScheduleM schedule);
+    // `position`: the schedule's place in the module's list, which tells apart schedules with one id.
+    QCoro::Task<void> _onEdit(ScheduleM schedule, std::optional<int> position = std::nullopt);
     // Saves a copy of the stored schedule with only "e" changed.
     QCoro::Task<void> _onToggle(ScheduleM stored, bool enabled);
     QCoro::Task<void> _onRunOnce(ScheduleM schedule);
@@ -77,5 +79,6 @@ private:
     QTimer* _tick = nullptr;
     ScheduleClockStrip* _strip = nullptr;
     QString _stripKey;
-    QHash<QString, QPointer<ScheduleCard>> _cards;  // by "MID:id"
+    QHash<QString, QPointer<ScheduleCard>> _cards;  // by card key (cardKeys)
+    QHash<QString, int> _positions;                 // where each card's schedule stands in the list
 };

@@ -254,7 +254,7 @@ TEST_F(SchedHomeVTest, CardsAreUpdatedInPlaceAcrossRefreshes) {
     RefreshNotifier::notify();
     ASSERT_TRUE(waitUntil([&] { return home->card(1)->titleText() == QStringLiteral("Roses"); }));
     EXPECT_EQ(home->card(1), card);
-    EXPECT_EQ(home->cardKey(renamed, 0), QStringLiteral("M1:1"));
+    EXPECT_EQ(home->cardKeys(), std::vector<QString>{QStringLiteral("M1:1")});
 }
 
 TEST_F(SchedHomeVTest, NewIsDisabledAtTheLimitAndTheLimitNoticeNamesIt) {
