@@ -1,10 +1,12 @@
 // What a user is told when a module command fails, caller by caller, over the program's command path
 // against the fake module and the fake backend: each failure at most once, by the layer that owns it,
 // and nothing for a command that succeeds.
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include "automation/ScheduleM.h"
 #include "commands/CommunicationService.h"
+#include "editors/module/TarnoSettingsV.h"
 #include "inbox/DirectNotifService.h"
 #include "link/Completer.h"
 #include "models/DoutM1.h"
@@ -126,6 +128,7 @@ protected:
     }
 
 public:
+    using handlers_test::HandlersFixture::putData;
     AppNavigator* navigator() const { return nav; }
     bool backendUp() const { return hub->isBackendConnected(); }
 
@@ -224,6 +227,31 @@ std::vector<Caller> callers() {
                     {Row::retried, {QStringLiteral("Saved")}},
                     {Row::timedOut, {kTimedOut}},
                     {Row::noRoad, {kNoRoad}}}});
+    // A module editor's save: the module's refusal or the time-out by name, nothing after the
+    // command path's own notice.
+    out.push_back(
+        {"tank sensor editor save",
+         "sensors.upsert",
+         false,
+         [](CommandNoticesTest& t, ModuleVmPtr m) {
+             t.putData("sensors",
+                       Json{{"_c", 1},
+                            {"items",
+                             Json::array({Json{
+                                 {"i", 3}, {"n", "Tank"}, {"t", 4}, {"tarno", {{"t", 1}, {"vol", 500}}}}})}});
+             auto* page = new TarnoSettingsV(m, 3);
+             t.navigator()->push(page);
+             ASSERT_TRUE(waitUntil([&] { return page->isReady(); }));
+             QSignalSpy done(page, &TarnoSettingsV::done);
+             QSignalSpy failed(page, &TarnoSettingsV::saveFailed);
+             page->findChild<QPushButton*>(QStringLiteral("tarno-save"))->click();
+             EXPECT_TRUE(waitUntil([&] { return !done.isEmpty() || !failed.isEmpty(); }, 30000));
+             if (t.navigator()->top() == page) t.navigator()->pop();
+         },
+         {{Row::refused, {kRefused}},
+          {Row::retried, {}},
+          {Row::timedOut, {kTimedOut}},
+          {Row::noRoad, {kNoRoad}}}});
     // The IR screen's change (local road only): the module's words, or the screen's own text when
     // nobody told the cause.
     out.push_back({"IR code send",
