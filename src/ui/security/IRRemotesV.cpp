@@ -428,9 +428,9 @@ void IRRemotesV::sendCode(const IRCodeM& code) {
 
 void IRRemotesV::sendLast() { spawn(_runMutation(JRPC::ir_last_send(), tr("IR code sent"), false)); }
 
-QCoro::Task<SecurityRequestResult> IRRemotesV::_send(Json packet) {
+QCoro::Task<SecurityRequestResult> IRRemotesV::_send(Json packet, bool silent) {
     QCoro::Task<SecurityRequestResult> sending =
-        sendSecurityRequest(_module, std::move(packet), false, tr("Connection error"));
+        sendSecurityRequest(_module, std::move(packet), false, tr("Connection error"), silent);
     co_return co_await std::move(sending);
 }
 
@@ -460,7 +460,7 @@ QCoro::Task<void> IRRemotesV::_load() {
                 if (item.is_object()) codes.push_back(IRCodeM::fromMap(item));
         _codes = std::move(codes);
         if (_module->hasIrReceiveCapability()) {
-            QCoro::Task<SecurityRequestResult> reading = _send(JRPC::ir_last_get());
+            QCoro::Task<SecurityRequestResult> reading = _send(JRPC::ir_last_get(), true);
             const SecurityRequestResult last = co_await std::move(reading);
             if (!self) co_return;
             if (last.ok && last.params.is_object()) _last = IRCodeM::fromMap(last.params);
@@ -488,7 +488,7 @@ QCoro::Task<void> IRRemotesV::_onLearn() {
         _learnTimer.start();
     } else {
         _learning = false;
-        AppNotice::error(started.error);
+        if (!started.told) AppNotice::error(started.error);
     }
     _setBusy(false);
     Q_EMIT actionFinished();
@@ -499,7 +499,7 @@ QCoro::Task<void> IRRemotesV::_cancelLearn() {
     _learnTimer.stop();
     _learning = false;
     _rebuild();
-    QCoro::Task<SecurityRequestResult> cancelling = _send(JRPC::ir_learn_cancel());
+    QCoro::Task<SecurityRequestResult> cancelling = _send(JRPC::ir_learn_cancel(), true);
     co_await std::move(cancelling);  // its failure is of no interest
     if (self) Q_EMIT actionFinished();
 }
@@ -535,7 +535,7 @@ QCoro::Task<void> IRRemotesV::_runMutation(Json packet, QString successText, boo
             if (!self) co_return;
         }
     } else {
-        AppNotice::error(done.error);
+        if (!done.told) AppNotice::error(done.error);
     }
     _setBusy(false);
     Q_EMIT actionFinished();
@@ -585,7 +585,7 @@ QCoro::Task<void> IRRemotesV::_onDetails(IRCodeM code) {
         const SecurityRequestResult read = co_await std::move(reading);
         if (!self) co_return;
         if (!read.ok) {
-            AppNotice::error(read.error);
+            if (!read.told) AppNotice::error(read.error);
             _setBusy(false);
             Q_EMIT actionFinished();
             co_return;

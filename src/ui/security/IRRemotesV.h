@@ -122,7 +122,8 @@ protected:
     void _handleWsData(const WSData& data) override;
 
 private:
-    QCoro::Task<SecurityRequestResult> _send(Json packet);
+    // One request over the command path; `silent` for the requests whose failure nobody is told of.
+    QCoro::Task<SecurityRequestResult> _send(Json packet, bool silent = false);
     QCoro::Task<void> _load();
     QCoro::Task<void> _onLearn();
     QCoro::Task<void> _cancelLearn();

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "commands/CommandResult.h"
 #include "commands/CommunicationService.h"
 #include "daos/DataDao.h"
 #include "handlers/Handlers.h"
@@ -378,14 +379,21 @@ QCoro::Task<void> RFSensorsV::_setConfig(std::vector<std::shared_ptr<SSSensor>> 
         config.sssensors = std::move(list);
         SendOptions options;
         options.mid = module->mid;
-        QCoro::Task<std::optional<Json>> sending = CommunicationService::send_v2(
+        QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
             JRPC::config_set(config, false), localOk, true, module->ip, options);
-        const std::optional<Json> reply = co_await std::move(sending);
+        const CommandResult sent = co_await std::move(sending);
+        const std::optional<Json>& reply = sent.reply;
         LogA::i(QStringLiteral("RF security settings updated"));
         if (!Handlers::_rpc_result_ok(reply)) {
+            // One notice for the failure: nothing after the command path's own, else the module's
+            // words, else the cause, else this screen's.
             const std::optional<QString> message =
                 reply ? SecurityScreenRules::moduleMessage(*reply) : std::nullopt;
-            Snackbars::error(message && !message->isEmpty() ? *message : tr("Connection error"));
+            if (message && !message->isEmpty()) {
+                Snackbars::error(*message);
+            } else if (const auto shown = sent.report.noticeText(tr("Connection error"))) {
+                Snackbars::error(*shown);
+            }
         } else if (const auto params = reply->find("params"); params != reply->end() && params->is_object()) {
             Json record = *params;
             const QString named = record.contains("mid") && record["mid"].is_string()

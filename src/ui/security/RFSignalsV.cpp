@@ -316,7 +316,7 @@ QCoro::Task<void> RFSignalsV::_runSave(Json packet) {
         if (!self) co_return;
         AppNotice::info(tr("RF code saved"));
     } else {
-        AppNotice::error(done.error);
+        if (!done.told) AppNotice::error(done.error);
     }
     _setBusy(false);
     Q_EMIT actionFinished();
@@ -369,7 +369,7 @@ QCoro::Task<void> RFSignalsV::_onDelete(RFCodeM entry) {
         std::erase_if(_entries, [&](const RFCodeM& e) { return sameEntry(entry, e); });
         AppNotice::info(tr("RF code deleted"));
     } else {
-        AppNotice::error(done.error);
+        if (!done.told) AppNotice::error(done.error);
     }
     _setBusy(false);
     Q_EMIT actionFinished();

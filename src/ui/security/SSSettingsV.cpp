@@ -10,6 +10,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "commands/CommandResult.h"
 #include "commands/CommunicationService.h"
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
@@ -165,13 +166,16 @@ QCoro::Task<void> SSSettingsV::_onDone() {
         LogA::i(QStringLiteral("Updating security system settings"));
         SendOptions options;
         options.mid = _module->mid;
-        QCoro::Task<std::optional<Json>> sending = CommunicationService::send_v2(
+        options.cloud_access_off = !_module->isCloudAccessEnabled();
+        QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
             JRPC::config_set(updated, false), _module->local_status == WSReconnectStatus::connected,
             _module->isCloudAccessEnabled(), _module->ip, options);
-        const std::optional<Json> reply = co_await std::move(sending);
+        const CommandResult sent = co_await std::move(sending);
         if (!self) co_return;
-        if (!Handlers::_rpc_result_ok(reply)) {
-            AppNotice::error(tr("Error setting module"));
+        if (!Handlers::_rpc_result_ok(sent.reply)) {
+            // One notice for the failure: the cause the command path named, or this form's own.
+            if (const auto shown = sent.report.noticeText(tr("Error setting module")))
+                AppNotice::error(*shown);
         } else {
             closed = true;
             Utils::toast(tr("Saved"));

@@ -209,7 +209,7 @@ TEST_F(EditorsTest, FailedSavesLeaveTheEditorOpenWithItsEdits) {
     struct Kind {
         const char* name;
         std::function<void(EditorsTest&)> arrange;
-        const char* told;  // the last notice: the one that names the failure
+        const char* told;  // the one notice: the one that names the failure
     };
     const std::vector<Kind> kinds = {
         {"error reply", [](EditorsTest& t) { t.module->script.handlers["config.dout_upsert"] = busy; },
@@ -220,7 +220,7 @@ TEST_F(EditorsTest, FailedSavesLeaveTheEditorOpenWithItsEdits) {
              Registry::I().get<DemoModeService>().setAppMode(AppMode::offline);
              t.noLocalLink = true;
          },
-         "Error sending data"},
+         "Offline Mode - Remote features disabled"},
     };
     DoutM1 output;
     output.id = 3;
@@ -236,8 +236,8 @@ TEST_F(EditorsTest, FailedSavesLeaveTheEditorOpenWithItsEdits) {
         QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !notices.shown.empty() && !editor->isBusy(); }, 8000));
         settle();
-        // Offline mode says so first; every kind ends in the notice that names it, never "Saved".
-        EXPECT_EQ(notices.texts().last(), QString::fromUtf8(kind.told));
+        // Every kind is told once, by the notice that names it, never "Saved".
+        EXPECT_EQ(notices.texts(), QStringList{QString::fromUtf8(kind.told)});
         EXPECT_FALSE(notices.texts().contains(QStringLiteral("Saved")));
         EXPECT_EQ(prompts.closed, 0);
         EXPECT_EQ(nav->top(), editor);

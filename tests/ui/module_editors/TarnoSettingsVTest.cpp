@@ -118,14 +118,25 @@ TEST_F(TarnoSettingsVTest, FailedSaveKeepsThePageOpen) {
     field(page, "tarno_vol")->setText(QStringLiteral("750"));
     module->script.rpcDelayMs = 3500;  // beyond the local limit: the command path answers a time-out
     EXPECT_FALSE(save(page));
-    EXPECT_TRUE(shown().contains(QStringLiteral("Error sending data")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Request timed out.")});  // told once, by its cause
     EXPECT_EQ(field(page, "tarno_vol")->text(), QStringLiteral("750"));
 
     module->script.rpcDelayMs = 0;
     clearNotices();
-    module->script.handlers["sensors.upsert"] = [](const Json&) { return Json{{"error", {{"code", 3}}}}; };
+    module->script.handlers["sensors.upsert"] = [](const Json&) {
+        return Json{{"error", {{"code", 3}, {"msg", "Sensor busy"}}}};
+    };
     EXPECT_FALSE(save(page));
-    EXPECT_TRUE(shown().contains(QStringLiteral("Error sending data")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("The module refused the command: Sensor busy")});
+
+    // A failure reply without a cause keeps the plain text.
+    clearNotices();
+    module->script.handlers["sensors.upsert"] = [](const Json&) { return Json{{"error", "denied"}}; };
+    EXPECT_FALSE(save(page));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Error sending data")});
 }
 
 TEST_F(TarnoSettingsVTest, MissingSensorSavesNothing) {

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "commands/CommunicationService.h"
 #include "dialogs/OverlayDialog.h"
 #include "inbox/NotifSettingsFixture.h"
 #include "inbox/NotificationSettingsState.h"
@@ -114,6 +115,31 @@ TEST_F(NotificationSettingsV2Test, BackendDownAtOpening) {
         8000));
     EXPECT_EQ(bannerText("cloud"), QStringLiteral("<no banner>"));
     EXPECT_EQ(chips("SS_TRG"), (QStringList{"Push Notification", "SMS (SIM)"}));
+}
+
+// A module slow to answer locally is read once more through the relay: the rules load and no
+// failure is shown for the local time-out that the relay made good.
+TEST_F(NotificationSettingsV2Test, ASlowModuleLoadsThroughTheRelayWithoutANotice) {
+    connectLocal();
+    connectBackend();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<Json> relayed;
+    server.relay = [&](const QString&, const Json& payload) -> Json {
+        if (payload.value("method", std::string()) == "dnotif.get") {
+            relayed.push_back(payload);
+            return {{"params", direct}};
+        }
+        return {{"params", Json::object()}};
+    };
+    module.script.rpcDelayMs = static_cast<int>(CommunicationService::kLocalLimit.count()) + 1000;
+    notices.shown.clear();
+    open();
+    EXPECT_EQ(page->state()->directState(), State::loaded);
+    EXPECT_EQ(relayed.size(), 1u);
+    EXPECT_EQ(chips("SS_TRG"), (QStringList{"Push Notification", "SMS (SIM)"}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notices.shown, QStringList{});
+    EXPECT_EQ(dialogs.shown, QStringList{});
 }
 
 TEST_F(NotificationSettingsV2Test, CreditOwnerOnlyAndRulesWithNothingOn) {

@@ -278,6 +278,7 @@ TEST_F(RFSensorsVTest, ASecondAddTakesTheWaitOver) {
     EXPECT_EQ(nav->depth(), 2);  // no second editor from the first add
 }
 
+// A failed save is told once, by its cause, and the list stays as it was.
 TEST_F(RFSensorsVTest, AFailedSaveIsShownAndLeavesTheListAsItWas) {
     struct Case {
         const char* name;
@@ -298,15 +299,17 @@ TEST_F(RFSensorsVTest, AFailedSaveIsShownAndLeavesTheListAsItWas) {
                  return Json{{"error", {{"code", 5}}}};
              };
          },
-         QStringLiteral("Connection error")},
+         QStringLiteral("The module refused the command")},
         {"local time-out", [](RFSensorsVTest& t) { t.module->script.rpcSilent = true; },
-         QStringLiteral("Connection error")},
+         QStringLiteral("Request timed out.")},
         {"offline mode",
          [](RFSensorsVTest& t) {
              t.module->script.rpcSilent = true;
              Registry::I().get<DemoModeService>().setAppMode(AppMode::offline);
          },
-         QStringLiteral("Connection error")},
+         QStringLiteral("Request timed out.")},
+        {"no road", [](RFSensorsVTest& t) { t.module->script.rpcStatus = 500; },
+         QStringLiteral("Module unreachable on the local network and through the cloud")},
     };
     startModule(Json{{"sss", J(R"([{"rid":7,"c":5,"n":"Hall","z":4,"t":1}])")}});
     ASSERT_FALSE(HasFatalFailure());
@@ -323,7 +326,9 @@ TEST_F(RFSensorsVTest, AFailedSaveIsShownAndLeavesTheListAsItWas) {
         QSignalSpy finished(screen, &RFSensorsV::saveFinished);
         screen->cards().front()->deleteButton()->click();
         ASSERT_TRUE(finished.wait(8000));
-        EXPECT_TRUE(errors().contains(c.shown)) << errors().join(QStringLiteral(" | ")).toStdString();
+        QCoreApplication::processEvents();
+        // Told once, by its cause.
+        EXPECT_EQ(errors(), QStringList{c.shown});
         EXPECT_EQ(cardNames(), QStringList{QStringLiteral("Hall")});
         EXPECT_EQ(data("config")->value("sss", Json()).size(), 1u);
     }

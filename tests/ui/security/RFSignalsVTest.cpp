@@ -190,10 +190,14 @@ TEST_F(RFSignalsVTest, OverTheRelayOnlyRequestsByOpaqueIdPass) {
     EXPECT_EQ(relayed.back()["method"], "rf.codes_get_all");
     ASSERT_EQ(names()[1], "Door");
 
-    // A raw code never goes through the cloud: saving it and deleting by code fail.
+    // A raw code never goes through the cloud: saving it and deleting by code fail, told once by
+    // the command path.
     const size_t before = relayed.size();
+    notices.shown.clear();
     act([&] { screen->remove(screen->entries()[1]); });  // "Door": no opaque id
-    EXPECT_TRUE(texts(AppNoticeType::error).contains(QStringLiteral("Connection error")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts(AppNoticeType::info), QStringList{QStringLiteral("Connection error")});
+    EXPECT_TRUE(texts(AppNoticeType::error).isEmpty());
     EXPECT_EQ(names().size(), 3);
     push({{"c", 777}});  // the module's socket is still proved
     ASSERT_TRUE(waitUntil([&] { return screen->lastCode() == 777; }));

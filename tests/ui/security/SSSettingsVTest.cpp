@@ -91,10 +91,12 @@ TEST_F(SSSettingsVTest, WithoutAlarmSettingsTheFormStartsBlankWith120) {
     EXPECT_FALSE(page->alarmSwitch()->isChecked());
 }
 
+// A failed save is told once, by its cause, and the form stays open with what was typed.
 TEST_F(SSSettingsVTest, AFailedSaveKeepsTheFormOpenWithItsValues) {
     struct Case {
         const char* name;
         std::function<void(SSSettingsVTest&)> arrange;
+        const char* shown;
     };
     const Case cases[] = {
         {"module error",
@@ -102,17 +104,27 @@ TEST_F(SSSettingsVTest, AFailedSaveKeepsTheFormOpenWithItsValues) {
              t.module->script.handlers["config.set"] = [](const Json&) {
                  return Json{{"error", {{"msg", "no"}}}};
              };
-         }},
-        {"local time-out", [](SSSettingsVTest& t) { t.module->script.rpcSilent = true; }},
+         },
+         "The module refused the command: no"},
+        {"local time-out", [](SSSettingsVTest& t) { t.module->script.rpcSilent = true; },
+         "Request timed out."},
+        {"a failure without a cause",
+         [](SSSettingsVTest& t) {
+             t.module->script.handlers["config.set"] = [](const Json&) { return Json{{"error", "denied"}}; };
+         },
+         "Error setting module"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppNotice::resetForTests();
+        notices.shown.clear();
         c.arrange(*this);
         open();
         page->durationField()->setText(QStringLiteral("99"));
         EXPECT_FALSE(saveAndWait());
-        EXPECT_EQ(texts(AppNoticeType::error).back(), "Error setting module");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(texts(AppNoticeType::error), QStringList{QString::fromUtf8(c.shown)});
+        EXPECT_TRUE(texts(AppNoticeType::info).isEmpty());
         EXPECT_EQ(nav->top(), page);
         EXPECT_EQ(page->durationField()->text(), "99");
         nav->pop();

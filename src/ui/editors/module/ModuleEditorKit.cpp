@@ -61,6 +61,8 @@ QCoro::Task<std::optional<Json>> send(const ModuleVM& module, Json packet, bool 
     if (passwordLabel) options.local_auth_label = module.name.value_or(module.mid);
     const bool localOk = module.local_status == WSReconnectStatus::connected;
     const bool remoteOk = module.isCloudAccessEnabled();
+    // Without a reply the command path has told why; with the cloud access off it names that too.
+    options.cloud_access_off = !remoteOk;
     QCoro::Task<std::optional<Json>> sending =
         CommunicationService::send_v2(std::move(packet), localOk, remoteOk, module.ip, std::move(options));
     co_return co_await std::move(sending);

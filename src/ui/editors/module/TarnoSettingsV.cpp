@@ -325,7 +325,9 @@ QCoro::Task<void> TarnoSettingsV::_onDone() {
                                                reply->value("success", Json(true)) == Json(false));
     if (failed) {
         LogA::e(QStringLiteral("Error: the module did not take the sensor settings"));
-        Utils::toast(tr("Error sending data"), true);
+        // The module's refusal or the time-out by name, else the plain text.
+        Utils::toast(CommandReport::ofReply(*reply).noticeText(tr("Error sending data")).value_or(QString()),
+                     true);
         Q_EMIT saveFailed();
         co_return;
     }
