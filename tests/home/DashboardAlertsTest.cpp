@@ -39,9 +39,9 @@ TEST(DashboardAlerts, EachCauseGivesItsAlertInOrder) {
     QStringList messages;
     for (const DashboardAlert& a : alerts) messages << a.message;
     EXPECT_EQ(messages,
-              (QStringList{"Local and remote connections are not available.", "Alarm siren output is on.",
-                           "Error", "Disconnected", "Not Found", "The water sensor needs attention.",
-                           "The water sensor needs attention."}));
+              (QStringList{"No local connection to this module, and its cloud access is off",
+                           "Alarm siren output is on.", "Error", "Disconnected", "Not Found",
+                           "The water sensor needs attention.", "The water sensor needs attention."}));
     EXPECT_EQ(alerts[1].severity, DashboardAlertSeverity::critical);
     EXPECT_EQ(alerts[1].icon, DashboardIcon::speaker);
     EXPECT_EQ(alerts[0].severity, DashboardAlertSeverity::warning);

@@ -347,7 +347,8 @@ void DemoModeService::showDemoModeMessage() {
                     kMessageMs);
 }
 
-void DemoModeService::showOfflineModeMessage() {
-    AppNotice::info(QCoreApplication::translate("DemoModeService", "Offline Mode - Remote features disabled"),
-                    kMessageMs);
+QString DemoModeService::offlineModeText() {
+    return QCoreApplication::translate("DemoModeService", "Offline Mode - Remote features disabled");
 }
+
+void DemoModeService::showOfflineModeMessage() { AppNotice::info(offlineModeText(), kMessageMs); }

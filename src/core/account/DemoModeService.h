@@ -54,6 +54,8 @@ public:
     // Short information notices (2 s).
     static void showDemoModeMessage();
     static void showOfflineModeMessage();
+    // The offline-mode notice's text: what a module command meets when only the cloud could carry it.
+    static QString offlineModeText();
 
 Q_SIGNALS:
     void appModeChanged();

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "home/ReachTexts.h"
+#include "link/ModuleReach.h"
 #include "models/security/SSState.h"
 
 namespace {
@@ -29,13 +31,22 @@ namespace Dashboard {
 
 QString unreachableTitle(const QString& name) { return Texts::tr("%1 is unreachable").arg(name); }
 
+QString unreachableMessage(const ModuleVM& module) {
+    const ModuleRoadFacts facts = ModuleReach::now(module.mid);
+    NoRoadCause cause = ModuleReach::causeOf(module, facts);
+    // The caller's reachability test found no road where the hub sees one: say what the module's
+    // own settings allow.
+    if (cause == NoRoadCause::none)
+        cause = module.isCloudAccessEnabled() ? NoRoadCause::cloudDown : NoRoadCause::cloudAccessOff;
+    return ReachTexts::causeText(cause);
+}
+
 QList<DashboardAlert> moduleAlerts(const ModuleVM& module, const DashboardReach& reach) {
     using Severity = DashboardAlertSeverity;
     QList<DashboardAlert> out;
     const QString name = moduleLabel(module);
     if (!reach || !reach(module))
-        out << DashboardAlert{DashboardIcon::wifiOff, unreachableTitle(name),
-                              Texts::tr("Local and remote connections are not available."),
+        out << DashboardAlert{DashboardIcon::wifiOff, unreachableTitle(name), unreachableMessage(module),
                               Severity::warning};
     const ModuleDOut* siren = module.securitySirenOutput();
     if (siren && siren->state == 1)

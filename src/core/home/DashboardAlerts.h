@@ -23,6 +23,9 @@ inline constexpr int kMaxAlerts = 6;
 
 // "<name> is unreachable", the title of the unreachable alert and the tip of an unreachable tile.
 QString unreachableTitle(const QString& name);
+// The unreachable alert's message: which road failed and why, in the words of the link status pill
+// (ReachTexts), from the hub's facts now.
+QString unreachableMessage(const ModuleVM& module);
 
 // The alerts of one module, in this order: unreachable, siren on or alarm, each protocol-1 sensor in
 // a fault state, each legacy level sensor with a bad reading.

@@ -5,11 +5,9 @@
 #include <cmath>
 
 #include "automation/ScheduleM.h"
-#include "link/LocalLinkState.h"
-#include "link/WsHub.h"
+#include "link/ModuleReach.h"
 #include "models/SceneM.h"
 #include "models/security/SSState.h"
-#include "registry/Registry.h"
 
 namespace {
 
@@ -172,14 +170,7 @@ QString securityStatus(const ModuleVM& module) {
 }
 
 bool isReachable(const ModuleVM& module) {
-    auto* hub = Registry::I().tryGet<WsHub>();
-    if (!hub) return false;
-    std::optional<UtcTime> start;
-    if (const auto at = hub->backendSessionStart()) start = utctime::fromQDateTime(*at);
-    const bool direct =
-        hub->phoneDirectConnectionStateFor(module.mid) == PhoneDirectConnectionState::connected;
-    return module.resolveReachability(hub->isBackendConnected(), start, direct) !=
-           DeviceReachability::unreachable;
+    return ModuleReach::isReachable(module, ModuleReach::now(module.mid));
 }
 
 std::optional<DashboardResolvedItem> resolveRef(const DashboardItemRef& ref, const ModuleVmList& modules,

@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "link/WsHub.h"
+#include "link/ModuleReach.h"
 #include "models/ModuleType.h"
-#include "records/UtcTime.h"
-#include "registry/Registry.h"
 
 namespace HomeLayout {
 
@@ -62,12 +60,7 @@ QString homeLocationScopeLabel(const HomeLocationsPrefs& prefs, const QString& s
 }
 
 bool homeLocationModuleReachable(const ModuleVM& module) {
-    auto* hub = Registry::I().tryGet<WsHub>();
-    if (!hub) return false;
-    std::optional<UtcTime> start;
-    if (const auto s = hub->backendSessionStart()) start = utctime::fromQDateTime(*s);
-    return module.resolveReachability(hub->isBackendConnected(), start, hub->isLocalConnected(module.mid)) !=
-           DeviceReachability::unreachable;
+    return ModuleReach::isReachable(module, ModuleReach::now(module.mid));
 }
 
 HomeLocationModuleItem<ModuleVmPtr> homeLocationModuleItem(const ModuleVmPtr& module, bool reachable) {

@@ -8,7 +8,7 @@
 #include <QPainterPath>
 
 #include "cards/WLastUpdate.h"
-#include "commands/CommunicationService.h"
+#include "home/ReachTexts.h"
 #include "link/LocalLinkState.h"
 #include "link/WsHub.h"
 #include "models/ModuleVM.h"
@@ -137,12 +137,11 @@ DeviceLinkStatus::DeviceLinkStatus(std::shared_ptr<const ModuleVM> module, QWidg
 
 LinkStatusView DeviceLinkStatus::compute(const ModuleVM& m, const LinkStripFacts& facts) {
     LinkStatusView view;
-    const DeviceReachability reach = m.resolveReachability(facts.backendUp, facts.sessionStart, facts.direct);
+    const DeviceReachability reach = ModuleReach::of(m, facts);
     if (reach == DeviceReachability::unreachable) {
         view.chip = LinkChip::unreachable;
         // The same words a command to the module would fail with.
-        view.cause = CommunicationService::failureText(
-            m.isCloudAccessEnabled() ? CommandFailure::unreachable : CommandFailure::noLocalCloudOff);
+        view.cause = ReachTexts::causeText(ModuleReach::causeOf(m, facts));
         return view;
     }
     const StatusFlags& s = *m.status_flags;
@@ -159,16 +158,7 @@ LinkStatusView DeviceLinkStatus::compute(const ModuleVM& m, const LinkStripFacts
     return view;
 }
 
-LinkStripFacts DeviceLinkStatus::hubFacts(const QString& mid) {
-    LinkStripFacts facts;
-    auto* hub = Registry::I().tryGet<WsHub>();
-    if (!hub) return facts;
-    facts.direct = hub->phoneDirectConnectionStateFor(mid) == PhoneDirectConnectionState::connected;
-    facts.backendUp = hub->isBackendConnected();
-    if (const auto start = hub->backendSessionStart()) facts.sessionStart = utctime::fromQDateTime(*start);
-    facts.stateCurrent = hub->isStateCurrent(mid);
-    return facts;
-}
+LinkStripFacts DeviceLinkStatus::hubFacts(const QString& mid) { return ModuleReach::now(mid); }
 
 QColor DeviceLinkStatus::warningColor() {
     return AppTheme::isDark() ? QColor::fromRgba(0xFFE3A544) : QColor::fromRgba(0xFF915C04);

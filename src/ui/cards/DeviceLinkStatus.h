@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cards/TransportGlyph.h"
-#include "records/UtcTime.h"
+#include "link/ModuleReach.h"
 
 class ModuleVM;
 class QHBoxLayout;
@@ -42,12 +42,7 @@ struct LinkStatusView {
 };
 
 // The facts of the module-link hub the strip reads.
-struct LinkStripFacts {
-    bool direct = false;     // the module's direct link is connected
-    bool backendUp = false;  // the backend socket is connected
-    std::optional<UtcTime> sessionStart;
-    bool stateCurrent = true;  // false while the module's values are last known
-};
+using LinkStripFacts = ModuleRoadFacts;
 
 // The link-status strip of a module: one row of transport glyphs (Ethernet, access point, Wi-Fi,
 // cellular, cloud) and a trailing chip, as one rounded tap target that opens the connectivity sheet.
@@ -67,7 +62,7 @@ public:
 
     // The strip of a module for the given hub facts.
     static LinkStatusView compute(const ModuleVM& module, const LinkStripFacts& facts);
-    // The hub's facts now; without a registered hub: no direct link, backend down, no session.
+    // The hub's facts now (ModuleReach::now).
     static LinkStripFacts hubFacts(const QString& mid);
 
     // The link warning colour of the theme in use.

@@ -8,8 +8,10 @@
 #include "cards/ClockTicker.h"
 #include "devices/DeviceListing.h"
 #include "dialogs/DialogKit.h"
+#include "home/ModuleListModel.h"
 #include "l10n/RelativeTime.h"
 #include "link/LocalLinkState.h"
+#include "link/ModuleReach.h"
 #include "link/WsHub.h"
 #include "models/ModuleVM.h"
 #include "platform/Clock.h"
@@ -58,7 +60,7 @@ void look(QLabel* l, const QColor& c, int px, bool bold = false) {
 // --- texts ---------------------------------------------------------------------------------------
 
 ReachVerdict ConnectivityTexts::reachFor(const ModuleVM& m, const LinkStripFacts& facts) {
-    const DeviceReachability reach = m.resolveReachability(facts.backendUp, facts.sessionStart, facts.direct);
+    const DeviceReachability reach = ModuleReach::of(m, facts);
     if (reach == DeviceReachability::unreachable) return ReachVerdict::unreachable;
     if (reach == DeviceReachability::remote) return ReachVerdict::cloud;
     if (m.effectiveCloudPresence(facts.backendUp, facts.sessionStart) == CloudPresence::disconnected &&
@@ -95,8 +97,7 @@ QString ConnectivityTexts::explanation(ReachVerdict verdict, const ModuleVM& m, 
             QString text =
                 tr("Your phone is talking to the device over the local network, which is the fastest path.");
             // Only a module that the cloud reaches as well gets the second sentence.
-            if (m.resolveReachability(facts.backendUp, facts.sessionStart, facts.direct) ==
-                DeviceReachability::localAndRemote)
+            if (ModuleReach::of(m, facts) == DeviceReachability::localAndRemote)
                 text += QLatin1Char(' ') + tr("It is also reachable over the internet.");
             return text;
         }
@@ -268,6 +269,16 @@ ConnectivitySheet::ConnectivitySheet(QWidget* host, std::shared_ptr<const Module
         if (ConnectivityRevision* revision = hub->localConnectivityRevisionFor(_module->mid))
             connect(revision, &ConnectivityRevision::changed, this, &ConnectivitySheet::rebuild);
         connect(hub, &WsHub::backendStatusChanged, this, &ConnectivitySheet::rebuild);
+    }
+    // A new view model of the module (its flags, its cloud access) is read as it comes.
+    if (auto* list = Registry::I().tryGet<ModuleListModel>()) {
+        connect(list, &ModuleListModel::listChanged, this, [this, list](const ModuleListChange& change) {
+            if (!change.changed.contains(_module->mid)) return;
+            if (ModuleVmPtr now = list->findByMid(_module->mid)) {
+                _module = std::move(now);
+                rebuild();
+            }
+        });
     }
     rebuild();
 }

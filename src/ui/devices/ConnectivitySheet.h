@@ -59,7 +59,8 @@ public:
 };
 
 // The bottom sheet that says how the client reaches one module. It follows the hub's direct link of
-// the module and the backend status while open; the module's flags are those it was opened with.
+// the module, the backend status and each new view model of the module in the app-wide list while
+// open.
 // Only the "Last reported" line ages, every 30 s of the program clock, until the sheet closes.
 class ConnectivitySheet final : public OverlayDialog {
     Q_OBJECT

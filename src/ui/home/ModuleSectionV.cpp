@@ -511,8 +511,7 @@ void ModuleSectionV::updateReachability(bool animate) {
     bool current = true;
     if (Registry::I().tryGet<WsHub>()) {
         const LinkStripFacts facts = DeviceLinkStatus::hubFacts(_module->mid);
-        reachable = _module->resolveReachability(facts.backendUp, facts.sessionStart, facts.direct) !=
-                    DeviceReachability::unreachable;
+        reachable = ModuleReach::isReachable(*_module, facts);
         current = facts.stateCurrent;
     }
     _reachable = reachable;

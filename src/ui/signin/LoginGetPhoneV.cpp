@@ -251,11 +251,7 @@ LoginGetPhoneV::LoginGetPhoneV(QWidget* parent) : QWidget(parent) {
     _debounce = new QTimer(this);
     _debounce->setSingleShot(true);
     _debounce->setInterval(kDetectDelayMs);
-    connect(_debounce, &QTimer::timeout, this, [this] {
-        // The lookup runs on the text as it was when the timer started.
-        const std::optional<QString> region = PhoneNumbers::regionOf(_pendingDetection, regionCode());
-        if (region && !region->isEmpty() && *region != regionCode()) _field->setRegionCode(*region);
-    });
+    connect(_debounce, &QTimer::timeout, this, &LoginGetPhoneV::applyCountryDetection);
     connect(_field, &PhoneField::focused, this, [this] { _canDetectCountry = false; });
     connect(_field, &PhoneField::phoneChanged, this, &LoginGetPhoneV::handlePhoneChanged);
     // Validated as the user types once they have typed.
@@ -333,6 +329,13 @@ void LoginGetPhoneV::scheduleCountryDetection(const QString& text) {
     _debounce->start();
 }
 
+void LoginGetPhoneV::applyCountryDetection() {
+    _debounce->stop();
+    // The lookup runs on the text as it was when the timer started.
+    const std::optional<QString> region = PhoneNumbers::regionOf(_pendingDetection, regionCode());
+    if (region && !region->isEmpty() && *region != regionCode()) _field->setRegionCode(*region);
+}
+
 std::optional<QString> LoginGetPhoneV::composeE164Candidate(const QString& dialCode, const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
@@ -363,6 +366,9 @@ std::optional<QString> LoginGetPhoneV::validate() const {
 
 QCoro::Task<void> LoginGetPhoneV::onDone() {
     if (isLoading()) co_return;  // a request is already running
+    // A number confirmed before the country its prefix names was looked up (Return at once after
+    // typing "+98…" or "0098…") is read under that country, not the one the selector still shows.
+    if (_debounce->isActive()) applyCountryDetection();
     if (QWidget* f = focusWidget()) f->clearFocus();
     _interacted = true;
     const std::optional<QString> problem = validate();
@@ -417,6 +423,8 @@ QCoro::Task<void> LoginGetPhoneV::onDone() {
     if (failure) {
         AppNotice::error(errorText(failure), 15000);
         LogA::e(QStringLiteral("SMS code request failed"), describeError(failure));
+        // The number stays in hand for a correction, as it was before the request.
+        self->_field->edit()->setFocus(Qt::OtherFocusReason);
         co_return;
     }
     if (AppNavigator* nav = AppNavigator::of(self)) nav->push(new PinCodeVerificationV(number));

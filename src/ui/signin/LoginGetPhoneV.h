@@ -49,6 +49,8 @@ private:
     QCoro::Task<std::optional<bool>> showOfflineModeConfirmation();
     void handlePhoneChanged(const PhoneNumbers::Report& report);
     void scheduleCountryDetection(const QString& text);
+    // Switches the selector to the country the pending "+" or "00" prefix names, at once.
+    void applyCountryDetection();
     void setInitialCountry();
     std::optional<QString> validate() const;
     std::optional<QString> candidate(const QString& trimmed) const;

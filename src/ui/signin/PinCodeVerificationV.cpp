@@ -232,6 +232,11 @@ bool PinCodeVerificationV::isLoading() const { return _scaffold->isLoading(); }
 
 void PinCodeVerificationV::setLoading(bool on) { _scaffold->setLoading(on); }
 
+void PinCodeVerificationV::endAttempt() {
+    setLoading(false);
+    _code->setFocus(Qt::OtherFocusReason);
+}
+
 void PinCodeVerificationV::setHasError(bool on) {
     _hasError = on;
     _error->setVisible(on);
@@ -347,7 +352,7 @@ QCoro::Task<void> PinCodeVerificationV::onDone() {
         failure = std::current_exception();
     }
     if (gaveUp) {
-        if (self) self->setLoading(false);
+        if (self) self->endAttempt();
         co_return;
     }
     if (!failure) co_return;
@@ -360,7 +365,7 @@ QCoro::Task<void> PinCodeVerificationV::onDone() {
     LogA::w(QStringLiteral("Sign-in step failed"), describeError(failure));
     if (!self) co_return;
     self->setHasError(wrongCode);
-    self->setLoading(false);
+    self->endAttempt();
 }
 
 QCoro::Task<bool> PinCodeVerificationV::completePasswordLogin(QString tempToken) {

@@ -81,6 +81,10 @@ private:
     void restartCountdown();
     void redraw();
     void setLoading(bool on);
+    // Ends the loading state of a sign-in step that did not sign in, with the keyboard back in the
+    // code field: the busy veil took the focus, and on hiding it would hand it to whatever comes next
+    // (the back button), where a corrected code would not go and Return would leave the page.
+    void endAttempt();
     void setHasError(bool on);
     void retranslate();
 

@@ -211,11 +211,20 @@ TEST(DeviceLinkStatusTest, TheUnreachablePillNamesTheCause) {
     const auto cloudOff = moduleWith(0, std::nullopt, std::nullopt, "4.70+160", CloudPresence::connected);
     EXPECT_EQ(DeviceLinkStatus::compute(*cloudOff, LinkStripFacts{false, true, kSession}).cause,
               QStringLiteral("No local connection to this module, and its cloud access is off"));
+    // Cloud access on: only a backend socket that is down closes the cloud road. A module the backend
+    // last reported offline still takes a command through the relay, so it is not unreachable.
     const auto cloudOn =
         moduleWith(kCloud, std::nullopt, std::nullopt, "4.70+160", CloudPresence::disconnected);
-    EXPECT_EQ(DeviceLinkStatus::compute(*cloudOn, LinkStripFacts{false, true, kSession}).cause,
+    EXPECT_EQ(DeviceLinkStatus::compute(*cloudOn, LinkStripFacts{false, false, std::nullopt}).cause,
               QStringLiteral("Module unreachable on the local network and through the cloud"));
+    EXPECT_NE(DeviceLinkStatus::compute(*cloudOn, LinkStripFacts{false, true, kSession}).chip,
+              LinkChip::unreachable);
     EXPECT_TRUE(DeviceLinkStatus::compute(*cloudOn, direct()).cause.isEmpty());
+    // Offline mode keeps to the local network: the cloud road is closed whatever the module allows.
+    LinkStripFacts offline{false, true, kSession};
+    offline.mode = AppMode::offline;
+    EXPECT_EQ(DeviceLinkStatus::compute(*cloudOn, offline).cause,
+              QStringLiteral("Offline Mode - Remote features disabled"));
 }
 
 // The screens that were asked for, by name and module.
