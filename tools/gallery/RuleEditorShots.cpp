@@ -16,6 +16,7 @@
 #include "models/SceneM.h"
 #include "models/security/SSState.h"
 #include "records/IRCodeM.h"
+#include "schedules/DraftLookup.h"
 #include "schedules/DraftWatch.h"
 #include "utils/Json.h"
 
@@ -145,6 +146,29 @@ GalleryRegistrar ruleEditorShots([] {
                       if (auto* page = w->findChild<IFTTDetailsV*>())
                           page->draftWatch()->compareWith(withRules({}));
                   }});
+    // The action being edited changed on the module: the step editor keeps the draft and says so.
+    Gallery::add(
+        {QStringLiteral("rules-switch-changed-on-module"),
+         {480, 900},
+         [] {
+             const ModuleVmPtr stored = withRules({fullRule()});
+             auto* page = new IFTT_thenSwitchV(std::static_pointer_cast<ThenSwitch>(std::shared_ptr<ThenBase>(
+                                                   fullRule().thens.front()->clone())),
+                                               stored);
+             page->setWatch(
+                 new DraftWatch(*stored, draft_lookup::step(*stored, &ModuleVM::ifts, &IFTTM::i, fullRule().i,
+                                                            [](const IFTTM& r) -> std::optional<Json> {
+                                                                if (r.thens.empty()) return std::nullopt;
+                                                                return r.thens.front()->toMap();
+                                                            })));
+             return page;
+         },
+         [](QWidget* w) {
+             IFTTM changed = fullRule();
+             changed.thens.front() = ThenPtr(ThenBase::fromMap(Json::parse(R"({"t":1,"i":2,"s":0})")));
+             if (auto* page = w->findChild<ThenEditorPage*>())
+                 page->draftWatch()->compareWith(withRules({changed}));
+         }});
     Gallery::add(
         {QStringLiteral("rules-chooser"), {480, 1100}, [] { return new IFTT_thenSelectTypeV(module()); }});
 

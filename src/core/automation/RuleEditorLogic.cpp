@@ -191,8 +191,9 @@ EditorErrors saveSwitch(ThenSwitch& action, const SwitchInput& in) {
     }
     action.i = in.output;
     action.s = in.state;
-    action.dur = readSeconds(in.duration);
-    action.del = readSeconds(in.delay);
+    // A field that does not read as a number (a cleared one) keeps what the action held.
+    if (const std::optional<int64_t> dur = readSeconds(in.duration)) action.dur = dur;
+    if (const std::optional<int64_t> del = readSeconds(in.delay)) action.del = del;
     return e;
 }
 

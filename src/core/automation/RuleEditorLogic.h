@@ -97,7 +97,8 @@ struct SwitchInput {
     QString duration;
     QString delay;
 };
-// Checks in order; when they pass, writes into the action.
+// Checks in order; when they pass, writes into the action. A number field that does not read as one (a
+// cleared field) keeps the action's value.
 EditorErrors saveSwitch(ThenSwitch& action, const SwitchInput& in);
 
 struct MessageInput {
@@ -114,6 +115,7 @@ struct CallInput {
     bool missedCall = false;
     QString ringSeconds;
 };
+// A ring that does not read as a number is an error (the action keeps its ring).
 EditorErrors saveCall(ThenCall& action, const CallInput& in);
 
 // The log line of a saved action: its kind and, for a switch, its output; never a number or text.

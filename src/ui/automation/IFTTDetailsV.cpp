@@ -175,7 +175,38 @@ IFTTDetailsV::IFTTDetailsV(IFTTM rule, ModuleVmPtr module, QWidget* parent)
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(new CScaffold(new CAppBar2(tr("If-Then Details"), {save}), body));
+    resetOrigins();
     rebuild();
+}
+
+void IFTTDetailsV::resetOrigins() {
+    _groupFrom.clear();
+    for (std::size_t g = 0; g < _rule.ifs.size(); ++g) _groupFrom.emplace_back(g);
+    _thenFrom.clear();
+    for (std::size_t a = 0; a < _rule.thens.size(); ++a) _thenFrom[_rule.thens[a].get()] = a;
+}
+
+DraftWatch* IFTTDetailsV::groupWatch(std::optional<std::size_t> group) const {
+    const std::optional<std::size_t> from =
+        group && *group < _groupFrom.size() ? _groupFrom[*group] : std::nullopt;
+    return draft_lookup::stepWatch(*_watch, &ModuleVM::ifts, &IFTTM::i, _rule.i,
+                                   [from](const IFTTM& stored) -> std::optional<Json> {
+                                       if (!from || *from >= stored.ifs.size()) return std::nullopt;
+                                       Json form = Json::array();
+                                       for (const IfPtr& c : stored.ifs[*from]) form.push_back(c->toMap());
+                                       return form;
+                                   });
+}
+
+DraftWatch* IFTTDetailsV::actionWatch(const ThenPtr& action) const {
+    const auto it = _thenFrom.find(action.get());
+    const std::optional<std::size_t> from =
+        it == _thenFrom.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+    return draft_lookup::stepWatch(*_watch, &ModuleVM::ifts, &IFTTM::i, _rule.i,
+                                   [from](const IFTTM& stored) -> std::optional<Json> {
+                                       if (!from || *from >= stored.thens.size()) return std::nullopt;
+                                       return stored.thens[*from]->toMap();
+                                   });
 }
 
 IFTTDetailsV::~IFTTDetailsV() = default;
@@ -196,6 +227,7 @@ void IFTTDetailsV::reload(const ModuleVmPtr& module) {
     _rule = *stored;
     _module = module;
     _watch->rebase();
+    resetOrigins();
     rebuild();
 }
 
@@ -399,9 +431,15 @@ QCoro::Task<void> IFTTDetailsV::_onIfTap(std::optional<std::size_t> group) {
         opened = _rule.ifs[*group];
     else
         group.reset();
-    QCoro::Task<IFT_ifV::Result> editing = IFT_ifV::edit(std::move(opened), _module);
+    QCoro::Task<IFT_ifV::Result> editing = IFT_ifV::edit(std::move(opened), _module, groupWatch(group));
     IFT_ifV::Result result = co_await std::move(editing);
     if (!self || !result) co_return;
+    // The origins follow the groups: a removed group takes its own along, a new one has none.
+    const bool known = group && *group < _rule.ifs.size() && *group < _groupFrom.size();
+    if (known && result->empty())
+        _groupFrom.erase(_groupFrom.begin() + static_cast<std::ptrdiff_t>(*group));
+    else if (!known && !result->empty())
+        _groupFrom.emplace_back(std::nullopt);
     rule_edit::applyGroupResult(_rule.ifs, group, std::move(*result));
     rebuild();
 }
@@ -417,6 +455,7 @@ QCoro::Task<void> IFTTDetailsV::_onIfRemoveTap(std::size_t index) {
     const std::optional<bool> answer = co_await std::move(asking);
     if (!self || answer != true || index >= _rule.ifs.size()) co_return;
     _rule.ifs.erase(_rule.ifs.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < _groupFrom.size()) _groupFrom.erase(_groupFrom.begin() + static_cast<std::ptrdiff_t>(index));
     rebuild();
 }
 
@@ -438,12 +477,19 @@ QCoro::Task<void> IFTTDetailsV::_onThenTap(ThenPtr action) {
     std::optional<std::size_t> at;
     const auto it = std::find(_rule.thens.begin(), _rule.thens.end(), action);
     if (it != _rule.thens.end()) at = static_cast<std::size_t>(it - _rule.thens.begin());
+    // The edited action keeps the place in the stored rule it came from.
+    if (const auto from = _thenFrom.find(action.get()); from != _thenFrom.end() && at) {
+        const std::size_t stored = from->second;
+        _thenFrom.erase(from);
+        _thenFrom[yielded.get()] = stored;
+    }
     rule_edit::applyActionResult(_rule.thens, at, std::move(yielded));
     rebuild();
 }
 
 QCoro::Task<ThenPtr> IFTTDetailsV::_editThen(ThenPtr action) {
-    QCoro::Task<ThenPtr> editing = editThenAction(this, action, _module);
+    QCoro::Task<ThenPtr> editing =
+        editThenAction(this, action, _module, [this, action] { return actionWatch(action); });
     co_return co_await std::move(editing);
 }
 
@@ -459,6 +505,7 @@ QCoro::Task<void> IFTTDetailsV::_onThenRemoveTap(ThenPtr action) {
     if (!self || answer != true) co_return;
     const auto it = std::find(_rule.thens.begin(), _rule.thens.end(), action);
     if (it == _rule.thens.end()) co_return;
+    _thenFrom.erase(action.get());
     _rule.thens.erase(it);
     rebuild();
 }

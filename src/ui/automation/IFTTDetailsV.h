@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -65,6 +66,11 @@ public:
 private:
     void rebuild();
     void reload(const ModuleVmPtr& module);
+    // The draft's groups and actions as the stored rule held them (its place there), for the watches
+    // of the step editors.
+    void resetOrigins();
+    DraftWatch* groupWatch(std::optional<std::size_t> group) const;
+    DraftWatch* actionWatch(const ThenPtr& action) const;
     QWidget* nameCard(QWidget* parent);
     QWidget* ifSection(QWidget* parent);
     QWidget* thenSection(QWidget* parent);
@@ -76,6 +82,8 @@ private:
     Saver _saver;
     bool _saving = false;
     DraftWatch* _watch = nullptr;
+    std::vector<std::optional<std::size_t>> _groupFrom;  // beside _rule.ifs
+    std::map<const ThenBase*, std::size_t> _thenFrom;
     QAbstractButton* _save = nullptr;
     QVBoxLayout* _column = nullptr;
     QWidget* _content = nullptr;

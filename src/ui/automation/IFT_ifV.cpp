@@ -19,6 +19,7 @@
 #include "models/security/SSState.h"
 #include "registry/Registry.h"
 #include "rules/RuleCodeLists.h"
+#include "schedules/DraftWatch.h"
 #include "shell/AppNotice.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
@@ -808,9 +809,9 @@ IFT_ifV::IFT_ifV(std::vector<IfPtr> group, ModuleVmPtr module, RuleCodeSource* c
     _save = save;
 
     auto* body = new QWidget;
-    auto* bl = new QVBoxLayout(body);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->setSpacing(0);
+    _body = new QVBoxLayout(body);
+    _body->setContentsMargins(0, 0, 0, 0);
+    _body->setSpacing(0);
     auto* strip = new QFrame(body);
     strip->setObjectName(QStringLiteral("infoStrip"));
     const QColor p = primaryColor();
@@ -820,11 +821,25 @@ IFT_ifV::IFT_ifV(std::vector<IfPtr> group, ModuleVmPtr module, RuleCodeSource* c
     auto* info = plainLabel(tr("Enable any conditions below. They will all be combined with AND."), strip);
     info->setWordWrap(true);
     sl->addWidget(info, 1);
-    bl->addWidget(strip);
+    _body->addWidget(strip);
 
-    auto* scroll = new QScrollArea(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    _scroll = new QScrollArea(body);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _body->addWidget(_scroll, 1);
+    buildCards();
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(new CScaffold(new CAppBar2(tr("If Conditions"), {save}), body));
+
+    if (_module->hasRfCodeLibraryCapability()) loadRfCodes();
+    if (_module->hasIrReceiveCapability()) loadIrCodes();
+}
+
+void IFT_ifV::buildCards() {
+    auto impl = std::make_unique<Impl>(this);
+    _impl.swap(impl);
     auto* content = new QWidget;
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(12, 12, 12, 16);
@@ -843,15 +858,37 @@ IFT_ifV::IFT_ifV(std::vector<IfPtr> group, ModuleVmPtr module, RuleCodeSource* c
     if (_cards.rf) d.buildRfCard(list);
     if (_cards.ir) d.buildIrCard(list);
     list->addStretch(1);
-    scroll->setWidget(content);
-    bl->addWidget(scroll, 1);
+    // The cards shown before (bound to the previous Impl) go with the old content.
+    _scroll->setWidget(content);
+}
 
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(new CScaffold(new CAppBar2(tr("If Conditions"), {save}), body));
+void IFT_ifV::setWatch(DraftWatch* watch) {
+    if (!watch || _watch) return;
+    _watch = watch;
+    watch->attachTo(_body, [this](const Json& stored) {
+        if (!stored.is_array()) return false;
+        std::vector<IfPtr> group;
+        for (const Json& c : stored) group.push_back(IfBase::fromMap(c));
+        reload(group);
+        return true;
+    });
+}
 
-    if (_module->hasRfCodeLibraryCapability()) loadRfCodes();
-    if (_module->hasIrReceiveCapability()) loadIrCodes();
+void IFT_ifV::reload(const std::vector<IfPtr>& group) {
+    // The fetched code lists stay; everything the user set is replaced by the module's group.
+    IftIfState next;
+    next.hydrateFromIff(group);
+    next.rfLoading = _state.rfLoading;
+    next.rfError = _state.rfError;
+    next.rfCodes = _state.rfCodes;
+    next.irLoading = _state.irLoading;
+    next.irError = _state.irError;
+    next.irCodes = _state.irCodes;
+    _state = std::move(next);
+    if (ModuleVmPtr latest = _watch->module()) _module = std::move(latest);
+    _cards = conditionCardsOf(*_module);
+    ensureCardRows(_state, *_module, _cards);
+    buildCards();
 }
 
 IFT_ifV::~IFT_ifV() = default;
@@ -899,11 +936,15 @@ Q_SIGNALS:
 
 }  // namespace
 
-QCoro::Task<IFT_ifV::Result> IFT_ifV::edit(std::vector<IfPtr> group, ModuleVmPtr module) {
+QCoro::Task<IFT_ifV::Result> IFT_ifV::edit(std::vector<IfPtr> group, ModuleVmPtr module, DraftWatch* watch) {
     auto* screens = dynamic_cast<AppScreens*>(ScreenRegistry::current());
     AppNavigator* nav = screens ? screens->navigator() : nullptr;
-    if (!nav) co_return std::nullopt;
+    if (!nav) {
+        delete watch;
+        co_return std::nullopt;
+    }
     auto* page = new IFT_ifV(std::move(group), std::move(module));
+    page->setWatch(watch);
     const std::shared_ptr<Result> result = page->result();
     PageGone gate;
     connect(page, &QObject::destroyed, &gate, &PageGone::gone);

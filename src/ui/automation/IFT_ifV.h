@@ -10,12 +10,17 @@
 #include "models/ModuleVM.h"
 
 class AppScreens;
+class DraftWatch;
 class QAbstractButton;
+class QScrollArea;
+class QVBoxLayout;
 class RuleCodeSource;
 
 // The condition editor: one AND group of an if-then rule. It shows one card per condition kind the
 // module supports; Save checks the entries and closes the page with a new list of conditions (which
 // may be empty), the back arrow closes it with none. It works on the module as it was handed over.
+// Given a watch over its group, it says when the group changed or went on the module and never applies
+// that over what the user set; Reload takes the module's group.
 class IFT_ifV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IFT_ifV)
@@ -29,7 +34,13 @@ public:
     ~IFT_ifV() override;
 
     // Opens the editor on the window's page stack and waits until it closes.
-    static QCoro::Task<Result> edit(std::vector<IfPtr> group, ModuleVmPtr module);
+    // `watch`: follows the group on the module (the page takes it).
+    static QCoro::Task<Result> edit(std::vector<IfPtr> group, ModuleVmPtr module,
+                                    DraftWatch* watch = nullptr);
+
+    // Places the watch over the group at the top of the page.
+    void setWatch(DraftWatch* watch);
+    DraftWatch* draftWatch() const { return _watch; }
 
     const IftIfState& state() const { return _state; }
     const ConditionCards& cards() const { return _cards; }
@@ -51,12 +62,20 @@ private:
     class Impl;
     friend class Impl;
 
+    // The cards for the current state, in place of any shown before.
+    void buildCards();
+    // The module's group in place of what the user set.
+    void reload(const std::vector<IfPtr>& group);
+
     ModuleVmPtr _module;
     RuleCodeSource* _codes;
     IftIfState _state;
     ConditionCards _cards;
     std::shared_ptr<Result> _result = std::make_shared<Result>();
     QAbstractButton* _save = nullptr;
+    DraftWatch* _watch = nullptr;
+    QVBoxLayout* _body = nullptr;
+    QScrollArea* _scroll = nullptr;
     std::unique_ptr<Impl> _impl;
 };
 

@@ -15,11 +15,13 @@
 #include "automation/ConditionWidgets.h"
 #include "automation/RuleActionPickers.h"
 #include "automation/RuleUiParts.h"
+#include "schedules/DraftWatch.h"
 #include "schedules/PageRoute.h"
 #include "shell/AppNotice.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
@@ -187,9 +189,28 @@ ThenEditorPage::ThenEditorPage(const QString& title, const QString& caption, QWi
     cl->addLayout(_preview, 1);
     _body->addWidget(card);
 
+    auto* frame = new QWidget;
+    _frame = new QVBoxLayout(frame);
+    _frame->setContentsMargins(0, 0, 0, 0);
+    _frame->setSpacing(0);
+    _frame->addWidget(scroll, 1);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(new CScaffold(new CAppBar2(title, {save}), scroll));
+    lay->addWidget(new CScaffold(new CAppBar2(title, {save}), frame));
+}
+
+void ThenEditorPage::setWatch(DraftWatch* watch) {
+    if (!watch || _watch) return;
+    _watch = watch;
+    watch->attachTo(_frame, [this](const Json& stored) {
+        const std::unique_ptr<ThenBase> action = ThenBase::fromMap(stored);
+        // The page edits one kind; an action of another kind there is left to the rule editor.
+        if (!action || action->getType() != record()->getType()) return false;
+        _errors = {};
+        load(*action);
+        refresh();
+        return true;
+    });
 }
 
 void ThenEditorPage::setPreviewIcon(const QString& glyph) { _icon->setName(glyph); }
@@ -219,6 +240,12 @@ void ThenEditorPage::addMessageSection(MessageSection& m, const QString& heading
         _errors.message.reset();
         refresh();
     });
+}
+
+void ThenEditorPage::loadMessage(MessageSection& m, bool dyn, const QString& text) {
+    m.dyn = dyn;
+    if (m.toggle) m.toggle->setOn(dyn);
+    if (m.message) m.message->setPlainText(text);
 }
 
 void ThenEditorPage::refreshMessage(const MessageSection& m) {
@@ -513,6 +540,14 @@ void IFTT_thenSwitchV::refresh() {
     _details->setVisible(!details.isEmpty());
 }
 
+void IFTT_thenSwitchV::load(const ThenBase& stored) {
+    *_action = static_cast<const ThenSwitch&>(stored);
+    _output = _action->i;
+    _state = _action->s;
+    _duration->setText(_action->dur ? QString::number(*_action->dur) : QString());
+    _delay->setText(_action->del ? QString::number(*_action->del) : QString());
+}
+
 rule_edit::EditorErrors IFTT_thenSwitchV::save() {
     return rule_edit::saveSwitch(*_action, {_output, _state, _duration->text(), _delay->text()});
 }
@@ -532,6 +567,11 @@ IFTT_thenNotifyV::IFTT_thenNotifyV(std::shared_ptr<ThenNotify> action, QWidget* 
 }
 
 void IFTT_thenNotifyV::refresh() { refreshMessage(_msg); }
+
+void IFTT_thenNotifyV::load(const ThenBase& stored) {
+    *_action = static_cast<const ThenNotify&>(stored);
+    loadMessage(_msg, _action->dyn, _action->message.value_or(QString()));
+}
 
 rule_edit::EditorErrors IFTT_thenNotifyV::save() {
     return rule_edit::saveNotify(*_action, {QString(), _msg.text(), _msg.dyn});
@@ -561,6 +601,12 @@ bool IFTT_thenSmsV::isCloud() const { return _action->getType() == ThenType::CLO
 void IFTT_thenSmsV::refresh() {
     refreshPhone();
     refreshMessage(_msg);
+}
+
+void IFTT_thenSmsV::load(const ThenBase& stored) {
+    *_action = static_cast<const ThenSms&>(stored);
+    _phone->setText(rule_edit::filterPhoneText(_action->ph.value_or(QString())));
+    loadMessage(_msg, isCloud() || _action->dyn, _action->message.value_or(QString()));
 }
 
 rule_edit::EditorErrors IFTT_thenSmsV::save() {
@@ -664,13 +710,21 @@ void IFTT_thenCallV::refresh() {
     showFieldError(_ring, _ringField.error, _errors.duration);
 }
 
+void IFTT_thenCallV::load(const ThenBase& stored) {
+    *_action = static_cast<const ThenCall&>(stored);
+    _phone->setText(rule_edit::filterPhoneText(_action->ph.value_or(QString())));
+    _missed = _action->dur >= 1;
+    _ring->setText(_missed ? QString::number(_action->dur) : QStringLiteral("15"));
+}
+
 rule_edit::EditorErrors IFTT_thenCallV::save() {
     return rule_edit::saveCall(*_action, {_phone->text(), _missed, _ring->text()});
 }
 
 // ---- opening by kind ----------------------------------------------------------------------------
 
-QCoro::Task<ThenPtr> editThenAction(QWidget* opener, ThenPtr action, ModuleVmPtr module) {
+QCoro::Task<ThenPtr> editThenAction(QWidget* opener, ThenPtr action, ModuleVmPtr module,
+                                    std::function<DraftWatch*()> watch) {
     if (!action) co_return ThenPtr();
     // Every editor works on its own copy: the action in the rule stays until the copy comes back.
     std::shared_ptr<ThenBase> copy(action->clone());
@@ -715,6 +769,7 @@ QCoro::Task<ThenPtr> editThenAction(QWidget* opener, ThenPtr action, ModuleVmPtr
         default:
             co_return ThenPtr();
     }
+    if (watch) page->setWatch(watch());
     QCoro::Task<ThenPtr> editing = ThenEditorPage::open(opener, page);
     co_return co_await std::move(editing);
 }

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QFrame>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "models/ModuleVM.h"
 
 class ConditionPill;
+class DraftWatch;
 class Glyph;
 class QAbstractButton;
 class QLabel;
@@ -44,7 +46,9 @@ struct MessageSection {
 // The page frame of the four action editors: the title bar with "Save", a scrolling column that
 // starts with the preview card. Each editor works on a copy of its action's values; Save runs its
 // checks in order, shows the first failure and otherwise writes the values into its own copy of the
-// action and closes with it. The back arrow closes with nothing.
+// action and closes with it. The back arrow closes with nothing. Given a watch over its action, the
+// page says when the action changed or went on the module and never applies that over the copy;
+// Reload takes the module's action.
 class ThenEditorPage : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ThenEditorPage)
@@ -56,6 +60,9 @@ public:
     Glyph* previewIcon() const { return _icon; }
     // Save: the checks, then the page closes with the action.
     void onDone();
+    // Places the watch over the action at the top of the page.
+    void setWatch(DraftWatch* watch);
+    DraftWatch* draftWatch() const { return _watch; }
 
     // Pushes the page on the opener's page stack and waits: the saved action, or nothing.
     static QCoro::Task<ThenPtr> open(QWidget* opener, ThenEditorPage* page);
@@ -67,6 +74,8 @@ protected:
     virtual std::shared_ptr<ThenBase> record() const = 0;
     // Brings the preview and the shown errors up to date.
     virtual void refresh() = 0;
+    // Shows the values of `stored` (an action of the page's kind) in place of the copy's.
+    virtual void load(const ThenBase& stored) = 0;
 
     QVBoxLayout* body() const { return _body; }
     QVBoxLayout* preview() const { return _preview; }
@@ -79,11 +88,15 @@ protected:
                            const QString& hint);
     // The preview box, the text (hidden while the module composes the message) and its error.
     void refreshMessage(const MessageSection& m);
+    // Puts a stored message into the section.
+    static void loadMessage(MessageSection& m, bool dyn, const QString& text);
     rule_edit::EditorErrors _errors;
 
 private:
     std::shared_ptr<ThenPtr> _result = std::make_shared<ThenPtr>();
     QAbstractButton* _save = nullptr;
+    DraftWatch* _watch = nullptr;
+    QVBoxLayout* _frame = nullptr;
     QVBoxLayout* _body = nullptr;
     QVBoxLayout* _preview = nullptr;
     QLabel* _caption = nullptr;
@@ -149,6 +162,7 @@ protected:
     rule_edit::EditorErrors save() override;
     std::shared_ptr<ThenBase> record() const override { return _action; }
     void refresh() override;
+    void load(const ThenBase& stored) override;
 
 private:
     QString outputName(const ModuleDOut& out) const;
@@ -183,6 +197,7 @@ protected:
     rule_edit::EditorErrors save() override;
     std::shared_ptr<ThenBase> record() const override { return _action; }
     void refresh() override;
+    void load(const ThenBase& stored) override;
 
 private:
     std::shared_ptr<ThenNotify> _action;
@@ -228,6 +243,7 @@ protected:
     rule_edit::EditorErrors save() override;
     std::shared_ptr<ThenBase> record() const override { return _action; }
     void refresh() override;
+    void load(const ThenBase& stored) override;
 
 private:
     std::shared_ptr<ThenSms> _action;
@@ -253,6 +269,7 @@ protected:
     rule_edit::EditorErrors save() override;
     std::shared_ptr<ThenBase> record() const override { return _action; }
     void refresh() override;
+    void load(const ThenBase& stored) override;
 
 private:
     std::shared_ptr<ThenCall> _action;
@@ -266,4 +283,6 @@ private:
 };
 
 // Opens the editor or picker of the action's kind and waits: the new or changed action, or nothing.
-QCoro::Task<ThenPtr> editThenAction(QWidget* opener, ThenPtr action, ModuleVmPtr module);
+// `watch` makes the watch an editor page gets over its action (pickers get none).
+QCoro::Task<ThenPtr> editThenAction(QWidget* opener, ThenPtr action, ModuleVmPtr module,
+                                    std::function<DraftWatch*()> watch = {});

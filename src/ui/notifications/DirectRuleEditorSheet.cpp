@@ -11,12 +11,15 @@
 #include <QVBoxLayout>
 
 #include "dialogs/DialogKit.h"
+#include "inbox/NotificationSettingsState.h"
 #include "notifications/NotifWidgets.h"
+#include "schedules/DraftWatch.h"
 #include "schedules/WrapLayout.h"
 #include "shell/AppNotice.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 #include "utils/NumberReader.h"
 #include "wids/AppNavigator.h"
@@ -26,6 +29,16 @@
 using notifui::textLabel;
 
 namespace {
+
+// The recipients of a direct channel as the sheet holds them: each number's digits, once.
+QStringList recipientDigits(const QStringList& numbers) {
+    QStringList digits;
+    for (const QString& number : numbers) {
+        const QString d = SimUserM::_normalizeDigits(number);
+        if (!d.isEmpty() && !digits.contains(d)) digits << d;
+    }
+    return digits;
+}
 
 bool isDirect(const QString& id) { return id == QLatin1String("dsms") || id == QLatin1String("dcal"); }
 
@@ -61,14 +74,9 @@ DirectRuleEditorSheet::DirectRuleEditorSheet(QWidget* host, RuleEditorInputs inp
     setPanelMaxSize(560, 100000);
     for (const auto& [id, on] : _in.eventType.enabled) _enabledChannels.emplace_back(id, on);
     for (const char* id : {"dsms", "dcal"}) {
-        QStringList digits;
         const auto it = _in.recipients.find(QLatin1String(id));
-        if (it != _in.recipients.end())
-            for (const QString& number : it->second) {
-                const QString d = SimUserM::_normalizeDigits(number);
-                if (!d.isEmpty() && !digits.contains(d)) digits << d;
-            }
-        _selectedRecipients[QLatin1String(id)] = digits;
+        _selectedRecipients[QLatin1String(id)] =
+            it == _in.recipients.end() ? QStringList() : recipientDigits(it->second);
     }
 
     const M3Scheme& s = AppTheme::scheme();
@@ -87,6 +95,19 @@ DirectRuleEditorSheet::DirectRuleEditorSheet(QWidget* host, RuleEditorInputs inp
     title->setFont(tf);
     header->addWidget(title, 1);
     lay->addLayout(header);
+    if (_in.source) {
+        const QPointer<NotificationSettingsState> source = _in.source;
+        const QString code = _in.eventType.id;
+        _watch = new DraftWatch(
+            [source, code]() -> std::optional<QString> {
+                if (!source) return std::nullopt;
+                return storedRule(*source, code);
+            },
+            panel());
+        lay->addWidget(_watch);
+        connect(_in.source, &NotificationSettingsState::changed, _watch, &DraftWatch::check);
+        connect(_watch, &DraftWatch::reloadRequested, this, [this] { _reload(); });
+    }
     lay->addWidget(divider(panel()));
 
     for (const NotificationChannel& channel : _in.channels) {
@@ -137,6 +158,7 @@ DirectRuleEditorSheet::DirectRuleEditorSheet(QWidget* host, RuleEditorInputs inp
                     chip->setProperty("variant", QStringLiteral("chip"));
                     chip->setCheckable(true);
                     chip->setObjectName(QStringLiteral("rule-chip-%1-%2").arg(id, digits));
+                    chip->setProperty("digits", digits);
                     chip->setChecked(_selectedRecipients[id].contains(digits));
                     chip->setEnabled(editable);
                     connect(chip, &QAbstractButton::toggled, this, [this, id, digits](bool selected) {
@@ -201,6 +223,55 @@ QCoro::Task<void> DirectRuleEditorSheet::ask(RuleEditorInputs inputs) {
     auto* sheet = new DirectRuleEditorSheet(host, std::move(inputs));
     QCoro::Task<std::optional<bool>> running = runOverlay<bool>(sheet, sheet->_result);
     co_await std::move(running);
+}
+
+std::optional<QString> DirectRuleEditorSheet::storedRule(const NotificationSettingsState& source,
+                                                         const QString& code) {
+    for (const NotificationEventType& type : source.eventTypes()) {
+        if (type.id != code) continue;
+        Json form = Json::object();
+        Json enabled = Json::object();
+        for (const auto& [id, on] : type.enabled) enabled[id.toStdString()] = on;
+        form["enabled"] = std::move(enabled);
+        for (const char* id : {"dsms", "dcal"}) {
+            Json numbers = Json::array();
+            for (const QString& d : recipientDigits(source.localRecipients(code, QLatin1String(id))))
+                numbers.push_back(d.toStdString());
+            form[id] = std::move(numbers);
+        }
+        form["du"] = source.localCallDuration(code);
+        return json::dumpText(form);
+    }
+    return std::nullopt;
+}
+
+void DirectRuleEditorSheet::_reload() {
+    NotificationSettingsState* source = _in.source;
+    if (!source || _saving) return;
+    const NotificationEventType* stored = nullptr;
+    for (const NotificationEventType& type : source->eventTypes())
+        if (type.id == _in.eventType.id) stored = &type;
+    if (!stored) return;
+    _in.eventType.enabled = stored->enabled;
+    _enabledChannels.clear();
+    for (const auto& [id, on] : stored->enabled) _enabledChannels.emplace_back(id, on);
+    for (const char* id : {"dsms", "dcal"})
+        _selectedRecipients[QLatin1String(id)] =
+            recipientDigits(source->localRecipients(_in.eventType.id, QLatin1String(id)));
+    _in.dcalDuration = source->localCallDuration(_in.eventType.id);
+    for (const ChannelRow& row : _rows) {
+        {
+            const QSignalBlocker block(row.toggle);
+            row.toggle->setChecked(_isOn(row.id));
+        }
+        for (QPushButton* chip : row.chips) {
+            const QSignalBlocker block(chip);
+            chip->setChecked(_selectedRecipients[row.id].contains(chip->property("digits").toString()));
+        }
+    }
+    if (_duration) _duration->setText(QString::number(_in.dcalDuration));
+    _refreshExtras();
+    _watch->rebase();
 }
 
 SwitchButton* DirectRuleEditorSheet::channelSwitch(const QString& id) const {
@@ -271,7 +342,10 @@ void DirectRuleEditorSheet::_handleSave() {
             return;
         }
     }
-    const int64_t duration = _duration ? NumberReader::readInteger(_duration->text()).value_or(0) : 0;
+    // A duration that does not read as a number (a cleared field) keeps the stored one.
+    const int64_t duration = _duration
+                                 ? NumberReader::readInteger(_duration->text()).value_or(_in.dcalDuration)
+                                 : _in.dcalDuration;
     const QString dcal = QStringLiteral("dcal");
     if (_isOn(dcal) && _isEditable(dcal) && (duration < 0 || duration > kMaxCallDuration)) {
         AppNotice::info(tr("Call duration must be between 0 and 65535 seconds."), 2000);
@@ -290,12 +364,22 @@ QCoro::Task<void> DirectRuleEditorSheet::_runSave(RuleEditorResult result) {
     _setSaving(true);
     bool saved = false;
     if (_in.save) {
-        try {
-            QCoro::Task<bool> saving = _in.save(std::move(result));
+        const auto send = [save = _in.save, result = std::move(result)]() -> QCoro::Task<bool> {
+            try {
+                QCoro::Task<bool> saving = save(result);
+                co_return co_await std::move(saving);
+            } catch (const std::exception& e) {
+                LogA::w(QStringLiteral("[NotificationSettings] saving the rule failed: ") +
+                        QString::fromUtf8(e.what()));
+            }
+            co_return false;
+        };
+        if (_watch) {
+            QCoro::Task<bool> saving = _watch->save(send);
             saved = co_await std::move(saving);
-        } catch (const std::exception& e) {
-            LogA::w(QStringLiteral("[NotificationSettings] saving the rule failed: ") +
-                    QString::fromUtf8(e.what()));
+        } else {
+            QCoro::Task<bool> saving = send();
+            saved = co_await std::move(saving);
         }
     }
     if (!self || isFinished()) co_return;

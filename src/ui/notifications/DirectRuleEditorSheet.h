@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,6 +15,8 @@
 #include "models/DirectNotifRecords.h"
 #include "models/LConfigM.h"
 
+class DraftWatch;
+class NotificationSettingsState;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,12 +35,17 @@ struct RuleEditorInputs {
     std::function<QCoro::Task<bool>(RuleEditorResult)> save;
     QString saveLabel;
     QString cancelLabel;
+    // Where the rule is kept (none: the sheet follows nothing): the sheet says when the rule changed
+    // or went there while it is open, and never applies that over the draft.
+    QPointer<NotificationSettingsState> source;
 };
 
 // The sheet that edits one alert rule: a switch per channel of the rule, the SIM users who receive
 // the direct SMS and call, and the length of the direct call. It only hands its result to the save
 // action; it talks to nobody itself. Save closes it once the action answers true; Cancel changes
-// nothing.
+// nothing. The draft is the sheet's own from the moment it opens: a change of the stored rule shows
+// "Changed on the module" with Reload, which takes the stored rule in place of the draft. A number
+// field that does not read as one (a cleared call duration) keeps the stored value.
 class DirectRuleEditorSheet final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DirectRuleEditorSheet)
@@ -57,10 +65,14 @@ public:
     QLineEdit* durationField() const { return _duration; }
     QPushButton* saveButton() const { return _save; }
     QPushButton* cancelButton() const { return _cancel; }
+    DraftWatch* draftWatch() const { return _watch; }
     bool isSaving() const { return _saving; }
 
     // The chip label of one SIM user: "name (number)", or the number alone.
     static QString userLabel(const SimUserM& user);
+    // The stored form of one event type's rule (its channels, recipients and call length), none when
+    // the source has no such event type.
+    static std::optional<QString> storedRule(const NotificationSettingsState& source, const QString& code);
 
 Q_SIGNALS:
     // A save answered (true: everything saved).
@@ -80,6 +92,8 @@ private:
     bool _isOn(const QString& id) const;
     bool _isEditable(const QString& id) const;
     void _refreshExtras();
+    // Puts the rule as `source` keeps it into the draft and the controls.
+    void _reload();
     void _handleSave();
     QCoro::Task<void> _runSave(RuleEditorResult result);
     void _setSaving(bool on);
@@ -89,6 +103,7 @@ private:
     std::map<QString, QStringList> _selectedRecipients;
     std::vector<ChannelRow> _rows;
     QLineEdit* _duration = nullptr;
+    DraftWatch* _watch = nullptr;
     QPushButton* _save = nullptr;
     QPushButton* _cancel = nullptr;
     bool _saving = false;

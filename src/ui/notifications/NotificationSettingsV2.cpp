@@ -398,5 +398,6 @@ void NotificationSettingsV2::showAlertRuleEditor(const QString& eventCode) {
     };
     in.saveLabel = tr("Save");
     in.cancelLabel = tr("Cancel");
+    in.source = _state;
     spawn(DirectRuleEditorSheet::ask(std::move(in)));
 }

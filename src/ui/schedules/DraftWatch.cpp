@@ -1,5 +1,6 @@
 #include "schedules/DraftWatch.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -15,9 +16,25 @@
 
 DraftWatch::DraftWatch(const ModuleVM& opened, Lookup lookup, QWidget* parent)
     : QFrame(parent), _lookup(std::move(lookup)), _module(std::make_shared<const ModuleVM>(opened)) {
+    _baseModule = _module;
+    _base = _lookup(opened);
+    build();
+    if (auto* list = Registry::I().tryGet<ModuleListModel>()) {
+        if (ModuleVmPtr listed = list->findByMid(opened.mid)) _module = std::move(listed);
+        connect(list, &ModuleListModel::modulesChanged, this, &DraftWatch::check);
+    }
+}
+
+DraftWatch::DraftWatch(Probe probe, QWidget* parent)
+    : QFrame(parent), _probe(std::move(probe)), _module(std::make_shared<const ModuleVM>()) {
+    _baseModule = _module;
+    _base = _probe();
+    build();
+}
+
+void DraftWatch::build() {
     setObjectName(QStringLiteral("draftWatch"));
     setAttribute(Qt::WA_StyledBackground);
-    _base = _lookup(opened);
     const M3Scheme& s = AppTheme::scheme();
     // One style for the bar; its states change only texts and the glyph.
     setStyleSheet(QStringLiteral("QFrame#draftWatch { background: %1; border: none; "
@@ -44,24 +61,31 @@ DraftWatch::DraftWatch(const ModuleVM& opened, Lookup lookup, QWidget* parent)
     connect(_reload, &QPushButton::clicked, this, [this] { Q_EMIT reloadRequested(_module); });
     row->addWidget(_reload);
     hide();
-
-    if (auto* list = Registry::I().tryGet<ModuleListModel>()) {
-        if (ModuleVmPtr listed = list->findByMid(opened.mid)) _module = std::move(listed);
-        connect(list, &ModuleListModel::modulesChanged, this, &DraftWatch::check);
-    }
 }
 
 void DraftWatch::check() {
+    if (_probe) {
+        if (!_saving) compare(_probe());
+        return;
+    }
     ModuleVmPtr module = _module;
     if (auto* list = Registry::I().tryGet<ModuleListModel>())
         if (ModuleVmPtr listed = list->findByMid(_module->mid)) module = std::move(listed);
     compareWith(std::move(module));
 }
 
+std::optional<QString> DraftWatch::stored() const {
+    if (_probe) return _probe();
+    return _lookup ? _lookup(*_module) : std::nullopt;
+}
+
 void DraftWatch::compareWith(ModuleVmPtr module) {
     if (module) _module = std::move(module);
-    if (_saving) return;
-    const std::optional<QString> now = _lookup(*_module);
+    if (_saving || !_lookup) return;
+    compare(_lookup(*_module));
+}
+
+void DraftWatch::compare(const std::optional<QString>& now) {
     if (now == _base)
         showState(State::same);
     else if (!now)
@@ -127,6 +151,24 @@ void DraftWatch::setSaving(bool on) {
 }
 
 void DraftWatch::rebase() {
-    _base = _lookup(*_module);
+    _baseModule = _module;
+    _base = _probe ? _probe() : _lookup(*_module);
     showState(State::same);
+}
+
+void DraftWatch::attachTo(QBoxLayout* column, std::function<bool(const Json&)> load) {
+    column->insertWidget(0, this);
+    connect(this, &DraftWatch::reloadRequested, this, [this, load = std::move(load)] {
+        const std::optional<QString> form = stored();
+        if (!form || form->isEmpty()) return;  // gone, or a step the draft added
+        try {
+            if (!load(json::parse(*form))) return;
+        } catch (const std::exception& e) {
+            LogA::w(QStringLiteral("[DraftWatch] the module's copy is unreadable: ") +
+                    QString::fromUtf8(e.what()));
+            return;
+        }
+        rebase();
+    });
+    check();
 }

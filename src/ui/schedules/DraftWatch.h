@@ -6,8 +6,10 @@
 #include <optional>
 
 #include "models/ModuleVM.h"
+#include "utils/Json.h"
 
 class Glyph;
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -15,7 +17,10 @@ class QPushButton;
 // edited. The editor keeps its draft whatever happens on the module: when the stored item changes the
 // bar says "Changed on the module" and offers to load the module's copy; when the item is deleted
 // there the bar says so and a save asks first whether to create it again. Each published module list
-// is looked at for this module only; the bar takes no room while nothing changed.
+// is looked at for this module only; the bar takes no room while nothing changed. A step editor (one
+// condition group, action or output step of an item another editor holds) follows its step the same
+// way, from the module its parent's draft started from (baseModule()). A stored item kept outside the
+// module list is followed through a probe that the owner asks again whenever its source changed.
 class DraftWatch final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DraftWatch)
@@ -25,17 +30,27 @@ public:
     // The item's stored form in a module (any text that differs when the item differs), or none when
     // that module holds no such item.
     using Lookup = std::function<std::optional<QString>(const ModuleVM&)>;
+    // The item's stored form now, or none when it is gone.
+    using Probe = std::function<std::optional<QString>()>;
 
     // `opened`: the module the editor was opened with; its item is the one the draft started from.
     DraftWatch(const ModuleVM& opened, Lookup lookup, QWidget* parent = nullptr);
+    // An item outside the module list: the draft starts from what `probe` gives now; the owner calls
+    // check() when the source may have changed.
+    explicit DraftWatch(Probe probe, QWidget* parent = nullptr);
 
     State state() const { return _state; }
     // The module as the last published list shows it (the one opened with when the list has none).
     ModuleVmPtr module() const { return _module; }
+    // The module the draft started from (the one opened with, or the one last reloaded from).
+    ModuleVmPtr baseModule() const { return _baseModule; }
+    // The item's stored form as the module (or the probe) holds it now.
+    std::optional<QString> stored() const;
     QLabel* textLabel() const { return _text; }
     QPushButton* reloadButton() const { return _reload; }
 
-    // Compares the list's copy of the module with the item the draft started from.
+    // Compares the list's copy of the module (or what the probe gives) with the item the draft started
+    // from.
     void check();
     // Compares this copy of the module with the item the draft started from; it is the module from now.
     void compareWith(ModuleVmPtr module);
@@ -49,6 +64,9 @@ public:
     QCoro::Task<bool> save(std::function<QCoro::Task<bool>()> send);
     // The editor now holds the module's copy: that is what the draft starts from.
     void rebase();
+    // A step editor's use of the watch: it goes at the top of `column`, looks at the module at once,
+    // and Reload hands `load` the stored form as JSON; when `load` takes it, the draft starts from it.
+    void attachTo(QBoxLayout* column, std::function<bool(const Json& stored)> load);
 
 Q_SIGNALS:
     // "Reload": the editor replaces its draft with the item of `module` and calls rebase().
@@ -56,10 +74,14 @@ Q_SIGNALS:
     void stateChanged(DraftWatch::State state);
 
 private:
+    void build();
+    void compare(const std::optional<QString>& now);
     void showState(State state);
 
     Lookup _lookup;
+    Probe _probe;
     ModuleVmPtr _module;
+    ModuleVmPtr _baseModule;
     std::optional<QString> _base;
     State _state = State::same;
     bool _saving = false;

@@ -1028,12 +1028,25 @@ QCoro::Task<void> SchedEditV::_onAddZone() {
     if (!d) co_return;
     const ZoneM step{.subNodeId = d->id, .duration = 0, .delay = 0, .cmd = 1};
     const QString title = d->name ? *d->name : schedule_edit::outputFallbackName(d->id);
-    QCoro::Task<SchedOutputEditV::Result> editing = SchedOutputEditV::edit(this, step, title);
+    QCoro::Task<SchedOutputEditV::Result> editing =
+        SchedOutputEditV::edit(this, step, title, stepWatch(step));
     const SchedOutputEditV::Result edited = co_await std::move(editing);
     if (!self || !edited) co_return;
     if (!_schedule.zones) _schedule.zones = std::vector<ZoneM>{};
     _schedule.zones->push_back(*edited);
     rebuild();
+}
+
+DraftWatch* SchedEditV::stepWatch(const ZoneM& step) const {
+    // A schedule holds one step per output: the step is found by its output.
+    const int64_t output = step.subNodeId;
+    return draft_lookup::stepWatch(*_watch, &ModuleVM::scheds, &ScheduleM::id, _schedule.id,
+                                   [output](const ScheduleM& s) -> std::optional<Json> {
+                                       if (s.zones)
+                                           for (const ZoneM& z : *s.zones)
+                                               if (z.subNodeId == output) return z.toMap();
+                                       return std::nullopt;
+                                   });
 }
 
 QCoro::Task<void> SchedEditV::_onZoneTap(int index) {
@@ -1042,7 +1055,8 @@ QCoro::Task<void> SchedEditV::_onZoneTap(int index) {
     const ZoneM step = (*_schedule.zones)[index];
     const ModuleDOut* d = _module->getSwichById(step.subNodeId);
     const QString title = d && d->name ? *d->name : schedule_edit::outputFallbackName(step.subNodeId);
-    QCoro::Task<SchedOutputEditV::Result> editing = SchedOutputEditV::edit(this, step, title);
+    QCoro::Task<SchedOutputEditV::Result> editing =
+        SchedOutputEditV::edit(this, step, title, stepWatch(step));
     const SchedOutputEditV::Result edited = co_await std::move(editing);
     if (!self || !edited || !_schedule.zones || index >= static_cast<int>(_schedule.zones->size())) co_return;
     (*_schedule.zones)[index] = *edited;

@@ -113,6 +113,8 @@ private:
     void rebuild();
     void rebuildStrip();
     void reload(const ModuleVmPtr& module);
+    // The watch an output step editor gets over its step.
+    DraftWatch* stepWatch(const ZoneM& step) const;
     void _refreshIntervalState();
     void _scheduleClockExpiry();
     void onRefreshSignal();

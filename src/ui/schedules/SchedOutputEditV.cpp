@@ -12,12 +12,14 @@
 
 #include "automation/ScheduleEditorLogic.h"
 #include "dialogs/DurationSheet.h"
+#include "schedules/DraftWatch.h"
 #include "schedules/PageRoute.h"
 #include "schedules/SchedEditParts.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
 #include "utils/Async.h"
+#include "utils/Json.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 #include "wids/TapArea.h"
@@ -66,12 +68,27 @@ SchedOutputEditV::SchedOutputEditV(const ZoneM& zone, const QString& title, QWid
     _list->addStretch(1);
     scroll->setWidget(page);
 
+    auto* body = new QWidget;
+    _body = new QVBoxLayout(body);
+    _body->setContentsMargins(0, 0, 0, 0);
+    _body->setSpacing(0);
+    _body->addWidget(scroll, 1);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     auto* bar = new CAppBar2(title, {save});
     if (auto* l = qobject_cast<QLabel*>(bar->titleWidget())) l->setTextFormat(Qt::PlainText);
-    lay->addWidget(new CScaffold(bar, scroll));
+    lay->addWidget(new CScaffold(bar, body));
     rebuild();
+}
+
+void SchedOutputEditV::setWatch(DraftWatch* watch) {
+    if (!watch || _watch) return;
+    _watch = watch;
+    watch->attachTo(_body, [this](const Json& stored) {
+        _zone = ZoneM::fromMap(stored);
+        rebuild();
+        return true;
+    });
 }
 
 QString SchedOutputEditV::formatDuration(int64_t seconds) const {
@@ -246,8 +263,10 @@ void SchedOutputEditV::onDone() {
     PageRoute::close(this);
 }
 
-QCoro::Task<SchedOutputEditV::Result> SchedOutputEditV::edit(QWidget* opener, ZoneM zone, QString title) {
+QCoro::Task<SchedOutputEditV::Result> SchedOutputEditV::edit(QWidget* opener, ZoneM zone, QString title,
+                                                             DraftWatch* watch) {
     auto* page = new SchedOutputEditV(zone, title);
+    page->setWatch(watch);
     const std::shared_ptr<Result> result = page->result();
     QCoro::Task<void> waiting = PageRoute::pushAndWait(PageRoute::navigatorFor(opener), page);
     co_await std::move(waiting);

@@ -7,6 +7,7 @@
 
 #include "automation/ScheduleM.h"
 
+class DraftWatch;
 class QAbstractButton;
 class QLabel;
 class QVBoxLayout;
@@ -15,6 +16,8 @@ class RowCard;
 // The page that sets up one output step of a schedule: how long its command stays applied, how long
 // after the start it is applied, and whether it turns the output on or off. It works on a copy of the
 // step; "Save" closes the page with the copy, every other way back with nothing. It sends nothing.
+// Given a watch over its step, it says when the step changed or went on the module and never applies
+// that over the copy; Reload takes the module's step.
 class SchedOutputEditV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SchedOutputEditV)
@@ -25,7 +28,12 @@ public:
     SchedOutputEditV(const ZoneM& zone, const QString& title, QWidget* parent = nullptr);
 
     // Opens the page over `opener`'s navigator and waits until it closes.
-    static QCoro::Task<Result> edit(QWidget* opener, ZoneM zone, QString title);
+    // `watch`: follows the step on the module (the page takes it), none for a page that follows nothing.
+    static QCoro::Task<Result> edit(QWidget* opener, ZoneM zone, QString title, DraftWatch* watch = nullptr);
+
+    // Places the watch over the step at the top of the page.
+    void setWatch(DraftWatch* watch);
+    DraftWatch* draftWatch() const { return _watch; }
 
     const ZoneM& zone() const { return _zone; }
     std::shared_ptr<Result> result() const { return _result; }
@@ -57,6 +65,8 @@ private:
     bool _advancedExpanded;
     std::shared_ptr<Result> _result = std::make_shared<Result>();
     QAbstractButton* _save = nullptr;
+    DraftWatch* _watch = nullptr;
+    QVBoxLayout* _body = nullptr;
     QVBoxLayout* _list = nullptr;
     QWidget* _content = nullptr;
     RowCard* _durationRow = nullptr;

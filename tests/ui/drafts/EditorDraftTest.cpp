@@ -9,15 +9,19 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <memory>
 
+#include "automation/ConditionWidgets.h"
 #include "automation/IFTTDetailsV.h"
 #include "automation/IFTTHomeV.h"
+#include "automation/IFT_ifV.h"
 #include "automation/IftCard.h"
 #include "automation/ScheduleM.h"
+#include "automation/ThenEditors.h"
 #include "controllers/ACEditV.h"
 #include "controllers/ACsV.h"
 #include "controllers/ControllerScreens.h"
@@ -35,6 +39,7 @@
 #include "schedules/DraftWatch.h"
 #include "schedules/SchedEditV.h"
 #include "schedules/SchedHomeV.h"
+#include "schedules/SchedOutputEditV.h"
 #include "schedules/ScheduleCard.h"
 #include "schedules/ScheduleScreens.h"
 #include "shell/AppNotice.h"
@@ -59,6 +64,14 @@ Json storedSchedule() {
     return s.toMap();
 }
 
+// A rule with one condition group (the Internet connected for 5 s, a sensor above 21.375) and one
+// switch action (output 1 on for 10 s after 2 s).
+Json storedRule() {
+    return Json::parse(R"({"i":1,"ifs":[[{"t":40,"i":0,"i2":null,"v":1.0,"to":5},
+                                          {"t":30,"i":0,"i2":0,"v":21.375,"c":1}]],
+                           "thens":[{"t":1,"i":1,"s":1,"dur":10,"del":2}],"n":"Lamp","e":1})");
+}
+
 // One editor: how it is reached, what it saves, and how its name is typed.
 struct Editor {
     const char* screen;            // the screen registry's name
@@ -76,8 +89,7 @@ std::vector<Editor> editors() {
         {"SchedEditV", "scheds", "sched.upsert", storedSchedule(), true, "nameCard",
          [](QWidget* w) { return qobject_cast<SchedEditV*>(w)->schedule().name.value_or(QString()); },
          [](QWidget* w) -> QWidget* { return qobject_cast<SchedEditV*>(w)->saveButton(); }},
-        {"IFTTDetailsV", "ifts", "ift.upsert", Json::parse(R"({"i":1,"n":"Lamp","e":1,"ifs":[]})"), true,
-         "nameCard",
+        {"IFTTDetailsV", "ifts", "ift.upsert", storedRule(), true, "nameCard",
          [](QWidget* w) { return qobject_cast<IFTTDetailsV*>(w)->rule().name.value_or(QString()); },
          [](QWidget* w) -> QWidget* { return qobject_cast<IFTTDetailsV*>(w)->saveButton(); }},
         {"ACEditV", "acs", "acs.upsert",
@@ -485,6 +497,186 @@ TEST_F(EditorDraftTest, ListScreensUpdateTheirCardsInPlace) {
         nav->pop();
         QCoreApplication::processEvents();
     }
+}
+
+// The step editors: one output step of a schedule, one condition group and one action of a rule. Each
+// is opened from its item's editor; what it holds survives packets; a change of its step on the module
+// is announced on its own bar and never applied over the draft; Reload takes the module's step, and a
+// delete of the item is announced too.
+struct StepEditor {
+    const char* screen;  // the step editor's class
+    std::size_t parent;  // in editors()
+    const char* row;     // what opens it in the parent editor
+    // The step editor's field that is typed into (none: `edit` changes the draft another way).
+    std::function<QLineEdit*(QWidget*)> field;
+    std::function<void(QWidget*)> edit;      // changes the draft to what `draft` then shows as "edited"
+    std::function<QString(QWidget*)> draft;  // the value the draft holds
+    std::function<void(Json& item)> change;  // the same value changed in the stored item
+    const char* reloaded;                    // what `draft` shows after Reload
+};
+
+QLineEdit* internetHold(QWidget* page) {
+    auto* card = page->findChild<QWidget*>(QStringLiteral("internetCard"));
+    auto* hold = card ? card->findChild<HoldTimeField*>() : nullptr;
+    return hold ? hold->field() : nullptr;
+}
+
+std::vector<StepEditor> stepEditors() {
+    const QString internet = IftIfState::key(IfType::IntertnetConnection_Trigger, 0);
+    return {
+        {"SchedOutputEditV", 0, "schedule-output-row-1", nullptr,
+         [](QWidget* w) { qobject_cast<SchedOutputEditV*>(w)->setCommand(0); },
+         [](QWidget* w) {
+             const ZoneM& z = qobject_cast<SchedOutputEditV*>(w)->zone();
+             return QStringLiteral("%1/%2").arg(z.cmd.value_or(1)).arg(z.duration);
+         },
+         [](Json& s) { s["zones"][0]["dur"] = 600; }, "1/600"},
+        {"IFT_ifV",
+         1,
+         "groupCard",
+         internetHold,
+         {},
+         [internet](QWidget* w) { return qobject_cast<IFT_ifV*>(w)->state().field(internet)->hold; },
+         [](Json& r) { r["ifs"][0][0]["to"] = 8; },
+         "8"},
+        {"IFTT_thenSwitchV",
+         1,
+         "actionCard",
+         [](QWidget* w) { return qobject_cast<IFTT_thenSwitchV*>(w)->durationField(); },
+         {},
+         [](QWidget* w) { return qobject_cast<IFTT_thenSwitchV*>(w)->durationField()->text(); },
+         [](Json& r) { r["thens"][0]["dur"] = 20; },
+         "20"},
+    };
+}
+
+TEST_F(EditorDraftTest, StepEditorsKeepTheirDraftAndAnnounceAChangeOfTheirStep) {
+    const std::vector<Editor> all = editors();
+    for (const StepEditor& st : stepEditors()) {
+        SCOPED_TRACE(st.screen);
+        const Editor& e = all[st.parent];
+        // The module holds the item as the fixture stored it (an earlier case may have deleted it).
+        changeOnModule(e, Json::array({e.stored}));
+        ASSERT_TRUE(waitUntil([&] {
+            const ModuleVmPtr m = list->findByMid(QStringLiteral("M1"));
+            const bool rule = QLatin1String(e.kind) == QLatin1String("ifts");
+            return m && (rule ? m->ifts && m->ifts->size() == 1 && (*m->ifts)[0].toMap() == e.stored
+                              : m->scheds && m->scheds->size() == 1 && (*m->scheds)[0].toMap() == e.stored);
+        }));
+        QWidget* parent = openEditor(e);
+        ASSERT_TRUE(parent);
+        click(child(parent, st.row));
+        QWidget* step = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (step = nav->top()) && step->inherits(st.screen); }));
+        DraftWatch* watch = watchOf(step);
+        ASSERT_TRUE(watch);
+        EXPECT_EQ(watch->state(), DraftWatch::State::same);
+        EXPECT_FALSE(watch->isVisible());
+
+        QLineEdit* field = st.field ? st.field(step) : nullptr;
+        if (st.field) {
+            ASSERT_TRUE(field);
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QStringLiteral("45"));
+            field->setCursorPosition(1);
+        } else {
+            st.edit(step);
+        }
+        const QString typed = st.draft(step);
+        ASSERT_NE(typed, QString::fromLatin1(st.reloaded));
+        packetsArrive();
+        EXPECT_EQ(nav->top(), step);
+        EXPECT_EQ(st.draft(step), typed);
+        if (field) {
+            EXPECT_EQ(st.field(step), field);  // the same field, not a rebuilt one
+            EXPECT_EQ(field->text(), QStringLiteral("45"));
+            EXPECT_EQ(field->cursorPosition(), 1);
+        }
+        EXPECT_EQ(watch->state(), DraftWatch::State::same);
+
+        // The step changes on the module: announced, the draft stays.
+        Json changed = e.stored;
+        st.change(changed);
+        changeOnModule(e, Json::array({changed}));
+        ASSERT_TRUE(waitUntil([&] { return watch->state() == DraftWatch::State::changed; }));
+        EXPECT_TRUE(watch->isVisible());
+        EXPECT_EQ(watch->textLabel()->text(), QStringLiteral("Changed on the module"));
+        EXPECT_EQ(st.draft(step), typed);
+        // Reload: the module's step.
+        click(watch->reloadButton());
+        ASSERT_TRUE(waitUntil([&] { return st.draft(step) == QString::fromLatin1(st.reloaded); }));
+        EXPECT_EQ(watch->state(), DraftWatch::State::same);
+        EXPECT_FALSE(watch->isVisible());
+
+        // The item goes: announced on the step editor too; its draft stays.
+        if (QLineEdit* now = st.field ? st.field(step) : nullptr) QTest::keyClicks(now, QStringLiteral("7"));
+        const QString kept = st.draft(step);
+        changeOnModule(e, Json::array());
+        ASSERT_TRUE(waitUntil([&] { return watch->state() == DraftWatch::State::deleted; }));
+        EXPECT_EQ(watch->textLabel()->text(),
+                  QStringLiteral("Deleted on the module. Saving creates it again."));
+        EXPECT_EQ(st.draft(step), kept);
+        nav->pop();
+        QCoreApplication::processEvents();
+        nav->pop();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A step editor opened after its step changed on the module says so at once: its draft started from
+// what the item's editor holds, not from the module's newer copy.
+TEST_F(EditorDraftTest, AStepChangedBeforeItsEditorOpensIsAnnouncedAtOnce) {
+    const Editor e = editors()[1];
+    QWidget* parent = openEditor(e);
+    ASSERT_TRUE(parent);
+    Json changed = e.stored;
+    changed["thens"][0]["del"] = 9;
+    changeOnModule(e, Json::array({changed}));
+    ASSERT_TRUE(waitUntil([&] { return watchOf(parent)->state() == DraftWatch::State::changed; }));
+    click(child(parent, "actionCard"));
+    QWidget* step = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (step = nav->top()) && step->inherits("IFTT_thenSwitchV"); }));
+    EXPECT_EQ(qobject_cast<IFTT_thenSwitchV*>(step)->delayField()->text(), QStringLiteral("2"));
+    EXPECT_EQ(watchOf(step)->state(), DraftWatch::State::changed);
+    EXPECT_TRUE(watchOf(step)->isVisibleTo(step));
+}
+
+// Saving a rule after one field of its action was typed and another cleared: the typed value goes out,
+// the cleared field and every untouched value leave as the module sent them (all decimals included).
+TEST_F(EditorDraftTest, ARuleSavedWithOneFieldEditedKeepsTheStoredValuesOfTheRest) {
+    const Editor e = editors()[1];
+    QWidget* parent = openEditor(e);
+    ASSERT_TRUE(parent);
+    click(child(parent, "actionCard"));
+    QWidget* step = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (step = nav->top()) && step->inherits("IFTT_thenSwitchV"); }));
+    auto* editor = qobject_cast<IFTT_thenSwitchV*>(step);
+    editor->durationField()->selectAll();
+    QTest::keyClicks(editor->durationField(), QStringLiteral("45"));
+    editor->delayField()->selectAll();
+    QTest::keyClick(editor->delayField(), Qt::Key_Backspace);
+    // The step editor's result reaches the rule editor once the page is gone.
+    QPointer<QWidget> open(step);
+    click(editor->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return !open; }));
+
+    click(child(parent, "groupCard"));
+    ASSERT_TRUE(waitUntil([&] { return (step = nav->top()) && step->inherits("IFT_ifV"); }));
+    QLineEdit* hold = internetHold(step);
+    ASSERT_TRUE(hold);
+    hold->selectAll();
+    QTest::keyClick(hold, Qt::Key_Backspace);
+    open = step;
+    click(qobject_cast<IFT_ifV*>(step)->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return !open; }));
+
+    click(qobject_cast<IFTTDetailsV*>(parent)->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("ift.upsert") == 1; }));
+    const Json sent = lastParams("ift.upsert");
+    EXPECT_EQ(sent["thens"], Json::parse(R"([{"t":1,"i":1,"s":1,"dur":45,"del":2}])"));
+    Json ifs = e.stored["ifs"];
+    EXPECT_EQ(sent["ifs"], ifs) << sent["ifs"].dump();
 }
 
 }  // namespace

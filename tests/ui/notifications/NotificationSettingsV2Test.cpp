@@ -14,6 +14,7 @@
 #include "l10n/LanguageResolver.h"
 #include "notifications/DirectRuleEditorSheet.h"
 #include "notifications/NotificationSettingsV2.h"
+#include "schedules/DraftWatch.h"
 #include "theme/AppTheme.h"
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
@@ -275,6 +276,10 @@ TEST_F(NotificationSettingsV2Test, TheRuleSheetKeepsItsDraftAcrossReloadsAndAFai
     runTask(page->state()->loadData());
     ASSERT_GT(changes, 0);
     QCoreApplication::processEvents();
+    // The stored rule changed under the sheet: said so, not applied.
+    ASSERT_TRUE(sheet->draftWatch());
+    EXPECT_EQ(sheet->draftWatch()->state(), DraftWatch::State::changed);
+    EXPECT_EQ(sheet->draftWatch()->textLabel()->text(), QStringLiteral("Changed on the module"));
     EXPECT_EQ(OverlayDialog::top(), sheet);
     EXPECT_EQ(sheet->durationField(), field);
     EXPECT_EQ(field->text(), QStringLiteral("12"));
@@ -294,6 +299,58 @@ TEST_F(NotificationSettingsV2Test, TheRuleSheetKeepsItsDraftAcrossReloadsAndAFai
     EXPECT_EQ(field->text(), QStringLiteral("12"));
     EXPECT_TRUE(sheet->channelSwitch("dcal")->isChecked());
     EXPECT_TRUE(sheet->saveButton()->isEnabled());
+}
+
+// Reload puts the rule as the module now keeps it into the sheet; a packet that leaves the rule alone
+// shows nothing; a cleared call duration saves the stored length, not 0.
+TEST_F(NotificationSettingsV2Test, TheRuleSheetReloadsTheStoredRuleAndAClearedDurationKeepsItsValue) {
+    const auto directWith = [](int du) {
+        Json d = Json::parse(R"({"susers":[{"ph":"989121112233","n":"Sara"},{"ph":"+98 912 444 5566"}],
+            "dnotifs":[{"t":"SS_TRG","ms":[{"m":"dsms","u":["989121112233"]},{"m":"dcal","u":["989124445566"]}]}]})");
+        d["dnotifs"][0]["ms"][1]["du"] = du;
+        return d;
+    };
+    direct = directWith(30);
+    connectBackend();
+    connectLocal();
+    open();
+    DirectRuleEditorSheet* sheet = openEditor("SS_TRG");
+    ASSERT_TRUE(sheet);
+    DraftWatch* watch = sheet->draftWatch();
+    ASSERT_TRUE(watch);
+    EXPECT_FALSE(watch->isVisibleTo(sheet));
+    QLineEdit* field = sheet->durationField();
+    EXPECT_EQ(field->text(), QStringLiteral("30"));
+    sheet->channelSwitch("dsms")->click();  // off in the draft
+    ASSERT_FALSE(sheet->channelSwitch("dsms")->isChecked());
+
+    // Loaded again unchanged: nothing to say.
+    runTask(page->state()->loadData());
+    EXPECT_EQ(watch->state(), DraftWatch::State::same);
+
+    direct = directWith(45);
+    runTask(page->state()->loadData());
+    ASSERT_EQ(watch->state(), DraftWatch::State::changed);
+    EXPECT_TRUE(watch->isVisibleTo(sheet));
+    EXPECT_FALSE(sheet->channelSwitch("dsms")->isChecked());
+    EXPECT_EQ(field->text(), QStringLiteral("30"));
+    watch->reloadButton()->click();
+    EXPECT_EQ(watch->state(), DraftWatch::State::same);
+    EXPECT_TRUE(sheet->channelSwitch("dsms")->isChecked());
+    EXPECT_TRUE(sheet->chips("dsms")[0]->isChecked());
+    EXPECT_TRUE(sheet->chips("dcal")[1]->isChecked());
+    EXPECT_EQ(field->text(), QStringLiteral("45"));
+
+    // One change (the SMS off) and the length cleared: the stored length goes out.
+    sheet->channelSwitch("dsms")->click();
+    field->clear();
+    const auto before = patches.size();
+    sheet->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return patches.size() > before; }, 8000));
+    Json patch = patches.back();
+    patch.erase("_ac");
+    EXPECT_EQ(patch, Json::parse(R"({"t":"SS_TRG","ms":[{"m":"dcal","u":["989124445566"],"du":45}]})"));
+    ASSERT_TRUE(waitUntil([&] { return OverlayDialog::top() == nullptr; }));
 }
 
 }  // namespace
