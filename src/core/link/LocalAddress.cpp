@@ -25,8 +25,10 @@ std::optional<int> parsePort(QStringView text) {
     return port;
 }
 
+// Digits of any kind become ASCII first, in the host and the port alike: the parts checked are the
+// parts used.
 std::optional<HostPort> split(const QString& address) {
-    const QString a = address.trimmed();
+    const QString a = NetworkValidators::asciiAddressDigits(address.trimmed());
     const auto colon = a.indexOf(QLatin1Char(':'));
     HostPort hp{colon < 0 ? a : a.left(colon)};
     if (colon >= 0) {
@@ -66,6 +68,12 @@ std::optional<QString> checkedLocalAddress(const QString& address) {
     const auto hp = split(address);
     if (!hp) return std::nullopt;
     return hp->port > 0 ? hp->host + QLatin1Char(':') + QString::number(hp->port) : hp->host;
+}
+
+std::optional<TypedLocalAddress> readTypedLocalAddress(const QString& typed) {
+    if (typed.trimmed().isEmpty()) return std::nullopt;
+    if (const auto address = checkedLocalAddress(typed)) return TypedLocalAddress{*address, {}};
+    return TypedLocalAddress{{}, NetworkValidators::invalidAddressText()};
 }
 
 std::optional<QUrl> localAddressUrl(const QString& scheme, const QString& address, const QString& path) {

@@ -553,6 +553,7 @@ QCoro::Task<void> WsHub::removeDevice(QString mid) {
 }
 
 QCoro::Task<ManualAddResult> WsHub::addManualByIp(QString ip, ConfirmAddressMove confirmMove) {
+    ip = checkedLocalAddress(ip).value_or(ip);  // kept and compared in its one written form
     const auto config = co_await _probeConfigByIp(ip);
     const auto mid = config ? configMid(*config) : std::nullopt;
     if (!mid) {
@@ -604,6 +605,7 @@ QCoro::Task<ManualAddResult> WsHub::addManualByIp(QString ip, ConfirmAddressMove
 }
 
 QCoro::Task<bool> WsHub::validateAndSetManualIp(QString mid, QString ip) {
+    ip = checkedLocalAddress(ip).value_or(ip);  // kept and compared in its one written form
     const auto config = co_await _probeConfigByIp(ip);
     const auto cfgMid = config ? configMid(*config) : std::nullopt;
     if (!cfgMid) {

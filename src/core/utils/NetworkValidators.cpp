@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "utils/NumberReader.h"
-
 namespace {
 // The validators' own texts, in the language in use.
 QString fixedText(const char* source) { return QCoreApplication::translate("NetworkValidators", source); }
@@ -16,8 +14,24 @@ const char* const kMax31 = QT_TRANSLATE_NOOP("NetworkValidators", "Maximum 31 ch
 
 namespace NetworkValidators {
 
+QString asciiAddressDigits(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0x06F0 && u <= 0x06F9)
+            c = QChar(u'0' + (u - 0x06F0));
+        else if (u >= 0x0660 && u <= 0x0669)
+            c = QChar(u'0' + (u - 0x0660));
+    }
+    return out;
+}
+
+QString invalidAddressText() {
+    return fixedText(QT_TRANSLATE_NOOP("NetworkValidators", "Invalid IP address"));
+}
+
 std::optional<std::array<int, 4>> parseIpv4Unicast(const QString& text) {
-    const QStringList parts = NumberReader::asciiDigits(text).split(QLatin1Char('.'));
+    const QStringList parts = asciiAddressDigits(text).split(QLatin1Char('.'));
     if (parts.size() != 4) return std::nullopt;
     std::array<int, 4> octets{};
     for (int i = 0; i < 4; ++i) {
@@ -60,7 +74,7 @@ bool isSameSubnet24(const QString& a, const QString& b) {
 }
 
 QString defaultGatewayFor(const QString& address) {
-    const QStringList parts = NumberReader::asciiDigits(address).split(QLatin1Char('.'));
+    const QStringList parts = asciiAddressDigits(address).split(QLatin1Char('.'));
     QString out;
     for (int i = 0; i < 3 && i < parts.size(); ++i) out += parts[i] + QLatin1Char('.');
     return out + QLatin1Char('1');
@@ -71,8 +85,7 @@ std::optional<QString> optionalIpv4Host(const std::optional<QString>& text,
     if (!text) return std::nullopt;
     const QString t = text->trimmed();
     if (t.isEmpty()) return std::nullopt;
-    if (!parseIpv4Host(t))
-        return invalidText.value_or(fixedText(QT_TRANSLATE_NOOP("NetworkValidators", "Invalid IP address")));
+    if (!parseIpv4Host(t)) return invalidText.value_or(invalidAddressText());
     return std::nullopt;
 }
 

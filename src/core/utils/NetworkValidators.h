@@ -6,8 +6,15 @@
 #include <optional>
 
 // Checks of a module's network fields as the user types them, with their texts in the language in
-// use; digits may be of any kind (NumberReader).
+// use. Digits of addresses may be ASCII, Persian (U+06F0..U+06F9) or Arabic-Indic (U+0660..U+0669):
+// they are made ASCII before any check, and what passes is used in its ASCII form.
 namespace NetworkValidators {
+
+// The text with every Persian and Arabic-Indic digit replaced by its ASCII digit; nothing else changes.
+QString asciiAddressDigits(const QString& text);
+// The text that refuses an address that does not read as one ("Invalid IP address", in every
+// language as the translations give it).
+QString invalidAddressText();
 
 // The four octets of a unicast address a module may have (not trimmed): four parts of 1-3 decimal
 // digits (ASCII, Persian or Arabic-Indic), each 0..255, the first 1..223. A last part of 0 or 255 is a

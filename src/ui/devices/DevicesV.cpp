@@ -19,6 +19,7 @@
 #include "dialogs/DialogKit.h"
 #include "handlers/Handlers.h"
 #include "home/HomeModuleListService.h"
+#include "link/LocalAddress.h"
 #include "link/LocalLinkState.h"
 #include "link/WsHub.h"
 #include "models/ConfigM.h"
@@ -622,9 +623,10 @@ QCoro::Task<void> DevicesV::addByIpDialog() {
     QPointer<WsHub> hub = _hub;
     QCoro::Task<std::optional<QString>> asking = DeviceAddressDialog::ask(tr("Add by IP"), QString());
     const auto typed = co_await std::move(asking);
-    if (!typed || !hub) co_return;
-    const QString ip = typed->trimmed();
-    if (ip.isEmpty()) co_return;
+    const auto read = typed ? readTypedLocalAddress(*typed) : std::nullopt;
+    if (!read || !hub) co_return;
+    if (!read->refusal.isEmpty()) co_return Snackbars::error(read->refusal);
+    const QString ip = read->address;
     try {
         // A module known at another address moves only when the user agrees.
         WsHub::ConfirmAddressMove confirm = [hub](ManualAddressMove move) -> QCoro::Task<bool> {
@@ -656,9 +658,11 @@ QCoro::Task<void> DevicesV::changeIpDialog(QString mid) {
     const QString current = entry->configuredManualIp().value_or(entry->ip);
     QCoro::Task<std::optional<QString>> asking = DeviceAddressDialog::ask(tr("Change IP"), current);
     const auto typed = co_await std::move(asking);
-    if (!typed || !hub) co_return;
-    const QString ip = typed->trimmed();
-    if (ip.isEmpty() || ip == current) co_return;
+    const auto read = typed ? readTypedLocalAddress(*typed) : std::nullopt;
+    if (!read || !hub) co_return;
+    if (!read->refusal.isEmpty()) co_return Snackbars::error(read->refusal);
+    const QString ip = read->address;
+    if (ip == checkedLocalAddress(current)) co_return;
     QCoro::Task<bool> setting = hub->validateAndSetManualIp(mid, ip);
     const bool ok = co_await std::move(setting);
     if (ok) Snackbars::info(tr("Success"));
