@@ -1,9 +1,16 @@
 // The dashboard with 200 modules and 50 favourites: its first build and its build after one packet,
-// each against the module list rebuild alone, measured beside it in the same run ("x_bare").
+// each against the module list rebuild alone, measured beside it in the same run ("x_bare"). Then the
+// home page's dashboard at 1,000 modules answering packets for a module it shows: the first packet
+// after the page shows and the later ones, each measured on its own, against a bare parse of the
+// packet's bytes beside them in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <vector>
 
 #include "BareRatio.h"
 #include "BenchTask.h"
@@ -12,9 +19,11 @@
 #include "dashboard/HomeDashboardV.h"
 #include "db/DocumentDb.h"
 #include "db/IDb.h"
+#include "home/HomeView.h"
 #include "home/ModuleListModel.h"
 #include "platform/PrefContainer.h"
 #include "registry/Registry.h"
+#include "shell/RefreshNotifier.h"
 #include "startup/Registration.h"
 #include "theme/AppTheme.h"
 #include "utils/Json.h"
@@ -29,6 +38,19 @@ using bench::finish;
 
 QString midOf(int i) { return QStringLiteral("MOD%1").arg(100000 + i); }
 
+// Module `i`'s configuration (every fourth one a water-level model) and a state.
+void putConfigAndState(int i) {
+    auto& idb = Registry::I().get<IDb>();
+    const std::string mid = midOf(i).toStdString();
+    finish(idb.setData(QStringLiteral("datas"),
+                       Json{{"t", "config"},
+                            {"mid", mid},
+                            {"type", i % 4 == 0 ? 5 : 20},
+                            {"nodeName", "Module " + std::to_string(i)}},
+                       midOf(i) + QStringLiteral("-config")));
+    finish(idb.setData(QStringLiteral("states"), Json{{"mid", mid}, {"douts", i % 16}}, midOf(i)));
+}
+
 // 200 modules of four outputs each (every fourth one a water-level model), and 50 favourite outputs
 // spread over them.
 void seed() {
@@ -39,13 +61,7 @@ void seed() {
         const std::string mid = midOf(i).toStdString();
         Json items = Json::array();
         for (int o = 0; o < 4; ++o) items.push_back(Json{{"i", o}, {"n", "Out " + std::to_string(o)}});
-        finish(idb.setData(QStringLiteral("datas"),
-                           Json{{"t", "config"},
-                                {"mid", mid},
-                                {"type", i % 4 == 0 ? 5 : 20},
-                                {"nodeName", "Module " + std::to_string(i)}},
-                           midOf(i) + QStringLiteral("-config")));
-        finish(idb.setData(QStringLiteral("states"), Json{{"mid", mid}, {"douts", i % 16}}, midOf(i)));
+        putConfigAndState(i);
         finish(idb.setData(QStringLiteral("datas"),
                            Json{{"t", "douts"}, {"mid", mid}, {"_c", 1}, {"items", items}},
                            midOf(i) + QStringLiteral("-douts")));
@@ -136,6 +152,96 @@ void BM_DashboardRebuildAfterOnePacket(benchmark::State& state) {
     state.counters["shown_sections"] = static_cast<double>(dashboard.shownSections().size());
 }
 BENCHMARK(BM_DashboardRebuildAfterOnePacket)->Iterations(20);
+
+constexpr int kMany = 1000;
+
+// The store grows to 1,000 modules (the next 800 without stored outputs) once the 200-module
+// benchmarks above have run; a filtered run that starts here grows it too.
+void seedMany() {
+    for (int i = kModules; i < kMany; ++i) putConfigAndState(i);
+    finish(ModuleListModel::I().rebuild());
+}
+
+void setHomeMode(int mode) {
+    finish(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)))
+        ->write(QStringLiteral("app_state"), Json{{"home_ui_mode", mode}});
+}
+
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The home page in its dashboard mode at 1,000 modules. Each iteration opens a new page (not timed),
+// then stores `packets` states of module 0 (a favourite's module with a water card in view): the
+// list's own rebuild runs with its signals held back (the packet path's work, not the page's), then
+// the list's signals and the refresh event run and the event loop settles; that is timed. The first
+// packet after the page shows is reported apart ("first_ms") from the later ones ("later_ms"), both
+// medians; "x_bare" is the first packets' total over a bare parse of the packet's bytes.
+void BM_HomeDashboardPacketsAt1000(benchmark::State& state) {
+    seedMany();
+    setHomeMode(1);
+    auto& list = ModuleListModel::I();
+    const QByteArray packet =
+        R"({"jsonrpc":"2.0","method":"NotifyStatus","params":{"mid":"MOD100000","douts":5,"dins":0,"rssi":-61,"t":23.5,"h":41}})";
+    constexpr int kPackets = 4;
+    std::vector<double> firsts, laters;
+    double bare = 0;
+    int pushes = 0;
+    size_t listed = 0;
+    for (auto _ : state) {
+        auto* home = new HomeView;
+        home->resize(1400, 900);
+        home->show();
+        for (int spin = 0; spin < 5000 && !(home->dashboard() && !home->dashboard()->loading() &&
+                                            home->listedModules().size() == kMany);
+             ++spin)
+            QCoreApplication::processEvents();
+        // What the page queued for after its first frames (rows made ahead, late layouts, short
+        // timers) is done before a packet comes, as it is in the program: half a second of its
+        // event loop, not timed.
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        listed = static_cast<size_t>(home->listedModules().size());
+        for (int p = 0; p < kPackets; ++p) {
+            finish(Registry::I().get<IDb>().setData(
+                QStringLiteral("states"), Json{{"mid", midOf(0).toStdString()}, {"douts", ++pushes % 16}},
+                midOf(0)));
+            list.blockSignals(true);
+            const ModuleVmList before = list.modules();
+            finish(list.rebuild());
+            const ModuleVmList after = list.modules();
+            list.blockSignals(false);
+            if (p == 0)
+                bare += bench::secondsOf([&] {
+                    QJsonDocument parsed = QJsonDocument::fromJson(packet);
+                    benchmark::DoNotOptimize(parsed);
+                });
+            const double took = bench::secondsOf([&] {
+                const ModuleListChange change = ModuleListChange::between(before, after);
+                if (!change.isEmpty()) Q_EMIT list.listChanged(change);
+                Q_EMIT list.modulesChanged();
+                RefreshNotifier::notify();
+                settle();
+            });
+            (p == 0 ? firsts : laters).push_back(took);
+        }
+        delete home;
+        settle();
+    }
+    setHomeMode(0);
+    double total = 0;
+    for (double s : firsts) total += s;
+    state.counters["x_bare"] = total / bare;
+    state.counters["first_ms"] = medianOf(firsts) * 1000;
+    state.counters["later_ms"] = medianOf(laters) * 1000;
+    state.counters["listed"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_HomeDashboardPacketsAt1000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

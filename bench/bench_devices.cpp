@@ -1,10 +1,12 @@
 // The devices page at 1,000 entries: the list build (order, search, groups, counts), the search
 // alone over the kept order, and one keystroke of the search on the shown page (search, regrid and
 // repaint of the cards in view), each against a bare copy-and-sort of the 1,000 module ids measured
-// beside it in the same run ("x_bare").
+// beside it in the same run ("x_bare"). Then a packet for a module the shown page has in view at 1,000
+// entries, against a bare parse of the packet's bytes.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <algorithm>
 #include <chrono>
@@ -129,6 +131,59 @@ void BM_SearchKeystroke(benchmark::State& state) {
         [&] { copyAndSortIds(list); });
 }
 BENCHMARK(BM_SearchKeystroke)->Iterations(24);
+
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A packet for a module whose card is in view, on the page shown at 1,000 entries: the hub puts the
+// module's entry again with the packet's time (it moves to the top of its group), the page follows
+// (order, groups, counts, the cards in view) and the event loop settles. Against a bare parse of a
+// packet's bytes in the same run ("x_bare"); "ms" is the median of one packet, "entries" what the hub
+// holds.
+void BM_ShownModulePacket(benchmark::State& state) {
+    auto& r = Registry::I();
+    WsHub* hub = r.tryGet<WsHub>() ? r.tryGet<WsHub>() : r.add(std::make_unique<WsHub>());
+    hub->devices().clear();
+    hub->devices().putAll(entries());
+    DevicesV page;
+    page.resize(1600, 900);
+    page.show();
+    settle();
+    const QByteArray packet =
+        R"({"jsonrpc":"2.0","method":"NotifyStatus","params":{"mid":"MOD100000","douts":5,"dins":0,"rssi":-61,"t":23.5,"h":41}})";
+    std::vector<double> packets;
+    double bare = 0;
+    int k = 0;
+    for (auto _ : state) {
+        bare += secondsOf([&] {
+            QJsonDocument parsed = QJsonDocument::fromJson(packet);
+            benchmark::DoNotOptimize(parsed);
+        });
+        // One of the first cards of the page: in view.
+        const QString mid = page.view().shown[static_cast<size_t>(1 + k++ % 6)]->mid;
+        packets.push_back(secondsOf([&] {
+            const WsListEntry* entry = hub->devices().get(mid);
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            hub->devices().put(entry->copyWith(now, {.lastMdnsSeen = now}));
+            settle();
+        }));
+    }
+    double total = 0;
+    for (double s : packets) total += s;
+    state.counters["x_bare"] = total / bare;
+    state.counters["ms"] = medianOf(packets) * 1000;
+    state.counters["entries"] = hub->devices().size();
+    state.counters["cards_made"] = page.cards().size();
+}
+BENCHMARK(BM_ShownModulePacket)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -64,6 +64,16 @@ ModuleVmPtr ModuleListModel::findByMid(const QString& mid) const {
     return nullptr;
 }
 
+QMetaObject::Connection ModuleListModel::followModule(QObject* context, const QString& mid,
+                                                      std::function<void(const ModuleVmPtr&)> onChange) {
+    return connect(
+        this, &ModuleListModel::listChanged, context,
+        [this, mid, onChange = std::move(onChange)](const ModuleListChange& change) {
+            if (change.changed.contains(mid) || change.added.contains(mid) || change.removed.contains(mid))
+                onChange(findByMid(mid));
+        });
+}
+
 QCoro::Task<ModuleVmList> ModuleListModel::calc_modulevms_v0() {
     return HomeModuleListService::calcModuleVms();
 }

@@ -42,6 +42,12 @@ public:
     // The module of the current list with this id, or nullptr.
     ModuleVmPtr findByMid(const QString& mid) const;
 
+    // Follows one module: `onChange` gets the list's newest object of `mid` (nullptr once the list no
+    // longer has it) after each published list that added, changed or removed that module, and
+    // nothing for the changes of other modules. Stops with `context`.
+    QMetaObject::Connection followModule(QObject* context, const QString& mid,
+                                         std::function<void(const ModuleVmPtr&)> onChange);
+
     // Builds a new list from the store and the hub without publishing it.
     static QCoro::Task<ModuleVmList> calc_modulevms_v0();
 

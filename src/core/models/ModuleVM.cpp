@@ -57,6 +57,16 @@ UnreadableItems unreadableOf(const std::shared_ptr<const Collection<T>>& collect
     return collection ? collection->unreadableItems() : UnreadableItems{};
 }
 
+// The unreadable items of an output or input collection that hold no number: nothing shows them.
+template <class T>
+UnreadableItems unnumberedOf(const std::shared_ptr<const Collection<T>>& collection) {
+    UnreadableItems out;
+    if (collection)
+        for (const UnreadableItem& item : collection->unreadable)
+            if (!item.id) ++out.count;
+    return out;
+}
+
 // The settings of an input: a legacy entry or a protocol-1 item, which carries the same fields.
 void applySettings(ModuleDIn& d, const InputM& settings) {
     d.name = settings.name;
@@ -379,6 +389,9 @@ ModuleVM ModuleVM::from_config_state_v1(const ConfigM& config, const StateM& sta
     vm.scenes_unreadable = unreadableOf(c.scenes);
     vm.groups_unreadable = unreadableOf(c.groups);
     vm.acs_unreadable = unreadableOf(c.acs);
+    vm.douts_unreadable = unnumberedOf(c.douts);
+    vm.dins_unreadable = unnumberedOf(c.dins);
+    vm.sensors_unreadable = unreadableOf(c.sensors);
     vm.api_version = 1;
     return vm;
 }
@@ -503,7 +516,8 @@ bool ModuleVM::operator==(const ModuleVM& o) const {
            sameList(sssensors, o.sssensors, sameInstance) && sameList(rfcodes, o.rfcodes, equal) &&
            scheds_unreadable == o.scheds_unreadable && ifts_unreadable == o.ifts_unreadable &&
            scenes_unreadable == o.scenes_unreadable && groups_unreadable == o.groups_unreadable &&
-           acs_unreadable == o.acs_unreadable;
+           acs_unreadable == o.acs_unreadable && douts_unreadable == o.douts_unreadable &&
+           dins_unreadable == o.dins_unreadable && sensors_unreadable == o.sensors_unreadable;
 }
 
 size_t ModuleVM::hashCode() const {

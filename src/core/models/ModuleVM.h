@@ -135,6 +135,11 @@ public:
     UnreadableItems scenes_unreadable;
     UnreadableItems groups_unreadable;
     UnreadableItems acs_unreadable;
+    // The outputs, inputs and sensors of a protocol-1 module that this app cannot read and so cannot
+    // show (an output or input that still names its number shows by it and is not counted here).
+    UnreadableItems douts_unreadable;
+    UnreadableItems dins_unreadable;
+    UnreadableItems sensors_unreadable;
     std::optional<int64_t> sched_enabled;
     std::optional<int64_t> modbus_slave_enabled;
     std::optional<int64_t> security_system_enabled;

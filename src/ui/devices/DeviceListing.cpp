@@ -17,6 +17,28 @@ QString lowerPartNumber(const WsListEntry& e) {
     return e.config && e.config->part_number ? e.config->part_number->toLower() : QString();
 }
 
+DeviceListOrder::Row rowOf(const WsListEntry& e, bool connected) {
+    return {&e,       e.mid.toLower(), e.ip, DeviceListing::deviceTitle(e).toLower(), lowerPartNumber(e),
+            connected};
+}
+
+// The page order: connected entries first, later `lastUpdated` first, then the list's own order (the
+// entries stand in one vector, so their addresses follow it).
+bool rowBefore(const DeviceListOrder::Row& a, const DeviceListOrder::Row& b) {
+    if (a.connected != b.connected) return a.connected;
+    if (a.entry->lastUpdated != b.entry->lastUpdated) return a.entry->lastUpdated > b.entry->lastUpdated;
+    return std::less<const WsListEntry*>()(a.entry, b.entry);
+}
+
+void countGroups(DeviceListOrder& out) {
+    out.totalApproved = 0;
+    out.totalDiscovered = 0;
+    for (const DeviceListOrder::Row& r : out.rows) {
+        if (r.entry->show == true) ++out.totalApproved;
+        if (!r.entry->show) ++out.totalDiscovered;
+    }
+}
+
 }  // namespace
 
 QString DeviceListing::deviceTitle(const WsListEntry& entry) {
@@ -36,28 +58,38 @@ DeviceListView DeviceListing::build(const std::vector<WsListEntry>& entries,
 
 DeviceListOrder DeviceListing::order(const std::vector<WsListEntry>& entries,
                                      const std::function<bool(const QString&)>& connected) {
-    struct Sorted {
-        const WsListEntry* entry;
-        bool connected;
-    };
-    std::vector<Sorted> sorted;
-    sorted.reserve(entries.size());
     DeviceListOrder out;
-    for (const WsListEntry& e : entries) {
-        sorted.push_back({&e, connected(e.mid)});
-        if (e.show == true) ++out.totalApproved;
-        if (!e.show) ++out.totalDiscovered;
-    }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
-        if (a.connected != b.connected) return a.connected;
-        return a.entry->lastUpdated > b.entry->lastUpdated;
-    });
-    out.rows.reserve(sorted.size());
-    for (const Sorted& s : sorted) {
-        const WsListEntry& e = *s.entry;
-        out.rows.push_back({&e, e.mid.toLower(), e.ip, deviceTitle(e).toLower(), lowerPartNumber(e)});
-    }
+    out.rows.reserve(entries.size());
+    for (const WsListEntry& e : entries) out.rows.push_back(rowOf(e, connected(e.mid)));
+    std::sort(out.rows.begin(), out.rows.end(), rowBefore);
+    countGroups(out);
     return out;
+}
+
+bool DeviceListing::reorder(DeviceListOrder& order, const QStringList& mids,
+                            const std::function<bool(const QString&)>& connected) {
+    std::vector<size_t> at;
+    for (const QString& mid : mids) {
+        const auto it = std::find_if(order.rows.begin(), order.rows.end(),
+                                     [&mid](const DeviceListOrder::Row& r) { return r.entry->mid == mid; });
+        if (it == order.rows.end()) return false;
+        at.push_back(static_cast<size_t>(it - order.rows.begin()));
+    }
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    std::vector<const WsListEntry*> changed;
+    for (auto i = at.rbegin(); i != at.rend(); ++i) {
+        changed.push_back(order.rows[*i].entry);
+        order.rows.erase(order.rows.begin() + static_cast<std::ptrdiff_t>(*i));
+    }
+    // Every other row keeps its place: the rest of the order is still sorted.
+    for (const WsListEntry* e : changed) {
+        DeviceListOrder::Row row = rowOf(*e, connected(e->mid));
+        const auto place = std::lower_bound(order.rows.begin(), order.rows.end(), row, rowBefore);
+        order.rows.insert(place, std::move(row));
+    }
+    countGroups(order);
+    return true;
 }
 
 DeviceListView DeviceListing::select(const DeviceListOrder& order, const QString& query,

@@ -37,6 +37,7 @@ struct DeviceListOrder {
         const WsListEntry* entry = nullptr;
         // Lower-case id, title and part number; the address as it is.
         QString mid, ip, title, partNumber;
+        bool connected = false;  // as the order was made
     };
     std::vector<Row> rows;
     int totalApproved = 0;
@@ -73,6 +74,12 @@ public:
     static DeviceListOrder order(const std::vector<WsListEntry>& entries,
                                  const std::function<bool(const QString& mid)>& connected);
     static DeviceListView select(const DeviceListOrder& order, const QString& query, DevicesFilter filter);
+    // The order after the entries `mids` changed in place (none came or went, and every other entry's
+    // link is as it was): only their rows are taken out, made again and put back where `order` would
+    // put them, ties of time keeping the list's own order. False, with `order` as it was, when one of
+    // them has no row: the caller orders the whole list again.
+    static bool reorder(DeviceListOrder& order, const QStringList& mids,
+                        const std::function<bool(const QString& mid)>& connected);
 
     // The page's metrics for a window width (page maxima 1180 and 1320 px) and its card columns.
     static AdaptiveMetrics metricsForWidth(double width);

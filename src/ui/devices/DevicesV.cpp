@@ -135,7 +135,11 @@ DevicesV::DevicesV(QWidget* parent) : QWidget(parent), _hub(Registry::I().tryGet
 
     if (_hub) {
         connect(&_hub->devices(), &WsDeviceList::entriesChanged, this,
-                [this](const QStringList& mids, bool) { followEntries(mids); });
+                [this](const QStringList& mids, bool shapeChanged) {
+                    _orderChanged << mids;
+                    _orderShapeChanged = _orderShapeChanged || shapeChanged;
+                    followEntries(mids);
+                });
         connect(_hub, &WsHub::connectivityRevisionChanged, this, [this] { updateSummary(); });
     }
     if (const auto ip = NetworkInterfaceLister::localIpv4()) {
@@ -292,11 +296,16 @@ const DeviceListOrder& DevicesV::currentOrder() {
     const uint64_t listRevision = _hub ? _hub->devices().revision() : 0;
     const int linkRevision = _hub ? _hub->globalConnectivityRevision() : 0;
     if (_orderMade && listRevision == _orderListRevision && linkRevision == _orderLinkRevision) return _order;
-    _order = DeviceListing::order(_hub ? _hub->devices().entries() : kNone,
-                                  [this](const QString& mid) { return _hub && _hub->isLocalConnected(mid); });
+    auto connected = [this](const QString& mid) { return _hub && _hub->isLocalConnected(mid); };
+    // Mostly one entry changed (a sighting, a new configuration): only its row moves.
+    const bool inPlace = _orderMade && !_orderShapeChanged && linkRevision == _orderLinkRevision &&
+                         DeviceListing::reorder(_order, _orderChanged, connected);
+    if (!inPlace) _order = DeviceListing::order(_hub ? _hub->devices().entries() : kNone, connected);
     _orderMade = true;
     _orderListRevision = listRevision;
     _orderLinkRevision = linkRevision;
+    _orderChanged.clear();
+    _orderShapeChanged = false;
     return _order;
 }
 

@@ -73,7 +73,8 @@ private:
     void followEntries(const QStringList& mids);
     // Shows the list for the current search and filter; cards are made only as they come into view.
     void showList();
-    // The hub's entries in page order, made again only when the list or a link changed.
+    // The hub's entries in page order: made again when an entry came or went or a link changed; a
+    // change of some entries only puts their rows back in place.
     const DeviceListOrder& currentOrder();
     QWidget* buildHeader();
     QWidget* buildFilterBar();
@@ -131,4 +132,7 @@ private:
     bool _orderMade = false;
     uint64_t _orderListRevision = 0;
     int _orderLinkRevision = 0;
+    // What the hub's list changed since the order was made: entries changed in place, or its shape.
+    QStringList _orderChanged;
+    bool _orderShapeChanged = false;
 };

@@ -28,7 +28,6 @@
 #include "module/WSceneCard.h"
 #include "ports/ScreenRegistry.h"
 #include "registry/Registry.h"
-#include "shell/RefreshNotifier.h"
 #include "theme/MaterialIcons.h"
 #include "utils/Async.h"
 #include "wids/Adaptive.h"
@@ -37,6 +36,7 @@
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 #include "wids/TapArea.h"
+#include "wids/UnreadableItemsRow.h"
 #include "wids/UtilsUi.h"
 
 QPoint ModuleDetailsV2::_tapPos;
@@ -218,7 +218,8 @@ ModuleDetailsV2::ModuleDetailsV2(ModuleVmPtr module, QWidget* parent)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(_scaffold);
 
-    RefreshNotifier::listen(this, [this](PageToRefresh) { _onRefresh(); });
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        list->followModule(this, _module->mid, [this](const ModuleVmPtr& found) { follow(found); });
     rebuildActions();
     rebuild();
 }
@@ -233,14 +234,11 @@ void ModuleDetailsV2::returnToFirstRoute(QWidget* from) {
     while (nav->canPop()) nav->pop();
 }
 
-void ModuleDetailsV2::_onRefresh() {
-    auto* list = Registry::I().tryGet<ModuleListModel>();
-    ModuleVmPtr found = list ? list->findByMid(_module->mid) : nullptr;
+void ModuleDetailsV2::follow(const ModuleVmPtr& found) {
     if (!found) {
         returnToFirstRoute(this);
         return;
     }
-    // A refresh for another module leaves this module's object as it was: nothing to change.
     if (found == _module) return;
     const bool actionsChanged = found->hasSchedCapability() != _module->hasSchedCapability();
     _module = std::move(found);
@@ -429,6 +427,7 @@ void ModuleDetailsV2::rebuild() {
     _wideBar = nullptr;
     _groupTitles.clear();
     _groupWraps.clear();
+    _unreadable = nullptr;
 
     const int scroll = _scroll->verticalScrollBar()->value();
     if (QWidget* old = _scroll->takeWidget()) old->deleteLater();
@@ -516,6 +515,11 @@ void ModuleDetailsV2::rebuild() {
         }
         col->addWidget(_ungrouped);
     }
+    // Follows the module by itself: hidden while nothing is unreadable.
+    _unreadable = new UnreadableItemsRow(
+        _module, {&ModuleVM::douts_unreadable, &ModuleVM::dins_unreadable, &ModuleVM::sensors_unreadable},
+        _page);
+    col->addWidget(_unreadable);
     col->addStretch(1);
     if (panel) panel->deleteLater();
 

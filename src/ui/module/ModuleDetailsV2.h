@@ -16,6 +16,7 @@ class OneLineLabel;
 class QScrollArea;
 class QVBoxLayout;
 class SlotWrap;
+class UnreadableItemsRow;
 class WSS_ON_OFF;
 class WSceneCard;
 
@@ -23,10 +24,11 @@ class WSceneCard;
 // bar below 720 px, a wide bar opening the body from there), the module's scenes (a tap runs one),
 // its items sorted into its groups with a group chooser, and the block of items in no group with
 // the arm/disarm panel and every sensor card. The page sends nothing itself: the cards and the
-// handlers do. It re-takes its module from the app-wide list on every refresh signal and returns the
-// app to its first route as soon as the list no longer has the module. A newer model of the module
-// is shown in the widgets the page has; the page is built again only when the module's shape (its
-// scenes, groups and their members, outputs, sensors or actions) changed.
+// handlers do. It follows its module's change notices of the app-wide list (another module's change
+// costs it nothing) and returns the app to its first route as soon as the list no longer has the
+// module. A newer model of the module is shown in the widgets the page has; the page is built again
+// only when the module's shape (its scenes, groups and their members, outputs, sensors or actions)
+// changed. Under the items a quiet row counts the outputs, inputs and sensors it cannot show.
 class ModuleDetailsV2 final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleDetailsV2)
@@ -64,13 +66,15 @@ public:
     SlotWrap* outputGrid() const { return _outputGrid; }
     SlotWrap* sensorWrap() const { return _sensorWrap; }
     QScrollArea* scrollArea() const { return _scroll; }
+    UnreadableItemsRow* unreadableRow() const { return _unreadable; }
 
     // Opens the group chooser at _tapPos and applies the choice.
     QCoro::Task<void> _onTapGroupsDropDown();
     // Applies a choice of the group chooser: none = all groups, kNoGroup, or a group's id.
     void _setGroupFilter(std::optional<int64_t> filter);
-    // What a refresh signal does: re-takes the module from the list (or leaves) and rebuilds.
-    void _onRefresh();
+    // Takes the list's newest object of the module (nullptr: the module left the list, and so does
+    // the page).
+    void follow(const ModuleVmPtr& found);
     // Runs an action as its button would.
     void runAction(const QString& label);
 
@@ -119,4 +123,5 @@ private:
     SlotWrap* _sensorWrap = nullptr;
     std::vector<QWidget*> _groupTitles;
     std::vector<SlotWrap*> _groupWraps;
+    UnreadableItemsRow* _unreadable = nullptr;
 };

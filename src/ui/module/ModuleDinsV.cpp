@@ -10,7 +10,6 @@
 #include "module/ModuleKit.h"
 #include "module/SlotWrap.h"
 #include "registry/Registry.h"
-#include "shell/RefreshNotifier.h"
 #include "wids/CScaffold.h"
 
 ModuleDinsV::ModuleDinsV(ModuleVmPtr module, QWidget* parent) : QWidget(parent), _module(std::move(module)) {
@@ -25,17 +24,26 @@ ModuleDinsV::ModuleDinsV(ModuleVmPtr module, QWidget* parent) : QWidget(parent),
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(scaffold);
-    RefreshNotifier::listen(this, [this](PageToRefresh) { _onRefresh(); });
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        list->followModule(this, _module->mid, [this](const ModuleVmPtr& found) { follow(found); });
     rebuild();
 }
 
-void ModuleDinsV::_onRefresh() {
-    auto* list = Registry::I().tryGet<ModuleListModel>();
+void ModuleDinsV::follow(const ModuleVmPtr& found) {
     // Without the module in the list the page keeps what it shows; the page below it leaves.
-    if (ModuleVmPtr found = list ? list->findByMid(_module->mid) : nullptr; found && found != _module) {
-        _module = std::move(found);
+    if (!found || found == _module) return;
+    _module = found;
+    std::vector<int64_t> ids;
+    for (const ModuleDIn& in : _module->dins) ids.push_back(in.id);
+    if (ids != _builtIds) {
         rebuild();
+        return;
     }
+    if (!_grid) return;
+    // The same inputs: each card shows its input's new settings and state.
+    for (int i = 0; i < _grid->slotCount(); ++i)
+        if (auto* card = qobject_cast<DeviceCard*>(_grid->slotAt(i)))
+            card->setSpec(DeviceCard::inputSpec(_module, _module->dins[static_cast<size_t>(i)], true));
 }
 
 void ModuleDinsV::rebuild() {
@@ -43,6 +51,8 @@ void ModuleDinsV::rebuild() {
     if (QWidget* old = _scroll->takeWidget()) old->deleteLater();
     _grid = nullptr;
     _empty = nullptr;
+    _builtIds.clear();
+    for (const ModuleDIn& in : _module->dins) _builtIds.push_back(in.id);
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(12, 12, 12, 8);

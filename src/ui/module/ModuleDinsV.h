@@ -8,9 +8,10 @@ class QScrollArea;
 class SlotWrap;
 
 // The "Inputs" page of a protocol-1 module: every input as an input card, two per row, whose long
-// press opens the input editor. It re-takes the module from the app-wide list on every refresh
-// signal, so a saved input shows its new settings at once; when the list no longer has the module
-// the page keeps what it shows.
+// press opens the input editor. It follows its module's change notices of the app-wide list, so a
+// saved input or a pushed state shows at once in the cards the page has (new cards only when the
+// inputs themselves came or went); another module's change costs it nothing. When the list no
+// longer has the module the page keeps what it shows.
 class ModuleDinsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleDinsV)
@@ -22,10 +23,13 @@ public:
     SlotWrap* grid() const { return _grid; }
     QWidget* emptyText() const { return _empty; }
 
-    void _onRefresh();
+    // The list's newest object of the module (nullptr: gone from the list).
+    void follow(const ModuleVmPtr& found);
 
 private:
     void rebuild();
+    // The inputs the cards were made for.
+    std::vector<int64_t> _builtIds;
 
     ModuleVmPtr _module;
     QScrollArea* _scroll = nullptr;

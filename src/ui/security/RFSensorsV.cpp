@@ -75,12 +75,16 @@ QFrame* verticalLine(QWidget* parent) {
     return d;
 }
 
+const SSSensorType kKinds[] = {SSSensorType::RF, SSSensorType::Wired, SSSensorType::RF_Remote};
+
 }  // namespace
 
 RFSensorsV::RFSensorsV(ModuleVmPtr module, QWidget* parent) : QWidget(parent), _module(std::move(module)) {
     _build();
     _init();
-    _rnsub = RefreshNotifier::listen([this](PageToRefresh) { _init(); });
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        _listSub = list->followModule(this, _module ? _module->mid : QString(),
+                                      [this](const ModuleVmPtr& found) { _follow(found); });
     if (auto* hub = Registry::I().tryGet<WsHub>())
         _wsDataSub = connect(hub, &WsHub::wsStream, this, &RFSensorsV::_handleWsData);
 }
@@ -91,11 +95,11 @@ RFSensorsV::RFSensorsV(ModuleVmPtr module, const Preview& preview, QWidget* pare
     _loadError = preview.loadError;
     for (int64_t code : preview.litCodes) _recent.add(code, Clock::nowMs() + 3600 * 1000);
     _build();
-    _rebuild();
+    _sync();
 }
 
 RFSensorsV::~RFSensorsV() {
-    _rnsub.cancel();
+    disconnect(_listSub);
     disconnect(_wsDataSub);
     // A pending add ends with nothing; it does not touch the screen any more.
     if (_codeWait) _codeWait->complete(std::nullopt);
@@ -104,8 +108,9 @@ RFSensorsV::~RFSensorsV() {
 void RFSensorsV::_build() {
     setObjectName(QStringLiteral("RFSensorsV"));
     auto* body = new QWidget;
-    _bodyLayout = new QVBoxLayout(body);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(0);
     _scaffold = new CScaffold(new CAppBar2(tr("Security Zones & Keyfobs")), body, this);
     _fab = securityui::floatingButton(tr("Add Sensor"), QStringLiteral("add"));
     _fab->setObjectName(QStringLiteral("rf-add-fab"));
@@ -116,6 +121,22 @@ void RFSensorsV::_build() {
     outer->addWidget(_scaffold);
     _recentTimer.setSingleShot(true);
     connect(&_recentTimer, &QTimer::timeout, this, &RFSensorsV::_expireRecent);
+
+    // Every part of the body is made once; the state only shows or hides them.
+    _errorBox = new QWidget(body);
+    auto* el = new QVBoxLayout(_errorBox);
+    el->setContentsMargins(16, 16, 16, 16);
+    el->addWidget(new RFConnectionErrorBanner([this] { retry(); }, _errorBox));
+    el->addStretch(1);
+    bodyLayout->addWidget(_errorBox, 1);
+    _waitingBox = new QWidget(body);
+    auto* wl = new QVBoxLayout(_waitingBox);
+    wl->setContentsMargins(16, 12, 16, 4);
+    wl->addWidget(new RFCodeWaitingBanner([this] { cancelWaiting(); }, _waitingBox));
+    bodyLayout->addWidget(_waitingBox);
+    _emptyState = new RFSensorsEmptyState([this] { startAdding(); }, body);
+    bodyLayout->addWidget(_emptyState, 1);
+    bodyLayout->addWidget(_buildList(), 1);
 }
 
 std::vector<std::shared_ptr<SSSensor>> RFSensorsV::entries() const {
@@ -139,69 +160,45 @@ void RFSensorsV::_init() {
     } else {
         _loadError = true;
     }
-    _rebuild();
+    _sync();
+}
+
+void RFSensorsV::_follow(const ModuleVmPtr& found) {
+    if (found) _module = found;
+    _loadError = !found;
+    _sync();
 }
 
 std::vector<RFSensorCard*> RFSensorsV::cards() const {
-    if (!_content) return {};
-    const auto found = _content->findChildren<RFSensorCard*>();
-    return {found.begin(), found.end()};
+    std::vector<RFSensorCard*> out;
+    for (const std::vector<Shown>& section : _shown)
+        for (const Shown& s : section)
+            if (s.card) out.push_back(s.card);
+    return out;
 }
 
-void RFSensorsV::_rebuild() {
-    // The old body goes after the current event: a button of it may be the one being clicked.
-    if (_content) {
-        _content->hide();
-        _content->setParent(nullptr);
-        _content->deleteLater();
-    }
-    auto* content = new QWidget;
-    auto* lay = new QVBoxLayout(content);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    const std::vector<std::shared_ptr<SSSensor>> all = entries();
-    if (_loadError) {
-        auto* box = new QWidget(content);
-        auto* bl = new QVBoxLayout(box);
-        bl->setContentsMargins(16, 16, 16, 16);
-        bl->addWidget(new RFConnectionErrorBanner([this] { retry(); }, box));
-        bl->addStretch(1);
-        lay->addWidget(box, 1);
-    } else {
-        if (_waiting) {
-            auto* box = new QWidget(content);
-            auto* bl = new QVBoxLayout(box);
-            bl->setContentsMargins(16, 12, 16, 4);
-            bl->addWidget(new RFCodeWaitingBanner([this] { cancelWaiting(); }, box));
-            lay->addWidget(box);
-        }
-        if (all.empty())
-            lay->addWidget(new RFSensorsEmptyState([this] { startAdding(); }, content), 1);
-        else
-            lay->addWidget(_buildList(all), 1);
-    }
-    _bodyLayout->addWidget(content);
-    _content = content;
+void RFSensorsV::_sync() {
+    const std::vector<std::shared_ptr<SSSensor>> all =
+        _loadError ? std::vector<std::shared_ptr<SSSensor>>{} : entries();
+    _errorBox->setVisible(_loadError);
+    _waitingBox->setVisible(!_loadError && _waiting);
+    _emptyState->setVisible(!_loadError && all.empty());
+    if (!_loadError && !all.empty()) _syncList(all);
+    _scroll->setVisible(!_loadError && !all.empty());
     _fab->setVisible(!_loadError && !all.empty());
     _fab->raise();
     _scaffold->setLoading(_busy);
-    Q_EMIT rebuilt();
 }
 
-QWidget* RFSensorsV::_buildList(const std::vector<std::shared_ptr<SSSensor>>& all) {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
+QWidget* RFSensorsV::_buildList() {
+    _scroll = new QScrollArea;
+    _scroll->setObjectName(QStringLiteral("rf-sensors-scroll"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(_scroll);
     auto* lay = new QVBoxLayout(list);
     lay->setContentsMargins(16, 12, 16, 12);
     lay->setSpacing(6);
-
-    const SSSensorType kinds[] = {SSSensorType::RF, SSSensorType::Wired, SSSensorType::RF_Remote};
-    std::vector<std::shared_ptr<SSSensor>> byKind[3];
-    for (const auto& e : all)
-        for (int k = 0; k < 3; ++k)
-            if (e && e->type == kinds[k]) byKind[k].push_back(e);
 
     auto* summary = new QFrame(list);
     summary->setProperty("card", true);
@@ -210,39 +207,92 @@ QWidget* RFSensorsV::_buildList(const std::vector<std::shared_ptr<SSSensor>>& al
     sl->setContentsMargins(8, 12, 8, 12);
     for (int k = 0; k < 3; ++k) {
         if (k > 0) sl->addWidget(verticalLine(summary));
-        sl->addWidget(summaryColumn(kinds[k], byKind[k].size(), summary), 1);
+        QWidget* col = summaryColumn(kKinds[k], 0, summary);
+        _summaryCounts[k] = col->findChild<QLabel*>(QStringLiteral("rf-summary-count"));
+        sl->addWidget(col, 1);
     }
     lay->addWidget(summary);
 
     for (int k = 0; k < 3; ++k) {
-        if (byKind[k].empty()) continue;
-        auto* header = new QWidget(list);
+        auto* section = new QWidget(list);
+        auto* sv = new QVBoxLayout(section);
+        sv->setContentsMargins(0, 0, 0, 0);
+        sv->setSpacing(6);
+        auto* header = new QWidget(section);
         auto* hl = new QHBoxLayout(header);
         hl->setContentsMargins(4, 14, 4, 2);
         hl->setSpacing(8);
-        hl->addWidget(new Glyph(securityui::kindIcon(kinds[k]), 20, securityui::kindColor(kinds[k]), header));
-        auto* title = plainLabel(kinds[k].toStringFa(), header);
+        hl->addWidget(
+            new Glyph(securityui::kindIcon(kKinds[k]), 20, securityui::kindColor(kKinds[k]), header));
+        auto* title = plainLabel(kKinds[k].toStringFa(), header);
         QFont f = title->font();
         f.setWeight(QFont::Bold);
         title->setFont(f);
         hl->addWidget(title);
-        auto* count = plainLabel(QString::number(byKind[k].size()), header);
-        Look::setTextColor(count, securityui::kindColor(kinds[k]));
-        hl->addWidget(count);
+        _sectionCounts[k] = plainLabel(QString(), header);
+        Look::setTextColor(_sectionCounts[k], securityui::kindColor(kKinds[k]));
+        hl->addWidget(_sectionCounts[k]);
         hl->addStretch(1);
-        lay->addWidget(header);
-        for (const auto& e : byKind[k]) {
-            const bool lit = e->type != SSSensorType::Wired && e->c && _recent.contains(*e->c);
-            lay->addWidget(new RFSensorCard(
-                *e, [this, e] { spawn(_onEditSensor(e)); }, [this, e] { spawn(_onDeleteSensor(e)); }, lit,
-                list));
-        }
+        sv->addWidget(header);
+        _sectionCards[k] = new QVBoxLayout;
+        _sectionCards[k]->setSpacing(6);
+        sv->addLayout(_sectionCards[k]);
+        section->setVisible(false);
+        _sections[k] = section;
+        lay->addWidget(section);
     }
     // Room under the last card for the floating button.
     lay->addSpacing(88);
     lay->addStretch(1);
-    scroll->setWidget(list);
-    return scroll;
+    _scroll->setWidget(list);
+    _scroll->setVisible(false);
+    return _scroll;
+}
+
+void RFSensorsV::_syncList(const std::vector<std::shared_ptr<SSSensor>>& all) {
+    for (int k = 0; k < 3; ++k) {
+        std::vector<std::shared_ptr<SSSensor>> kind;
+        for (const auto& e : all)
+            if (e && e->type == kKinds[k]) kind.push_back(e);
+        _summaryCounts[k]->setText(QString::number(kind.size()));
+        _sectionCounts[k]->setText(QString::number(kind.size()));
+        _sections[k]->setVisible(!kind.empty());
+
+        // A card that shows the same entry the same way stays; only new or changed entries get one.
+        std::vector<Shown>& was = _shown[k];
+        std::vector<bool> taken(was.size(), false);
+        std::vector<Shown> next;
+        next.reserve(kind.size());
+        for (const auto& e : kind) {
+            Shown s{e->toMap(), e->type != SSSensorType::Wired && e->c && _recent.contains(*e->c), nullptr};
+            for (size_t i = 0; i < was.size() && !s.card; ++i)
+                if (!taken[i] && was[i].card && was[i].lit == s.lit && was[i].entry == s.entry) {
+                    taken[i] = true;
+                    s.card = was[i].card;
+                }
+            if (!s.card)
+                s.card = new RFSensorCard(
+                    *e, [this, e] { spawn(_onEditSensor(e)); }, [this, e] { spawn(_onDeleteSensor(e)); },
+                    s.lit, _sections[k]);
+            next.push_back(std::move(s));
+        }
+        for (size_t i = 0; i < was.size(); ++i)
+            if (!taken[i] && was[i].card) {
+                // After the current event: its delete button may be the one being clicked.
+                was[i].card->hide();
+                _sectionCards[k]->removeWidget(was[i].card);
+                was[i].card->deleteLater();
+            }
+        // The cards stand in the entries' order; a card in its place is not moved.
+        for (size_t i = 0; i < next.size(); ++i) {
+            QWidget* card = next[i].card;
+            if (_sectionCards[k]->indexOf(card) == static_cast<int>(i)) continue;
+            _sectionCards[k]->removeWidget(card);
+            _sectionCards[k]->insertWidget(static_cast<int>(i), card);
+            card->show();
+        }
+        was = std::move(next);
+    }
 }
 
 void RFSensorsV::_handleWsData(const WSData& data) {
@@ -254,14 +304,14 @@ void RFSensorsV::_handleWsData(const WSData& data) {
     _recent.add(*code, Clock::nowMs());
     if (const auto next = _recent.nextExpiry())
         _recentTimer.start(static_cast<int>(std::max<int64_t>(1, *next - Clock::nowMs())));
-    _rebuild();
+    _sync();
 }
 
 void RFSensorsV::_expireRecent() {
     const bool changed = _recent.expire(Clock::nowMs());
     if (const auto next = _recent.nextExpiry())
         _recentTimer.start(static_cast<int>(std::max<int64_t>(1, *next - Clock::nowMs())));
-    if (changed) _rebuild();
+    if (changed) _sync();
 }
 
 void RFSensorsV::startAdding() { spawn(_onAddSensor()); }
@@ -270,7 +320,7 @@ void RFSensorsV::cancelWaiting() {
     _waiting = false;
     if (_codeWait) _codeWait->complete(std::nullopt);
     _codeWait.reset();
-    _rebuild();
+    _sync();
 }
 
 QCoro::Task<void> RFSensorsV::_onAddSensor() {
@@ -290,12 +340,12 @@ QCoro::Task<void> RFSensorsV::_onAddSensor() {
         auto wait = std::make_shared<Completer<std::optional<int64_t>>>();
         _codeWait = wait;
         _waiting = true;
-        _rebuild();
+        _sync();
         const std::optional<int64_t> got = co_await *wait;
         if (!self || !got) co_return;
         if (_codeWait == wait) _codeWait.reset();
         _waiting = false;
-        _rebuild();
+        _sync();
         code = *got;
     }
     const std::vector<std::shared_ptr<SSSensor>> known = entries();

@@ -11,10 +11,12 @@
 #include "link/Completer.h"
 #include "models/ModuleVM.h"
 #include "models/security/RecentCodes.h"
-#include "shell/RefreshNotifier.h"
+#include "utils/Json.h"
 
 class CScaffold;
+class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class RFSensorCard;
 struct WSData;
@@ -23,7 +25,10 @@ struct WSData;
 // inputs and RF remotes) in three sections. A user adds an entry by learning a pushed RF code or by
 // choosing a wired input, edits and deletes entries; every change goes to the module as the whole
 // list with "config.set". Cards whose code the module pushes light up for a moment. The list shown
-// is always the module list's: a saved change comes back through the store and the refresh signal.
+// is always the module list's: a saved change comes back through the store and the list's change
+// notice. The screen follows only its own module: its widgets stay and show the new entries, a card
+// is made only for an entry that is new or changed and removed only for one that went, so the
+// scroll place and focus stay; a change of another module costs it nothing.
 class RFSensorsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RFSensorsV)
@@ -58,22 +63,31 @@ public:
     void retry() { _init(); }
 
 Q_SIGNALS:
-    // After every rebuild of the body.
-    void rebuilt();
     // A save ended (whatever its outcome).
     void saveFinished();
 
 private:
+    // One card of a section and what it shows.
+    struct Shown {
+        Json entry;
+        bool lit = false;
+        QPointer<RFSensorCard> card;
+    };
+
     void _build();
     void _init();
-    void _rebuild();
+    // The list's newest object of the module (nullptr: gone from the list).
+    void _follow(const ModuleVmPtr& found);
+    // Brings the body to the screen's state with the widgets it has.
+    void _sync();
+    void _syncList(const std::vector<std::shared_ptr<SSSensor>>& all);
     void _handleWsData(const WSData& data);
     void _expireRecent();
     QCoro::Task<void> _onAddSensor();
     QCoro::Task<void> _onEditSensor(std::shared_ptr<SSSensor> entry);
     QCoro::Task<void> _onDeleteSensor(std::shared_ptr<SSSensor> entry);
     QCoro::Task<void> _setConfig(std::vector<std::shared_ptr<SSSensor>> list);
-    QWidget* _buildList(const std::vector<std::shared_ptr<SSSensor>>& all);
+    QWidget* _buildList();
 
     ModuleVmPtr _module;
     bool _busy = false;
@@ -82,10 +96,17 @@ private:
     std::shared_ptr<Completer<std::optional<int64_t>>> _codeWait;
     RecentCodes _recent;
     QTimer _recentTimer;
-    RefreshNotifier::Subscription _rnsub;
+    QMetaObject::Connection _listSub;
     QMetaObject::Connection _wsDataSub;
     CScaffold* _scaffold = nullptr;
-    QVBoxLayout* _bodyLayout = nullptr;
-    QPointer<QWidget> _content;
+    QWidget* _errorBox = nullptr;
+    QWidget* _waitingBox = nullptr;
+    QWidget* _emptyState = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QLabel* _summaryCounts[3] = {};
+    QWidget* _sections[3] = {};
+    QLabel* _sectionCounts[3] = {};
+    QVBoxLayout* _sectionCards[3] = {};
+    std::vector<Shown> _shown[3];
     QPushButton* _fab = nullptr;
 };

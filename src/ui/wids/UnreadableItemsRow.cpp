@@ -6,13 +6,16 @@
 
 #include "home/ModuleListModel.h"
 #include "registry/Registry.h"
-#include "shell/RefreshNotifier.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "wids/Glyph.h"
 
 UnreadableItemsRow::UnreadableItemsRow(ModuleVmPtr module, UnreadableItems ModuleVM::*which, QWidget* parent)
-    : QWidget(parent), _mid(module ? module->mid : QString()), _which(which) {
+    : UnreadableItemsRow(std::move(module), std::vector<UnreadableItems ModuleVM::*>{which}, parent) {}
+
+UnreadableItemsRow::UnreadableItemsRow(ModuleVmPtr module, std::vector<UnreadableItems ModuleVM::*> which,
+                                       QWidget* parent)
+    : QWidget(parent), _mid(module ? module->mid : QString()), _which(std::move(which)) {
     setObjectName(QStringLiteral("unreadableItemsRow"));
     // One quiet line under the list: never takes the height the list could use.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -27,10 +30,9 @@ UnreadableItemsRow::UnreadableItemsRow(ModuleVmPtr module, UnreadableItems Modul
     row->addWidget(_icon, 0, Qt::AlignVCenter);
     row->addWidget(_label, 1);
     restyle();
-    setCount(module ? ((*module).*_which).count : 0);
+    setCount(module ? countOf(*module) : 0);
     if (auto* list = Registry::I().tryGet<ModuleListModel>())
-        connect(list, &ModuleListModel::modulesChanged, this, &UnreadableItemsRow::follow);
-    RefreshNotifier::listen(this, [this](PageToRefresh) { follow(); });
+        list->followModule(this, _mid, [this](const ModuleVmPtr& m) { follow(m); });
 }
 
 QString UnreadableItemsRow::textFor(int count) {
@@ -40,11 +42,15 @@ QString UnreadableItemsRow::textFor(int count) {
 
 QString UnreadableItemsRow::text() const { return _label->text(); }
 
-void UnreadableItemsRow::follow() {
-    auto* list = Registry::I().tryGet<ModuleListModel>();
-    if (!list) return;
+int UnreadableItemsRow::countOf(const ModuleVM& module) const {
+    int count = 0;
+    for (UnreadableItems ModuleVM::*which : _which) count += (module.*which).count;
+    return count;
+}
+
+void UnreadableItemsRow::follow(const ModuleVmPtr& module) {
     // A module that left the list keeps the last count: the screen still shows its last state.
-    if (const ModuleVmPtr module = list->findByMid(_mid)) setCount(((*module).*_which).count);
+    if (module) setCount(countOf(*module));
 }
 
 void UnreadableItemsRow::setCount(int count) {

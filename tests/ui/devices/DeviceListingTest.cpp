@@ -63,6 +63,66 @@ TEST_F(DeviceListingTest, ConnectedFirstThenNewestAndGroupsInTheirOrder) {
     EXPECT_EQ(all.hidden, 1);
 }
 
+// Changed entries put back into a kept order land exactly where a full order puts them: ties of
+// time keep the list's own order, connected entries stay first, and the counts follow.
+TEST_F(DeviceListingTest, ReorderingChangedEntriesGivesTheFullOrder) {
+    auto rows = [](const DeviceListOrder& o) {
+        QStringList out;
+        for (const DeviceListOrder::Row& r : o.rows) out << r.entry->mid + QLatin1Char('/') + r.title;
+        return out;
+    };
+    struct Change {
+        const char* what;
+        QString mid;
+        int updatedSecondsAgo;
+        std::optional<bool> show;
+        QString name;
+    };
+    const std::vector<std::vector<Change>> cases{
+        {{"the oldest becomes the newest", QStringLiteral("E0"), 0, true, {}}},
+        {{"the newest becomes the oldest", QStringLiteral("E5"), 5000, true, {}}},
+        {{"a tie with entries before and after it", QStringLiteral("E7"), 100, true, {}}},
+        {{"a tie with a connected entry", QStringLiteral("E2"), 30, true, {}}},
+        {{"unchanged time, new name", QStringLiteral("E4"), 40, std::nullopt, QStringLiteral("Pump")}},
+        {{"a decision changes the counts", QStringLiteral("E1"), 60, false, {}}},
+        {{"two at once", QStringLiteral("E3"), 100, true, {}}, {"", QStringLiteral("E6"), 0, true, {}}},
+    };
+    auto connected = [](const QString& mid) {
+        return mid == QLatin1String("E2") || mid == QLatin1String("E8");
+    };
+    for (const std::vector<Change>& changes : cases) {
+        SCOPED_TRACE(changes.front().what);
+        std::vector<WsListEntry> list;
+        const int ages[] = {900, 60, 30, 100, 40, 5, 300, 500, 100, 30};
+        for (int i = 0; i < 10; ++i)
+            list.push_back(entry(QStringLiteral("E%1").arg(i),
+                                 i % 3 ? std::optional<bool>(true) : std::nullopt, ages[i]));
+        DeviceListOrder kept = DeviceListing::order(list, connected);
+        QStringList mids;
+        for (const Change& c : changes) {
+            // Changed in place, as the hub's list changes an entry.
+            for (WsListEntry& e : list)
+                if (e.mid == c.mid) {
+                    e.lastUpdated = kNow.addSecs(-c.updatedSecondsAgo);
+                    e.show = c.show;
+                    if (!c.name.isEmpty())
+                        e.config =
+                            config(Json{{"mid", json::toStd(c.mid)}, {"nodeName", json::toStd(c.name)}});
+                }
+            mids << c.mid;
+        }
+        ASSERT_TRUE(DeviceListing::reorder(kept, mids, connected));
+        const DeviceListOrder full = DeviceListing::order(list, connected);
+        EXPECT_EQ(rows(kept), rows(full));
+        EXPECT_EQ(kept.totalApproved, full.totalApproved);
+        EXPECT_EQ(kept.totalDiscovered, full.totalDiscovered);
+    }
+    // An entry the kept order does not have cannot be put back: the caller orders everything again.
+    std::vector<WsListEntry> list{entry(QStringLiteral("A"), true, 5)};
+    DeviceListOrder kept = DeviceListing::order(list, connected);
+    EXPECT_FALSE(DeviceListing::reorder(kept, QStringList{QStringLiteral("B")}, connected));
+}
+
 TEST_F(DeviceListingTest, SearchLooksAtIdAddressTitleAndPartNumber) {
     std::vector<WsListEntry> list{entry(QStringLiteral("ab12cd"), true),
                                   entry(QStringLiteral("X2"), true, 0, QStringLiteral("192.168.7.9")),

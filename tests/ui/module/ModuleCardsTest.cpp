@@ -392,13 +392,22 @@ TEST_F(SensorCardTest, InputListShowsTwoPerRowAndFollowsASavedInput) {
     module->script.handlers["config.din_get_all"] = [pulled](const Json&) {
         return Json{{"_c", 2}, {"items", pulled}};
     };
-    // The link as start-up wires it: each handled packet ends in a rebuild and a refresh.
+    // The link as start-up wires it: each handled packet ends in a rebuild and a refresh. The page
+    // keeps its cards: the pulled name and a pushed state show in them.
     runTask(startModuleLink());
+    const std::vector<QWidget*> cards{grid->slotAt(0), grid->slotAt(1), grid->slotAt(2)};
     module->push(module->statePacket(Json{{"v_dins", 2}}));
     ASSERT_TRUE(waitUntil([&] {
         auto* card = page->grid() ? qobject_cast<DeviceCard*>(page->grid()->slotAt(2)) : nullptr;
         return card && card->titleLabel()->fullText() == QStringLiteral("Rain gauge");
     }));
+    EXPECT_EQ(page->grid(), grid);
+    EXPECT_EQ((std::vector<QWidget*>{grid->slotAt(0), grid->slotAt(1), grid->slotAt(2)}), cards);
+    const ModuleVmPtr was = list->findByMid(QStringLiteral("M1"));
+    module->push(module->statePacket(Json{{"v_dins", 2}, {"dins", 1}}));
+    ASSERT_TRUE(waitUntil([&] { return list->findByMid(QStringLiteral("M1")) != was; }));
+    EXPECT_TRUE(qobject_cast<DeviceCard*>(cards[0])->spec().on);
+    EXPECT_EQ((std::vector<QWidget*>{grid->slotAt(0), grid->slotAt(1), grid->slotAt(2)}), cards);
 
     // The module leaves the list: the page keeps what it shows.
     runTask(hub->setShow(QStringLiteral("M1"), false));

@@ -13,6 +13,7 @@
 #include "ui/module/ModulePageFixture.h"
 #include "utils/Async.h"
 #include "wids/AppCard.h"
+#include "wids/UnreadableItemsRow.h"
 
 namespace module_test {
 namespace {
@@ -138,6 +139,36 @@ TEST_F(ModulePageTest, APacketForItsOwnModuleShowsTheNewValuesInTheWidgetsItHas)
     republish();
     EXPECT_NE(cardTitled(QStringLiteral("Heater")), nullptr);
     EXPECT_EQ(page->outputGrid()->slotCount(), 4);
+}
+
+// Outputs, inputs and sensors this app cannot read are counted in one quiet row under the items, as
+// the list screens count theirs; an output that still names its number shows by it and is not
+// counted. The row follows the module.
+TEST_F(ModulePageTest, AQuietRowCountsTheItemsThePageCannotShow) {
+    const Json outputs =
+        Json::array({Json{{"i", 0}, {"n", "Pump"}}, Json("not an output"), Json{{"i", 1}, {"n", 7}}});
+    const Json inputs = Json::array({Json{{"i", 0}, {"n", "Door"}}, Json(5)});
+    const Json sensors = Json::array({kSensors[0], Json::array({1})});
+    publish(Json::object(), Json{{"sensors", kSensorState}},
+            {{"douts", outputs}, {"dins", inputs}, {"sensors", sensors}});
+    ModuleDetailsV2* page = openPage(900);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->unreadableRow(), nullptr);
+    EXPECT_EQ(page->unreadableRow()->count(), 3);
+    EXPECT_TRUE(page->unreadableRow()->isVisible());
+    EXPECT_EQ(page->unreadableRow()->text(), QStringLiteral("3 items this app can't show"));
+    // The numbered output shows by its number.
+    ASSERT_NE(page->outputGrid(), nullptr);
+    EXPECT_EQ(page->outputGrid()->slotCount(), 2);
+
+    // The module's lists become readable: the row goes.
+    putData("douts", Json{{"_c", 2}, {"items", Json::array({Json{{"i", 0}, {"n", "Pump"}}})}});
+    putData("dins", Json{{"_c", 2}, {"items", Json::array({Json{{"i", 0}, {"n", "Door"}}})}});
+    putData("sensors", Json{{"_c", 2}, {"items", kSensors}});
+    republish();
+    ASSERT_NE(page->unreadableRow(), nullptr);
+    EXPECT_EQ(page->unreadableRow()->count(), 0);
+    EXPECT_FALSE(page->unreadableRow()->isVisible());
 }
 
 TEST_F(ModulePageTest, AModuleNotInTheListReturnsToTheFirstRouteAtOnce) {

@@ -3,15 +3,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <functional>
 
 #include "SecurityFixture.h"
 #include "SettledChecks.h"
 #include "account/DemoModeService.h"
+#include "db/IDb.h"
 #include "security/RFSensorEditV.h"
 #include "security/RFSensorsV.h"
 #include "security/SecuritySheets.h"
 #include "security/SecurityWidgets.h"
+#include "startup/PacketCallback.h"
 #include "testkit/TestJson.h"
 #include "ui/OwnStyleSheets.h"
 #include "wids/Glyph.h"
@@ -79,6 +84,20 @@ protected:
         for (const auto& s : notices.shown)
             if (s.type == AppNoticeType::error) out << s.text;
         return out;
+    }
+
+    // Another module the hub proves on its own local socket.
+    void connectOther(const FakeModule& other) {
+        WsListEntry e;
+        e.mid = other.script.mid;
+        e.ip = other.address();
+        e.manualIp = other.address();
+        e.detection = Detection::manualIp;
+        e.show = true;
+        e.firstSeen = e.lastUpdated = Clock::now().toUTC();
+        hub->devices().put(std::move(e));
+        runTask(hub->forRoads().reconcile());
+        ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected(other.script.mid); }, 8000));
     }
 
     RFSensorsV* screen = nullptr;
@@ -384,16 +403,8 @@ TEST_F(RFSensorsVTest, AnotherModulesSocketIsNotLearnedFrom) {
     startModule();
     ASSERT_FALSE(HasFatalFailure());
     FakeModule other(QStringLiteral("M2"));
-    WsListEntry e;
-    e.mid = QStringLiteral("M2");
-    e.ip = other.address();
-    e.manualIp = other.address();
-    e.detection = Detection::manualIp;
-    e.show = true;
-    e.firstSeen = e.lastUpdated = Clock::now().toUTC();
-    hub->devices().put(std::move(e));
-    runTask(hub->forRoads().reconcile());
-    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected(QStringLiteral("M2")); }, 8000));
+    connectOther(other);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(m1()->ip.has_value() && !m1()->ip->isEmpty());
 
     open();
@@ -412,6 +423,83 @@ TEST_F(RFSensorsVTest, AnotherModulesSocketIsNotLearnedFrom) {
     auto* editor = waitForPage<RFSensorEditV>();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->headerCodeLine()->text(), "Code: 6161");
+}
+
+}  // namespace
+
+namespace {
+
+// Thirty entries scrolled to the end: packets for this module (a new state, an RF code) and for
+// another module reach the screen through the program's path, and the screen keeps its cards and
+// its scroll place; only the card an RF code lights is made again.
+TEST_F(RFSensorsVTest, PacketsKeepTheCardsAndTheScrollPlace) {
+    Json sss = Json::array();
+    for (int i = 0; i < 30; ++i)
+        sss.push_back(Json{{"c", 1000 + i}, {"n", "Sensor " + std::to_string(i)}, {"z", 1}, {"t", 1}});
+    startModule(Json{{"sss", sss}});
+    ASSERT_FALSE(HasFatalFailure());
+    FakeModule other(QStringLiteral("M2"));
+    runTask(Registry::I().get<IDb>().setData(
+        QStringLiteral("datas"), Json{{"t", "config"}, {"mid", "M2"}, {"type", 20}, {"nodeName", "Shed"}},
+        QStringLiteral("M2-config")));
+    runTask(Registry::I().get<IDb>().setData(QStringLiteral("states"), Json{{"mid", "M2"}},
+                                             QStringLiteral("M2")));
+    connectOther(other);
+    ASSERT_FALSE(HasFatalFailure());
+    // The link as start-up wires it: each handled packet ends in a rebuild and a refresh.
+    runTask(startModuleLink());
+    runTask(list->rebuild());
+    ASSERT_TRUE(list->findByMid(QStringLiteral("M2")));
+
+    open();
+    settle();
+    ASSERT_EQ(screen->cards().size(), 30u);
+    auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("rf-sensors-scroll"));
+    ASSERT_TRUE(scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const int end = bar->value();
+    QApplication::setActiveWindow(window.get());
+    screen->cards().back()->setFocus();
+    ASSERT_TRUE(screen->cards().back()->hasFocus());
+    const std::vector<RFSensorCard*> before = screen->cards();
+
+    struct Packet {
+        const char* what;
+        std::function<void()> send;
+        QString mid;
+    };
+    const std::vector<Packet> packets{
+        {"a new state of this module",
+         [&] {
+             module->push(module->statePacket(Json{{"rssi", -41}}));
+         },
+         QStringLiteral("M1")},
+        {"a new state of another module",
+         [&] {
+             other.push(other.statePacket(Json{{"rssi", -42}}));
+         },
+         QStringLiteral("M2")},
+    };
+    for (const Packet& p : packets) {
+        SCOPED_TRACE(p.what);
+        const ModuleVmPtr was = list->findByMid(p.mid);
+        p.send();
+        ASSERT_TRUE(waitUntil([&] { return list->findByMid(p.mid) != was; }, 8000));
+        settle();
+        EXPECT_EQ(screen->cards(), before);
+        EXPECT_EQ(bar->value(), end);
+        EXPECT_TRUE(before.back()->hasFocus());
+    }
+    EXPECT_EQ(screen->module(), list->findByMid(QStringLiteral("M1")));
+
+    // An RF code lights its card: that card is made again lit, every other one stays.
+    push({{"c", 1029}});
+    ASSERT_TRUE(waitUntil([&] { return screen->cards().back()->isHighlighted(); }));
+    const std::vector<RFSensorCard*> lit = screen->cards();
+    EXPECT_TRUE(std::equal(lit.begin(), lit.end() - 1, before.begin()));
+    EXPECT_EQ(bar->value(), end);
 }
 
 }  // namespace
