@@ -1,11 +1,14 @@
 #include "wids/CScaffold.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "theme/AppTheme.h"
@@ -102,6 +105,12 @@ void CAppBar2::init(std::vector<QWidget*> actions, QWidget* leading) {
 
 bool CAppBar2::showsBackButton() const { return _back && !_back->isHidden(); }
 
+bool CAppBar2::goBack() {
+    if (!showsBackButton() || !_back->isEnabled()) return false;
+    _back->click();
+    return true;
+}
+
 void CAppBar2::updateBackButton() {
     if (!_back) return;
     AppNavigator* nav = AppNavigator::of(this);
@@ -163,6 +172,18 @@ CScaffold::CScaffold(CAppBar2* appBar, QWidget* body, QWidget* parent)
     _contentLayout->addWidget(_bodyBox, 1);
     _veil = new LoadingVeil(this);
     _veil->hide();
+
+    // The desktop's back keys, while the focus is on this page.
+    const auto backKey = [this](const QKeySequence& keys, std::optional<Qt::LayoutDirection> only) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, [this, only] {
+            if (!only || layoutDirection() == *only) _appBar->goBack();
+        });
+    };
+    backKey(QKeySequence(Qt::Key_Escape), std::nullopt);
+    backKey(QKeySequence(Qt::ALT | Qt::Key_Left), Qt::LeftToRight);
+    backKey(QKeySequence(Qt::ALT | Qt::Key_Right), Qt::RightToLeft);
 }
 
 void CScaffold::setLoading(bool loading) {
@@ -245,6 +266,63 @@ bool CScaffold::eventFilter(QObject* o, QEvent* e) {
     return QWidget::eventFilter(o, e);
 }
 
+QList<QWidget*> CScaffold::tabChain() const {
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // The open drawer, then the page's column (title bar, body, bottom bar), then what floats over it.
+    std::vector<QWidget*> regions;
+    if (_drawerPanel && _drawerPanel->isVisible()) regions.push_back(_drawerPanel);
+    regions.push_back(_content);
+    if (_fab) regions.push_back(_fab);
+    if (_loading) regions = {_veil};
+    QList<QWidget*> out;
+    for (QWidget* region : regions) {
+        struct Place {
+            QWidget* w;
+            QRect r;
+        };
+        std::vector<Place> places;
+        QList<QWidget*> all = region->findChildren<QWidget*>();
+        all.prepend(region);
+        for (QWidget* w : all) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || !w->isVisible() || !w->isEnabled())
+                continue;
+            // A scrolling frame is passed through: its controls are reached one by one.
+            if (qobject_cast<QScrollArea*>(w)) continue;
+            places.push_back({w, QRect(w->mapTo(this, QPoint(0, 0)), w->size())});
+        }
+        std::stable_sort(places.begin(), places.end(),
+                         [](const Place& a, const Place& b) { return a.r.top() < b.r.top(); });
+        // Rows: controls each with its middle inside the height of the row's first one.
+        const auto sameRow = [](const QRect& a, const QRect& b) {
+            return b.center().y() <= a.bottom() && a.center().y() >= b.top() && a.center().y() <= b.bottom();
+        };
+        for (size_t i = 0; i < places.size();) {
+            size_t end = i + 1;
+            while (end < places.size() && sameRow(places[i].r, places[end].r)) ++end;
+            std::stable_sort(places.begin() + static_cast<std::ptrdiff_t>(i),
+                             places.begin() + static_cast<std::ptrdiff_t>(end),
+                             [rtl](const Place& a, const Place& b) {
+                                 return rtl ? a.r.right() > b.r.right() : a.r.left() < b.r.left();
+                             });
+            for (size_t k = i; k < end; ++k) out << places[k].w;
+            i = end;
+        }
+    }
+    return out;
+}
+
+bool CScaffold::focusNextPrevChild(bool next) {
+    const QList<QWidget*> chain = tabChain();
+    if (chain.isEmpty()) return QWidget::focusNextPrevChild(next);
+    QWidget* current = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (QWidget* w = current; w && at < 0 && w != this; w = w->parentWidget()) at = chain.indexOf(w);
+    const qsizetype n = chain.size();
+    const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void CScaffold::relayout() {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     _permanent = _drawer && width() >= kPermanentDrawerWidth;
@@ -286,6 +364,12 @@ void CScaffold::relayout() {
 void CScaffold::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     relayout();
+}
+
+void CScaffold::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // The drawer and the floating button stand at the start and end sides of the new direction.
+    if (e->type() == QEvent::LayoutDirectionChange) relayout();
 }
 
 void CScaffold::paintEvent(QPaintEvent*) {

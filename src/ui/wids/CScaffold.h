@@ -30,6 +30,8 @@ public:
     QWidget* titleWidget() const { return _title; }
     // The back arrow is shown (no leading button given and the navigator can go back).
     bool showsBackButton() const;
+    // Takes the page's back action, as a click on the back arrow does; false when none is shown.
+    bool goBack();
     bool titleCentred() const { return _centred; }
 
 protected:
@@ -53,7 +55,9 @@ private:
 
 // The frame of every page: the title bar on top, the body inside its insets, the optional bottom
 // safe area and bottom bar; a permanent drawer at the start side from 1,100 px, else a sliding one;
-// a loading veil that blocks input.
+// a loading veil that blocks input. On a page with a back arrow, Escape and Alt with the arrow
+// pointing back (Alt+Left, Alt+Right in right-to-left) go back; Tab and Shift+Tab walk the page's
+// controls in reading order (rows from the top, each from the start side).
 class CScaffold final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CScaffold)
@@ -86,10 +90,14 @@ public Q_SLOTS:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void relayout();
+    // The controls Tab reaches, in reading order.
+    QList<QWidget*> tabChain() const;
 
     CAppBar2* _appBar;
     QWidget* _body;

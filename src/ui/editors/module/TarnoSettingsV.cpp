@@ -26,6 +26,7 @@
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "utils/NumberReader.h"
+#include "utils/UserError.h"
 #include "wids/AppCard.h"
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
@@ -120,7 +121,7 @@ QCoro::Task<void> TarnoSettingsV::_init() {
                 _sensor = s;
                 break;
             }
-        if (!_sensor) throw std::runtime_error("no sensor with this id");
+        if (!_sensor) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "No sensor with this ID"));
         LogA::i(QStringLiteral("config:: ") + _sensor->toString());
     } catch (const std::exception& e) {
         LogA::e(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
