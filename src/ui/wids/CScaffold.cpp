@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -121,7 +122,10 @@ void CAppBar2::updateBackButton() {
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     _back->setGlyph(backGlyph(rtl));
-    _back->setVisible(_nav && _nav->canPop());
+    const bool shown = _nav && _nav->canPop();
+    const bool changed = shown == _back->isHidden();
+    _back->setVisible(shown);
+    if (changed) Q_EMIT backShownChanged();
     updateTitleAlignment();
 }
 
@@ -173,17 +177,32 @@ CScaffold::CScaffold(CAppBar2* appBar, QWidget* body, QWidget* parent)
     _veil = new LoadingVeil(this);
     _veil->hide();
 
-    // The desktop's back keys, while the focus is on this page.
-    const auto backKey = [this](const QKeySequence& keys, std::optional<Qt::LayoutDirection> only) {
-        auto* s = new QShortcut(keys, this);
+    // The desktop's back keys, while the focus is on this page: Escape closes the sliding drawer
+    // first.
+    const auto backKey = [this](Qt::Key key, Qt::KeyboardModifiers mods,
+                                std::optional<Qt::LayoutDirection> only) {
+        auto* s = new QShortcut(QKeyCombination(mods, key), this);
         s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, [this, only] {
-            if (!only || layoutDirection() == *only) _appBar->goBack();
+        connect(s, &QShortcut::activated, this, [this, key, mods, only] {
+            if (only && layoutDirection() != *only) return;
+            // A control that uses the key itself (a tile moved with Alt and an arrow) keeps it.
+            if (QWidget* focus = QApplication::focusWidget(); focus && focus != this) {
+                QKeyEvent press(QEvent::KeyPress, key, mods);
+                static_cast<QObject*>(focus)->event(&press);
+                if (press.isAccepted()) return;
+            }
+            if (_drawerOpen && !only)
+                closeDrawer();
+            else
+                _appBar->goBack();
         });
+        _backKeys.push_back(s);
     };
-    backKey(QKeySequence(Qt::Key_Escape), std::nullopt);
-    backKey(QKeySequence(Qt::ALT | Qt::Key_Left), Qt::LeftToRight);
-    backKey(QKeySequence(Qt::ALT | Qt::Key_Right), Qt::RightToLeft);
+    backKey(Qt::Key_Escape, Qt::NoModifier, std::nullopt);
+    backKey(Qt::Key_Left, Qt::AltModifier, Qt::LeftToRight);
+    backKey(Qt::Key_Right, Qt::AltModifier, Qt::RightToLeft);
+    connect(_appBar, &CAppBar2::backShownChanged, this, &CScaffold::syncBackKeys);
+    syncBackKeys();
 }
 
 void CScaffold::setLoading(bool loading) {
@@ -323,6 +342,11 @@ bool CScaffold::focusNextPrevChild(bool next) {
     return true;
 }
 
+void CScaffold::syncBackKeys() {
+    const bool back = _appBar->showsBackButton();
+    for (size_t i = 0; i < _backKeys.size(); ++i) _backKeys[i]->setEnabled(back || (i == 0 && _drawerOpen));
+}
+
 void CScaffold::relayout() {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     _permanent = _drawer && width() >= kPermanentDrawerWidth;
@@ -359,6 +383,7 @@ void CScaffold::relayout() {
     }
     _veil->setGeometry(rect());
     if (_loading) _veil->raise();
+    syncBackKeys();
 }
 
 void CScaffold::resizeEvent(QResizeEvent* e) {

@@ -14,6 +14,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 class AppNavigator;
 class CircularProgress;
+class QShortcut;
 
 // The title bar of every page: 56 px high, the leading button (else a back arrow when the page can
 // go back), the title (centred below 1,100 px of window width, else at the start) and the actions.
@@ -33,6 +34,10 @@ public:
     // Takes the page's back action, as a click on the back arrow does; false when none is shown.
     bool goBack();
     bool titleCentred() const { return _centred; }
+
+Q_SIGNALS:
+    // The back arrow was shown or hidden.
+    void backShownChanged();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -96,6 +101,9 @@ protected:
 
 private:
     void relayout();
+    // The back keys take effect only while there is something to go back from (an open drawer or a
+    // back arrow); else a key stays with the control that has the focus.
+    void syncBackKeys();
     // The controls Tab reaches, in reading order.
     QList<QWidget*> tabChain() const;
 
@@ -113,6 +121,7 @@ private:
     QWidget* _bottomSafeArea = nullptr;
     QWidget* _fab = nullptr;
     QWidget* _veil = nullptr;
+    std::vector<QShortcut*> _backKeys;
     std::optional<QColor> _background;
     bool _gradient = false;
     bool _loading = false;
