@@ -492,7 +492,8 @@ TEST_F(CommandPathTest, APermissionRefusalShowsOneDialogPerModuleAndWaitsForIt) 
     QCoro::Task<void> running = first();
     ASSERT_TRUE(waitUntil([&] { return dialogs.shown.size() == 1; }));
     EXPECT_EQ(dialogs.shown[0].first, QStringLiteral("Device not available in this account"));
-    EXPECT_TRUE(dialogs.shown[0].second.startsWith(QStringLiteral("You are signed in with +98 912 000. ")));
+    EXPECT_TRUE(dialogs.shown[0].second.startsWith(
+        QStringLiteral("You are signed in with \u2066+98 912 000\u2069. ")));
     EXPECT_FALSE(firstDone);
 
     // The same module (another spelling of its id) while the dialog is up: no second dialog.

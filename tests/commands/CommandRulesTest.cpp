@@ -143,7 +143,9 @@ TEST(CommandRules, TheLegacyFrameNamesTheModuleAndTheSender) {
 TEST(CommandRules, ThePermissionTextsNameThePhoneOnlyWhenThereIsOne) {
     const QString withPhone = CS::remoteAccountAccessMessage(RemoteAccountAccessState::notInCurrentAccount,
                                                              QStringLiteral(" +49 151 "));
-    EXPECT_TRUE(withPhone.startsWith(QStringLiteral("You are signed in with +49 151. This account")));
+    // The phone keeps its own order inside a right-to-left sentence.
+    EXPECT_TRUE(
+        withPhone.startsWith(QStringLiteral("You are signed in with \u2066+49 151\u2069. This account")));
     EXPECT_TRUE(
         CS::remoteAccountAccessMessage(RemoteAccountAccessState::notInCurrentAccount, QStringLiteral("  "))
             .startsWith(QStringLiteral("This account does not have remote access")));

@@ -212,6 +212,7 @@ TEST_F(Translations, NoTranslationRepeatsItsEnglishSource) {
         QStringLiteral("Support"),   QStringLiteral("System"),      QStringLiteral("Test"),
         QStringLiteral("Toman"),     QStringLiteral("Version"),     QStringLiteral("Watchdog"),
         QStringLiteral("Zone"),      QStringLiteral("Zone "),       QStringLiteral("Zone:"),
+        QStringLiteral("DEMO"),      QStringLiteral("OFFLINE"),
     };
     const QFileInfoList files = QDir(root + QStringLiteral("/i18n")).entryInfoList({QStringLiteral("*.ts")});
     ASSERT_FALSE(files.isEmpty());

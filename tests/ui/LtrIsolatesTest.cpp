@@ -1,15 +1,23 @@
 #include <QLabel>
+#include <QMessageBox>
 #include <functional>
 
 #include "UiFixture.h"
+#include "account/SettingsV.h"
 #include "automation/ThenBase.h"
+#include "commands/CommunicationService.h"
 #include "devices/ConnectivitySheet.h"
+#include "home/DrawerV.h"
+#include "link/LocalActorAccessPolicy.h"
 #include "models/ModuleSettingsLogic.h"
 #include "models/ModuleVM.h"
 #include "models/ModuleVMAutomationView.h"
+#include "shell/PackageInfo.h"
+#include "signin/PinCodeVerificationV.h"
 #include "testkit/TestJson.h"
 #include "utils/BidiText.h"
 #include "utils/Json.h"
+#include "utils/Utils.h"
 
 // Module ids, phone numbers, versions, addresses and signed levels inside right-to-left text keep their
 // own order only inside a left-to-right isolate: in Persian, each place below must show its value so.
@@ -82,6 +90,36 @@ TEST_F(LtrIsolates, ValuesInsideRightToLeftTextKeepTheirOrder) {
              const ModuleVM m;
              return ThenBase::fromMap(J(R"({"t":5,"ph":"+98 912 345 6789"})"))
                  ->to_string_for_ui(ModuleVMAutomationView(m));
+         }},
+        {"remote-access dialog: the signed-in phone", QStringLiteral("+98 912 345 6789"),
+         [](LtrIsolates&) {
+             return CommunicationService::remoteAccountAccessMessage(
+                 RemoteAccountAccessState::notInCurrentAccount, QStringLiteral("+98 912 345 6789"));
+         }},
+        {"about: app version", QStringLiteral("1.0.0+1"),
+         [](LtrIsolates& t) {
+             SettingsV settings(SettingsV::Preview{}, t.host());
+             settings.showAbout();
+             auto* box = t.host()->findChild<QMessageBox*>(QStringLiteral("about-dialog"));
+             const QString text = box ? box->informativeText() : QString();
+             delete box;
+             return text;
+         }},
+        {"drawer: app version", QStringLiteral("2.3.4+56"),
+         [](LtrIsolates& t) {
+             const QString kept = g_appVersionString;
+             g_appVersionString = QStringLiteral("2.3.4+56");
+             DrawerV drawer(t.host());
+             g_appVersionString = kept;
+             for (auto* l : drawer.findChildren<QLabel*>())
+                 if (l->text().contains(QStringLiteral("2.3.4+56"))) return l->text();
+             return QString();
+         }},
+        {"verification code: the phone it went to", Utils::formatPhoneNumber(QStringLiteral("+989123456789")),
+         [](LtrIsolates& t) {
+             PinCodeVerificationV page(QStringLiteral("+989123456789"), t.host());
+             auto* sent = page.findChild<QLabel*>(QStringLiteral("sentTo"));
+             return sent ? sent->text() : QString();
          }},
     };
     for (const Row& r : rows) {

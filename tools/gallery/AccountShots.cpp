@@ -1,7 +1,9 @@
 // The sharing page (with accounts, shared with nobody), the settings page with its
 // theme, language, home layout and section sheets, the account page with the danger zone open and deleting,
 // and the deletion dialog empty, matching and refused.
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 
 #include "Gallery.h"
 #include "account/AccountSettingsV.h"
@@ -50,6 +52,24 @@ static GalleryRegistrar accountShots([] {
                       p.savingPreferences = true;
                       p.version = QStringLiteral("2.4.0+51");
                       return new SettingsV(p);
+                  }});
+    // The About box, drawn inside the window so the picture holds it.
+    Gallery::add({"account-settings-about",
+                  {480, 600},
+                  [] {
+                      SettingsV::Preview p;
+                      p.version = QStringLiteral("1.0.0+1");
+                      return new SettingsV(p);
+                  },
+                  [](QWidget* w) {
+                      w->findChild<SettingsV*>()->showAbout();
+                      for (QWidget* top : QApplication::topLevelWidgets())
+                          if (auto* box = qobject_cast<QMessageBox*>(top)) {
+                              box->setParent(w, Qt::Widget);
+                              box->adjustSize();
+                              box->move((w->width() - box->width()) / 2, (w->height() - box->height()) / 2);
+                              box->show();
+                          }
                   }});
     Gallery::add({"account-settings-theme-sheet",
                   {480, 800},

@@ -19,6 +19,7 @@
 #include "registry/Registry.h"
 #include "shell/AppNotice.h"
 #include "utils/Async.h"
+#include "utils/BidiText.h"
 #include "utils/Errors.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -508,7 +509,7 @@ QString CommunicationService::remoteAccountAccessMessage(RemoteAccountAccessStat
             const QString shown = signedInPhoneDisplay(phone);
             if (shown.isEmpty())
                 return QCoreApplication::translate("CommunicationService", "This account does not have remote access to this device. Connect to the device locally to continue using it. Contact support if you need help linking the device to your account.");
-            return QCoreApplication::translate("CommunicationService", "You are signed in with %1. This account does not have remote access to this device. Connect to the device locally to continue using it. Contact support if you need help linking the device to your account.").arg(shown);
+            return QCoreApplication::translate("CommunicationService", "You are signed in with %1. This account does not have remote access to this device. Connect to the device locally to continue using it. Contact support if you need help linking the device to your account.").arg(BidiText::ltr(shown));
         }
         case RemoteAccountAccessState::sessionRefreshing:
             return QCoreApplication::translate("CommunicationService", "Your account has access to this device, but the connection needed to be refreshed. Please try the command again.");

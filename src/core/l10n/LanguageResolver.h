@@ -21,3 +21,8 @@ void applyLanguage(const QString& code);
 
 // The language most recently applied ("en" before any).
 QString appliedLanguage();
+
+// The applied language's text for a text that an earlier language's translation (or the English
+// source) produced: same context, source and disambiguation. None for a text no translation handed
+// out, or one that reads the same now. Counted texts (%n) are not known.
+std::optional<QString> retranslatedText(const QString& shown);

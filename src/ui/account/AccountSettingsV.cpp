@@ -17,6 +17,7 @@
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
 #include "utils/LogA.h"
+#include "utils/UserError.h"
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
@@ -175,7 +176,7 @@ QCoro::Task<void> AccountSettingsV::_deleteAccount() {
     bool deleted = false;
     try {
         auto* rpc = Registry::I().tryGet<RPC_Remote_Service>();
-        if (!rpc) throw std::runtime_error("Cloud service unavailable");
+        if (!rpc) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable"));
         QCoro::Task<bool> asking = rpc->v1_user_delete_account();
         deleted = co_await std::move(asking);
     } catch (const std::exception& e) {

@@ -18,6 +18,7 @@
 #include "signin/SignInLinks.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
+#include "utils/BidiText.h"
 #include "wids/Glyph.h"
 
 namespace {
@@ -244,8 +245,8 @@ void AppUpdateGate::retranslate() {
     const std::optional<QString> latest = d ? d->latestVersion : std::nullopt;
     _versions->setVisible(latest.has_value());
     if (latest)
-        _versions->setText(tr("Installed ") + installedVersion() + QStringLiteral(" · ") + tr("Latest ") +
-                           *latest);
+        _versions->setText(tr("Installed ") + BidiText::ltr(installedVersion()) + QStringLiteral(" · ") +
+                           tr("Latest ") + BidiText::ltr(*latest));
     const std::optional<QDateTime> enforced = d ? d->enforcementStartsAt : std::nullopt;
     _enforcement->setVisible(enforced.has_value());
     if (enforced) {

@@ -2,12 +2,18 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-ChoiceSheet::ChoiceSheet(QWidget* host, std::vector<Option> options, int selected)
+ChoiceSheet::ChoiceSheet(QWidget* host, const QString& title, std::vector<Option> options, int selected)
     : OverlayDialog(host, Placement::bottomSheet) {
     setPanelMaxSize(560, 100000);
+    _title = new QLabel(title, panel());
+    _title->setObjectName(QStringLiteral("choice-sheet-title"));
+    _title->setProperty("role", QStringLiteral("dialogTitle"));
+    _title->setContentsMargins(12, 0, 12, 4);
+    panelLayout()->addWidget(_title);
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
     for (size_t i = 0; i < options.size(); ++i) {

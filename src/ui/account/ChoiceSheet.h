@@ -6,10 +6,11 @@
 
 #include "dialogs/OverlayDialog.h"
 
+class QLabel;
 class QRadioButton;
 
-// A bottom sheet of radio options. Picking one announces it; the owner decides when the sheet
-// closes and which option shows as selected.
+// A bottom sheet of radio options under its title. Picking one announces it; the owner decides when
+// the sheet closes and which option shows as selected.
 class ChoiceSheet final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ChoiceSheet)
@@ -20,7 +21,9 @@ public:
         std::optional<Qt::LayoutDirection> direction;  // the label's own direction when given
     };
 
-    ChoiceSheet(QWidget* host, std::vector<Option> options, int selected);
+    ChoiceSheet(QWidget* host, const QString& title, std::vector<Option> options, int selected);
+
+    QLabel* titleLabel() const { return _title; }
 
     int selected() const;
     void setSelected(int index);
@@ -34,5 +37,6 @@ protected:
     QWidget* initialFocus() const override;
 
 private:
+    QLabel* _title;
     std::vector<QRadioButton*> _buttons;
 };

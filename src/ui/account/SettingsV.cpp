@@ -326,7 +326,7 @@ void SettingsV::showThemePicker() {
         options.push_back({themeModeLabel(kThemeModes[i]), std::nullopt});
         if (kThemeModes[i] == _themeMode()) selected = static_cast<int>(i);
     }
-    auto* sheet = new ChoiceSheet(host, std::move(options), selected);
+    auto* sheet = new ChoiceSheet(host, tr("Theme"), std::move(options), selected);
     sheet->setObjectName(QStringLiteral("theme-sheet"));
     connect(sheet, &ChoiceSheet::chosen, this,
             [this](int i) { spawn(_chooseTheme(kThemeModes.at(static_cast<size_t>(i)))); });
@@ -359,7 +359,7 @@ void SettingsV::showLanguagePicker() {
         options.push_back({languageName(code), QLocale(code).textDirection()});
         if (code == current) selected = static_cast<int>(i);
     }
-    auto* sheet = new ChoiceSheet(host, std::move(options), selected);
+    auto* sheet = new ChoiceSheet(host, tr("Language"), std::move(options), selected);
     sheet->setObjectName(QStringLiteral("language-sheet"));
     connect(sheet, &ChoiceSheet::chosen, this, [this](int i) {
         spawn(_chooseLanguage(QString::fromLatin1(kLanguages.at(static_cast<size_t>(i)))));
@@ -433,12 +433,13 @@ QCoro::Task<void> SettingsV::_loadAppState() {
     _rebuild();
 }
 
-ChoiceSheet* SettingsV::_openChoice(const QString& name, const QStringList& labels, int selected) {
+ChoiceSheet* SettingsV::_openChoice(const QString& name, const QString& title, const QStringList& labels,
+                                    int selected) {
     QWidget* host = NavContext::host();
     if (!host) return nullptr;
     std::vector<ChoiceSheet::Option> options;
     for (const QString& label : labels) options.push_back({label, std::nullopt});
-    auto* sheet = new ChoiceSheet(host, std::move(options), selected);
+    auto* sheet = new ChoiceSheet(host, title, std::move(options), selected);
     sheet->setObjectName(name);
     return sheet;
 }
@@ -446,7 +447,7 @@ ChoiceSheet* SettingsV::_openChoice(const QString& name, const QStringList& labe
 void SettingsV::showHomeLayoutPicker() {
     if (homeLayoutSheet()) return;
     ChoiceSheet* sheet =
-        _openChoice(QStringLiteral("home-layout-sheet"),
+        _openChoice(QStringLiteral("home-layout-sheet"), tr("Home layout"),
                     {homeLayoutLabel(HomeUiMode::classic), homeLayoutLabel(HomeUiMode::dashboardPreview)},
                     static_cast<int>(_homeUiMode));
     if (!sheet) return;
@@ -461,7 +462,7 @@ void SettingsV::showHomeLayoutPicker() {
 void SettingsV::showSectionPicker() {
     if (sectionSheet()) return;
     ChoiceSheet* sheet =
-        _openChoice(QStringLiteral("module-sections-sheet"),
+        _openChoice(QStringLiteral("module-sections-sheet"), tr("Module sections"),
                     {sectionFormLabel(false), sectionFormLabel(true)}, _sectionRedesign ? 1 : 0);
     if (!sheet) return;
     connect(sheet, &ChoiceSheet::chosen, this,

@@ -78,7 +78,8 @@ private:
     // Stores the layout (mode) or the section form (redesigned), whichever is given.
     QCoro::Task<void> _chooseAppState(QPointer<ChoiceSheet> sheet, std::optional<HomeUiMode> mode,
                                       std::optional<bool> redesigned);
-    ChoiceSheet* _openChoice(const QString& name, const QStringList& labels, int selected);
+    ChoiceSheet* _openChoice(const QString& name, const QString& title, const QStringList& labels,
+                             int selected);
 
     ThemeController* _theme = nullptr;
     NotificationInboxService* _inbox = nullptr;

@@ -39,6 +39,7 @@
 #include "utils/LogA.h"
 #include "wids/AppNavigator.h"
 #include "wids/AppScreens.h"
+#include "wids/LanguageFollower.h"
 #include "wids/NoticeLayer.h"
 
 MyApp::MyApp(LifecycleSource* lifecycle, QWidget* parent) : QWidget(parent) {
@@ -56,6 +57,8 @@ MyApp::MyApp(LifecycleSource* lifecycle, QWidget* parent) : QWidget(parent) {
     AppDialogHost::install();
     LocalPasswordPromptUi::install();
     HandlerPromptsUi::install();
+    // Open screens follow a change of language in place.
+    LanguageFollower::install();
     // Screens open one another by name on this window's page stack.
     AppScreens& screens = AppScreens::install(_nav);
     screens.add(QStringLiteral("language-choice"), [](const ScreenArgs&) { return new LanguageInitV; });

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include "l10n/LanguageResolver.h"
+
 OneLineLabel::OneLineLabel(const QString& text, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
@@ -35,6 +37,9 @@ void OneLineLabel::resizeEvent(QResizeEvent* e) {
 void OneLineLabel::changeEvent(QEvent* e) {
     QLabel::changeEvent(e);
     if (e->type() == QEvent::FontChange) elide();
+    // The shown text is a cut of the full one: the full text follows the language.
+    if (e->type() == QEvent::LanguageChange)
+        if (const auto now = retranslatedText(_full)) setFullText(*now);
 }
 
 void OneLineLabel::elide() {

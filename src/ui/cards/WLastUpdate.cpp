@@ -12,6 +12,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 WLastUpdate::WLastUpdate(std::shared_ptr<const ModuleVM> module, std::optional<QFont> font, QWidget* parent)
     : QLabel(parent),
@@ -21,7 +22,8 @@ WLastUpdate::WLastUpdate(std::shared_ptr<const ModuleVM> module, std::optional<Q
     setTextFormat(Qt::PlainText);
     if (font) setFont(*font);
     connect(_ticker, &ClockTicker::due, this, &WLastUpdate::refresh);
-    refresh();
+    // The age is said again in a new language at once, not on the next tick.
+    followLanguage(this, [this] { refresh(); });
 }
 
 QString WLastUpdate::textFor(const ModuleVM& module) {

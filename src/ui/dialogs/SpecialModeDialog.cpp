@@ -165,7 +165,8 @@ QWidget* backendConnectionIcon(QWidget* screen, QWidget* parent) {
     if (mode != AppMode::normal) {
         const bool isDemo = mode == AppMode::demo;
         const QColor c = isDemo ? QColor(0xF5, 0x7C, 0x00) : QColor(0x19, 0x76, 0xD2);
-        auto* chip = new QPushButton(isDemo ? QStringLiteral("DEMO") : QStringLiteral("OFFLINE"), parent);
+        auto* chip = new QPushButton(
+            isDemo ? SpecialModeDialog::tr("DEMO") : SpecialModeDialog::tr("OFFLINE"), parent);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(
             QStringLiteral("QPushButton{color:%1;background:%2;border:1px solid %1;border-radius:10px;"

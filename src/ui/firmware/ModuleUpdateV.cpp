@@ -28,6 +28,7 @@
 #include "utils/Errors.h"
 #include "utils/HttpError.h"
 #include "utils/LogA.h"
+#include "utils/UserError.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 
@@ -318,7 +319,8 @@ QCoro::Task<void> ModuleUpdateV::_init() {
 QCoro::Task<QString> ModuleUpdateV::_getLatestVersion() {
     if (!_module || !_module->supportsCustomerFirmwareUpdate()) throw StateError(kUnsupported);
     const auto url = FirmwareEndpoint::latestUrl(get_server_url());
-    if (!url) throw std::runtime_error("The firmware server address is not https");
+    if (!url)
+        throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "The firmware server address is not https"));
     QCoro::Task<QString> query =
         _updateApi->latestVersion(*url, FirmwareEndpoint::versionHeader(_module->v), _queryToken);
     co_return co_await std::move(query);
@@ -381,7 +383,8 @@ QCoro::Task<void> ModuleUpdateV::_onUpdate() {
 QCoro::Task<QByteArray> ModuleUpdateV::_download() {
     if (!_module || !_module->supportsCustomerFirmwareUpdate()) throw StateError(kUnsupported);
     const auto url = FirmwareEndpoint::latestUrl(get_server_url());
-    if (!url) throw StateError("The firmware server address is not https");
+    if (!url)
+        throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "The firmware server address is not https"));
     const std::shared_ptr<bool> alive = _alive;
     HttpHeaders headers{{QStringLiteral("x-esp8266-version"), FirmwareEndpoint::versionHeader(_module->v)}};
     QPointer<ModuleUpdateV> self(this);

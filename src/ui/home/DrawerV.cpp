@@ -280,7 +280,7 @@ void DrawerV::rebuild() {
     fh->addWidget(new Glyph(QStringLiteral("info"), 18, std::nullopt, footer));
     fh->addWidget(new QLabel(tr("App version"), footer), 1);
     auto* info = Registry::I().tryGet<PackageInfo>();
-    auto* version = new QLabel(info ? info->versionString() : g_appVersionString, footer);
+    auto* version = new QLabel(BidiText::ltr(info ? info->versionString() : g_appVersionString), footer);
     version->setLayoutDirection(Qt::LeftToRight);
     fh->addWidget(version);
     outer->addWidget(divider(_content));

@@ -44,13 +44,9 @@
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 namespace {
-
-// The start edge of the language, also for a name written in another script.
-Qt::Alignment startAlignment(Qt::Alignment vertical = Qt::AlignVCenter) {
-    return QStyle::visualAlignment(QGuiApplication::layoutDirection(), Qt::AlignLeading | vertical);
-}
 
 // The card shown when the chosen location holds none of the account's modules.
 QWidget* locationEmptyState(const QString& scopeLabel, QWidget* parent) {
@@ -70,8 +66,8 @@ QWidget* locationEmptyState(const QString& scopeLabel, QWidget* parent) {
     auto* sub = new QLabel(scopeLabel, card);
     sub->setObjectName(QStringLiteral("scope"));
     sub->setTextFormat(Qt::PlainText);
-    title->setAlignment(startAlignment());
-    sub->setAlignment(startAlignment());
+    keepAtStartSide(title);
+    keepAtStartSide(sub);
     v->addWidget(sub);
     h->addLayout(v, 1);
     return card;
@@ -169,7 +165,7 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
     sf.setBold(true);
     sf.setPixelSize(12);
     _subtitle->setFont(sf);
-    _subtitle->setAlignment(startAlignment());
+    keepAtStartSide(_subtitle);
     tv->addStretch(1);
     tv->addWidget(_subtitle);
 

@@ -37,8 +37,19 @@
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 namespace {
+
+// The chevron pointing to the end side, turning with the layout direction.
+Glyph* endChevron(int size, std::optional<QColor> color, QWidget* parent) {
+    auto* g = new Glyph(QStringLiteral("chevron_right"), size, std::move(color), parent);
+    followLanguage(g, [g] {
+        g->setName(g->layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron_left")
+                                                           : QStringLiteral("chevron_right"));
+    });
+    return g;
+}
 
 const CoredumpWarning* crashWarningFor(const QString& mid) {
     auto* hub = Registry::I().tryGet<WsHub>();
@@ -326,9 +337,7 @@ void ModuleSectionV::buildClassic(QVBoxLayout* col) {
     _name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(_name);
     row->addWidget(new DevCrashBadge(crashWarningFor(_module->mid), _header));
-    row->addWidget(new Glyph(layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron_left")
-                                                                  : QStringLiteral("chevron_right"),
-                             20, std::nullopt, _header));
+    row->addWidget(endChevron(20, std::nullopt, _header));
     row->addStretch(1);
     _link = new DeviceLinkStatus(_module, _header);
     row->addWidget(_link);
@@ -388,8 +397,9 @@ void ModuleSectionV::buildRedesigned(QVBoxLayout* outer) {
         lh->setSpacing(6);
         const QColor muted = AppTheme::color(AppTheme::scheme().onSurfaceVariant);
         lh->addWidget(new Glyph(QStringLiteral("power_settings_new"), 14, muted, label));
-        auto* text = new QLabel(tr("Outputs").toUpper(), label);
+        auto* text = new QLabel(label);
         text->setObjectName(QStringLiteral("outputs-label"));
+        followLanguage(text, [text] { text->setText(tr("Outputs").toUpper()); });
         QFont lf = text->font();
         lf.setPixelSize(11);
         lf.setBold(true);
@@ -477,9 +487,7 @@ QWidget* ModuleSectionV::buildRedesignedHeader() {
     _name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     line->addWidget(_name);
     line->addWidget(new DevCrashBadge(crashWarningFor(_module->mid), header));
-    line->addWidget(new Glyph(layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron_left")
-                                                                   : QStringLiteral("chevron_right"),
-                              18, AppTheme::color(sc.primary), header));
+    line->addWidget(endChevron(18, AppTheme::color(sc.primary), header));
     line->addStretch(1);
     texts->addLayout(line);
     auto* sub = new QLabel(HomeLayout::moduleTypeLabel(*_module), header);
@@ -487,7 +495,7 @@ QWidget* ModuleSectionV::buildRedesignedHeader() {
     sub->setObjectName(QStringLiteral("section-subtitle"));
     sub->setTextFormat(Qt::PlainText);
     sub->setProperty("role", QStringLiteral("muted"));
-    sub->setAlignment(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading | Qt::AlignVCenter));
+    keepAtStartSide(sub);
     QFont sf = sub->font();
     sf.setPixelSize(12);
     sub->setFont(sf);

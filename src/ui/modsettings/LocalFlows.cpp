@@ -12,6 +12,7 @@
 #include "shell/AppNotice.h"
 #include "utils/Async.h"
 #include "utils/LogA.h"
+#include "utils/UserError.h"
 
 namespace local_flows {
 
@@ -21,7 +22,7 @@ QString text(const char* source) { return QCoreApplication::translate("LocalFlow
 
 RestService restFor(const ModuleVM& module) {
     auto* hub = Registry::I().tryGet<WsHub>();
-    if (!hub) throw std::runtime_error("no module-link hub");
+    if (!hub) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Module connection unavailable"));
     return RestService(hub->requireVerifiedLocalIp(module.mid), module.mid, module.name.value_or(QString()));
 }
 
@@ -42,7 +43,8 @@ QCoro::Task<LConfigM> readLocalSettings(std::shared_ptr<const ModuleVM> module,
         },
         *limit, QStringLiteral("lconfig.get"));
     co_await std::move(bounded);
-    if (!*read) throw std::runtime_error("no local settings");
+    if (!*read)
+        throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "The module's settings could not be read"));
     co_return **read;
 }
 

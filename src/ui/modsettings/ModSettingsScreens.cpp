@@ -15,6 +15,7 @@
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/UserError.h"
 #include "wids/AppNavigator.h"
 #include "wids/AppScreens.h"
 
@@ -35,7 +36,7 @@ QCoro::Task<bool> saveLocalSettings(QString mid, QString name, LConfigM config) 
     bool saved = false;
     try {
         auto* hub = Registry::I().tryGet<WsHub>();
-        if (!hub) throw std::runtime_error("no module-link hub");
+        if (!hub) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Module connection unavailable"));
         RestService rest(hub->requireVerifiedLocalIp(mid), mid, name);
         QCoro::Task<void> sending = rest.jrpc_lconfig_set(std::move(config), true);
         co_await std::move(sending);

@@ -28,6 +28,7 @@
 #include "utils/CIcon.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/UserError.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 #include "wids/IconService.h"
@@ -359,7 +360,7 @@ QCoro::Task<void> ModuleDetailsV::_onNetworkSettings() {
         QCoro::Task<LConfigM> reading = local_flows::readLocalSettings(module, kLocalSettingsLimit);
         const LConfigM config = co_await std::move(reading);
         auto* hub = Registry::I().tryGet<WsHub>();
-        if (!hub) throw std::runtime_error("no module-link hub");
+        if (!hub) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Module connection unavailable"));
         ScreenArgs args{tr("Network settings"),
                         {{QStringLiteral("ip"), hub->requireVerifiedLocalIp(module->mid)},
                          {QStringLiteral("lconfig"), json::dumpText(config.toMap())},

@@ -26,6 +26,7 @@
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/UserError.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 
@@ -454,7 +455,7 @@ QCoro::Task<void> ModuleSettingsV::_onTapLocalPassword() {
     bool failed = false;
     try {
         auto* auth = Registry::I().tryGet<LocalAuthService>();
-        if (!auth) throw std::runtime_error("no local credentials service");
+        if (!auth) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Local sign-in unavailable"));
         QCoro::Task<void> setting =
             auth->setPassword(*address, *password, module->mid, module->name.value_or(QString()));
         co_await std::move(setting);

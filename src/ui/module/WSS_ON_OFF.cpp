@@ -21,6 +21,7 @@
 #include "theme/MaterialIcons.h"
 #include "utils/Async.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 namespace {
 
@@ -173,6 +174,7 @@ SirenActiveBanner::SirenActiveBanner(const QString& sirenName, QWidget* parent)
     QFont f = _active->font();
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     _active->setFont(f);
+    followLanguage(_active, [label = _active] { label->setText(tr("Active").toUpper()); });
     col->addWidget(_active);
     auto* name = new OneLineLabel(sirenName.isEmpty() ? tr("Alarm Siren") : sirenName);
     name->setFont(module_kit::font(14, QFont::DemiBold));

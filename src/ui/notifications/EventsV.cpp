@@ -22,6 +22,7 @@
 #include "utils/Async.h"
 #include "utils/Errors.h"
 #include "utils/LogA.h"
+#include "utils/UserError.h"
 #include "utils/Utils.h"
 #include "wids/AppCard.h"
 #include "wids/AppNavigator.h"
@@ -310,7 +311,7 @@ QCoro::Task<void> EventsV::_init() {
     std::vector<HistoryEvent> events;
     try {
         auto* rpc = Registry::I().tryGet<RPC_Remote_Service>();
-        if (!rpc) throw StateError("No cloud client");
+        if (!rpc) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable"));
         QCoro::Task<Json> call = rpc->v1_module_get_events(_mid);
         const Json reply = co_await std::move(call);
         const Json* items = nullptr;

@@ -23,6 +23,7 @@
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "utils/NumberReader.h"
+#include "utils/UserError.h"
 #include "wids/AppCard.h"
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
@@ -120,7 +121,8 @@ QCoro::Task<void> SSSettingsV::_getSettings() {
                 if (!self) co_return;
             }
         }
-        if (!config) throw std::runtime_error("no stored configuration");
+        if (!config)
+            throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "No stored configuration for this module"));
         _given = config;
         _copy = config->copyWith();
         LogA::i(QStringLiteral("Security system settings loaded"));

@@ -27,6 +27,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
+#include "utils/BidiText.h"
 #include "utils/HttpError.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -265,8 +266,8 @@ void PinCodeVerificationV::retranslate() {
         title->setText(tr("Verify Phone Number"));
     _heading->setText(tr("Enter verification code"));
     // The number reads left to right in every language.
-    _sentTo->setText(tr("We sent the verification code to ") + QChar(0x202A) +
-                     Utils::formatPhoneNumber(_phone) + QChar(0x202C));
+    _sentTo->setText(tr("We sent the verification code to ") +
+                     BidiText::ltr(Utils::formatPhoneNumber(_phone)));
     _error->setText(tr("Please enter the correct verification code"));
     _resend->setText(tr("Resend verification code"));
     _confirm->setText(tr("Confirm"));

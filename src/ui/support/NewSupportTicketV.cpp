@@ -24,6 +24,7 @@
 #include "utils/Errors.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/UserError.h"
 #include "wids/Adaptive.h"
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
@@ -269,7 +270,7 @@ QCoro::Task<void> NewSupportTicketV::_submit() {
             if (self) self->_draft.keep(inputs, *payload);
         }
         auto* rpc = Registry::I().tryGet<RPC_Remote_Service>();
-        if (!rpc) throw StateError("No cloud client");
+        if (!rpc) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable"));
         QCoro::Task<SupportDiagnosticReceipt> sending = rpc->v1_support_diagnostic_create(*payload);
         const SupportDiagnosticReceipt receipt = co_await std::move(sending);
         if (!receipt.ticketId || receipt.ticketId->trimmed().isEmpty())

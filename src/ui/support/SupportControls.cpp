@@ -31,6 +31,7 @@
 #include "utils/Async.h"
 #include "utils/BidiText.h"
 #include "utils/LogA.h"
+#include "utils/UserError.h"
 #include "wids/AppCard.h"
 #include "wids/AppNavigator.h"
 #include "wids/ClampedLabel.h"
@@ -435,7 +436,7 @@ void SupportImageSource::fetch(int64_t id) {
         std::optional<QByteArray> bytes;
         try {
             auto* rpc = Registry::I().tryGet<RPC_Remote_Service>();
-            if (!rpc) throw std::runtime_error("No cloud client");
+            if (!rpc) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable"));
             QCoro::Task<QByteArray> download = rpc->v1_support_attachment_download(id);
             bytes = co_await std::move(download);
         } catch (const std::exception& e) {

@@ -21,6 +21,7 @@
 #include "utils/Async.h"
 #include "utils/Errors.h"
 #include "utils/LogA.h"
+#include "utils/UserError.h"
 #include "wids/Adaptive.h"
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
@@ -168,7 +169,8 @@ QCoro::Task<void> SupportHubV::_load() {
     std::optional<SupportTicketList> tickets;
     auto* rpc = Registry::I().tryGet<RPC_Remote_Service>();
     if (!rpc) {
-        error = std::make_exception_ptr(StateError("No cloud client"));
+        error = std::make_exception_ptr(
+            UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable")));
     } else {
         // Both calls run together; each is awaited so neither is left behind.
         QCoro::Task<SupportConfiguration> configuring = rpc->v1_support_configuration();

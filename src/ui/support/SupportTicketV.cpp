@@ -25,6 +25,7 @@
 #include "utils/Errors.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/UserError.h"
 #include "wids/Adaptive.h"
 #include "wids/CScaffold.h"
 #include "wids/ClampedLabel.h"
@@ -39,7 +40,7 @@ constexpr int kReplyMax = 100000;
 
 RPC_Remote_Service& cloud() {
     auto* rpc = Registry::I().tryGet<RPC_Remote_Service>();
-    if (!rpc) throw StateError("No cloud client");
+    if (!rpc) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable"));
     return *rpc;
 }
 

@@ -6,6 +6,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include "theme/FocusRing.h"
 #include "theme/M3Colors.h"
 #include "utils/LogA.h"
 
@@ -364,6 +365,8 @@ void AppTheme::apply(bool dark) {
     const M3Scheme& s = scheme();
     QApplication::setPalette(palette(s, dark));
     app->setStyleSheet(styleSheet(s, dark));
+    // The keyboard's place is shown on every control.
+    FocusRing::install();
 }
 
 namespace TextStyles {

@@ -1,7 +1,10 @@
 #include "wids/AppNavigator.h"
 
+#include <QApplication>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
+
+#include "wids/CScaffold.h"
 
 namespace {
 QPointer<QWidget> g_host;
@@ -59,6 +62,14 @@ void AppNavigator::showTop(bool animate) {
     top->setGeometry(rect());
     top->show();
     top->raise();
+    // The keyboard works on the page on top, unless a dialog over the window holds it.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || (isAncestorOf(focus) && !top->isAncestorOf(focus))) {
+        // The control the page chose for itself, else its frame (where the page's keys live), else the page.
+        QWidget* chosen = top->focusWidget();
+        if (!chosen || !top->isAncestorOf(chosen)) chosen = top->findChild<CScaffold*>();
+        (chosen ? chosen : top)->setFocus(Qt::OtherFocusReason);
+    }
     if (animate && isVisible() && width() > 0) {
         const int from = layoutDirection() == Qt::RightToLeft ? -width() : width();
         auto* anim = new QPropertyAnimation(top, "pos", top);

@@ -1,11 +1,15 @@
 #include "wids/CScaffold.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "theme/AppTheme.h"
@@ -102,6 +106,12 @@ void CAppBar2::init(std::vector<QWidget*> actions, QWidget* leading) {
 
 bool CAppBar2::showsBackButton() const { return _back && !_back->isHidden(); }
 
+bool CAppBar2::goBack() {
+    if (!showsBackButton() || !_back->isEnabled()) return false;
+    _back->click();
+    return true;
+}
+
 void CAppBar2::updateBackButton() {
     if (!_back) return;
     AppNavigator* nav = AppNavigator::of(this);
@@ -112,7 +122,10 @@ void CAppBar2::updateBackButton() {
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     _back->setGlyph(backGlyph(rtl));
-    _back->setVisible(_nav && _nav->canPop());
+    const bool shown = _nav && _nav->canPop();
+    const bool changed = shown == _back->isHidden();
+    _back->setVisible(shown);
+    if (changed) Q_EMIT backShownChanged();
     updateTitleAlignment();
 }
 
@@ -163,6 +176,33 @@ CScaffold::CScaffold(CAppBar2* appBar, QWidget* body, QWidget* parent)
     _contentLayout->addWidget(_bodyBox, 1);
     _veil = new LoadingVeil(this);
     _veil->hide();
+
+    // The desktop's back keys, while the focus is on this page: Escape closes the sliding drawer
+    // first.
+    const auto backKey = [this](Qt::Key key, Qt::KeyboardModifiers mods,
+                                std::optional<Qt::LayoutDirection> only) {
+        auto* s = new QShortcut(QKeyCombination(mods, key), this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, [this, key, mods, only] {
+            if (only && layoutDirection() != *only) return;
+            // A control that uses the key itself (a tile moved with Alt and an arrow) keeps it.
+            if (QWidget* focus = QApplication::focusWidget(); focus && focus != this) {
+                QKeyEvent press(QEvent::KeyPress, key, mods);
+                static_cast<QObject*>(focus)->event(&press);
+                if (press.isAccepted()) return;
+            }
+            if (_drawerOpen && !only)
+                closeDrawer();
+            else
+                _appBar->goBack();
+        });
+        _backKeys.push_back(s);
+    };
+    backKey(Qt::Key_Escape, Qt::NoModifier, std::nullopt);
+    backKey(Qt::Key_Left, Qt::AltModifier, Qt::LeftToRight);
+    backKey(Qt::Key_Right, Qt::AltModifier, Qt::RightToLeft);
+    connect(_appBar, &CAppBar2::backShownChanged, this, &CScaffold::syncBackKeys);
+    syncBackKeys();
 }
 
 void CScaffold::setLoading(bool loading) {
@@ -245,6 +285,68 @@ bool CScaffold::eventFilter(QObject* o, QEvent* e) {
     return QWidget::eventFilter(o, e);
 }
 
+QList<QWidget*> CScaffold::tabChain() const {
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // The open drawer, then the page's column (title bar, body, bottom bar), then what floats over it.
+    std::vector<QWidget*> regions;
+    if (_drawerPanel && _drawerPanel->isVisible()) regions.push_back(_drawerPanel);
+    regions.push_back(_content);
+    if (_fab) regions.push_back(_fab);
+    if (_loading) regions = {_veil};
+    QList<QWidget*> out;
+    for (QWidget* region : regions) {
+        struct Place {
+            QWidget* w;
+            QRect r;
+        };
+        std::vector<Place> places;
+        QList<QWidget*> all = region->findChildren<QWidget*>();
+        all.prepend(region);
+        for (QWidget* w : all) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || !w->isVisible() || !w->isEnabled())
+                continue;
+            // A scrolling frame is passed through: its controls are reached one by one.
+            if (qobject_cast<QScrollArea*>(w)) continue;
+            places.push_back({w, QRect(w->mapTo(this, QPoint(0, 0)), w->size())});
+        }
+        std::stable_sort(places.begin(), places.end(),
+                         [](const Place& a, const Place& b) { return a.r.top() < b.r.top(); });
+        // Rows: controls each with its middle inside the height of the row's first one.
+        const auto sameRow = [](const QRect& a, const QRect& b) {
+            return b.center().y() <= a.bottom() && a.center().y() >= b.top() && a.center().y() <= b.bottom();
+        };
+        for (size_t i = 0; i < places.size();) {
+            size_t end = i + 1;
+            while (end < places.size() && sameRow(places[i].r, places[end].r)) ++end;
+            std::stable_sort(places.begin() + static_cast<std::ptrdiff_t>(i),
+                             places.begin() + static_cast<std::ptrdiff_t>(end),
+                             [rtl](const Place& a, const Place& b) {
+                                 return rtl ? a.r.right() > b.r.right() : a.r.left() < b.r.left();
+                             });
+            for (size_t k = i; k < end; ++k) out << places[k].w;
+            i = end;
+        }
+    }
+    return out;
+}
+
+bool CScaffold::focusNextPrevChild(bool next) {
+    const QList<QWidget*> chain = tabChain();
+    if (chain.isEmpty()) return QWidget::focusNextPrevChild(next);
+    QWidget* current = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (QWidget* w = current; w && at < 0 && w != this; w = w->parentWidget()) at = chain.indexOf(w);
+    const qsizetype n = chain.size();
+    const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void CScaffold::syncBackKeys() {
+    const bool back = _appBar->showsBackButton();
+    for (size_t i = 0; i < _backKeys.size(); ++i) _backKeys[i]->setEnabled(back || (i == 0 && _drawerOpen));
+}
+
 void CScaffold::relayout() {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     _permanent = _drawer && width() >= kPermanentDrawerWidth;
@@ -281,11 +383,18 @@ void CScaffold::relayout() {
     }
     _veil->setGeometry(rect());
     if (_loading) _veil->raise();
+    syncBackKeys();
 }
 
 void CScaffold::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     relayout();
+}
+
+void CScaffold::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // The drawer and the floating button stand at the start and end sides of the new direction.
+    if (e->type() == QEvent::LayoutDirectionChange) relayout();
 }
 
 void CScaffold::paintEvent(QPaintEvent*) {

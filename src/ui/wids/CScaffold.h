@@ -14,6 +14,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 class AppNavigator;
 class CircularProgress;
+class QShortcut;
 
 // The title bar of every page: 56 px high, the leading button (else a back arrow when the page can
 // go back), the title (centred below 1,100 px of window width, else at the start) and the actions.
@@ -30,7 +31,13 @@ public:
     QWidget* titleWidget() const { return _title; }
     // The back arrow is shown (no leading button given and the navigator can go back).
     bool showsBackButton() const;
+    // Takes the page's back action, as a click on the back arrow does; false when none is shown.
+    bool goBack();
     bool titleCentred() const { return _centred; }
+
+Q_SIGNALS:
+    // The back arrow was shown or hidden.
+    void backShownChanged();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -53,7 +60,9 @@ private:
 
 // The frame of every page: the title bar on top, the body inside its insets, the optional bottom
 // safe area and bottom bar; a permanent drawer at the start side from 1,100 px, else a sliding one;
-// a loading veil that blocks input.
+// a loading veil that blocks input. On a page with a back arrow, Escape and Alt with the arrow
+// pointing back (Alt+Left, Alt+Right in right-to-left) go back; Tab and Shift+Tab walk the page's
+// controls in reading order (rows from the top, each from the start side).
 class CScaffold final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CScaffold)
@@ -86,10 +95,17 @@ public Q_SLOTS:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void relayout();
+    // The back keys take effect only while there is something to go back from (an open drawer or a
+    // back arrow); else a key stays with the control that has the focus.
+    void syncBackKeys();
+    // The controls Tab reaches, in reading order.
+    QList<QWidget*> tabChain() const;
 
     CAppBar2* _appBar;
     QWidget* _body;
@@ -105,6 +121,7 @@ private:
     QWidget* _bottomSafeArea = nullptr;
     QWidget* _fab = nullptr;
     QWidget* _veil = nullptr;
+    std::vector<QShortcut*> _backKeys;
     std::optional<QColor> _background;
     bool _gradient = false;
     bool _loading = false;

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include "l10n/LanguageResolver.h"
+
 struct ClampedLabel::Lines {
     QStringList lines;
     bool elided = false;
@@ -86,4 +88,7 @@ void ClampedLabel::paintEvent(QPaintEvent*) {
 void ClampedLabel::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::FontChange || e->type() == QEvent::LayoutDirectionChange) updateGeometry();
+    // A text set once from a translation follows the language.
+    if (e->type() == QEvent::LanguageChange)
+        if (const auto now = retranslatedText(_text)) setText(*now);
 }

@@ -217,3 +217,36 @@ TEST_F(SettingsVTest, RowsOpenTheirPagesAndTheAboutBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every choice sheet says what is being chosen, in the row's own words and in the language in use.
+TEST_F(SettingsVTest, EveryChoiceSheetCarriesItsRowsTitle) {
+    const struct {
+        const char* row;
+        ChoiceSheet* (SettingsV::*sheet)() const;
+        const char* title;
+    } rows[] = {{"settings-theme", &SettingsV::themeSheet, "Theme"},
+                {"settings-language", &SettingsV::languageSheet, "Language"},
+                {"settings-home-layout", &SettingsV::homeLayoutSheet, "Home layout"},
+                {"settings-module-sections", &SettingsV::sectionSheet, "Module sections"}};
+    for (const char* lang : {"en", "fa"}) {
+        applyLanguage(QString::fromLatin1(lang));
+        SettingsV* page = open();
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(lang) + " " + r.row);
+            tapRow(page, r.row);
+            ChoiceSheet* sheet = (page->*r.sheet)();
+            ASSERT_NE(sheet, nullptr);
+            ASSERT_NE(sheet->titleLabel(), nullptr);
+            EXPECT_TRUE(sheet->titleLabel()->isVisible());
+            EXPECT_EQ(sheet->titleLabel()->text(), SettingsV::tr(r.title));
+            if (QLatin1String(lang) == QLatin1String("fa")) EXPECT_NE(sheet->titleLabel()->text(), QString::fromLatin1(r.title));
+            sheet->dismiss();
+            QCoreApplication::processEvents();
+        }
+        delete page;
+    }
+}
+
+}  // namespace

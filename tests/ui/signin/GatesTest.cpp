@@ -85,7 +85,7 @@ TEST_F(GatesTest, RequiredUpdateReplacesTheAppWithTheBackendsTexts) {
     auto* versions = gate->findChild<QLabel*>(QStringLiteral("versions"));
     EXPECT_TRUE(versions->isVisible());
     EXPECT_TRUE(versions->text().startsWith(QStringLiteral("Installed ")));
-    EXPECT_TRUE(versions->text().endsWith(QStringLiteral(" · Latest 9.0.1")));
+    EXPECT_TRUE(versions->text().endsWith(QStringLiteral(" · Latest \u20669.0.1\u2069")));
     QTest::mouseClick(button("requiredUpdateNow"), Qt::LeftButton);
     QTest::mouseClick(button("contactSupport"), Qt::LeftButton);
     ASSERT_EQ(opened.size(), 2u);

@@ -29,6 +29,7 @@
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "utils/NumberReader.h"
+#include "utils/UserError.h"
 #include "wids/AppCard.h"
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
@@ -125,7 +126,7 @@ QCoro::Task<void> TarnoSettingsV::_init() {
         if (!*alive) co_return;
         if (!stored) throw std::runtime_error("no stored sensors collection");
         _stored = stored_form::itemById(*stored, _sensorId);
-        if (!_stored) throw std::runtime_error("no sensor with this id");
+        if (!_stored) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "No sensor with this ID"));
         _sensor = SensorCM1::fromMap(*_stored);
         LogA::i(QStringLiteral("config:: ") + _sensor->toString());
     } catch (const std::exception& e) {
