@@ -275,6 +275,9 @@ QCoro::Task<void> ACEditV::_editThreshold(bool upper) {
         dEditName2(upper ? tr("Upper threshold") : tr("Lower threshold"), args);
     const std::optional<QString> text = co_await std::move(asking);
     if (!self || !text) co_return;
+    // The text as it was shown (cut to 15 digits) is no edit: the stored set-point and hysteresis stay
+    // exactly as the module sent them.
+    if (text->trimmed() == args.initialName.value_or(QString())) co_return;
     if (ctl_rules::enterThreshold(_ac, upper, *text)) rebuild();
 }
 

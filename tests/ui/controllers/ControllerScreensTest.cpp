@@ -432,6 +432,31 @@ TEST_F(ControllerScreens, ControllerEditorThresholdsRulesAndErrors) {
     EXPECT_EQ(data("acs")->at("items").at(0).at("oin"), 1);
 }
 
+// A threshold dialog confirmed as it was shown (its text cut to 15 digits) is no edit: the set-point
+// and hysteresis go out exactly as the module sent them, not recomputed from the shown text.
+TEST_F(ControllerScreens, AThresholdConfirmedUnchangedKeepsTheStoredValues) {
+    putItems("acs",
+             Json::parse(R"([{"i":1,"n":"A","e":1,"t":7,"i1":9,"i2":0,"io":2,"oin":1,"s":21.1,"h":0.35}])"));
+    open("ACsV");
+    click(child(waitPage<ACsV>(), QStringLiteral("acEdit")));
+    auto* editor = waitPage<ACEditV>();
+    for (const char* row : {"upperRow", "lowerRow"}) {
+        SCOPED_TRACE(row);
+        click(child(editor, QString::fromLatin1(row)));
+        auto* d = waitTop<EditNameDialog>();
+        ASSERT_TRUE(d);
+        click(d->confirmButton());
+        ASSERT_TRUE(waitUntil([&] {
+            auto* open = qobject_cast<EditNameDialog*>(OverlayDialog::top());
+            return !open || open->isFinished();
+        }));
+    }
+    click(editor->saveAction());
+    ASSERT_TRUE(waitUntil([&] { return sent("acs.upsert").size() == 1; }));
+    EXPECT_EQ(sent("acs.upsert").back()["s"], Json(21.1));
+    EXPECT_EQ(sent("acs.upsert").back()["h"], Json(0.35));
+}
+
 TEST_F(ControllerScreens, SceneGridMenuAndKeyboard) {
     putState(Json{{"douts", 0b0010}});
     putItems(
