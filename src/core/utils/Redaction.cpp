@@ -51,11 +51,10 @@ constexpr std::string_view kEndings[] = {"token", "password", "passwd", "secret"
 constexpr std::string_view kWords[] = {"password", "passwd", "pass",          "pwd",        "token",
                                        "secret",   "cookie", "authorization", "credentials"};
 // Credential names that count inside a longer key when "_", "-", a blank or the key's end stands on
-// both sides ("private_key_id", "x-api-key", "claimcode-x"); "-" and blanks read as "_".
-constexpr std::string_view kBoundedNames[] = {
-    "password",     "passwd",        "pwd",        "token",       "authorization", "secret",
-    "claimcode",    "claim_code",    "privatekey", "private_key", "apikey",        "api_key",
-    "access_token", "refresh_token", "fcmtoken",   "fcm_token",   "wifi_password"};
+// both sides ("private_key_id", "x-api-key", "claimcode-x"); "-" and blanks read as "_". ("password",
+// "pwd", "token", "secret" and "authorization" count there already as words.)
+constexpr std::string_view kBoundedNames[] = {"claimcode", "claim_code", "privatekey", "private_key",
+                                              "apikey",    "api_key",    "fcmtoken"};
 // Keys under which a number is an RF code ("rf=0x1f", "code: 123456", "c=5"): the whole key.
 constexpr std::string_view kRfKeys[] = {"rf", "rfcode", "rf_code", "code", "c"};
 // A word just before "code" that makes it an error code (kept) or a secret (removed).
