@@ -458,7 +458,7 @@ TEST_F(CommandPathTest, DeviceErrorsReachTheObserverAndOnlyCloudOnesShowADialog)
     EXPECT_EQ(observed[1]["code"], 7);
     ASSERT_TRUE(waitUntil([&] { return dialogs.shown.size() == 1; }));
     EXPECT_EQ(dialogs.shown[0].second, QStringLiteral("The module refused the command: Output locked"));
-    EXPECT_TRUE(logged("remote command rejected method=sw.set code=<REDACTED> reason=unknown"));
+    EXPECT_TRUE(logged("remote command rejected method=sw.set code=7 reason=unknown"));
 
     // Without a message the refusal is named alone; with device prompts off there is no dialog.
     relayAnswer = [](const Json&) { return Json{{"error", {{"code", 8}}}}; };
@@ -553,7 +553,7 @@ TEST_F(CommandPathTest, NoLogLineCarriesTheCommandsCredentials) {
         {"params", {{"wp", "secret-wifi"}, {"mqp", "secret-mqtt"}, {"password", "secret-pass"}}}};
     EXPECT_EQ(send(packet, true, true, std::nullopt, forModule("A1")), std::nullopt);
     EXPECT_TRUE(logged("local failed: "));
-    EXPECT_TRUE(logged("remote command rejected method=lconfig.set code=<REDACTED> reason=bad"));
+    EXPECT_TRUE(logged("remote command rejected method=lconfig.set code=400 reason=bad"));
     for (const QString& line : loggedMessages())
         EXPECT_FALSE(line.contains(QStringLiteral("secret-"))) << line.toStdString();
 }

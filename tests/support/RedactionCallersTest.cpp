@@ -76,6 +76,10 @@ TEST(RedactionCallersTest, TokensCodesAndWhatStays) {
         {R"({"zip_code":"10115","city":"Berlin"})", {}, {R"("zip_code":"10115")"}, true},
         // a module's error codes stay visible
         {"device error code=17 on output 3", {}, {"device error code=17 on output 3"}, false},
+        {"remote command rejected method=sw.set code=7 reason=unknown",
+         {},
+         {"method=sw.set code=7 reason=unknown"},
+         false},
         {R"({"jsonrpc":"2.0","id":4,"error":{"code":-32601,"message":"Method not found"}})",
          {},
          {R"("code":-32601)", "Method not found"},

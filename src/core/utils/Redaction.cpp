@@ -59,6 +59,9 @@ constexpr std::string_view kBoundedNames[] = {"claimcode", "claim_code", "privat
 constexpr std::string_view kRfKeys[] = {"rf", "rfcode", "rf_code", "code", "c"};
 // A word just before "code" that makes it an error code (kept) or a secret (removed).
 constexpr std::string_view kErrorWords[] = {"error", "err", "errno", "status", "http", "exit"};
+// Words earlier on the line that make a "code" the answer of a refusal ("remote command rejected
+// method=sw.set code=7"): the module's error code, kept.
+constexpr std::string_view kRefusalWords[] = {"rejected", "refused"};
 constexpr std::string_view kSecretWords[] = {"sms",          "verification", "verify",   "otp",
                                              "confirmation", "activation",   "security", "pin",
                                              "login",        "auth",         "one-time", "phone"};
@@ -333,6 +336,7 @@ private:
             if (lowerIs(before, w)) return CodeContext::secret;
         for (const std::string_view w : kErrorWords)
             if (lowerIs(before, w)) return CodeContext::error;
+        if (refusalEarlierOnLine(keyStart)) return CodeContext::error;
         // The object the key stands in: named "error", or holding a phone number.
         const qsizetype open = objectStart(keyStart);
         if (open < 0) return CodeContext::plain;
@@ -345,6 +349,22 @@ private:
         for (const std::string_view w : kErrorWords)
             if (lowerIs(owner, w)) return CodeContext::error;
         return CodeContext::plain;
+    }
+
+    // Whether a refusal word stands as a whole word before `k` on its line.
+    bool refusalEarlierOnLine(qsizetype k) const {
+        qsizetype i = k - 1;
+        while (i >= 0 && !isLineEnd(at(i))) {
+            if (!isAlnum(at(i))) {
+                --i;
+                continue;
+            }
+            const QStringView word = wordEndingAt(i);
+            for (const std::string_view w : kRefusalWords)
+                if (lowerIs(word, w)) return true;
+            i -= word.size();
+        }
+        return false;
     }
 
     // The word (letters and digits) that ends at `k`.

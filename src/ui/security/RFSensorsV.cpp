@@ -1,5 +1,6 @@
 #include "security/RFSensorsV.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -263,6 +264,8 @@ void RFSensorsV::_syncList(const std::vector<std::shared_ptr<SSSensor>>& all) {
         std::vector<bool> taken(was.size(), false);
         std::vector<Shown> next;
         next.reserve(kind.size());
+        const QWidget* focused = QApplication::focusWidget();
+        QWidget* focusTo = nullptr;  // the new card of an entry whose old card had the focus
         for (const auto& e : kind) {
             Shown s{e->toMap(), e->type != SSSensorType::Wired && e->c && _recent.contains(*e->c), nullptr};
             for (size_t i = 0; i < was.size() && !s.card; ++i)
@@ -270,18 +273,22 @@ void RFSensorsV::_syncList(const std::vector<std::shared_ptr<SSSensor>>& all) {
                     taken[i] = true;
                     s.card = was[i].card;
                 }
-            if (!s.card)
+            if (!s.card) {
                 s.card = new RFSensorCard(
                     *e, [this, e] { spawn(_onEditSensor(e)); }, [this, e] { spawn(_onDeleteSensor(e)); },
                     s.lit, _sections[k]);
+                for (size_t i = 0; i < was.size(); ++i)
+                    if (!taken[i] && was[i].card && was[i].entry == s.entry && focused &&
+                        (was[i].card == focused || was[i].card->isAncestorOf(focused)))
+                        focusTo = s.card;
+            }
             next.push_back(std::move(s));
         }
+        std::vector<QWidget*> gone;
         for (size_t i = 0; i < was.size(); ++i)
             if (!taken[i] && was[i].card) {
-                // After the current event: its delete button may be the one being clicked.
-                was[i].card->hide();
                 _sectionCards[k]->removeWidget(was[i].card);
-                was[i].card->deleteLater();
+                gone.push_back(was[i].card);
             }
         // The cards stand in the entries' order; a card in its place is not moved.
         for (size_t i = 0; i < next.size(); ++i) {
@@ -290,6 +297,14 @@ void RFSensorsV::_syncList(const std::vector<std::shared_ptr<SSSensor>>& all) {
             _sectionCards[k]->removeWidget(card);
             _sectionCards[k]->insertWidget(static_cast<int>(i), card);
             card->show();
+        }
+        // The focus moves to the card made again for its entry before the old one goes, so that
+        // it does not wander to another card and scroll the list there.
+        if (focusTo) focusTo->setFocus(Qt::OtherFocusReason);
+        for (QWidget* card : gone) {
+            // After the current event: its delete button may be the one being clicked.
+            card->hide();
+            card->deleteLater();
         }
         was = std::move(next);
     }

@@ -500,6 +500,7 @@ TEST_F(RFSensorsVTest, PacketsKeepTheCardsAndTheScrollPlace) {
     const std::vector<RFSensorCard*> lit = screen->cards();
     EXPECT_TRUE(std::equal(lit.begin(), lit.end() - 1, before.begin()));
     EXPECT_EQ(bar->value(), end);
+    EXPECT_TRUE(lit.back()->hasFocus());
 }
 
 }  // namespace
