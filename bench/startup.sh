@@ -6,7 +6,7 @@
 # home: the program's start-up trace (TAVIK_STARTUP_TRACE) marks the first paint of a module's
 # section. Prints the median of each case and its ratio to the bare window's median.
 #
-# The signed-in user, a backend address on a closed loopback port and local discovery switched off
+# The signed-in user, a backend address on a silent loopback port and local discovery switched off
 # are written by startup_seed with the program's own classes, so the program goes straight to home
 # and sends nothing beyond this machine; the stored modules' addresses are loopback ones.
 #
@@ -70,8 +70,24 @@ for i in range(1000):
                         "tmpr": 23.5, "hmdt": 40.25, "ip": "127.0.0.20", "uptime": 123456,
                         "uat": "2024-05-01T10:00:00.000Z"})
 PY
-# A loopback port that nothing listens on: the backend's connections are refused at once.
+# The backend: a loopback port that takes connections and never answers, as a network that drops
+# the requests does; every request waits for its own time-out. It goes when the script ends.
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 - "$port" <<'PY' &
+import socket, sys, threading, time
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1])))
+s.listen(64)
+held = []
+def take():
+    while True:
+        held.append(s.accept()[0])
+threading.Thread(target=take, daemon=True).start()
+time.sleep(3600)
+PY
+silent=$!
+trap 'kill "$silent" 2>/dev/null; rm -rf "$work"' EXIT
 TAVIK_DATA_DIR="$work/store" "$seed" "$port"
 export TAVIK_SECURE_KEYRING=0  # the seeded store's key is in its key file
 

@@ -1,9 +1,9 @@
 // Prepares the data folder of bench/startup.sh (TAVIK_DATA_DIR) with the program's own classes: a
 // signed-in user in the secure store (sealed under a key file, as a machine without a keyring has it),
-// a backend address on a closed loopback port and local discovery off, so that the program starts
+// a backend address on a loopback port and local discovery off, so that the program starts
 // straight into home and sends nothing beyond this machine.
 //
-// Usage: startup_seed <closed loopback port>
+// Usage: startup_seed <loopback port>
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
@@ -48,7 +48,7 @@ QCoro::Task<int> seed(int port) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 2 || qEnvironmentVariableIsEmpty("TAVIK_DATA_DIR")) {
-        std::fprintf(stderr, "usage: TAVIK_DATA_DIR=<folder> startup_seed <closed loopback port>\n");
+        std::fprintf(stderr, "usage: TAVIK_DATA_DIR=<folder> startup_seed <loopback port>\n");
         return 2;
     }
     const int port = QString::fromLocal8Bit(argv[1]).toInt();

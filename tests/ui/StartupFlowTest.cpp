@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 
+#include "account/AppUpdatePolicyService.h"
 #include "account/Auth.h"
 #include "app/AppBootstrap.h"
 #include "platform/Paths.h"
@@ -14,6 +17,7 @@
 #include "shell/StorageService.h"
 #include "startup/Startup.h"
 #include "testkit/FreshState.h"
+#include "utils/Json.h"
 
 using namespace std::chrono_literals;
 
@@ -100,6 +104,46 @@ TEST_F(StartupFlow, SameStageTwiceRedrawsNothing) {
     EXPECT_EQ(boot.findChildren<QWidget*>("StartupProgress").size(), 1);
     release = true;
     EXPECT_TRUE(waitUntil([&] { return boot.isReady(); }));
+}
+
+TEST_F(StartupFlow, TheUpdatePolicyAnswerIsNotWaitedFor) {
+    // A backend that takes the connection and never answers, as a network that drops requests.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* c = silent.nextPendingConnection()) held << c;
+    });
+    runTask(PrefContainer::open(QStringLiteral("dev")))
+        ->write(QStringLiteral("state.server_url"),
+                json::toStd(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())));
+
+    QStringList order;
+    AppBootstrap boot(
+        [&](SetStage set) {
+            return _initializeApplication([&order, set](const QString& s) {
+                // The service is made at the policy's stage; its check runs from there on.
+                if (s == QStringLiteral("account"))
+                    QObject::connect(&Registry::I().get<AppUpdatePolicyService>(),
+                                     &AppUpdatePolicyService::checkFinished,
+                                     [&order] { order << "checked"; });
+                set(s);
+            });
+        },
+        [] { return new QLabel("root"); }, [](std::exception_ptr, const QString&) {},
+        AppBootstrap::Start::AfterFirstPaint);
+    QObject::connect(&boot, &AppBootstrap::readyChanged, [&] { order << "ready"; });
+    ASSERT_TRUE(waitUntil([&] { return boot.isReady() || boot.hasFailed(); }, 20000));
+    ASSERT_TRUE(boot.isReady()) << boot.diagnosticText().toStdString();
+    // The root came before the policy check ended, and the backend holds its request.
+    EXPECT_EQ(order, QStringList{"ready"});
+    ASSERT_TRUE(waitUntil([&] { return !held.isEmpty(); }));
+    EXPECT_EQ(order, QStringList{"ready"});
+
+    // The backend drops the request: the check fails open after the root showed.
+    for (QTcpSocket* c : held) c->abort();
+    EXPECT_TRUE(waitUntil([&] { return order.size() == 2; }, 20000));
+    EXPECT_EQ(order, (QStringList{"ready", "checked"}));
 }
 
 }  // namespace

@@ -216,12 +216,17 @@ void AppUpdatePolicyService::_loadCachedDecision() {
 }
 
 QCoro::Task<void> AppUpdatePolicyService::initializeAndCheck() {
+    QCoro::Task<void> loading = initialize();
+    co_await std::move(loading);
+    QCoro::Task<void> checking = refresh(true);
+    co_await std::move(checking);
+}
+
+QCoro::Task<void> AppUpdatePolicyService::initialize() {
     QCoro::Task<PrefContainer*> opening = PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault));
     co_await std::move(opening);
     _loadOrCreateInstallationId();
     _loadCachedDecision();
-    QCoro::Task<void> checking = refresh(true);
-    co_await std::move(checking);
 }
 
 QCoro::Task<void> AppUpdatePolicyService::refresh(bool force) {

@@ -58,6 +58,8 @@ public:
     ~AppUpdatePolicyService() override;
 
     QCoro::Task<void> initializeAndCheck();
+    // The local half of initializeAndCheck: the installation id and the cached decision, no request.
+    QCoro::Task<void> initialize();
     // One check at a time; unforced checks are skipped within 900 s of the last while the decision holds.
     QCoro::Task<void> refresh(bool force = false);
     QCoro::Task<void> handleResumed();

@@ -139,7 +139,15 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     r.addValue(g_appVersionString, QStringLiteral("version"), true);
 
     setStage(QStringLiteral("app-update-policy"));
-    co_await r.get<AppUpdatePolicyService>().initializeAndCheck();
+    {
+        // The installation id and the cached decision (a required update shows at once) are read
+        // here; the backend's answer, up to 4 s away, is not waited for: home draws from the store
+        // meanwhile, and the update gate over the page stack follows the decision when it comes.
+        auto& policy = r.get<AppUpdatePolicyService>();
+        QCoro::Task<void> loading = policy.initialize();
+        co_await std::move(loading);
+        spawn(policy.refresh(true));
+    }
 
     setStage(QStringLiteral("account"));
     {
