@@ -19,8 +19,8 @@ TEST(BidiText, CutsToUnitsNeverSplitACharacter) {
         {"Garden light 🌱🌱", 16, "Garden light 🌱"},    // 15 characters, 17 units
         {"Pump 🇮🇷🇩🇪🇫🇷", 16, "Pump 🇮🇷🇩🇪"},             // a flag is four units
         {"👨‍👩‍👧‍👦👨‍👩‍👧‍👦", 16,
-         "👨‍👩‍👧‍👦"},                    // a joined family is eleven units
-        {"👨‍👩‍👧‍👦", 10, ""},            // a first character over the bound leaves nothing
+         "👨‍👩‍👧‍👦"},                      // a joined family is eleven units
+        {"👨‍👩‍👧‍👦", 10, ""},              // a first character over the bound leaves nothing
         {"abcdefghijklmnoe\u0301", 16, "abcdefghijklmno"},  // the accent stays with its letter
         {"e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301", 16,
          "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"},

@@ -241,7 +241,8 @@ TEST_F(SettingsVTest, EveryChoiceSheetCarriesItsRowsTitle) {
             ASSERT_NE(sheet->titleLabel(), nullptr);
             EXPECT_TRUE(sheet->titleLabel()->isVisible());
             EXPECT_EQ(sheet->titleLabel()->text(), SettingsV::tr(r.title));
-            if (QLatin1String(lang) == QLatin1String("fa")) EXPECT_NE(sheet->titleLabel()->text(), QString::fromLatin1(r.title));
+            if (QLatin1String(lang) == QLatin1String("fa"))
+                EXPECT_NE(sheet->titleLabel()->text(), QString::fromLatin1(r.title));
             sheet->dismiss();
             QCoreApplication::processEvents();
         }

@@ -212,12 +212,14 @@ TEST_F(RepeatedIdsTest, EveryStoredItemKeepsItsOwnCardAndItsActionsReachIt) {
             for (QWidget* c : l.cards(page)) out << l.title(c);
             return out;
         };
-        EXPECT_TRUE(waitUntil([&] { return titles() == names; })) << titles().join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(waitUntil([&] { return titles() == names; }))
+            << titles().join(QLatin1Char(',')).toStdString();
         // A refresh keeps one card per item, and no card of an earlier build stays behind.
         RefreshNotifier::notify();
         runTask(list->rebuild());
         RefreshNotifier::notify();
-        EXPECT_TRUE(waitUntil([&] { return titles() == names; })) << titles().join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(waitUntil([&] { return titles() == names; }))
+            << titles().join(QLatin1Char(',')).toStdString();
 
         // Edit opens the item of the card, for each of the two with one id.
         for (int at : {0, 1}) {

@@ -112,8 +112,7 @@ TEST_P(ReachabilityRuleTest, UnreachableOnEveryScreenIsWhatTheCommandPathRefuses
     const int localBefore = row.local ? module->rpcCount("sw.set") : 0;
     const int relayedBefore = relayed("sw.set");
     const std::optional<Json> reply =
-        runTask(handlers::send(*vm, Json{{"method", "sw.set"}, {"params", {{"id", 0}, {"state", 1}}}}))
-            .reply;
+        runTask(handlers::send(*vm, Json{{"method", "sw.set"}, {"params", {{"id", 0}, {"state", 1}}}})).reply;
     const bool sent =
         (row.local && module->rpcCount("sw.set") > localBefore) || relayed("sw.set") > relayedBefore;
     EXPECT_EQ(reply.has_value(), sent);
