@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,10 +28,16 @@ namespace {
 using Catalogue = QHash<QString, QString>;
 
 QString repoRoot() {
-    QDir d(QFileInfo(QStringLiteral(__FILE__)).absolutePath());
-    for (int i = 0; i < 6; ++i) {
-        if (d.exists(QStringLiteral("i18n")) && d.exists(QStringLiteral("src/core"))) return d.absolutePath();
-        if (!d.cdUp()) break;
+    // The source path this file was compiled from may be relative (the compiler cache's base folder),
+    // so the folders above the test's binary are tried too.
+    for (const QString& start :
+         {QFileInfo(QStringLiteral(__FILE__)).absolutePath(), QCoreApplication::applicationDirPath()}) {
+        QDir d(start);
+        for (int i = 0; i < 6; ++i) {
+            if (d.exists(QStringLiteral("i18n")) && d.exists(QStringLiteral("src/core")))
+                return d.absolutePath();
+            if (!d.cdUp()) break;
+        }
     }
     return {};
 }
