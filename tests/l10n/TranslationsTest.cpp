@@ -12,29 +12,14 @@
 #include <QXmlStreamReader>
 #include <map>
 
+#include "testkit/RepoRoot.h"
+
 // Every text the sources hand to tr()/translate() needs a finished translation in German, Persian and
 // Arabic. The texts may be spread over several i18n/<area>_<lang>.ts files.
 
 namespace {
 
 const QStringList kLanguages{QStringLiteral("de"), QStringLiteral("fa"), QStringLiteral("ar")};
-
-// The repository: the folder above this test's binary (or source) that holds src/ and i18n/.
-QString repoRoot() {
-    QStringList starts{QFileInfo(QStringLiteral(__FILE__)).absolutePath(),
-                       QCoreApplication::applicationDirPath()};
-    if (qEnvironmentVariableIsSet("TAVIK_SOURCE_DIR"))
-        starts.prepend(qEnvironmentVariable("TAVIK_SOURCE_DIR"));
-    for (const QString& start : starts) {
-        QDir d(start);
-        for (int i = 0; i < 6; ++i) {
-            if (d.exists(QStringLiteral("i18n")) && d.exists(QStringLiteral("src/core")))
-                return d.absolutePath();
-            if (!d.cdUp()) break;
-        }
-    }
-    return {};
-}
 
 struct Entry {
     QString context;

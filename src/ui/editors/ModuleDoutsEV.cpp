@@ -97,17 +97,8 @@ QCoro::Task<void> ModuleDoutsEV::_onSubmit() {
     edited.icon = _icon->icon();
     const std::shared_ptr<bool> alive = _alive;
     SaveAction save = _onSave;
-    if (_watch) {
-        QCoro::Task<bool> handing = _watch->save([save, edited]() -> QCoro::Task<bool> {
-            QCoro::Task<void> saving = save(edited);
-            co_await std::move(saving);
-            co_return true;
-        });
-        co_await std::move(handing);
-    } else {
-        QCoro::Task<void> saving = save(std::move(edited));
-        co_await std::move(saving);
-    }
+    QCoro::Task<void> saving = module_watch::saveWatched(_watch, save, std::move(edited));
+    co_await std::move(saving);
     // A good save closes the page; then nothing of it is left to touch.
     if (!*alive) co_return;
     setBusy(false);

@@ -94,4 +94,21 @@ private:
 // `body` with the watch's bar above it.
 QWidget* withBar(DraftWatch* watch, QWidget* body);
 
+// Saves `edited` with `save`, through `watch` when the editor has one: a change on the module since
+// the draft began then stops the save and shows the bar.
+template <class Item>
+QCoro::Task<void> saveWatched(DraftWatch* watch, std::function<QCoro::Task<void>(Item)> save, Item edited) {
+    if (!watch) {
+        QCoro::Task<void> saving = save(std::move(edited));
+        co_await std::move(saving);
+        co_return;
+    }
+    QCoro::Task<bool> handing = watch->save([save, edited]() -> QCoro::Task<bool> {
+        QCoro::Task<void> saving = save(edited);
+        co_await std::move(saving);
+        co_return true;
+    });
+    co_await std::move(handing);
+}
+
 }  // namespace module_watch

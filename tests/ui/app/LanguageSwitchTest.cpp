@@ -13,6 +13,7 @@
 #include "home/HomeController.h"
 #include "home/HomeView.h"
 #include "platform/PrefContainer.h"
+#include "testkit/RepoRoot.h"
 #include "ui/module/ModulePageFixture.h"
 #include "wids/CScaffold.h"
 #include "wids/LanguageFollower.h"
@@ -26,21 +27,6 @@ namespace {
 
 // The translations of one language as the i18n files hold them: context, source and comment to text.
 using Catalogue = QHash<QString, QString>;
-
-QString repoRoot() {
-    // The source path this file was compiled from may be relative (the compiler cache's base folder),
-    // so the folders above the test's binary are tried too.
-    for (const QString& start :
-         {QFileInfo(QStringLiteral(__FILE__)).absolutePath(), QCoreApplication::applicationDirPath()}) {
-        QDir d(start);
-        for (int i = 0; i < 6; ++i) {
-            if (d.exists(QStringLiteral("i18n")) && d.exists(QStringLiteral("src/core")))
-                return d.absolutePath();
-            if (!d.cdUp()) break;
-        }
-    }
-    return {};
-}
 
 Catalogue readCatalogue(const QString& lang) {
     Catalogue out;
