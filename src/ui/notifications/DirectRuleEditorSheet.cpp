@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <set>
 
 #include "dialogs/DialogKit.h"
 #include "inbox/NotificationSettingsState.h"
@@ -38,6 +39,62 @@ QStringList recipientDigits(const QStringList& numbers) {
         if (!d.isEmpty() && !digits.contains(d)) digits << d;
     }
     return digits;
+}
+
+// The form a rule is compared in: the channels that are on (by id), the digits of each direct channel's
+// recipients in order of the digits (the order they were picked in is no change) and the call length.
+Json ruleForm(const std::map<QString, bool>& enabled, const std::map<QString, QStringList>& recipients,
+              int64_t duration) {
+    Json form = Json::object();
+    Json on = Json::object();
+    for (const auto& [id, value] : enabled)
+        if (value) on[id.toStdString()] = true;
+    form["enabled"] = std::move(on);
+    for (const char* id : {"dsms", "dcal"}) {
+        const auto it = recipients.find(QLatin1String(id));
+        QStringList digits = it == recipients.end() ? QStringList() : recipientDigits(it->second);
+        digits.sort();
+        Json numbers = Json::array();
+        for (const QString& d : digits) numbers.push_back(d.toStdString());
+        form[id] = std::move(numbers);
+    }
+    form["du"] = duration;
+    return form;
+}
+
+// After a save that went through only in part: the form the draft now starts from. A part the source
+// holds as it was sent (`sent`) counts as the user's own; every other part stays as the draft started
+// from it (`base`), so a change made there meanwhile is still told.
+std::optional<QString> partlySaved(const std::optional<QString>& base, const std::optional<QString>& now,
+                                   const Json& sent) {
+    if (!base || !now) return base;
+    const Json was = json::parse(*base);
+    const Json is = json::parse(*now);
+    if (!was.is_object() || !is.is_object()) return base;
+    Json merged = is;
+    // A channel is on or off (absent); its state counts as the user's when the source holds it as sent.
+    const Json mine = sent.value("enabled", Json::object());
+    const Json before = was.value("enabled", Json::object());
+    const Json held = is.value("enabled", Json::object());
+    std::set<std::string> ids;
+    for (const Json* side : {&mine, &before, &held})
+        for (auto it = side->begin(); it != side->end(); ++it) ids.insert(it.key());
+    Json on = Json::object();
+    for (const std::string& id : ids) {
+        const bool isOn = held.contains(id);
+        if ((isOn == mine.contains(id)) ? isOn : before.contains(id)) on[id] = true;
+    }
+    merged["enabled"] = std::move(on);
+    for (auto it = is.begin(); it != is.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "enabled") continue;
+        if (sent.contains(key) && sent[key] == *it) continue;
+        if (was.contains(key))
+            merged[key] = was[key];
+        else
+            merged.erase(key);
+    }
+    return json::dumpText(merged);
 }
 
 bool isDirect(const QString& id) { return id == QLatin1String("dsms") || id == QLatin1String("dcal"); }
@@ -229,18 +286,10 @@ std::optional<QString> DirectRuleEditorSheet::storedRule(const NotificationSetti
                                                          const QString& code) {
     for (const NotificationEventType& type : source.eventTypes()) {
         if (type.id != code) continue;
-        Json form = Json::object();
-        Json enabled = Json::object();
-        for (const auto& [id, on] : type.enabled) enabled[id.toStdString()] = on;
-        form["enabled"] = std::move(enabled);
-        for (const char* id : {"dsms", "dcal"}) {
-            Json numbers = Json::array();
-            for (const QString& d : recipientDigits(source.localRecipients(code, QLatin1String(id))))
-                numbers.push_back(d.toStdString());
-            form[id] = std::move(numbers);
-        }
-        form["du"] = source.localCallDuration(code);
-        return json::dumpText(form);
+        std::map<QString, QStringList> recipients;
+        for (const char* id : {"dsms", "dcal"})
+            recipients[QLatin1String(id)] = source.localRecipients(code, QLatin1String(id));
+        return json::dumpText(ruleForm(type.enabled, recipients, source.localCallDuration(code)));
     }
     return std::nullopt;
 }
@@ -364,15 +413,25 @@ QCoro::Task<void> DirectRuleEditorSheet::_runSave(RuleEditorResult result) {
     _setSaving(true);
     bool saved = false;
     if (_in.save) {
-        const auto send = [save = _in.save, result = std::move(result)]() -> QCoro::Task<bool> {
+        std::map<QString, bool> on;
+        for (const auto& [id, value] : result.enabled) on[id] = value;
+        const Json sent = ruleForm(on, result.recipients, result.dcalDuration);
+        const QPointer<DraftWatch> watch = _watch;
+        const auto send = [save = _in.save, result = std::move(result), sent, watch, source = _in.source,
+                           code = _in.eventType.id]() -> QCoro::Task<bool> {
+            bool saved = false;
             try {
                 QCoro::Task<bool> saving = save(result);
-                co_return co_await std::move(saving);
+                saved = co_await std::move(saving);
             } catch (const std::exception& e) {
                 LogA::w(QStringLiteral("[NotificationSettings] saving the rule failed: ") +
                         QString::fromUtf8(e.what()));
             }
-            co_return false;
+            // The save answers after the settings were read again; what of it went through is the
+            // user's own change, not one made on the module (the save path has told the failure).
+            if (!saved && watch && source)
+                watch->rebaseOn(partlySaved(watch->base(), storedRule(*source, code), sent));
+            co_return saved;
         };
         if (_watch) {
             QCoro::Task<bool> saving = _watch->save(send);

@@ -156,6 +156,11 @@ void DraftWatch::rebase() {
     showState(State::same);
 }
 
+void DraftWatch::rebaseOn(std::optional<QString> form) {
+    _base = std::move(form);
+    if (!_saving) check();
+}
+
 void DraftWatch::attachTo(QBoxLayout* column, std::function<bool(const Json&)> load) {
     column->insertWidget(0, this);
     connect(this, &DraftWatch::reloadRequested, this, [this, load = std::move(load)] {

@@ -46,6 +46,8 @@ public:
     ModuleVmPtr baseModule() const { return _baseModule; }
     // The item's stored form as the module (or the probe) holds it now.
     std::optional<QString> stored() const;
+    // The stored form the draft started from.
+    const std::optional<QString>& base() const { return _base; }
     QLabel* textLabel() const { return _text; }
     QPushButton* reloadButton() const { return _reload; }
 
@@ -64,6 +66,9 @@ public:
     QCoro::Task<bool> save(std::function<QCoro::Task<bool>()> send);
     // The editor now holds the module's copy: that is what the draft starts from.
     void rebase();
+    // The draft now counts `form` as where it started: a save that went through in part leaves the
+    // module holding the user's own values for those parts, which are then no change made there.
+    void rebaseOn(std::optional<QString> form);
     // A step editor's use of the watch: it goes at the top of `column`, looks at the module at once,
     // and Reload hands `load` the stored form as JSON; when `load` takes it, the draft starts from it.
     void attachTo(QBoxLayout* column, std::function<bool(const Json& stored)> load);

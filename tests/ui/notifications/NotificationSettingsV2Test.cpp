@@ -354,3 +354,77 @@ TEST_F(NotificationSettingsV2Test, TheRuleSheetReloadsTheStoredRuleAndAClearedDu
 }
 
 }  // namespace
+
+// A save that the backend takes and the module refuses: the part that went through is the user's own
+// change, so the sheet does not call it "Changed on the module"; a change the module made meanwhile
+// still shows the bar. The failure is told once, by the save path, and the sheet keeps its draft.
+TEST_F(NotificationSettingsV2Test, AHalfFailedSaveTellsOnlyWhatTheModuleChanged) {
+    server.rpcHandlers["notif.set"] = [this](const Json& req) {
+        const Json& p = req["params"];
+        sets.push_back(p);
+        for (Json& type : cloud) {
+            if (type["type"] != p["type"]) continue;
+            Json methods = Json::array();
+            for (const Json& m : type["methods"])
+                if (m != p["method"]) methods.push_back(m);
+            if (p["value"] == true) methods.push_back(p["method"]);
+            type["methods"] = std::move(methods);
+        }
+        return Json::object();
+    };
+    struct Case {
+        const char* what;
+        Json moduleMeanwhile;  // the module's SIM rules when it refuses the patch (null: as they were)
+        DraftWatch::State after;
+    };
+    const Case cases[] = {
+        {"only the refusal", Json(), DraftWatch::State::same},
+        {"the module changed its SMS recipients meanwhile",
+         Json::parse(R"([{"t":"SS_TRG","ms":[{"m":"dsms","u":["989124445566"]}]}])"),
+         DraftWatch::State::changed},
+    };
+    connectBackend();
+    connectLocal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Json initialDirect = direct;
+        cloud = Json::parse(R"([{"type":"SS_TRG","methods":["push"]}])");
+        module.script.handlers["dnotif.patch"] = [this, meanwhile = c.moduleMeanwhile](const Json&) {
+            if (!meanwhile.is_null()) direct["dnotifs"] = meanwhile;
+            return Json{{"error", {{"code", 5}, {"message", "busy"}}}};
+        };
+        dialogs.shown.clear();
+        open();
+        DirectRuleEditorSheet* sheet = openEditor("SS_TRG");
+        ASSERT_TRUE(sheet);
+        // Push off (the backend's part) and the call on for Sara (the module's part).
+        sheet->channelSwitch("push")->click();
+        sheet->channelSwitch("dcal")->click();
+        sheet->chips("dcal")[0]->click();
+        sheet->durationField()->setText(QStringLiteral("20"));
+        QSignalSpy answered(sheet, &DirectRuleEditorSheet::saveAnswered);
+        sheet->saveButton()->click();
+        ASSERT_TRUE(answered.wait(8000));
+        EXPECT_FALSE(answered.first().first().toBool());
+        ASSERT_FALSE(sets.empty());
+        EXPECT_EQ(sets.back()["method"], "push");
+        EXPECT_FALSE(
+            page->state()->cloudMethodIdsByType(QStringLiteral("SS_TRG")).contains(QStringLiteral("push")));
+
+        EXPECT_EQ(sheet->draftWatch()->state(), c.after);
+        EXPECT_EQ(sheet->draftWatch()->isVisibleTo(sheet), c.after != DraftWatch::State::same);
+        EXPECT_EQ(dialogs.shown.count(QStringLiteral("Some changes may have been applied. Settings were "
+                                                     "reloaded; review them before trying again.")),
+                  1)
+            << dialogs.shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(OverlayDialog::top(), sheet);
+        EXPECT_FALSE(sheet->channelSwitch("push")->isChecked());
+        EXPECT_TRUE(sheet->channelSwitch("dcal")->isChecked());
+        EXPECT_EQ(sheet->durationField()->text(), QStringLiteral("20"));
+        sheet->dismiss();
+        QCoreApplication::processEvents();
+        delete page;
+        page = nullptr;
+        direct = initialDirect;
+    }
+}
