@@ -70,6 +70,19 @@ GalleryRegistrar moduleEditorShots([] {
     Gallery::add(
         {QStringLiteral("module-editors-name"), size, [] { return new DeviceSettingsV(pump(), config()); }});
 
+    // A name typed, then the module's stored configuration changed under the draft.
+    Gallery::add({QStringLiteral("module-editors-name-changed-on-module"), size,
+                  [] { return new DeviceSettingsV(pump(), config()); },
+                  [](QWidget* w) {
+                      auto* page = w->findChild<DeviceSettingsV*>();
+                      if (!page) page = qobject_cast<DeviceSettingsV*>(w);
+                      if (!page) return;
+                      page->nameField()->setText(QStringLiteral("Front garden"));
+                      Json changed = config().toMap();
+                      changed["tz_off"] = 12600;
+                      page->compareWithStored(*ConfigM::fromMap2(changed));
+                  }});
+
     Gallery::add({QStringLiteral("module-editors-sim-empty"), size,
                   [] { return new SimUsersV(pump(), simSettings(false)); }});
     Gallery::add({QStringLiteral("module-editors-sim-listed"), size,
@@ -86,6 +99,15 @@ GalleryRegistrar moduleEditorShots([] {
                       d->nameField()->setText(QStringLiteral("Sara"));
                       d->phoneField()->setText(QStringLiteral("۰۹۱۲۳۴۵۶۷۸۹"));
                       d->confirmButton()->click();
+                  }});
+
+    // The module's local settings read again with another SIM user list.
+    Gallery::add({QStringLiteral("module-editors-sim-changed-on-module"), size,
+                  [] { return new SimUsersV(pump(), simSettings(true)); },
+                  [](QWidget* w) {
+                      auto* page = w->findChild<SimUsersV*>();
+                      if (!page) page = qobject_cast<SimUsersV*>(w);
+                      if (page) page->compareWithModule(simSettings(false));
                   }});
 
     Gallery::add({QStringLiteral("module-editors-modbus"), size,

@@ -5,6 +5,8 @@
 
 #include "editors/module/ModuleEditorKit.h"
 #include "home/ModuleListModel.h"
+#include "link/LocalLinkState.h"
+#include "link/WsHub.h"
 #include "models/SensorCM1.h"
 #include "registry/Registry.h"
 #include "schedules/DraftLookup.h"
@@ -83,13 +85,18 @@ LocalSettingsWatch::LocalSettingsWatch(const QString& mid, const QString& label,
         bare->mid = mid;
         module = std::move(bare);
     }
-    _linkUp = module->local_status == WSReconnectStatus::connected;
+    auto* hub = Registry::I().tryGet<WsHub>();
+    _linkUp = hub ? hub->isLocalConnected(mid) : module->local_status == WSReconnectStatus::connected;
     _bar = new DraftWatch(
         *module, [state = _state](const ModuleVM&) { return state->latest; }, parent);
     connect(_bar, &DraftWatch::reloadRequested, this, [this] {
         if (_latest) Q_EMIT reloadRequested(*_latest);
     });
     if (list) connect(list, &ModuleListModel::modulesChanged, this, &LocalSettingsWatch::linkChanged);
+    // The hub tells at once when the link drops or comes back; the list learns it only with its next
+    // build, which waits for a packet.
+    if (ConnectivityRevision* revision = hub ? hub->localConnectivityRevisionFor(mid) : nullptr)
+        connect(revision, &ConnectivityRevision::changed, this, &LocalSettingsWatch::linkChanged);
 }
 
 LocalSettingsWatch::~LocalSettingsWatch() { *_alive = false; }
@@ -101,9 +108,14 @@ void LocalSettingsWatch::startFrom(const LConfigM& settings) {
 }
 
 void LocalSettingsWatch::linkChanged() {
-    auto* list = Registry::I().tryGet<ModuleListModel>();
-    const ModuleVmPtr listed = list ? list->findByMid(_mid) : nullptr;
-    const bool up = listed && listed->local_status == WSReconnectStatus::connected;
+    bool up = false;
+    if (auto* hub = Registry::I().tryGet<WsHub>()) {
+        up = hub->isLocalConnected(_mid);
+    } else {
+        auto* list = Registry::I().tryGet<ModuleListModel>();
+        const ModuleVmPtr listed = list ? list->findByMid(_mid) : nullptr;
+        up = listed && listed->local_status == WSReconnectStatus::connected;
+    }
     const bool back = up && !_linkUp;
     _linkUp = up;
     if (back && _state->latest) spawn(reread());
@@ -120,8 +132,12 @@ QCoro::Task<void> LocalSettingsWatch::reread() {
         LogA::i(QStringLiteral("local settings were not read again"), QString::fromUtf8(e.what()));
     }
     if (!*alive || !read) co_return;
-    _latest = *read;
-    _state->latest = json::dumpText(_form(*read));
+    compare(*read);
+}
+
+void LocalSettingsWatch::compare(const LConfigM& read) {
+    _latest = read;
+    _state->latest = json::dumpText(_form(read));
     _bar->compareWith(nullptr);
 }
 

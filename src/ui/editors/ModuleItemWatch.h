@@ -64,8 +64,12 @@ public:
     ~LocalSettingsWatch() override;
 
     DraftWatch* bar() const { return _bar; }
+    // The settings last read from the module (or started from).
+    const std::optional<LConfigM>& latest() const { return _latest; }
     // The draft starts from these settings.
     void startFrom(const LConfigM& settings);
+    // Settings just read from the module: the bar compares them with the ones the draft started from.
+    void compare(const LConfigM& read);
     // Reads the settings again; false when they changed since the draft started and the bar has not
     // said so yet. Settings that cannot be read let the save try.
     QCoro::Task<bool> allowSave();

@@ -2,6 +2,7 @@
 #include <QPushButton>
 
 #include "ModuleEditorsFixture.h"
+#include "daos/ConfigDao.h"
 #include "editors/module/DeviceSettingsV.h"
 #include "models/ConfigM.h"
 
@@ -113,6 +114,9 @@ TEST_F(DeviceSettingsVTest, NoReplyKeepsThePageOpen) {
 // socket nothing is sent.
 TEST_F(DeviceSettingsVTest, ProtocolZeroWritesOneFrameOnTheLocalSocket) {
     connectModule();
+    // The page is handed the configuration the store holds (the module's answer to the hub is stored
+    // too; this one replaces it), as the settings menu reads it.
+    runTask(Registry::I().get<ConfigDao>().set(*ConfigM::fromMap2(storedConfig())));
     auto* page = open(0);
     page->nameField()->setText(QStringLiteral("Pump"));
     ASSERT_TRUE(save(page));

@@ -13,11 +13,18 @@
 #include "editors/ModuleDoutsEV.h"
 #include "editors/module/DeviceSettingsV.h"
 #include "editors/module/ModbusSettingsV.h"
+#include "editors/module/SimUsersV.h"
 #include "editors/module/TarnoSettingsV.h"
 #include "editors/module/VirtualSensorSettingsV.h"
+#include "firmware/ModuleNetworkSettingsV.h"
 #include "home/ModuleListModel.h"
+#include "link/WsLocalRoad.h"
+#include "modsettings/MQTTEV.h"
+#include "peers/FakeModuleState.h"
 #include "schedules/DraftWatch.h"
 #include "shell/RefreshNotifier.h"
+#include "startup/PacketCallback.h"
+#include "ui/security/SettledChecks.h"
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
 
@@ -55,6 +62,19 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_EQ(field->text(), typed);
         EXPECT_EQ(field->cursorPosition(), cursor);
+    }
+    // The module goes away and comes back on its address with the same scripted answers; the hub
+    // brings the link back (the nudge stands for the network coming back, instead of the socket's
+    // own retry some seconds later).
+    void linkDropsAndComesBack() {
+        const quint16 port = module->port();
+        const auto handlers = module->script.handlers;
+        module.reset();
+        ASSERT_TRUE(waitUntil([&] { return !hub->isLocalConnected(QStringLiteral("M1")); }, 8000));
+        module = std::make_unique<FakeModule>(QStringLiteral("M1"), nullptr, port);
+        module->script.handlers = handlers;
+        Registry::I().get<WsLocalRoad>().nudgeLocalSocket(QStringLiteral("M1"));
+        ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected(QStringLiteral("M1")); }, 15000));
     }
 };
 
@@ -156,6 +176,15 @@ TEST_F(ModuleEditorDraftTest, EditorsSeeTheModuleChangeAndKeepTheDraft) {
              putData("config", Json{{"type", 20}, {"nodeName", "Orchard"}, {"v", "4.41+124"}});
          },
          QStringLiteral("Orchard")},
+        // The name editor sends the whole configuration back, so a change of another part counts.
+        {"names, another part of the configuration",
+         [](ModuleVmPtr m) -> QWidget* { return new DeviceSettingsV(m, std::nullopt); },
+         [](QWidget* p) { return static_cast<DeviceSettingsV*>(p)->draftWatch(); }, named("nodeName"),
+         [this] {
+             putData("config",
+                     Json{{"type", 20}, {"nodeName", "Garden"}, {"v", "4.41+124"}, {"tz_off", 12600}});
+         },
+         QStringLiteral("Garden")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.editor);
@@ -245,6 +274,189 @@ TEST_F(ModuleEditorDraftTest, LocalSettingsChangedOnTheModuleStopTheFirstSave) {
     ASSERT_TRUE(waitUntil([&] { return !done.isEmpty(); }, 20000));
     EXPECT_EQ(lastParams("lconfig.set"), (Json{{"msi", 5}, {"msb", 19200}}));
     delete page;
+}
+
+}  // namespace
+
+namespace {
+
+// The name editor sends the whole stored configuration back with the typed name. Over the module's
+// socket (state packets, the router pulling the changed configuration, the list rebuilt): a change of
+// a part the save sends shows the bar and keeps the typed name, a part it does not send (a key this
+// app does not read) shows nothing. A save that finds the stored configuration changed stops once;
+// pressed again it sends the module's newest configuration with the typed name.
+TEST_F(ModuleEditorDraftTest, TheNameEditorFollowsTheWholeConfigurationItSends) {
+    module->config = Json{{"mid", "M1"}, {"type", 20}, {"nodeName", "Garden"}, {"v", "4.41+124"}, {"rc", 4}};
+    module->script.handlers["config.set"] = [](const Json& req) {
+        Json answer = req["params"];
+        answer.erase("_ac");
+        return answer;
+    };
+    FakeModuleState live(*module);
+    runTask(startModuleLink());
+    int version = 1;
+    live.setConfig(version, 0);
+    live.pushState();
+    ASSERT_TRUE(waitUntil([&] { return data("config") && data("config")->value("_c", 0) == version; }));
+    ASSERT_TRUE(waitUntil([&] { return list->findByMid(QStringLiteral("M1")) != nullptr; }));
+
+    auto* page = show(new DeviceSettingsV(list->findByMid(QStringLiteral("M1")), std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+    DraftWatch* watch = page->draftWatch();
+    const auto typeName = [&] {
+        page->nameField()->setFocus();
+        page->nameField()->selectAll();
+        typeText(page->nameField(), QStringLiteral("Pump"));
+    };
+    // The module changes its configuration and says so with its next state.
+    const auto changeOnModule = [&](const char* key, const Json& value) {
+        module->config[key] = value;
+        live.setConfig(++version, 0);
+        live.pushState();
+        ASSERT_TRUE(waitUntil(
+            [&] { return page->lastRead() && page->lastRead()->v_c == std::optional<int64_t>(version); },
+            8000));
+        QCoreApplication::processEvents();
+    };
+    struct Case {
+        const char* what;
+        const char* key;
+        Json value;
+        DraftWatch::State after;
+    };
+    const Case cases[] = {
+        {"a key this app does not read", "zz", 5, DraftWatch::State::same},
+        {"the relay count", "rc", 8, DraftWatch::State::changed},
+        {"the time zone", "tz_off", 12600, DraftWatch::State::changed},
+        {"the module's name", "nodeName", "Orchard", DraftWatch::State::changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        typeName();
+        changeOnModule(c.key, c.value);
+        EXPECT_EQ(watch->state(), c.after);
+        EXPECT_EQ(watch->isVisibleTo(page), c.after != DraftWatch::State::same);
+        EXPECT_EQ(page->nameField()->text(), QStringLiteral("Pump"));
+        if (c.after == DraftWatch::State::same) continue;
+        EXPECT_EQ(watch->textLabel()->text(), QStringLiteral("Changed on the module"));
+        watch->reloadButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return watch->state() == DraftWatch::State::same; }));
+        EXPECT_EQ(page->nameField()->text(),
+                  QString::fromStdString(module->config["nodeName"].get<std::string>()));
+    }
+
+    // Stored without the list having followed yet: the save reads it, stops and shows the bar.
+    typeName();
+    Json stored = *data("config");
+    stored["rc"] = 6;
+    putData("config", stored);
+    QSignalSpy failed(page, &DeviceSettingsV::saveFailed);
+    QSignalSpy done(page, &DeviceSettingsV::done);
+    page->findChild<QPushButton*>(QStringLiteral("device-settings-save"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !failed.isEmpty(); }));
+    EXPECT_EQ(module->rpcCount("config.set"), 0);
+    EXPECT_EQ(watch->state(), DraftWatch::State::changed);
+    EXPECT_EQ(page->nameField()->text(), QStringLiteral("Pump"));
+    // Told, the save goes ahead with the module's newest configuration and the typed name.
+    page->findChild<QPushButton*>(QStringLiteral("device-settings-save"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !done.isEmpty(); }, 8000));
+    const Json sent = lastParams("config.set");
+    EXPECT_EQ(sent["nodeName"], "Pump");
+    EXPECT_EQ(sent["rc"], 6);
+    EXPECT_EQ(sent["tz_off"], 12600);
+    delete page;
+}
+
+// Local settings travel in no packet: each editor of them reads them again when the module's local
+// link comes back (a module restarts after its local settings were written). Back unchanged, nothing
+// is said; back with other settings, the bar says so and what was typed stays.
+TEST_F(ModuleEditorDraftTest, LocalSettingsAreReadAgainWhenTheLinkComesBack) {
+    runTask(startModuleLink());
+    const Json settings = Json::parse(R"({"ssid":"Home","password":"secret12","msi":1,"msb":19200,
+        "mqe":1,"mqs":"broker.local","susers":[{"ph":"989121112233","n":"Sara"}]})");
+    const auto with = [settings](const char* key, const Json& value) {
+        Json s = settings;
+        s[key] = value;
+        return s;
+    };
+    struct Case {
+        const char* editor;
+        std::function<QWidget*()> open;
+        std::function<DraftWatch*(QWidget*)> watch;
+        std::function<QLineEdit*(QWidget*)> field;  // where the user types, once it is there
+        Json changed;                               // the settings when the module comes back changed
+    };
+    const Case cases[] = {
+        {"Modbus", [this]() -> QWidget* { return new ModbusSettingsV(vm(1)); },
+         [](QWidget* p) { return static_cast<ModbusSettingsV*>(p)->draftWatch(); },
+         [](QWidget* p) {
+             auto* page = static_cast<ModbusSettingsV*>(p);
+             return page->hasForm() ? page->slaveIdField() : nullptr;
+         },
+         with("msb", 38400)},
+        {"network",
+         [this, settings]() -> QWidget* {
+             return new ModuleNetworkSettingsV(module->address(), LConfigM::fromMap(settings), false,
+                                               QStringLiteral("M1"), QStringLiteral("Garden"));
+         },
+         [](QWidget* p) { return static_cast<ModuleNetworkSettingsV*>(p)->draftWatch(); },
+         [](QWidget* p) { return p->findChild<QLineEdit*>(QStringLiteral("network-ssid-field")); },
+         with("ssid", "Office")},
+        {"MQTT",
+         [settings]() -> QWidget* {
+             return new MQTTEV(
+                 LConfigM::fromMap(settings), [](LConfigM) -> QCoro::Task<bool> { co_return true; },
+                 QStringLiteral("M1"), QStringLiteral("Garden"));
+         },
+         [](QWidget* p) { return static_cast<MQTTEV*>(p)->draftWatch(); },
+         [](QWidget* p) { return static_cast<MQTTEV*>(p)->serverField()->lineEdit(); },
+         with("mqs", "broker2.local")},
+        // SIM users are typed in the add dialog over the page.
+        {"SIM users", [this]() -> QWidget* { return new SimUsersV(vm(1)); },
+         [](QWidget* p) { return static_cast<SimUsersV*>(p)->draftWatch(); },
+         [](QWidget* p) -> QLineEdit* {
+             auto* page = static_cast<SimUsersV*>(p);
+             if (auto* d = qobject_cast<SimUserDialog*>(OverlayDialog::top())) return d->nameField();
+             if (!page->isLoading() && !page->property("adding").toBool()) {
+                 page->setProperty("adding", true);
+                 page->addButton()->click();
+             }
+             return nullptr;
+         },
+         with("susers", Json::array({Json{{"ph", "989350001122"}}}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editor);
+        module->script.handlers["lconfig.get"] = [settings](const Json&) { return settings; };
+        QWidget* page = show(c.open());
+        ASSERT_TRUE(waitUntil([&] { return c.field(page) != nullptr; }, 8000));
+        QLineEdit* field = c.field(page);
+        DraftWatch* watch = c.watch(page);
+        ASSERT_NE(watch, nullptr);
+        field->setFocus();
+        field->selectAll();
+        typeText(field, QStringLiteral("typed"));
+
+        linkDropsAndComesBack();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(
+            waitUntil([&] { return module->rpcCount("lconfig.get") >= 1 && httpClientIdle(); }, 8000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(watch->state(), DraftWatch::State::same);
+        EXPECT_FALSE(watch->isVisibleTo(page));
+
+        module->script.handlers["lconfig.get"] = [changed = c.changed](const Json&) { return changed; };
+        linkDropsAndComesBack();
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(waitUntil([&] { return watch->state() == DraftWatch::State::changed; }, 8000));
+        EXPECT_TRUE(watch->isVisibleTo(page));
+        EXPECT_EQ(watch->textLabel()->text(), QStringLiteral("Changed on the module"));
+        EXPECT_EQ(c.field(page), field);
+        EXPECT_EQ(field->text(), QStringLiteral("typed"));
+        if (OverlayDialog* top = OverlayDialog::top()) top->dismiss();
+        QCoreApplication::processEvents();
+        delete page;
+    }
 }
 
 }  // namespace

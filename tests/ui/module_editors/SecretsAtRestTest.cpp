@@ -65,7 +65,9 @@ TEST_F(SecretsAtRestTest, NoRoadLeavesAPasswordInAnyFile) {
 
     // The answer to the settings editor's save.
     module->script.handlers["config.set"] = [](const Json&) { return configWithSecrets("editor save"); };
-    auto* page = show(new DeviceSettingsV(vm(1), ConfigM::fromMap2(configWithSecrets("before"))));
+    // Opened on the stored configuration, as the settings menu does.
+    auto* page = show(new DeviceSettingsV(vm(1), std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
     QSignalSpy done(page, &DeviceSettingsV::done);
     page->nameField()->setText(QStringLiteral("editor save"));
     page->findChild<QPushButton*>(QStringLiteral("device-settings-save"))->click();

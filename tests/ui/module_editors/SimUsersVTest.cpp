@@ -6,6 +6,7 @@
 #include "editors/module/SimUsersV.h"
 #include "link/LocalAuthService.h"
 #include "models/LocalSettingsEdit.h"
+#include "schedules/DraftWatch.h"
 #include "testkit/TestLog.h"
 
 using namespace module_editors_test;
@@ -17,7 +18,13 @@ protected:
     void SetUp() override {
         ModuleEditorsFixture::SetUp();
         connectModule();
-        module->script.handlers["lconfig.set"] = [](const Json&) { return Json::object(); };
+        // The module keeps what it is sent: the next read answers it.
+        module->script.handlers["lconfig.set"] = [this](const Json& req) {
+            Json kept = req["params"];
+            for (const char* key : {"reset", "_ac"}) kept.erase(key);
+            readAnswers(kept);
+            return Json::object();
+        };
     }
     void TearDown() override {
         SimUsersV::readLimit() = std::chrono::milliseconds(5000);
@@ -218,6 +225,54 @@ TEST_F(SimUsersVTest, PhonesAreRedactedInTheLog) {
     LogA::i(QStringLiteral("user ph=989123456789"));
     EXPECT_FALSE(logged(QStringLiteral("989123456789")));
     EXPECT_TRUE(logged(QStringLiteral("lconfig = ")));
+}
+
+// The settings are read again before a write. Changed on the module meanwhile, the first write stops:
+// the bar says so, the list stays the page's own and the add dialog comes back with what was typed.
+// Confirmed again, the module's newest settings go back with the page's list. Reload takes the
+// module's list.
+TEST_F(SimUsersVTest, SettingsChangedOnTheModuleStopTheFirstWrite) {
+    auto* page = open(Json{{"ssid", "Home"}, {"susers", Json::array({{{"ph", "111"}}})}});
+    DraftWatch* watch = page->draftWatch();
+    EXPECT_FALSE(watch->isVisibleTo(page));
+    readAnswers(Json{{"ssid", "Office"}, {"susers", Json::array({{{"ph", "111"}}, {{"ph", "222"}}})}});
+    QSignalSpy finished(page, &SimUsersV::saveFinished);
+    page->addButton()->click();
+    ASSERT_TRUE(confirmDialog(QStringLiteral("Sara"), QStringLiteral("333")));
+    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 20000));
+    EXPECT_EQ(module->rpcCount("lconfig.set"), 0);
+    EXPECT_EQ(watch->state(), DraftWatch::State::changed);
+    EXPECT_TRUE(watch->isVisibleTo(page));
+    EXPECT_EQ(watch->textLabel()->text(), QStringLiteral("Changed on the module"));
+    EXPECT_EQ(titles(page), QStringList{QStringLiteral("111")});
+    ASSERT_TRUE(waitUntil([] { return qobject_cast<SimUserDialog*>(OverlayDialog::top()) != nullptr; }));
+    auto* again = qobject_cast<SimUserDialog*>(OverlayDialog::top());
+    EXPECT_EQ(again->nameField()->text(), QStringLiteral("Sara"));
+    EXPECT_EQ(again->phoneField()->text(), QStringLiteral("333"));
+
+    again->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }, 20000));
+    EXPECT_EQ(lastParams("lconfig.set"),
+              (Json{{"ssid", "Office"},
+                    {"susers", Json::array({{{"ph", "111"}}, {{"ph", "333"}, {"n", "Sara"}}})},
+                    {"reset", false}}));
+    EXPECT_EQ(watch->state(), DraftWatch::State::same);
+    EXPECT_EQ(titles(page), (QStringList{QStringLiteral("111"), QStringLiteral("Sara")}));
+
+    // Changed again; the stopped dialog is cancelled and the module's list reloaded.
+    readAnswers(Json{{"ssid", "Office"}, {"susers", Json::array({{{"ph", "444"}}})}});
+    page->addButton()->click();
+    ASSERT_TRUE(confirmDialog(QString(), QStringLiteral("555")));
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 3; }, 20000));
+    ASSERT_TRUE(waitUntil([] { return qobject_cast<SimUserDialog*>(OverlayDialog::top()) != nullptr; }));
+    qobject_cast<SimUserDialog*>(OverlayDialog::top())->cancelButton()->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(watch->state(), DraftWatch::State::changed);
+    watch->reloadButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(watch->state(), DraftWatch::State::same);
+    EXPECT_EQ(titles(page), QStringList{QStringLiteral("444")});
+    EXPECT_EQ(module->rpcCount("lconfig.set"), 1);
 }
 
 TEST(SimUsersRules, NormalizationTable) {

@@ -10,10 +10,12 @@
 #include "daos/DataDao.h"
 #include "editors/ModuleItemWatch.h"
 #include "editors/module/ModuleEditorKit.h"
+#include "home/ModuleListModel.h"
 #include "link/JRPC.h"
 #include "link/WebsocketService.h"
 #include "models/ModuleVM.h"
 #include "registry/Registry.h"
+#include "schedules/DraftWatch.h"
 #include "shell/AppNotice.h"
 #include "shell/RefreshNotifier.h"
 #include "utils/Async.h"
@@ -77,8 +79,12 @@ DeviceSettingsV::DeviceSettingsV(std::shared_ptr<const ModuleVM> module, std::op
     formLay->addStretch(1);
     _body->addWidget(formBox);
 
-    _watch = new DraftWatch(*_module, module_watch::moduleName());
+    _watch = new DraftWatch(*_module, [stored = _stored](const ModuleVM&) { return *stored; });
     connect(_watch, &DraftWatch::reloadRequested, this, [this] { spawn(_getSettings(std::nullopt)); });
+    // The stored configuration changes with the module's record; each list that changed this module
+    // is a reason to read it again.
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        list->followModule(this, _module->mid, [this](const ModuleVmPtr&) { spawn(_recheck()); });
     auto* scaffold =
         new CScaffold(new CAppBar2(tr("Module settings")), module_watch::withBar(_watch, _body), this);
     auto* outer = new QVBoxLayout(this);
@@ -89,21 +95,32 @@ DeviceSettingsV::DeviceSettingsV(std::shared_ptr<const ModuleVM> module, std::op
 
 DeviceSettingsV::~DeviceSettingsV() { *_alive = false; }
 
+QString DeviceSettingsV::watchedForm(const ConfigM& config) {
+    Json form = config.toMap();
+    form.erase("v_c");
+    return json::dumpText(form);
+}
+
+QCoro::Task<std::optional<ConfigM>> DeviceSettingsV::_readStored() {
+    auto& r = Registry::I();
+    if (_module->api_version == 0) {
+        QCoro::Task<std::optional<ConfigM>> reading = r.get<ConfigDao>().getByMid(_module->mid);
+        co_return co_await std::move(reading);
+    }
+    QCoro::Task<std::vector<ConfigM>> reading = r.get<DataDao>().queryConfigs(_module->mid);
+    std::vector<ConfigM> configs = co_await std::move(reading);
+    if (configs.empty()) co_return std::nullopt;
+    co_return std::move(configs.front());
+}
+
 QCoro::Task<void> DeviceSettingsV::_getSettings(std::optional<ConfigM> given) {
     const std::shared_ptr<bool> alive = _alive;
     std::optional<ConfigM> config = std::move(given);
     QString error;
     if (!config) {
         try {
-            auto& r = Registry::I();
-            if (_module->api_version == 0) {
-                QCoro::Task<std::optional<ConfigM>> reading = r.get<ConfigDao>().getByMid(_module->mid);
-                config = co_await std::move(reading);
-            } else {
-                QCoro::Task<std::vector<ConfigM>> reading = r.get<DataDao>().queryConfigs(_module->mid);
-                std::vector<ConfigM> configs = co_await std::move(reading);
-                if (!configs.empty()) config = std::move(configs.front());
-            }
+            QCoro::Task<std::optional<ConfigM>> reading = _readStored();
+            config = co_await std::move(reading);
             if (!config) error = QStringLiteral("no stored configuration");
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
@@ -118,9 +135,42 @@ QCoro::Task<void> DeviceSettingsV::_getSettings(std::optional<ConfigM> given) {
     _configNow = config->copyWith();
     LogA::i(QStringLiteral("Device settings loaded"));
     _name->setText(_configNow->nodeName.value_or(QString()));
+    ++_reads;  // a read that started before this one says nothing newer
+    _takeStored(*_configNow);
     _watch->rebase();
     _body->setCurrentIndex(1);
     Q_EMIT loaded();
+}
+
+void DeviceSettingsV::_takeStored(const ConfigM& config) {
+    _latest = config.copyWith();
+    *_stored = watchedForm(config);
+    // The module holds what this page sent: its own change, which the draft now starts from.
+    if (_sent && *_stored == *_sent && _watch->base() != *_stored) {
+        _configNow = _latest;
+        _watch->rebaseOn(*_stored);
+    }
+}
+
+QCoro::Task<void> DeviceSettingsV::_recheck() {
+    if (!_configNow) co_return;
+    const std::shared_ptr<bool> alive = _alive;
+    const uint64_t read = ++_reads;
+    std::optional<ConfigM> config;
+    try {
+        QCoro::Task<std::optional<ConfigM>> reading = _readStored();
+        config = co_await std::move(reading);
+    } catch (const std::exception& e) {
+        LogA::i(QStringLiteral("the stored configuration was not read again"), QString::fromUtf8(e.what()));
+    }
+    // Gone or unreadable: the page keeps what it knows; only a newer read speaks after this one.
+    if (!*alive || !config || read != _reads) co_return;
+    compareWithStored(*config);
+}
+
+void DeviceSettingsV::compareWithStored(const ConfigM& config) {
+    _takeStored(config);
+    _watch->compareWith(nullptr);
 }
 
 void DeviceSettingsV::_fail(const QString& error) {
@@ -133,9 +183,24 @@ QCoro::Task<void> DeviceSettingsV::_onDone() {
     if (!_configNow) co_return;
     const std::shared_ptr<bool> alive = _alive;
     const std::shared_ptr<const ModuleVM> module = _module;
+    // The configuration is read again first: a change made on the module since the page read it stops
+    // this save once, with the bar saying so. Once told, the save sends the module's newest
+    // configuration with the typed name, so no part the user did not edit goes back older.
+    const bool told = _watch->state() == DraftWatch::State::changed;
+    {
+        QCoro::Task<void> checking = _recheck();
+        co_await std::move(checking);
+    }
+    if (!*alive) co_return;
+    if (!told && _watch->state() == DraftWatch::State::changed) {
+        Q_EMIT saveFailed();
+        co_return;
+    }
+    const ConfigM& from = told && _latest ? *_latest : *_configNow;
     ConfigM changes;
     changes.nodeName = _name->text();
-    const ConfigM next = _configNow->copyWith(changes);
+    const ConfigM next = from.copyWith(changes);
+    _sent = watchedForm(next);
     LogA::i(QStringLiteral("Updating device settings"));
 
     if (module->api_version != 0) {

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -15,9 +16,11 @@ class QStackedWidget;
 
 // The "Module settings" page: renames a module. The stored configuration goes back to the module
 // with only "nodeName" changed: a protocol-0 module gets it as one frame on its local socket, any
-// other through the command path, and the configuration the module answers is stored as its own. A
-// bar says when the module's name changed there meanwhile (DraftWatch); the typed name stays until
-// Reload.
+// other through the command path, and the configuration the module answers is stored as its own.
+// Since the save sends the whole configuration, the page follows all of it: a bar says when any part
+// of it changed on the module meanwhile (DraftWatch), and the typed name stays until Reload. A save
+// that finds the stored configuration changed and not yet told stops once with the bar; pressed
+// again, it sends the module's newest configuration with the typed name.
 class DeviceSettingsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DeviceSettingsV)
@@ -31,21 +34,41 @@ public:
     bool isLoading() const { return !_configNow.has_value(); }
     QLineEdit* nameField() const { return _name; }
     DraftWatch* draftWatch() const { return _watch; }
+    // The form the bar compares: the configuration as the save sends it, without the module's change
+    // counter (a number the module keeps, not a setting).
+    static QString watchedForm(const ConfigM& config);
+    // The stored configuration as the page last read it.
+    const std::optional<ConfigM>& lastRead() const { return _latest; }
+    // The stored configuration as just read: the bar compares it with the one the draft started from.
+    void compareWithStored(const ConfigM& config);
 
     QCoro::Task<void> _onDone();
 
 Q_SIGNALS:
     void loaded();
+    // A save failed or stopped at a change made on the module; the page stays with the typed name.
     void saveFailed();
     // The page asks to be closed after a save went out.
     void done();
 
 private:
     QCoro::Task<void> _getSettings(std::optional<ConfigM> given);
+    // The module's stored configuration (protocol 0 from the configuration store, else the first
+    // "config" record); none when there is none. Throws when the store cannot be read.
+    QCoro::Task<std::optional<ConfigM>> _readStored();
+    // Reads the stored configuration again and lets the bar compare it.
+    QCoro::Task<void> _recheck();
+    void _takeStored(const ConfigM& config);
     void _fail(const QString& error);
 
     std::shared_ptr<const ModuleVM> _module;
     std::optional<ConfigM> _configNow;
+    // The stored configuration last read, and its form as the bar compares it.
+    std::optional<ConfigM> _latest;
+    std::shared_ptr<std::optional<QString>> _stored = std::make_shared<std::optional<QString>>();
+    // The form of the configuration this page last sent: seen stored, it is the page's own change.
+    std::optional<QString> _sent;
+    uint64_t _reads = 0;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     QStackedWidget* _body = nullptr;
     QLineEdit* _name = nullptr;

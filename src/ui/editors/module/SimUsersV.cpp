@@ -10,6 +10,7 @@
 
 #include "commands/CommunicationService.h"
 #include "dialogs/DialogKit.h"
+#include "editors/ModuleItemWatch.h"
 #include "editors/module/ModuleEditorKit.h"
 #include "link/RestService.h"
 #include "link/WsHub.h"
@@ -72,9 +73,11 @@ SimUsersV::SimUsersV(std::shared_ptr<const ModuleVM> module, QWidget* parent)
 SimUsersV::SimUsersV(std::shared_ptr<const ModuleVM> module, std::optional<LConfigM> preview, QWidget* parent)
     : QWidget(parent), _module(std::move(module)) {
     _build();
-    _settings = std::move(preview);
-    _loading = !_settings;
-    _rebuild();
+    _loading = !preview;
+    if (preview)
+        _hold(*preview);
+    else
+        _rebuild();
 }
 
 SimUsersV::~SimUsersV() { *_alive = false; }
@@ -97,7 +100,12 @@ void SimUsersV::_build() {
     scroll->setWidget(_list);
     _body->addWidget(scroll);
 
-    _scaffold = new CScaffold(new CAppBar2(tr("SIM users")), _body, this);
+    // The save writes the settings back whole: a change of any of them on the module is told.
+    _watch = new module_watch::LocalSettingsWatch(
+        _module->mid, moduleLabel(*_module), [](const LConfigM& s) { return s.toMap(); }, this);
+    connect(_watch, &module_watch::LocalSettingsWatch::reloadRequested, this, &SimUsersV::_hold);
+    _scaffold =
+        new CScaffold(new CAppBar2(tr("SIM users")), module_watch::withBar(_watch->bar(), _body), this);
     _add = DialogKit::button(tr("Add SIM user"), DialogKit::ButtonKind::filled, QStringLiteral("person_add"));
     _add->setObjectName(QStringLiteral("sim-users-add"));
     connect(_add, &QPushButton::clicked, this, [this] { spawn(_onAddUser()); });
@@ -105,6 +113,16 @@ void SimUsersV::_build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_scaffold);
+    _rebuild();
+}
+
+DraftWatch* SimUsersV::draftWatch() const { return _watch->bar(); }
+
+void SimUsersV::compareWithModule(const LConfigM& read) { _watch->compare(read); }
+
+void SimUsersV::_hold(const LConfigM& settings) {
+    _settings = settings;
+    _watch->startFrom(settings);
     _rebuild();
 }
 
@@ -167,12 +185,13 @@ QCoro::Task<void> SimUsersV::_load() {
         LogA::i(QStringLiteral("SIM users were not read"), QString::fromUtf8(e.what()));
     }
     if (!*alive) co_return;
-    if (read)
-        _settings = std::move(read);
-    else
-        Snackbars::error(tr("Error fetching data"));
     _loading = false;
-    _rebuild();
+    if (read) {
+        _hold(*read);
+    } else {
+        Snackbars::error(tr("Error fetching data"));
+        _rebuild();
+    }
     Q_EMIT loaded();
 }
 
@@ -184,32 +203,36 @@ QCoro::Task<bool> SimUsersV::_hasLocalConnection() {
 }
 
 QCoro::Task<void> SimUsersV::_onAddUser() {
-    const std::shared_ptr<bool> alive = _alive;
-    QCoro::Task<bool> checking = _hasLocalConnection();
-    const bool connected = co_await std::move(checking);
-    if (!connected || !*alive) co_return;
-    QCoro::Task<std::optional<SimUserM>> asking = SimUserDialog::ask(std::nullopt);
-    const std::optional<SimUserM> added = co_await std::move(asking);
-    if (!added || !*alive) co_return;
-    std::vector<SimUserM> list = users();
-    list.push_back(*added);
-    QCoro::Task<void> saving = _saveUsers(std::move(list));
-    co_await std::move(saving);
+    QCoro::Task<void> running = _askAndSave(std::nullopt);
+    co_await std::move(running);
 }
 
 QCoro::Task<void> SimUsersV::_onEditUser(SimUserM user) {
+    QCoro::Task<void> running = _askAndSave(std::move(user));
+    co_await std::move(running);
+}
+
+QCoro::Task<void> SimUsersV::_askAndSave(std::optional<SimUserM> user) {
     const std::shared_ptr<bool> alive = _alive;
     QCoro::Task<bool> checking = _hasLocalConnection();
     const bool connected = co_await std::move(checking);
     if (!connected || !*alive) co_return;
-    QCoro::Task<std::optional<SimUserM>> asking = SimUserDialog::ask(user);
-    const std::optional<SimUserM> edited = co_await std::move(asking);
-    if (!edited || !*alive) co_return;
-    std::vector<SimUserM> list = users();
-    for (SimUserM& u : list)
-        if (u == user) u = *edited;
-    QCoro::Task<void> saving = _saveUsers(std::move(list));
-    co_await std::move(saving);
+    std::optional<SimUserM> typed;
+    for (;;) {
+        QCoro::Task<std::optional<SimUserM>> asking = SimUserDialog::ask(user, typed);
+        const std::optional<SimUserM> given = co_await std::move(asking);
+        if (!given || !*alive) co_return;
+        std::vector<SimUserM> list = users();
+        if (user) {
+            for (SimUserM& u : list)
+                if (u == *user) u = *given;
+        } else {
+            list.push_back(*given);
+        }
+        QCoro::Task<bool> saving = _saveUsers(std::move(list));
+        if (co_await std::move(saving) || !*alive) co_return;
+        typed = given;  // stopped at a change on the module: the dialog comes back with the entry
+    }
 }
 
 QCoro::Task<void> SimUsersV::_onDeleteUser(SimUserM user) {
@@ -224,21 +247,34 @@ QCoro::Task<void> SimUsersV::_onDeleteUser(SimUserM user) {
     std::vector<SimUserM> list;
     for (const SimUserM& u : users())
         if (!(u == user)) list.push_back(u);
-    QCoro::Task<void> saving = _saveUsers(std::move(list));
+    QCoro::Task<bool> saving = _saveUsers(std::move(list));
     co_await std::move(saving);
 }
 
-QCoro::Task<void> SimUsersV::_saveUsers(std::vector<SimUserM> list) {
-    if (!_settings || _saving) co_return;
+QCoro::Task<bool> SimUsersV::_saveUsers(std::vector<SimUserM> list) {
+    if (!_settings || _saving) co_return true;
     const LocalSettingsEdit::SimUsersResult normalized = LocalSettingsEdit::normalizeSimUsers(list);
     if (normalized.duplicate) {
         Snackbars::error(tr("This phone number is already added"));
-        co_return;
+        co_return true;
     }
     const std::shared_ptr<bool> alive = _alive;
-    const LConfigM read = *_settings;
     _saving = true;
     _rebuild();
+    // The settings are read again first: a change made on the module since they were read stops this
+    // save once, with the bar saying so. Once told, the module's newest settings go back with the list.
+    const bool told = _watch->bar()->state() == DraftWatch::State::changed;
+    QCoro::Task<bool> checking = _watch->allowSave();
+    const bool go = co_await std::move(checking);
+    if (!*alive) co_return true;
+    if (!go) {
+        _saving = false;
+        _rebuild();
+        Q_EMIT saveFinished();
+        co_return false;
+    }
+    const LConfigM read = told && _watch->latest() ? *_watch->latest() : *_settings;
+    _watch->bar()->setSaving(true);
     QString error;
     try {
         auto* hub = Registry::I().tryGet<WsHub>();
@@ -254,20 +290,25 @@ QCoro::Task<void> SimUsersV::_saveUsers(std::vector<SimUserM> list) {
         error = QString::fromUtf8(e.what());
         if (error.isEmpty()) error = QStringLiteral("unknown error");
     }
-    if (!*alive) co_return;
+    if (!*alive) co_return true;
     _saving = false;
+    _watch->bar()->setSaving(false);
     if (error.isEmpty()) {
-        _settings = read.copyWith(std::make_shared<std::vector<SimUserM>>(normalized.users));
+        _hold(read.copyWith(std::make_shared<std::vector<SimUserM>>(normalized.users)));
         Utils::toast(tr("Saved"));
     } else {
         LogA::i(QStringLiteral("SIM users were not saved"), error);
         Snackbars::error(tr("Error sending data"));
+        _rebuild();
     }
-    _rebuild();
     Q_EMIT saveFinished();
+    co_return true;
 }
 
-SimUserDialog::SimUserDialog(QWidget* host, const std::optional<SimUserM>& user) : OverlayDialog(host) {
+SimUserDialog::SimUserDialog(QWidget* host, const std::optional<SimUserM>& user,
+                             const std::optional<SimUserM>& typed)
+    : OverlayDialog(host) {
+    const std::optional<SimUserM>& shown = typed ? typed : user;
     setObjectName(QStringLiteral("SimUserDialog"));
     setPanelMaxSize(420, 100000);
     setPanelMargins(QMargins(24, 24, 24, 24));
@@ -279,12 +320,12 @@ SimUserDialog::SimUserDialog(QWidget* host, const std::optional<SimUserM>& user)
     lay->addWidget(head.row);
 
     lay->addWidget(ModuleEditorKit::text(tr("Name"), 13, true, panel()));
-    _name = new QLineEdit(user && user->n ? *user->n : QString(), panel());
+    _name = new QLineEdit(shown && shown->n ? *shown->n : QString(), panel());
     _name->setObjectName(QStringLiteral("sim-user-name"));
     _name->setPlaceholderText(tr("Optional"));
     lay->addWidget(_name);
     lay->addWidget(ModuleEditorKit::text(tr("Phone number"), 13, true, panel()));
-    _phone = new QLineEdit(user && user->ph ? *user->ph : QString(), panel());
+    _phone = new QLineEdit(shown && shown->ph ? *shown->ph : QString(), panel());
     _phone->setObjectName(QStringLiteral("sim-user-phone-field"));
     _phone->setLayoutDirection(Qt::LeftToRight);
     _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -325,10 +366,11 @@ void SimUserDialog::submit() {
     finish();
 }
 
-QCoro::Task<std::optional<SimUserM>> SimUserDialog::ask(std::optional<SimUserM> user) {
+QCoro::Task<std::optional<SimUserM>> SimUserDialog::ask(std::optional<SimUserM> user,
+                                                        std::optional<SimUserM> typed) {
     QWidget* host = NavContext::host();
     if (!host) co_return std::nullopt;
-    auto* d = new SimUserDialog(host, user);
+    auto* d = new SimUserDialog(host, user, typed);
     QCoro::Task<std::optional<SimUserM>> running = runOverlay<SimUserM>(d, d->result());
     co_return co_await std::move(running);
 }

@@ -11,16 +11,25 @@
 #include "models/LConfigM.h"
 
 class CScaffold;
+class DraftWatch;
 class ModuleVM;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
+namespace module_watch {
+class LocalSettingsWatch;
+}
 
 // The phone numbers allowed to call a module with a SIM card, each with an optional name, kept in
 // the module's local settings ("susers"). Read with "lconfig.get" and written back whole with
-// "lconfig.set", only over the module's verified local address.
+// "lconfig.set", only over the module's verified local address. The settings come in no packet: they
+// are read again before each save and when the module's local link comes back, and a bar says when
+// they changed on the module (LocalSettingsWatch). The list shown stays the page's own until Reload.
+// A save that finds them changed and not yet told stops once with the bar, and the add or edit dialog
+// comes back with what was typed; confirmed again, it writes the module's newest settings with the
+// page's list.
 class SimUsersV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SimUsersV)
@@ -40,22 +49,30 @@ public:
     const std::optional<LConfigM>& settings() const { return _settings; }
     std::vector<SimUserM> users() const;
     QPushButton* addButton() const { return _add; }
+    DraftWatch* draftWatch() const;
+    // Settings just read from the module (the gallery shows the bar with it).
+    void compareWithModule(const LConfigM& read);
 
     QCoro::Task<void> _onAddUser();
     QCoro::Task<void> _onEditUser(SimUserM user);
     QCoro::Task<void> _onDeleteUser(SimUserM user);
-    QCoro::Task<void> _saveUsers(std::vector<SimUserM> list);
+    // False only when a change made on the module stopped it (the caller keeps what the user gave).
+    QCoro::Task<bool> _saveUsers(std::vector<SimUserM> list);
 
 Q_SIGNALS:
     void loaded();
-    // After a save ended (sent or failed); not after one that sent nothing.
+    // After a save ended (sent, failed, or stopped by a change on the module); not after one refused
+    // before it began (nothing held, a duplicate number).
     void saveFinished();
 
 private:
     void _build();
     QCoro::Task<void> _load();
     QCoro::Task<bool> _hasLocalConnection();
+    // Add (no user) or edit: the dialog, then the save of the list with its entry.
+    QCoro::Task<void> _askAndSave(std::optional<SimUserM> user);
     void _rebuild();
+    void _hold(const LConfigM& settings);
 
     std::shared_ptr<const ModuleVM> _module;
     bool _loading = true;
@@ -67,6 +84,7 @@ private:
     QWidget* _list = nullptr;
     QVBoxLayout* _listLayout = nullptr;
     QPushButton* _add = nullptr;
+    module_watch::LocalSettingsWatch* _watch = nullptr;
 };
 
 // The add and edit dialog of one SIM user. Confirm gives the entry once the phone holds an ASCII
@@ -76,7 +94,9 @@ class SimUserDialog final : public OverlayDialog {
     Q_DISABLE_COPY_MOVE(SimUserDialog)
 
 public:
-    SimUserDialog(QWidget* host, const std::optional<SimUserM>& user);
+    // `typed`: what the fields start with when it is not the entry itself (a dialog shown again).
+    SimUserDialog(QWidget* host, const std::optional<SimUserM>& user,
+                  const std::optional<SimUserM>& typed = std::nullopt);
 
     QLineEdit* nameField() const { return _name; }
     QLineEdit* phoneField() const { return _phone; }
@@ -86,7 +106,8 @@ public:
     std::shared_ptr<std::optional<SimUserM>> result() const { return _result; }
 
     // Opens the dialog over the window and answers the entry, or none.
-    static QCoro::Task<std::optional<SimUserM>> ask(std::optional<SimUserM> user);
+    static QCoro::Task<std::optional<SimUserM>> ask(std::optional<SimUserM> user,
+                                                    std::optional<SimUserM> typed = std::nullopt);
 
 protected:
     QWidget* initialFocus() const override;
