@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QWidget>
+#include <memory>
 
 #include "l10n/LanguageResolver.h"
 
@@ -65,9 +66,13 @@ void install() {
     if (watcher || !qApp) return;
     watcher = new LanguageChangeWatcher(qApp);
     qApp->installEventFilter(watcher);
+    // Texts translated before the first change follow it too.
+    noteTranslatedTexts();
 }
 
 void retranslate(QWidget* w) {
+    // Number boxes and date fields write in their widget's locale, which a window hands down.
+    if (w->isWindow() && !w->testAttribute(Qt::WA_SetLocale)) w->unsetLocale();
     renewText([w] { return w->toolTip(); }, [w](const QString& t) { w->setToolTip(t); });
     if (w->isWindow())
         renewText([w] { return w->windowTitle(); }, [w](const QString& t) { w->setWindowTitle(t); });
@@ -108,6 +113,14 @@ void retranslate(QWidget* w) {
 void followLanguage(QWidget* owner, std::function<void()> apply) {
     apply();
     new ComposedTextFollower(owner, std::move(apply));
+}
+
+void followTranslatedText(QWidget* owner, const QString& text, std::function<void(const QString&)> show) {
+    auto current = std::make_shared<QString>(text);
+    followLanguage(owner, [current, show = std::move(show)] {
+        if (const auto now = retranslatedText(*current)) *current = *now;
+        show(*current);
+    });
 }
 
 void keepAtStartSide(QLabel* label, Qt::Alignment vertical) {
