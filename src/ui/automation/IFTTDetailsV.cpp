@@ -108,7 +108,7 @@ Section section(const QString& name, const QString& title, const std::optional<Q
     sl->setSpacing(8);
     sl->addWidget(new CircleBadge(28, icon, 16, accent, false, strip));
     auto* label = plainText({}, strip);
-    followTranslatedText(label, title, [label](const QString& shown) { label->setText(shown.toUpper()); });
+    followCapitalHeading(label, title);
     label->setObjectName(QStringLiteral("sectionTitle"));
     QFont f = label->font();
     f.setWeight(QFont::ExtraBold);

@@ -33,7 +33,7 @@ QWidget* caption(const QString& icon, const QString& text, const QColor& colour,
     lay->setSpacing(3);
     lay->addWidget(new Glyph(icon, 14, colour, w));
     auto* label = plainText({}, w);
-    followTranslatedText(label, text, [label](const QString& shown) { label->setText(shown.toUpper()); });
+    followCapitalHeading(label, text);
     QFont f = label->font();
     f.setPixelSize(11);
     f.setWeight(QFont::Bold);

@@ -82,15 +82,11 @@ QWidget* sectionTitle(const QString& glyph, const QString& text, QWidget* parent
     const QColor muted = AppTheme::color(AppTheme::scheme().onSurfaceVariant);
     lay->addWidget(new Glyph(glyph, 16, muted, row));
     auto* l = new QLabel(row);
-    followTranslatedText(l, text, [l](const QString& shown) {
-        l->setText(shown.toUpper());
-        QFont f = l->font();
-        f.setPixelSize(12);
-        f.setWeight(QFont::ExtraBold);
-        // Spacing letters out would break the joined letters of Persian and Arabic.
-        f.setLetterSpacing(QFont::AbsoluteSpacing, shown.isRightToLeft() ? 0 : 0.8);
-        l->setFont(f);
-    });
+    QFont f = l->font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::ExtraBold);
+    l->setFont(f);
+    followCapitalHeading(l, text, 0.8);
     l->setProperty("role", QStringLiteral("muted"));
     lay->addWidget(l, 1);
     return row;

@@ -116,15 +116,11 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 QLabel* sectionLabel(const QString& text, QWidget* parent) {
     auto* l = plainLabel({}, parent);
     l->setObjectName(QStringLiteral("sectionLabel"));
-    followTranslatedText(l, text, [l](const QString& shown) {
-        l->setText(shown.toUpper());
-        QFont f = l->font();
-        f.setPixelSize(11);
-        f.setWeight(QFont::ExtraBold);
-        // Spacing letters apart would break the joined letters of right-to-left scripts.
-        f.setLetterSpacing(QFont::AbsoluteSpacing, shown.isRightToLeft() ? 0 : 1.2);
-        l->setFont(f);
-    });
+    QFont f = l->font();
+    f.setPixelSize(11);
+    f.setWeight(QFont::ExtraBold);
+    l->setFont(f);
+    followCapitalHeading(l, text, 1.2);
     Look::setTextColor(l, muted());
     l->setContentsMargins(4, 10, 4, 2);
     return l;

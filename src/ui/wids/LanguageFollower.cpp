@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +121,15 @@ void followTranslatedText(QWidget* owner, const QString& text, std::function<voi
     followLanguage(owner, [current, show = std::move(show)] {
         if (const auto now = retranslatedText(*current)) *current = *now;
         show(*current);
+    });
+}
+
+void followCapitalHeading(QLabel* label, const QString& text, double spacing) {
+    followTranslatedText(label, text, [label, spacing](const QString& shown) {
+        label->setText(shown.toUpper());
+        QFont f = label->font();
+        f.setLetterSpacing(QFont::AbsoluteSpacing, shown.isRightToLeft() ? 0 : spacing);
+        label->setFont(f);
     });
 }
 

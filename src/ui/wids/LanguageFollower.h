@@ -32,6 +32,10 @@ void followLanguage(QWidget* owner, std::function<void()> apply);
 // changes before it shows it: a heading in capitals, a caption joined to a value.
 void followTranslatedText(QWidget* owner, const QString& text, std::function<void(const QString&)> show);
 
+// Shows a translated heading in capitals through changes of language, its letters spaced `spacing`
+// apart except in a right-to-left script (spacing would break joined letters).
+void followCapitalHeading(QLabel* label, const QString& text, double spacing = 0);
+
 // Keeps a label's text at the start side of the layout direction, also for a text in another script
 // (a Latin name in a right-to-left window), through changes of direction.
 void keepAtStartSide(QLabel* label, Qt::Alignment vertical = Qt::AlignVCenter);
