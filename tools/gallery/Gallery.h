@@ -26,6 +26,12 @@ struct GalleryShot {
 namespace Gallery {
 void add(GalleryShot shot);
 const std::vector<GalleryShot>& shots();
+
+// For a screen that is open while the language changes: `build` calls leaveLanguage before it makes
+// the screen, which is then made in `fromEnglish` when English is rendered and in `fromOther` else;
+// `after` calls returnToLanguage, which applies the rendered language again with the screen shown.
+void leaveLanguage(const QString& fromEnglish, const QString& fromOther);
+void returnToLanguage();
 }  // namespace Gallery
 
 struct GalleryRegistrar {

@@ -205,6 +205,14 @@ GalleryRegistrar homeShots([] {
                   {480, 900},
                   [] { return home(4); },
                   [](QWidget*) { spawn(Registry::I().get<AppStateDao>().setModuleSectionRedesign(true)); }});
+    // Home made in another language and switched to this one while shown.
+    Gallery::add({QStringLiteral("home-after-language-switch"),
+                  {1200, 900},
+                  [] {
+                      Gallery::leaveLanguage(QStringLiteral("fa"), QStringLiteral("en"));
+                      return home(4, true, QStringLiteral("all"), Json{{"module_section_redesign", true}});
+                  },
+                  [](QWidget*) { Gallery::returnToLanguage(); }});
     Gallery::add({QStringLiteral("home-locations-empty"), {480, 800}, [] { return locations(false); }});
     Gallery::add({QStringLiteral("home-locations-list"), {480, 800}, [] { return locations(true); }});
     Gallery::add({QStringLiteral("home-locations-wide"), {1200, 800}, [] { return locations(true); }});

@@ -210,6 +210,18 @@ GalleryRegistrar shellShots([] {
                       dEditDuration(milliseconds(26 * 3600000LL),
                                     t(QT_TRANSLATE_NOOP("Gallery", "Active duration")));
                   }});
+    // The duration sheet opened in another language (Persian, or Arabic for a Persian picture) and
+    // shown on through a change to this one: its digits follow.
+    Gallery::add({QStringLiteral("sheet-duration-after-language-switch"),
+                  {900, 700},
+                  [] {
+                      Gallery::leaveLanguage(QStringLiteral("fa"), QStringLiteral("ar"));
+                      return backdrop();
+                  },
+                  [](QWidget*) {
+                      dEditDuration(milliseconds(3600000LL + 23 * 60000 + 45000));
+                      Gallery::returnToLanguage();
+                  }});
     // Notices: across the narrow window, 420 px in the wider ones.
     atWidths(QStringLiteral("notice-info"), backdrop, [](QWidget*) {
         AppNotice::resetForTests();

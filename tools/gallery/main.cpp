@@ -11,6 +11,7 @@
 #include "theme/AppTheme.h"
 #include "utils/LogA.h"
 #include "wids/AppNavigator.h"
+#include "wids/LanguageFollower.h"
 #include "wids/NoticeLayer.h"
 
 namespace {
@@ -28,6 +29,21 @@ void settle(int ms) {
 }  // namespace
 
 void Gallery::add(GalleryShot shot) { registry().push_back(std::move(shot)); }
+
+namespace {
+QString g_rendered;
+}  // namespace
+
+void Gallery::leaveLanguage(const QString& fromEnglish, const QString& fromOther) {
+    LanguageFollower::install();
+    g_rendered = appliedLanguage();
+    applyLanguage(g_rendered == QLatin1String("en") ? fromEnglish : fromOther);
+}
+
+void Gallery::returnToLanguage() {
+    if (!g_rendered.isEmpty()) applyLanguage(g_rendered);
+    g_rendered.clear();
+}
 const std::vector<GalleryShot>& Gallery::shots() { return registry(); }
 
 int main(int argc, char** argv) {

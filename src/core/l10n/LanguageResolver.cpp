@@ -40,11 +40,32 @@ struct TextPattern {
     TextOrigin origin;
 };
 
-// Per language, the texts handed out so far and where each came from (the first origin wins when
-// two sources share one translation).
-std::map<QString, QHash<QString, TextOrigin>> g_handedOut;
+// One text handed out: where it came from, and the very string given, which every later request for
+// the same text receives too. A widget showing that string shows the translation's text; an equal
+// text that a screen set from a name or a record is another string and is left alone.
+struct HandedOut {
+    TextOrigin origin;
+    QString given;
+};
+
+// Per language, the texts handed out so far by what they read (one entry per origin, so two
+// sources that share one translation are both known), the string given for each origin, and the
+// texts with places.
+std::map<QString, QHash<QString, std::vector<HandedOut>>> g_handedOut;
+std::map<QString, QHash<QByteArray, QString>> g_givenByOrigin;
 std::map<QString, std::vector<TextPattern>> g_patterns;
 QMutex g_handedOutLock;
+
+QByteArray originKey(const char* context, const char* source, const char* disambiguation) {
+    QByteArray key(context ? context : "");
+    key += '\0';
+    key += source;
+    if (disambiguation) {
+        key += '\0';
+        key += disambiguation;
+    }
+    return key;
+}
 
 const QRegularExpression& placeMarker() {
     static const QRegularExpression re(QStringLiteral("%([1-9])"));
@@ -97,14 +118,15 @@ public:
         // A counted text has its number put in afterwards: what is shown is never this text.
         if (n < 0 && !out.isEmpty()) {
             const QMutexLocker lock(&g_handedOutLock);
-            QHash<QString, TextOrigin>& noted = g_handedOut[g_applied];
-            if (!noted.contains(out)) {
-                const TextOrigin origin{QByteArray(context), QByteArray(source), QByteArray(disambiguation),
-                                        disambiguation != nullptr};
-                noted.insert(out, origin);
-                if (out.contains(QLatin1Char('%')))
-                    if (auto p = patternOf(out, origin)) g_patterns[g_applied].push_back(std::move(*p));
-            }
+            QString& given = g_givenByOrigin[g_applied][originKey(context, source, disambiguation)];
+            if (given == out) return given;
+            given = out;
+            const TextOrigin origin{QByteArray(context), QByteArray(source), QByteArray(disambiguation),
+                                    disambiguation != nullptr};
+            std::vector<HandedOut>& same = g_handedOut[g_applied][out];
+            if (same.empty() && out.contains(QLatin1Char('%')))
+                if (auto p = patternOf(out, origin)) g_patterns[g_applied].push_back(std::move(*p));
+            same.push_back({origin, given});
         }
         return out;
     }
@@ -115,8 +137,11 @@ NotingTranslator* notingTranslator() {
     return t;
 }
 
+bool g_noting = false;
+
 void removeTranslators() {
     QCoreApplication::removeTranslator(notingTranslator());
+    g_noting = false;
     for (auto& t : g_translators) QCoreApplication::removeTranslator(t.get());
     g_translators.clear();
 }
@@ -158,12 +183,18 @@ void applyLanguage(const QString& code) {
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     }
     // Installed last, so it is asked first.
-    if (QCoreApplication::instance()) QCoreApplication::installTranslator(notingTranslator());
+    noteTranslatedTexts();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setLayoutDirection(locale.textDirection());
 }
 
 QString appliedLanguage() { return g_applied; }
+
+void noteTranslatedTexts() {
+    if (g_noting || !QCoreApplication::instance()) return;
+    QCoreApplication::installTranslator(notingTranslator());
+    g_noting = true;
+}
 
 std::optional<QString> retranslatedText(const QString& shown) {
     if (shown.isEmpty()) return std::nullopt;
@@ -173,7 +204,11 @@ std::optional<QString> retranslatedText(const QString& shown) {
         const QMutexLocker lock(&g_handedOutLock);
         for (const auto& [lang, noted] : g_handedOut) {
             if (lang == g_applied) continue;
-            if (const auto it = noted.constFind(shown); it != noted.constEnd()) origins.push_back(it.value());
+            const auto it = noted.constFind(shown);
+            if (it == noted.constEnd()) continue;
+            // Only the string the translation gave: the same words set from data stay as they are.
+            for (const HandedOut& h : it.value())
+                if (h.given.constData() == shown.constData()) origins.push_back(h.origin);
         }
         if (origins.empty())
             for (const auto& [lang, patterns] : g_patterns) {
@@ -189,8 +224,8 @@ std::optional<QString> retranslatedText(const QString& shown) {
         const QString now = translateOrigin(o);
         if (now != shown) return now;
     }
-    // A filled text: the new language's text with the same values in its places (a value that is
-    // itself a text of the earlier language is brought along).
+    // A filled text: the new language's text with the same values in its places, a number among them
+    // in the new language's digits. A value in words is kept: it may be a name.
     for (const auto& [p, values] : filled) {
         QString now = translateOrigin(p.origin);
         QString out;
@@ -204,12 +239,62 @@ std::optional<QString> retranslatedText(const QString& shown) {
                 out += m.captured(0);
             } else {
                 const QString value = values.value(pos - p.places.begin());
-                out += retranslatedText(value).value_or(value);
+                out += relocalizedNumber(value).value_or(value);
             }
             at = m.capturedEnd();
         }
         out += now.mid(at);
         if (out != shown) return out;
+    }
+    return relocalizedNumber(shown);
+}
+
+std::optional<QString> relocalizedNumber(const QString& shown) {
+    const QLocale now;
+    const QString nowZero = now.zeroDigit();
+    const auto digit = [&](int d) {
+        return nowZero.size() == 1 ? QString(QChar(nowZero.at(0).unicode() + d)) : now.toString(d);
+    };
+    for (const QString& lang : supportedLanguages()) {
+        const QLocale from(lang);
+        const QString zero = from.zeroDigit();
+        // Latin digits are left alone: an address, a version or a code reads them in every language.
+        if (zero.size() != 1 || zero == QLatin1String("0") || zero == nowZero) continue;
+        const char16_t first = zero.at(0).unicode();
+        std::vector<std::pair<QString, QString>> marks{{from.percent(), now.percent()},
+                                                       {from.negativeSign(), now.negativeSign()},
+                                                       {from.positiveSign(), now.positiveSign()},
+                                                       {from.decimalPoint(), now.decimalPoint()},
+                                                       {from.groupSeparator(), now.groupSeparator()}};
+        std::stable_sort(marks.begin(), marks.end(),
+                         [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+        QString out;
+        bool digits = false;
+        bool number = true;
+        for (qsizetype i = 0; i < shown.size() && number;) {
+            const char16_t c = shown.at(i).unicode();
+            if (c >= first && c <= first + 9) {
+                out += digit(c - first);
+                digits = true;
+                ++i;
+                continue;
+            }
+            const auto mark = std::find_if(marks.begin(), marks.end(), [&](const auto& m) {
+                return !m.first.isEmpty() && QStringView(shown).mid(i).startsWith(m.first);
+            });
+            if (mark != marks.end()) {
+                out += mark->second;
+                i += mark->first.size();
+                continue;
+            }
+            // Blanks, the colon of a time and direction marks; anything else (a letter, the slash of
+            // a date in another calendar) is not a number.
+            number = c == u' ' || c == 0x00A0 || c == 0x202F || c == u':' || c == 0x061C ||
+                     (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+                     (c >= 0x2066 && c <= 0x2069);
+            if (number) out += shown.at(i++);
+        }
+        if (number && digits) return out;
     }
     return std::nullopt;
 }

@@ -22,7 +22,22 @@ void applyLanguage(const QString& code);
 // The language most recently applied ("en" before any).
 QString appliedLanguage();
 
-// The applied language's text for a text that an earlier language's translation (or the English
-// source) produced: same context, source and disambiguation. None for a text no translation handed
-// out, or one that reads the same now. Counted texts (%n) are not known.
+// Starts noting the texts translations hand out, so that texts set before the first change of
+// language follow it too (applyLanguage does this as well; later calls do nothing).
+void noteTranslatedTexts();
+
+// The applied language's form of a text shown in an earlier language, or none when it has none or
+// reads the same now:
+// - a text a translation handed out (same context, source and disambiguation), known by the very
+//   string given: an equal text that came from a name or a record is not translated;
+// - a translated text with its places filled (%1 … %9), the values kept, numbers among them
+//   rewritten as below;
+// - a number written in the digits of a language other than the applied one (Persian or Arabic-
+//   Indic), with its signs, separators, percent sign and the colon of a time.
+// Counted texts (%n) are not known.
 std::optional<QString> retranslatedText(const QString& shown);
+
+// The number part of retranslatedText: a text that is only a number in the digits of another
+// language than the applied one, in the applied language's digits and marks. Latin digits and dates
+// (another calendar's) are never rewritten.
+std::optional<QString> relocalizedNumber(const QString& shown);

@@ -32,6 +32,7 @@
 #include "wids/CScaffold.h"
 #include "wids/ClampedLabel.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 #include "wids/TapArea.h"
 
 using namespace rule_ui;
@@ -106,7 +107,8 @@ Section section(const QString& name, const QString& title, const std::optional<Q
     sl->setContentsMargins(12, 8, 12, 8);
     sl->setSpacing(8);
     sl->addWidget(new CircleBadge(28, icon, 16, accent, false, strip));
-    auto* label = plainText(title.toUpper(), strip);
+    auto* label = plainText({}, strip);
+    followCapitalHeading(label, title);
     label->setObjectName(QStringLiteral("sectionTitle"));
     QFont f = label->font();
     f.setWeight(QFont::ExtraBold);
@@ -308,7 +310,8 @@ QWidget* IFTTDetailsV::ifSection(QWidget* parent) {
         const auto& conditions = _rule.ifs[g];
         for (std::size_t c = 0; c < conditions.size(); ++c) {
             if (c > 0) {
-                auto* chip = pill(tr("and").toUpper(), muted(), card);
+                auto* chip = pill({}, muted(), card);
+                followLanguage(chip, [chip] { chip->setText(tr("and").toUpper()); });
                 chip->setObjectName(QStringLiteral("andChip"));
                 lines->addWidget(chip, 0, Qt::AlignLeading);
             }

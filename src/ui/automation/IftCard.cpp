@@ -17,6 +17,7 @@
 #include "theme/M3Colors.h"
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 using namespace rule_ui;
 
@@ -31,7 +32,8 @@ QWidget* caption(const QString& icon, const QString& text, const QColor& colour,
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(3);
     lay->addWidget(new Glyph(icon, 14, colour, w));
-    auto* label = plainText(text.toUpper(), w);
+    auto* label = plainText({}, w);
+    followCapitalHeading(label, text);
     QFont f = label->font();
     f.setPixelSize(11);
     f.setWeight(QFont::Bold);

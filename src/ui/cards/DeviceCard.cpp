@@ -32,6 +32,7 @@
 #include "wids/AppNavigator.h"
 #include "wids/Glyph.h"
 #include "wids/IconService.h"
+#include "wids/LanguageFollower.h"
 #include "wids/UtilsUi.h"
 
 QPoint DeviceCard::_tapPos;
@@ -527,9 +528,11 @@ QWidget* DeviceCard::from_groupitem(const GroupItemM& item, Module module, int w
         default:
             break;
     }
-    auto* label = new QLabel(tr("Not implemented") + QLatin1Char(' ') + QString::number(id) +
-                                 QLatin1Char(' ') + QString::number(item.t),
-                             box);
+    auto* label = new QLabel(box);
+    followLanguage(label, [label, id, kind = item.t] {
+        label->setText(tr("Not implemented") + QLatin1Char(' ') + QString::number(id) + QLatin1Char(' ') +
+                       QString::number(kind));
+    });
     label->setObjectName(QStringLiteral("group-item-not-implemented"));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);

@@ -12,6 +12,7 @@
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 namespace DialogKit {
 
@@ -80,13 +81,12 @@ QWidget* sectionTitle(const QString& glyph, const QString& text, QWidget* parent
     lay->setSpacing(6);
     const QColor muted = AppTheme::color(AppTheme::scheme().onSurfaceVariant);
     lay->addWidget(new Glyph(glyph, 16, muted, row));
-    auto* l = new QLabel(text.toUpper(), row);
+    auto* l = new QLabel(row);
     QFont f = l->font();
     f.setPixelSize(12);
     f.setWeight(QFont::ExtraBold);
-    // Spacing letters out would break the joined letters of Persian and Arabic.
-    if (!text.isRightToLeft()) f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     l->setFont(f);
+    followCapitalHeading(l, text, 0.8);
     l->setProperty("role", QStringLiteral("muted"));
     lay->addWidget(l, 1);
     return row;

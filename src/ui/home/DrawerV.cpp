@@ -32,6 +32,7 @@
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 #include "wids/TapArea.h"
 
 namespace {
@@ -192,8 +193,10 @@ void DrawerV::rebuild() {
     names->addWidget(product);
     auto* auth = Registry::I().tryGet<Auth>();
     if (auth && auth->currentUser() && auth->currentUser()->phone && !auth->currentUser()->phone->isEmpty()) {
-        auto* phone =
-            new QLabel(tr("User") + QStringLiteral(" ") + BidiText::ltr(*auth->currentUser()->phone), header);
+        auto* phone = new QLabel(header);
+        followLanguage(phone, [phone, number = BidiText::ltr(*auth->currentUser()->phone)] {
+            phone->setText(tr("User") + QStringLiteral(" ") + number);
+        });
         phone->setObjectName(QStringLiteral("drawer-phone"));
         phone->setTextFormat(Qt::PlainText);
         names->addWidget(phone);

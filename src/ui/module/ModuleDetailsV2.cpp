@@ -331,7 +331,9 @@ void ModuleDetailsV2::rebuildActions() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (const Action& a : _actions()) {
-        auto* item = new TapArea([this, a] { openByName(a.screen, a.label); });
+        auto* label = new OneLineLabel(a.label);
+        // The page opens under the label as it reads now, after a change of language too.
+        auto* item = new TapArea([this, a, label] { openByName(a.screen, label->fullText()); });
         item->setObjectName(QStringLiteral("module-detail-action"));
         item->setCursor(Qt::PointingHandCursor);
         item->setFocusPolicy(Qt::StrongFocus);
@@ -340,7 +342,6 @@ void ModuleDetailsV2::rebuildActions() {
         col->setContentsMargins(4, 4, 4, 4);
         col->setSpacing(2);
         col->addWidget(new Glyph(a.glyph, 26, module_kit::onSurfaceVariant()), 0, Qt::AlignHCenter);
-        auto* label = new OneLineLabel(a.label);
         label->setAlignment(Qt::AlignHCenter);
         label->setFont(module_kit::font(12, QFont::Medium));
         col->addWidget(label, 0, Qt::AlignHCenter);
@@ -447,7 +448,7 @@ void ModuleDetailsV2::rebuild() {
             auto* b = new QPushButton(MaterialIcons::icon(a.glyph, module_kit::primary(), 18), a.label);
             b->setObjectName(QStringLiteral("module-detail-action"));
             b->setCursor(Qt::PointingHandCursor);
-            connect(b, &QPushButton::clicked, this, [this, a] { openByName(a.screen, a.label); });
+            connect(b, &QPushButton::clicked, this, [this, a, b] { openByName(a.screen, b->text()); });
             wrap->addWidget(b);
         }
         wrap->addStretch(1);

@@ -10,6 +10,7 @@
 #include "theme/M3Colors.h"
 #include "wids/AppCard.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 namespace {
 
@@ -43,7 +44,9 @@ WSceneCard::WSceneCard(SceneM scene, std::shared_ptr<const ModuleVM> module, std
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(avatar, 0, Qt::AlignVCenter);
-    _title = new OneLineLabel(nameOf(_scene));
+    _title = new OneLineLabel;
+    // An unnamed scene's title is the program's own, with its number.
+    followLanguage(_title, [this] { _title->setFullText(nameOf(_scene)); });
     _title->setFont(module_kit::font(15, QFont::Bold));
     module_kit::setTextColor(_title, module_kit::onSurface());
     row->addWidget(_title, 1);

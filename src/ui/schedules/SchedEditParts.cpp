@@ -19,6 +19,7 @@
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 namespace sched_parts {
 
@@ -113,14 +114,13 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 }
 
 QLabel* sectionLabel(const QString& text, QWidget* parent) {
-    auto* l = plainLabel(text.toUpper(), parent);
+    auto* l = plainLabel({}, parent);
     l->setObjectName(QStringLiteral("sectionLabel"));
     QFont f = l->font();
     f.setPixelSize(11);
     f.setWeight(QFont::ExtraBold);
-    // Spacing letters apart would break the joined letters of right-to-left scripts.
-    if (!text.isRightToLeft()) f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     l->setFont(f);
+    followCapitalHeading(l, text, 1.2);
     Look::setTextColor(l, muted());
     l->setContentsMargins(4, 10, 4, 2);
     return l;

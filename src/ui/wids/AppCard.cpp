@@ -10,6 +10,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 AppCard::AppCard(QWidget* child, Args args, QWidget* parent)
     : QWidget(parent), _child(child), _args(std::move(args)) {
@@ -118,7 +119,8 @@ InfoRow::InfoRow(const QString& glyph, const QString& label, const QString& valu
     lay->setContentsMargins(0, 2, 0, 2);
     lay->setSpacing(8);
     lay->addWidget(new Glyph(glyph, 16, AppTheme::color(AppTheme::scheme().onSurfaceVariant), this));
-    auto* l = new QLabel(label + QStringLiteral(": "), this);
+    auto* l = new QLabel(this);
+    followTranslatedText(l, label, [l](const QString& text) { l->setText(text + QStringLiteral(": ")); });
     Look::setWeight(l, QFont::DemiBold);
     lay->addWidget(l);
     _value = new QLabel(value, this);

@@ -113,7 +113,11 @@ bool CAppBar2::goBack() {
 }
 
 void CAppBar2::updateBackButton() {
-    if (!_back) return;
+    if (!_back) {
+        // A bar with its own leading button: only the title's side follows the direction.
+        updateTitleAlignment();
+        return;
+    }
     AppNavigator* nav = AppNavigator::of(this);
     if (nav != _nav) {
         if (_nav) disconnect(_nav, nullptr, this, nullptr);

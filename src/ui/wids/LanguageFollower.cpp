@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QWidget>
+#include <memory>
 
 #include "l10n/LanguageResolver.h"
 
@@ -65,9 +67,13 @@ void install() {
     if (watcher || !qApp) return;
     watcher = new LanguageChangeWatcher(qApp);
     qApp->installEventFilter(watcher);
+    // Texts translated before the first change follow it too.
+    noteTranslatedTexts();
 }
 
 void retranslate(QWidget* w) {
+    // Number boxes and date fields write in their widget's locale, which a window hands down.
+    if (w->isWindow() && !w->testAttribute(Qt::WA_SetLocale)) w->unsetLocale();
     renewText([w] { return w->toolTip(); }, [w](const QString& t) { w->setToolTip(t); });
     if (w->isWindow())
         renewText([w] { return w->windowTitle(); }, [w](const QString& t) { w->setWindowTitle(t); });
@@ -108,6 +114,23 @@ void retranslate(QWidget* w) {
 void followLanguage(QWidget* owner, std::function<void()> apply) {
     apply();
     new ComposedTextFollower(owner, std::move(apply));
+}
+
+void followTranslatedText(QWidget* owner, const QString& text, std::function<void(const QString&)> show) {
+    auto current = std::make_shared<QString>(text);
+    followLanguage(owner, [current, show = std::move(show)] {
+        if (const auto now = retranslatedText(*current)) *current = *now;
+        show(*current);
+    });
+}
+
+void followCapitalHeading(QLabel* label, const QString& text, double spacing) {
+    followTranslatedText(label, text, [label, spacing](const QString& shown) {
+        label->setText(shown.toUpper());
+        QFont f = label->font();
+        f.setLetterSpacing(QFont::AbsoluteSpacing, shown.isRightToLeft() ? 0 : spacing);
+        label->setFont(f);
+    });
 }
 
 void keepAtStartSide(QLabel* label, Qt::Alignment vertical) {

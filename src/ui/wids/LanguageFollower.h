@@ -4,13 +4,16 @@
 #include <functional>
 
 class QLabel;
+class QString;
 class QWidget;
 
 // Keeps every open screen in the applied language. On a language change each widget's texts that
-// were set once from a translation (labels, buttons, window titles, tool tips, placeholders, the
-// items of choice boxes and tabs, its actions) take the new language's text. A widget whose text is
-// put together from parts (a caption with a number, an upper-cased word, a value in the language's
-// digits) makes it again in one place: followLanguage.
+// were set from a translation (labels, buttons, window titles, tool tips, placeholders, the items of
+// choice boxes and tabs, its actions) take the new language's text, and a number shown in Persian or
+// Arabic-Indic digits takes the new language's digits; a text set from a name or a record stays as
+// it is, even when it reads like a text of the program. A widget whose text is put together from
+// parts in another way (an upper-cased word, a caption joined to a value) makes it again in one
+// place: followLanguage.
 namespace LanguageFollower {
 
 // Watches the application's language changes (once; later calls do nothing).
@@ -23,6 +26,15 @@ void retranslate(QWidget* widget);
 // Calls `apply` now and again after every change of the language or of the layout direction that
 // reaches `owner`, for as long as `owner` lives.
 void followLanguage(QWidget* owner, std::function<void()> apply);
+
+// Shows `text` through `show` now and, after every change of the language that reaches `owner`, the
+// new language's form of it (a name stays as it is). For a text a helper receives translated and
+// changes before it shows it: a heading in capitals, a caption joined to a value.
+void followTranslatedText(QWidget* owner, const QString& text, std::function<void(const QString&)> show);
+
+// Shows a translated heading in capitals through changes of language, its letters spaced `spacing`
+// apart except in a right-to-left script (spacing would break joined letters).
+void followCapitalHeading(QLabel* label, const QString& text, double spacing = 0);
 
 // Keeps a label's text at the start side of the layout direction, also for a text in another script
 // (a Latin name in a right-to-left window), through changes of direction.

@@ -4,16 +4,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
+#include <QTest>
 #include <QXmlStreamReader>
+#include <algorithm>
 
+#include "account/Auth.h"
 #include "cards/OneLineLabel.h"
+#include "dialogs/DurationSheet.h"
 #include "editors/module/ModuleEditorScreens.h"
 #include "home/DrawerV.h"
 #include "home/HomeController.h"
 #include "home/HomeView.h"
 #include "platform/PrefContainer.h"
 #include "testkit/RepoRoot.h"
+#include "ui/UiFixture.h"
 #include "ui/module/ModulePageFixture.h"
 #include "wids/CScaffold.h"
 #include "wids/LanguageFollower.h"
@@ -96,24 +104,46 @@ Leftovers leftoversOf(const Catalogue& before, const Catalogue& after) {
     return out;
 }
 
-// The texts a user sees on a page: labels, buttons, hints and tool tips of its shown widgets.
-QStringList shownTexts(QWidget* page) {
-    QStringList out;
+// A line that begins or ends with a whole text of the language before, joined to a value or another
+// text ("Scene 7", "User +98…").
+bool joinsAnOldText(const QString& line, const Leftovers& old) {
+    for (const QString& t : old.texts) {
+        if (t.trimmed().size() < 4 || line.size() <= t.size()) continue;
+        const bool endsAtABreak = !t.back().isLetterOrNumber() || !line.at(t.size()).isLetterOrNumber();
+        if (line.startsWith(t) && endsAtABreak) return true;
+        const bool startsAtABreak =
+            !t.front().isLetterOrNumber() || !line.at(line.size() - t.size() - 1).isLetterOrNumber();
+        if (line.endsWith(t) && startsAtABreak) return true;
+    }
+    return false;
+}
+
+// The texts a user sees on a page, each with its widget: labels, buttons, hints and tool tips of its
+// shown widgets.
+std::vector<std::pair<QWidget*, QString>> shownTextsOf(QWidget* page) {
+    std::vector<std::pair<QWidget*, QString>> out;
     QList<QWidget*> widgets = page->findChildren<QWidget*>();
     widgets.prepend(page);
     for (QWidget* w : widgets) {
         if (w != page && !w->isVisibleTo(page)) continue;
-        if (!w->toolTip().isEmpty()) out << w->toolTip();
+        QStringList texts{w->toolTip()};
         if (auto* one = qobject_cast<OneLineLabel*>(w))
-            out << one->fullText();
+            texts << one->fullText();
         else if (auto* l = qobject_cast<QLabel*>(w))
-            out << l->text();
+            texts << l->text();
         else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            out << b->text();
+            texts << b->text();
         else if (auto* e = qobject_cast<QLineEdit*>(w))
-            out << e->placeholderText();
+            texts << e->placeholderText();
+        for (const QString& t : texts)
+            if (!t.isEmpty()) out.emplace_back(w, t);
     }
-    out.removeAll(QString());
+    return out;
+}
+
+QStringList shownTexts(QWidget* page) {
+    QStringList out;
+    for (const auto& [w, t] : shownTextsOf(page)) out << t;
     return out;
 }
 
@@ -126,11 +156,54 @@ protected:
         registerModuleScreens(AppScreens::install(nav));
         runTask(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)))
             ->write(QStringLiteral("app_state"), Json{{"module_section_redesign", GetParam()}});
-        // Unnamed outputs: their titles are the program's own ("Output 1").
-        publish(Json{{"nodeName", "North shed"}}, Json{{"douts", 1}},
-                {{"douts", Json::array({Json{{"i", 0}}, Json{{"i", 1}}})}});
+        // A signed-in user: the drawer shows the phone after a caption.
+        UserModel user;
+        user.uid = QStringLiteral("u1");
+        user.phone = QStringLiteral("+100");
+        Registry::I().get<Auth>().setCurrentUser(user);
+        // The module and two outputs are named like a text the module page shows itself, in English,
+        // Persian and Arabic; the other outputs are unnamed, so their titles are the program's own
+        // ("Output 1"), and so is the unnamed scene's ("Scene 7").
+        publish(Json{{"nodeName", kNames[0]}}, Json{{"douts", 1}},
+                {{"douts", Json::array({Json{{"i", 0}}, Json{{"i", 1}, {"n", kNames[1]}},
+                                        Json{{"i", 2}, {"n", kNames[2]}}, Json{{"i", 3}}})},
+                 {"scenes", Json::array({Json{{"i", 7}, {"o", Json::array()}}})}});
     }
+
+    // Names given by a user that read like the module page's "History" in each language.
+    static constexpr const char* kNames[] = {"History", "تاریخچه", "السجل"};
 };
+
+// The shown widgets of the open pages whose text is one of the names, with that text; `own` those that
+// are the module page's own actions.
+struct NamedWidgets {
+    std::vector<std::pair<QPointer<QWidget>, QString>> names;
+    std::vector<QPointer<QWidget>> own;
+};
+
+NamedWidgets widgetsShowing(const QList<QWidget*>& pages, const QSet<QString>& names) {
+    NamedWidgets out;
+    for (QWidget* page : pages)
+        for (const auto& [w, text] : shownTextsOf(page)) {
+            if (!names.contains(text)) continue;
+            bool action = false;
+            for (QWidget* p = w; p && p != page && !action; p = p->parentWidget())
+                action = p->objectName() == QLatin1String("module-detail-action");
+            if (action)
+                out.own.emplace_back(w);
+            else
+                out.names.emplace_back(w, text);
+        }
+    return out;
+}
+
+// The text of a widget that shows one.
+QString textOf(QWidget* w) {
+    if (auto* one = qobject_cast<OneLineLabel*>(w)) return one->fullText();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    return {};
+}
 
 TEST_P(LanguageSwitch, EveryOpenScreenTakesTheNewLanguageAndDirection) {
     window->resize(1200, 900);
@@ -141,14 +214,26 @@ TEST_P(LanguageSwitch, EveryOpenScreenTakesTheNewLanguageAndDirection) {
         waitUntil([&] { return home->controller()->modulesLoaded() && !home->sections().isEmpty(); }));
     settle();
     ASSERT_TRUE(home->scaffold()->hasPermanentDrawer());
+    ASSERT_TRUE(home->drawer()->findChild<QLabel*>(QStringLiteral("drawer-phone")));
     openScreen(QStringLiteral("ModuleDetailsV2"),
-               ScreenArgs{QStringLiteral("North shed"), {{QStringLiteral("mid"), QStringLiteral("M1")}}});
+               ScreenArgs{QString::fromUtf8(kNames[0]), {{QStringLiteral("mid"), QStringLiteral("M1")}}});
     settle();
     openScreen(
         QStringLiteral("DeviceSettingsV"),
         ScreenArgs{QStringLiteral("Module settings"), {{QStringLiteral("mid"), QStringLiteral("M1")}}});
     settle();
     ASSERT_EQ(nav->depth(), 3);
+    QList<QWidget*> pages;
+    for (int i = 0; i < nav->depth(); ++i) pages << nav->pageAt(i);
+    QSet<QString> names;
+    for (const char* n : kNames) names.insert(QString::fromUtf8(n));
+    const NamedWidgets named = widgetsShowing(pages, names);
+    // Each name is shown, and the module page's own "History" reads like the first one.
+    for (const QString& n : names)
+        ASSERT_TRUE(std::any_of(named.names.begin(), named.names.end(), [&](const auto& w) {
+            return w.second == n;
+        })) << n.toStdString();
+    ASSERT_FALSE(named.own.empty());
 
     const Catalogue de = readCatalogue(QStringLiteral("de"));
     const Catalogue fa = readCatalogue(QStringLiteral("fa"));
@@ -168,11 +253,24 @@ TEST_P(LanguageSwitch, EveryOpenScreenTakesTheNewLanguageAndDirection) {
         applyLanguage(QString::fromLatin1(step.lang));
         settle();
         const Leftovers old = leftoversOf(*step.before, *step.after);
+        // The names stay as their user wrote them, where they stood, while the page's own text that
+        // read like one of them takes the new language.
+        for (const auto& [w, name] : named.names) {
+            ASSERT_TRUE(w);
+            EXPECT_EQ(textOf(w), name) << w->metaObject()->className();
+        }
+        for (const QPointer<QWidget>& w : named.own) {
+            ASSERT_TRUE(w);
+            EXPECT_EQ(textOf(w), ModuleDetailsV2::tr("History"));
+        }
         for (int i = 0; i < nav->depth(); ++i) {
             QWidget* page = nav->pageAt(i);
             for (const QString& text : shownTexts(page)) {
                 for (const QString& line : text.split(QLatin1Char('\n'))) {
+                    if (names.contains(line)) continue;
                     EXPECT_FALSE(old.texts.contains(line))
+                        << page->metaObject()->className() << ": \"" << line.toStdString() << "\"";
+                    EXPECT_FALSE(joinsAnOldText(line, old))
                         << page->metaObject()->className() << ": \"" << line.toStdString() << "\"";
                     for (const QRegularExpression& p : old.patterns)
                         EXPECT_FALSE(p.match(line).hasMatch())
@@ -181,6 +279,15 @@ TEST_P(LanguageSwitch, EveryOpenScreenTakesTheNewLanguageAndDirection) {
                 }
             }
             EXPECT_EQ(page->layoutDirection(), step.direction) << page->metaObject()->className();
+            // A title that is not centred stands at the start side.
+            const Qt::Alignment start =
+                Qt::AlignAbsolute | (step.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+            for (CAppBar2* bar : page->findChildren<CAppBar2*>()) {
+                auto* title = qobject_cast<QLabel*>(bar->titleWidget());
+                if (!title || bar->titleCentred()) continue;
+                EXPECT_EQ(title->alignment() & Qt::AlignHorizontal_Mask, start)
+                    << page->metaObject()->className();
+            }
         }
         EXPECT_EQ(window->layoutDirection(), step.direction);
         // The permanent drawer stands at the start side.
@@ -192,6 +299,42 @@ TEST_P(LanguageSwitch, EveryOpenScreenTakesTheNewLanguageAndDirection) {
         else
             EXPECT_LT(drawerX, home->width() / 2);
     }
+}
+
+// A number an open sheet shows in Persian digits takes the digits of each next language at once,
+// without the sheet setting it again.
+class LanguageSwitchNumbers : public UiFixture {};
+
+TEST_F(LanguageSwitchNumbers, AShownNumberTakesTheDigitsOfEachNewLanguage) {
+    LanguageFollower::install();
+    applyLanguage(QStringLiteral("fa"));
+    QCoreApplication::processEvents();
+    auto task = dEditDuration(std::chrono::seconds(3600 + 23 * 60 + 45));
+    auto* sheet = top<DurationSheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->readout()->text(), QStringLiteral("۰۱:۲۳:۴۵"));
+    // A number box writes in the locale its window hands down.
+    auto* box = new QSpinBox(window.get());
+    box->setValue(12);
+    box->show();
+    EXPECT_EQ(box->text(), QStringLiteral("۱۲"));
+    const struct {
+        const char* lang;
+        const char* readout;
+        const char* box;
+    } steps[] = {{"ar", "٠١:٢٣:٤٥", "١٢"},
+                 {"fa", "۰۱:۲۳:۴۵", "۱۲"},
+                 {"en", "01:23:45", "12"},
+                 {"de", "01:23:45", "12"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.lang);
+        applyLanguage(QString::fromLatin1(step.lang));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sheet->readout()->text(), QString::fromUtf8(step.readout));
+        EXPECT_EQ(box->text(), QString::fromUtf8(step.box));
+    }
+    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSectionForms, LanguageSwitch, ::testing::Values(false, true),
