@@ -5,8 +5,12 @@
 
 class QWidget;
 
-// The ring around the control that has the keyboard focus, drawn on the control after it painted
-// itself, while the keyboard is in use (the last input was a key) and gone after a click. Text
+// The ring around the control that has the keyboard focus, while the keyboard is in use (the last
+// input was a key) and gone after a click. A see-through layer on top of the control's window draws it
+// over the control, so neither the control's children nor its neighbours cover it; the layer follows the
+// control when it or a frame around it moves or changes size, and is cut to the part of the control its
+// frames show (a scrolled list, a sliding page). The ring has two tones
+// (the primary colour outside, the surface colour inside), so it shows on a filled control too. Text
 // fields show their own focused border and get none. One for the whole application.
 class FocusRing final : public QObject {
     Q_OBJECT
@@ -20,6 +24,8 @@ public:
 
     // The control the ring is drawn on now (null while none is).
     QWidget* target() const { return _target.data(); }
+    // The layer that draws the ring, in the target's window (null or hidden while no control has it).
+    QWidget* layer() const;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -27,8 +33,10 @@ protected:
 private:
     explicit FocusRing(QObject* parent);
     void follow(QWidget* focus);
+    // Lays the layer over the target, on top of the window's children.
+    void place();
 
     QPointer<QWidget> _target;
+    QPointer<QWidget> _layer;
     bool _keyboard = false;
-    bool _painting = false;
 };
