@@ -1,5 +1,6 @@
 #include "theme/FocusRing.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -48,13 +49,14 @@ protected:
         const M3Scheme& s = AppTheme::scheme();
         const auto ring = [&](qreal inset, qreal width, const QColor& color) {
             const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-            const qreal radius =
-                std::max<qreal>(0, std::min<qreal>(12 - inset, std::min(r.width(), r.height()) / 2));
+            const qreal radius = std::max<qreal>(
+                0, std::min<qreal>(12 + FocusRing::kOutset - inset, std::min(r.width(), r.height()) / 2));
             p.setPen(QPen(color, width));
             p.drawRoundedRect(r, radius, radius);
         };
+        // Around the control, a surface-coloured line between it and the ring.
         ring(1, 2, AppTheme::color(s.primary));
-        ring(2.75, 1.5, AppTheme::color(s.surface));
+        ring(2.5, 1.5, AppTheme::color(s.surface));
     }
 };
 
@@ -116,15 +118,20 @@ void FocusRing::place() {
         return;
     }
     // The layer lies in the control's window, above everything in it, so no child of the control and no
-    // neighbour covers the ring; it is cut to the part of the control its frames show (a list scrolled
-    // half past the control shows half a ring).
+    // neighbour covers the ring. The ring stands just outside the control, so it covers none of the
+    // control's own content; it is cut where a scrolled list hides the control (a list scrolled half
+    // past the control shows half a ring).
     QWidget* window = _target->window();
     if (!_layer) _layer = new FocusRingLayer;
     if (_layer->parentWidget() != window) _layer->setParent(window);
-    const QRect place(_target->mapTo(window, QPoint(0, 0)), _target->size());
+    const QRect place = QRect(_target->mapTo(window, QPoint(0, 0)), _target->size())
+                            .adjusted(-kOutset, -kOutset, kOutset, kOutset);
     QRect shown = place & window->rect();
-    for (QWidget* frame = _target->parentWidget(); frame && frame != window; frame = frame->parentWidget())
-        shown &= QRect(frame->mapTo(window, QPoint(0, 0)), frame->size());
+    for (QWidget* frame = _target->parentWidget(); frame && frame != window; frame = frame->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(frame->parentWidget());
+        if (area && area->viewport() == frame)
+            shown &= QRect(frame->mapTo(window, QPoint(0, 0)), frame->size());
+    }
     if (shown.isEmpty()) {
         _layer->hide();
         return;

@@ -55,6 +55,43 @@ private:
     std::function<void()> _onClick;
 };
 
+// Whether a popup (a menu, a completion list, a combo box's list) was open when the key now being
+// matched against shortcuts came. Some popups close themselves while the key is offered to them
+// without claiming it; the key was still theirs. Watches the whole application, once.
+class PopupAtKey final : public QObject {
+public:
+    static PopupAtKey* watch() {
+        static PopupAtKey* one = nullptr;
+        if (!one && qApp) {
+            one = new PopupAtKey(qApp);
+            qApp->installEventFilter(one);
+        }
+        return one;
+    }
+    bool open() const { return _open; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // The application's filters see the key before the popup's own. A key no one claims goes on to
+        // the parents of the control it came to: the same key still.
+        if (e->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<const QKeyEvent*>(e);
+            const bool sameKey = key == _key && key->timestamp() == _time;
+            const bool open = QApplication::activePopupWidget() != nullptr;
+            _open = sameKey ? _open || open : open;
+            _key = key;
+            _time = key->timestamp();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    using QObject::QObject;
+    bool _open = false;
+    const QKeyEvent* _key = nullptr;
+    quint64 _time = 0;
+};
+
 QString backGlyph(bool rtl) { return rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"); }
 
 }  // namespace
@@ -191,6 +228,7 @@ CScaffold::CScaffold(CAppBar2* appBar, QWidget* body, QWidget* parent)
                 [this, keys, escape] { takeBackKey(keys, escape); });
         _backKeys.push_back(s);
     };
+    PopupAtKey::watch();
     backKey(QKeyCombination(Qt::NoModifier, Qt::Key_Escape), true);
     backKey(QKeyCombination(Qt::AltModifier, Qt::Key_Left), false);
     backKey(QKeyCombination(Qt::AltModifier, Qt::Key_Right), false);
@@ -341,7 +379,10 @@ bool CScaffold::focusNextPrevChild(bool next) {
 
 void CScaffold::takeBackKey(QKeyCombination keys, bool escape) {
     // A popup of a control on this page (a completion list, a combo box's list) still counts as the
-    // page for shortcuts: hand it the key, as the keyboard would without the shortcut.
+    // page for shortcuts: hand it the key, as the keyboard would without the shortcut; a popup that
+    // closed itself on the key has had it.
+    const PopupAtKey* watch = PopupAtKey::watch();
+    if (watch && watch->open() && !QApplication::activePopupWidget()) return;
     if (QWidget* popup = QApplication::activePopupWidget()) {
         const QPointer<CScaffold> self(this);
         QWidget* to = popup->focusWidget() ? popup->focusWidget() : popup;

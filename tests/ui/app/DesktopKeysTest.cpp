@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QListWidget>
@@ -196,6 +197,7 @@ struct KeyPage {
     QLineEdit* field = nullptr;
     QLineEdit* completing = nullptr;
     QPlainTextEdit* notes = nullptr;
+    QComboBox* choice = nullptr;
     GroupTile* tile = nullptr;
     bool tileMoved = false;
 };
@@ -257,6 +259,14 @@ TEST_F(DesktopKeys, BackKeysGoBackWhereverTheFocusIsUnlessAControlOrPopupUsesThe
              ASSERT_TRUE(renaming(p.list));
          },
          Qt::Key_Escape, Qt::NoModifier, false, [](KeyPage& p) { return !renaming(p.list); }},
+        // An open combo box list takes Escape and closes.
+        {"combo box list open, Escape", "en", [](KeyPage& p) -> QWidget* { return p.choice; },
+         [](KeyPage& p) {
+             p.choice->showPopup();
+             settle();
+             ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+         },
+         Qt::Key_Escape, Qt::NoModifier, false, [](KeyPage&) { return !QApplication::activePopupWidget(); }},
         // A menu opened on the page takes Escape and closes.
         {"menu open, Escape", "en", field,
          [](KeyPage& p) {
@@ -297,11 +307,13 @@ TEST_F(DesktopKeys, BackKeysGoBackWhereverTheFocusIsUnlessAControlOrPopupUsesThe
         p.completing->setCompleter(
             new QCompleter({QStringLiteral("garden"), QStringLiteral("gate")}, p.completing));
         p.notes = new QPlainTextEdit;
+        p.choice = new QComboBox;
+        p.choice->addItems({QStringLiteral("Day"), QStringLiteral("Hour")});
         p.tile = new GroupTile(new QLabel(QStringLiteral("Pump")), 1);
         QObject::connect(p.tile, &GroupTile::moveRequested,
                          [&p](int from, int to) { p.tileMoved = from == 1 && to == 0; });
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{p.scroll, p.list, p.field, p.completing, p.notes, p.tile})
+        for (QWidget* w : std::initializer_list<QWidget*>{p.scroll, p.list, p.field, p.completing, p.notes,
+                                                          p.choice, p.tile})
             lay->addWidget(w);
         p.frame = new CScaffold(new CAppBar2(QStringLiteral("Keys")), body);
         p.frame->setDrawer(new QLabel(QStringLiteral("Drawer")));
@@ -401,10 +413,11 @@ TEST_F(DesktopKeys, TabTakesTheExpectedOrderOnEachPageInBothDirections) {
     }
 }
 
-// How much of each side of a control changed between two pictures of its place in the window: the share
-// of the side, away from rounded corners, with a changed pixel within 4 px of the edge. Top, bottom, start
-// (left) and end (right).
+// How much of each side of a control changed between two pictures of its place in the window (taken
+// with the ring's room around it): the share of the side, away from rounded corners, with a changed
+// pixel in the band from the ring's outer edge to just inside the control. Top, bottom, left, right.
 std::array<double, 4> sidesChanged(const QImage& a, const QImage& b) {
+    constexpr int band = FocusRing::kOutset + 3;
     const auto differs = [&](int x, int y) {
         const QColor p = a.pixelColor(x, y);
         const QColor q = b.pixelColor(x, y);
@@ -414,11 +427,11 @@ std::array<double, 4> sidesChanged(const QImage& a, const QImage& b) {
     const int w = a.width();
     const int h = a.height();
     const auto share = [&](int length, const std::function<bool(int along, int in)>& changed) {
-        const int corner = std::min(12, std::max(0, length / 2 - 1));
+        const int corner = std::min(12 + FocusRing::kOutset, std::max(0, length / 2 - 1));
         int hit = 0;
         int all = 0;
         for (int t = corner; t < length - corner; ++t, ++all)
-            for (int d = 0; d < 4; ++d)
+            for (int d = 0; d < band; ++d)
                 if (changed(t, d)) {
                     ++hit;
                     break;
@@ -431,10 +444,13 @@ std::array<double, 4> sidesChanged(const QImage& a, const QImage& b) {
             share(h, [&](int y, int d) { return differs(w - 1 - d, y); })};
 }
 
-// What the window shows at a control's place, whatever lies over it.
+// What the window shows at a control's place and the ring's room around it, whatever lies over it. A
+// control at the window's edge has no room for the whole ring there, which counts as a ring cut off.
 QImage shownAt(QWidget* w) {
     QWidget* window = w->window();
-    return window->grab(QRect(w->mapTo(window, QPoint(0, 0)), w->size())).toImage();
+    const int out = FocusRing::kOutset;
+    return window->grab(QRect(w->mapTo(window, QPoint(0, 0)), w->size()).adjusted(-out, -out, out, out))
+        .toImage();
 }
 
 // Every control Tab reaches on home, the module page and an editor shows the ring, whole: all four
