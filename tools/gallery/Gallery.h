@@ -26,6 +26,9 @@ struct GalleryShot {
 namespace Gallery {
 void add(GalleryShot shot);
 const std::vector<GalleryShot>& shots();
+// Presses Tab in the window as the keyboard does, `count` times, so the control it reaches shows the
+// focus ring. Every shot starts with the keyboard unused (as after a click).
+void pressTab(QWidget* window, int count = 1);
 }  // namespace Gallery
 
 struct GalleryRegistrar {
