@@ -83,6 +83,13 @@ static GalleryRegistrar accountShots([] {
                       return new SettingsV(p);
                   },
                   [](QWidget* w) { w->findChild<SettingsV*>()->showLanguagePicker(); }});
+    Gallery::add({"account-settings-language-sheet-keys",
+                  {480, 800},
+                  [] { return new SettingsV(SettingsV::Preview{}); },
+                  [](QWidget* w) {
+                      w->findChild<SettingsV*>()->showLanguagePicker();
+                      Gallery::pressTab(w, 2);
+                  }});
     Gallery::add({"account-settings-home-layout-sheet",
                   {480, 800},
                   [] { return new SettingsV(SettingsV::Preview{}); },

@@ -32,6 +32,10 @@ const std::vector<GalleryShot>& shots();
 // `after` calls returnToLanguage, which applies the rendered language again with the screen shown.
 void leaveLanguage(const QString& fromEnglish, const QString& fromOther);
 void returnToLanguage();
+
+// Presses Tab in the window as the keyboard does, `count` times, so the control it reaches shows the
+// focus ring. Every shot starts with the keyboard unused (as after a click).
+void pressTab(QWidget* window, int count = 1);
 }  // namespace Gallery
 
 struct GalleryRegistrar {

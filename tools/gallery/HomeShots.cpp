@@ -184,6 +184,16 @@ GalleryRegistrar homeShots([] {
                       return home(3, true, QStringLiteral("loc-2"));
                   }});
     Gallery::add({QStringLiteral("home-drawer"), {480, 800}, [] { return home(2); }, openDrawer});
+    Gallery::add({QStringLiteral("home-keys"),
+                  {480, 800},
+                  [] { return home(2); },
+                  [](QWidget* w) { Gallery::pressTab(w, 4); }});
+    Gallery::add({QStringLiteral("home-redesigned-keys"),
+                  {480, 900},
+                  [] {
+                      return home(4, false, QStringLiteral("all"), Json{{"module_section_redesign", true}});
+                  },
+                  [](QWidget* w) { Gallery::pressTab(w, 5); }});
     Gallery::add({QStringLiteral("home-redesigned-narrow"), {480, 900}, [] {
                       return home(4, false, QStringLiteral("all"), Json{{"module_section_redesign", true}});
                   }});

@@ -69,6 +69,9 @@ GalleryRegistrar moduleEditorShots([] {
     const QSize size{480, 800};
     Gallery::add(
         {QStringLiteral("module-editors-name"), size, [] { return new DeviceSettingsV(pump(), config()); }});
+    Gallery::add({QStringLiteral("module-editors-name-keys"), size,
+                  [] { return new DeviceSettingsV(pump(), config()); },
+                  [](QWidget* w) { Gallery::pressTab(w, 3); }});
 
     // A name typed, then the module's stored configuration changed under the draft.
     Gallery::add({QStringLiteral("module-editors-name-changed-on-module"), size,

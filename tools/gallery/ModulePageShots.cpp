@@ -162,6 +162,12 @@ static GalleryRegistrar modulePageShots([] {
         addPage(QStringLiteral("module-page-nogroup-") + suffix, size, true, ModuleDetailsV2::kNoGroup);
         addPage(QStringLiteral("module-page-flat-") + suffix, size, false);
     }
+    // The keyboard on the third control, then on a card further down.
+    for (const int tabs : {3, 8})
+        Gallery::add({QStringLiteral("module-page-keys-%1").arg(tabs),
+                      {480, 900},
+                      [] { return new ModuleDetailsV2(garden(true)); },
+                      [tabs](QWidget* w) { Gallery::pressTab(w, tabs); }});
     Gallery::add({QStringLiteral("module-page-chooser"),
                   {480, 700},
                   [] { return new ModuleDetailsV2(garden(true)); },

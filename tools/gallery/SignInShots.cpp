@@ -146,6 +146,10 @@ GalleryRegistrar signInShots([] {
                           }());
                       }});
     atWidths(QStringLiteral("language-init"), [] { return new LanguageInitV; });
+    Gallery::add({QStringLiteral("language-init-keys"),
+                  {480, 860},
+                  [] { return new LanguageInitV; },
+                  [](QWidget* w) { Gallery::pressTab(w, 2); }});
     Gallery::add({QStringLiteral("row-app-lock"), {480, 400}, settingsRow, {}});
 });
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -46,6 +48,16 @@ void Gallery::returnToLanguage() {
 }
 const std::vector<GalleryShot>& Gallery::shots() { return registry(); }
 
+void Gallery::pressTab(QWidget* window, int count) {
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    for (int i = 0; i < count; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focus ? focus : window, &tab);
+    }
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -67,6 +79,10 @@ int main(int argc, char** argv) {
             AppTheme::apply(dark);
             for (const GalleryShot& shot : Gallery::shots()) {
                 if (!filter.isEmpty() && !shot.name.contains(filter)) continue;
+                // The keyboard ring of an earlier shot ends as after a click.
+                QMouseEvent click(QEvent::MouseButtonPress, QPointF(), QPointF(), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(qApp, &click);
                 auto* window = new QWidget;
                 window->setAttribute(Qt::WA_DontShowOnScreen);
                 auto* lay = new QVBoxLayout(window);

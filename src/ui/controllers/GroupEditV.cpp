@@ -111,8 +111,23 @@ void GroupTile::mouseReleaseEvent(QMouseEvent* e) {
     if (dragged) Q_EMIT dropAt(_index, e->globalPosition().toPoint());
 }
 
+namespace {
+bool movesTile(const QKeyEvent* e) {
+    return e->modifiers() == Qt::AltModifier && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right);
+}
+}  // namespace
+
+bool GroupTile::event(QEvent* e) {
+    // Alt and an arrow move the tile, so the page's back key leaves them to it.
+    if (e->type() == QEvent::ShortcutOverride && movesTile(static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
 void GroupTile::keyPressEvent(QKeyEvent* e) {
-    if (e->modifiers() == Qt::AltModifier && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+    if (movesTile(e)) {
         // One place forward or back in reading order.
         const int forward = layoutDirection() == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right;
         const int step = e->key() == forward ? 1 : -1;

@@ -43,6 +43,7 @@ Q_SIGNALS:
     void dropAt(int from, QPoint globalPos);
 
 protected:
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

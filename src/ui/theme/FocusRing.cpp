@@ -1,5 +1,6 @@
 #include "theme/FocusRing.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,39 @@ bool drawsOwnFocus(const QWidget* w) {
 
 }  // namespace
 
+// The see-through layer over the focused control. A class of its own, so style sheet rules written for
+// plain widgets paint no background under the ring.
+class FocusRingLayer final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FocusRingLayer)
+
+public:
+    FocusRingLayer() {
+        setObjectName(QStringLiteral("focusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        const M3Scheme& s = AppTheme::scheme();
+        const auto ring = [&](qreal inset, qreal width, const QColor& color) {
+            const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+            const qreal radius = std::max<qreal>(
+                0, std::min<qreal>(12 + FocusRing::kOutset - inset, std::min(r.width(), r.height()) / 2));
+            p.setPen(QPen(color, width));
+            p.drawRoundedRect(r, radius, radius);
+        };
+        // Around the control, a surface-coloured line between it and the ring.
+        ring(1, 2, AppTheme::color(s.primary));
+        ring(2.5, 1.5, AppTheme::color(s.surface));
+    }
+};
+
 FocusRing::FocusRing(QObject* parent) : QObject(parent) {}
 
 void FocusRing::install() {
@@ -36,6 +70,8 @@ void FocusRing::install() {
 }
 
 FocusRing* FocusRing::instance() { return g_ring; }
+
+QWidget* FocusRing::layer() const { return _layer.data(); }
 
 bool FocusRing::eventFilter(QObject* o, QEvent* e) {
     switch (e->type()) {
@@ -51,21 +87,15 @@ bool FocusRing::eventFilter(QObject* o, QEvent* e) {
                 follow(nullptr);
             }
             break;
-        case QEvent::Paint:
-            if (o == _target && !_painting) {
-                // The control paints itself first; the ring goes over it.
-                _painting = true;
-                static_cast<QObject*>(_target.data())->event(e);
-                _painting = false;
-                QPainter p(_target.data());
-                p.setRenderHint(QPainter::Antialiasing);
-                p.setPen(QPen(AppTheme::color(AppTheme::scheme().primary), 2));
-                p.setBrush(Qt::NoBrush);
-                const QRectF r = QRectF(_target->rect()).adjusted(1, 1, -1, -1);
-                const qreal radius = std::min<qreal>(12, std::min(r.width(), r.height()) / 2);
-                p.drawRoundedRect(r, radius, radius);
-                return true;
-            }
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            // The control or a frame around it moved (a scrolled list, a sliding page) or changed size.
+            if (_target && o != _layer && o->isWidgetType() &&
+                (o == _target || static_cast<QWidget*>(o)->isAncestorOf(_target)))
+                place();
             break;
         default:
             break;
@@ -78,7 +108,41 @@ void FocusRing::follow(QWidget* focus) {
         !(focus->focusPolicy() & Qt::TabFocus))
         focus = nullptr;
     if (focus == _target) return;
-    if (_target) _target->update();
     _target = focus;
-    if (_target) _target->update();
+    place();
 }
+
+void FocusRing::place() {
+    if (!_target || !_target->isVisible()) {
+        if (_layer) _layer->hide();
+        return;
+    }
+    // The layer lies in the control's window, above everything in it, so no child of the control and no
+    // neighbour covers the ring. The ring stands just outside the control, so it covers none of the
+    // control's own content; it is cut where a scrolled list hides the control (a list scrolled half
+    // past the control shows half a ring).
+    QWidget* window = _target->window();
+    if (!_layer) _layer = new FocusRingLayer;
+    if (_layer->parentWidget() != window) _layer->setParent(window);
+    const QRect place = QRect(_target->mapTo(window, QPoint(0, 0)), _target->size())
+                            .adjusted(-kOutset, -kOutset, kOutset, kOutset);
+    QRect shown = place & window->rect();
+    for (QWidget* frame = _target->parentWidget(); frame && frame != window; frame = frame->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(frame->parentWidget());
+        if (area && area->viewport() == frame)
+            shown &= QRect(frame->mapTo(window, QPoint(0, 0)), frame->size());
+    }
+    if (shown.isEmpty()) {
+        _layer->hide();
+        return;
+    }
+    _layer->setGeometry(place);
+    if (shown == place)
+        _layer->clearMask();
+    else
+        _layer->setMask(QRegion(shown.translated(-place.topLeft())));
+    _layer->raise();
+    _layer->show();
+}
+
+#include "FocusRing.moc"

@@ -55,6 +55,43 @@ private:
     std::function<void()> _onClick;
 };
 
+// Whether a popup (a menu, a completion list, a combo box's list) was open when the key now being
+// matched against shortcuts came. Some popups close themselves while the key is offered to them
+// without claiming it; the key was still theirs. Watches the whole application, once.
+class PopupAtKey final : public QObject {
+public:
+    static PopupAtKey* watch() {
+        static PopupAtKey* one = nullptr;
+        if (!one && qApp) {
+            one = new PopupAtKey(qApp);
+            qApp->installEventFilter(one);
+        }
+        return one;
+    }
+    bool open() const { return _open; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // The application's filters see the key before the popup's own. A key no one claims goes on to
+        // the parents of the control it came to: the same key still.
+        if (e->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<const QKeyEvent*>(e);
+            const bool sameKey = key == _key && key->timestamp() == _time;
+            const bool open = QApplication::activePopupWidget() != nullptr;
+            _open = sameKey ? _open || open : open;
+            _key = key;
+            _time = key->timestamp();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    using QObject::QObject;
+    bool _open = false;
+    const QKeyEvent* _key = nullptr;
+    quint64 _time = 0;
+};
+
 QString backGlyph(bool rtl) { return rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"); }
 
 }  // namespace
@@ -88,6 +125,7 @@ void CAppBar2::init(std::vector<QWidget*> actions, QWidget* leading) {
         ll->addWidget(leading);
     } else {
         _back = new GlyphButton(backGlyph(false), tr("Back"), 40, 24, _leadingBox);
+        _back->setObjectName(QStringLiteral("appBarBack"));
         connect(_back, &GlyphButton::clicked, this, [this] {
             if (_nav) _nav->pop();
         });
@@ -181,30 +219,23 @@ CScaffold::CScaffold(CAppBar2* appBar, QWidget* body, QWidget* parent)
     _veil = new LoadingVeil(this);
     _veil->hide();
 
-    // The desktop's back keys, while the focus is on this page: Escape closes the sliding drawer
-    // first.
-    const auto backKey = [this](Qt::Key key, Qt::KeyboardModifiers mods,
-                                std::optional<Qt::LayoutDirection> only) {
-        auto* s = new QShortcut(QKeyCombination(mods, key), this);
+    // The desktop's back keys, wherever the focus is on this page: scroll areas, lists and text
+    // fields included. A control that uses one of them itself claims it before shortcuts are matched
+    // (an open editor in an item view claims Escape, a tile moved with Alt and an arrow claims those),
+    // and an open popup, menu or completer list takes its keys first.
+    const auto backKey = [this](QKeyCombination keys, bool escape) {
+        auto* s = new QShortcut(keys, this);
         s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, [this, key, mods, only] {
-            if (only && layoutDirection() != *only) return;
-            // A control that uses the key itself (a tile moved with Alt and an arrow) keeps it.
-            if (QWidget* focus = QApplication::focusWidget(); focus && focus != this) {
-                QKeyEvent press(QEvent::KeyPress, key, mods);
-                static_cast<QObject*>(focus)->event(&press);
-                if (press.isAccepted()) return;
-            }
-            if (_drawerOpen && !only)
-                closeDrawer();
-            else
-                _appBar->goBack();
-        });
+        connect(s, &QShortcut::activated, this, [this, keys, escape] { takeBackKey(keys, escape); });
+        // A page inside another page's frame: the key belongs to the inner one.
+        connect(s, &QShortcut::activatedAmbiguously, this,
+                [this, keys, escape] { takeBackKey(keys, escape); });
         _backKeys.push_back(s);
     };
-    backKey(Qt::Key_Escape, Qt::NoModifier, std::nullopt);
-    backKey(Qt::Key_Left, Qt::AltModifier, Qt::LeftToRight);
-    backKey(Qt::Key_Right, Qt::AltModifier, Qt::RightToLeft);
+    PopupAtKey::watch();
+    backKey(QKeyCombination(Qt::NoModifier, Qt::Key_Escape), true);
+    backKey(QKeyCombination(Qt::AltModifier, Qt::Key_Left), false);
+    backKey(QKeyCombination(Qt::AltModifier, Qt::Key_Right), false);
     connect(_appBar, &CAppBar2::backShownChanged, this, &CScaffold::syncBackKeys);
     syncBackKeys();
 }
@@ -342,13 +373,50 @@ bool CScaffold::focusNextPrevChild(bool next) {
     for (QWidget* w = current; w && at < 0 && w != this; w = w->parentWidget()) at = chain.indexOf(w);
     const qsizetype n = chain.size();
     const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
-    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QWidget* target = chain[to];
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A control in a scrolled list comes into view, in every list around it.
+    for (QWidget* w = target->parentWidget(); w && w != this; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) area->ensureWidgetVisible(target, 8, 8);
     return true;
+}
+
+void CScaffold::takeBackKey(QKeyCombination keys, bool escape) {
+    // A popup of a control on this page (a completion list, a combo box's list) still counts as the
+    // page for shortcuts: hand it the key, as the keyboard would without the shortcut; a popup that
+    // closed itself on the key has had it.
+    const PopupAtKey* watch = PopupAtKey::watch();
+    if (watch && watch->open() && !QApplication::activePopupWidget()) return;
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        const QPointer<CScaffold> self(this);
+        QWidget* to = popup->focusWidget() ? popup->focusWidget() : popup;
+        QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
+        // A key sent by the program is matched against shortcuts again: not against these.
+        for (QShortcut* key : _backKeys) key->setEnabled(false);
+        QApplication::sendEvent(to, &press);
+        if (self) syncBackKeys();
+        return;
+    }
+    CScaffold* frame = this;
+    for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+        if (auto* inner = qobject_cast<CScaffold*>(w)) {
+            frame = inner;
+            break;
+        }
+    if (escape && frame->_drawerOpen)
+        frame->closeDrawer();
+    else
+        frame->_appBar->goBack();
 }
 
 void CScaffold::syncBackKeys() {
     const bool back = _appBar->showsBackButton();
-    for (size_t i = 0; i < _backKeys.size(); ++i) _backKeys[i]->setEnabled(back || (i == 0 && _drawerOpen));
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // Escape, then Alt with the arrow pointing back in this direction; the other arrow stays with the
+    // control that has the focus.
+    _backKeys[0]->setEnabled(back || _drawerOpen);
+    _backKeys[1]->setEnabled(back && !rtl);
+    _backKeys[2]->setEnabled(back && rtl);
 }
 
 void CScaffold::relayout() {

@@ -104,6 +104,9 @@ private:
     // The back keys take effect only while there is something to go back from (an open drawer or a
     // back arrow); else a key stays with the control that has the focus.
     void syncBackKeys();
+    // Escape closes the open sliding drawer, else it and Alt with the back arrow take the back action,
+    // of the innermost page frame that holds the focus; an open popup gets the key instead.
+    void takeBackKey(QKeyCombination keys, bool escape);
     // The controls Tab reaches, in reading order.
     QList<QWidget*> tabChain() const;
 

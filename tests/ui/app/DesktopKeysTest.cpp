@@ -1,8 +1,18 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSet>
+#include <QVBoxLayout>
+#include <array>
+#include <functional>
 
+#include "controllers/GroupEditV.h"
 #include "editors/module/ModuleEditorScreens.h"
 #include "home/HomeController.h"
 #include "home/HomeView.h"
@@ -31,6 +41,8 @@ protected:
     // The window stays the active one (a page may show a passing window of its own).
     void keepActive() {
         settle();
+        // The page has slid into its place.
+        EXPECT_TRUE(waitUntil([&] { return nav->top() && nav->top()->pos() == QPoint(0, 0); }));
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -56,6 +68,16 @@ protected:
         return home;
     }
 
+    // A key as the system hands it over: to the open popup's window, else to the active window, so that
+    // shortcuts and popups get it as they do from a real keyboard.
+    static void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* to = QApplication::activePopupWidget();
+        if (!to) to = QApplication::activeWindow();
+        ASSERT_TRUE(to && to->windowHandle());
+        QTest::keyClick(to->windowHandle(), key, mods);
+        settle();
+    }
+
     // The controls a page's Tab reaches: shown, enabled and taking the focus by Tab.
     static QSet<QWidget*> focusable(QWidget* page) {
         QSet<QWidget*> out;
@@ -78,6 +100,31 @@ protected:
             if (f == first) break;
         }
         return seen;
+    }
+    // A control by its object name (else its class), with its place among its parent's children of
+    // that name when it has several: "module-detail-action[1]", "DeviceCard[0]".
+    static QString identity(const QWidget* w) {
+        const auto nameOf = [](const QObject* o) {
+            return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className())
+                                             : o->objectName();
+        };
+        const QString name = nameOf(w);
+        int index = 0;
+        int same = 0;
+        for (const QObject* sibling : w->parent()->children()) {
+            if (!sibling->isWidgetType() || nameOf(sibling) != name) continue;
+            if (sibling == w) index = same;
+            ++same;
+        }
+        return same > 1 ? QStringLiteral("%1[%2]").arg(name).arg(index) : name;
+    }
+    static QStringList identities(const QList<QWidget*>& widgets) {
+        QStringList out;
+        for (const QWidget* w : widgets) out << identity(w);
+        return out;
+    }
+    QWidget* openPage(int which) {
+        return which == 0 ? openHome() : which == 1 ? openModulePage() : openEditor();
     }
     static QRect placeOf(QWidget* w, QWidget* page) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); }
 
@@ -140,6 +187,157 @@ TEST_F(DesktopKeys, BackKeysGoBackOnAPageWithABackArrow) {
     EXPECT_EQ(nav->depth(), 1);
 }
 
+// A page holding every kind of control that takes keys of its own: a scroll area that takes the
+// focus itself, a list, text fields, one with completion, a multi-line field and a tile moved with Alt
+// and an arrow; and a sliding drawer.
+struct KeyPage {
+    CScaffold* frame = nullptr;
+    QScrollArea* scroll = nullptr;
+    QListWidget* list = nullptr;
+    QLineEdit* field = nullptr;
+    QLineEdit* completing = nullptr;
+    QPlainTextEdit* notes = nullptr;
+    QComboBox* choice = nullptr;
+    GroupTile* tile = nullptr;
+    bool tileMoved = false;
+};
+
+// An item of the list is being renamed in its own field.
+bool renaming(const QListWidget* list) {
+    const QList<QLineEdit*> editors = list->findChildren<QLineEdit*>();
+    return std::any_of(editors.begin(), editors.end(), [](const QLineEdit* e) { return e->isVisible(); });
+}
+
+TEST_F(DesktopKeys, BackKeysGoBackWhereverTheFocusIsUnlessAControlOrPopupUsesTheKey) {
+    struct Case {
+        const char* name;
+        const char* lang;
+        std::function<QWidget*(KeyPage&)> focus;  // where the keyboard is
+        std::function<void(KeyPage&)> prepare;    // what is open first
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool back;
+        std::function<bool(KeyPage&)> keptBy;  // what took the key instead (when it stays)
+    };
+    const auto scroll = [](KeyPage& p) -> QWidget* { return p.scroll; };
+    const auto list = [](KeyPage& p) -> QWidget* { return p.list; };
+    const auto field = [](KeyPage& p) -> QWidget* { return p.field; };
+    const auto completing = [](KeyPage& p) -> QWidget* { return p.completing; };
+    const auto notes = [](KeyPage& p) -> QWidget* { return p.notes; };
+    const auto tile = [](KeyPage& p) -> QWidget* { return p.tile; };
+    const auto nothing = [](KeyPage&) {};
+    const auto popupOpen = [](KeyPage& p) { return p.completing->completer()->popup()->isVisible(); };
+    const Case cases[] = {
+        {"scroll area, Escape", "en", scroll, nothing, Qt::Key_Escape, Qt::NoModifier, true, {}},
+        {"scroll area, Alt+Left", "en", scroll, nothing, Qt::Key_Left, Qt::AltModifier, true, {}},
+        {"scroll area, Alt+Right mirrored", "fa", scroll, nothing, Qt::Key_Right, Qt::AltModifier, true, {}},
+        {"list, Alt+Left", "en", list, nothing, Qt::Key_Left, Qt::AltModifier, true, {}},
+        {"list, Escape mirrored", "fa", list, nothing, Qt::Key_Escape, Qt::NoModifier, true, {}},
+        {"text field, Escape", "en", field, nothing, Qt::Key_Escape, Qt::NoModifier, true, {}},
+        {"text field, Alt+Right mirrored", "fa", field, nothing, Qt::Key_Right, Qt::AltModifier, true, {}},
+        {"multi-line field, Escape", "en", notes, nothing, Qt::Key_Escape, Qt::NoModifier, true, {}},
+        {"multi-line field, Alt+Left", "en", notes, nothing, Qt::Key_Left, Qt::AltModifier, true, {}},
+        // Alt with the arrow pointing forward is not a back key.
+        {"scroll area, Alt+Right", "en", scroll, nothing, Qt::Key_Right, Qt::AltModifier, false,
+         [](KeyPage& p) { return p.scroll->hasFocus(); }},
+        {"list, Alt+Left mirrored", "fa", list, nothing, Qt::Key_Left, Qt::AltModifier, false,
+         [](KeyPage& p) { return p.list->hasFocus(); }},
+        // The open completion list takes Escape and closes.
+        {"completion list open, Escape", "en", completing,
+         [](KeyPage& p) {
+             QTest::keyClicks(p.completing, QStringLiteral("ga"));
+             settle();
+             ASSERT_TRUE(p.completing->completer()->popup()->isVisible());
+         },
+         Qt::Key_Escape, Qt::NoModifier, false, [popupOpen](KeyPage& p) { return !popupOpen(p); }},
+        // An item of the list being renamed in place: Escape ends the renaming.
+        {"list item being edited, Escape", "en", list,
+         [](KeyPage& p) {
+             p.list->setCurrentRow(0);
+             p.list->editItem(p.list->item(0));
+             settle();
+             ASSERT_TRUE(renaming(p.list));
+         },
+         Qt::Key_Escape, Qt::NoModifier, false, [](KeyPage& p) { return !renaming(p.list); }},
+        // An open combo box list takes Escape and closes.
+        {"combo box list open, Escape", "en", [](KeyPage& p) -> QWidget* { return p.choice; },
+         [](KeyPage& p) {
+             p.choice->showPopup();
+             settle();
+             ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+         },
+         Qt::Key_Escape, Qt::NoModifier, false, [](KeyPage&) { return !QApplication::activePopupWidget(); }},
+        // A menu opened on the page takes Escape and closes.
+        {"menu open, Escape", "en", field,
+         [](KeyPage& p) {
+             auto* menu = new QMenu(p.field);
+             menu->addAction(QStringLiteral("Copy"));
+             menu->popup(p.field->mapToGlobal(QPoint(0, 0)));
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+         },
+         Qt::Key_Escape, Qt::NoModifier, false, [](KeyPage&) { return !QApplication::activePopupWidget(); }},
+        // The sliding drawer closes first.
+        {"drawer open, Escape", "en", field, [](KeyPage& p) { p.frame->openDrawer(); }, Qt::Key_Escape,
+         Qt::NoModifier, false, [](KeyPage& p) { return !p.frame->isDrawerOpen(); }},
+        // A tile moves with Alt and an arrow, in both directions.
+        {"tile, Alt+Left", "en", tile, nothing, Qt::Key_Left, Qt::AltModifier, false,
+         [](KeyPage& p) { return p.tileMoved; }},
+        {"tile, Alt+Right mirrored", "fa", tile, nothing, Qt::Key_Right, Qt::AltModifier, false,
+         [](KeyPage& p) { return p.tileMoved; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        applyLanguage(QString::fromLatin1(c.lang));
+        settle();
+        window->resize(700, 700);
+        KeyPage p;
+        auto* body = new QWidget;
+        auto* lay = new QVBoxLayout(body);
+        p.scroll = new QScrollArea;
+        p.scroll->setFocusPolicy(Qt::StrongFocus);
+        auto* wide = new QWidget;
+        wide->setMinimumSize(2000, 2000);
+        p.scroll->setWidget(wide);
+        p.scroll->setFixedHeight(100);
+        p.list = new QListWidget;
+        p.list->addItems({QStringLiteral("Garden"), QStringLiteral("Gate")});
+        p.list->item(0)->setFlags(p.list->item(0)->flags() | Qt::ItemIsEditable);
+        p.field = new QLineEdit;
+        p.completing = new QLineEdit;
+        p.completing->setCompleter(
+            new QCompleter({QStringLiteral("garden"), QStringLiteral("gate")}, p.completing));
+        p.notes = new QPlainTextEdit;
+        p.choice = new QComboBox;
+        p.choice->addItems({QStringLiteral("Day"), QStringLiteral("Hour")});
+        p.tile = new GroupTile(new QLabel(QStringLiteral("Pump")), 1);
+        QObject::connect(p.tile, &GroupTile::moveRequested,
+                         [&p](int from, int to) { p.tileMoved = from == 1 && to == 0; });
+        for (QWidget* w : std::initializer_list<QWidget*>{p.scroll, p.list, p.field, p.completing, p.notes,
+                                                          p.choice, p.tile})
+            lay->addWidget(w);
+        p.frame = new CScaffold(new CAppBar2(QStringLiteral("Keys")), body);
+        p.frame->setDrawer(new QLabel(QStringLiteral("Drawer")));
+        nav->push(p.frame);
+        keepActive();
+        ASSERT_EQ(nav->depth(), 2);
+        ASSERT_TRUE(p.frame->appBar()->showsBackButton());
+        c.focus(p)->setFocus();
+        c.prepare(p);
+        settle();
+        press(c.key, c.mods);
+        EXPECT_EQ(nav->depth(), c.back ? 1 : 2);
+        if (c.keptBy) EXPECT_TRUE(c.keptBy(p));
+        // What took the key did not take the page away: the next Escape goes back.
+        if (!c.back && nav->depth() == 2) {
+            c.focus(p)->setFocus();
+            press(Qt::Key_Escape);
+            EXPECT_EQ(nav->depth(), 1);
+        }
+        while (nav->depth() > 1) nav->pop();
+        settle();
+    }
+}
+
 TEST_F(DesktopKeys, TabWalksHomeTheModulePageAndAnEditorInReadingOrder) {
     for (const char* lang : {"en", "fa"}) {
         SCOPED_TRACE(lang);
@@ -170,6 +368,127 @@ TEST_F(DesktopKeys, TabWalksHomeTheModulePageAndAnEditorInReadingOrder) {
         while (nav->depth() > 1) nav->pop();
         settle();
     }
+}
+
+// The exact order Tab takes on each page. Mirrored in Persian, the order is the same: the first
+// control of a row is then the one at its right end.
+TEST_F(DesktopKeys, TabTakesTheExpectedOrderOnEachPageInBothDirections) {
+    const QStringList home{"home-menu",       "home-refresh",        "home-notifications",
+                           "home-connection", "ModuleSectionHeader", "link-status-M1",
+                           "DeviceCard[0]",   "DeviceCard[1]",       "DeviceCard[2]"};
+    const QStringList modulePage{"appBarBack",
+                                 "link-status-M1",
+                                 "module-detail-action[0]",
+                                 "module-detail-action[1]",
+                                 "module-detail-action[2]",
+                                 "module-detail-group-title",
+                                 "DeviceCard[0]",
+                                 "DeviceCard[1]",
+                                 "DeviceCard[2]"};
+    const QStringList editor{"appBarBack", "nodeName", "device-settings-save"};
+    const struct {
+        const char* lang;
+        int page;
+        QStringList order;
+    } cases[] = {
+        {"en", 0, home},       {"fa", 0, home},   {"en", 1, modulePage},
+        {"fa", 1, modulePage}, {"en", 2, editor}, {"fa", 2, editor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " page " + std::to_string(c.page));
+        applyLanguage(QString::fromLatin1(c.lang));
+        settle();
+        QWidget* page = openPage(c.page);
+        const QList<QWidget*> walk = tabWalk(page);
+        EXPECT_EQ(identities(walk), c.order);
+        // Shift+Tab walks the same way back.
+        QList<QWidget*> back;
+        for (int i = 0; i < walk.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            back.prepend(QApplication::focusWidget());
+        }
+        EXPECT_EQ(identities(back), identities(walk));
+        while (nav->depth() > 1) nav->pop();
+        settle();
+    }
+}
+
+// How much of each side of a control changed between two pictures of its place in the window (taken
+// with the ring's room around it): the share of the side, away from rounded corners, with a changed
+// pixel in the band from the ring's outer edge to just inside the control. Top, bottom, left, right.
+std::array<double, 4> sidesChanged(const QImage& a, const QImage& b) {
+    constexpr int band = FocusRing::kOutset + 3;
+    const auto differs = [&](int x, int y) {
+        const QColor p = a.pixelColor(x, y);
+        const QColor q = b.pixelColor(x, y);
+        return std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) >
+               60;
+    };
+    const int w = a.width();
+    const int h = a.height();
+    const auto share = [&](int length, const std::function<bool(int along, int in)>& changed) {
+        const int corner = std::min(12 + FocusRing::kOutset, std::max(0, length / 2 - 1));
+        int hit = 0;
+        int all = 0;
+        for (int t = corner; t < length - corner; ++t, ++all)
+            for (int d = 0; d < band; ++d)
+                if (changed(t, d)) {
+                    ++hit;
+                    break;
+                }
+        return all ? double(hit) / all : 0.0;
+    };
+    return {share(w, [&](int x, int d) { return differs(x, d); }),
+            share(w, [&](int x, int d) { return differs(x, h - 1 - d); }),
+            share(h, [&](int y, int d) { return differs(d, y); }),
+            share(h, [&](int y, int d) { return differs(w - 1 - d, y); })};
+}
+
+// What the window shows at a control's place and the ring's room around it, whatever lies over it. A
+// control at the window's edge has no room for the whole ring there, which counts as a ring cut off.
+QImage shownAt(QWidget* w) {
+    QWidget* window = w->window();
+    const int out = FocusRing::kOutset;
+    return window->grab(QRect(w->mapTo(window, QPoint(0, 0)), w->size()).adjusted(-out, -out, out, out))
+        .toImage();
+}
+
+// Every control Tab reaches on home, the module page and an editor shows the ring, whole: all four
+// sides of its place in the window change when the keyboard comes to it (text fields by their own
+// focused border).
+TEST_F(DesktopKeys, EveryControlTabReachesShowsTheWholeRing) {
+    for (const char* lang : {"en", "fa"})
+        for (int which : {0, 1, 2}) {
+            applyLanguage(QString::fromLatin1(lang));
+            settle();
+            QWidget* page = openPage(which);
+            auto* frame = page->findChild<CScaffold*>();
+            if (!frame) frame = qobject_cast<CScaffold*>(page);
+            ASSERT_NE(frame, nullptr);
+            const QList<QWidget*> walk = tabWalk(page);
+            ASSERT_FALSE(walk.isEmpty());
+            for (QWidget* control : walk) {
+                SCOPED_TRACE(std::string(lang) + " page " + std::to_string(which) + " " +
+                             identity(control).toStdString());
+                // Tab comes to the control (scrolling it into view when needed).
+                for (int i = 0; i < 200 && QApplication::focusWidget() != control; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), control);
+                settle();
+                const bool ownBorder = qobject_cast<QLineEdit*>(control) != nullptr;
+                EXPECT_EQ(FocusRing::instance()->target(), ownBorder ? nullptr : control);
+                const QImage focused = shownAt(control);
+                // The keyboard leaves it without anything moving.
+                frame->setFocus(Qt::OtherFocusReason);
+                settle();
+                const QImage left = shownAt(control);
+                const std::array<double, 4> sides = sidesChanged(focused, left);
+                for (int side = 0; side < 4; ++side) EXPECT_GE(sides[side], 0.9) << "side " << side;
+                control->setFocus(Qt::TabFocusReason);
+            }
+            while (nav->depth() > 1) nav->pop();
+            settle();
+        }
 }
 
 TEST_F(DesktopKeys, TheKeyboardsControlShowsARingUntilAClick) {
