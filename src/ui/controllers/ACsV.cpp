@@ -1,6 +1,5 @@
 #include "controllers/ACsV.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -14,7 +13,6 @@
 #include "ports/Dialogs.h"
 #include "rules/ControllerRules.h"
 #include "schedules/PageRoute.h"
-#include "shell/RefreshNotifier.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
@@ -28,20 +26,6 @@
 #include "wids/UtilsUi.h"
 #include "wids/WSection.h"
 
-namespace {
-
-QFrame* divider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setProperty("role", QStringLiteral("divider"));
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;")
-                            .arg(AppTheme::color(AppTheme::scheme().outlineVariant).name()));
-    return line;
-}
-
-}  // namespace
-
 ACsV::ACsV(ModuleVmPtr module, QWidget* parent)
     : QWidget(parent), _module(module ? std::move(module) : std::make_shared<const ModuleVM>()) {
     setObjectName(QStringLiteral("ACsV"));
@@ -53,10 +37,14 @@ ACsV::ACsV(ModuleVmPtr module, QWidget* parent)
 
     _column =
         ctl_ui::pageColumn(this, new CAppBar2(tr("Advanced controllers"), {add}), QMargins(12, 12, 12, 12));
+    _column->addStretch(1);  // the cards go before it
+    _cards = std::make_unique<KeyedWidgets>(_column);
     layout()->addWidget(new UnreadableItemsRow(_module, &ModuleVM::acs_unreadable, this));
-    RefreshNotifier::listen(this, [this](PageToRefresh) { refresh(); });
-    rebuild();
+    ctl_ui::followModule(this, _module->mid, [this](const ModuleVmPtr& found) { follow(found); });
+    sync();
 }
+
+ACsV::~ACsV() = default;
 
 int64_t ACsV::_first_available_ac_id() const { return *ctl_rules::newController(*_module).id; }
 
@@ -69,40 +57,36 @@ std::vector<QWidget*> ACsV::cards() const {
     return out;
 }
 
-void ACsV::refresh() {
-    if (ModuleVmPtr found = ctl_ui::findModule(_module->mid)) _module = std::move(found);
-    rebuild();
+void ACsV::refresh() { follow(ctl_ui::findModule(_module->mid)); }
+
+void ACsV::follow(const ModuleVmPtr& module) {
+    if (ctl_ui::takeNewer(_module, module)) sync();
 }
 
-void ACsV::rebuild() {
+void ACsV::sync() {
     // Cards are kept by controller and updated in place; only controllers that come or go create or
-    // destroy one.
-    while (QLayoutItem* item = _column->takeAt(0)) delete item;  // the cards themselves stay
-    const std::vector<AutomaticControlM> list =
-        _module->acs ? *_module->acs : std::vector<AutomaticControlM>{};
+    // destroy one, so the scroll place and the focus stay.
+    static const std::vector<AutomaticControlM> none;
+    const std::vector<AutomaticControlM>& list = _module->acs ? *_module->acs : none;
     // Two stored controllers with one id still get a card each.
     const std::vector<QString> keys = KeyedWidgets::idKeys(list, &AutomaticControlM::id);
-    QHash<QString, QPointer<QWidget>> kept;
     _items.clear();
     _positions.clear();
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-        const AutomaticControlM& c = list[static_cast<std::size_t>(i)];
-        const QString& key = keys[static_cast<std::size_t>(i)];
-        _positions.insert(key, i);
-        _items.insert(key, c);
-        QPointer<QWidget> card = _cards.take(key);
-        if (!card) card = buildCard(key);
-        updateCard(card, c);
-        kept.insert(key, card);
-        _column->addWidget(card);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        _positions.insert(keys[i], static_cast<int>(i));
+        _items.insert(keys[i], list[i]);
     }
-    for (const QPointer<QWidget>& gone : std::as_const(_cards))
-        if (gone) {
-            gone->hide();
-            gone->deleteLater();
-        }
-    _cards = kept;
-    _column->addStretch(1);
+    _cards->set(
+        keys,
+        [&](int i) {
+            QWidget* card = buildCard(keys[static_cast<std::size_t>(i)]);
+            updateCard(card, list[static_cast<std::size_t>(i)]);
+            return card;
+        },
+        [&](int i, QWidget* card) {
+            updateCard(card, list[static_cast<std::size_t>(i)]);
+            return true;
+        });
 }
 
 QWidget* ACsV::buildCard(const QString& key) {
@@ -131,7 +115,7 @@ QWidget* ACsV::buildCard(const QString& key) {
     });
     header->addWidget(sw);
     col->addLayout(header);
-    col->addWidget(divider());
+    col->addWidget(ctl_ui::divider());
 
     auto* row = new QHBoxLayout;
     auto* kind = ctl_ui::plain(QString(), 14, 500);
@@ -147,7 +131,7 @@ QWidget* ACsV::buildCard(const QString& key) {
     }
     row->addLayout(lines);
     col->addLayout(row);
-    col->addWidget(divider());
+    col->addWidget(ctl_ui::divider());
 
     auto* buttons = new QHBoxLayout;
     // Every action takes the controller its card shows, with its place in the list.

@@ -1,5 +1,6 @@
 #include "controllers/CtlParts.h"
 
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,6 +123,27 @@ QLabel* plain(const QString& text, int pixelSize, int weight, QWidget* parent) {
 ModuleVmPtr findModule(const QString& mid) {
     auto* list = Registry::I().tryGet<ModuleListModel>();
     return list && !mid.isEmpty() ? list->findByMid(mid) : nullptr;
+}
+
+void followModule(QObject* page, const QString& mid, std::function<void(const ModuleVmPtr&)> onChange) {
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        list->followModule(page, mid, std::move(onChange));
+}
+
+bool takeNewer(ModuleVmPtr& held, const ModuleVmPtr& found) {
+    if (!found || found == held) return false;
+    held = found;
+    return true;
+}
+
+QWidget* divider() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setProperty("role", QStringLiteral("divider"));
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;")
+                            .arg(AppTheme::color(AppTheme::scheme().outlineVariant).name()));
+    return line;
 }
 
 QWidget* saveAction(std::function<void()> onSave, const QString& objectName) {

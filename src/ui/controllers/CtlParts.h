@@ -76,6 +76,14 @@ namespace ctl_ui {
 QLabel* plain(const QString& text, int pixelSize = 14, int weight = 400, QWidget* parent = nullptr);
 // The module of the app-wide list with that id, or none.
 ModuleVmPtr findModule(const QString& mid);
+// A thin line across a card, between its parts or rows.
+QWidget* divider();
+// Follows the change notices of one module only: `onChange` gets the module's newest view model
+// (nullptr once the list no longer has it) after each list that changed it. Stops with `page`.
+void followModule(QObject* page, const QString& mid, std::function<void(const ModuleVmPtr&)> onChange);
+// Takes `found` as the module a page shows when it is another view model; true when it did. None (the
+// module left the list) keeps the one held, so the page goes on showing its last state.
+bool takeNewer(ModuleVmPtr& held, const ModuleVmPtr& found);
 // A save icon button for a title bar.
 QWidget* saveAction(std::function<void()> onSave, const QString& objectName = QStringLiteral("saveAction"));
 // Red, underlined lines, one per text.

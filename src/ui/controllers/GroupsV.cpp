@@ -11,7 +11,6 @@
 #include "ports/Dialogs.h"
 #include "rules/GroupRules.h"
 #include "schedules/PageRoute.h"
-#include "shell/RefreshNotifier.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
@@ -33,73 +32,84 @@ GroupsV::GroupsV(ModuleVmPtr module, QWidget* parent)
     connect(add, &GlyphButton::clicked, this, [this] { spawn(_onNew()); });
     _add = add;
 
-    _column = ctl_ui::pageColumn(this, new CAppBar2(tr("Groups"), {add}), QMargins(12, 12, 12, 12));
+    QVBoxLayout* column =
+        ctl_ui::pageColumn(this, new CAppBar2(tr("Groups"), {add}), QMargins(12, 12, 12, 12));
+    // One section card, made once: its rows come and go inside it.
+    auto* entries = new QWidget;
+    entries->setObjectName(QStringLiteral("groupEntries"));
+    _entriesLayout = new QVBoxLayout(entries);
+    _entriesLayout->setContentsMargins(0, 0, 0, 0);
+    _entriesLayout->setSpacing(0);
+    auto* section = new WSection(QString(), {entries});
+    section->setObjectName(QStringLiteral("groupsSection"));
+    column->addWidget(section);
+    column->addStretch(1);
+    _entries = std::make_unique<KeyedWidgets>(_entriesLayout);
     layout()->addWidget(new UnreadableItemsRow(_module, &ModuleVM::groups_unreadable, this));
-    RefreshNotifier::listen(this, [this](PageToRefresh) { refresh(); });
-    rebuild();
+    ctl_ui::followModule(this, _module->mid, [this](const ModuleVmPtr& found) { follow(found); });
+    sync();
 }
+
+GroupsV::~GroupsV() = default;
 
 int64_t GroupsV::_first_available_group_id() const { return *group_rules::newGroup(*_module).id; }
 
 std::vector<QWidget*> GroupsV::rows() const {
     std::vector<QWidget*> out;
-    if (!_section) return out;
-    for (QWidget* w : _section->findChildren<QWidget*>(QStringLiteral("groupRow")))
-        if (!w->isHidden()) out.push_back(w);
+    for (int i = 0; i < _entriesLayout->count(); ++i)
+        if (QWidget* entry = _entriesLayout->itemAt(i)->widget())
+            if (auto* row = entry->findChild<QWidget*>(QStringLiteral("groupRow")); row && !entry->isHidden())
+                out.push_back(row);
     return out;
 }
 
-void GroupsV::refresh() {
-    if (ModuleVmPtr found = ctl_ui::findModule(_module->mid)) _module = std::move(found);
-    rebuild();
+void GroupsV::refresh() { follow(ctl_ui::findModule(_module->mid)); }
+
+void GroupsV::follow(const ModuleVmPtr& module) {
+    if (ctl_ui::takeNewer(_module, module)) sync();
 }
 
-void GroupsV::rebuild() {
+void GroupsV::sync() {
     // Rows are kept by group and updated in place; only groups that come or go create or destroy one,
-    // and the card around them is laid out again only when the order of the rows changed.
-    const std::vector<GroupM> groups = _module->groups ? *_module->groups : std::vector<GroupM>{};
+    // so the scroll place and the focus stay.
+    static const std::vector<GroupM> none;
+    const std::vector<GroupM>& groups = _module->groups ? *_module->groups : none;
     // Two stored groups with one id still get a row each.
-    const std::vector<QString> listed = KeyedWidgets::idKeys(groups, &GroupM::id);
-    const QStringList keys(listed.begin(), listed.end());
-    QHash<QString, QPointer<QWidget>> kept;
+    const std::vector<QString> keys = KeyedWidgets::idKeys(groups, &GroupM::id);
     _items.clear();
     _positions.clear();
-    for (int i = 0; i < static_cast<int>(groups.size()); ++i) {
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        _items.insert(keys[i], groups[i]);
+        _positions.insert(keys[i], static_cast<int>(i));
+    }
+    const auto show = [&](int i, QWidget* entry) {
         const GroupM& g = groups[static_cast<std::size_t>(i)];
-        const QString& key = keys[i];
-        _items.insert(key, g);
-        _positions.insert(key, i);
-        QPointer<QWidget> row = _rows.take(key);
-        if (!row) row = buildRow(key);
+        entry->findChild<QWidget*>(QStringLiteral("groupDivider"))->setVisible(i > 0);
+        auto* row = entry->findChild<QWidget*>(QStringLiteral("groupRow"));
         if (auto* name = row->findChild<QLabel*>(QStringLiteral("groupName")); name->text() != g.name)
             name->setText(g.name);
         row->setAccessibleName(g.name);
-        kept.insert(key, row);
-    }
-    for (const QPointer<QWidget>& gone : std::as_const(_rows))
-        if (gone) {
-            gone->hide();
-            gone->deleteLater();
-        }
-    _rows = kept;
-    if (_section && keys == _shownKeys) return;
-    _shownKeys = keys;
-    std::vector<QWidget*> rows;
-    for (const QString& key : keys) rows.push_back(_rows.value(key));
-    // The rows move into the new card before the old one goes.
-    QWidget* old = _section;
-    while (QLayoutItem* item = _column->takeAt(0)) delete item;
-    _section = new WSection(QString(), rows);
-    _section->setObjectName(QStringLiteral("groupsSection"));
-    _column->addWidget(_section);
-    _column->addStretch(1);
-    if (old) {
-        old->hide();
-        old->deleteLater();
-    }
+        return true;
+    };
+    _entries->set(
+        keys,
+        [&](int i) {
+            QWidget* entry = buildEntry(keys[static_cast<std::size_t>(i)]);
+            show(i, entry);
+            return entry;
+        },
+        show);
 }
 
-QWidget* GroupsV::buildRow(const QString& key) {
+QWidget* GroupsV::buildEntry(const QString& key) {
+    auto* entry = new QWidget;
+    entry->setObjectName(QStringLiteral("groupEntry-") + key);
+    auto* lay = new QVBoxLayout(entry);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    QWidget* line = ctl_ui::divider();
+    line->setObjectName(QStringLiteral("groupDivider"));
+    lay->addWidget(line);
     // Every action takes the group its row shows, with its place in the list.
     auto* row = new TapArea([this, key] {
         const auto it = _items.constFind(key);
@@ -122,7 +132,8 @@ QWidget* GroupsV::buildRow(const QString& key) {
         if (it != _items.cend()) spawn(_onDelete(*it));
     });
     h->addWidget(del);
-    return row;
+    lay->addWidget(row);
+    return entry;
 }
 
 QCoro::Task<void> GroupsV::openEditor(GroupM group, std::optional<int> position) {

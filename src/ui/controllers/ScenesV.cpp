@@ -18,7 +18,6 @@
 #include "module/WSceneCard.h"
 #include "rules/SceneRules.h"
 #include "schedules/PageRoute.h"
-#include "shell/RefreshNotifier.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
@@ -192,63 +191,82 @@ ScenesV::ScenesV(ModuleVmPtr module, QWidget* parent)
     lay->addWidget(new CScaffold(new CAppBar2(tr("Scenes"), {addButton}), _stack));
     lay->addWidget(new UnreadableItemsRow(_module, &ModuleVM::scenes_unreadable, this));
 
-    RefreshNotifier::listen(this, [this](PageToRefresh) { refresh(); });
-    rebuild();
+    ctl_ui::followModule(this, _module->mid, [this](const ModuleVmPtr& found) { showModule(found); });
+    sync();
 }
 
 ScenesV::~ScenesV() = default;
 
 int64_t ScenesV::_firstAvailableSceneId() const { return *scene_rules::newScene(*_module).id; }
 
-void ScenesV::refresh() {
-    ModuleVmPtr found = ctl_ui::findModule(_module->mid);
-    showModule(found ? std::move(found) : _module);
+void ScenesV::refresh() { showModule(ctl_ui::findModule(_module->mid)); }
+
+void ScenesV::showModule(const ModuleVmPtr& module) {
+    if (ctl_ui::takeNewer(_module, module)) sync();
 }
 
-void ScenesV::showModule(ModuleVmPtr module) {
-    if (module) _module = std::move(module);
-    rebuild();
-}
-
-void ScenesV::rebuild() {
+void ScenesV::sync() {
     static const std::vector<SceneM> none;
     const std::vector<SceneM>& scenes = _module->scenes ? *_module->scenes : none;
     _stack->setCurrentIndex(scenes.empty() ? 0 : 1);
-    // Cells are kept and updated in place; only a changed scene touches its card.
-    while (_cells.size() > scenes.size()) {
-        SceneCell* gone = _cells.back();
-        _cells.pop_back();
+    // Cells are kept by scene and updated in place; only scenes that come or go create or destroy one,
+    // so the scroll place and the focus stay. Scenes with one id still get a cell each.
+    const std::vector<QString> keys = KeyedWidgets::idKeys(scenes, &SceneM::id);
+    _positions.clear();
+    for (std::size_t i = 0; i < keys.size(); ++i) _positions.insert(keys[i], static_cast<int>(i));
+    for (auto it = _cellsByKey.begin(); it != _cellsByKey.end();) {
+        if (_positions.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        SceneCell* gone = it.value();
         _grid->removeWidget(gone);
         gone->hide();
         gone->deleteLater();
+        it = _cellsByKey.erase(it);
     }
-    // A cell shows the scene at its place in the list, so scenes with one id keep a cell each.
-    const std::vector<QString> keys = KeyedWidgets::idKeys(scenes, &SceneM::id);
+    _cells.clear();
     for (std::size_t i = 0; i < scenes.size(); ++i) {
-        if (i == _cells.size()) {
-            const int position = static_cast<int>(i);
-            auto* cell = new SceneCell(
-                [this](const SceneM& s) { spawn(_onRun(s)); },
-                [this, position](const SceneM& s, QPoint at) { _showSceneMenu(s, at, position); });
-            _cells.push_back(cell);
-            _grid->addWidget(cell, static_cast<int>(i / 2), static_cast<int>(i % 2));
-        }
-        SceneCell* cell = _cells[i];
+        SceneCell*& cell = _cellsByKey[keys[i]];
+        const bool made = !cell;
+        if (made) cell = makeCell(keys[i]);
         cell->update(scenes[i], _module);
-        cell->setObjectName(QStringLiteral("sceneCell-") + keys[i]);
+        _cells.push_back(cell);
+        // A kept cell moves only when a scene before it came or went.
+        const int row = static_cast<int>(i / 2), column = static_cast<int>(i % 2);
+        int atRow = -1, atColumn = -1, rowSpan = 0, columnSpan = 0;
+        if (!made) _grid->getItemPosition(_grid->indexOf(cell), &atRow, &atColumn, &rowSpan, &columnSpan);
+        if (atRow == row && atColumn == column) continue;
+        if (!made) _grid->removeWidget(cell);
+        _grid->addWidget(cell, row, column);
+        if (made) {
+            sizeCell(cell);
+            cell->show();
+        }
     }
-    sizeCells();
 }
 
-void ScenesV::sizeCells() {
+SceneCell* ScenesV::makeCell(const QString& key) {
+    // The menu takes the scene with its place in the list as it stands when the menu opens.
+    auto* cell = new SceneCell(
+        [this](const SceneM& s) { spawn(_onRun(s)); },
+        [this, key](const SceneM& s, QPoint at) {
+            const auto it = _positions.constFind(key);
+            _showSceneMenu(s, at, it == _positions.cend() ? std::nullopt : std::optional<int>(*it));
+        });
+    cell->setObjectName(QStringLiteral("sceneCell-") + key);
+    return cell;
+}
+
+void ScenesV::sizeCell(SceneCell* cell) const {
     // Every cell twice as wide as high.
     const int w = width() > 0 ? (width() - 24 - 12) / 2 : 160;
-    for (SceneCell* c : _cells) c->setFixedHeight(std::max(56, w / 2));
+    cell->setFixedHeight(std::max(56, w / 2));
 }
 
 void ScenesV::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    sizeCells();
+    for (SceneCell* c : _cells) sizeCell(c);
 }
 
 void ScenesV::_showSceneMenu(const SceneM& scene, QPoint globalPos, std::optional<int> position) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -58,7 +59,9 @@ private:
 
 // The scenes of one module as a grid of two columns: a click runs a scene, its menu edits or deletes
 // it, the title bar (or the empty state's button) creates one in the scene editor. Runs, saves and
-// deletes go through the action handlers; the grid follows the app-wide module list.
+// deletes go through the action handlers; the grid follows the change notices of its own module in
+// place: a cell is created only for a scene that comes and destroyed only for one that goes, and a
+// packet for another module does not reach the screen.
 class ScenesV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ScenesV)
@@ -79,8 +82,9 @@ public:
 
     // Re-reads the module from the app-wide list and updates the grid in place.
     void refresh();
-    // Shows another view of the module, updating the grid in place.
-    void showModule(ModuleVmPtr module);
+    // Shows this view of the module, updating the grid in place (none: the module left the list, and
+    // the grid stays).
+    void showModule(const ModuleVmPtr& module);
 
     QCoro::Task<void> _onNewScene();
     QCoro::Task<void> _onRun(SceneM scene);
@@ -93,8 +97,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void rebuild();
-    void sizeCells();
+    void sync();
+    SceneCell* makeCell(const QString& key);
+    void sizeCell(SceneCell* cell) const;
     QCoro::Task<void> openEditor(SceneM scene, std::optional<int> position = std::nullopt);
 
     ModuleVmPtr _module;
@@ -103,7 +108,9 @@ private:
     QPushButton* _createFirst = nullptr;
     QWidget* _add = nullptr;
     QGridLayout* _grid = nullptr;
-    std::vector<SceneCell*> _cells;
+    std::vector<SceneCell*> _cells;          // in list order
+    QHash<QString, SceneCell*> _cellsByKey;  // by cell key (KeyedWidgets::idKeys)
+    QHash<QString, int> _positions;          // where each cell's scene stands in the list
     QPointer<QMenu> _menu;
     QPoint _menuAnchor;
 };
