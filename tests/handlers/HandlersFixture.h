@@ -159,16 +159,22 @@ protected:
     // Starts the fake module and waits until the hub has proved its local socket.
     void connectModule() {
         module = std::make_unique<FakeModule>(QStringLiteral("M1"));
+        connectPeer(*module);
+    }
+    // Adds a fake module to the hub's list by its address and waits until the hub has proved its
+    // local socket.
+    void connectPeer(const FakeModule& peer, int timeoutMs = 5000) {
+        const QString mid = peer.script.mid;
         WsListEntry e;
-        e.mid = QStringLiteral("M1");
-        e.ip = module->address();
-        e.manualIp = module->address();
+        e.mid = mid;
+        e.ip = peer.address();
+        e.manualIp = peer.address();
         e.detection = Detection::manualIp;
         e.show = true;
         e.firstSeen = e.lastUpdated = Clock::now().toUTC();
         hub->devices().put(std::move(e));
         runTask(hub->forRoads().reconcile());
-        ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected(QStringLiteral("M1")); }));
+        ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected(mid); }, timeoutMs));
     }
 
     // A view model of M1 as the list builder gives it for a reachable module.
