@@ -68,18 +68,30 @@ protected:
             default:
                 fill = role(s.surfaceContainerHighest);
         }
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle(3, 3, 44, 44);
-        p.setPen(QPen(AppTheme::withAlpha(_state.color, 0.35), 1));
-        p.setBrush(fill);
-        p.drawEllipse(circle);
-        // The dot on the bottom end corner, 2 px outside the circle.
+        // Antialiased circles cost more than the rest of the avatar: one drawing per look is kept.
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF dot(rtl ? 1 : 37, 37, 12, 12);
-        p.setPen(QPen(role(s.surface), 2));
-        p.setBrush(_state.color);
-        p.drawEllipse(dot);
+        const QColor ring = AppTheme::withAlpha(_state.color, 0.35);
+        const QColor ground = role(s.surface);
+        const qreal dpr = devicePixelRatioF();
+        const QString key = QStringLiteral("device-avatar:%1@%2:%3:%4:%5:%6")
+                                .arg(rtl)
+                                .arg(dpr)
+                                .arg(fill.rgba())
+                                .arg(ring.rgba())
+                                .arg(_state.color.rgba())
+                                .arg(ground.rgba());
+        const QPixmap picture = Utils::keptPicture(key, size(), dpr, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(ring, 1));
+            p.setBrush(fill);
+            p.drawEllipse(QRectF(3, 3, 44, 44));
+            // The dot on the bottom end corner, 2 px outside the circle.
+            p.setPen(QPen(ground, 2));
+            p.setBrush(_state.color);
+            p.drawEllipse(QRectF(rtl ? 1 : 37, 37, 12, 12));
+        });
+        QPainter p(this);
+        p.drawPixmap(0, 0, picture);
     }
 
 private:
@@ -98,11 +110,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        const qreal dpr = devicePixelRatioF();
+        const QString key =
+            QStringLiteral("device-dot:%1x%2@%3:%4").arg(width()).arg(height()).arg(dpr).arg(_color.rgba());
+        const QPixmap picture = Utils::keptPicture(key, size(), dpr, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(_color);
+            p.drawEllipse(QRectF(rect()));
+        });
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(_color);
-        p.drawEllipse(QRectF(rect()));
+        p.drawPixmap(0, 0, picture);
     }
 
 private:
@@ -148,11 +166,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        // Chips of one size share one drawn outline.
+        const QColor outline = AppTheme::color(AppTheme::scheme().outlineVariant);
+        const qreal dpr = devicePixelRatioF();
+        const QString key =
+            QStringLiteral("device-chip:%1x%2@%3:%4").arg(width()).arg(height()).arg(dpr).arg(outline.rgba());
+        const QPixmap picture = Utils::keptPicture(key, size(), dpr, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(outline, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        });
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::color(AppTheme::scheme().outlineVariant), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.drawPixmap(0, 0, picture);
     }
 };
 
