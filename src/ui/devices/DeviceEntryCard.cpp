@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyle>
 
 #include "cards/WLastUpdate.h"
 #include "devices/LinkProblemLine.h"
@@ -193,6 +194,45 @@ void setLook(QLabel* label, QColor color, int px, std::optional<QFont::Weight> w
     label->setPalette(pal);
 }
 
+// A one-line plain-text label that keeps the drawing of its text: shaping the text again is most of
+// what a card costs to paint, and a card paints again whenever it moves in the grid. It draws what
+// QLabel draws for plain text; anything else (rich text, wrapping, margins, indent) it leaves to QLabel.
+class KeptLabel final : public QLabel {
+public:
+    KeptLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setTextFormat(Qt::PlainText); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (textFormat() != Qt::PlainText || wordWrap() || margin() != 0 || indent() > 0 || frameWidth() > 0)
+            return QLabel::paintEvent(e);
+        const QString shown = text();
+        const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int flags =
+            QStyle::visualAlignment(direction, alignment()) |
+            (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+        const QPalette colours = palette();
+        const qreal dpr = devicePixelRatioF();
+        const QString key = QStringLiteral("device-label:%1x%2@%3:%4:%5:%6:%7:%8:")
+                                .arg(width())
+                                .arg(height())
+                                .arg(dpr)
+                                .arg(flags)
+                                .arg(colours.color(foregroundRole()).rgba())
+                                .arg(isEnabled())
+                                .arg(layoutDirection())
+                                .arg(font().key()) +
+                            shown;
+        const QRect area = contentsRect();
+        const QPixmap picture = Utils::keptPicture(key, size(), dpr, [&](QPainter& p) {
+            p.setLayoutDirection(layoutDirection());
+            p.setFont(font());
+            style()->drawItemText(&p, area, flags, colours, isEnabled(), shown, foregroundRole());
+        });
+        QPainter p(this);
+        p.drawPixmap(0, 0, picture);
+    }
+};
+
 QWidget* metaChip(const QString& icon, const QString& text, QColor color, bool mono, QWidget* parent) {
     auto* chip = new ChipFrame(parent);
     chip->setObjectName(QStringLiteral("device-chip"));
@@ -201,8 +241,7 @@ QWidget* metaChip(const QString& icon, const QString& text, QColor color, bool m
     row->setContentsMargins(7, 3, 9, 3);
     row->setSpacing(4);
     row->addWidget(new Glyph(icon, 13, color, chip));
-    auto* label = new QLabel(text, chip);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new KeptLabel(text, chip);
     if (mono) label->setFont(monospace(11));
     setLook(label, color, 11);
     // Addresses and ids read left to right in every language.
@@ -211,11 +250,7 @@ QWidget* metaChip(const QString& icon, const QString& text, QColor color, bool m
     return chip;
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
+QLabel* plainLabel(const QString& text, QWidget* parent) { return new KeptLabel(text, parent); }
 
 }  // namespace
 
