@@ -89,7 +89,7 @@ std::vector<IftCard*> IFTTHomeV::cards() const {
 }
 
 void IFTTHomeV::rebuild() {
-    clearColumn();
+    beginColumn();
     QWidget* page = scrollArea()->widget();
     const std::vector<IFTTM> list = rules();
     const ModuleVMAutomationView view(*_module);
@@ -131,7 +131,7 @@ void IFTTHomeV::rebuild() {
             card->setObjectName(QStringLiteral("ruleCard-") + key);
         }
         kept.insert(key, card);
-        _list->addWidget(card);
+        addToColumn(card);
     }
     for (auto it = _cards.begin(); it != _cards.end(); ++it)
         if (it.value()) it.value()->deleteLater();

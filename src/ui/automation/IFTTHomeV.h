@@ -17,9 +17,9 @@ class IftCard;
 // floating "New" button (greyed from 12 rules on). It adds and edits through the rule editor and saves,
 // switches, runs and deletes through the action handlers; it builds no module request itself.
 //
-// The module is taken from the app-wide list by id when the screen opens and on every refresh signal
-// (the one held stays when the list has none). A switch shows its new value while the save is in
-// flight and the stored one after a failure; it never changes the shared module list.
+// The module is taken from the app-wide list by id when the screen opens and on each published change
+// of that module (the one held stays when the list has none). A switch shows its new value while the save is
+// in flight and the stored one after a failure; it never changes the shared module list.
 class IFTTHomeV final : public ModuleListPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IFTTHomeV)

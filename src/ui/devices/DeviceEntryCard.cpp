@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyle>
 
 #include "cards/WLastUpdate.h"
 #include "devices/LinkProblemLine.h"
@@ -68,18 +69,30 @@ protected:
             default:
                 fill = role(s.surfaceContainerHighest);
         }
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle(3, 3, 44, 44);
-        p.setPen(QPen(AppTheme::withAlpha(_state.color, 0.35), 1));
-        p.setBrush(fill);
-        p.drawEllipse(circle);
-        // The dot on the bottom end corner, 2 px outside the circle.
+        // Antialiased circles cost more than the rest of the avatar: one drawing per look is kept.
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF dot(rtl ? 1 : 37, 37, 12, 12);
-        p.setPen(QPen(role(s.surface), 2));
-        p.setBrush(_state.color);
-        p.drawEllipse(dot);
+        const QColor ring = AppTheme::withAlpha(_state.color, 0.35);
+        const QColor ground = role(s.surface);
+        const qreal dpr = devicePixelRatioF();
+        const QString key = QStringLiteral("device-avatar:%1@%2:%3:%4:%5:%6")
+                                .arg(rtl)
+                                .arg(dpr)
+                                .arg(fill.rgba())
+                                .arg(ring.rgba())
+                                .arg(_state.color.rgba())
+                                .arg(ground.rgba());
+        const QPixmap picture = Utils::keptPicture(key, size(), dpr, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(ring, 1));
+            p.setBrush(fill);
+            p.drawEllipse(QRectF(3, 3, 44, 44));
+            // The dot on the bottom end corner, 2 px outside the circle.
+            p.setPen(QPen(ground, 2));
+            p.setBrush(_state.color);
+            p.drawEllipse(QRectF(rtl ? 1 : 37, 37, 12, 12));
+        });
+        QPainter p(this);
+        p.drawPixmap(0, 0, picture);
     }
 
 private:
@@ -98,11 +111,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        const qreal dpr = devicePixelRatioF();
+        const QString key =
+            QStringLiteral("device-dot:%1x%2@%3:%4").arg(width()).arg(height()).arg(dpr).arg(_color.rgba());
+        const QPixmap picture = Utils::keptPicture(key, size(), dpr, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(_color);
+            p.drawEllipse(QRectF(rect()));
+        });
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(_color);
-        p.drawEllipse(QRectF(rect()));
+        p.drawPixmap(0, 0, picture);
     }
 
 private:
@@ -148,11 +167,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        // Chips of one size share one drawn outline.
+        const QColor outline = AppTheme::color(AppTheme::scheme().outlineVariant);
+        const qreal dpr = devicePixelRatioF();
+        const QString key =
+            QStringLiteral("device-chip:%1x%2@%3:%4").arg(width()).arg(height()).arg(dpr).arg(outline.rgba());
+        const QPixmap picture = Utils::keptPicture(key, size(), dpr, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(outline, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        });
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::color(AppTheme::scheme().outlineVariant), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.drawPixmap(0, 0, picture);
     }
 };
 
@@ -167,6 +194,45 @@ void setLook(QLabel* label, QColor color, int px, std::optional<QFont::Weight> w
     label->setPalette(pal);
 }
 
+// A one-line plain-text label that keeps the drawing of its text: shaping the text again is most of
+// what a card costs to paint, and a card paints again whenever it moves in the grid. It draws what
+// QLabel draws for plain text; anything else (rich text, wrapping, margins, indent) it leaves to QLabel.
+class KeptLabel final : public QLabel {
+public:
+    KeptLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setTextFormat(Qt::PlainText); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (textFormat() != Qt::PlainText || wordWrap() || margin() != 0 || indent() > 0 || frameWidth() > 0)
+            return QLabel::paintEvent(e);
+        const QString shown = text();
+        const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int flags =
+            QStyle::visualAlignment(direction, alignment()) |
+            (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+        const QPalette colours = palette();
+        const qreal dpr = devicePixelRatioF();
+        const QString key = QStringLiteral("device-label:%1x%2@%3:%4:%5:%6:%7:%8:")
+                                .arg(width())
+                                .arg(height())
+                                .arg(dpr)
+                                .arg(flags)
+                                .arg(colours.color(foregroundRole()).rgba())
+                                .arg(isEnabled())
+                                .arg(layoutDirection())
+                                .arg(font().key()) +
+                            shown;
+        const QRect area = contentsRect();
+        const QPixmap picture = Utils::keptPicture(key, size(), dpr, [&](QPainter& p) {
+            p.setLayoutDirection(layoutDirection());
+            p.setFont(font());
+            style()->drawItemText(&p, area, flags, colours, isEnabled(), shown, foregroundRole());
+        });
+        QPainter p(this);
+        p.drawPixmap(0, 0, picture);
+    }
+};
+
 QWidget* metaChip(const QString& icon, const QString& text, QColor color, bool mono, QWidget* parent) {
     auto* chip = new ChipFrame(parent);
     chip->setObjectName(QStringLiteral("device-chip"));
@@ -175,8 +241,7 @@ QWidget* metaChip(const QString& icon, const QString& text, QColor color, bool m
     row->setContentsMargins(7, 3, 9, 3);
     row->setSpacing(4);
     row->addWidget(new Glyph(icon, 13, color, chip));
-    auto* label = new QLabel(text, chip);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new KeptLabel(text, chip);
     if (mono) label->setFont(monospace(11));
     setLook(label, color, 11);
     // Addresses and ids read left to right in every language.
@@ -185,11 +250,7 @@ QWidget* metaChip(const QString& icon, const QString& text, QColor color, bool m
     return chip;
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
+QLabel* plainLabel(const QString& text, QWidget* parent) { return new KeptLabel(text, parent); }
 
 }  // namespace
 

@@ -49,6 +49,30 @@ void DeviceGrid::setItems(int count, CardFinder find, CardMaker make, int column
     updateGeometry();
 }
 
+void DeviceGrid::movePlaces(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, _count - 1);
+    if (!_find || first > last) return;
+    std::vector<QWidget*> left;
+    for (int i = first; i <= last; ++i) {
+        QPointer<QWidget>& slot = _placed[static_cast<size_t>(i)];
+        QWidget* card = _find(i);
+        if (slot == card) continue;
+        if (slot) left.push_back(slot);
+        slot = card;
+        if (!card) continue;
+        if (card->parentWidget() != this) card->setParent(this);
+        if (card->isHidden()) card->show();
+    }
+    // A card that has no place among them any more is hidden, like one a new list leaves out.
+    const auto begin = _placed.begin() + first;
+    const auto end = _placed.begin() + last + 1;
+    for (QWidget* card : left)
+        if (std::find(begin, end, card) == end && !card->isHidden()) card->hide();
+    const int before = _height;
+    if (place(width(), true) != before) updateGeometry();
+}
+
 void DeviceGrid::setColumnRule(std::function<int(int width)> rule) {
     _columnRule = std::move(rule);
     if (_columnRule) _columns = std::max(1, _columnRule(width()));
@@ -183,6 +207,7 @@ int DeviceGrid::place(int width, bool apply) {
         y += height + (r + 1 < rows() ? _spacing : 0);
     }
     _placing = false;
+    _height = y + _margins.bottom();
     if (aheadWaiting && !_aheadQueued) {
         _aheadQueued = true;
         QMetaObject::invokeMethod(

@@ -29,6 +29,10 @@ public:
     // Shows `count` places in this order; the grid's children not among them are hidden.
     void setItems(int count, CardFinder find, CardMaker make, int columns, int spacing,
                   const QMargins& margins);
+    // The places first..last (of the count shown) hold other entries now: only they are looked up
+    // again and the cards placed anew; the grid asks its parent for a new size only when its height
+    // changed.
+    void movePlaces(int first, int last);
     // Builds the cards that come into view as this area scrolls or resizes. Without a call, the
     // grid follows the nearest scroll area it is shown in.
     void followScrollArea(QAbstractScrollArea* area);
@@ -63,6 +67,7 @@ private:
     int _spacing = 12;
     QMargins _margins;
     int _estimate = 0;  // the height of a row without cards yet
+    int _height = -1;   // as last placed
     bool _placing = false;
     bool _placeQueued = false;
     bool _aheadQueued = false;   // the rows near the view are to be made in the next pass

@@ -18,24 +18,67 @@ QString lowerPartNumber(const WsListEntry& e) {
 }
 
 DeviceListOrder::Row rowOf(const WsListEntry& e, bool connected) {
-    return {&e,       e.mid.toLower(), e.ip, DeviceListing::deviceTitle(e).toLower(), lowerPartNumber(e),
-            connected};
+    return {&e,        e.mid.toLower(), e.ip, DeviceListing::deviceTitle(e).toLower(), lowerPartNumber(e),
+            connected, e.show};
 }
 
 // The page order: connected entries first, later `lastUpdated` first, then the list's own order (the
 // entries stand in one vector, so their addresses follow it).
+bool entryBefore(bool aConnected, const WsListEntry* a, bool bConnected, const WsListEntry* b) {
+    if (aConnected != bConnected) return aConnected;
+    if (a->lastUpdated != b->lastUpdated) return a->lastUpdated > b->lastUpdated;
+    return std::less<const WsListEntry*>()(a, b);
+}
+
 bool rowBefore(const DeviceListOrder::Row& a, const DeviceListOrder::Row& b) {
-    if (a.connected != b.connected) return a.connected;
-    if (a.entry->lastUpdated != b.entry->lastUpdated) return a.entry->lastUpdated > b.entry->lastUpdated;
-    return std::less<const WsListEntry*>()(a.entry, b.entry);
+    return entryBefore(a.connected, a.entry, b.connected, b.entry);
 }
 
 void countGroups(DeviceListOrder& out) {
     out.totalApproved = 0;
     out.totalDiscovered = 0;
     for (const DeviceListOrder::Row& r : out.rows) {
-        if (r.entry->show == true) ++out.totalApproved;
-        if (!r.entry->show) ++out.totalDiscovered;
+        if (r.show == true) ++out.totalApproved;
+        if (!r.show) ++out.totalDiscovered;
+    }
+}
+
+// The groups of the page in the order "All" shows them.
+enum Group { approvedGroup, discoveredGroup, hiddenGroup, groupCount };
+
+Group groupOf(const std::optional<bool>& show) {
+    if (!show) return discoveredGroup;
+    return *show ? approvedGroup : hiddenGroup;
+}
+
+// `query` in lower case; an empty one finds everything.
+bool found(const DeviceListOrder::Row& r, const QString& query) {
+    return query.isEmpty() || r.mid.contains(query) || r.ip.contains(query) || r.title.contains(query) ||
+           r.partNumber.contains(query);
+}
+
+bool filterShows(DevicesFilter filter, Group g) {
+    switch (filter) {
+        case DevicesFilter::all:
+            return true;
+        case DevicesFilter::approved:
+            return g == approvedGroup;
+        case DevicesFilter::discovered:
+            return g == discoveredGroup;
+        case DevicesFilter::hidden:
+            return g == hiddenGroup;
+    }
+    return false;
+}
+
+int& countOf(DeviceListView& view, Group g) {
+    switch (g) {
+        case approvedGroup:
+            return view.approved;
+        case discoveredGroup:
+            return view.discovered;
+        default:
+            return view.hidden;
     }
 }
 
@@ -67,7 +110,8 @@ DeviceListOrder DeviceListing::order(const std::vector<WsListEntry>& entries,
 }
 
 bool DeviceListing::reorder(DeviceListOrder& order, const QStringList& mids,
-                            const std::function<bool(const QString&)>& connected) {
+                            const std::function<bool(const QString&)>& connected,
+                            std::vector<DeviceRowMove>* moves) {
     std::vector<size_t> at;
     for (const QString& mid : mids) {
         const auto it = std::find_if(order.rows.begin(), order.rows.end(),
@@ -77,14 +121,15 @@ bool DeviceListing::reorder(DeviceListOrder& order, const QStringList& mids,
     }
     std::sort(at.begin(), at.end());
     at.erase(std::unique(at.begin(), at.end()), at.end());
-    std::vector<const WsListEntry*> changed;
+    std::vector<DeviceListOrder::Row> taken;
     for (auto i = at.rbegin(); i != at.rend(); ++i) {
-        changed.push_back(order.rows[*i].entry);
+        taken.push_back(std::move(order.rows[*i]));
         order.rows.erase(order.rows.begin() + static_cast<std::ptrdiff_t>(*i));
     }
     // Every other row keeps its place: the rest of the order is still sorted.
-    for (const WsListEntry* e : changed) {
-        DeviceListOrder::Row row = rowOf(*e, connected(e->mid));
+    for (DeviceListOrder::Row& before : taken) {
+        DeviceListOrder::Row row = rowOf(*before.entry, connected(before.entry->mid));
+        if (moves) moves->push_back({std::move(before), row});
         const auto place = std::lower_bound(order.rows.begin(), order.rows.end(), row, rowBefore);
         order.rows.insert(place, std::move(row));
     }
@@ -98,42 +143,53 @@ DeviceListView DeviceListing::select(const DeviceListOrder& order, const QString
     view.totalApproved = order.totalApproved;
     view.totalDiscovered = order.totalDiscovered;
     const QString q = query.toLower();
-    std::vector<const WsListEntry*> approved, discovered, hidden;
-    for (const DeviceListOrder::Row& r : order.rows) {
-        if (!q.isEmpty() && !r.mid.contains(q) && !r.ip.contains(q) && !r.title.contains(q) &&
-            !r.partNumber.contains(q))
-            continue;
-        const WsListEntry& e = *r.entry;
-        if (!e.show)
-            discovered.push_back(&e);
-        else if (*e.show)
-            approved.push_back(&e);
-        else
-            hidden.push_back(&e);
-    }
-    view.approved = static_cast<int>(approved.size());
-    view.discovered = static_cast<int>(discovered.size());
-    view.hidden = static_cast<int>(hidden.size());
-    auto append = [&view](const std::vector<const WsListEntry*>& group) {
-        view.shown.insert(view.shown.end(), group.begin(), group.end());
-    };
-    switch (filter) {
-        case DevicesFilter::all:
-            append(approved);
-            append(discovered);
-            append(hidden);
-            break;
-        case DevicesFilter::approved:
-            append(approved);
-            break;
-        case DevicesFilter::discovered:
-            append(discovered);
-            break;
-        case DevicesFilter::hidden:
-            append(hidden);
-            break;
+    std::vector<const WsListEntry*> groups[groupCount];
+    for (const DeviceListOrder::Row& r : order.rows)
+        if (found(r, q)) groups[groupOf(r.show)].push_back(r.entry);
+    for (int g = 0; g < groupCount; ++g) {
+        const auto group = static_cast<Group>(g);
+        countOf(view, group) = static_cast<int>(groups[g].size());
+        if (filterShows(filter, group))
+            view.shown.insert(view.shown.end(), groups[g].begin(), groups[g].end());
     }
     return view;
+}
+
+void DeviceListing::reselect(DeviceListView& view, const DeviceListOrder& order,
+                             const std::vector<DeviceRowMove>& moves,
+                             const std::function<bool(const QString&)>& connected, const QString& query,
+                             DevicesFilter filter) {
+    const QString q = query.toLower();
+    // First every moved entry leaves the place and the group it had...
+    for (const DeviceRowMove& m : moves) {
+        if (!found(m.before, q)) continue;
+        const Group g = groupOf(m.before.show);
+        --countOf(view, g);
+        if (!filterShows(filter, g)) continue;
+        const auto it = std::find(view.shown.begin(), view.shown.end(), m.before.entry);
+        if (it != view.shown.end()) view.shown.erase(it);
+    }
+    // ...then each comes back where the full selection puts it: its group stands after the groups
+    // shown before it, and within the group the page order holds.
+    for (const DeviceRowMove& m : moves) {
+        if (!found(m.after, q)) continue;
+        const Group g = groupOf(m.after.show);
+        if (filterShows(filter, g)) {
+            std::ptrdiff_t start = 0;
+            for (int h = 0; h < g; ++h)
+                if (filterShows(filter, static_cast<Group>(h))) start += countOf(view, static_cast<Group>(h));
+            const auto first = view.shown.begin() + start;
+            const auto place =
+                std::lower_bound(first, first + countOf(view, g), m.after,
+                                 [&connected](const WsListEntry* e, const auto& row) {
+                                     return entryBefore(connected(e->mid), e, row.connected, row.entry);
+                                 });
+            view.shown.insert(place, m.after.entry);
+        }
+        ++countOf(view, g);
+    }
+    view.totalApproved = order.totalApproved;
+    view.totalDiscovered = order.totalDiscovered;
 }
 
 AdaptiveMetrics DeviceListing::metricsForWidth(double width) {

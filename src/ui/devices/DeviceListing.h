@@ -37,11 +37,18 @@ struct DeviceListOrder {
         const WsListEntry* entry = nullptr;
         // Lower-case id, title and part number; the address as it is.
         QString mid, ip, title, partNumber;
-        bool connected = false;  // as the order was made
+        bool connected = false;    // as the order was made
+        std::optional<bool> show;  // the decision, as the order was made
     };
     std::vector<Row> rows;
     int totalApproved = 0;
     int totalDiscovered = 0;
+};
+
+// One entry's row as a kept order had it and the row made again for it.
+struct DeviceRowMove {
+    DeviceListOrder::Row before;
+    DeviceListOrder::Row after;
 };
 
 // How an entry reads now.
@@ -77,9 +84,19 @@ public:
     // The order after the entries `mids` changed in place (none came or went, and every other entry's
     // link is as it was): only their rows are taken out, made again and put back where `order` would
     // put them, ties of time keeping the list's own order. False, with `order` as it was, when one of
-    // them has no row: the caller orders the whole list again.
+    // them has no row: the caller orders the whole list again. `moves`, when given, receives each
+    // changed entry's row before and after.
     static bool reorder(DeviceListOrder& order, const QStringList& mids,
-                        const std::function<bool(const QString& mid)>& connected);
+                        const std::function<bool(const QString& mid)>& connected,
+                        std::vector<DeviceRowMove>* moves = nullptr);
+    // The view select() gave before `moves` after reorder() moved them: only those entries are taken
+    // out of it and put back where select() over the new order puts them, and only their groups'
+    // counts change, so a packet does not search every row again. `connected` answers as it did for
+    // the order (no link changed since).
+    static void reselect(DeviceListView& view, const DeviceListOrder& order,
+                         const std::vector<DeviceRowMove>& moves,
+                         const std::function<bool(const QString& mid)>& connected, const QString& query,
+                         DevicesFilter filter);
 
     // The page's metrics for a window width (page maxima 1180 and 1320 px) and its card columns.
     static AdaptiveMetrics metricsForWidth(double width);

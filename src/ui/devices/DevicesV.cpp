@@ -291,22 +291,22 @@ void DevicesV::updateSummary() {
     if (_summary) _summary->setText(summaryText());
 }
 
-const DeviceListOrder& DevicesV::currentOrder() {
+bool DevicesV::refreshOrder(std::vector<DeviceRowMove>* moves) {
     static const std::vector<WsListEntry> kNone;
     const uint64_t listRevision = _hub ? _hub->devices().revision() : 0;
     const int linkRevision = _hub ? _hub->globalConnectivityRevision() : 0;
-    if (_orderMade && listRevision == _orderListRevision && linkRevision == _orderLinkRevision) return _order;
+    if (_orderMade && listRevision == _orderListRevision && linkRevision == _orderLinkRevision) return false;
     auto connected = [this](const QString& mid) { return _hub && _hub->isLocalConnected(mid); };
     // Mostly one entry changed (a sighting, a new configuration): only its row moves.
     const bool inPlace = _orderMade && !_orderShapeChanged && linkRevision == _orderLinkRevision &&
-                         DeviceListing::reorder(_order, _orderChanged, connected);
+                         DeviceListing::reorder(_order, _orderChanged, connected, moves);
     if (!inPlace) _order = DeviceListing::order(_hub ? _hub->devices().entries() : kNone, connected);
     _orderMade = true;
     _orderListRevision = listRevision;
     _orderLinkRevision = linkRevision;
     _orderChanged.clear();
     _orderShapeChanged = false;
-    return _order;
+    return inPlace;
 }
 
 void DevicesV::followEntries(const QStringList& mids) {
@@ -322,11 +322,44 @@ void DevicesV::followEntries(const QStringList& mids) {
             (*it)->setEntry(*entry);
         }
     }
-    showList();
+    followList();
 }
 
 void DevicesV::showList() {
-    _view = DeviceListing::select(currentOrder(), _query, _filter);
+    refreshOrder();
+    _view = DeviceListing::select(_order, _query, _filter);
+    showView();
+}
+
+void DevicesV::followList() {
+    // The view was selected from the order as it was before this change, for the same search and
+    // filter: every other change of those shows the list whole at once.
+    std::vector<DeviceRowMove> moves;
+    if (!refreshOrder(&moves)) {
+        _view = DeviceListing::select(_order, _query, _filter);
+        return showView();
+    }
+    const DeviceListView was = _view;
+    auto connected = [this](const QString& mid) { return _hub && _hub->isLocalConnected(mid); };
+    DeviceListing::reselect(_view, _order, moves, connected, _query, _filter);
+    // An entry came into or left the shown group: the grid shows another set.
+    if (_view.shown.size() != was.shown.size()) return showView();
+    if (_view.approved != was.approved || _view.discovered != was.discovered || _view.hidden != was.hidden)
+        updateChipCounts();
+    if (_view.totalApproved != was.totalApproved || _view.totalDiscovered != was.totalDiscovered)
+        updateSummary();
+    // The same set: only the places between the first and the last one that holds another entry now
+    // are looked up again; when none does, the grid stays as it is and only the changed cards drew.
+    const size_t n = _view.shown.size();
+    size_t first = 0;
+    while (first < n && _view.shown[first] == was.shown[first]) ++first;
+    if (first == n) return;
+    size_t last = n - 1;
+    while (_view.shown[last] == was.shown[last]) --last;
+    _grid->movePlaces(static_cast<int>(first), static_cast<int>(last));
+}
+
+void DevicesV::showView() {
     const AdaptiveMetrics m = DeviceListing::metricsForWidth(width());
     _phone = m.isPhone();
     _columns = DeviceListing::columnsForWidth(width());

@@ -69,13 +69,20 @@ private:
     void buildActions();
     QMenu* buildPageMenu();
     // The hub's list changed these entries: their cards follow them (or go with them), and the list
-    // is shown again.
+    // follows.
     void followEntries(const QStringList& mids);
     // Shows the list for the current search and filter; cards are made only as they come into view.
     void showList();
-    // The hub's entries in page order: made again when an entry came or went or a link changed; a
-    // change of some entries only puts their rows back in place.
-    const DeviceListOrder& currentOrder();
+    // The list after some entries changed in place: only their rows are searched and put back, and
+    // the grid looks up only the places that hold another entry now. Anything else shows the list
+    // whole.
+    void followList();
+    // Shows `_view`: the header's counts, the grid and the empty state.
+    void showView();
+    // Brings the hub's entries in page order up to date: made again when an entry came or went or a
+    // link changed; a change of some entries only puts their rows back in place. True in that case,
+    // with each moved row before and after in `moves`.
+    bool refreshOrder(std::vector<DeviceRowMove>* moves = nullptr);
     QWidget* buildHeader();
     QWidget* buildFilterBar();
     // The filter chips: what each selects, its label and count.

@@ -3,13 +3,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "home/ModuleListModel.h"
 #include "ports/Dialogs.h"
 #include "registry/Registry.h"
 #include "schedules/PageRoute.h"
 #include "schedules/SchedEditParts.h"
-#include "shell/RefreshNotifier.h"
 #include "shell/ShellUtils.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
@@ -53,10 +53,9 @@ ModuleListPage::ModuleListPage(ModuleVmPtr module, const Frame& frame, QWidget* 
     lay->addWidget(scaffold);
     lay->addWidget(new UnreadableItemsRow(_module, frame.unreadable, this));
 
-    RefreshNotifier::listen(this, [this](PageToRefresh) {
-        refind();
-        rebuild();
-    });
+    // Only a published change of this module reaches the page; another module's packet costs nothing.
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        list->followModule(this, _module->mid, [this](const ModuleVmPtr& found) { follow(found); });
 }
 
 ModuleListPage::~ModuleListPage() = default;
@@ -66,9 +65,16 @@ void ModuleListPage::refind() {
         if (ModuleVmPtr found = list->findByMid(_module->mid)) _module = std::move(found);
 }
 
-void ModuleListPage::clearColumn() {
-    while (_list->count() > 0) delete _list->takeAt(0);
+void ModuleListPage::follow(const ModuleVmPtr& found) {
+    // A module that left the list stays as it was last shown.
+    if (!found || found == _module) return;
+    _module = found;
+    rebuild();
 }
+
+void ModuleListPage::beginColumn() { _next.clear(); }
+
+void ModuleListPage::addToColumn(QWidget* widget) { _next.push_back(widget); }
 
 void ModuleListPage::finishColumn(bool empty, const EmptyTexts& texts, std::function<void()> onCreate) {
     if (!empty && _empty) {
@@ -76,14 +82,26 @@ void ModuleListPage::finishColumn(bool empty, const EmptyTexts& texts, std::func
         _empty->deleteLater();
         _empty = nullptr;
     }
+    if (empty && !_empty)
+        _empty = sched_parts::emptyState(texts.glyph, texts.title, texts.body, texts.action,
+                                         std::move(onCreate), _scroll->widget());
+    if (empty) _next.push_back(_empty);
+    // The same widgets in the same order: the column stays as it is laid out, so nothing moves and
+    // the scroll place and the focus are untouched. A widget deleted meanwhile reads as null here.
+    const bool same = _columnMade && _column.size() == _next.size() &&
+                      std::equal(_next.begin(), _next.end(), _column.begin(),
+                                 [](QWidget* w, const QPointer<QWidget>& held) { return held.data() == w; });
+    if (same) return;
+    while (_list->count() > 0) delete _list->takeAt(0);
+    for (QWidget* w : _next)
+        if (w != _empty) _list->addWidget(w);
     if (empty) {
-        if (!_empty)
-            _empty = sched_parts::emptyState(texts.glyph, texts.title, texts.body, texts.action,
-                                             std::move(onCreate), _scroll->widget());
         _list->addStretch(1);  // centred in the height left under what precedes it
         _list->addWidget(_empty);
     }
     _list->addStretch(1);
+    _column.assign(_next.begin(), _next.end());
+    _columnMade = true;
 }
 
 QCoro::Task<void> ModuleListPage::openNew(int64_t id, int64_t highestId, QString limitNotice) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "models/ModuleVM.h"
 
@@ -17,7 +19,8 @@ class QVBoxLayout;
 // column of cards (with room under the last one for the floating "New" button), the row of stored
 // items this app cannot read, the empty state while there is no item, and the editor, opened through
 // the screen registry by its name. The module is taken from the app-wide list by id when the screen
-// opens and on every refresh signal (the one held stays when the list has none).
+// opens, and again each time the list publishes a change of that module (the one held stays when the
+// list no longer has it); changes of other modules never reach the page.
 class ModuleListPage : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleListPage)
@@ -52,12 +55,15 @@ protected:
 
     ModuleListPage(ModuleVmPtr module, const Frame& frame, QWidget* parent);
 
-    // Builds the column again from `_module`; called on every refresh signal after refind().
+    // Brings the column up to `_module`, keeping the widgets of the items that stay; called each time
+    // the list publishes a change of the module.
     virtual void rebuild() = 0;
     // Takes the module of the same id from the app-wide list, when it has one.
     void refind();
-    // Empties the column; the widgets in it stay, to be put back or dropped by the rebuild.
-    void clearColumn();
+    // Starts a new pass over the column: the rebuild adds its widgets in order with addToColumn, and
+    // finishColumn lays them out only when they differ from those shown.
+    void beginColumn();
+    void addToColumn(QWidget* widget);
     // Ends the column: the empty state (made once, its button running `onCreate`) while `empty`, and
     // the stretch that keeps the cards at the top.
     void finishColumn(bool empty, const EmptyTexts& texts, std::function<void()> onCreate);
@@ -73,7 +79,13 @@ protected:
     QVBoxLayout* _list = nullptr;
 
 private:
+    void follow(const ModuleVmPtr& found);
+
     QString _editorName;
+    // The widgets the column shows, in order, and those the current pass added.
+    std::vector<QPointer<QWidget>> _column;
+    std::vector<QWidget*> _next;
+    bool _columnMade = false;
     QScrollArea* _scroll = nullptr;
     QWidget* _empty = nullptr;
     QPushButton* _new = nullptr;

@@ -25,7 +25,6 @@
 #include "schedules/ScheduleClockStrip.h"
 #include "schedules/ScheduleClockSync.h"
 #include "shell/AppLifecycle.h"
-#include "shell/RefreshNotifier.h"
 #include "shell/ShellUtils.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
@@ -140,7 +139,7 @@ void SchedHomeV::rebuild() {
                       clock.timezone == DeviceClockTimezone::same;
     // Take everything out of the list; the strip, the empty state and the cards are reused while they
     // still hold.
-    clearColumn();
+    beginColumn();
     QWidget* page = scrollArea()->widget();
     const bool canSync = _module->local_status == WSReconnectStatus::connected && _module->hasLocalIp();
     const QString stripKey = fine ? QString() : ScheduleClockStrip::keyFor(clock, canSync, reachable());
@@ -156,7 +155,7 @@ void SchedHomeV::rebuild() {
         _strip = new ScheduleClockStrip(
             clock, canSync, [this] { spawn(_syncClock()); }, onRefresh, page);
     }
-    if (_strip) _list->addWidget(_strip);
+    if (_strip) addToColumn(_strip);
 
     const std::vector<ScheduleM> schedules = schedulesOf(*_module);
     // Two stored schedules with one id still get a card each.
@@ -191,11 +190,11 @@ void SchedHomeV::rebuild() {
             auto* raw = c.data();
             raw->setObjectName(QStringLiteral("scheduleCard-") + key);
             kept.insert(key, c);
-            _list->addWidget(raw);
+            addToColumn(raw);
             continue;
         }
         kept.insert(key, c);
-        _list->addWidget(c);
+        addToColumn(c);
     }
     // Cards of schedules that are gone.
     for (auto it = _cards.begin(); it != _cards.end(); ++it)

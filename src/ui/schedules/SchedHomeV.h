@@ -21,11 +21,11 @@ class ScheduleClockStrip;
 // through the schedule editor and saves, switches, runs and deletes through the action handlers; it
 // builds no module request itself besides the silent clock refresh ("status.get").
 //
-// The module is taken from the app-wide list by id when the screen opens, on every refresh signal and
-// after a successful switch (the one held stays when the list has none). Cards are updated in place,
-// identified by "MID:id", so their busy state, the scroll position and the focus survive; a card is
-// created only for a schedule that comes and destroyed only for one that goes, and the clock strip and
-// the empty state stay while what they show holds. The device
+// The module is taken from the app-wide list by id when the screen opens, on each published change of
+// that module and after a successful switch (the one held stays when the list has none). Cards are
+// updated in place, identified by "MID:id", so their busy state, the scroll position and the focus
+// survive; a card is created only for a schedule that comes and destroyed only for one that goes, and
+// the clock strip and the empty state stay while what they show holds. The device
 // clock is judged at a reference time renewed every 60 s, on a return of the app and after each clock
 // refresh or sync; the reading is refreshed when it is missing or 480 s old, at most every 120 s.
 class SchedHomeV final : public ModuleListPage {

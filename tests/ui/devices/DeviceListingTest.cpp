@@ -64,7 +64,9 @@ TEST_F(DeviceListingTest, ConnectedFirstThenNewestAndGroupsInTheirOrder) {
 }
 
 // Changed entries put back into a kept order land exactly where a full order puts them: ties of
-// time keep the list's own order, connected entries stay first, and the counts follow.
+// time keep the list's own order, connected entries stay first, and the counts follow. The search and
+// filter over the kept view follow them too: for every search and chip, the view with only the moved
+// entries taken out and put back is the one a full selection gives.
 TEST_F(DeviceListingTest, ReorderingChangedEntriesGivesTheFullOrder) {
     auto rows = [](const DeviceListOrder& o) {
         QStringList out;
@@ -86,7 +88,18 @@ TEST_F(DeviceListingTest, ReorderingChangedEntriesGivesTheFullOrder) {
         {{"unchanged time, new name", QStringLiteral("E4"), 40, std::nullopt, QStringLiteral("Pump")}},
         {{"a decision changes the counts", QStringLiteral("E1"), 60, false, {}}},
         {{"two at once", QStringLiteral("E3"), 100, true, {}}, {"", QStringLiteral("E6"), 0, true, {}}},
+        {{"one leaves the hidden group, one joins it", QStringLiteral("E9"), 10, true, {}},
+         {"", QStringLiteral("E5"), 5, false, {}}},
+        {{"a new name leaves one search and joins another", QStringLiteral("E7"), 500, true,
+          QStringLiteral("Pump")}},
+        {{"an undecided entry is added", QStringLiteral("E6"), 20, true, {}}},
     };
+    // Searches that hold some of the moved entries before or after: "pump" and "gate" only once they
+    // are named, "e1" a part of one id, "10.0.0" every address.
+    const QStringList queries{
+        {}, QStringLiteral("pump"), QStringLiteral("gate"), QStringLiteral("e1"), QStringLiteral("10.0.0")};
+    const DevicesFilter filters[] = {DevicesFilter::all, DevicesFilter::approved, DevicesFilter::discovered,
+                                     DevicesFilter::hidden};
     auto connected = [](const QString& mid) {
         return mid == QLatin1String("E2") || mid == QLatin1String("E8");
     };
@@ -97,8 +110,14 @@ TEST_F(DeviceListingTest, ReorderingChangedEntriesGivesTheFullOrder) {
         for (int i = 0; i < 10; ++i)
             list.push_back(entry(QStringLiteral("E%1").arg(i),
                                  i % 3 ? std::optional<bool>(true) : std::nullopt, ages[i]));
+        // E7 starts as "Gate", so renaming it moves it out of that search; E9 starts hidden.
+        list[7].config = config(Json{{"mid", "E7"}, {"nodeName", "Gate"}});
+        list[9].show = false;
         DeviceListOrder kept = DeviceListing::order(list, connected);
-        QStringList mids;
+        std::vector<DeviceListView> views;
+        for (const QString& q : queries)
+            for (DevicesFilter f : filters) views.push_back(DeviceListing::select(kept, q, f));
+        QStringList changed;
         for (const Change& c : changes) {
             // Changed in place, as the hub's list changes an entry.
             for (WsListEntry& e : list)
@@ -109,13 +128,30 @@ TEST_F(DeviceListingTest, ReorderingChangedEntriesGivesTheFullOrder) {
                         e.config =
                             config(Json{{"mid", json::toStd(c.mid)}, {"nodeName", json::toStd(c.name)}});
                 }
-            mids << c.mid;
+            changed << c.mid;
         }
-        ASSERT_TRUE(DeviceListing::reorder(kept, mids, connected));
+        std::vector<DeviceRowMove> moves;
+        ASSERT_TRUE(DeviceListing::reorder(kept, changed, connected, &moves));
+        EXPECT_EQ(moves.size(), changes.size());
         const DeviceListOrder full = DeviceListing::order(list, connected);
         EXPECT_EQ(rows(kept), rows(full));
         EXPECT_EQ(kept.totalApproved, full.totalApproved);
         EXPECT_EQ(kept.totalDiscovered, full.totalDiscovered);
+        auto view = views.begin();
+        for (const QString& q : queries)
+            for (DevicesFilter f : filters) {
+                SCOPED_TRACE(
+                    (q + QStringLiteral(" filter ") + QString::number(static_cast<int>(f))).toStdString());
+                DeviceListing::reselect(*view, kept, moves, connected, q, f);
+                const DeviceListView whole = DeviceListing::select(full, q, f);
+                EXPECT_EQ(mids(*view), mids(whole));
+                EXPECT_EQ(view->approved, whole.approved);
+                EXPECT_EQ(view->discovered, whole.discovered);
+                EXPECT_EQ(view->hidden, whole.hidden);
+                EXPECT_EQ(view->totalApproved, whole.totalApproved);
+                EXPECT_EQ(view->totalDiscovered, whole.totalDiscovered);
+                ++view;
+            }
     }
     // An entry the kept order does not have cannot be put back: the caller orders everything again.
     std::vector<WsListEntry> list{entry(QStringLiteral("A"), true, 5)};

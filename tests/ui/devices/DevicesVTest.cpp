@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <map>
 
 #include "devices/DeviceGrid.h"
 #include "home/ModuleListModel.h"
@@ -495,6 +496,73 @@ TEST_F(DevicesVTest, AChangeOfOneModuleKeepsEveryWidgetOfTheOthersAndModulesCome
     EXPECT_EQ(page->cards().size(), 3);
     EXPECT_EQ(page->cardFor(QStringLiteral("A1")), a.data());
     EXPECT_TRUE(bWidgets.same());
+}
+
+// Entries that change in place land where a page opened afresh shows them: the same entries in the
+// same places, whether the change moves an entry within its group, into another group or nowhere;
+// the cards of the places that hold the same entry stay where they were.
+TEST_F(DevicesVTest, AChangedEntryLandsWhereAFreshPageShowsIt) {
+    for (int i = 0; i < 24; ++i)
+        putEntry(QStringLiteral("M%1").arg(100 + i), QStringLiteral("127.0.0.9"),
+                 i % 4 ? std::optional<bool>(true) : std::nullopt);
+    openPage(1000);
+    struct Change {
+        const char* what;
+        QString mid;
+        int secondsLater;
+        std::optional<bool> show;
+        QString ip;
+    };
+    const std::vector<Change> changes{
+        {"a newer sighting moves an entry to the top of its group", QStringLiteral("M110"), 60, true, {}},
+        {"an older time moves one down", QStringLiteral("M101"), -600, true, {}},
+        {"a new address leaves the order", QStringLiteral("M103"), 0, true, QStringLiteral("127.0.0.44")},
+        {"hiding moves one into another group", QStringLiteral("M105"), 0, false, {}},
+        {"adding moves an undecided one up", QStringLiteral("M104"), 120, true, {}},
+    };
+    auto places = [](DevicesV* p) {
+        std::map<QString, QRect> out;
+        for (DeviceEntryCard* card : p->cards()) out[card->entry().mid] = card->geometry();
+        return out;
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::vector<const WsListEntry*> shownBefore = page->view().shown;
+        const std::map<QString, QRect> before = places(page);
+        const WsListEntry* e = hub->devices().get(c.mid);
+        ASSERT_NE(e, nullptr);
+        WsListEntry::Changes change;
+        change.show = c.show;
+        if (!c.ip.isEmpty()) change.ip = c.ip;
+        hub->devices().put(e->copyWith(e->lastUpdated.addSecs(c.secondsLater), change));
+        QCoreApplication::processEvents();
+
+        DevicesV fresh(window.get());
+        fresh.resize(page->size());
+        fresh.show();
+        QCoreApplication::processEvents();
+        QStringList shown, freshShown;
+        for (const WsListEntry* s : page->view().shown) shown << s->mid;
+        for (const WsListEntry* s : fresh.view().shown) freshShown << s->mid;
+        EXPECT_EQ(shown, freshShown);
+        EXPECT_EQ(page->view().approved, fresh.view().approved);
+        EXPECT_EQ(page->view().discovered, fresh.view().discovered);
+        EXPECT_EQ(page->view().hidden, fresh.view().hidden);
+        const std::map<QString, QRect> after = places(page);
+        int compared = 0;
+        for (const auto& [mid, rect] : places(&fresh))
+            if (after.count(mid)) {
+                EXPECT_EQ(after.at(mid), rect) << mid.toStdString();
+                ++compared;
+            }
+        EXPECT_GT(compared, 6);
+        for (size_t i = 0; i < shownBefore.size() && i < page->view().shown.size(); ++i) {
+            const QString& mid = shownBefore[i]->mid;
+            if (page->view().shown[i] == shownBefore[i] && before.count(mid) && after.count(mid))
+                EXPECT_EQ(after.at(mid), before.at(mid)) << mid.toStdString();
+        }
+        EXPECT_EQ(page->cardFor(c.mid)->entry().show, c.show);
+    }
 }
 
 TEST_F(DevicesVTest, ColumnsFollowTheWindowWidthAndTheLastRowIsPadded) {
