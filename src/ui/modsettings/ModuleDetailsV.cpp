@@ -101,6 +101,10 @@ QString shapeOf(const ModuleVM& m) {
     return parts.join(QLatin1Char('|'));
 }
 
+QString titleOf(const ModuleVM& m) {
+    return m.name && !m.name->isEmpty() ? *m.name : ModuleDetailsV::tr("Module");
+}
+
 QWidget* valueRow(int iconCode, const QString& title, const QString& value, const char* name) {
     IconArgs args;
     args.size = 36;
@@ -134,11 +138,14 @@ ModuleDetailsV::ModuleDetailsV(ModuleVmPtr module, std::function<void()> setting
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QString title = _module->name && !_module->name->isEmpty() ? *_module->name : tr("Module");
     // The backend connection badge, then a 24-px gap, on the action side.
     auto* gap = new QWidget;
     gap->setFixedWidth(24);
-    auto* scaffold = new CScaffold(new CAppBar2(title, {new BackendConnectionBadge, gap}), _scroll);
+    auto* bar = new CAppBar2(titleOf(*_module), {new BackendConnectionBadge, gap});
+    // The module's name is shown as written.
+    _title = qobject_cast<QLabel*>(bar->titleWidget());
+    if (_title) _title->setTextFormat(Qt::PlainText);
+    auto* scaffold = new CScaffold(bar, _scroll);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(scaffold);
@@ -160,6 +167,7 @@ void ModuleDetailsV::follow(const ModuleVmPtr& found) {
     }
     if (found == _module) return;
     _module = found;
+    if (_title) _title->setText(titleOf(*_module));
     // The same rows: they show the new values; other rows are built afresh.
     if (shapeOf(*_module) == _shape)
         updateInPlace();

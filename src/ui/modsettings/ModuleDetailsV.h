@@ -51,6 +51,7 @@ private:
 
     ModuleVmPtr _module;
     std::function<void()> _settingsAction;
+    QLabel* _title = nullptr;
     QScrollArea* _scroll = nullptr;
     QWidget* _body = nullptr;
     std::vector<std::pair<module_classic::Row, QPushButton*>> _rows;

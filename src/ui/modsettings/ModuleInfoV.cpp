@@ -457,8 +457,10 @@ QWidget* infoRow(const InfoRowSpec& spec, bool last, std::function<void()> onTap
         module_kit::plainLabel(spec.value, 13, QFont::DemiBold, spec.color.value_or(module_kit::onSurface()));
     value->setObjectName(QStringLiteral("info-value"));
     value->setLayoutDirection(Qt::LeftToRight);
-    value->setAlignment(module_kit::appIsRtl() ? Qt::AlignLeft | Qt::AlignVCenter
-                                               : Qt::AlignRight | Qt::AlignVCenter);
+    // At the end side whatever the text's own direction: a translated value (the uptime, the reset
+    // cause) lines up with the numbers.
+    value->setAlignment((module_kit::appIsRtl() ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute |
+                        Qt::AlignVCenter);
     value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(value, 3);
     if (spec.copy) {

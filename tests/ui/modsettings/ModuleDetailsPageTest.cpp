@@ -232,6 +232,20 @@ TEST_F(ClassicPageFixture, APacketForAnotherModuleLeavesEveryWidgetOfThePage) {
     EXPECT_EQ(rows[0]->subtitleText(), QStringLiteral("Off"));
 }
 
+TEST_F(ClassicPageFixture, TheTitleFollowsTheModulesNameAsWritten) {
+    putClassic(Json{{"rc", 1}}, Json{{"douts", 0}});
+    ModuleDetailsV* page = openClassic();
+    ASSERT_NE(page, nullptr);
+    auto* title = page->findChild<QLabel*>(QStringLiteral("appBarTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Garden"));
+    const QPointer<QWidget> body = page->body();
+    putClassic(Json{{"rc", 1}, {"nodeName", "<b>Shed</b>"}}, Json{{"douts", 0}});
+    EXPECT_EQ(title->text(), QStringLiteral("<b>Shed</b>"));
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(page->body(), body.data());
+}
+
 TEST_F(ClassicPageFixture, SwitchToProtocolOneReturnsToTheFirstRoute) {
     putClassic(Json::object(), Json::object());
     ModuleDetailsV* page = openClassic();
