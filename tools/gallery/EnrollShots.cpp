@@ -104,18 +104,16 @@ std::shared_ptr<ModuleVM> pump() {
 // A signed-in account in normal mode whose module answers as the shot needs.
 class ShotEnv final : public CloudAccountEnv {
 public:
-    ShotEnv(State target, ModuleVmPtr module) : _target(target), _module(std::move(module)) {}
+    explicit ShotEnv(State target) : _target(target) {}
     uint64_t session() const override { return 1; }
     AppMode appMode() const override { return AppMode::normal; }
     QString serverUrl() const override { return QStringLiteral("https://cloud.example"); }
-    QCoro::Task<ModuleVmList> modules() const override { co_return ModuleVmList{_module}; }
     std::unique_ptr<AccountSetupOps> makeOps(const QString&, const QString&) const override {
         return std::make_unique<ShotOps>(_target);
     }
 
 private:
     State _target;
-    ModuleVmPtr _module;
 };
 
 const std::pair<State, const char*> kStates[] = {
@@ -156,8 +154,7 @@ static GalleryRegistrar enrollShots([] {
                           [s] {
                               auto module = pump();
                               if (s == State::localRequired) module->status_flags->clear();
-                              return new CloudSettingsV(module, nullptr,
-                                                        std::make_shared<ShotEnv>(s, module));
+                              return new CloudSettingsV(module, nullptr, std::make_shared<ShotEnv>(s));
                           },
                           [s, open](QWidget* w) {
                               auto* page = w->findChild<CloudSettingsV*>();

@@ -146,8 +146,6 @@ AppMode CloudAccountEnv::appMode() const {
 
 QString CloudAccountEnv::serverUrl() const { return get_server_url(); }
 
-QCoro::Task<ModuleVmList> CloudAccountEnv::modules() const { return ModuleListModel::calc_modulevms_v0(); }
-
 std::unique_ptr<AccountSetupOps> CloudAccountEnv::makeOps(const QString& mid, const QString& name) const {
     return std::make_unique<ModuleAccountSetupOps>(mid, name);
 }
@@ -251,12 +249,19 @@ CloudSettingsV::CloudSettingsV(ModuleVmPtr module, LifecycleSource* lifecycle,
         connect(auth, &Auth::userChanges, this, &CloudSettingsV::_configureAccount);
     if (auto* q = queue())
         connect(q, &PendingEnrollmentService::setupsChanged, this, &CloudSettingsV::_syncEnrollment);
+    if (auto* mode = Registry::I().tryGet<DemoModeService>())
+        connect(mode, &DemoModeService::appModeChanged, this, [this] {
+            if (!_reviewAccount()) _rebuild();
+        });
     QTimer::singleShot(0, this, [this] {
         _updateRoute();
         _configureAccount();
     });
-    spawn(_init());
-    RefreshNotifier::listen(this, [this](PageToRefresh) { spawn(_init()); });
+    _init();
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        list->followModule(this, _mid, [this](const ModuleVmPtr& found) { _follow(found); });
+    // Nothing announces a new backend address: a refresh only compares it, reading no module.
+    RefreshNotifier::listen(this, [this](PageToRefresh) { _reviewAccount(); });
     _retranslate();
 }
 
@@ -286,36 +291,30 @@ void CloudSettingsV::_spawnCheck(bool force) {
     if (_controller) spawn(_controller->check(std::nullopt, force));
 }
 
-QCoro::Task<void> CloudSettingsV::_init() {
-    QPointer<CloudSettingsV> self(this);
-    ModuleVmList modules;
-    try {
-        QCoro::Task<ModuleVmList> building = _env->modules();
-        modules = co_await std::move(building);
-    } catch (...) {
-        LogA::w(QStringLiteral("[CloudSettingsV] the module list could not be built"),
-                describeError(std::current_exception()));
-        co_return;
-    }
-    if (!self) co_return;
-    ModuleVmPtr found;
-    for (const ModuleVmPtr& m : modules)
-        if (m && m->mid == _mid) found = m;
+void CloudSettingsV::_init() {
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        if (ModuleVmPtr found = list->findByMid(_mid)) _module = std::move(found);
+}
+
+void CloudSettingsV::_follow(const ModuleVmPtr& found) {
     if (!found) {
         ModuleDetailsV2::returnToFirstRoute(this);
-        co_return;
+        return;
     }
-    _module = std::move(found);
-    if (_configuredServer) {
-        if (_env->serverUrl() != *_configuredServer) {
-            _configureAccount();
-        } else if (!_controller && _module->api_version == 1 &&
-                   _module->firmwareAtLeast(kLocalEnrollmentFirmware) && _env->session() != 0 &&
-                   _normalMode()) {
-            _configureAccount();
-        }
-    }
-    _rebuild();
+    if (found == _module) return;
+    _module = found;
+    if (!_reviewAccount()) _rebuild();
+}
+
+bool CloudSettingsV::_reviewAccount() {
+    if (!_configuredServer) return false;
+    const bool moved = _env->serverUrl() != *_configuredServer;
+    const bool missing = !_controller && _module && _module->api_version == 1 &&
+                         _module->firmwareAtLeast(kLocalEnrollmentFirmware) && _env->session() != 0 &&
+                         _normalMode();
+    if (!moved && !missing) return false;
+    _configureAccount();
+    return true;
 }
 
 void CloudSettingsV::_retireController() {

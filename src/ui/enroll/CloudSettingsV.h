@@ -25,7 +25,7 @@ enum class AppLifecycleState;
 enum class AppMode;
 
 // What the internet connection page asks of the account side. The program's form reads the
-// registered services (Auth, DemoModeService, the backend address, the module list builder) and
+// registered services (Auth, DemoModeService, the backend address) and
 // builds the module's account-setup operations over its verified local road; the gallery gives
 // fixed answers instead.
 class CloudAccountEnv {
@@ -35,8 +35,6 @@ public:
     virtual uint64_t session() const;
     virtual AppMode appMode() const;
     virtual QString serverUrl() const;
-    // A freshly built list of the modules the user has not hidden.
-    virtual QCoro::Task<ModuleVmList> modules() const;
     virtual std::unique_ptr<AccountSetupOps> makeOps(const QString& mid, const QString& name) const;
 };
 
@@ -49,6 +47,10 @@ public:
 // backend address. It runs only while the page is the top page and the app is in the foreground:
 // leaving suspends it, and coming back checks again when a check was cut short (page) or when the
 // last answer was "unavailable" (app).
+//
+// The page follows its own module in the app-wide list (a change of another module costs it
+// nothing) and returns to the first page when the list no longer has it. Of the app-wide refresh it
+// keeps only a look at the backend address, which no other notice announces.
 class CloudSettingsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CloudSettingsV)
@@ -83,7 +85,13 @@ private:
     QCoro::Task<void> _onDeleteRemoteAccess();
     QCoro::Task<void> _contactSupport();
     QCoro::Task<void> _cancelPending();
-    QCoro::Task<void> _init();
+    // Takes the list's newest view of the module, when the list has it.
+    void _init();
+    // A published list added, changed or removed the page's module.
+    void _follow(const ModuleVmPtr& found);
+    // Builds the controller again when the backend address changed since it was built, or builds
+    // the missing one when the module, the user and the mode now allow it. True when it did.
+    bool _reviewAccount();
     void _configureAccount();
     void _syncEnrollment();
     void _onLifecycle(AppLifecycleState state);

@@ -15,10 +15,10 @@
 #include "firmware/FirmwareWidgets.h"
 #include "firmware/ModuleFirmwareUpload.h"
 #include "firmware/UploadService.h"
-#include "home/HomeModuleListService.h"
+#include "home/ModuleListModel.h"
 #include "ports/Dialogs.h"
+#include "registry/Registry.h"
 #include "shell/AppNotice.h"
-#include "shell/RefreshNotifier.h"
 #include "shell/ShellUtils.h"
 #include "shell/StorageService.h"
 #include "theme/AppTheme.h"
@@ -98,9 +98,12 @@ Section transferSection(const QString& title, const QString& objectName, QWidget
 ModuleUpdateV::ModuleUpdateV(ModuleVmPtr module, QString mid, QWidget* parent)
     : QWidget(parent), _module(std::move(module)), _mid(_module ? _module->mid : mid) {
     _updateApi = new FirmwareUpdateApi(this);
+    if (auto* list = Registry::I().tryGet<ModuleListModel>()) {
+        if (ModuleVmPtr found = list->findByMid(_mid)) _module = std::move(found);
+        list->followModule(this, _mid, [this](const ModuleVmPtr& found) { _follow(found); });
+    }
     _buildUi();
-    spawn(_init());
-    RefreshNotifier::listen(this, [this](PageToRefresh) { spawn(_init()); });
+    if (_module) spawn(_init());
 }
 
 ModuleUpdateV::ModuleUpdateV(ModuleVmPtr module, const Preview& preview, QWidget* parent)
@@ -253,67 +256,51 @@ void ModuleUpdateV::_showQueryError() {
 }
 
 QCoro::Task<void> ModuleUpdateV::_init() {
-    if (_refreshRunning || !*_alive) co_return;
-    _refreshRunning = true;
+    if (_latestRequested || !_module || !*_alive) co_return;
+    _latestRequested = true;
     const std::shared_ptr<bool> alive = _alive;
-    if (!_latestRequested && _module) {
-        _latestRequested = true;
-        if (_module->supportsCustomerFirmwareUpdate()) {
-            _checking = true;
-            _queryToken = std::make_shared<TransferToken>();
-            _rebuild();
-            bool notFound = false;
-            bool failed = false;
-            bool cancelled = false;
-            std::optional<QString> result;
-            try {
-                QCoro::Task<QString> query = _getLatestVersion();
-                result = co_await std::move(query);
-            } catch (const TransferCancelled&) {
-                cancelled = true;
-            } catch (const HttpError& e) {
-                notFound = e.statusCode() == 404;
-                failed = !notFound;
-            } catch (const std::exception& e) {
-                LogA::w(QStringLiteral("Could not load latest firmware version."),
-                        QString::fromUtf8(e.what()));
-                failed = true;
-            }
-            if (!*alive) co_return;
-            if (result) _latest = result;
-            if (notFound) _latest.reset();
-            if (failed && !cancelled) _showQueryError();
-            _checking = false;
-            _queryToken.reset();
+    if (_module->supportsCustomerFirmwareUpdate()) {
+        _checking = true;
+        _queryToken = std::make_shared<TransferToken>();
+        _rebuild();
+        bool notFound = false;
+        bool failed = false;
+        bool cancelled = false;
+        std::optional<QString> result;
+        try {
+            QCoro::Task<QString> query = _getLatestVersion();
+            result = co_await std::move(query);
+        } catch (const TransferCancelled&) {
+            cancelled = true;
+        } catch (const HttpError& e) {
+            notFound = e.statusCode() == 404;
+            failed = !notFound;
+        } catch (const std::exception& e) {
+            LogA::w(QStringLiteral("Could not load latest firmware version."), QString::fromUtf8(e.what()));
+            failed = true;
         }
+        if (!*alive) co_return;
+        if (result) _latest = result;
+        if (notFound) _latest.reset();
+        if (failed && !cancelled) _showQueryError();
+        _checking = false;
+        _queryToken.reset();
     }
-    QCoro::Task<ModuleVmList> building = HomeModuleListService::calcModuleVms();
-    std::optional<ModuleVmList> fresh;
-    try {
-        fresh = co_await std::move(building);
-    } catch (const std::exception& e) {
-        LogA::w(QStringLiteral("Module list could not be built for the update page."),
-                QString::fromUtf8(e.what()));
+    _rebuild();
+}
+
+void ModuleUpdateV::_follow(const ModuleVmPtr& found) {
+    if (!found) {
+        LogA::w(QStringLiteral("Module ") + _mid +
+                QStringLiteral(" was not found while refreshing update page."));
+        return;
     }
-    if (!*alive) co_return;
-    if (fresh) {
-        ModuleVmPtr found;
-        for (const auto& m : *fresh)
-            if (m && m->mid == _mid) {
-                found = m;
-                break;
-            }
-        if (found)
-            _module = found;
-        else
-            LogA::w(QStringLiteral("Module ") + _mid +
-                    QStringLiteral(" was not found while refreshing update page."));
-    }
-    const bool firstLookup = !_latestRequested && _module;
-    _refreshRunning = false;
+    if (found == _module) return;
+    const bool firstKnown = !_module;
+    _module = found;
     _rebuild();
     // A page opened by module id learns its module here; its query starts now.
-    if (firstLookup) spawn(_init());
+    if (firstKnown) spawn(_init());
 }
 
 QCoro::Task<QString> ModuleUpdateV::_getLatestVersion() {

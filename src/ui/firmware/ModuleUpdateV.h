@@ -23,7 +23,9 @@ class QVBoxLayout;
 // offers the update while the module runs an older version, downloads the image (held for the
 // page's life), and uploads it with its SHA-256 to the module's verified local address, showing
 // both transfers. Only protocol-1 HM9 modules can be updated; others show their version alone.
-// Closing the page cancels the query and the transfer; nothing arrives after that.
+// The page follows its own module in the app-wide list (a change of another module costs it
+// nothing) and keeps the module it has when the list no longer holds it. Closing the page cancels
+// the query and the transfer; nothing arrives after that.
 class ModuleUpdateV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleUpdateV)
@@ -31,7 +33,8 @@ class ModuleUpdateV final : public QWidget {
 public:
     static constexpr char kDisposedReason[] = "Module update route disposed";
 
-    // `module` may be null: the page then looks the module up by `mid` in a fresh list.
+    // `module` may be null: the page then takes the module of id `mid` from the list, at once or
+    // when the list first publishes it.
     explicit ModuleUpdateV(ModuleVmPtr module, QString mid = {}, QWidget* parent = nullptr);
     ~ModuleUpdateV() override;
 
@@ -63,7 +66,10 @@ Q_SIGNALS:
     void updateFinished();
 
 private:
+    // The latest-version query, once per page and only once the module is known.
     QCoro::Task<void> _init();
+    // A published list added, changed or removed the page's module.
+    void _follow(const ModuleVmPtr& found);
     QCoro::Task<QString> _getLatestVersion();
     bool _canUpdate() const;
     QCoro::Task<void> _onUpdate();
@@ -87,7 +93,6 @@ private:
     std::optional<QString> _digest;
     TransferTokenPtr _queryToken;
     TransferTokenPtr _transferToken;
-    bool _refreshRunning = false;
     bool _latestRequested = false;
     bool _errorShown = false;
     std::optional<QElapsedTimer> _errorShownAt;

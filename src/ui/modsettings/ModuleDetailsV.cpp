@@ -2,9 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "cards/DeviceLinkStatus.h"
@@ -23,7 +23,6 @@
 #include "ports/ScreenRegistry.h"
 #include "registry/Registry.h"
 #include "shell/AppNotice.h"
-#include "shell/RefreshNotifier.h"
 #include "utils/Async.h"
 #include "utils/CIcon.h"
 #include "utils/Json.h"
@@ -102,6 +101,10 @@ QString shapeOf(const ModuleVM& m) {
     return parts.join(QLatin1Char('|'));
 }
 
+QString titleOf(const ModuleVM& m) {
+    return m.name && !m.name->isEmpty() ? *m.name : ModuleDetailsV::tr("Module");
+}
+
 QWidget* valueRow(int iconCode, const QString& title, const QString& value, const char* name) {
     IconArgs args;
     args.size = 36;
@@ -130,43 +133,46 @@ QWidget* tile(const QString& glyph, const QString& text, std::function<void()> o
 ModuleDetailsV::ModuleDetailsV(ModuleVmPtr module, std::function<void()> settingsAction, QWidget* parent)
     : QWidget(parent), _module(std::move(module)), _settingsAction(std::move(settingsAction)) {
     setObjectName(QStringLiteral("ModuleDetailsV"));
+    _init();
     _scroll = new QScrollArea;
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QString title = _module->name && !_module->name->isEmpty() ? *_module->name : tr("Module");
     // The backend connection badge, then a 24-px gap, on the action side.
     auto* gap = new QWidget;
     gap->setFixedWidth(24);
-    auto* scaffold = new CScaffold(new CAppBar2(title, {new BackendConnectionBadge, gap}), _scroll);
+    auto* bar = new CAppBar2(titleOf(*_module), {new BackendConnectionBadge, gap});
+    // The module's name is shown as written.
+    _title = qobject_cast<QLabel*>(bar->titleWidget());
+    if (_title) _title->setTextFormat(Qt::PlainText);
+    auto* scaffold = new CScaffold(bar, _scroll);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(scaffold);
-    RefreshNotifier::listen(this, [this](PageToRefresh) { spawn(_init()); });
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        list->followModule(this, _module->mid, [this](const ModuleVmPtr& found) { follow(found); });
     rebuild();
-    spawn(_init());
 }
 
-QCoro::Task<void> ModuleDetailsV::_init() {
-    // Runs are numbered; a run that a newer one overtook drops its result.
-    const int run = ++_run;
-    QPointer<ModuleDetailsV> self(this);
-    const QString mid = _module->mid;
-    QCoro::Task<ModuleVmList> building = ModuleListModel::calc_modulevms_v0();
-    const ModuleVmList list = co_await std::move(building);
-    if (!self || run != self->_run) co_return;
-    for (const ModuleVmPtr& m : list)
-        if (m && m->mid == mid && m->api_version == 0) {
-            if (m == self->_module) co_return;  // a refresh for another module
-            self->_module = m;
-            // The same rows: they show the new values; other rows are built afresh.
-            if (shapeOf(*m) == self->_shape)
-                self->updateInPlace();
-            else
-                self->rebuild();
-            co_return;
-        }
-    ModuleDetailsV2::returnToFirstRoute(self);
+void ModuleDetailsV::_init() {
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        if (ModuleVmPtr found = list->findByMid(_module->mid); found && found->api_version == 0)
+            _module = std::move(found);
+}
+
+void ModuleDetailsV::follow(const ModuleVmPtr& found) {
+    if (!found || found->api_version != 0) {
+        ModuleDetailsV2::returnToFirstRoute(this);
+        return;
+    }
+    if (found == _module) return;
+    _module = found;
+    if (_title) _title->setText(titleOf(*_module));
+    // The same rows: they show the new values; other rows are built afresh.
+    if (shapeOf(*_module) == _shape)
+        updateInPlace();
+    else
+        rebuild();
 }
 
 QCoro::Task<bool> ModuleDetailsV::_has_local_connection() {
@@ -202,6 +208,7 @@ void ModuleDetailsV::updateInPlace() {
 
 void ModuleDetailsV::rebuild() {
     _shape = shapeOf(*_module);
+    const int scrolled = _scroll->verticalScrollBar()->value();
     if (QWidget* old = _scroll->takeWidget()) old->deleteLater();
     _rows.clear();
     _switches.clear();
@@ -272,6 +279,7 @@ void ModuleDetailsV::rebuild() {
     col->addWidget(buildSettings());
     col->addStretch(1);
     _scroll->setWidget(_body);
+    _scroll->verticalScrollBar()->setValue(scrolled);
 }
 
 QWidget* ModuleDetailsV::buildSettings() {

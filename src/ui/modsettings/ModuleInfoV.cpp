@@ -25,7 +25,6 @@
 #include "registry/Registry.h"
 #include "shell/AppNotice.h"
 #include "shell/PackageInfo.h"
-#include "shell/RefreshNotifier.h"
 #include "utils/Async.h"
 #include "utils/BidiText.h"
 #include "utils/Json.h"
@@ -196,14 +195,17 @@ ModuleInfoV::ModuleInfoV(ModuleVmPtr module, QWidget* parent) : QWidget(parent),
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(scaffold);
 
-    RefreshNotifier::listen(this, [this](PageToRefresh) { _init(); });
+    // The live mode's status replies are stored and published as a change of this module, so the
+    // module's own notices carry them.
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        list->followModule(this, _module->mid, [this](const ModuleVmPtr& found) { follow(found); });
     if (auto* hub = Registry::I().tryGet<WsHub>()) {
         connect(hub, &WsHub::backendStatusChanged, this, [this] { showModule(); });
         if (auto* rev = hub->localConnectivityRevisionFor(_module->mid))
             connect(rev, &ConnectivityRevision::changed, this, [this] { showModule(); });
     }
-    rebuild();
     _init();
+    rebuild();
 }
 
 ModuleInfoV::~ModuleInfoV() = default;
@@ -212,20 +214,15 @@ bool ModuleInfoV::isLive() const { return _live && _live->isActive(); }
 bool ModuleInfoV::holdActive() const { return _hold && _hold->isActive(); }
 
 void ModuleInfoV::_init() {
-    QPointer<ModuleInfoV> self(this);
-    const QString mid = _module->mid;
-    spawn([](QPointer<ModuleInfoV> self, QString mid) -> QCoro::Task<void> {
-        QCoro::Task<ModuleVmList> building = ModuleListModel::calc_modulevms_v0();
-        const ModuleVmList list = co_await std::move(building);
-        if (!self) co_return;
-        for (const ModuleVmPtr& m : list)
-            if (m && m->mid == mid) {
-                if (m == self->_module) co_return;  // a refresh for another module
-                self->_module = m;
-                self->showModule();
-                co_return;
-            }
-    }(self, mid));
+    if (auto* list = Registry::I().tryGet<ModuleListModel>())
+        if (ModuleVmPtr found = list->findByMid(_module->mid)) _module = std::move(found);
+}
+
+void ModuleInfoV::follow(const ModuleVmPtr& found) {
+    // Without the module in the list the page keeps showing the one it has.
+    if (!found || found == _module) return;
+    _module = found;
+    showModule();
 }
 
 void ModuleInfoV::sendStatus() {
@@ -460,8 +457,10 @@ QWidget* infoRow(const InfoRowSpec& spec, bool last, std::function<void()> onTap
         module_kit::plainLabel(spec.value, 13, QFont::DemiBold, spec.color.value_or(module_kit::onSurface()));
     value->setObjectName(QStringLiteral("info-value"));
     value->setLayoutDirection(Qt::LeftToRight);
-    value->setAlignment(module_kit::appIsRtl() ? Qt::AlignLeft | Qt::AlignVCenter
-                                               : Qt::AlignRight | Qt::AlignVCenter);
+    // At the end side whatever the text's own direction: a translated value (the uptime, the reset
+    // cause) lines up with the numbers.
+    value->setAlignment((module_kit::appIsRtl() ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute |
+                        Qt::AlignVCenter);
     value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(value, 3);
     if (spec.copy) {

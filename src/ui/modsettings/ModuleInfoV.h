@@ -16,9 +16,10 @@ class QTimer;
 
 // The "Device info" page of one module: identity, alerts, connectivity, cellular and system cards,
 // a one-off or live (every second) status request, a shareable summary and a hold-to-reboot on the
-// "Last reset" row. It builds a fresh view of its module on opening and on every refresh signal and
-// keeps the one it has when the module is gone. A newer view of the module is shown in the cards the
-// page has (a hold on the reset row goes on); a card is made again only when its shape changed.
+// "Last reset" row. It follows its own module in the app-wide list (a change of another module costs
+// it nothing) and keeps the view it has when the module is gone. A newer view of the module is shown
+// in the cards the page has (a hold on the reset row goes on); a card is made again only when its
+// shape changed.
 class ModuleInfoV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleInfoV)
@@ -39,6 +40,7 @@ public:
     QWidget* resetRow() const { return _resetRow; }
     QTimer* holdTimer() const { return _hold.get(); }
 
+    // Takes the list's newest view of the module, when the list has it.
     void _init();
     void _toggleLive();
     QString _shareText() const;
@@ -54,6 +56,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // A published list added, changed or removed the page's module.
+    void follow(const ModuleVmPtr& found);
     void rebuild();
     // Shows the current module in place where the page's shape allows it, else builds again.
     void showModule();

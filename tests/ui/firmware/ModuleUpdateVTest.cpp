@@ -9,7 +9,6 @@
 #include "firmware/UploadService.h"
 #include "home/ModuleListFixture.h"
 #include "peers/FakeFirmwareBackend.h"
-#include "shell/RefreshNotifier.h"
 
 namespace {
 
@@ -55,14 +54,6 @@ protected:
         return page->findChild<QLabel*>(QStringLiteral("update-latest-version"))->text();
     }
     QPushButton* button() const { return page->findChild<QPushButton*>(QStringLiteral("update-button")); }
-    // Sends a refresh and waits until the page has taken it in: its module lookup rebuilt the page and
-    // no query runs. A query the refresh started would set the page checking, so it is answered
-    // before this returns.
-    void refreshAndSettle() {
-        QSignalSpy rebuilt(page.get(), &ModuleUpdateV::rebuilt);
-        RefreshNotifier::notify();
-        ASSERT_TRUE(waitUntil([&] { return !rebuilt.isEmpty() && !page->isChecking(); }));
-    }
     // Presses "Update" and waits for the run to end.
     void runUpdate() {
         QSignalSpy finished(page.get(), &ModuleUpdateV::updateFinished);
@@ -125,11 +116,6 @@ TEST_F(ModuleUpdateVTest, TheQueryAsksOnceWithTheModulesVersionAndNoAccountToken
     EXPECT_EQ(latestShown(), "4.10+0");
     EXPECT_TRUE(button()->isEnabled());
 
-    // Refreshes re-read the module list but never ask again.
-    RefreshNotifier::notify();
-    refreshAndSettle();
-    EXPECT_EQ(backend.count("HEAD"), 1);
-
     page.reset();
     openAndWaitForQuery(hm9(std::nullopt));
     EXPECT_EQ(backend.requests().back().header("x-esp8266-version"), QByteArray("HM9_0"));
@@ -160,7 +146,6 @@ TEST_F(ModuleUpdateVTest, QueryFailuresShowNotAvailableAndNoticeAllButAMissingIm
         ASSERT_TRUE(waitUntil([&] { return backend.count("HEAD") == before + 1 && !page->isChecking(); }));
         EXPECT_EQ(latestShown(), "N/A");
         EXPECT_FALSE(button()->isEnabled());
-        refreshAndSettle();
         EXPECT_EQ(notices.errors, c.notice ? QStringList{"Server connection error"} : QStringList{});
         EXPECT_EQ(backend.count("HEAD"), before + 1);
     }
@@ -338,8 +323,8 @@ TEST_F(ModuleUpdateVTest, ClosingDuringTheDownloadAbortsItSilently) {
 
 namespace {
 
-// The page over the program's store and module list: the module is found by its id and re-taken
-// from a fresh list on every refresh.
+// The page over the program's store and module list: the module is found by its id and followed
+// through the list's publishes.
 class ModuleUpdateVListTest : public ModuleUpdateVTest {
 protected:
     void SetUp() override {
@@ -350,6 +335,8 @@ protected:
         DocumentDb* store = db.get();
         registerStore(r, std::move(db));
         registerLink(r);
+        registerHome(r);
+        list = &r.get<ModuleListModel>();
         auto links = std::make_unique<FakeLinks>();
         _links = links.get();
         r.add<ModuleLinkFacts>(std::move(links));
@@ -368,12 +355,16 @@ protected:
         c.identityVerified = true;
         _links->clients = {c};
     }
+    ModuleListModel* list = nullptr;
     FakeLinks* _links = nullptr;
 };
 
 TEST_F(ModuleUpdateVListTest, ALaterAttemptOnceConnectedUploadsTheHeldImageWithoutASecondDownload) {
     page = std::make_unique<ModuleUpdateV>(nullptr, QStringLiteral("A1"));
     page->show();
+    // The list publishes the module after the page opened: the page takes it and asks then.
+    EXPECT_EQ(backend.count("HEAD"), 0);
+    runTask(list->rebuild());
     ASSERT_TRUE(
         waitUntil([&] { return page->module() && backend.count("HEAD") == 1 && !page->isChecking(); }));
     EXPECT_EQ(page->module()->local_status, WSReconnectStatus::disconnected);
@@ -382,7 +373,7 @@ TEST_F(ModuleUpdateVListTest, ALaterAttemptOnceConnectedUploadsTheHeldImageWitho
     EXPECT_TRUE(module->updates().empty());
 
     connectSocket();
-    RefreshNotifier::notify();
+    runTask(list->rebuild());
     ASSERT_TRUE(waitUntil([&] { return page->module()->local_status == WSReconnectStatus::connected; }));
     runUpdate();
     ASSERT_EQ(module->updates().size(), 1u);
@@ -390,6 +381,34 @@ TEST_F(ModuleUpdateVListTest, ALaterAttemptOnceConnectedUploadsTheHeldImageWitho
     EXPECT_EQ(backend.count("GET"), 1);
     EXPECT_EQ(backend.count("HEAD"), 1);
     EXPECT_EQ(notices.infos, QStringList{"Update completed successfully"});
+}
+
+TEST_F(ModuleUpdateVListTest, NewViewsOfItsModuleNeitherAskAgainNorRepeatTheNotice) {
+    backend.script.headStatus = 500;
+    runTask(list->rebuild());
+    page = std::make_unique<ModuleUpdateV>(nullptr, QStringLiteral("A1"));
+    page->show();
+    ASSERT_TRUE(waitUntil([&] { return backend.count("HEAD") == 1 && !page->isChecking(); }));
+    ASSERT_EQ(notices.errors, QStringList{"Server connection error"});
+    const QPointer<QLabel> current = page->findChild<QLabel*>(QStringLiteral("update-current-version"));
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->text(), "4.9+1");
+
+    // The module's version and link change; each publish shows them in the same widgets.
+    runTask(Registry::I().get<IDb>().setData(
+        QStringLiteral("datas"),
+        Json{{"t", "config"}, {"mid", "A1"}, {"type", 20}, {"v", "4.10+0"}, {"nodeName", "Pump"}},
+        QStringLiteral("A1-config")));
+    runTask(list->rebuild());
+    connectSocket();
+    runTask(list->rebuild());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("update-current-version")), current.data());
+    EXPECT_EQ(current->text(), "4.10+0");
+    EXPECT_TRUE(
+        page->findChild<QWidget*>(QStringLiteral("update-direct-connected"))->isVisibleTo(page.get()));
+    EXPECT_EQ(backend.count("HEAD"), 1);
+    EXPECT_EQ(notices.errors, QStringList{"Server connection error"});
 }
 
 }  // namespace

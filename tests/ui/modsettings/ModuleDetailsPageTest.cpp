@@ -209,10 +209,11 @@ TEST_F(ClassicPageFixture, APacketForAnotherModuleLeavesEveryWidgetOfThePage) {
     ASSERT_NE(page, nullptr);
     const WidgetIdentity before(page);
     putOtherModule("M2", Json{{"douts", 1}});
-    RefreshNotifier::notify();
+    runTask(list->rebuildAndRefresh());
     settle();
+    ASSERT_TRUE(list->findByMid(QStringLiteral("M2")));
     putOtherModule("M2", Json{{"douts", 0}});
-    RefreshNotifier::notify();
+    runTask(list->rebuildAndRefresh());
     settle();
     EXPECT_TRUE(before.same());
 
@@ -223,7 +224,7 @@ TEST_F(ClassicPageFixture, APacketForAnotherModuleLeavesEveryWidgetOfThePage) {
     const QPointer<SubModuleSwitchV> second = rows[1];
     EXPECT_FALSE(second->toggle()->property("on").toBool());
     putState(Json{{"douts", 2}});
-    RefreshNotifier::notify();
+    runTask(list->rebuildAndRefresh());
     ASSERT_TRUE(waitUntil([&] { return second && second->subtitleText() == QStringLiteral("On"); }));
     EXPECT_EQ(page->body(), body.data());
     EXPECT_EQ(page->body()->findChildren<SubModuleSwitchV*>(), rows);
@@ -231,12 +232,26 @@ TEST_F(ClassicPageFixture, APacketForAnotherModuleLeavesEveryWidgetOfThePage) {
     EXPECT_EQ(rows[0]->subtitleText(), QStringLiteral("Off"));
 }
 
+TEST_F(ClassicPageFixture, TheTitleFollowsTheModulesNameAsWritten) {
+    putClassic(Json{{"rc", 1}}, Json{{"douts", 0}});
+    ModuleDetailsV* page = openClassic();
+    ASSERT_NE(page, nullptr);
+    auto* title = page->findChild<QLabel*>(QStringLiteral("appBarTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Garden"));
+    const QPointer<QWidget> body = page->body();
+    putClassic(Json{{"rc", 1}, {"nodeName", "<b>Shed</b>"}}, Json{{"douts", 0}});
+    EXPECT_EQ(title->text(), QStringLiteral("<b>Shed</b>"));
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(page->body(), body.data());
+}
+
 TEST_F(ClassicPageFixture, SwitchToProtocolOneReturnsToTheFirstRoute) {
     putClassic(Json::object(), Json::object());
     ModuleDetailsV* page = openClassic();
     ASSERT_NE(page, nullptr);
     runTask(Registry::I().get<IDb>().deleteDocs(QStringLiteral("configs"), FilterData{{"mid", "M1"}}));
-    RefreshNotifier::notify();
+    runTask(list->rebuildAndRefresh());
     ASSERT_TRUE(waitUntil([&] { return !nav->canPop(); }));
 }
 

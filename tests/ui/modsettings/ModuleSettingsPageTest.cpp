@@ -14,7 +14,6 @@
 #include "modsettings/ModuleIdentityCard.h"
 #include "modsettings/ModuleInfoV.h"
 #include "modsettings/ModuleSettingsV.h"
-#include "shell/RefreshNotifier.h"
 #include "ui/WidgetIdentity.h"
 #include "ui/cards/CardsFixture.h"
 #include "utils/Async.h"
@@ -217,8 +216,9 @@ TEST_F(ModSettingsFixture, InfoPageKeepsEveryWidgetWhenAnotherModuleChanges) {
     ASSERT_NE(page, nullptr);
     const WidgetIdentity before(page);
     putOtherModule("M2", Json{{"douts", 1}});
-    RefreshNotifier::notify();
+    runTask(list->rebuildAndRefresh());
     settle();
+    ASSERT_TRUE(list->findByMid(QStringLiteral("M2")));
     EXPECT_TRUE(before.same());
 }
 
@@ -242,8 +242,7 @@ TEST_F(ModSettingsFixture, InfoPageShowsItsOwnModulesNewValuesInTheRowsItHas) {
 
     // A status reply of its own module: the same rows show the new uptime and the hold goes on.
     putState(Json{{"s", int64_t{1} << 28}, {"uptime", 7200}});
-    runTask(list->rebuild());
-    RefreshNotifier::notify();
+    runTask(list->rebuildAndRefresh());
     ASSERT_TRUE(waitUntil([&] { return row && row->property("value").toString() != before; }));
     EXPECT_EQ(page->body(), body.data());
     EXPECT_EQ(uptimeRow(), row.data());
@@ -255,8 +254,7 @@ TEST_F(ModSettingsFixture, InfoPageShowsItsOwnModulesNewValuesInTheRowsItHas) {
 
     // The reset gone: the system card takes its new shape, without the row.
     putState(Json{{"uptime", 7300}});
-    runTask(list->rebuild());
-    RefreshNotifier::notify();
+    runTask(list->rebuildAndRefresh());
     ASSERT_TRUE(waitUntil([&] { return page->resetRow() == nullptr && !reset; }));
     EXPECT_EQ(page->body(), body.data());
 }
@@ -331,8 +329,9 @@ TEST_F(ModSettingsFixture, InfoPageCellularCard) {
 
 TEST_F(ModSettingsFixture, RebootNeedsTheFullHoldAndAConfirmation) {
     module->script.handlers["reboot"] = [](const Json&) { return Json::object(); };
-    // The page takes the module as the store holds it: a software reset reported.
+    // The page takes the module as the list publishes it: a software reset reported.
     putState(Json{{"s", int64_t{1} << 28}});
+    runTask(list->rebuild());
     ModuleInfoV page(vm());
     page.resize(480, 900);
     page.show();
