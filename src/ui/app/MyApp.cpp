@@ -46,6 +46,10 @@ MyApp::MyApp(LifecycleSource* lifecycle, QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("TAVIK"));
     setObjectName(QStringLiteral("MyApp"));
     auto& r = Registry::I();
+    // The theme, style sheet and language are set before the widgets are made: set later, they would
+    // style every widget made so far a second time.
+    applyTheme();
+    buildGates();
     _nav = new AppNavigator;
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -88,8 +92,6 @@ MyApp::MyApp(LifecycleSource* lifecycle, QWidget* parent) : QWidget(parent) {
         connect(tc, &ThemeController::languageChanged, this, &MyApp::buildGates);
     }
     if (auto* auth = r.tryGet<Auth>()) connect(auth, &Auth::userChanges, this, &MyApp::showHome);
-    applyTheme();
-    buildGates();
     showHome();
 }
 
