@@ -9,6 +9,8 @@
 
 #include "startup/StartupSupport.h"
 
+class HeapRoom;
+
 // The start-up view: shows progress while the staged initialization runs, then the root view, or the
 // failure screen with its support code when a stage fails.
 class AppBootstrap final : public QWidget {
@@ -62,4 +64,7 @@ private:
     bool _started = false;
     QWidget* _current = nullptr;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // Heap room for what start-up makes (the stores' records, the module list, the first screens),
+    // held until the root has had time to draw.
+    std::unique_ptr<HeapRoom> _room;
 };
