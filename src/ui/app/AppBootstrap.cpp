@@ -197,6 +197,12 @@ AppBootstrap::AppBootstrap(Routine routine, RootBuilder rootBuilder, ErrorReport
     QTimer::singleShot(1000, this, &AppBootstrap::start);
 }
 
+AppBootstrap::AppBootstrap(Routine routine, std::function<QWidget*()> rootBuilder, ErrorReporter reporter,
+                           Start start, QWidget* parent)
+    : AppBootstrap(
+          std::move(routine), [build = std::move(rootBuilder)](QWidget*) { return build(); },
+          std::move(reporter), start, parent) {}
+
 bool AppBootstrap::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint && !_started) {
         watched->removeEventFilter(this);
@@ -269,7 +275,7 @@ void AppBootstrap::redraw() {
     }
     QWidget* next = nullptr;
     if (_ready) {
-        next = _rootBuilder();
+        next = _rootBuilder(this);
     } else if (_error) {
         next = startupFailure(diagnosticText());
     } else {

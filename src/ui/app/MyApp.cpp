@@ -126,7 +126,8 @@ void MyApp::showHome() {
     if (uid.isEmpty()) {
         if (!qobject_cast<LoginGetPhoneV*>(root)) _nav->setRoot(new LoginGetPhoneV);
     } else if (!qobject_cast<HomeView*>(root)) {
-        // The home screen starts the link to the modules and keeps its list live.
-        _nav->setRoot(new HomeView);
+        // The home screen starts the link to the modules and keeps its list live. It is made inside the
+        // page stack, where it stays: a page moved in would be styled a second time.
+        _nav->setRoot(new HomeView(_nav));
     }
 }
