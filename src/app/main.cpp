@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         AppBootstrap bootstrap(
-            _initializeApplication, [] { return new MyApp; },
+            _initializeApplication, [](QWidget* parent) { return new MyApp(nullptr, parent); },
             [](std::exception_ptr error, const QString& stack) {
                 QString type;
                 const QString text = describeError(error, &type);

@@ -8,12 +8,16 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "account/AppUpdateGate.h"
 #include "account/AppUpdatePolicyService.h"
 #include "account/Auth.h"
 #include "app/AppBootstrap.h"
+#include "app/MyApp.h"
+#include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/PrefContainer.h"
 #include "registry/Registry.h"
+#include "shell/PackageInfo.h"
 #include "shell/StorageService.h"
 #include "startup/Startup.h"
 #include "testkit/FreshState.h"
@@ -144,6 +148,54 @@ TEST_F(StartupFlow, TheUpdatePolicyAnswerIsNotWaitedFor) {
     for (QTcpSocket* c : held) c->abort();
     EXPECT_TRUE(waitUntil([&] { return order.size() == 2; }, 20000));
     EXPECT_EQ(order, (QStringList{"ready", "checked"}));
+}
+
+TEST_F(StartupFlow, ACachedRequiredUpdateCoversTheAppFromTheStart) {
+    // An earlier run was told that this build must be updated; the backend stays silent this time.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    runTask(PrefContainer::open(QStringLiteral("dev")))
+        ->write(QStringLiteral("state.server_url"),
+                json::toStd(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())));
+    {
+        const QDateTime now = Clock::now().toUTC();
+        AppUpdatePolicyService earlier(
+            [now](Json, int) -> QCoro::Task<Json> {
+                co_return Json{{"mode", "required"},
+                               {"policyRevision", 7},
+                               {"latestVersion", "9.9.0"},
+                               {"latestBuild", 999},
+                               {"updateUrl", "https://example.com/update"},
+                               {"message", {{"title", "Update needed"}, {"body", "Install 9.9.0."}}},
+                               {"checkedAt", json::toStd(now.toString(Qt::ISODate))},
+                               {"validUntil", json::toStd(now.addSecs(3600).toString(Qt::ISODate))}};
+            },
+            PackageInfo::current());
+        runTask(earlier.initializeAndCheck());
+        ASSERT_TRUE(earlier.showRequired());
+    }
+
+    MyApp* app = nullptr;
+    AppBootstrap boot(
+        _initializeApplication, [&] { return app = new MyApp; }, [](std::exception_ptr, const QString&) {});
+    boot.resize(480, 800);
+    boot.show();
+    ASSERT_TRUE(waitUntil([&] { return boot.isReady() || boot.hasFailed(); }, 20000));
+    ASSERT_TRUE(boot.isReady()) << boot.diagnosticText().toStdString();
+    ASSERT_NE(app, nullptr);
+    // The root shows the required update in place of the app at once, before the backend answers.
+    AppUpdateGate* gate = app->updateGate();
+    EXPECT_TRUE(gate->showsRequired());
+    auto* surface = gate->findChild<QWidget*>(QStringLiteral("requiredUpdate"));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->isVisible());
+    EXPECT_EQ(surface->geometry(), gate->rect());
+    QStringList texts;
+    for (QLabel* l : surface->findChildren<QLabel*>())
+        if (l->isVisible()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Update needed"))) << texts.join(" | ").toStdString();
+    EXPECT_FALSE(gate->child()->isVisible());
+    EXPECT_TRUE(gate->blocksBack());
 }
 
 }  // namespace

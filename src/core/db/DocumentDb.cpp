@@ -1,8 +1,6 @@
 #include "db/DocumentDb.h"
 
 #include <fcntl.h>
-#include <malloc.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +27,7 @@
 #include "db/AsideCopies.h"
 #include "db/DbCodec.h"
 #include "db/FileWorker.h"
+#include "db/HeapRoom.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "utils/Json.h"
@@ -58,7 +57,9 @@ namespace {
 const char* const kMarkerKey = "tavikdb";
 constexpr int kDbVersion = 1;
 constexpr qsizetype kCompactBatchBytes = 5'000'000;
-constexpr int kMaxObsolete = 5;  // compaction when more lines than this, and over a fifth, are obsolete
+constexpr int kMaxObsolete = 5;
+constexpr size_t kRoomWorthIt = 32u << 20;  // records that ask for heap room of their own  // compaction when
+                                            // more lines than this, and over a fifth, are obsolete
 
 // Every record write takes a new revision from this one counter, so a revision names one state of
 // one record of one database for the whole process.
@@ -313,53 +314,6 @@ private:
     std::vector<Frame> _frames;  // of the objects and arrays open at this point, outermost first
     size_t _depth = 0;
     Json _root;
-};
-
-// The records read from a large file take several times its size in small blocks of memory. Where
-// the C library lets the heap grow by that much at once, that room is asked for before the reading
-// starts and marked for huge pages: faulting it in 4 KiB pages costs more than parsing the records.
-// Elsewhere this does nothing.
-class HeapRoom {
-public:
-    HeapRoom() = default;
-    HeapRoom(const HeapRoom&) = delete;
-    HeapRoom& operator=(const HeapRoom&) = delete;
-    ~HeapRoom() { release(); }
-
-    void reserve([[maybe_unused]] size_t bytes) {
-#if defined(__GLIBC__) && defined(__linux__)
-        if (_padded || bytes < kWorthIt) return;
-        _padded = true;
-        char* const start = static_cast<char*>(::sbrk(0));
-        // The heap's next growth takes this much more than it must; blocks of the size below come from
-        // the heap's top, so a few of them make it grow.
-        ::mallopt(M_TOP_PAD, static_cast<int>(std::min<size_t>(bytes, kAtMost)));
-        std::vector<void*> probes;
-        while (static_cast<char*>(::sbrk(0)) == start && probes.size() < 64)
-            probes.push_back(::malloc(64 * 1024));
-        for (void* p : probes) ::free(p);  // back to the top of the heap, which keeps its room
-        char* const end = static_cast<char*>(::sbrk(0));
-        constexpr uintptr_t kHuge = 2 * 1024 * 1024;
-        const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + kHuge - 1) & ~(kHuge - 1);
-        const uintptr_t to = reinterpret_cast<uintptr_t>(end) & ~(kHuge - 1);
-        if (end > start && to > from)
-            ::madvise(reinterpret_cast<void*>(from), static_cast<size_t>(to - from), MADV_HUGEPAGE);
-#endif
-    }
-    // Later growth of the heap goes back to the usual steps; the room the records did not take is given
-    // back as the heap shrinks.
-    void release() {
-#if defined(__GLIBC__) && defined(__linux__)
-        if (_padded) ::mallopt(M_TOP_PAD, kUsualPad);
-        _padded = false;
-#endif
-    }
-
-private:
-    static constexpr size_t kWorthIt = 32u << 20;
-    static constexpr size_t kAtMost = 1u << 30;
-    static constexpr int kUsualPad = 128 * 1024;
-    bool _padded = false;
 };
 
 // The main file as the UI thread and the file worker share it. The UI thread appends under the lock;
@@ -1048,8 +1002,10 @@ struct DocumentDb::Impl {
             if (!in.open(QIODevice::ReadOnly))
                 throw DbError("cannot read the database file: " + in.errorString().toStdString());
             job.bytes = in.readAll();
-            // What the records of a file take in memory, about five times its size.
-            job.room.reserve(static_cast<size_t>(job.bytes.size()) * 5);
+            // What the records of a file take in memory, about five times its size; room is asked
+            // for when that is large.
+            const size_t records = static_cast<size_t>(job.bytes.size()) * 5;
+            if (records >= kRoomWorthIt) job.room.reserve(records);
         }
         job.foundEmpty = found && job.bytes.isEmpty();
         reset();

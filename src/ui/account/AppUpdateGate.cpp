@@ -61,10 +61,13 @@ QString installedVersion() {
 AppUpdateGate::AppUpdateGate(AppUpdatePolicyService* service, QWidget* child, QWidget* parent)
     : QWidget(parent), _service(service), _child(child) {
     child->setParent(this);
-    const M3Scheme& s = AppTheme::scheme();
-    const QColor error = AppTheme::color(s.error);
-    const QColor primary = AppTheme::color(s.primary);
+    // Each surface is made the first time a decision asks for it: most runs show none of them.
+    if (_service) connect(_service, &AppUpdatePolicyService::decisionChanged, this, &AppUpdateGate::rebuild);
+    rebuild();
+}
 
+void AppUpdateGate::makeRequired() {
+    const M3Scheme& s = AppTheme::scheme();
     _required = new QWidget(this);
     _required->setObjectName(QStringLiteral("requiredUpdate"));
     _required->setAutoFillBackground(true);
@@ -74,8 +77,9 @@ AppUpdateGate::AppUpdateGate(AppUpdatePolicyService* service, QWidget* child, QW
     rc->setMaximumWidth(520);
     auto* rcl = new QVBoxLayout(rc);
     rcl->setSpacing(14);
-    rcl->addWidget(new CircleBadge(88, QStringLiteral("system_update"), 46, error, false, rc), 0,
-                   Qt::AlignHCenter);
+    rcl->addWidget(
+        new CircleBadge(88, QStringLiteral("system_update"), 46, AppTheme::color(s.error), false, rc), 0,
+        Qt::AlignHCenter);
     _requiredTitle = centred(rc, true);
     _requiredTitle->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 900;"));
     _requiredBody = centred(rc, false);
@@ -103,7 +107,11 @@ AppUpdateGate::AppUpdateGate(AppUpdatePolicyService* service, QWidget* child, QW
     centre->addStretch(1);
     rl->addLayout(centre);
     rl->addStretch();
+    connect(_requiredUpdate, &QPushButton::clicked, this, &AppUpdateGate::updateNow);
+    connect(_contactSupport, &QPushButton::clicked, this, [] { open(SignInLinks::supportPage()); });
+}
 
+void AppUpdateGate::makePersistent() {
     _barrier = new Barrier(this);
     _barrier->setObjectName(QStringLiteral("updateBarrier"));
     auto* bl = new QVBoxLayout(_barrier);
@@ -112,7 +120,9 @@ AppUpdateGate::AppUpdateGate(AppUpdatePolicyService* service, QWidget* child, QW
     auto* pcl = new QVBoxLayout(pc);
     pcl->setContentsMargins(24, 24, 24, 16);
     pcl->setSpacing(12);
-    pcl->addWidget(new Glyph(QStringLiteral("system_update"), 52, primary, pc), 0, Qt::AlignHCenter);
+    pcl->addWidget(
+        new Glyph(QStringLiteral("system_update"), 52, AppTheme::color(AppTheme::scheme().primary), pc), 0,
+        Qt::AlignHCenter);
     _persistentTitle = centred(pc, true);
     _persistentBody = centred(pc, false);
     pcl->addWidget(_persistentTitle);
@@ -133,13 +143,21 @@ AppUpdateGate::AppUpdateGate(AppUpdatePolicyService* service, QWidget* child, QW
     _continue->setObjectName(QStringLiteral("continueForNow"));
     pcl->addWidget(_continue, 0, Qt::AlignHCenter);
     bl->addWidget(pc, 0, Qt::AlignCenter);
+    connect(_persistentUpdate, &QPushButton::clicked, this, &AppUpdateGate::updateNow);
+    connect(_continue, &QPushButton::clicked, this, [this] {
+        if (_service) _service->continuePersistent();
+        rebuild();
+    });
+}
 
+void AppUpdateGate::makeBanner() {
     _banner = card(this);
     _banner->setObjectName(QStringLiteral("dialogPanel"));
     _banner->setStyleSheet(QStringLiteral("QFrame#dialogPanel { border-radius: 18px; }"));
     auto* nl = new QHBoxLayout(_banner);
     nl->setContentsMargins(16, 10, 8, 10);
-    nl->addWidget(new Glyph(QStringLiteral("system_update"), 24, primary, _banner));
+    nl->addWidget(
+        new Glyph(QStringLiteral("system_update"), 24, AppTheme::color(AppTheme::scheme().primary), _banner));
     auto* texts = new QVBoxLayout;
     _bannerTitle = new QLabel(_banner);
     _bannerTitle->setTextFormat(Qt::PlainText);
@@ -156,24 +174,14 @@ AppUpdateGate::AppUpdateGate(AppUpdatePolicyService* service, QWidget* child, QW
         DialogKit::button(QString(), DialogKit::ButtonKind::text, QStringLiteral("open_in_new"), _banner);
     _bannerUpdate->setObjectName(QStringLiteral("bannerUpdateNow"));
     nl->addWidget(_bannerUpdate);
-    auto* close = new GlyphButton(QStringLiteral("close"), QString(), 36, 20, _banner);
-    close->setObjectName(QStringLiteral("remindLater"));
-    nl->addWidget(close);
-
-    for (QPushButton* b : {_requiredUpdate, _persistentUpdate, _bannerUpdate})
-        connect(b, &QPushButton::clicked, this, &AppUpdateGate::updateNow);
-    connect(_contactSupport, &QPushButton::clicked, this, [] { open(SignInLinks::supportPage()); });
-    connect(_continue, &QPushButton::clicked, this, [this] {
-        if (_service) _service->continuePersistent();
-        rebuild();
-    });
-    connect(close, &GlyphButton::clicked, this, [this] {
+    _remindLater = new GlyphButton(QStringLiteral("close"), QString(), 36, 20, _banner);
+    _remindLater->setObjectName(QStringLiteral("remindLater"));
+    nl->addWidget(_remindLater);
+    connect(_bannerUpdate, &QPushButton::clicked, this, &AppUpdateGate::updateNow);
+    connect(_remindLater, &GlyphButton::clicked, this, [this] {
         if (_service) _service->dismissRecommended();
         rebuild();
     });
-    if (_service) connect(_service, &AppUpdatePolicyService::decisionChanged, this, &AppUpdateGate::rebuild);
-    retranslate();
-    rebuild();
 }
 
 AppUpdateGate::~AppUpdateGate() { OverlayDialog::holdDialogs(this, false); }
@@ -200,14 +208,18 @@ void AppUpdateGate::updateNow() {
 void AppUpdateGate::rebuild() {
     const bool required = showsRequired();
     const bool persistent = showsPersistent();
+    const bool recommended = showsRecommended();
+    if (required && !_required) makeRequired();
+    if (persistent && !_barrier) makePersistent();
+    if (recommended && !_banner) makeBanner();
     _child->setVisible(!required);
     // Under the barrier the app takes no input, keyboard included.
     _child->setEnabled(!required && !persistent);
     // The gate stands above every dialog of the window: open ones hide until it lifts, new ones wait.
     OverlayDialog::holdDialogs(this, required || persistent);
-    _required->setVisible(required);
-    _barrier->setVisible(persistent);
-    _banner->setVisible(showsRecommended());
+    if (_required) _required->setVisible(required);
+    if (_barrier) _barrier->setVisible(persistent);
+    if (_banner) _banner->setVisible(recommended);
     retranslate();
     place();
     if (persistent) _continue->setFocus(Qt::OtherFocusReason);
@@ -215,14 +227,18 @@ void AppUpdateGate::rebuild() {
 
 void AppUpdateGate::place() {
     _child->setGeometry(rect());
-    _required->setGeometry(rect());
-    _barrier->setGeometry(rect());
-    const int w = std::min(620, width() - 24);
-    const int h = _banner->layout()->heightForWidth(w) > 0 ? _banner->layout()->heightForWidth(w)
-                                                           : _banner->sizeHint().height();
-    _banner->setGeometry((width() - w) / 2, 12, w, h);
-    _barrier->raise();
-    _banner->raise();
+    if (_required) _required->setGeometry(rect());
+    if (_barrier) {
+        _barrier->setGeometry(rect());
+        _barrier->raise();
+    }
+    if (_banner) {
+        const int w = std::min(620, width() - 24);
+        const int h = _banner->layout()->heightForWidth(w) > 0 ? _banner->layout()->heightForWidth(w)
+                                                               : _banner->sizeHint().height();
+        _banner->setGeometry((width() - w) / 2, 12, w, h);
+        _banner->raise();
+    }
 }
 
 void AppUpdateGate::resizeEvent(QResizeEvent* e) {
@@ -235,36 +251,41 @@ void AppUpdateGate::retranslate() {
     const std::optional<AppUpdateMessage> message = d ? d->message : std::nullopt;
     auto title = [&](const QString& builtIn) { return message ? message->title : builtIn; };
     auto body = [&](const QString& builtIn) { return message ? message->body : builtIn; };
-    _requiredTitle->setText(title(tr("TAVIK must be updated")));
-    _requiredBody->setText(
-        body(tr("This version can no longer be used safely. Install the latest release to continue.")));
-    _persistentTitle->setText(title(tr("Important update available")));
-    _persistentBody->setText(body(tr("Please update TAVIK soon. You can continue for now.")));
-    _bannerTitle->setText(title(tr("A newer TAVIK is available")));
-    _bannerBody->setText(body(tr("Update for the latest reliability and security improvements.")));
-    const std::optional<QString> latest = d ? d->latestVersion : std::nullopt;
-    _versions->setVisible(latest.has_value());
-    if (latest)
-        _versions->setText(tr("Installed ") + BidiText::ltr(installedVersion()) + QStringLiteral(" · ") +
-                           tr("Latest ") + BidiText::ltr(*latest));
-    const std::optional<QDateTime> enforced = d ? d->enforcementStartsAt : std::nullopt;
-    _enforcement->setVisible(enforced.has_value());
-    if (enforced) {
-        const QLocale locale;
-        const QCalendar calendar =
-            locale.language() == QLocale::Persian ? QCalendar(QCalendar::System::Jalali) : QCalendar();
-        _enforcement->setText(tr("This update becomes required after ") +
-                              locale.toString(enforced->toLocalTime().date(), QLocale::LongFormat, calendar) +
-                              QLatin1Char('.'));
+    if (_required) {
+        _requiredTitle->setText(title(tr("TAVIK must be updated")));
+        _requiredBody->setText(
+            body(tr("This version can no longer be used safely. Install the latest release to continue.")));
+        const std::optional<QString> latest = d ? d->latestVersion : std::nullopt;
+        _versions->setVisible(latest.has_value());
+        if (latest)
+            _versions->setText(tr("Installed ") + BidiText::ltr(installedVersion()) + QStringLiteral(" · ") +
+                               tr("Latest ") + BidiText::ltr(*latest));
+        SignInKit::setWideText(_requiredUpdate, tr("Update now"));
+        _contactSupport->setText(tr("Contact support"));
     }
-    SignInKit::setWideText(_requiredUpdate, tr("Update now"));
-    SignInKit::setWideText(_persistentUpdate, tr("Update now"));
-    _bannerUpdate->setText(tr("Update now"));
-    _contactSupport->setText(tr("Contact support"));
-    _continue->setText(tr("Continue for now"));
-    if (auto* close = _banner->findChild<GlyphButton*>(QStringLiteral("remindLater"))) {
-        close->setToolTip(tr("Remind me later"));
-        close->setAccessibleName(tr("Remind me later"));
+    if (_barrier) {
+        _persistentTitle->setText(title(tr("Important update available")));
+        _persistentBody->setText(body(tr("Please update TAVIK soon. You can continue for now.")));
+        const std::optional<QDateTime> enforced = d ? d->enforcementStartsAt : std::nullopt;
+        _enforcement->setVisible(enforced.has_value());
+        if (enforced) {
+            const QLocale locale;
+            const QCalendar calendar =
+                locale.language() == QLocale::Persian ? QCalendar(QCalendar::System::Jalali) : QCalendar();
+            _enforcement->setText(
+                tr("This update becomes required after ") +
+                locale.toString(enforced->toLocalTime().date(), QLocale::LongFormat, calendar) +
+                QLatin1Char('.'));
+        }
+        SignInKit::setWideText(_persistentUpdate, tr("Update now"));
+        _continue->setText(tr("Continue for now"));
+    }
+    if (_banner) {
+        _bannerTitle->setText(title(tr("A newer TAVIK is available")));
+        _bannerBody->setText(body(tr("Update for the latest reliability and security improvements.")));
+        _bannerUpdate->setText(tr("Update now"));
+        _remindLater->setToolTip(tr("Remind me later"));
+        _remindLater->setAccessibleName(tr("Remind me later"));
     }
 }
 

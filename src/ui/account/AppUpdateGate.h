@@ -6,6 +6,7 @@
 #include <optional>
 
 class AppUpdatePolicyService;
+class GlyphButton;
 class QLabel;
 class QPushButton;
 
@@ -37,6 +38,9 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    void makeRequired();
+    void makePersistent();
+    void makeBanner();
     void rebuild();
     void retranslate();
     void place();
@@ -44,20 +48,22 @@ private:
 
     QPointer<AppUpdatePolicyService> _service;
     QWidget* _child;
-    QWidget* _required;
-    QLabel* _requiredTitle;
-    QLabel* _requiredBody;
-    QLabel* _versions;
-    QPushButton* _requiredUpdate;
-    QPushButton* _contactSupport;
-    QWidget* _barrier;
-    QLabel* _persistentTitle;
-    QLabel* _persistentBody;
-    QLabel* _enforcement;
-    QPushButton* _persistentUpdate;
-    QPushButton* _continue;
-    QWidget* _banner;
-    QLabel* _bannerTitle;
-    QLabel* _bannerBody;
-    QPushButton* _bannerUpdate;
+    // Made when first needed (null until then).
+    QWidget* _required = nullptr;
+    QLabel* _requiredTitle = nullptr;
+    QLabel* _requiredBody = nullptr;
+    QLabel* _versions = nullptr;
+    QPushButton* _requiredUpdate = nullptr;
+    QPushButton* _contactSupport = nullptr;
+    QWidget* _barrier = nullptr;
+    QLabel* _persistentTitle = nullptr;
+    QLabel* _persistentBody = nullptr;
+    QLabel* _enforcement = nullptr;
+    QPushButton* _persistentUpdate = nullptr;
+    QPushButton* _continue = nullptr;
+    QWidget* _banner = nullptr;
+    QLabel* _bannerTitle = nullptr;
+    QLabel* _bannerBody = nullptr;
+    QPushButton* _bannerUpdate = nullptr;
+    GlyphButton* _remindLater = nullptr;
 };

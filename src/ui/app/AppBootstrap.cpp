@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "db/HeapRoom.h"
 #include "theme/MaterialIcons.h"
 #include "utils/LogA.h"
 
@@ -36,6 +37,12 @@ QPalette startupPalette() {
     return p;
 }
 const QColor kErrorColour(0xBA, 0x1A, 0x1A);
+
+// What start-up allocates up to the first screens, with a store of a thousand modules: the heap grows
+// by this much at once, in huge pages where the system has them.
+constexpr size_t kStartupRoom = 64u << 20;
+// How long after the root is made its first screens may still be filling the room.
+constexpr int kRoomHeldMs = 3000;
 
 QLabel* centred(const QString& text, int pixelSize, bool bold = false) {
     auto* l = new QLabel(text);
@@ -172,7 +179,9 @@ AppBootstrap::AppBootstrap(Routine routine, RootBuilder rootBuilder, ErrorReport
     : QWidget(parent),
       _routine(std::move(routine)),
       _rootBuilder(std::move(rootBuilder)),
-      _reporter(std::move(reporter)) {
+      _reporter(std::move(reporter)),
+      _room(std::make_unique<HeapRoom>()) {
+    _room->reserve(kStartupRoom);
     auto* layout = new QStackedLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     redraw();
@@ -187,6 +196,12 @@ AppBootstrap::AppBootstrap(Routine routine, RootBuilder rootBuilder, ErrorReport
         spinner->installEventFilter(this);
     QTimer::singleShot(1000, this, &AppBootstrap::start);
 }
+
+AppBootstrap::AppBootstrap(Routine routine, std::function<QWidget*()> rootBuilder, ErrorReporter reporter,
+                           Start start, QWidget* parent)
+    : AppBootstrap(
+          std::move(routine), [build = std::move(rootBuilder)](QWidget*) { return build(); },
+          std::move(reporter), start, parent) {}
 
 bool AppBootstrap::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint && !_started) {
@@ -219,6 +234,7 @@ QCoro::Task<void> AppBootstrap::initialize() {
         _reporter(error, QString());
         _error = error;
         _errorDetails = startupErrorDetails(error);
+        _room->release();
         redraw();
         Q_EMIT failed();
         co_return;
@@ -226,6 +242,7 @@ QCoro::Task<void> AppBootstrap::initialize() {
     if (!*alive) co_return;
     _ready = true;
     redraw();
+    QTimer::singleShot(kRoomHeldMs, this, [this] { _room->release(); });
     Q_EMIT readyChanged();
 }
 
@@ -258,7 +275,7 @@ void AppBootstrap::redraw() {
     }
     QWidget* next = nullptr;
     if (_ready) {
-        next = _rootBuilder();
+        next = _rootBuilder(this);
     } else if (_error) {
         next = startupFailure(diagnosticText());
     } else {

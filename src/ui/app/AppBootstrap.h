@@ -9,6 +9,8 @@
 
 #include "startup/StartupSupport.h"
 
+class HeapRoom;
+
 // The start-up view: shows progress while the staged initialization runs, then the root view, or the
 // failure screen with its support code when a stage fails.
 class AppBootstrap final : public QWidget {
@@ -17,7 +19,9 @@ class AppBootstrap final : public QWidget {
 
 public:
     using Routine = std::function<QCoro::Task<void>(SetStage)>;
-    using RootBuilder = std::function<QWidget*()>;
+    // Makes the root inside `parent` (this view): a root made elsewhere and moved in would be styled
+    // a second time, with every widget in it.
+    using RootBuilder = std::function<QWidget*(QWidget* parent)>;
     using ErrorReporter = std::function<void(std::exception_ptr, const QString& stack)>;
 
     // When the routine starts: at once (tests, the gallery), or once the progress screen has been
@@ -25,6 +29,9 @@ public:
     enum class Start { AtOnce, AfterFirstPaint };
 
     AppBootstrap(Routine routine, RootBuilder rootBuilder, ErrorReporter reporter,
+                 Start start = Start::AtOnce, QWidget* parent = nullptr);
+    // The same with a root made without a parent (tests, the gallery), moved into this view.
+    AppBootstrap(Routine routine, std::function<QWidget*()> rootBuilder, ErrorReporter reporter,
                  Start start = Start::AtOnce, QWidget* parent = nullptr);
     ~AppBootstrap() override;
 
@@ -62,4 +69,7 @@ private:
     bool _started = false;
     QWidget* _current = nullptr;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // Heap room for what start-up makes (the stores' records, the module list, the first screens),
+    // held until the root has had time to draw.
+    std::unique_ptr<HeapRoom> _room;
 };

@@ -46,6 +46,10 @@ MyApp::MyApp(LifecycleSource* lifecycle, QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("TAVIK"));
     setObjectName(QStringLiteral("MyApp"));
     auto& r = Registry::I();
+    // The theme, style sheet and language are set before the widgets are made: set later, they would
+    // style every widget made so far a second time.
+    applyTheme();
+    buildGates();
     _nav = new AppNavigator;
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -88,8 +92,6 @@ MyApp::MyApp(LifecycleSource* lifecycle, QWidget* parent) : QWidget(parent) {
         connect(tc, &ThemeController::languageChanged, this, &MyApp::buildGates);
     }
     if (auto* auth = r.tryGet<Auth>()) connect(auth, &Auth::userChanges, this, &MyApp::showHome);
-    applyTheme();
-    buildGates();
     showHome();
 }
 
@@ -124,7 +126,8 @@ void MyApp::showHome() {
     if (uid.isEmpty()) {
         if (!qobject_cast<LoginGetPhoneV*>(root)) _nav->setRoot(new LoginGetPhoneV);
     } else if (!qobject_cast<HomeView*>(root)) {
-        // The home screen starts the link to the modules and keeps its list live.
-        _nav->setRoot(new HomeView);
+        // The home screen starts the link to the modules and keeps its list live. It is made inside the
+        // page stack, where it stays: a page moved in would be styled a second time.
+        _nav->setRoot(new HomeView(_nav));
     }
 }

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 
@@ -210,18 +211,16 @@ int DeviceGrid::place(int width, bool apply) {
     _height = y + _margins.bottom();
     if (aheadWaiting && !_aheadQueued) {
         _aheadQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                _aheadQueued = false;
-                _aheadAllowed = true;
-                const int w = this->width();
-                const int before = measure(w);
-                place(w, true);
-                _aheadAllowed = false;
-                if (measure(w) != before) updateGeometry();
-            },
-            Qt::QueuedConnection);
+        // A timer, not a posted call: posted calls run before the pending paint, timers after it.
+        QTimer::singleShot(0, this, [this] {
+            _aheadQueued = false;
+            _aheadAllowed = true;
+            const int w = this->width();
+            const int before = measure(w);
+            place(w, true);
+            _aheadAllowed = false;
+            if (measure(w) != before) updateGeometry();
+        });
     }
     return y + _margins.bottom();
 }

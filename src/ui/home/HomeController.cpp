@@ -1,6 +1,6 @@
 #include "home/HomeController.h"
 
-#include <QCoroTimer>
+#include <QCoroSignal>
 #include <QPointer>
 
 #include "daos/AppStateDao.h"
@@ -13,6 +13,13 @@
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+
+namespace {
+
+// How long the module link waits for the page to draw the stored modules.
+constexpr std::chrono::milliseconds kDrawnWithin{1000};
+
+}  // namespace
 
 HomeController::HomeController(std::function<void()> rebuild, QObject* parent)
     : QObject(parent), _rebuild(std::move(rebuild)) {
@@ -87,10 +94,12 @@ QCoro::Task<void> HomeController::init() {
         QCoro::Task<bool> building = list->rebuild();
         co_await std::move(building);
         if (!self) co_return;
-        // One turn of the event loop first, in which home draws them: the link's start has work
-        // of its own before its first wait.
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        if (!self) co_return;
+        // Home draws them first: the link's start has work of its own before its first wait. A page
+        // that does not draw (hidden, or nothing in view) holds the link back for a moment at most.
+        if (!list->modules().empty() && !_drawn) {
+            co_await qCoro(this, &HomeController::drawn, kDrawnWithin);
+            if (!self) co_return;
+        }
     }
     // The hub runs with the packet callback that rebuilds the list after every packet.
     QCoro::Task<void> starting = startModuleLink();
@@ -103,6 +112,12 @@ QCoro::Task<void> HomeController::init() {
     if (!self || _modulesLoaded) co_return;
     _modulesLoaded = true;
     refresh();
+}
+
+void HomeController::pageDrawn() {
+    if (_drawn) return;
+    _drawn = true;
+    Q_EMIT drawn();
 }
 
 void HomeController::refresh() {

@@ -32,6 +32,12 @@ public:
     // Reads the values again; true when one the page shows changed.
     QCoro::Task<bool> loadAppState();
     void refresh();
+    // The page has drawn a module (after the frame that drew it): the module link, which waits for
+    // this while the stored modules show, may start.
+    void pageDrawn();
+
+Q_SIGNALS:
+    void drawn();
 
 private:
     // Reads the values again and builds the page when one of them changed.
@@ -39,6 +45,7 @@ private:
 
     std::function<void()> _rebuild;
     bool _modulesLoaded = false;
+    bool _drawn = false;
     HomeUiMode _homeMode = HomeUiMode::classic;
     bool _sectionRedesign = false;
     HomeLocationsPrefs _prefs;

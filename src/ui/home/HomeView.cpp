@@ -591,7 +591,10 @@ void HomeView::rebuildDashboard(const ModuleVmList& shown, bool emptyScope, cons
     args.moduleSection = [self = QPointer<HomeView>(this)](const ModuleVmPtr& m) -> QWidget* {
         if (!self) return nullptr;
         QPointer<HomeDashSection>& section = self->_dashSections[m->mid];
-        if (!section) section = new HomeDashSection(m, self->_redesign, self->_dashPage);
+        if (!section) {
+            section = new HomeDashSection(m, self->_redesign, self->_dashPage);
+            self->watchFirstDraw(section);
+        }
         return section.data();
     };
     args.twoColumns = body.twoColumns;
@@ -664,6 +667,7 @@ void HomeView::placeItems() {
             const ModuleVmPtr& m = _shown[static_cast<size_t>(i)];
             auto* section = new ModuleSectionV(m, _redesign, _sectionList);
             _sections[m->mid] = section;
+            watchFirstDraw(section);
             return section;
         },
         cols, 12, QMargins());
@@ -682,7 +686,21 @@ void HomeView::applyWidth() {
     }
 }
 
+void HomeView::watchFirstDraw(QWidget* place) {
+    if (!_drawnNoted) place->installEventFilter(this);
+}
+
 bool HomeView::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Paint &&
+        (qobject_cast<ModuleSectionV*>(o) || dynamic_cast<HomeDashSection*>(o))) {
+        o->removeEventFilter(this);
+        if (!_drawnNoted && _controller) {
+            _drawnNoted = true;
+            // After this frame: the controller's waiter runs outside the painting.
+            QMetaObject::invokeMethod(_controller, &HomeController::pageDrawn, Qt::QueuedConnection);
+        }
+        return false;
+    }
     if (o == _scroll->viewport() && e->type() == QEvent::Resize) applyWidth();
     if (o == _scroll->viewport() && e->type() == QEvent::Show && _sectionsPending) placeItems();
     if (_dashScroll && o == _dashScroll->viewport() && e->type() == QEvent::Resize && _dashboardMode)

@@ -76,6 +76,8 @@ private:
     void updateConnectionBadge();
     void applyWidth();
     void placeItems();
+    // Tells the controller after the first frame that paints `place` (a module's section or place).
+    void watchFirstDraw(QWidget* place);
     void syncTitle();
     void refreshNow();
     // Follows one publish of the module list: the sections and dashboard items of the changed
@@ -127,4 +129,5 @@ private:
     bool _visiblePending = false;
     bool _dashboardPending = false;  // the dashboard waits for the page's first show
     bool _sectionsPending = false;   // the classic list waits for its body to show
+    bool _drawnNoted = false;        // a module's place was painted and the controller told
 };

@@ -357,7 +357,10 @@ void AppTheme::apply(bool dark) {
     static bool styled = false;
     if (!styled) {
         styled = true;
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+        // Fusion is often the style already: a new instance of it would style every widget again.
+        if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+            if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+                QApplication::setStyle(fusion);
     }
     QFont f(QStringLiteral("Vazirmatn"));
     f.setPixelSize(14);

@@ -227,6 +227,7 @@ class HeldDiscovery final : public LocalNetworkAccess {
 public:
     QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds) override {
         ++scans;
+        if (onScan) onScan();
         if (!released) co_await qCoro(&gate, &PendingAnswer::released);
         co_return std::vector<MDNSClient>{};
     }
@@ -237,6 +238,20 @@ public:
     PendingAnswer gate;
     bool released = false;
     int scans = 0;
+    std::function<void()> onScan;
+};
+
+// Counts the paints of module sections anywhere in the program.
+class SectionPaints final : public QObject {
+public:
+    SectionPaints() { QCoreApplication::instance()->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && qobject_cast<ModuleSectionV*>(o)) ++count;
+        return false;
+    }
 };
 
 TEST_F(HomeViewTest, StoredModulesShowWhileTheModuleLinkIsStillStarting) {
@@ -244,13 +259,18 @@ TEST_F(HomeViewTest, StoredModulesShowWhileTheModuleLinkIsStillStarting) {
     Registry::I().add<LocalNetworkAccess>(std::unique_ptr<LocalNetworkAccess>(discovery));
     putModule(QStringLiteral("A1"), QStringLiteral("Alpha"), kOutputs);
     putModule(QStringLiteral("B2"), QStringLiteral("Beta"));
+    SectionPaints paints;
+    int paintsAtScan = -1;
+    discovery->onScan = [&] { paintsAtScan = paints.count; };
 
     home = new HomeView(window.get());
     home->resize(480, 800);
     home->show();
-    // The stored modules are drawn, and stay while the link's first scan runs.
+    // The stored modules are drawn before the link starts (its first scan), and stay while the scan
+    // runs.
     ASSERT_TRUE(waitUntil([&] { return home->sections().size() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return discovery->scans == 1; }));
+    EXPECT_GT(paintsAtScan, 0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(hub->isInitialized());
     EXPECT_EQ(home->sections().size(), 2);
