@@ -217,12 +217,15 @@ bool DeviceGrid::event(QEvent* e) {
     }
     // Shown in its scroll area: the rows in view are made now that the grid has its place.
     if (e->type() == QEvent::Show && _followed) schedulePlace();
-    // A card that grew or shrank (expanded, new chips) asks for a new layout; the layouts above the
-    // grid are asked only when its height changed.
+    // A card that grew, shrank or came (expanded, new chips, made as it came into view) asks for a
+    // new layout; the layouts above the grid are asked again only when its height is not the one
+    // they last learnt.
     if (e->type() == QEvent::LayoutRequest) {
-        const int was = _placedHeight;
         place(width(), true);
-        if (_placedHeight != was) updateGeometry();
+        if (_placedHeight != _reportedHeight) {
+            _reportedHeight = _placedHeight;
+            updateGeometry();
+        }
     }
     return QWidget::event(e);
 }
