@@ -9,7 +9,9 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 #include "BareRatio.h"
@@ -172,12 +174,23 @@ double medianOf(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The processor time this thread has used, in milliseconds: what an event-loop pass costs, apart
+// from the time other programs on the machine take.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // The home page in its dashboard mode at 1,000 modules. Each iteration opens a new page (not timed),
 // then stores `packets` states of module 0 (a favourite's module with a water card in view): the
 // list's own rebuild runs with its signals held back (the packet path's work, not the page's), then
 // the list's signals and the refresh event run and the event loop settles; that is timed. The first
 // packet after the page shows is reported apart ("first_ms") from the later ones ("later_ms"), both
-// medians; "x_bare" is the first packets' total over a bare parse of the packet's bytes.
+// medians; "x_bare" is the first packets' total over a bare parse of the packet's bytes. What the
+// page does in its event loop in the half second after it shows, in processor time, is reported as
+// its total ("shown_work_ms") and its longest pass ("shown_pass_ms"), medians: a packet that comes
+// then waits behind such a pass.
 void BM_HomeDashboardPacketsAt1000(benchmark::State& state) {
     seedMany();
     setHomeMode(1);
@@ -185,7 +198,7 @@ void BM_HomeDashboardPacketsAt1000(benchmark::State& state) {
     const QByteArray packet =
         R"({"jsonrpc":"2.0","method":"NotifyStatus","params":{"mid":"MOD100000","douts":5,"dins":0,"rssi":-61,"t":23.5,"h":41}})";
     constexpr int kPackets = 4;
-    std::vector<double> firsts, laters;
+    std::vector<double> firsts, laters, shownWork, shownPass;
     double bare = 0;
     int pushes = 0;
     size_t listed = 0;
@@ -199,13 +212,24 @@ void BM_HomeDashboardPacketsAt1000(benchmark::State& state) {
             QCoreApplication::processEvents();
         // What the page queued for after its first frames (rows made ahead, late layouts, short
         // timers) is done before a packet comes, as it is in the program: half a second of its
-        // event loop, not timed.
+        // event loop, not timed. The loop waits for its events as the program's does, so a pass's
+        // processor time is the page's work; a timer wakes it to end the half second.
         QElapsedTimer idle;
         idle.start();
+        QTimer wake;
+        wake.start(20);
+        double work = 0, longest = 0;
         while (idle.elapsed() < 500) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            const double start = threadCpuMs();
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const double pass = threadCpuMs() - start;
+            work += pass;
+            longest = std::max(longest, pass);
         }
+        wake.stop();
+        shownWork.push_back(work);
+        shownPass.push_back(longest);
         listed = static_cast<size_t>(home->listedModules().size());
         for (int p = 0; p < kPackets; ++p) {
             finish(Registry::I().get<IDb>().setData(
@@ -239,6 +263,8 @@ void BM_HomeDashboardPacketsAt1000(benchmark::State& state) {
     state.counters["x_bare"] = total / bare;
     state.counters["first_ms"] = medianOf(firsts) * 1000;
     state.counters["later_ms"] = medianOf(laters) * 1000;
+    state.counters["shown_work_ms"] = medianOf(shownWork);
+    state.counters["shown_pass_ms"] = medianOf(shownPass);
     state.counters["listed"] = static_cast<double>(listed);
 }
 BENCHMARK(BM_HomeDashboardPacketsAt1000)->Iterations(5)->Unit(benchmark::kMillisecond);

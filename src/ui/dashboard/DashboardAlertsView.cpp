@@ -13,8 +13,6 @@
 #include "wids/ClampedLabel.h"
 #include "wids/Glyph.h"
 
-namespace {}  // namespace
-
 DashboardAlertTile::DashboardAlertTile(const DashboardAlert& alert, QWidget* parent)
     : QWidget(parent), _alert(alert) {
     const bool critical = alert.severity == DashboardAlertSeverity::critical;
@@ -47,23 +45,59 @@ DashboardAlertTile::DashboardAlertTile(const DashboardAlert& alert, QWidget* par
     lay->addWidget(new AppCard(inner, args, this));
 }
 
-DashboardAlertsView::DashboardAlertsView(const ModuleVmList& modules, Collect collect, QWidget* parent)
-    : QWidget(parent), _collect(std::move(collect)) {
+DashboardAlertsView::DashboardAlertsView(Modules modules, DashboardReach reach, QWidget* parent)
+    : QWidget(parent), _modules(std::move(modules)), _reach(std::move(reach)) {
     setObjectName(QStringLiteral("dashboard-alerts"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     QStringList mids;
-    for (const ModuleVmPtr& m : modules)
+    for (const ModuleVmPtr& m : _modules())
         if (m) mids << m->mid;
-    DashboardUi::followReachability(this, mids, [this] { refresh(); });
-    showAlerts(_collect());
+    DashboardUi::followReachability(this, mids, [this] { relink(); });
+    showAlerts(collect());
 }
 
 QList<DashboardAlertTile*> DashboardAlertsView::tiles() const { return _tiles; }
 
 void DashboardAlertsView::refresh() {
-    QList<DashboardAlert> now = _collect();
+    QList<DashboardAlert> now = collect();
     if (now != _alerts) showAlerts(std::move(now));
+}
+
+void DashboardAlertsView::relink() {
+    _read.clear();
+    refresh();
+}
+
+QList<DashboardAlert> DashboardAlertsView::collect() {
+    // As Dashboard::collectAlerts orders and cuts them: every critical alert first, then as many
+    // warnings as still fit, each kind in list order.
+    const ModuleVmList& modules = _modules();
+    _read.resize(modules.size());
+    QList<DashboardAlert> critical;
+    QList<DashboardAlert> warnings;
+    for (size_t i = 0; i < modules.size(); ++i) {
+        Read& read = _read[i];
+        if (read.module != modules[i] || !read.module) {
+            read.module = modules[i];
+            read.alerts =
+                read.module ? Dashboard::moduleAlerts(*read.module, _reach) : QList<DashboardAlert>{};
+            read.critical = std::any_of(read.alerts.begin(), read.alerts.end(), [](const DashboardAlert& a) {
+                return a.severity == DashboardAlertSeverity::critical;
+            });
+        }
+        // Once the warnings are full, only modules with a critical alert have something to add.
+        if (!read.critical && warnings.size() >= Dashboard::kMaxAlerts) continue;
+        for (const DashboardAlert& alert : read.alerts) {
+            if (alert.severity == DashboardAlertSeverity::critical)
+                critical << alert;
+            else if (warnings.size() < Dashboard::kMaxAlerts)
+                warnings << alert;
+        }
+    }
+    critical << warnings;
+    if (critical.size() > Dashboard::kMaxAlerts) critical.resize(Dashboard::kMaxAlerts);
+    return critical;
 }
 
 void DashboardAlertsView::showAlerts(QList<DashboardAlert> alerts) {

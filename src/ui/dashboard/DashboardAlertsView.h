@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "home/DashboardAlerts.h"
 
@@ -21,27 +22,41 @@ private:
     DashboardAlert _alert;
 };
 
-// The "Important alerts" section: collected again whenever a module's local link or the backend
-// socket changes; nothing at all (no title) while there is no alert. An alert that stays keeps its
-// tile; only the tiles of alerts that come are made, and those of alerts that go are deleted.
+// The "Important alerts" section: nothing at all (no title) while there is no alert. An alert that
+// stays keeps its tile; only the tiles of alerts that come are made, and those of alerts that go are
+// deleted. The alerts of each module are kept with the module object they were read from: a refresh
+// reads again only the modules with a new object, and a change of a module's local link, of the
+// backend socket or of the app's mode reads every module again.
 class DashboardAlertsView final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DashboardAlertsView)
 
 public:
-    using Collect = std::function<QList<DashboardAlert>()>;
+    // The modules whose alerts show, in order; read at each refresh.
+    using Modules = std::function<const ModuleVmList&()>;
 
-    DashboardAlertsView(const ModuleVmList& modules, Collect collect, QWidget* parent = nullptr);
+    DashboardAlertsView(Modules modules, DashboardReach reach, QWidget* parent = nullptr);
 
     const QList<DashboardAlert>& alerts() const { return _alerts; }
     QList<DashboardAlertTile*> tiles() const;
-    // Collects again and shows the alerts that changed.
+    // Shows the alerts of the modules now, reading again those whose module object is new.
     void refresh();
 
 private:
+    // The links changed: every module's alerts are read again.
+    void relink();
+    QList<DashboardAlert> collect();
     void showAlerts(QList<DashboardAlert> alerts);
 
-    Collect _collect;
+    struct Read {
+        ModuleVmPtr module;
+        QList<DashboardAlert> alerts;
+        bool critical = false;  // one of the alerts is critical
+    };
+
+    Modules _modules;
+    DashboardReach _reach;
+    std::vector<Read> _read;  // by the module's place in the list
     QList<DashboardAlert> _alerts;
     QWidget* _body = nullptr;
     QWidget* _column = nullptr;

@@ -10,7 +10,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
+#include "account/DemoModeService.h"
 #include "cards/OneLineLabel.h"
 #include "dialogs/DialogKit.h"
 #include "home/DashboardAlerts.h"
@@ -130,6 +132,8 @@ void followReachability(QObject* owner, const QStringList& mids, std::function<v
         if (ConnectivityRevision* revision = hub->localConnectivityRevisionFor(mid))
             QObject::connect(revision, &ConnectivityRevision::changed, owner, [changed] { changed(); });
     QObject::connect(hub, &WsHub::backendStatusChanged, owner, [changed] { changed(); });
+    if (auto* modes = Registry::I().tryGet<DemoModeService>())
+        QObject::connect(modes, &DemoModeService::appModeChanged, owner, [changed] { changed(); });
 }
 
 QToolButton* menuButton(QMenu* menu, int glyphSize, const QString& toolTip, QWidget* parent) {
@@ -185,6 +189,12 @@ bool DashboardGridLayout::swapWidget(QWidget* from, QWidget* to) {
         return true;
     }
     return false;
+}
+
+void DashboardGridLayout::setCellWidth(double cellWidth) {
+    if (_fixedCell <= 0 || cellWidth == _fixedCell) return;
+    _fixedCell = cellWidth;
+    invalidate();
 }
 
 int DashboardGridLayout::columnsFor(int width) const {
@@ -391,10 +401,11 @@ void DashboardItemTile::showItem() {
     const QColor fill = active ? role(&M3Scheme::primaryContainer) : role(&M3Scheme::surfaceContainerHighest);
     const QColor ink = active ? role(&M3Scheme::onPrimaryContainer) : role(&M3Scheme::onSurfaceVariant);
     static_cast<IconCircle*>(_icon)->set(glyph, fill, ink, unreachable);
-    _title->setFullText(_shown.title);
-    _subtitle->setFullText(_shown.subtitle);
+    // A text set again asks for a new layout: only changed texts are set.
+    for (const auto& [label, text] : {std::pair{_title, _shown.title}, std::pair{_subtitle, _shown.subtitle},
+                                      std::pair{_value, stateText()}})
+        if (label->fullText() != text) label->setFullText(text);
     Look::setPaletteTextColor(_subtitle, unreachable ? error : role(&M3Scheme::onSurfaceVariant));
-    _value->setFullText(stateText());
     Look::setPaletteTextColor(_value, unreachable ? error : active ? primary : role(&M3Scheme::onSurface));
     // The badge is made the first time the item is unreachable and then only shown or hidden.
     if (unreachable && !_badge) {

@@ -24,8 +24,8 @@ QString glyphName(DashboardIcon icon);
 // A one-line label cut with an ellipsis, of the pixel size and weight given. A filling label takes
 // the room left over; otherwise it asks for its whole text and gives way only when room runs out.
 OneLineLabel* oneLine(const QString& text, int pixelSize, bool bold, QWidget* parent, bool fill = true);
-// Calls `changed` whenever the local link of one of the modules or the backend socket changes,
-// while `owner` lives; nothing without a registered module-link hub.
+// Calls `changed` whenever the local link of one of the modules, the backend socket or the app's
+// mode changes, while `owner` lives; nothing without a registered module-link hub.
 void followReachability(QObject* owner, const QStringList& mids, std::function<void()> changed);
 // A flat "more" button that opens `menu` below itself. It draws no menu arrow, so it needs no style
 // sheet of its own.
@@ -42,6 +42,8 @@ public:
 
     int columnsFor(int width) const;
     double cellWidthFor(int width) const;
+    // The width of a cell of the fixed form: the cells are placed again at once, none is made anew.
+    void setCellWidth(double cellWidth);
 
     void addItem(QLayoutItem* item) override { _items.append(item); }
     int count() const override { return static_cast<int>(_items.size()); }

@@ -1,5 +1,6 @@
 #include "dashboard/HomeDashboardV.h"
 
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QPushButton>
@@ -52,11 +53,26 @@ bool swapInLayout(QWidget* old, QWidget* fresh) {
     return item != nullptr;
 }
 
-// The same items: the same references in the same order.
+// A lazy grid of the dashboard follows the page's scroll area from the start, so that it makes
+// nothing before it is shown and laid out, and then only the rows near the view.
+DeviceGrid* pageGrid(QWidget* dashboard, QWidget* parent) {
+    auto* grid = new DeviceGrid(parent);
+    for (QWidget* up = dashboard->parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) {
+            grid->followScrollArea(area);
+            break;
+        }
+    return grid;
+}
+
+// The same items: the same references in the same order (compared field by field, without making
+// their keys).
 bool sameRefs(const QList<DashboardResolvedItem>& a, const QList<DashboardResolvedItem>& b) {
-    return std::equal(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](const DashboardResolvedItem& x, const DashboardResolvedItem& y) { return x.ref == y.ref; });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const DashboardResolvedItem& x, const DashboardResolvedItem& y) {
+                          return x.ref.type == y.ref.type && x.ref.mid == y.ref.mid && x.ref.id == y.ref.id &&
+                                 x.ref.id2 == y.ref.id2;
+                      });
 }
 
 bool sameModuleObjects(const QList<DashboardResolvedItem>& a, const QList<DashboardResolvedItem>& b) {
@@ -113,7 +129,7 @@ void HomeDashboardV::setModules(ModuleVmList modules) {
     _args.modules = std::move(modules);
     // A build still to come reads the new objects.
     if (_loading || _rebuildQueued) return;
-    if (!updateInPlace(_topCards, _moduleSections, patchedPlan())) rebuild();
+    if (!followModules() && !updateInPlace(_topCards, _moduleSections)) rebuild();
 }
 
 namespace {
@@ -137,43 +153,102 @@ ModuleShare shareOf(const ModuleVmPtr& module, bool wide) {
 
 }  // namespace
 
-std::optional<HomeDashboardV::Plan> HomeDashboardV::patchedPlan() const {
-    // The last plan with the new objects of the modules that changed, when each of them brings the
-    // same share as before: only those modules are read, not the whole list.
+bool HomeDashboardV::followModules() {
+    // Only the modules whose object changed are read, and only the widgets that show them are
+    // touched; a change that would change the dashboard's shape is left to a full update.
     const ModuleVmList& modules = _args.modules;
-    if (!_built || _built->wide != isWide() || _built->twoColumns != _args.twoColumns ||
-        _built->columnWidth != _args.columnWidth || _built->modules.size() != modules.size())
-        return std::nullopt;
-    QHash<QString, ModuleVmPtr> changed;
+    if (!_built || !_content || _built->wide != isWide() || _built->twoColumns != _args.twoColumns ||
+        _built->modules.size() != modules.size())
+        return false;
+    QHash<QString, std::pair<ModuleVmPtr, ModuleVmPtr>> changed;  // by id: the object shown, the new one
+    std::vector<size_t> places;
     for (size_t i = 0; i < modules.size(); ++i) {
         const ModuleVmPtr& was = _built->modules[i];
         if (was == modules[i]) continue;
-        if (was->mid != modules[i]->mid || shareOf(was, _built->wide) != shareOf(modules[i], _built->wide))
-            return std::nullopt;
-        changed.insert(modules[i]->mid, modules[i]);
+        if (!was || !modules[i] || was->mid != modules[i]->mid ||
+            shareOf(was, _built->wide) != shareOf(modules[i], _built->wide))
+            return false;
+        changed.insert(modules[i]->mid, {was, modules[i]});
+        places.push_back(i);
     }
-    Plan next = *_built;
-    next.modules = modules;
-    if (changed.isEmpty()) return next;
+    if (changed.isEmpty()) return true;
+
+    // The items that show a changed module, resolved again before any widget changes.
+    struct Renewal {
+        QList<DashboardResolvedItem>* items;
+        qsizetype index;
+        DashboardResolvedItem item;
+    };
+    std::vector<Renewal> renewals;
     auto renew = [&](QList<DashboardResolvedItem>& items) {
-        for (DashboardResolvedItem& item : items) {
-            const auto it = changed.constFind(item.ref.mid);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const auto it = changed.constFind(items[i].ref.mid);
             if (it == changed.constEnd()) continue;
             std::optional<DashboardResolvedItem> now =
-                Dashboard::resolveRef(item.ref, ModuleVmList{*it}, kReach);
+                Dashboard::resolveRef(items[i].ref, ModuleVmList{it->second}, kReach);
             if (!now) return false;  // the item is gone: the shape changed
-            item = std::move(*now);
+            renewals.push_back({&items, i, std::move(*now)});
         }
         return true;
     };
-    if (!renew(next.favorites) || !renew(next.controls)) return std::nullopt;
-    for (QList<DashboardResolvedItem>& room : next.rooms)
-        if (!renew(room)) return std::nullopt;
-    for (ModuleVmList* list :
-         {&next.purposes.security, &next.purposes.water, &next.purposes.watering, &next.purposes.controls})
-        for (ModuleVmPtr& m : *list)
-            if (const auto it = changed.constFind(m->mid); it != changed.constEnd()) m = *it;
-    return next;
+    if (!renew(_built->favorites) || !renew(_built->controls)) return false;
+    if (_roomPanels.size() != _built->rooms.size()) return false;
+    for (qsizetype r = 0; r < _built->rooms.size(); ++r) {
+        const size_t before = renewals.size();
+        if (!renew(_built->rooms[r])) return false;
+        if (renewals.size() != before &&
+            (!_roomPanels[r] || _roomPanels[r]->tiles().size() != _built->rooms[r].size()))
+            return false;
+    }
+
+    for (Renewal& r : renewals) {
+        QList<QPointer<DashboardItemTile>>* tiles = nullptr;
+        if (r.items == &_built->favorites) {
+            _favoriteItems[r.index] = r.item;
+            tiles = &_favoriteTiles;
+        } else if (r.items == &_built->controls) {
+            _controlItems[r.index] = r.item;
+            tiles = &_controlTiles;
+        }
+        DashboardItemTile* tile = nullptr;
+        if (tiles)
+            tile = tiles->value(r.index);
+        else
+            for (qsizetype room = 0; room < _built->rooms.size() && !tile; ++room)
+                if (r.items == &_built->rooms[room]) tile = _roomPanels[room]->tiles().value(r.index);
+        if (tile) tile->setItem(r.item);
+        (*r.items)[r.index] = std::move(r.item);
+    }
+    // The purpose lists hold the objects shown: each changed one is found by its pointer.
+    for (const auto& [was, now] : std::as_const(changed))
+        for (ModuleVmList* list : {&_built->purposes.security, &_built->purposes.water,
+                                   &_built->purposes.watering, &_built->purposes.controls})
+            if (const auto it = std::find(list->begin(), list->end(), was); it != list->end()) *it = now;
+    for (auto& [key, cards] : _cards) {
+        ModuleVmList& shown = _cardModules[key];
+        const CardMaker make = cardMaker(key);
+        bool replaced = false;
+        for (const auto& [was, now] : std::as_const(changed)) {
+            const auto it = std::find(shown.begin(), shown.end(), was);
+            if (it == shown.end()) continue;
+            *it = now;
+            QPointer<QWidget>& card = cards[it - shown.begin()];
+            if (!card) continue;  // made later from the newest list
+            // A card shows the module's new object in its widgets unless that needs other ones.
+            if (auto* purpose = qobject_cast<DashboardPurposeCard*>(card.data());
+                purpose && purpose->setModule(now))
+                continue;
+            QWidget* old = card;
+            card = make(now, _cardGrids[key]);
+            old->hide();
+            old->deleteLater();  // a click inside it may still be on the stack
+            replaced = true;
+        }
+        if (replaced) placeCards(key);
+    }
+    for (size_t i : places) _built->modules[i] = modules[i];
+    if (_alertsView) _alertsView->refresh();
+    return true;
 }
 
 QCoro::Task<void> HomeDashboardV::load() {
@@ -264,6 +339,7 @@ void HomeDashboardV::forgetBuilt() {
     _classicToggle = nullptr;
     _built.reset();
     _topBox = nullptr;
+    _sectionsBox = nullptr;
     _alertsView = nullptr;
     _favoriteTiles.clear();
     _controlTiles.clear();
@@ -297,7 +373,8 @@ HomeDashboardV::Plan HomeDashboardV::plan(bool wide) const {
 }
 
 bool HomeDashboardV::sameShape(const Plan& a, const Plan& b) {
-    if (a.wide != b.wide || a.twoColumns != b.twoColumns || a.columnWidth != b.columnWidth) return false;
+    // Another column width only moves the home page's widgets: an update in place follows it.
+    if (a.wide != b.wide || a.twoColumns != b.twoColumns) return false;
     if (a.shown != b.shown || !sameMids(a.modules, b.modules)) return false;
     if (!sameRefs(a.favorites, b.favorites) || !sameRefs(a.controls, b.controls)) return false;
     if (!std::equal(a.rooms.begin(), a.rooms.end(), b.rooms.begin(), b.rooms.end(), sameRefs)) return false;
@@ -306,7 +383,7 @@ bool HomeDashboardV::sameShape(const Plan& a, const Plan& b) {
 }
 
 bool HomeDashboardV::updateInPlace(const QList<QPointer<QWidget>>& oldTop,
-                                   const QList<QPointer<QWidget>>& oldSections, std::optional<Plan> known) {
+                                   const QList<QPointer<QWidget>>& oldSections) {
     if (_loading || _rebuildQueued || !_built || !_content) return false;
     if (oldTop.size() != _topCards.size() || oldSections.size() != _moduleSections.size()) return false;
     if (!_topCards.isEmpty() && !_topBox) return false;
@@ -316,7 +393,7 @@ bool HomeDashboardV::updateInPlace(const QList<QPointer<QWidget>>& oldTop,
             if (!w) return false;
     if (!onlyNewcomersMove(oldTop, _topCards) || !onlyNewcomersMove(oldSections, _moduleSections))
         return false;
-    Plan next = known ? std::move(*known) : plan(isWide());
+    Plan next = plan(isWide());
     if (!sameShape(*_built, next)) return false;
     auto alive = [](const auto& widgets, qsizetype n) {
         return widgets.size() == n &&
@@ -406,6 +483,10 @@ bool HomeDashboardV::updateInPlace(const QList<QPointer<QWidget>>& oldTop,
         }
         if (replaced) placeCards(key);
     }
+    if (next.columnWidth != before.columnWidth)
+        for (QWidget* box : {_topBox.data(), _sectionsBox.data()})
+            if (auto* grid = box ? dynamic_cast<DashboardGridLayout*>(box->layout()) : nullptr)
+                grid->setCellWidth(next.columnWidth);
     if (_alertsView) _alertsView->refresh();
     _built = std::move(next);
     return true;
@@ -467,7 +548,7 @@ QWidget* HomeDashboardV::wrapOrColumn(const QList<QPointer<QWidget>>& items, QWi
 }
 
 QWidget* HomeDashboardV::lazyModuleList(QWidget* parent) {
-    _lazyList = new DeviceGrid(parent);
+    _lazyList = pageGrid(this, parent);
     if (_classicOpen) fillLazyModuleList();
     return _lazyList;
 }
@@ -510,7 +591,7 @@ QWidget* HomeDashboardV::tileGrid(const QList<DashboardResolvedItem>& items, dou
     QList<DashboardResolvedItem>& source = &made == &_favoriteTiles ? _favoriteItems : _controlItems;
     source = items;
     made = QList<QPointer<DashboardItemTile>>(items.size());
-    auto* grid = new DeviceGrid(parent);
+    auto* grid = pageGrid(this, parent);
     grid->setObjectName(QStringLiteral("dashboard-tiles"));
     grid->setColumnRule([minTile](int width) { return Dashboard::gridColumns(width, minTile); });
     grid->setItems(
@@ -569,7 +650,7 @@ HomeDashboardV::CardMaker HomeDashboardV::cardMaker(const QString& key) {
 QWidget* HomeDashboardV::cardGrid(const QString& key, const ModuleVmList& modules, double minTile,
                                   QWidget* parent) {
     // One lazy grid: a card is made only when its row comes near the visible part of the page.
-    auto* grid = new DeviceGrid(parent);
+    auto* grid = pageGrid(this, parent);
     grid->setObjectName(QStringLiteral("dashboard-cards-") + key);
     grid->setColumnRule([minTile](int width) { return Dashboard::gridColumns(width, minTile); });
     _cardModules[key] = modules;
@@ -609,12 +690,8 @@ std::map<QString, QWidget*> HomeDashboardV::buildSections(const Plan& plan, QWid
     // Important alerts: the list draws its own titled section and shows nothing without an alert.
     // It collects from the current inputs, so that an update in place only asks it to refresh.
     if (wanted.contains(QStringLiteral("alerts"))) {
-        _alertsView = new DashboardAlertsView(
-            plan.modules,
-            [self] {
-                return self ? Dashboard::collectAlerts(self->_args.modules, kReach) : QList<DashboardAlert>{};
-            },
-            parent);
+        _alertsView = new DashboardAlertsView([this]() -> const ModuleVmList& { return _args.modules; },
+                                              kReach, parent);
         out[QStringLiteral("alerts")] = _alertsView;
     }
 
@@ -708,6 +785,7 @@ std::map<QString, QWidget*> HomeDashboardV::buildSections(const Plan& plan, QWid
         setArrow(_classicOpen);
         col->addWidget(toggleRow, 0, Qt::AlignLeading);
         QWidget* list = onDemand ? lazyModuleList(content) : wrapOrColumn(_moduleSections, content);
+        if (!onDemand) _sectionsBox = list;
         list->setObjectName(QStringLiteral("classic-list"));
         list->setVisible(_classicOpen);
         col->addWidget(list);

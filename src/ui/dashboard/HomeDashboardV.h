@@ -56,7 +56,7 @@ struct HomeDashboardArgs {
 // and columns) keep the built widgets in place: the tiles, cards and rooms whose module object
 // changed show its values in the widgets they have (a card is made again only when the new object
 // needs other widgets, such as other outputs or inputs), and the home widgets that changed take
-// the places of the old ones.
+// the places of the old ones. A new column width only gives the home widgets their new cells.
 class HomeDashboardV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HomeDashboardV)
@@ -164,14 +164,13 @@ private:
     Plan plan(bool wide) const;
     static bool sameShape(const Plan& a, const Plan& b);
     std::map<QString, QWidget*> buildSections(const Plan& plan, QWidget* parent);
-    // Brings the built dashboard to the current inputs (to `known` when given) without building it
-    // again; false (with nothing changed, or with a part changed that a full build replaces) when
-    // the shape differs.
-    bool updateInPlace(const QList<QPointer<QWidget>>& oldTop, const QList<QPointer<QWidget>>& oldSections,
-                       std::optional<Plan> known = std::nullopt);
-    // The built plan brought to new objects of the same modules, reading only the changed ones;
-    // nothing when one of them changes the plan's shape.
-    std::optional<Plan> patchedPlan() const;
+    // Brings the built dashboard to the current inputs without building it again; false (with
+    // nothing changed, or with a part changed that a full build replaces) when the shape differs.
+    bool updateInPlace(const QList<QPointer<QWidget>>& oldTop, const QList<QPointer<QWidget>>& oldSections);
+    // Brings the built dashboard to new objects of the same modules, reading only the changed ones
+    // and touching only the widgets that show them; false, with nothing changed, when one of them
+    // changes the dashboard's shape.
+    bool followModules();
     void forgetBuilt();
 
     HomeDashboardArgs _args;
@@ -191,6 +190,8 @@ private:
     // The last dashboard build and the widgets an update in place replaces.
     std::optional<Plan> _built;
     QPointer<QWidget> _topBox;
+    // The home page's module sections in their fixed cells, when the home page made them all.
+    QPointer<QWidget> _sectionsBox;
     QPointer<DashboardAlertsView> _alertsView;
     // The favourite and control tiles, null while not made yet, and the items they show.
     QList<QPointer<DashboardItemTile>> _favoriteTiles;

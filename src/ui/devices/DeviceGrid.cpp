@@ -6,7 +6,6 @@
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -70,7 +69,7 @@ void DeviceGrid::movePlaces(int first, int last) {
     const auto end = _placed.begin() + last + 1;
     for (QWidget* card : left)
         if (std::find(begin, end, card) == end && !card->isHidden()) card->hide();
-    const int before = _height;
+    const int before = _placedHeight;
     if (place(width(), true) != before) updateGeometry();
 }
 
@@ -150,15 +149,17 @@ int DeviceGrid::place(int width, bool apply) {
     const int inner = width - _margins.left() - _margins.right();
     const int cell = std::max(1, (inner - (_columns - 1) * _spacing) / _columns);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    // The part of the grid in view (the first screenful before the grid is shown), widened.
+    // The part of the grid in view, widened. A grid in a scroll area makes nothing while hidden (it
+    // places again when it shows, at its real width) and, out of view, only the rows near the
+    // area's viewport, which lies above or below it; on its own it makes its first screenful.
+    const bool hiddenInArea = _followed && !isVisible();
     QRect seen = visibleRegion().boundingRect();
     if (seen.isEmpty() && _followed) {
-        // Not shown yet: the part of the grid the area's viewport covers.
         const QWidget* port = _followed->viewport();
-        seen = QRect(mapFrom(port, QPoint(0, 0)), port->size())
-                   .intersected(QRect(0, 0, std::max(width, 1), INT_MAX / 2));
+        seen = QRect(mapFrom(port, QPoint(0, 0)), port->size());
+    } else if (seen.isEmpty()) {
+        seen = QRect(0, 0, std::max(width, 1), 1200);
     }
-    if (seen.isEmpty()) seen = QRect(0, 0, std::max(width, 1), 1200);
     const int top = seen.top() - kBuildAhead;
     const int bottom = seen.bottom() + kBuildAhead;
     bool aheadWaiting = false;
@@ -181,7 +182,7 @@ int DeviceGrid::place(int width, bool apply) {
         if (near && !inView && !_aheadAllowed) {
             for (int i = first; i < last && !aheadWaiting; ++i)
                 aheadWaiting = !_placed[static_cast<size_t>(i)];
-        } else if (near && _make) {
+        } else if (near && _make && !hiddenInArea) {
             // The row comes into view: its cards are made now.
             for (int i = first; i < last; ++i) {
                 QPointer<QWidget>& slot = _placed[static_cast<size_t>(i)];
@@ -208,7 +209,7 @@ int DeviceGrid::place(int width, bool apply) {
         y += height + (r + 1 < rows() ? _spacing : 0);
     }
     _placing = false;
-    _height = y + _margins.bottom();
+    _placedHeight = y + _margins.bottom();
     if (aheadWaiting && !_aheadQueued) {
         _aheadQueued = true;
         // A timer, not a posted call: posted calls run before the pending paint, timers after it.
@@ -237,10 +238,17 @@ bool DeviceGrid::event(QEvent* e) {
                 break;
             }
     }
-    // A card that grew or shrank (expanded, new chips) asks for a new layout.
+    // Shown in its scroll area: the rows in view are made now that the grid has its place.
+    if (e->type() == QEvent::Show && _followed) schedulePlace();
+    // A card that grew, shrank or came (expanded, new chips, made as it came into view) asks for a
+    // new layout; the layouts above the grid are asked again only when its height is not the one
+    // they last learnt.
     if (e->type() == QEvent::LayoutRequest) {
         place(width(), true);
-        updateGeometry();
+        if (_placedHeight != _reportedHeight) {
+            _reportedHeight = _placedHeight;
+            updateGeometry();
+        }
     }
     return QWidget::event(e);
 }

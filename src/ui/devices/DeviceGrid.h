@@ -66,8 +66,9 @@ private:
     int _columns = 1;
     int _spacing = 12;
     QMargins _margins;
-    int _estimate = 0;  // the height of a row without cards yet
-    int _height = -1;   // as last placed
+    int _estimate = 0;         // the height of a row without cards yet
+    int _placedHeight = -1;    // the height of the last placement
+    int _reportedHeight = -1;  // the height the layouts above were last told of on a card's request
     bool _placing = false;
     bool _placeQueued = false;
     bool _aheadQueued = false;   // the rows near the view are to be made in the next pass

@@ -3,8 +3,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "DashboardFixture.h"
@@ -498,6 +501,83 @@ TEST_F(HomeDashboardVTest, APacketKeepsEveryWidgetOfEveryTileKind) {
         EXPECT_FALSE(seen[i].a->showsBadge());
         EXPECT_EQ(seen[i].a->stateText(), QStringLiteral("On"));
     }
+}
+
+// The home page hands a new column width when its scroll bar comes or goes: the built dashboard
+// stays, and only the home page's widgets take the new width.
+TEST_F(HomeDashboardVTest, ANewColumnWidthKeepsTheBuiltDashboardAndResizesTheHomePagesWidgets) {
+    QPointer<QLabel> card = new QLabel(QStringLiteral("New device"));
+    QPointer<QLabel> sectionR = new QLabel(QStringLiteral("Section R"));
+    QPointer<QLabel> sectionS = new QLabel(QStringLiteral("Section S"));
+    HomeDashboardArgs args = withModules();
+    args.topCards = {card};
+    args.moduleSections = {sectionR, sectionS};
+    args.twoColumns = true;
+    args.columnWidth = 300;
+    HomeDashboardV* d = showDashboard(args, 900);
+    d->classicToggle()->click();
+    settle();
+    EXPECT_EQ(card->width(), 300);
+    EXPECT_EQ(sectionR->width(), 300);
+    QMap<QString, QPointer<DashboardSection>> sections;
+    for (const QString& key : d->shownSections()) sections[key] = d->section(key);
+    QList<QPointer<DashboardItemTile>> controls;
+    for (DashboardItemTile* t : d->tilesIn(QStringLiteral("controls"))) controls << t;
+    ASSERT_FALSE(controls.isEmpty());
+
+    for (const double width : {292.0, 310.0}) {
+        SCOPED_TRACE(width);
+        args.columnWidth = width;
+        d->setArgs(args);
+        settle();
+        for (const QString& key : sections.keys())
+            EXPECT_EQ(d->section(key), sections[key].data()) << key.toStdString();
+        for (const QPointer<DashboardItemTile>& t : controls) {
+            ASSERT_TRUE(t);
+            EXPECT_TRUE(d->tilesIn(QStringLiteral("controls")).contains(t.data()));
+        }
+        EXPECT_EQ(card->width(), static_cast<int>(width));
+        EXPECT_EQ(sectionR->width(), static_cast<int>(width));
+        EXPECT_EQ(sectionS->x(), sectionR->x() + static_cast<int>(width) + 12);
+    }
+}
+
+// In the home page's scroll area the purpose cards are made only as their rows come near the view:
+// a section wholly below it makes none until the page scrolls to it.
+TEST_F(HomeDashboardVTest, PurposeCardsBelowTheViewAreMadeOnlyWhenThePageScrollsToThem) {
+    ModuleVmList many;
+    for (int i = 0; i < 30; ++i)
+        many.push_back(module(QStringLiteral("W%1").arg(i), QStringLiteral("Tank %1").arg(i), 5));
+    for (int i = 0; i < 30; ++i)
+        many.push_back(module(QStringLiteral("G%1").arg(i), QStringLiteral("Garden %1").arg(i), 7));
+    auto* scroll = new QScrollArea(window.get());
+    scroll->setWidgetResizable(true);
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    scroll->setWidget(holder);
+    window->resize(1000, 700);
+    scroll->setGeometry(0, 0, 1000, 700);
+    HomeDashboardArgs args;
+    args.modules = many;
+    auto* d = new HomeDashboardV(std::move(args), holder);
+    column->addWidget(d);
+    scroll->show();
+    ASSERT_TRUE(waitUntil([&] { return !d->loading() && d->section(QStringLiteral("water")); }));
+    auto made = [d](const char* key) {
+        return d->section(QString::fromLatin1(key))->findChildren<DashboardPurposeCard*>().size();
+    };
+    ASSERT_TRUE(waitUntil([&] { return made("water") > 0; }));
+    settle();
+    EXPECT_LT(made("water"), 30);
+    EXPECT_EQ(made("watering"), 0);
+    ASSERT_GT(d->section(QStringLiteral("watering"))->mapTo(holder, QPoint(0, 0)).y(), 700 + 400);
+
+    QScrollBar* bar = scroll->verticalScrollBar();
+    EXPECT_TRUE(waitUntil([&] {
+        bar->setValue(bar->maximum());
+        return made("watering") > 0;
+    }));
+    EXPECT_LT(made("watering"), 30);
 }
 
 // An alarm box with a siren and three zones, a tank with a level and a pump, and a garden
