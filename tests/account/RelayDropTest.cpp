@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include "account/AppUpdatePolicyService.h"
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
 #include "api/HttpClient.h"
@@ -365,6 +366,9 @@ private:
 // goes out: no backend request, no relay socket, no discovery scan, no module socket.
 TEST_F(RelayDropTest, DemoModeLooksLikeAWorkingHomeAndSendsNothing) {
     start();
+    // The start-up's update check runs on after start-up; it has ended before the demo begins, so
+    // what follows is the demo's own traffic.
+    runTask(Registry::I().get<AppUpdatePolicyService>().refresh(false), 10000);
     int scans = 0;
     Registry::I().add<LocalNetworkAccess>(std::make_unique<CountingDiscovery>(scans));
     // A module the device list held before stays untouched.

@@ -57,9 +57,8 @@ namespace {
 const char* const kMarkerKey = "tavikdb";
 constexpr int kDbVersion = 1;
 constexpr qsizetype kCompactBatchBytes = 5'000'000;
-constexpr int kMaxObsolete = 5;
-constexpr size_t kRoomWorthIt = 32u << 20;  // records that ask for heap room of their own  // compaction when
-                                            // more lines than this, and over a fifth, are obsolete
+constexpr int kMaxObsolete = 5;  // compaction when more lines than this, and over a fifth, are obsolete
+constexpr size_t kRoomWorthIt = 32u << 20;  // records that ask for heap room of their own
 
 // Every record write takes a new revision from this one counter, so a revision names one state of
 // one record of one database for the whole process.

@@ -82,6 +82,12 @@ protected:
             _key = key;
             _time = key->timestamp();
         }
+        // The key is over: the next one may come in an event at the same address and with the same
+        // time (keys the program or a test sends), and is a new key all the same.
+        if (e->type() == QEvent::KeyRelease) {
+            _key = nullptr;
+            _open = false;
+        }
         return QObject::eventFilter(o, e);
     }
 

@@ -520,6 +520,10 @@ TEST_F(DevicesVTest, AChangedEntryLandsWhereAFreshPageShowsIt) {
         {"hiding moves one into another group", QStringLiteral("M105"), 0, false, {}},
         {"adding moves an undecided one up", QStringLiteral("M104"), 120, true, {}},
     };
+    // The grids make the rows near the view in a pass of their own, after the paint.
+    auto settled = [] {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
     auto places = [](DevicesV* p) {
         std::map<QString, QRect> out;
         for (DeviceEntryCard* card : p->cards()) out[card->entry().mid] = card->geometry();
@@ -535,12 +539,12 @@ TEST_F(DevicesVTest, AChangedEntryLandsWhereAFreshPageShowsIt) {
         change.show = c.show;
         if (!c.ip.isEmpty()) change.ip = c.ip;
         hub->devices().put(e->copyWith(e->lastUpdated.addSecs(c.secondsLater), change));
-        QCoreApplication::processEvents();
+        settled();
 
         DevicesV fresh(window.get());
         fresh.resize(page->size());
         fresh.show();
-        QCoreApplication::processEvents();
+        settled();
         QStringList shown, freshShown;
         for (const WsListEntry* s : page->view().shown) shown << s->mid;
         for (const WsListEntry* s : fresh.view().shown) freshShown << s->mid;
@@ -556,9 +560,12 @@ TEST_F(DevicesVTest, AChangedEntryLandsWhereAFreshPageShowsIt) {
                 ++compared;
             }
         EXPECT_GT(compared, 6);
+        // The places before the first one the change touched hold the same cards where they were.
+        // Later ones may move with their group when an entry moves between groups above them.
         for (size_t i = 0; i < shownBefore.size() && i < page->view().shown.size(); ++i) {
+            if (page->view().shown[i] != shownBefore[i]) break;
             const QString& mid = shownBefore[i]->mid;
-            if (page->view().shown[i] == shownBefore[i] && before.count(mid) && after.count(mid))
+            if (before.count(mid) && after.count(mid))
                 EXPECT_EQ(after.at(mid), before.at(mid)) << mid.toStdString();
         }
         EXPECT_EQ(page->cardFor(c.mid)->entry().show, c.show);

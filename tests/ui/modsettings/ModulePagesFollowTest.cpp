@@ -123,6 +123,11 @@ protected:
             // A legacy module only: no protocol-1 configuration beside it.
             connectModule();
             ASSERT_FALSE(HasFatalFailure());
+            // A module of protocol 0 has no protocol-1 configuration to pull: were it answered, the
+            // pull a state packet starts would make M1 a protocol-1 module in the middle of the test.
+            module->script.handlers["config.get"] = [](const Json&) {
+                return Json{{"error", {{"code", -32601}, {"message", "Method not found"}}}};
+            };
             endPacketHandling();
             runTask(Registry::I().get<IDb>().deleteDocs(QStringLiteral("datas"), FilterData{{"mid", "M1"}}));
             runTask(Registry::I().get<IDb>().setData(

@@ -33,11 +33,13 @@ protected:
 };
 
 // Protocol 1: the stored configuration goes out with only the name changed and no "reset"; the
-// module's answer is stored as the module's configuration and the refresh signal fires before the
-// page closes.
+// module's answer is stored as the module's configuration and published through the module list
+// before the page closes.
 TEST_F(DeviceSettingsVTest, NameGoesOutAloneAndTheAnswerIsStored) {
     connectModule();
     putData("config", storedConfig());
+    putState(Json::object());
+    runTask(list->rebuild());
     Json answered;
     module->script.handlers["config.set"] = [&answered](const Json& req) {
         answered = req["params"];
@@ -58,6 +60,9 @@ TEST_F(DeviceSettingsVTest, NameGoesOutAloneAndTheAnswerIsStored) {
     EXPECT_EQ((*stored)["nodeName"], "Pump (module)");
     EXPECT_EQ((*stored)["mid"], "M1");
     EXPECT_TRUE(waitUntil([&] { return refreshes >= 1; }));
+    // Published through the module list, so pages that follow the module show the new name.
+    ASSERT_TRUE(list->findByMid(QStringLiteral("M1")));
+    EXPECT_EQ(list->findByMid(QStringLiteral("M1"))->name, QStringLiteral("Pump (module)"));
 }
 
 TEST_F(DeviceSettingsVTest, EmptiedNameGoesAsEmptyText) {

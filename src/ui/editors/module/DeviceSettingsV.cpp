@@ -10,6 +10,7 @@
 #include "daos/DataDao.h"
 #include "editors/ModuleItemWatch.h"
 #include "editors/module/ModuleEditorKit.h"
+#include "handlers/HandlerSupport.h"
 #include "home/ModuleListModel.h"
 #include "link/JRPC.h"
 #include "link/WebsocketService.h"
@@ -17,7 +18,6 @@
 #include "registry/Registry.h"
 #include "schedules/DraftWatch.h"
 #include "shell/AppNotice.h"
-#include "shell/RefreshNotifier.h"
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -227,7 +227,9 @@ QCoro::Task<void> DeviceSettingsV::_onDone() {
             _fail(error);
             co_return;
         }
-        RefreshNotifier::notify();
+        // Published through the list, so every page that follows this module shows the new name.
+        QCoro::Task<void> publishing = handlers::rebuild();
+        co_await std::move(publishing);
     } else {
         if (module->local_status != WSReconnectStatus::connected) {
             _fail(QStringLiteral("local socket not connected"));

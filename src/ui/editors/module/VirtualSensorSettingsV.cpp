@@ -21,7 +21,6 @@
 #include "models/VirtualSensorEdit.h"
 #include "ports/Dialogs.h"
 #include "registry/Registry.h"
-#include "shell/RefreshNotifier.h"
 #include "shell/ShellUtils.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
@@ -605,7 +604,9 @@ QCoro::Task<void> VirtualSensorSettingsV::_savePersistent() {
                 _ownSave.expect(module_watch::sensorForm(sent));
                 _watch->rebase();
             }
-            RefreshNotifier::notify();
+            // Published through the list, so every page that follows this module shows it.
+            QCoro::Task<void> publishing = handlers::rebuild();
+            co_await std::move(publishing);
             Utils::toast(tr("Virtual sensor saved."));
         } catch (const std::exception& e) {
             LogA::e(QStringLiteral("virtual sensor action failed: ") + QString::fromUtf8(e.what()));
@@ -641,7 +642,8 @@ QCoro::Task<void> VirtualSensorSettingsV::_deleteSensor() {
                 QCoro::Task<void> writing = handlers::writeCollection(std::move(*collection));
                 co_await std::move(writing);
             }
-            RefreshNotifier::notify();
+            QCoro::Task<void> publishing = handlers::rebuild();
+            co_await std::move(publishing);
             Utils::toast(tr("Virtual sensor deleted."));
             deleted = true;
         } catch (const std::exception& e) {
