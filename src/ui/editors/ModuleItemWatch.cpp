@@ -53,10 +53,6 @@ DraftWatch::Lookup sensor(int64_t id) {
     return draft_lookup::by(&ModuleVM::sensor_configs, &SensorCM1::id, std::optional<int64_t>(id));
 }
 
-DraftWatch::Lookup moduleName() {
-    return [](const ModuleVM& m) -> std::optional<QString> { return m.name.value_or(QString()); };
-}
-
 QString sensorForm(const Json& item) { return json::dumpText(SensorCM1::fromMap(item).toMap()); }
 
 OwnSave::OwnSave(DraftWatch::Lookup inner) : _state(std::make_shared<State>()) {

@@ -24,8 +24,6 @@ DraftWatch::Lookup output(int64_t id);
 DraftWatch::Lookup input(int64_t id);
 // A stored sensor definition.
 DraftWatch::Lookup sensor(int64_t id);
-// The module's name.
-DraftWatch::Lookup moduleName();
 
 // The stored form of a sensor definition as sensor() reads it.
 QString sensorForm(const Json& item);
