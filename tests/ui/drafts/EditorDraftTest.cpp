@@ -139,16 +139,7 @@ protected:
         runTask(startModuleLink());
 
         other = std::make_unique<FakeModule>(QStringLiteral("M2"));
-        WsListEntry e;
-        e.mid = QStringLiteral("M2");
-        e.ip = other->address();
-        e.manualIp = other->address();
-        e.detection = Detection::manualIp;
-        e.show = true;
-        e.firstSeen = e.lastUpdated = Clock::now().toUTC();
-        hub->devices().put(std::move(e));
-        runTask(hub->forRoads().reconcile());
-        ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected(QStringLiteral("M2")); }));
+        connectPeer(*other);
     }
     void TearDown() override {
         endPacketHandling();

@@ -146,16 +146,8 @@ protected:
             QStringLiteral("M2-config")));
         runTask(Registry::I().get<IDb>().setData(QStringLiteral("states"), Json{{"mid", "M2"}},
                                                  QStringLiteral("M2")));
-        WsListEntry e;
-        e.mid = QStringLiteral("M2");
-        e.ip = other->address();
-        e.manualIp = other->address();
-        e.detection = Detection::manualIp;
-        e.show = true;
-        e.firstSeen = e.lastUpdated = Clock::now().toUTC();
-        hub->devices().put(std::move(e));
-        runTask(hub->forRoads().reconcile());
-        ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected(QStringLiteral("M2")); }, 8000));
+        connectPeer(*other, 8000);
+        ASSERT_FALSE(HasFatalFailure());
         runTask(startModuleLink());
         runTask(list->rebuild());
         ASSERT_TRUE(list->findByMid(QStringLiteral("M1")));

@@ -86,20 +86,6 @@ protected:
         return out;
     }
 
-    // Another module the hub proves on its own local socket.
-    void connectOther(const FakeModule& other) {
-        WsListEntry e;
-        e.mid = other.script.mid;
-        e.ip = other.address();
-        e.manualIp = other.address();
-        e.detection = Detection::manualIp;
-        e.show = true;
-        e.firstSeen = e.lastUpdated = Clock::now().toUTC();
-        hub->devices().put(std::move(e));
-        runTask(hub->forRoads().reconcile());
-        ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected(other.script.mid); }, 8000));
-    }
-
     RFSensorsV* screen = nullptr;
 };
 
@@ -403,7 +389,7 @@ TEST_F(RFSensorsVTest, AnotherModulesSocketIsNotLearnedFrom) {
     startModule();
     ASSERT_FALSE(HasFatalFailure());
     FakeModule other(QStringLiteral("M2"));
-    connectOther(other);
+    connectPeer(other, 8000);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(m1()->ip.has_value() && !m1()->ip->isEmpty());
 
@@ -444,7 +430,7 @@ TEST_F(RFSensorsVTest, PacketsKeepTheCardsAndTheScrollPlace) {
         QStringLiteral("M2-config")));
     runTask(Registry::I().get<IDb>().setData(QStringLiteral("states"), Json{{"mid", "M2"}},
                                              QStringLiteral("M2")));
-    connectOther(other);
+    connectPeer(other, 8000);
     ASSERT_FALSE(HasFatalFailure());
     // The link as start-up wires it: each handled packet ends in a rebuild and a refresh.
     runTask(startModuleLink());
