@@ -319,7 +319,7 @@ TEST(RuleEditorLogic, SwitchChecks) {
     } cases[] = {
         {std::nullopt, std::nullopt, "", "", "Select an output", R"({"t":1,"i":7,"s":null,"del":3})"},
         {1, std::nullopt, "", "", "Select an action", R"({"t":1,"i":7,"s":null,"del":3})"},
-        {1, 0, "0", "", nullptr, R"({"t":1,"i":1,"s":0,"dur":0,"del":3})"},  // 0 kept, empty delay kept
+        {1, 0, "0", "", nullptr, R"({"t":1,"i":1,"s":0,"dur":0})"},  // 0 kept, cleared delay removed
         {7, 1, "", " 12 ", nullptr, R"({"t":1,"i":7,"s":1,"del":12})"},
     };
     for (const auto& c : cases) {

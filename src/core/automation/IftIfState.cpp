@@ -26,12 +26,6 @@ ClockTime clockOf(int64_t seconds) {
     return ClockTime{static_cast<int>(seconds / 3600), static_cast<int>(rest / 60)};
 }
 
-// What a field reads as, else what the loaded condition held.
-template <class T>
-std::optional<T> orStored(const std::optional<T>& read, const std::optional<T>& stored) {
-    return read ? read : stored;
-}
-
 int64_t secondsOf(const ClockTime& t) { return int64_t{t.hour} * 3600 + int64_t{t.minute} * 60; }
 
 QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
@@ -93,14 +87,12 @@ void IftIfState::hydrateFromIff(const std::vector<IfPtr>& group) {
                 securityModeEnabled = true;
                 securityMode = roundedCode(dio->v);
                 loadHold(securityModeHold, dio->to);
-                securityModeStoredHold = dio->to;
                 continue;
             }
             if (kind == IfType::SecurityRuntime_Trigger) {
                 alarmEnabled = true;
                 alarm = roundedCode(dio->v);
                 loadHold(alarmHold, dio->to);
-                alarmStoredHold = dio->to;
                 continue;
             }
             std::optional<int64_t> id = dio->i;
@@ -117,7 +109,6 @@ void IftIfState::hydrateFromIff(const std::vector<IfPtr>& group) {
                 f.value = dio->v && *dio->v != 0 ? 1 : 0;
             }
             loadHold(f.hold, dio->to);
-            f.storedHold = dio->to;
             const bool noCard = kind == IfType::TEMP || kind == IfType::HUM || kind == IfType::LevelMeter;
             f.kept = noCard ? std::make_shared<const IfDIO>(*dio) : nullptr;
         }
@@ -310,7 +301,7 @@ IftIfState::SaveResult IftIfState::save() const {
         }
         auto c = std::make_shared<IfDIO>(row.kind);
         c->i = row.id;
-        c->to = orStored(parseInt(f.hold), f.storedHold);
+        c->to = parseInt(f.hold);
         if (row.kind == IfType::Sensor) {
             const auto threshold = parseThreshold(f.threshold);
             if (!threshold) {
@@ -337,8 +328,8 @@ IftIfState::SaveResult IftIfState::save() const {
             out.conditions.push_back(std::move(c));
         }
     }
-    const auto security = [&](bool on, const std::optional<int64_t>& choice, const QString& hold,
-                              const std::optional<int64_t>& storedHold, IfType kind, const char* error) {
+    const auto security = [&](bool on, const std::optional<int64_t>& choice, const QString& hold, IfType kind,
+                              const char* error) {
         if (!on) return;
         if (!choice) {
             fail(error);
@@ -348,12 +339,12 @@ IftIfState::SaveResult IftIfState::save() const {
         c->i = 0;
         c->i2 = 0;
         c->v = static_cast<double>(*choice);
-        c->to = orStored(parseInt(hold), storedHold);
+        c->to = parseInt(hold);
         out.conditions.push_back(std::move(c));
     };
-    security(securityModeEnabled, securityMode, securityModeHold, securityModeStoredHold,
-             IfType::SecurityState_Trigger, QT_TRANSLATE_NOOP("IFT_ifV", "Pick a security mode."));
-    security(alarmEnabled, alarm, alarmHold, alarmStoredHold, IfType::SecurityRuntime_Trigger,
+    security(securityModeEnabled, securityMode, securityModeHold, IfType::SecurityState_Trigger,
+             QT_TRANSLATE_NOOP("IFT_ifV", "Pick a security mode."));
+    security(alarmEnabled, alarm, alarmHold, IfType::SecurityRuntime_Trigger,
              QT_TRANSLATE_NOOP("IFT_ifV", "Pick an alarm status."));
     if (rfEnabled) {
         if (!rfRid && !rfCode) {

@@ -26,9 +26,6 @@ struct DioFieldState {
     std::optional<int> value;
     QString threshold;  // sensor rows: as typed
     QString hold;       // hold time in seconds, as typed
-    // The loaded condition's hold time: a hold text that does not read as a number (a cleared field)
-    // saves it instead.
-    std::optional<int64_t> storedHold;
     // A loaded condition of a kind no card edits (temperature, humidity, level meter): returned as
     // it was read.
     std::shared_ptr<const IfDIO> kept;
@@ -106,11 +103,9 @@ public:
     bool securityModeEnabled = false;
     std::optional<int64_t> securityMode;
     QString securityModeHold;
-    std::optional<int64_t> securityModeStoredHold;
     bool alarmEnabled = false;
     std::optional<int64_t> alarm;
     QString alarmHold;
-    std::optional<int64_t> alarmStoredHold;
 
     // --- RF ---
     bool rfEnabled = false;
@@ -161,9 +156,10 @@ public:
         std::vector<IfPtr> conditions;
         std::optional<QString> error;  // the first error met; nothing is returned with it
     };
-    // Rows in order, then time range, security mode, alarm status, RF and IR. A hold text that does not
-    // read as a number keeps the loaded condition's hold (none for a new condition); a threshold that
-    // does not read as one is an error, so nothing is saved over the stored one.
+    // Rows in order, then time range, security mode, alarm status, RF and IR. A hold text that is empty
+    // or does not read as a whole number gives a condition without "to" (a loaded hold of 0 shows an empty
+    // field, so it goes without "to" too); a hold of 0 typed gives "to" 0. A threshold that does not read
+    // is an error.
     SaveResult save() const;
 
     // A whole number as NumberReader reads it (any digits, optional sign), none when empty or not one.

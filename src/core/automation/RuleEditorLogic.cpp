@@ -168,6 +168,10 @@ std::optional<int64_t> readSeconds(const QString& text) {
     return NumberReader::readInteger(t);
 }
 
+QString secondsText(const std::optional<int64_t>& seconds) {
+    return seconds ? QString::number(*seconds) : QString();
+}
+
 bool isValidIfttCloudSmsPhone(const QString& text) {
     static const QRegularExpression allowed(QStringLiteral("^[+0-9\\s()-]+$"));
     static const QRegularExpression separators(QStringLiteral("[\\s()-]"));
@@ -191,9 +195,11 @@ EditorErrors saveSwitch(ThenSwitch& action, const SwitchInput& in) {
     }
     action.i = in.output;
     action.s = in.state;
-    // A field that does not read as a number (a cleared one) keeps what the action held.
-    if (const std::optional<int64_t> dur = readSeconds(in.duration)) action.dur = dur;
-    if (const std::optional<int64_t> del = readSeconds(in.delay)) action.del = del;
+    const auto timing = [](const QString& text, const std::optional<int64_t>& stored) {
+        return text == secondsText(stored) ? stored : readSeconds(text);
+    };
+    action.dur = timing(in.duration, action.dur);
+    action.del = timing(in.delay, action.del);
     return e;
 }
 

@@ -97,8 +97,11 @@ struct SwitchInput {
     QString duration;
     QString delay;
 };
-// Checks in order; when they pass, writes into the action. A number field that does not read as one (a
-// cleared field) keeps the action's value.
+// The text a timing field starts with for a stored value: the number in decimal, empty for none.
+QString secondsText(const std::optional<int64_t>& seconds);
+// Checks in order; when they pass, writes into the action. A timing field still holding the text it
+// started with leaves the action's value as stored; any other text is read: empty or not a whole number
+// stores none (the key is left out), 0 stores 0.
 EditorErrors saveSwitch(ThenSwitch& action, const SwitchInput& in);
 
 struct MessageInput {

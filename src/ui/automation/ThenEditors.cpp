@@ -475,10 +475,9 @@ IFTT_thenSwitchV::IFTT_thenSwitchV(std::shared_ptr<ThenSwitch> action, ModuleVmP
         box->addLayout(row);
         body()->addWidget(frame);
     };
-    const auto numberText = [](std::optional<int64_t> v) { return v ? QString::number(*v) : QString(); };
-    _duration = digitField(QStringLiteral("durationField"), numberText(_action->dur), 122 - 30,
+    _duration = digitField(QStringLiteral("durationField"), rule_edit::secondsText(_action->dur), 122 - 30,
                            Qt::AlignTrailing | Qt::AlignVCenter, page);
-    _delay = digitField(QStringLiteral("delayField"), numberText(_action->del), 122 - 30,
+    _delay = digitField(QStringLiteral("delayField"), rule_edit::secondsText(_action->del), 122 - 30,
                         Qt::AlignTrailing | Qt::AlignVCenter, page);
     timingRow(QStringLiteral("timer"), primary(), tr("Duration"), tr("Run for"), _duration);
     timingRow(QStringLiteral("hourglass_empty"), tertiary(), tr("Delay"), tr("Wait before running"), _delay);
@@ -544,8 +543,8 @@ void IFTT_thenSwitchV::load(const ThenBase& stored) {
     *_action = static_cast<const ThenSwitch&>(stored);
     _output = _action->i;
     _state = _action->s;
-    _duration->setText(_action->dur ? QString::number(*_action->dur) : QString());
-    _delay->setText(_action->del ? QString::number(*_action->del) : QString());
+    _duration->setText(rule_edit::secondsText(_action->dur));
+    _delay->setText(rule_edit::secondsText(_action->del));
 }
 
 rule_edit::EditorErrors IFTT_thenSwitchV::save() {

@@ -391,10 +391,9 @@ void DirectRuleEditorSheet::_handleSave() {
             return;
         }
     }
-    // A duration that does not read as a number (a cleared field) keeps the stored one.
-    const int64_t duration = _duration
-                                 ? NumberReader::readInteger(_duration->text()).value_or(_in.dcalDuration)
-                                 : _in.dcalDuration;
+    // A duration that does not read as a whole number (a cleared field too) is 0: keep connected.
+    const int64_t duration =
+        _duration ? NumberReader::readInteger(_duration->text()).value_or(0) : _in.dcalDuration;
     const QString dcal = QStringLiteral("dcal");
     if (_isOn(dcal) && _isEditable(dcal) && (duration < 0 || duration > kMaxCallDuration)) {
         AppNotice::info(tr("Call duration must be between 0 and 65535 seconds."), 2000);

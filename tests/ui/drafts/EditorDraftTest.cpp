@@ -633,9 +633,10 @@ TEST_F(EditorDraftTest, AStepChangedBeforeItsEditorOpensIsAnnouncedAtOnce) {
     EXPECT_TRUE(watchOf(step)->isVisibleTo(step));
 }
 
-// Saving a rule after one field of its action was typed and another cleared: the typed value goes out,
-// the cleared field and every untouched value leave as the module sent them (all decimals included).
-TEST_F(EditorDraftTest, ARuleSavedWithOneFieldEditedKeepsTheStoredValuesOfTheRest) {
+// Saving a rule after one field of its action was typed and another cleared, and a condition's hold
+// cleared: the typed value goes out, the cleared delay and hold are left out of the rule, and every
+// untouched value leaves as the module sent it (all decimals included).
+TEST_F(EditorDraftTest, ARuleSavedWithFieldsEditedAndClearedKeepsTheStoredValuesOfTheRest) {
     const Editor e = editors()[1];
     QWidget* parent = openEditor(e);
     ASSERT_TRUE(parent);
@@ -647,10 +648,11 @@ TEST_F(EditorDraftTest, ARuleSavedWithOneFieldEditedKeepsTheStoredValuesOfTheRes
     QTest::keyClicks(editor->durationField(), QStringLiteral("45"));
     editor->delayField()->selectAll();
     QTest::keyClick(editor->delayField(), Qt::Key_Backspace);
-    // The step editor's result reaches the rule editor once the page is gone.
+    // The step editor's result reaches the rule editor after the page is gone.
+    const auto ruleNow = [parent] { return qobject_cast<IFTTDetailsV*>(parent)->rule().toMap(); };
     QPointer<QWidget> open(step);
     click(editor->saveButton());
-    ASSERT_TRUE(waitUntil([&] { return !open; }));
+    ASSERT_TRUE(waitUntil([&] { return !open && ruleNow()["thens"][0].value("dur", 0) == 45; }));
 
     click(child(parent, "groupCard"));
     ASSERT_TRUE(waitUntil([&] { return (step = nav->top()) && step->inherits("IFT_ifV"); }));
@@ -660,13 +662,14 @@ TEST_F(EditorDraftTest, ARuleSavedWithOneFieldEditedKeepsTheStoredValuesOfTheRes
     QTest::keyClick(hold, Qt::Key_Backspace);
     open = step;
     click(qobject_cast<IFT_ifV*>(step)->saveButton());
-    ASSERT_TRUE(waitUntil([&] { return !open; }));
+    ASSERT_TRUE(waitUntil([&] { return !open && !ruleNow()["ifs"][0][0].contains("to"); }));
 
     click(qobject_cast<IFTTDetailsV*>(parent)->saveButton());
     ASSERT_TRUE(waitUntil([&] { return module->rpcCount("ift.upsert") == 1; }));
     const Json sent = lastParams("ift.upsert");
-    EXPECT_EQ(sent["thens"], Json::parse(R"([{"t":1,"i":1,"s":1,"dur":45,"del":2}])"));
+    EXPECT_EQ(sent["thens"], Json::parse(R"([{"t":1,"i":1,"s":1,"dur":45}])"));
     Json ifs = e.stored["ifs"];
+    ifs[0][0].erase("to");
     EXPECT_EQ(sent["ifs"], ifs) << sent["ifs"].dump();
 }
 

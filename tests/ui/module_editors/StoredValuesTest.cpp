@@ -111,6 +111,8 @@ TEST_F(StoredValuesTest, OneFieldEditedTheRestGoesBackAsStored) {
     tankVol["tarno"]["vol"] = 750;
     Json tankMin = kTank;
     tankMin["tarno"]["min"] = 0.2;
+    Json tankEmptyAtZero = kTank;
+    tankEmptyAtZero["tarno"]["max"] = 0.0;
     Json virtualHigh = kVirtual;
     virtualHigh["values"][0]["hi"] = 90.5;
     const Case cases[] = {
@@ -120,6 +122,8 @@ TEST_F(StoredValuesTest, OneFieldEditedTheRestGoesBackAsStored) {
         {"water level: cleared volume keeps it", [&] { return saveTank("tarno_vol", QString()); }, kTank},
         {"water level: unreadable distance keeps it",
          [&] { return saveTank("tarno_max", QStringLiteral("x")); }, kTank},
+        {"water level: distance 0", [&] { return saveTank("tarno_max", QStringLiteral("0")); },
+         tankEmptyAtZero},
         {"virtual sensor: high",
          [&] { return runVirtual("value-hi", QStringLiteral("90.5"), "vs-save", "sensors.upsert"); },
          virtualHigh},

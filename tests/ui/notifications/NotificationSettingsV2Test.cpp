@@ -302,8 +302,8 @@ TEST_F(NotificationSettingsV2Test, TheRuleSheetKeepsItsDraftAcrossReloadsAndAFai
 }
 
 // Reload puts the rule as the module now keeps it into the sheet; a packet that leaves the rule alone
-// shows nothing; a cleared call duration saves the stored length, not 0.
-TEST_F(NotificationSettingsV2Test, TheRuleSheetReloadsTheStoredRuleAndAClearedDurationKeepsItsValue) {
+// shows nothing.
+TEST_F(NotificationSettingsV2Test, TheRuleSheetReloadsTheStoredRule) {
     const auto directWith = [](int du) {
         Json d = Json::parse(R"({"susers":[{"ph":"989121112233","n":"Sara"},{"ph":"+98 912 444 5566"}],
             "dnotifs":[{"t":"SS_TRG","ms":[{"m":"dsms","u":["989121112233"]},{"m":"dcal","u":["989124445566"]}]}]})");
@@ -341,9 +341,8 @@ TEST_F(NotificationSettingsV2Test, TheRuleSheetReloadsTheStoredRuleAndAClearedDu
     EXPECT_TRUE(sheet->chips("dcal")[1]->isChecked());
     EXPECT_EQ(field->text(), QStringLiteral("45"));
 
-    // One change (the SMS off) and the length cleared: the stored length goes out.
+    // One change (the SMS off): the reloaded length goes out.
     sheet->channelSwitch("dsms")->click();
-    field->clear();
     const auto before = patches.size();
     sheet->saveButton()->click();
     ASSERT_TRUE(waitUntil([&] { return patches.size() > before; }, 8000));
@@ -351,6 +350,46 @@ TEST_F(NotificationSettingsV2Test, TheRuleSheetReloadsTheStoredRuleAndAClearedDu
     patch.erase("_ac");
     EXPECT_EQ(patch, Json::parse(R"({"t":"SS_TRG","ms":[{"m":"dcal","u":["989124445566"],"du":45}]})"));
     ASSERT_TRUE(waitUntil([&] { return OverlayDialog::top() == nullptr; }));
+}
+
+// The call duration as the sheet saves it: a cleared field, one that does not read as a number and 0
+// all save 0, "keep connected", which the patch carries as no "du"; an untouched field sends the stored
+// length and a typed one its own.
+TEST_F(NotificationSettingsV2Test, TheCallDurationSavesZeroWhenClearedOrUnreadable) {
+    direct = Json::parse(R"({"susers":[{"ph":"989121112233","n":"Sara"},{"ph":"+98 912 444 5566"}],
+        "dnotifs":[{"t":"SS_TRG","ms":[{"m":"dsms","u":["989121112233"]},
+                                       {"m":"dcal","u":["989124445566"],"du":30}]}]})");
+    connectBackend();
+    connectLocal();
+    open();
+    const Json keepConnected = Json::parse(R"([{"m":"dcal","u":["989124445566"]}])");
+    struct Case {
+        const char* what;
+        std::optional<QString> text;  // none: left as it opened
+        Json ms;
+    };
+    const Case cases[] = {
+        {"untouched", std::nullopt, Json::parse(R"([{"m":"dcal","u":["989124445566"],"du":30}])")},
+        {"cleared", QString(), keepConnected},
+        {"unreadable", QStringLiteral("abc"), keepConnected},
+        {"zero", QStringLiteral("0"), keepConnected},
+        {"typed in Persian digits", QStringLiteral("۶۰"),
+         Json::parse(R"([{"m":"dcal","u":["989124445566"],"du":60}])")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runTask(page->state()->loadData());  // the rule as the module keeps it
+        DirectRuleEditorSheet* sheet = openEditor("SS_TRG");
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(sheet->durationField()->text(), QStringLiteral("30"));
+        sheet->channelSwitch("dsms")->click();  // one change besides the field, so a patch goes out
+        if (c.text) sheet->durationField()->setText(*c.text);
+        const auto before = patches.size();
+        sheet->saveButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return patches.size() > before; }, 8000));
+        EXPECT_EQ(patches.back()["ms"], c.ms) << patches.back().dump();
+        ASSERT_TRUE(waitUntil([&] { return OverlayDialog::top() == nullptr; }));
+    }
 }
 
 }  // namespace
