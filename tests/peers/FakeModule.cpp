@@ -10,7 +10,8 @@
 
 #include "platform/Clock.h"
 
-FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port) : PeerServer(parent) {
+FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port, const QString& host)
+    : PeerServer(parent) {
     script.mid = mid;
     config = Json::object();
     config["mid"] = json::toStd(mid);
@@ -69,7 +70,7 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port) : Peer
                      }
                  });
     serveFirmwareUpdate();
-    start(port);
+    start(port, host);
 }
 
 bool FakeModule::tokenOk(const QUrl& url, const QByteArray& header) const {

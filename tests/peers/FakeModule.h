@@ -43,8 +43,10 @@ public:
         std::map<std::string, QByteArray> rawAnswers;
     };
 
-    // `port` 0 takes a free port; a given port brings a module back on the address it had.
-    explicit FakeModule(const QString& mid, QObject* parent = nullptr, quint16 port = 0);
+    // `port` 0 takes a free port; a given port brings a module back on the address it had. `host` is
+    // the loopback address it listens on.
+    explicit FakeModule(const QString& mid, QObject* parent = nullptr, quint16 port = 0,
+                        const QString& host = QStringLiteral("127.0.0.1"));
 
     Script script;
     // The configuration "config.get" answers with (its "mid" is the module id).

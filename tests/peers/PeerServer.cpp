@@ -14,11 +14,12 @@ PeerServer::~PeerServer() {
         if (c) c->abort();
 }
 
-QString PeerServer::address() const { return QStringLiteral("127.0.0.1:%1").arg(_port); }
+QString PeerServer::address() const { return QStringLiteral("%1:%2").arg(_host).arg(_port); }
 
-void PeerServer::start(quint16 port) {
+void PeerServer::start(quint16 port, const QString& host) {
     connect(_server.get(), &QHttpServer::newWebSocketConnection, this, &PeerServer::takePending);
-    _port = _server->listen(QHostAddress::LocalHost, port);
+    _host = host;
+    _port = _server->listen(QHostAddress(host), port);
 }
 
 void PeerServer::serveWebSocket(const QString& path,

@@ -14,8 +14,9 @@ class QHttpServer;
 class QHttpServerRequest;
 class QWebSocket;
 
-// What the peers share: one QHttpServer on 127.0.0.1 and a port of its own, serving HTTP routes
-// and WebSocket upgrades on the same port, and keeping the accepted WebSocket clients.
+// What the peers share: one QHttpServer on a loopback address (127.0.0.1 unless told) and a port of
+// its own, serving HTTP routes and WebSocket upgrades on the same port, and keeping the accepted
+// WebSocket clients.
 class PeerServer : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PeerServer)
@@ -25,7 +26,7 @@ public:
     ~PeerServer() override;
 
     quint16 port() const { return _port; }
-    // "127.0.0.1:PORT", the form module addresses take in tests.
+    // "127.0.0.1:PORT" (or the host it listens on), the form module addresses take in tests.
     QString address() const;
 
     int clientCount() const;
@@ -49,8 +50,9 @@ protected:
     void serveWebSocket(const QString& path, std::function<bool(const QUrl&, const QNetworkRequest&)> allow);
     // Called for every accepted client, after it was registered.
     virtual void onClient(QWebSocket* socket) = 0;
-    // Starts listening (on `port`, or a free one when 0); call at the end of the subclass constructor.
-    void start(quint16 port = 0);
+    // Starts listening on `host` (a loopback address such as "127.0.0.10") and `port` (a free one when
+    // 0); call at the end of the subclass constructor.
+    void start(quint16 port = 0, const QString& host = QStringLiteral("127.0.0.1"));
 
 private:
     void takePending();
@@ -59,6 +61,7 @@ private:
     std::function<bool(const QUrl&, const QNetworkRequest&)> _allow;
     QList<QPointer<QWebSocket>> _clients;
     quint16 _port = 0;
+    QString _host = QStringLiteral("127.0.0.1");
     int _accepted = 0;
     int _refused = 0;
 };

@@ -25,8 +25,9 @@ std::optional<int> parsePort(QStringView text) {
     return port;
 }
 
-// Digits of any kind become ASCII first, in the host and the port alike: the parts checked are the
-// parts used.
+// Digits of any kind become ASCII first, in the host and the port alike, and the host is used as the
+// check read it (decimal octets without leading zeros: "010" is 10, never an octal 8): the parts
+// checked are the parts used.
 std::optional<HostPort> split(const QString& address) {
     const QString a = NetworkValidators::asciiAddressDigits(address.trimmed());
     const auto colon = a.indexOf(QLatin1Char(':'));
@@ -36,7 +37,9 @@ std::optional<HostPort> split(const QString& address) {
         if (!port) return std::nullopt;
         hp.port = *port;
     }
-    if (!NetworkValidators::parseIpv4Unicast(hp.host)) return std::nullopt;
+    const auto host = NetworkValidators::normalizedIpv4(hp.host);
+    if (!host) return std::nullopt;
+    hp.host = *host;
     return hp;
 }
 

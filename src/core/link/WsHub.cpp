@@ -62,19 +62,28 @@ std::optional<QString> configMid(const ConfigM& config) {
     return m;
 }
 
-// Addresses read from storage pass the same check as typed ones: a bad one is left out of the entry
-// (which keeps the user's decisions and its configuration).
+// Addresses read from storage pass the same check as typed ones and are kept in the form they are used
+// in (an older file may hold "192.168.001.010", which is 192.168.1.10); a bad one is left out of the
+// entry (which keeps the user's decisions and its configuration).
 void dropBadStoredAddresses(WsListEntry& e) {
     const auto skip = [&](const QString& address) {
         LogA::w(QStringLiteral("Stored address of %1 skipped: not a local address: %2").arg(e.mid, address));
     };
-    if (!e.ip.trimmed().isEmpty() && !isValidLocalAddress(e.ip)) {
-        skip(e.ip);
-        e.ip.clear();
+    if (!e.ip.trimmed().isEmpty()) {
+        if (const auto checked = checkedLocalAddress(e.ip)) {
+            e.ip = *checked;
+        } else {
+            skip(e.ip);
+            e.ip.clear();
+        }
     }
-    if (e.manualIp && !isValidLocalAddress(*e.manualIp)) {
-        skip(*e.manualIp);
-        e.manualIp.reset();
+    if (e.manualIp) {
+        if (const auto checked = checkedLocalAddress(*e.manualIp)) {
+            e.manualIp = *checked;
+        } else {
+            skip(*e.manualIp);
+            e.manualIp.reset();
+        }
     }
 }
 
@@ -521,9 +530,13 @@ QCoro::Task<void> WsHub::setShowAndReconcile(QString mid, std::optional<bool> sh
 QCoro::Task<void> WsHub::hideDevice(QString mid, std::shared_ptr<const ConfigM> config,
                                     std::optional<QString> ip) {
     if (ip && ip->isEmpty()) ip.reset();
-    if (ip && !isValidLocalAddress(*ip)) {
-        LogA::w(QStringLiteral("hideDevice: address skipped: not a local address: ") + *ip);
-        ip.reset();
+    if (ip) {
+        if (const auto checked = checkedLocalAddress(*ip)) {
+            ip = *checked;
+        } else {
+            LogA::w(QStringLiteral("hideDevice: address skipped: not a local address: ") + *ip);
+            ip.reset();
+        }
     }
     mid = normalizeHubMid(mid);
     const QDateTime now = nowUtc();
@@ -799,7 +812,7 @@ QCoro::Task<void> WsHub::_applyMdnsClients(int generation, std::vector<MDNSClien
 
 void WsHub::_upsertFromMdns(const QString& ipIn, const QString& midIn) {
     const QString mid = normalizeHubMid(midIn);
-    const QString ip = ipIn.trimmed();
+    const QString ip = checkedLocalAddress(ipIn).value_or(ipIn.trimmed());
     if (ip.isEmpty()) return;
     const QDateTime now = nowUtc();
     _routes->_recordLocalIpLease(ip, mid, LocalIpLeaseSource::mdns, now);

@@ -49,6 +49,16 @@ std::optional<std::array<int, 4>> parseIpv4Unicast(const QString& text) {
     return octets;
 }
 
+QString ipv4Text(const std::array<int, 4>& octets) {
+    return QStringLiteral("%1.%2.%3.%4").arg(octets[0]).arg(octets[1]).arg(octets[2]).arg(octets[3]);
+}
+
+std::optional<QString> normalizedIpv4(const QString& text) {
+    const auto octets = parseIpv4Unicast(text);
+    if (!octets) return std::nullopt;
+    return ipv4Text(*octets);
+}
+
 bool isSubnetEdge(const std::array<int, 4>& address, const std::array<int, 4>& network, int prefixLength) {
     if (prefixLength < 0 || prefixLength > 30) return false;
     const auto value = [](const std::array<int, 4>& o) {
@@ -74,6 +84,10 @@ bool isSameSubnet24(const QString& a, const QString& b) {
 }
 
 QString defaultGatewayFor(const QString& address) {
+    if (auto octets = parseIpv4Unicast(address)) {
+        (*octets)[3] = 1;
+        return ipv4Text(*octets);
+    }
     const QStringList parts = asciiAddressDigits(address).split(QLatin1Char('.'));
     QString out;
     for (int i = 0; i < 3 && i < parts.size(); ++i) out += parts[i] + QLatin1Char('.');

@@ -20,6 +20,12 @@ QString invalidAddressText();
 // digits (ASCII, Persian or Arabic-Indic), each 0..255, the first 1..223. A last part of 0 or 255 is a
 // host in a network wider than /24; only where the subnet is known does isSubnetEdge refuse it.
 std::optional<std::array<int, 4>> parseIpv4Unicast(const QString& text);
+// The octets as an address is written and used: plain decimal, no leading zeros ("192.168.1.10").
+QString ipv4Text(const std::array<int, 4>& octets);
+// A typed or stored address in the form it is used in: the octets parseIpv4Unicast reads, written by
+// ipv4Text ("192.168.001.010" -> "192.168.1.10", Persian digits -> ASCII); none when it does not parse.
+// The address that passed the check is the address that is connected or sent.
+std::optional<QString> normalizedIpv4(const QString& text);
 // True when `address` is the network or the broadcast address of the subnet `network`/`prefixLength`
 // and lies in it; a /31 or /32 (or a prefix outside 0..32) has neither.
 bool isSubnetEdge(const std::array<int, 4>& address, const std::array<int, 4>& network, int prefixLength);
@@ -27,7 +33,7 @@ bool isSubnetEdge(const std::array<int, 4>& address, const std::array<int, 4>& n
 // address whose last part is neither 0 nor 255.
 std::optional<std::array<int, 4>> parseIpv4Host(const QString& text);
 bool isSameSubnet24(const QString& a, const QString& b);
-// a.b.c.d -> a.b.c.1 in ASCII digits (callers pass addresses that parse).
+// a.b.c.d -> a.b.c.1 in the form normalizedIpv4 writes (callers pass addresses that parse).
 QString defaultGatewayFor(const QString& address);
 
 std::optional<QString> optionalIpv4Host(const std::optional<QString>& text,

@@ -446,9 +446,14 @@ QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
     config.ssid = NV::sanitizeWifiText(_ssid.edit->text());
     config.password = NV::sanitizeWifiText(_password.edit->text());
     config.isAp = _isAp ? 1 : 0;
-    // Addresses go out in ASCII whatever digits they were typed in.
-    const QString s = NumberReader::asciiDigits(_staticIp.edit->text().trimmed());
-    const QString g = NumberReader::asciiDigits(_gateway.edit->text().trimmed());
+    // Addresses go out as the check read them: ASCII decimal whatever digits they were typed in, without
+    // leading zeros (a module could read "010" as octal 8).
+    const auto address = [](const QLineEdit* edit) {
+        const QString t = edit->text().trimmed();
+        return NV::normalizedIpv4(t).value_or(NumberReader::asciiDigits(t));
+    };
+    const QString s = address(_staticIp.edit);
+    const QString g = address(_gateway.edit);
     if (_advancedNetworkActive() && !s.isEmpty()) {
         config.ips = s;
         config.ipg = g.isEmpty() ? NV::defaultGatewayFor(s) : g;

@@ -184,6 +184,20 @@ TEST_F(ModuleNetworkSettingsVTest, SaveSendsOnlyTheKeysThePageEdits) {
              t.type("network-gateway-field", QStringLiteral("١٩٢.١٦٨.١.١"));
          },
          R"({"ssid":"Home","password":"secret12","ips":"192.168.1.77","ipg":"192.168.1.1","isAp":0,"reset":true})"},
+        // Parts with leading zeros are read as decimal and go out as read: the module is sent the
+        // addresses the check passed, never "010" for an octal 8.
+        {"leading zeros", settingsMap(false, "192.168.1.50"),
+         [](ModuleNetworkSettingsVTest& t) {
+             t.type("network-static-ip-field", QStringLiteral("192.168.001.010"));
+             t.type("network-gateway-field", QStringLiteral("192.168.001.001"));
+         },
+         R"({"ssid":"Home","password":"secret12","ips":"192.168.1.10","ipg":"192.168.1.1","isAp":0,"reset":true})"},
+        {"leading zeros with the gateway filled in", settingsMap(false, "192.168.1.50"),
+         [](ModuleNetworkSettingsVTest& t) {
+             t.type("network-static-ip-field", QStringLiteral("۰۱۰.۰.۰.۰۰۷"));
+             EXPECT_EQ(t.field("network-gateway-field")->text(), QStringLiteral("10.0.0.1"));
+         },
+         R"({"ssid":"Home","password":"secret12","ips":"10.0.0.7","ipg":"10.0.0.1","isAp":0,"reset":true})"},
         {"hotspot", settingsMap(false, "192.168.1.50"),
          [](ModuleNetworkSettingsVTest& t) {
              t.page->_setApMode(true);
