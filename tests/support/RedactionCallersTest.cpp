@@ -3,25 +3,70 @@
 // keys match whole, so neighbours of a removed value, error codes and look-alike keys stay.
 #include <gtest/gtest.h>
 
+#include "db/AsideCopies.h"
 #include "support/SupportSanitizer.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/Redaction.h"
 
 namespace {
+
+// What the log keeps of a message: the entry that LogA itself writes.
+QString logged(const QString& text) {
+    LogA::w(text);
+    return LogA::getLogs().back().msg;
+}
+
+// A log entry as a support snapshot exports it: the log's text passes the support sanitizer too.
+QString loggedThenExported(const QString& text) {
+    LogA::w(text);
+    const Json exported = support::sanitizeValue(LogA::getLogs().back().toMap());
+    return json::toQString(exported["msg"].get<std::string>());
+}
 
 struct Caller {
     const char* name;
     QString (*run)(const QString&);
 };
 const Caller kCallers[] = {
-    {"log", [](const QString& t) { return LogA::sanitize(t); }},
+    {"log", logged},
     {"support", [](const QString& t) { return sanitizeSupportText(t); }},
+    {"log exported for support", loggedThenExported},
 };
 
 bool isJson(const QString& text) { return !json::parse(text).is_discarded(); }
 
+// A text and what each caller must make of it.
+struct Row {
+    const char* in;
+    std::vector<const char*> gone;  // none of these may remain
+    std::vector<const char*> kept;  // all of these must remain
+    bool json = false;              // the result must be JSON
+};
+
+void expectEveryCaller(std::initializer_list<Row> rows) {
+    for (const Row& row : rows) {
+        for (const Caller& caller : kCallers) {
+            SCOPED_TRACE(std::string(caller.name) + ": " + row.in);
+            const QString out = caller.run(QString::fromUtf8(row.in));
+            for (const char* g : row.gone) EXPECT_FALSE(out.contains(QLatin1String(g))) << out.toStdString();
+            for (const char* k : row.kept) EXPECT_TRUE(out.contains(QLatin1String(k))) << out.toStdString();
+            if (row.json) EXPECT_TRUE(isJson(out)) << out.toStdString();
+        }
+    }
+}
+
+class RedactionCallersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LogA::clearForTests();
+        LogA::configure(LogLevel::Warning);
+    }
+    void TearDown() override { LogA::clearForTests(); }
+};
+
 // Keys whose values both callers remove, in prose and in JSON.
-TEST(RedactionCallersTest, CredentialKeysOfEveryRuleSet) {
+TEST_F(RedactionCallersTest, CredentialKeysOfEveryRuleSet) {
     const char* const keys[] = {
         // the upload's key pattern and text pattern
         "password", "passwd", "pwd", "token", "authorization", "secret", "claimcode", "claim_code",
@@ -32,7 +77,11 @@ TEST(RedactionCallersTest, CredentialKeysOfEveryRuleSet) {
         // longer keys holding a credential name between separators
         "private_key_id", "api_key_v2", "apikey_old", "claim_code_2", "claimcode-x", "x-private_key",
         // module and sign-in secrets
-        "wp", "mqp", "psk", "tokenm", "smsCode", "sms_code", "verification_code", "otp", "pin"};
+        "wp", "mqp", "psk", "tokenm", "smsCode", "sms_code", "verification_code", "otp", "pin", "login_code",
+        "auth_code",
+        // compound and short keys of alarm, Wi-Fi, broker and session secrets
+        "alarm_pin", "userPin", "securityCode", "alarmCode", "wifiKey", "sessionId", "wifipass", "adminpwd",
+        "mqttpass"};
     for (const char* key : keys) {
         EXPECT_TRUE(LogA::isCredentialKey(QString::fromLatin1(key))) << key;
         for (const Caller& caller : kCallers) {
@@ -50,15 +99,9 @@ TEST(RedactionCallersTest, CredentialKeysOfEveryRuleSet) {
     }
 }
 
-TEST(RedactionCallersTest, TokensCodesAndWhatStays) {
-    struct Case {
-        const char* in;
-        std::vector<const char*> gone;  // none of these may remain
-        std::vector<const char*> kept;  // all of these must remain
-        bool json;                      // the result must be JSON
-    };
+TEST_F(RedactionCallersTest, TokensCodesAndWhatStays) {
     const char* jwt = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjMifQ.c2lnbmF0dXJlLXBhcnQ";
-    const Case cases[] = {
+    expectEveryCaller({
         // a bare JSON web token, alone and in a sentence
         {jwt, {"eyJ", "c2lnbmF0dXJl"}, {}, false},
         {"session renewed eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjMifQ.c2lnbmF0dXJlLXBhcnQ for A1",
@@ -90,16 +133,119 @@ TEST(RedactionCallersTest, TokensCodesAndWhatStays) {
         {"SMS code: 482913, retry in 30 s", {"482913"}, {"retry in 30 s"}, false},
         {"verification_code=482913 sent", {"482913"}, {"sent"}, false},
         {"pin: 0000 set", {"0000"}, {"set"}, false},
+    });
+}
+
+// The one table of codes and keys that the log and the support uploads must agree on: a code next to
+// a word for signing in is a secret whatever else stands on the line, a module's status or error code
+// stays visible, and credential keys go in every spelling and encoding.
+TEST_F(RedactionCallersTest, OneTableForLogAndSupport) {
+    expectEveryCaller({
+        // a word for signing in beats a refusal, an error word and the sign of the number
+        {"login_with_sms rejected code=482924", {"482924"}, {"login_with_sms rejected"}},
+        {"login refused: phone=+15550001111 code=482923", {"482923"}, {"login refused"}},
+        {R"({"error":{"code":482935,"phone":"+15550001111"}})", {"482935"}, {R"("error")"}, true},
+        {R"({"phone":"+15550001111","code":-482913})", {"482913"}, {R"("phone")"}, true},
+        {R"({"sms":{"code":482926,"msg":"sent"}})", {"482926"}, {"sent"}, true},
+        {"otp error code=482918", {"482918"}, {"otp error"}},
+        {"SMS status code=482919", {"482919"}, {"SMS status"}},
+        // whatever separates the code from its word
+        {"sms code 482914 sent", {"482914"}, {"sent"}},
+        {"SMS code: -482913, retry", {"482913"}, {"retry"}},
+        {"error: invalid SMS code 482925", {"482925"}, {"error: invalid SMS"}},
+        {"verification failed: code 482913", {"482913"}, {"verification failed:"}},
+        {"PIN 4821 accepted", {"4821"}, {"accepted"}},
+        {"login_code=482916 n=1", {"482916"}, {"n=1"}},
+        {R"({"auth_code":"482917","n":1})", {"482917"}, {R"("n":1)"}, true},
+        // a credential under an authorization key, however short
+        {"Authorization: Basic dTpw", {"dTpw"}, {}},
+        {"Authorization: basic abcdefgh\nnext", {"abcdefgh"}, {"next"}},
+        // encoded separators, a tab, an escaped key, a line break after the colon
+        {"GET /x?q=a%26password%3Dsecret9%26n%3D1", {"secret9"}, {"n%3D1"}},
+        {"password%3dsecret9 next", {"secret9"}, {"next"}},
+        {"password%253Dsecret9&n=1", {"secret9"}, {"n=1"}},
+        {"password\thunter2\tnext", {"hunter2"}, {"next"}},
+        {R"({"pass\u0077ord":"hunter2","n":1})", {"hunter2"}, {R"("n":1)"}, true},
+        {"{\"password\":\n  \"hunter2\",\"n\":1}", {"hunter2"}, {R"("n":1)"}, true},
+        {"password:\nhunter2\nnext", {"hunter2"}, {"next"}},
+        // raw RF codes still go, also beside a status in a learned-code packet
+        {R"({"method":"NotifyRFCode","params":{"code":13579246,"status":"ok"}})",
+         {"13579246"},
+         {"NotifyRFCode"},
+         true},
+        {R"({"sss":[{"t":1,"c":1234567,"n":"Door"}]})", {"1234567"}, {"Door"}, true},
+        {R"({"t":60,"c":7654321,"v":1})", {"7654321"}, {}, true},
+        {"learned c=7654321", {"7654321"}, {"learned"}},
+        // a module's codes stay visible
+        {R"({"code":0,"msg":"ok"})", {}, {R"("code":0)"}, true},
+        {R"({"success":false,"code":17,"message":"output locked"})",
+         {},
+         {R"("code":17)", "output locked"},
+         true},
+        {R"({"ifs":[[{"t":30,"i":3,"i2":1,"v":24.5,"c":1}]]})", {}, {R"("c":1)"}, true},
+        {R"({"status":"refused","code":2})", {}, {R"("code":2)"}, true},
+        {R"({"result":{"error":"busy","code":4}})", {}, {R"("code":4)"}, true},
+        {R"({"id":5,"error":{"code":403,"reason":"permission_denied"}})", {}, {R"("code":403)"}, true},
+        {"remote command rejected method=sw.set code=7 reason=unknown", {}, {"code=7"}},
+        {"device error code=17 on output 3", {}, {"code=17"}},
+        // short keys that are no credentials: a zone's output id, the sensor kind "pw"
+        {R"({"sid":3,"dur":60,"del":0})", {}, {R"("sid":3)"}, true},
+        {"zone sid=3 pw=7", {}, {"sid=3 pw=7"}},
+    });
+    for (const char* key : {"sid", "pw", "idempotencyKey", "publicKey", "code", "errorCode"})
+        EXPECT_FALSE(LogA::isCredentialKey(QString::fromLatin1(key))) << key;
+}
+
+// Each caller of the shared rules keeps its own form: the log keeps the key and writes "<REDACTED>",
+// the support text drops key and value, a stored record keeps its numbers, a damaged database line
+// loses only its secret fields, and the HTTP client's header check follows the key rule.
+TEST_F(RedactionCallersTest, EachCallerKeepsItsOwnForm) {
+    struct Row {
+        const char* caller;
+        QString (*run)(const QString&);
+        const char* in;
+        const char* out;
     };
-    for (const Case& c : cases) {
-        for (const Caller& caller : kCallers) {
-            SCOPED_TRACE(std::string(caller.name) + ": " + c.in);
-            const QString out = caller.run(QString::fromUtf8(c.in));
-            for (const char* g : c.gone) EXPECT_FALSE(out.contains(QLatin1String(g))) << out.toStdString();
-            for (const char* k : c.kept) EXPECT_TRUE(out.contains(QLatin1String(k))) << out.toStdString();
-            if (c.json) EXPECT_TRUE(isJson(out)) << out.toStdString();
-        }
+    QString (*const supportText)(const QString&) = [](const QString& t) { return sanitizeSupportText(t); };
+    QString (*const storedRecord)(const QString&) = [](const QString& t) {
+        return QString::fromUtf8(json::dump(support::sanitizeValue(Json::parse(t.toStdString()))));
+    };
+    QString (*const damagedLine)(const QString&) = [](const QString& t) {
+        return QString::fromUtf8(asidecopies::withoutSecrets(t.toUtf8()));
+    };
+    const Row rows[] = {
+        {"log", logged, "login_with_sms rejected code=482924", "login_with_sms rejected code=<REDACTED>"},
+        {"log", logged, "sms code 482914", "sms code <REDACTED>"},
+        {"log", logged, "PIN 4821", "PIN <REDACTED>"},
+        {"log", logged, "Authorization: Basic dTpw", "Authorization: <REDACTED>"},
+        {"log", logged, R"({"phone":"+15550001111","code":-482913})",
+         R"({"phone":"<REDACTED>","code":"<REDACTED>"})"},
+        {"log", logged, R"({"pass\u0077ord":"x","n":1})", R"({"pass\u0077ord":"<REDACTED>","n":1})"},
+        {"log", logged, "c=5 code: 13579246", "c=<RF_CODE> code: <RF_CODE>"},
+        {"log", logged, R"({"code":0,"msg":"ok"})", R"({"code":0,"msg":"ok"})"},
+        {"support", supportText, "login_with_sms rejected code=482924",
+         "login_with_sms rejected [removed credential]"},
+        {"support", supportText, "sms code 482914", "sms [removed credential]"},
+        {"support", supportText, "password%3Dsecret&n=1", "[removed credential]&n=1"},
+        {"support", supportText, R"({"phone":"+15550001111","code":-482913})",
+         R"({"phone":"+15550001111","code":"[removed credential]"})"},
+        {"support", supportText, R"({"c":5,"code":0,"msg":"ok"})",
+         R"({"c":"[removed RF code]","code":0,"msg":"ok"})"},
+        {"stored record", storedRecord, R"({"c":5,"code":13579246,"alarmCode":1234})",
+         R"({"c":5,"code":13579246,"alarmCode":"[removed credential]"})"},
+        {"stored record", storedRecord, R"({"login":{"code":482913}})",
+         R"({"login":{"code":"[removed credential]"}})"},
+        {"damaged database line", damagedLine, R"({"wp":"abc","code":482913,"n":"Gate)",
+         R"({"wp":"[removed]","code":482913,"n":"Gate)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.caller) + ": " + row.in);
+        EXPECT_EQ(row.run(QString::fromUtf8(row.in)).toStdString(), row.out);
     }
+    for (const char* header : {"Authorization", "X-Api-Key", "Cookie", "X-Auth-Token"})
+        EXPECT_TRUE(redaction::isCredentialKey(QString::fromLatin1(header))) << header;
+    for (const char* header : {"Content-Type", "Accept", "Idempotency-Key", "X-Request-Id"})
+        EXPECT_FALSE(redaction::isCredentialKey(QString::fromLatin1(header))) << header;
 }
 
 }  // namespace

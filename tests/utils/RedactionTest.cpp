@@ -91,8 +91,11 @@ TEST(RedactionTest, EveryShapeUnderEveryCredentialKey) {
 }
 
 TEST(RedactionTest, OtherKeysAndPlainTextStay) {
-    const char* const kept[] = {"mid",  "n",    "tokens",  "ssid",  "method",        "art",   "passage_count",
-                                "lang", "keys", "authors", "codec", "session_count", "pinned"};
+    const char* const kept[] = {
+        "mid",           "n",    "tokens", "ssid",      "method",         "art",
+        "passage_count", "lang", "keys",   "authors",   "codec",          "session_count",
+        "pinned",        "sid",  "pw",     "publicKey", "idempotencyKey", "compass_heading",
+        "spinner"};
     for (const char* key : kept) {
         EXPECT_FALSE(redaction::isCredentialKey(QString::fromLatin1(key))) << key;
         for (const Shape& shape : kShapes) {

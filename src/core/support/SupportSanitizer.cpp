@@ -80,76 +80,81 @@ bool isRfTextKey(const QString& key) {
            k == QLatin1String("code") || k == QLatin1String("c");
 }
 
-// The compact key names an error ("error", "err", "lasterror"): a "code" under it is the module's
-// error code.
-bool namesError(const QString& compact) {
-    return compact == QLatin1String("error") || compact == QLatin1String("err") ||
-           compact.endsWith(QLatin1String("error"));
+// The objects a value stands in, innermost first: each with the key it stands under (none in a list).
+struct Frame {
+    const Json* object;
+    const std::optional<QString>* key;
+    const Frame* up;
+};
+
+// A text, number, true or false as the text redaction reads it after its key; nothing for the rest.
+QString memberText(const Json& v) {
+    if (v.is_string()) return json::toQString(v.get_ref<const std::string&>());
+    if (v.is_number() || v.is_boolean()) return textOf(v);
+    return {};
 }
 
-// Where an object stands, for the "code" in it: under an error, or beside a message (a JSON-RPC
-// error), it is an error code; beside a phone number, or under a key for signing in, a secret.
-enum class CodeRole { plain, error, secret };
-CodeRole codeRole(const Json& object, const std::optional<QString>& ownerKey) {
-    const QString owner = ownerKey ? compactKey(*ownerKey) : QString();
-    for (const char* k : {"sms", "otp", "verification", "verify", "login", "signin", "auth"})
-        if (owner.contains(QLatin1String(k))) return CodeRole::secret;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString k = compactKey(json::toQString(it.key()));
-        if (k == QLatin1String("phone") || k == QLatin1String("phonenumber")) return CodeRole::secret;
+// Where a code stands, described as the text redaction describes it, so both give the same answer.
+redaction::CodePlace placeOf(const QString& key, const Frame& frame) {
+    redaction::CodePlace place;
+    place.key = key;
+    for (const Frame* f = &frame; f; f = f->up) {
+        redaction::CodeObject object;
+        if (*f->key) object.owner = **f->key;
+        for (auto it = f->object->begin(); it != f->object->end(); ++it)
+            object.members.push_back({json::toQString(it.key()), memberText(it.value())});
+        place.objects.push_back(std::move(object));
     }
-    if (namesError(owner)) return CodeRole::error;
-    for (const char* k : {"message", "msg"})
-        if (object.contains(k)) return CodeRole::error;
-    return CodeRole::plain;
+    return place;
 }
 
 // The sanitized copy; `fromText`: the value was decoded from a text, whose RF codes the text rules
-// would have removed (numbers under "rf", "rfcode", "rf_code", "code" and "c").
+// would have removed (numbers under "rf", "rfcode", "rf_code", "code" and "c"). `up`: the objects the
+// value stands in.
 Json sanitize(const Json& value, const std::optional<QString>& key, bool omitSecurityCode,
-              bool rfCodeCollection, bool securitySensorCollection, bool fromText);
+              bool rfCodeCollection, bool securitySensorCollection, bool fromText, const Frame* up);
 
 Json sanitizeObject(const Json& value, const std::optional<QString>& key, bool omitSecurityCode,
-                    bool fromText) {
+                    bool fromText, const Frame* up) {
     const bool rfCondition = isRfIfttCondition(value);
     const bool omitHere = omitSecurityCode || isRfCodePacket(value);
-    std::optional<CodeRole> role;  // worked out at the first "code"
+    const Frame here{&value, &key, up};
     Json out = Json::object();
     for (auto it = value.begin(); it != value.end(); ++it) {
         const QString k = json::toQString(it.key());
         const QString c = compactKey(k);
         if ((omitHere || rfCondition) && isSecurityCodeKey(c)) continue;
-        if (c == QLatin1String("code") && !isCredentialName(k)) {
-            if (!role) role = codeRole(value, key);
-            if (*role == CodeRole::secret) {
+        const bool code = redaction::isCodeKey(k);
+        const bool rfCode = fromText && isRfTextKey(k) && isNumericCode(it.value());
+        if (code || rfCode) {
+            // The same rule as in texts: a code for signing in is a credential, a module's code stays,
+            // and a raw RF code decoded from a text goes.
+            const redaction::CodeRole role = redaction::codeRole(placeOf(k, here));
+            if (role == redaction::CodeRole::secret && code) {
                 out[it.key()] = kRemovedCredential;
                 continue;
             }
-            if (*role == CodeRole::error) {
-                out[it.key()] = sanitize(it.value(), std::nullopt, omitHere, false, false, fromText);
+            if (role == redaction::CodeRole::rf && rfCode) {
+                out[it.key()] = kRemovedRfCode;
                 continue;
             }
         }
-        if (fromText && isRfTextKey(k) && !isCredentialName(k) && isNumericCode(it.value())) {
-            out[it.key()] = kRemovedRfCode;
-            continue;
-        }
         out[it.key()] = sanitize(it.value(), k, omitHere, isRfCodeCollectionKey(c),
-                                 isSecuritySensorCollectionKey(c), fromText);
+                                 isSecuritySensorCollectionKey(c), fromText, &here);
     }
     return out;
 }
 
 Json sanitize(const Json& value, const std::optional<QString>& key, bool omitSecurityCode,
-              bool rfCodeCollection, bool securitySensorCollection, bool fromText) {
+              bool rfCodeCollection, bool securitySensorCollection, bool fromText, const Frame* up) {
     if (key && isCredentialName(*key)) return Json(kRemovedCredential);
-    if (value.is_object()) return sanitizeObject(value, key, omitSecurityCode, fromText);
+    if (value.is_object()) return sanitizeObject(value, key, omitSecurityCode, fromText, up);
     if (value.is_array()) {
         Json out = Json::array();
         for (const Json& element : value) {
             const bool omit = omitSecurityCode || rfCodeCollection ||
                               (securitySensorCollection && isRfSecurityEntry(element));
-            out.push_back(sanitize(element, std::nullopt, omit, false, false, fromText));
+            out.push_back(sanitize(element, std::nullopt, omit, false, false, fromText, up));
         }
         return out;
     }
@@ -200,7 +205,7 @@ QString sanitizeText(const QString& input) {
             // A JSON text is sanitized as JSON and stays JSON: its texts were sanitized one by one.
             if (decoded.is_object() || decoded.is_array())
                 return json::toQString(
-                    json::dumpStrict(sanitize(decoded, std::nullopt, false, false, false, true)));
+                    json::dumpStrict(sanitize(decoded, std::nullopt, false, false, false, true, nullptr)));
         } catch (const std::exception&) {
             // Not JSON: the text rules alone.
         }
@@ -212,7 +217,7 @@ QString sanitizeText(const QString& input) {
 
 Json sanitizeValue(const Json& value, const std::optional<QString>& key, bool omitSecurityCode,
                    bool rfCodeCollection, bool securitySensorCollection) {
-    return sanitize(value, key, omitSecurityCode, rfCodeCollection, securitySensorCollection, false);
+    return sanitize(value, key, omitSecurityCode, rfCodeCollection, securitySensorCollection, false, nullptr);
 }
 
 }  // namespace support

@@ -19,10 +19,11 @@ QString compactKey(QStringView key);
 
 // A text that holds a JSON object or list is sanitized as JSON and re-encoded compactly, and stays
 // JSON: its texts are sanitized one by one, and numbers under "rf", "rfcode", "rf_code", "code" and
-// "c" become "[removed RF code]" (a "code" under an error or beside a message stays; one beside a
-// phone number is a credential). Any other text goes through the shared redaction (utils/Redaction.h):
+// "c" become "[removed RF code]". Any other text goes through the shared redaction (utils/Redaction.h):
 // credentials as "Bearer x", "Basic x", bare JSON web tokens or name=value, and numeric RF codes
-// written as name=value, with the same rule for "code".
+// written as name=value. In both, what a "code" or "c" is comes from redaction::codeRole, as in the
+// log: a code for signing in is a credential, a module's status or error code and a rule condition's
+// comparison stay.
 QString sanitizeText(const QString& text);
 
 // A sanitized copy of `value`. `key`: the key the value is stored under, when any.

@@ -41,9 +41,10 @@ public:
 
     static QVector<LogM> getLogs();
     static QString sanitize(const QString& text);
-    // Whether a key names a credential: its compact form (lower case, a-z and 0-9 only) is a known
-    // credential name (password, psk, token, tokenm, mqp, wp, lt, ar, sig, claim, apikey, ...) or ends
-    // in "token", "password" or "secret". The log and the support snapshots share this rule.
+    // Whether a key names a credential (redaction::isCredentialKey): its compact form (lower case, a-z
+    // and 0-9 only) is a known credential name (password, psk, token, tokenm, mqp, wp, lt, ar, sig,
+    // claim, apikey, ...) or ends in "token", "password", "secret", "pass" or "pwd", or one of its
+    // words names one. The log and the support snapshots share this rule.
     static bool isCredentialKey(QStringView key);
 
     // Keeps console output quiet (tests and benchmarks).

@@ -2,11 +2,14 @@
 
 #include <QString>
 #include <QStringView>
+#include <vector>
 
 // The one redaction of credentials in free text, shared by the log, the support uploads and the
 // copies of a damaged database. It finds a value under a credential key in every shape the program
-// writes or receives: quoted and bare keys (also JSON-escaped inside a string), ":" or "=" separators,
-// a quoted text, a number, a list or an object as the value, a bare value (in running text up to the
+// writes or receives: quoted and bare keys (also JSON-escaped inside a string, or with JSON escapes in
+// the key: "pass\u0077ord"), ":" or "=" separators (also with a line break after them), an encoded
+// "=" ("%3D", "%253D"), a tab alone, a blank before the number of a code or PIN ("PIN 4821"), a
+// quoted text, a number, a list or an object as the value, a bare value (in running text up to the
 // end of its word; inside a map written as text, "{name: my home, n: 1}", up to the next key), header
 // lines ("Cookie: a=1; b=2"), "Bearer" and "Basic" credentials, bare JSON web tokens and the user info
 // of an address ("https://user:pass@host"). Under a key in double quotes the key stays and the
@@ -16,11 +19,12 @@ namespace redaction {
 // Whether a key names a credential. The key is read as its compact form (lower case, a-z and 0-9),
 // as its words (split at "_", "-", blanks and lower-to-upper case changes) and with "-" and blanks as
 // "_": a credential when the compact form is a known credential name ("wp", "mqp", "lt", "otp", "pin",
-// "smscode", "cookie", ...) or ends in "token", "password", "passwd" or "secret"; when a word is one
-// of "password", "pass", "pwd", "token", "secret", "authorization", "cookie" or "credentials"; or
-// when a credential name ("api_key", "private_key", "claim_code", "access_token", ...) stands between
-// "_" or the key's ends ("private_key_id", "x-api-key"). "tokens", "passage_count", "code" and
-// "zip_code" are not.
+// "smscode", "logincode", "securitycode", "wifikey", "sessionid", "cookie", ...) or ends in "token",
+// "password", "passwd", "secret", "pass" or "pwd"; when a word is one of "password", "pass", "pwd",
+// "token", "secret", "pin", "authorization", "cookie" or "credentials"; or when a credential name
+// ("api_key", "private_key", "claim_code", "access_token", ...) stands between "_" or the key's ends
+// ("private_key_id", "x-api-key"). "tokens", "passage_count", "code", "zip_code", "sid" (an output
+// id) and "pw" (a sensor kind) are not.
 bool isCredentialKey(QStringView key);
 
 // How a redacted credential is written.
@@ -33,12 +37,56 @@ struct Style {
     // Which keys name a value to remove; none: isCredentialKey.
     bool (*isKey)(QStringView key) = nullptr;
     // What stands for a numeric RF code under "rf", "rfcode", "rf_code", "code" or "c"; empty: such
-    // values are not looked at. Under "code" an error code stays ("device error code=17",
-    // {"error":{"code":403}}) and a code for signing in ("SMS code: 4711") is a credential.
+    // values are not looked at. What a "code" or "c" is comes from codeRole, also for a code written
+    // after a blank ("SMS code 4711").
     QString rfPlaceholder;
 };
 
 // The text with every credential replaced. A value that already begins with the placeholder stays.
 QString redactCredentials(const QString& text, const Style& style);
+
+// ---- What a code is
+
+// A code under "code" (or "c") is read from where it stands. The log reads the place from the text
+// around the code, the support sanitizer from the JSON it walks; both describe it the same way and
+// ask codeRole, so the same text gives the same answer in both.
+enum class CodeRole {
+    rf,      // a raw RF code: removed where RF codes are removed
+    shown,   // a module's status or error code, or a rule condition's comparison: stays
+    secret,  // a code for signing in: a credential
+};
+
+// One entry of an object around a code: its key and, for a text, a number, true or false, the
+// value as written (without quotes); empty for a list or an object.
+struct CodeMember {
+    QString key;
+    QString text;
+};
+// An object around a code and the key it stands under (empty: in a list or at the top).
+struct CodeObject {
+    QString owner;
+    std::vector<CodeMember> members;
+};
+struct CodePlace {
+    QString key;                      // the code's own key
+    std::vector<CodeObject> objects;  // the objects it stands in, innermost first; none in running text
+    // The running text on the code's line before it (in an object: before the outermost object).
+    QString textBefore;
+};
+
+// Whether the key is "code", in any case.
+bool isCodeKey(QStringView key);
+
+// A code whose place carries a word for signing in ("sms", "login", "signin", "verification",
+// "verify", "otp", "pin", "auth", "phone": in the running text before it, in a key or text of its
+// object, or in a key on its path) is a secret, whatever else stands there ("login_with_sms rejected
+// code=1", {"error":{"code":1,"phone":"…"}}); so is a "code" just after "security", "confirmation",
+// "activation" or "one-time". Otherwise a code in a "NotifyRFCode" packet or an RF trigger condition
+// is an RF code; a "c" in a rule condition (a "t" with "v" or "i2" beside it) is its comparison and
+// stays; a "code" beside "error", "err", "message", "msg", "reason", "status", "success" or
+// "result", in an object under an error key, just after "error", "err", "errno", "status", "http" or
+// "exit", or on a line with "rejected" or "refused" is a module's code and stays. Any other code is
+// an RF code.
+CodeRole codeRole(const CodePlace& place);
 
 }  // namespace redaction
