@@ -34,6 +34,8 @@ struct CollectionStep {
     CacheChange change = CacheChange::none;
     Json item;       // upsert: the item as cached
     int64_t id = 0;  // remove: the item id
+    // Which of the cached items with the id the change is for (0 the first): items may share an id.
+    int occurrence = 0;
     bool rebuild = true;
     bool refresh = true;
     bool close = false;
@@ -55,11 +57,11 @@ QCoro::Task<void> applyStep(QString mid, CollectionStep step) {
         if (step.change == CacheChange::upsert) {
             // A first item starts the collection.
             Json collection = stored ? std::move(*stored) : newCollection(mid, kind);
-            upsertItem(collection, std::move(step.item));
+            upsertItem(collection, std::move(step.item), step.occurrence);
             QCoro::Task<void> writing = writeCollection(std::move(collection));
             co_await std::move(writing);
         } else if (stored) {
-            removeItem(*stored, step.id);
+            removeItem(*stored, step.id, step.occurrence);
             QCoro::Task<void> writing = writeCollection(std::move(*stored));
             co_await std::move(writing);
         } else {
@@ -180,15 +182,17 @@ QCoro::Task<bool> p0RulesWrite(Handlers::Module module, Json collection, const c
     co_return true;
 }
 
+// Saves `upsert` in place of, or deletes the rule `removeId`: the `occurrence`-th rule with that id.
+// Every other rule goes back to the module as it was.
 QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> upsert,
-                                std::optional<int64_t> removeId) {
+                                std::optional<int64_t> removeId, int occurrence) {
     try {
         QCoro::Task<std::optional<Json>> loading = p0RuleCollection(module);
         std::optional<Json> read = co_await std::move(loading);
         if (!read) co_return false;
         Json collection = std::move(*read);
-        if (upsert) upsertItem(collection, upsert->toMap_v0());
-        if (removeId) removeItem(collection, *removeId);
+        if (upsert) upsertItem(collection, upsert->toMap_v0(), occurrence);
+        if (removeId) removeItem(collection, *removeId, occurrence);
         QCoro::Task<bool> writing = p0RulesWrite(
             module, std::move(collection),
             upsert ? QT_TRANSLATE_NOOP("Handlers", "Saved") : QT_TRANSLATE_NOOP("Handlers", "Deleted"),
@@ -202,21 +206,25 @@ QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> up
     }
 }
 
-// A save: the item goes out as the params and replaces the cached item with its id, or starts the
-// collection.
-CollectionStep saveStep(const char* kind, Json item, bool rebuild, bool close) {
+// A save: the item goes out as the params and replaces the `occurrence`-th cached item with its id,
+// else joins the collection or starts it.
+CollectionStep saveStep(const char* kind, Json item, int occurrence, bool rebuild, bool close) {
     CollectionStep step;
     step.kind = kind;
     step.change = CacheChange::upsert;
     step.item = std::move(item);
+    step.occurrence = occurrence;
     step.rebuild = rebuild;
     step.close = close;
     return step;
 }
 
-// A delete: the cached items with the id go; without a cached collection the handler ends.
-CollectionStep deleteStep(const char* kind, int64_t id, bool rebuild, const char* missingLog = nullptr) {
+// A delete: the `occurrence`-th cached item with the id goes; without a cached collection the handler
+// ends.
+CollectionStep deleteStep(const char* kind, int64_t id, int occurrence, bool rebuild,
+                          const char* missingLog = nullptr) {
     CollectionStep step;
+    step.occurrence = occurrence;
     step.notice = QT_TRANSLATE_NOOP("Handlers", "Deleted");
     step.logResult = false;
     step.kind = kind;
@@ -241,22 +249,23 @@ QCoro::Task<bool> act(Handlers::Module module, Json packet, CollectionStep step)
 }
 
 // A save step whose cached item is what the request carries.
-CollectionStep savePacketStep(const char* kind, const Json& packet, bool rebuild, bool close) {
-    return saveStep(kind, packet.value("params", Json::object()), rebuild, close);
+CollectionStep savePacketStep(const char* kind, const Json& packet, int occurrence, bool rebuild,
+                              bool close) {
+    return saveStep(kind, packet.value("params", Json::object()), occurrence, rebuild, close);
 }
 
 }  // namespace
 
-QCoro::Task<bool> Handlers::sched_upsert(Module module, ScheduleM schedule) {
+QCoro::Task<bool> Handlers::sched_upsert(Module module, ScheduleM schedule, int occurrence) {
     // A legacy module's cache holds the legacy form that was sent.
     Json packet = module->api_version == 0 ? JRPC::sched_upsert_v0(schedule) : JRPC::sched_upsert(schedule);
-    CollectionStep step = savePacketStep("scheds", packet, true, false);
+    CollectionStep step = savePacketStep("scheds", packet, occurrence, true, false);
     QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
     co_return co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::sched_del(Module module, int64_t id) {
-    CollectionStep step = deleteStep("scheds", id, true);
+QCoro::Task<void> Handlers::sched_del(Module module, int64_t id, int occurrence) {
+    CollectionStep step = deleteStep("scheds", id, occurrence, true);
     step.publishWithoutCollection = true;
     QCoro::Task<bool> acting =
         act(module, module->api_version == 0 ? JRPC::sched_del_v0(id) : JRPC::sched_del_by_id(id),
@@ -270,25 +279,25 @@ QCoro::Task<void> Handlers::sched_run(Module module, int64_t id) {
     co_await std::move(acting);
 }
 
-QCoro::Task<bool> Handlers::ift_upsert(Module module, IFTTM rule) {
+QCoro::Task<bool> Handlers::ift_upsert(Module module, IFTTM rule, int occurrence) {
     if (module->api_version == 0) {
-        QCoro::Task<bool> changing = p0RulesChange(module, std::move(rule), std::nullopt);
+        QCoro::Task<bool> changing = p0RulesChange(module, std::move(rule), std::nullopt, occurrence);
         co_return co_await std::move(changing);
     }
     Json packet = JRPC::ift_upsert(rule);
-    CollectionStep step = savePacketStep("ifts", packet, true, false);
+    CollectionStep step = savePacketStep("ifts", packet, occurrence, true, false);
     QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
     co_return co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::ift_del(Module module, int64_t id) {
+QCoro::Task<void> Handlers::ift_del(Module module, int64_t id, int occurrence) {
     if (module->api_version == 0) {
-        QCoro::Task<bool> changing = p0RulesChange(module, std::nullopt, id);
+        QCoro::Task<bool> changing = p0RulesChange(module, std::nullopt, id, occurrence);
         co_await std::move(changing);
         co_return;
     }
-    QCoro::Task<bool> acting =
-        act(module, JRPC::ift_del_by_id(id), deleteStep("ifts", id, true, "wtf: ifts.length == 0"));
+    QCoro::Task<bool> acting = act(module, JRPC::ift_del_by_id(id),
+                                   deleteStep("ifts", id, occurrence, true, "wtf: ifts.length == 0"));
     co_await std::move(acting);
 }
 
@@ -303,28 +312,31 @@ QCoro::Task<void> Handlers::ift_run(Module module, int64_t id) {
     co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::acs_upsert(Module module, AutomaticControlM controller, bool pop_on_success) {
+QCoro::Task<void> Handlers::acs_upsert(Module module, AutomaticControlM controller, bool pop_on_success,
+                                       int occurrence) {
     Json packet = JRPC::acs_upsert(controller);
-    CollectionStep step = savePacketStep("acs", packet, true, pop_on_success);
+    CollectionStep step = savePacketStep("acs", packet, occurrence, true, pop_on_success);
     QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
     co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::acs_del(Module module, int64_t id) {
-    QCoro::Task<bool> acting = act(module, JRPC::acs_del_by_id(id),
-                                   deleteStep("acs", id, true, "[Handlers] acs_del: no cached controllers"));
+QCoro::Task<void> Handlers::acs_del(Module module, int64_t id, int occurrence) {
+    QCoro::Task<bool> acting =
+        act(module, JRPC::acs_del_by_id(id),
+            deleteStep("acs", id, occurrence, true, "[Handlers] acs_del: no cached controllers"));
     co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::scene_upsert(Module module, SceneM scene) {
+QCoro::Task<void> Handlers::scene_upsert(Module module, SceneM scene, int occurrence) {
     Json packet = JRPC::scenes_upsert(scene);
-    CollectionStep step = savePacketStep("scenes", packet, true, true);
+    CollectionStep step = savePacketStep("scenes", packet, occurrence, true, true);
     QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
     co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::scene_del(Module module, int64_t id) {
-    QCoro::Task<bool> acting = act(module, JRPC::scene_del_by_id(id), deleteStep("scenes", id, false));
+QCoro::Task<void> Handlers::scene_del(Module module, int64_t id, int occurrence) {
+    QCoro::Task<bool> acting =
+        act(module, JRPC::scene_del_by_id(id), deleteStep("scenes", id, occurrence, false));
     co_await std::move(acting);
 }
 
@@ -333,14 +345,15 @@ QCoro::Task<void> Handlers::scene_run(Module module, int64_t id) {
     co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::group_upsert(Module module, GroupM group) {
+QCoro::Task<void> Handlers::group_upsert(Module module, GroupM group, int occurrence) {
     Json packet = JRPC::groups_upsert(group);
-    CollectionStep step = savePacketStep("groups", packet, false, true);
+    CollectionStep step = savePacketStep("groups", packet, occurrence, false, true);
     QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
     co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::group_del(Module module, int64_t id) {
-    QCoro::Task<bool> acting = act(module, JRPC::groups_del_by_id(id), deleteStep("groups", id, false));
+QCoro::Task<void> Handlers::group_del(Module module, int64_t id, int occurrence) {
+    QCoro::Task<bool> acting =
+        act(module, JRPC::groups_del_by_id(id), deleteStep("groups", id, occurrence, false));
     co_await std::move(acting);
 }

@@ -91,14 +91,26 @@ std::optional<int64_t> itemId(const Json& item) {
     return json::truncInt(item, "id");
 }
 
-void upsertItem(Json& collection, Json item) {
+namespace {
+
+// Whether `existing` is an item that the change names: one with the id, and the `occurrence`-th of
+// those when one is named. `seen` counts the items with the id so far.
+bool named(const Json& existing, std::optional<int64_t> id, std::optional<int> occurrence, int& seen) {
+    if (!id || itemId(existing) != id) return false;
+    return !occurrence || seen++ == *occurrence;
+}
+
+}  // namespace
+
+void upsertItem(Json& collection, Json item, std::optional<int> occurrence) {
     Json& items = collection["items"];
     if (!items.is_array()) items = Json::array();
     const std::optional<int64_t> id = itemId(item);
     Json out = Json::array();
     bool placed = false;
+    int seen = 0;
     for (auto& existing : items) {
-        if (id && itemId(existing) == id) {
+        if (named(existing, id, occurrence, seen)) {
             if (!placed) out.push_back(item);
             placed = true;
         } else {
@@ -109,15 +121,16 @@ void upsertItem(Json& collection, Json item) {
     items = std::move(out);
 }
 
-void removeItem(Json& collection, int64_t id) {
+void removeItem(Json& collection, int64_t id, std::optional<int> occurrence) {
     Json& items = collection["items"];
     if (!items.is_array()) {
         items = Json::array();
         return;
     }
     Json out = Json::array();
+    int seen = 0;
     for (auto& existing : items)
-        if (itemId(existing) != id) out.push_back(std::move(existing));
+        if (!named(existing, id, occurrence, seen)) out.push_back(std::move(existing));
     items = std::move(out);
 }
 

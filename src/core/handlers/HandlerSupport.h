@@ -49,10 +49,12 @@ QCoro::Task<std::optional<Json>> readCollection(QString mid, QString kind);
 Json newCollection(const QString& mid, const QString& kind);
 // The id of an item: its "i", else (legacy form) its "id".
 std::optional<int64_t> itemId(const Json& item);
-// Replaces every item with the item's id by the item (the first keeps its place), or appends it.
-void upsertItem(Json& collection, Json item);
-// Drops every item with this id.
-void removeItem(Json& collection, int64_t id);
+// Items may share an id: `occurrence` names one of the items with the id (0 the first, in list order).
+// With it, the item takes the place of that one item, or goes to the end when there is no such item;
+// without it, the item replaces every item with its id (the first keeps its place), or is appended.
+void upsertItem(Json& collection, Json item, std::optional<int> occurrence = std::nullopt);
+// Drops the one item with this id that `occurrence` names; without it, every item with the id.
+void removeItem(Json& collection, int64_t id, std::optional<int> occurrence = std::nullopt);
 // Writes the record under its "mid", "-" and "t".
 QCoro::Task<void> writeCollection(Json collection);
 

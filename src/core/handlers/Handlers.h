@@ -43,20 +43,23 @@ public:
     static bool _rpc_result_ok(const std::optional<Json>& reply);
 
     // --- collections: schedules, rules, controllers, scenes, groups ---
-    static QCoro::Task<bool> sched_upsert(Module module, ScheduleM schedule);
-    static QCoro::Task<void> sched_del(Module module, int64_t id);
+    // A module may hold two items with one id. `occurrence` says which of the stored items with the
+    // item's id a save or delete is for (0 the first, in list order): the cache changes that one item
+    // only, and a whole-list write sends every other item as it was.
+    static QCoro::Task<bool> sched_upsert(Module module, ScheduleM schedule, int occurrence = 0);
+    static QCoro::Task<void> sched_del(Module module, int64_t id, int occurrence = 0);
     static QCoro::Task<void> sched_run(Module module, int64_t id);
-    static QCoro::Task<bool> ift_upsert(Module module, IFTTM rule);
-    static QCoro::Task<void> ift_del(Module module, int64_t id);
+    static QCoro::Task<bool> ift_upsert(Module module, IFTTM rule, int occurrence = 0);
+    static QCoro::Task<void> ift_del(Module module, int64_t id, int occurrence = 0);
     static QCoro::Task<void> ift_run(Module module, int64_t id);
     static QCoro::Task<void> acs_upsert(Module module, AutomaticControlM controller,
-                                        bool pop_on_success = true);
-    static QCoro::Task<void> acs_del(Module module, int64_t id);
-    static QCoro::Task<void> scene_upsert(Module module, SceneM scene);
-    static QCoro::Task<void> scene_del(Module module, int64_t id);
+                                        bool pop_on_success = true, int occurrence = 0);
+    static QCoro::Task<void> acs_del(Module module, int64_t id, int occurrence = 0);
+    static QCoro::Task<void> scene_upsert(Module module, SceneM scene, int occurrence = 0);
+    static QCoro::Task<void> scene_del(Module module, int64_t id, int occurrence = 0);
     static QCoro::Task<void> scene_run(Module module, int64_t id);
-    static QCoro::Task<void> group_upsert(Module module, GroupM group);
-    static QCoro::Task<void> group_del(Module module, int64_t id);
+    static QCoro::Task<void> group_upsert(Module module, GroupM group, int occurrence = 0);
+    static QCoro::Task<void> group_del(Module module, int64_t id, int occurrence = 0);
 
     // --- outputs, inputs, security, state ---
     static QCoro::Task<void> onSwitchTap(Module module, int64_t outputId);

@@ -1,6 +1,8 @@
 #include "models/LocalSettingsEdit.h"
 
 #include <QSet>
+#include <algorithm>
+#include <functional>
 
 #include "utils/Json.h"
 #include "utils/NumberReader.h"
@@ -21,6 +23,30 @@ SimUsersResult normalizeSimUsers(const std::vector<SimUserM>& list) {
         phones.insert(*n.ph);
         out.users.push_back(std::move(n));
     }
+    return out;
+}
+
+std::vector<SimUserM> applySimUserChange(std::vector<SimUserM> list, const SimUserChange& change) {
+    std::function<bool(const SimUserM&)> changed = [](const SimUserM&) { return false; };
+    if (change.before) {
+        const SimUserM before = *change.before;
+        const QString digits = SimUserM::_normalizeDigits(before.ph);
+        if (std::find(list.begin(), list.end(), before) != list.end())
+            changed = [before](const SimUserM& u) { return u == before; };
+        else if (!digits.isEmpty())
+            changed = [digits](const SimUserM& u) { return SimUserM::_normalizeDigits(u.ph) == digits; };
+    }
+    std::vector<SimUserM> out;
+    bool placed = false;
+    for (SimUserM& u : list) {
+        if (!changed(u)) {
+            out.push_back(std::move(u));
+        } else if (change.after) {
+            out.push_back(*change.after);
+            placed = true;
+        }
+    }
+    if (change.after && !placed) out.push_back(*change.after);
     return out;
 }
 

@@ -25,6 +25,17 @@ struct SimUsersResult {
 };
 SimUsersResult normalizeSimUsers(const std::vector<SimUserM>& list);
 
+// One change the user made to the list: `before` the entry edited or removed (none for an addition),
+// `after` the entry added or put in its place (none for a removal).
+struct SimUserChange {
+    std::optional<SimUserM> before;
+    std::optional<SimUserM> after;
+};
+// The change made to `list`, which may be newer than the list the user saw: the entries equal to
+// `before` (else, when none is, those with its phone digits) are replaced by `after` or removed, and
+// an `after` that took no entry's place goes at the end. Every other entry stays as it is.
+std::vector<SimUserM> applySimUserChange(std::vector<SimUserM> list, const SimUserChange& change);
+
 // The "lconfig.set" params of the read settings with the SIM user list replaced: every other key as
 // read, "susers" always present (an empty list too, so that removing the last user reaches the
 // module), then "reset": false.

@@ -123,8 +123,8 @@ void IFTTHomeV::rebuild() {
             args.onEdit = [this, holder, key] {
                 if (*holder) spawn(_onEdit((*holder)->rule(), _positions.value(key)));
             };
-            args.onDelete = [this, holder] {
-                if (*holder) spawn(_onDelete((*holder)->rule()));
+            args.onDelete = [this, holder, key] {
+                if (*holder) spawn(_onDelete((*holder)->rule(), _positions.value(key)));
             };
             card = new IftCard(std::move(args), page);
             *holder = card;
@@ -169,7 +169,9 @@ QCoro::Task<void> IFTTHomeV::_onToggle(IFTTM stored, bool enabled, std::optional
     if (_pending.contains(key)) co_return;  // one save per rule at a time
     _pending.insert(key, enabled);
     rebuild();
-    QCoro::Task<bool> saving = Handlers::ift_upsert(module, rule_edit::withEnabled(stored, enabled));
+    const int occurrence = KeyedWidgets::idOccurrence(rulesOf(*module), &IFTTM::i, position);
+    QCoro::Task<bool> saving =
+        Handlers::ift_upsert(module, rule_edit::withEnabled(stored, enabled), occurrence);
     const bool ok = co_await std::move(saving);
     if (!self) co_return;
     if (!ok) LogA::w(QStringLiteral("[IFTTHomeV] switch save failed; the stored value stays"));
@@ -191,17 +193,18 @@ QCoro::Task<void> IFTTHomeV::_onRunOnce(IFTTM rule) {
     co_await std::move(running);
 }
 
-QCoro::Task<void> IFTTHomeV::_onDelete(IFTTM rule) {
+QCoro::Task<void> IFTTHomeV::_onDelete(IFTTM rule, std::optional<int> position) {
     if (!rule.i) {
         // Removing "the rule with that id" would drop every rule without one.
         LogA::w(QStringLiteral("[IFTTHomeV] a rule without an id cannot be deleted"));
         co_return;
     }
     const ModuleVmPtr module = _module;
+    const int occurrence = KeyedWidgets::idOccurrence(rulesOf(*module), &IFTTM::i, position);
     QCoro::Task<bool> asking =
         confirmDelete(tr("Delete"), tr("Are you sure you want to delete this If-Then?"));
     if (!co_await std::move(asking)) co_return;
-    QCoro::Task<void> deleting = Handlers::ift_del(module, *rule.i);
+    QCoro::Task<void> deleting = Handlers::ift_del(module, *rule.i, occurrence);
     co_await std::move(deleting);
 }
 
@@ -214,7 +217,9 @@ void registerRuleListScreens(AppScreens& screens) {
         ModuleVmPtr module = PageRoute::moduleOf(args, "IFTTDetailsV");
         if (!module) return nullptr;
         bool missing = false;
-        std::optional<IFTTM> rule = PageRoute::storedItem(module->ifts, &IFTTM::i, args, missing);
+        int occurrence = 0;
+        std::optional<IFTTM> rule =
+            PageRoute::storedItem(module->ifts, &IFTTM::i, args, missing, &occurrence);
         if (missing) {
             LogA::w(QStringLiteral("[Screens] IFTTDetailsV: no such rule"));
             return nullptr;
@@ -228,7 +233,10 @@ void registerRuleListScreens(AppScreens& screens) {
             rule->e = 1;
         }
         auto* page = new IFTTDetailsV(std::move(*rule), module);
-        page->setSaver(&Handlers::ift_upsert);
+        // The save replaces the rule the editor opened, also when another one has its id.
+        page->setSaver([occurrence](ModuleVmPtr m, IFTTM r) {
+            return Handlers::ift_upsert(std::move(m), std::move(r), occurrence);
+        });
         return page;
     });
 }

@@ -39,7 +39,7 @@ public:
     QCoro::Task<void> _onEdit(IFTTM rule, std::optional<int> position = std::nullopt);
     QCoro::Task<void> _onToggle(IFTTM stored, bool enabled, std::optional<int> position = std::nullopt);
     QCoro::Task<void> _onRunOnce(IFTTM rule);
-    QCoro::Task<void> _onDelete(IFTTM rule);
+    QCoro::Task<void> _onDelete(IFTTM rule, std::optional<int> position = std::nullopt);
 
 private:
     void rebuild() override;

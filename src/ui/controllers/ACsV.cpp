@@ -57,6 +57,10 @@ std::vector<QWidget*> ACsV::cards() const {
     return out;
 }
 
+int ACsV::_occurrence(std::optional<int> position) const {
+    return _module->acs ? KeyedWidgets::idOccurrence(*_module->acs, &AutomaticControlM::id, position) : 0;
+}
+
 void ACsV::refresh() { follow(ctl_ui::findModule(_module->mid)); }
 
 void ACsV::follow(const ModuleVmPtr& module) {
@@ -111,7 +115,7 @@ QWidget* ACsV::buildCard(const QString& key) {
         const auto it = _items.constFind(key);
         if (it == _items.cend()) return;
         sw->setChecked(it->enabled == 1);
-        spawn(_onSwitch(*it));
+        spawn(_onSwitch(*it, _positions.value(key)));
     });
     header->addWidget(sw);
     col->addLayout(header);
@@ -142,7 +146,7 @@ QWidget* ACsV::buildCard(const QString& key) {
     edit->setObjectName(QStringLiteral("acEdit"));
     auto* del = new ScheduleCardButton(QStringLiteral("delete"), tr("Delete"), [this, key] {
         const auto it = _items.constFind(key);
-        if (it != _items.cend()) spawn(_onDelete(*it));
+        if (it != _items.cend()) spawn(_onDelete(*it, _positions.value(key)));
     });
     del->setObjectName(QStringLiteral("acDelete"));
     buttons->addWidget(edit, 1);
@@ -199,20 +203,22 @@ QCoro::Task<void> ACsV::_onEdit(AutomaticControlM controller, std::optional<int>
     co_await std::move(opening);
 }
 
-QCoro::Task<void> ACsV::_onSwitch(AutomaticControlM stored) {
-    QCoro::Task<void> saving = Handlers::acs_upsert(_module, ctl_rules::toggled(stored), false);
+QCoro::Task<void> ACsV::_onSwitch(AutomaticControlM stored, std::optional<int> position) {
+    QCoro::Task<void> saving =
+        Handlers::acs_upsert(_module, ctl_rules::toggled(stored), false, _occurrence(position));
     co_await std::move(saving);
 }
 
-QCoro::Task<void> ACsV::_onDelete(AutomaticControlM controller) {
+QCoro::Task<void> ACsV::_onDelete(AutomaticControlM controller, std::optional<int> position) {
     if (!controller.id) {
         LogA::w(QStringLiteral("[ACsV] a controller without an id cannot be deleted"));
         co_return;
     }
     const ModuleVmPtr module = _module;
+    const int occurrence = _occurrence(position);
     QCoro::Task<bool> asking = ctl_ui::confirmDelete(tr("Are you sure you want to delete this controller?"));
     const bool yes = co_await std::move(asking);
     if (!yes) co_return;
-    QCoro::Task<void> deleting = Handlers::acs_del(module, *controller.id);
+    QCoro::Task<void> deleting = Handlers::acs_del(module, *controller.id, occurrence);
     co_await std::move(deleting);
 }

@@ -39,8 +39,8 @@ public:
     QCoro::Task<void> _onAdd();
     // `position`: the controller's place in the module's list, which tells apart controllers with one id.
     QCoro::Task<void> _onEdit(AutomaticControlM controller, std::optional<int> position = std::nullopt);
-    QCoro::Task<void> _onSwitch(AutomaticControlM stored);
-    QCoro::Task<void> _onDelete(AutomaticControlM controller);
+    QCoro::Task<void> _onSwitch(AutomaticControlM stored, std::optional<int> position = std::nullopt);
+    QCoro::Task<void> _onDelete(AutomaticControlM controller, std::optional<int> position = std::nullopt);
 
 private:
     // Shows this view of the module (none: the module left the list, and the cards stay).
@@ -49,6 +49,8 @@ private:
     QWidget* buildCard(const QString& key);
     void updateCard(QWidget* card, const AutomaticControlM& controller);
     QCoro::Task<void> openEditor(AutomaticControlM controller, std::optional<int> position = std::nullopt);
+    // Which of the controllers with its id the one at `position` is (what the handlers take).
+    int _occurrence(std::optional<int> position) const;
 
     ModuleVmPtr _module;
     QWidget* _add = nullptr;

@@ -41,11 +41,14 @@ void registerControllerEditorScreens(AppScreens& screens) {
         ModuleVmPtr module = PageRoute::moduleOf(args, "SceneEditV");
         if (!module) return nullptr;
         bool missing = false;
-        std::optional<SceneM> scene = PageRoute::storedItem(module->scenes, &SceneM::id, args, missing);
+        int occurrence = 0;
+        std::optional<SceneM> scene =
+            PageRoute::storedItem(module->scenes, &SceneM::id, args, missing, &occurrence);
         if (missing) return nullptr;
         return new SceneEditV(scene ? *scene : scene_rules::newScene(*module), module,
-                              [module](SceneM s) -> QCoro::Task<void> {
-                                  QCoro::Task<void> saving = Handlers::scene_upsert(module, std::move(s));
+                              [module, occurrence](SceneM s) -> QCoro::Task<void> {
+                                  QCoro::Task<void> saving =
+                                      Handlers::scene_upsert(module, std::move(s), occurrence);
                                   co_await std::move(saving);
                               });
     });
@@ -53,11 +56,14 @@ void registerControllerEditorScreens(AppScreens& screens) {
         ModuleVmPtr module = PageRoute::moduleOf(args, "GroupEditV");
         if (!module) return nullptr;
         bool missing = false;
-        std::optional<GroupM> group = PageRoute::storedItem(module->groups, &GroupM::id, args, missing);
+        int occurrence = 0;
+        std::optional<GroupM> group =
+            PageRoute::storedItem(module->groups, &GroupM::id, args, missing, &occurrence);
         if (missing) return nullptr;
         return new GroupEditV(group ? *group : group_rules::newGroup(*module), module,
-                              [module](GroupM g) -> QCoro::Task<void> {
-                                  QCoro::Task<void> saving = Handlers::group_upsert(module, std::move(g));
+                              [module, occurrence](GroupM g) -> QCoro::Task<void> {
+                                  QCoro::Task<void> saving =
+                                      Handlers::group_upsert(module, std::move(g), occurrence);
                                   co_await std::move(saving);
                               });
     });
@@ -65,12 +71,14 @@ void registerControllerEditorScreens(AppScreens& screens) {
         ModuleVmPtr module = PageRoute::moduleOf(args, "ACEditV");
         if (!module) return nullptr;
         bool missing = false;
+        int occurrence = 0;
         std::optional<AutomaticControlM> ac =
-            PageRoute::storedItem(module->acs, &AutomaticControlM::id, args, missing);
+            PageRoute::storedItem(module->acs, &AutomaticControlM::id, args, missing, &occurrence);
         if (missing) return nullptr;
         return new ACEditV(ac ? *ac : ctl_rules::newController(*module), module,
-                           [module](AutomaticControlM c) -> QCoro::Task<void> {
-                               QCoro::Task<void> saving = Handlers::acs_upsert(module, std::move(c));
+                           [module, occurrence](AutomaticControlM c) -> QCoro::Task<void> {
+                               QCoro::Task<void> saving =
+                                   Handlers::acs_upsert(module, std::move(c), true, occurrence);
                                co_await std::move(saving);
                            });
     });

@@ -129,7 +129,7 @@ QWidget* GroupsV::buildEntry(const QString& key) {
     del->setColor(AppTheme::color(AppTheme::scheme().error));
     connect(del, &GlyphButton::clicked, this, [this, key] {
         const auto it = _items.constFind(key);
-        if (it != _items.cend()) spawn(_onDelete(*it));
+        if (it != _items.cend()) spawn(_onDelete(*it, _positions.value(key)));
     });
     h->addWidget(del);
     lay->addWidget(row);
@@ -157,17 +157,19 @@ QCoro::Task<void> GroupsV::_onOpen(GroupM group, std::optional<int> position) {
     co_await std::move(opening);
 }
 
-QCoro::Task<void> GroupsV::_onDelete(GroupM group) {
+QCoro::Task<void> GroupsV::_onDelete(GroupM group, std::optional<int> position) {
     if (!group.id) {
         LogA::w(QStringLiteral("[GroupsV] a group without an id cannot be deleted"));
         co_return;
     }
     QPointer<GroupsV> self(this);
     const ModuleVmPtr module = _module;
+    const int occurrence =
+        module->groups ? KeyedWidgets::idOccurrence(*module->groups, &GroupM::id, position) : 0;
     QCoro::Task<bool> asking = ctl_ui::confirmDelete(group_rules::deleteQuestion(group.name));
     const bool yes = co_await std::move(asking);
     if (!yes) co_return;
-    QCoro::Task<void> deleting = Handlers::group_del(module, *group.id);
+    QCoro::Task<void> deleting = Handlers::group_del(module, *group.id, occurrence);
     co_await std::move(deleting);
     QCoro::Task<void> building = ctl_ui::rebuildModuleList();
     co_await std::move(building);

@@ -37,7 +37,7 @@ public:
     QCoro::Task<void> _onNew();
     // `position`: the group's place in the module's list, which tells apart groups with one id.
     QCoro::Task<void> _onOpen(GroupM group, std::optional<int> position = std::nullopt);
-    QCoro::Task<void> _onDelete(GroupM group);
+    QCoro::Task<void> _onDelete(GroupM group, std::optional<int> position = std::nullopt);
 
 private:
     // Shows this view of the module (none: the module left the list, and the rows stay).

@@ -281,7 +281,7 @@ void ScenesV::_showSceneMenu(const SceneM& scene, QPoint globalPos, std::optiona
     del->setObjectName(QStringLiteral("delete"));
     connect(settings, &QAction::triggered, this,
             [this, scene, position] { spawn(_onEdit(scene, position)); });
-    connect(del, &QAction::triggered, this, [this, scene] { spawn(_onDelete(scene)); });
+    connect(del, &QAction::triggered, this, [this, scene, position] { spawn(_onDelete(scene, position)); });
     _menu = menu;
     _menuAnchor = globalPos;
     menu->popup(globalPos);
@@ -315,17 +315,19 @@ QCoro::Task<void> ScenesV::_onEdit(SceneM scene, std::optional<int> position) {
     co_await std::move(opening);
 }
 
-QCoro::Task<void> ScenesV::_onDelete(SceneM scene) {
+QCoro::Task<void> ScenesV::_onDelete(SceneM scene, std::optional<int> position) {
     if (!scene.id) {
         LogA::w(QStringLiteral("[ScenesV] a scene without an id cannot be deleted"));
         co_return;
     }
     const ModuleVmPtr module = _module;
+    const int occurrence =
+        module->scenes ? KeyedWidgets::idOccurrence(*module->scenes, &SceneM::id, position) : 0;
     QCoro::Task<bool> asking = ctl_ui::confirmDelete(tr("Are you sure you want to delete this scene?"));
     const bool yes = co_await std::move(asking);
     if (!yes) co_return;
     QPointer<ScenesV> self(this);
-    QCoro::Task<void> deleting = Handlers::scene_del(module, *scene.id);
+    QCoro::Task<void> deleting = Handlers::scene_del(module, *scene.id, occurrence);
     co_await std::move(deleting);
     QCoro::Task<void> building = ctl_ui::rebuildModuleList();
     co_await std::move(building);

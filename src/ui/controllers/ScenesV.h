@@ -90,7 +90,7 @@ public:
     QCoro::Task<void> _onRun(SceneM scene);
     // `position`: the scene's place in the module's list, which tells apart scenes with one id.
     QCoro::Task<void> _onEdit(SceneM scene, std::optional<int> position = std::nullopt);
-    QCoro::Task<void> _onDelete(SceneM scene);
+    QCoro::Task<void> _onDelete(SceneM scene, std::optional<int> position = std::nullopt);
     void _showSceneMenu(const SceneM& scene, QPoint globalPos, std::optional<int> position = std::nullopt);
 
 protected:

@@ -175,10 +175,12 @@ void SchedHomeV::rebuild() {
             ScheduleCard::Args args;
             args.schedule = s;
             args.onRunOnce = [this](const ScheduleM& sched) { spawn(_onRunOnce(sched)); };
-            args.onDelete = [this](const ScheduleM& sched) { spawn(_onDelete(sched)); };
-            args.onSwitch = [this, holder](bool value) -> QCoro::Task<void> {
+            args.onDelete = [this, key](const ScheduleM& sched) {
+                spawn(_onDelete(sched, _positionOf(key)));
+            };
+            args.onSwitch = [this, holder, key](bool value) -> QCoro::Task<void> {
                 if (!*holder) return []() -> QCoro::Task<void> { co_return; }();
-                return _onToggle((*holder)->schedule(), value);
+                return _onToggle((*holder)->schedule(), value, _positionOf(key));
             };
             args.onEdit = [this, holder, key] {
                 if (*holder) spawn(_onEdit((*holder)->schedule(), _positions.value(key)));
@@ -226,13 +228,19 @@ QCoro::Task<void> SchedHomeV::_onEdit(ScheduleM schedule, std::optional<int> pos
     co_await std::move(opening);
 }
 
-QCoro::Task<void> SchedHomeV::_onToggle(ScheduleM stored, bool enabled) {
+std::optional<int> SchedHomeV::_positionOf(const QString& key) const {
+    const auto it = _positions.constFind(key);
+    return it == _positions.cend() ? std::nullopt : std::optional<int>(*it);
+}
+
+QCoro::Task<void> SchedHomeV::_onToggle(ScheduleM stored, bool enabled, std::optional<int> position) {
     QPointer<SchedHomeV> self(this);
     const ModuleVmPtr module = _module;
     ScheduleM::CopyArgs args;
     args.enabled = enabled;
     ScheduleM copy = stored.copyWith(args);
-    QCoro::Task<bool> saving = Handlers::sched_upsert(module, std::move(copy));
+    const int occurrence = KeyedWidgets::idOccurrence(schedulesOf(*module), &ScheduleM::id, position);
+    QCoro::Task<bool> saving = Handlers::sched_upsert(module, std::move(copy), occurrence);
     const bool ok = co_await std::move(saving);
     if (!ok || !self) co_return;
     refind();
@@ -248,12 +256,13 @@ QCoro::Task<void> SchedHomeV::_onRunOnce(ScheduleM schedule) {
     co_await std::move(running);
 }
 
-QCoro::Task<void> SchedHomeV::_onDelete(ScheduleM schedule) {
+QCoro::Task<void> SchedHomeV::_onDelete(ScheduleM schedule, std::optional<int> position) {
     const ModuleVmPtr module = _module;
+    const int occurrence = KeyedWidgets::idOccurrence(schedulesOf(*module), &ScheduleM::id, position);
     QCoro::Task<bool> asking =
         confirmDelete(tr("Delete"), tr("Are you sure you want to delete this schedule?"));
     if (!co_await std::move(asking) || !schedule.id) co_return;
-    QCoro::Task<void> deleting = Handlers::sched_del(module, *schedule.id);
+    QCoro::Task<void> deleting = Handlers::sched_del(module, *schedule.id, occurrence);
     co_await std::move(deleting);
 }
 

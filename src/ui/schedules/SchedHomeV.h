@@ -57,9 +57,9 @@ public:
     // `position`: the schedule's place in the module's list, which tells apart schedules with one id.
     QCoro::Task<void> _onEdit(ScheduleM schedule, std::optional<int> position = std::nullopt);
     // Saves a copy of the stored schedule with only "e" changed.
-    QCoro::Task<void> _onToggle(ScheduleM stored, bool enabled);
+    QCoro::Task<void> _onToggle(ScheduleM stored, bool enabled, std::optional<int> position = std::nullopt);
     QCoro::Task<void> _onRunOnce(ScheduleM schedule);
-    QCoro::Task<void> _onDelete(ScheduleM schedule);
+    QCoro::Task<void> _onDelete(ScheduleM schedule, std::optional<int> position = std::nullopt);
     // The clock upkeep.
     void _refreshClockIfNeeded();
     QCoro::Task<void> _refreshClock(bool force = false);
@@ -71,6 +71,8 @@ protected:
 private:
     void rebuild() override;
     bool reachable() const;
+    // The place in the module's list of the schedule of the card with that key.
+    std::optional<int> _positionOf(const QString& key) const;
 
     QDateTime _ref;
     std::optional<int64_t> _lastRefreshMs;

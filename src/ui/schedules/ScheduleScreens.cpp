@@ -21,8 +21,9 @@ void registerScheduleScreens(AppScreens& screens) {
         ModuleVmPtr module = PageRoute::moduleOf(args, "SchedEditV");
         if (!module) return nullptr;
         bool missing = false;
+        int occurrence = 0;
         std::optional<ScheduleM> schedule =
-            PageRoute::storedItem(module->scheds, &ScheduleM::id, args, missing);
+            PageRoute::storedItem(module->scheds, &ScheduleM::id, args, missing, &occurrence);
         if (missing) {
             LogA::w(QStringLiteral("[Screens] SchedEditV: no such schedule"));
             return nullptr;
@@ -37,7 +38,10 @@ void registerScheduleScreens(AppScreens& screens) {
             schedule->zones = std::vector<ZoneM>{};
         }
         auto* page = new SchedEditV(std::move(*schedule), module);
-        page->setSaver(&Handlers::sched_upsert);
+        // The save replaces the schedule the editor opened, also when another one has its id.
+        page->setSaver([occurrence](ModuleVmPtr m, ScheduleM s) {
+            return Handlers::sched_upsert(std::move(m), std::move(s), occurrence);
+        });
         return page;
     });
 }

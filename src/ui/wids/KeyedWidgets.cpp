@@ -1,6 +1,7 @@
 #include "wids/KeyedWidgets.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <set>
 
 std::vector<QString> KeyedWidgets::uniqueKeys(std::vector<QString> keys) {
@@ -24,6 +25,13 @@ std::vector<QString> KeyedWidgets::idKeys(const std::vector<std::optional<int64_
     for (std::size_t i = 0; i < ids.size(); ++i)
         keys.push_back(ids[i] ? QString::number(*ids[i]) : QStringLiteral("#%1").arg(i));
     return uniqueKeys(std::move(keys));
+}
+
+int KeyedWidgets::idOccurrence(const std::vector<std::optional<int64_t>>& ids, std::optional<int> position) {
+    if (!position || *position < 0 || *position >= static_cast<int>(ids.size())) return 0;
+    const std::optional<int64_t>& id = ids[static_cast<std::size_t>(*position)];
+    if (!id) return 0;
+    return static_cast<int>(std::count(ids.begin(), ids.begin() + *position, id));
 }
 
 void KeyedWidgets::set(const std::vector<QString>& listed, const Make& make, const Update& update) {

@@ -92,7 +92,9 @@ protected:
     void editAndSave(const char* json) {
         spawn([](QWidget* opener, IFTTM r, ModuleVmPtr m) -> QCoro::Task<void> {
             QCoro::Task<IFTTDetailsV::Result> editing =
-                IFTTDetailsV::edit(opener, std::move(r), std::move(m), &Handlers::ift_upsert);
+                IFTTDetailsV::edit(opener, std::move(r), std::move(m), [](ModuleVmPtr shown, IFTTM saved) {
+                    return Handlers::ift_upsert(std::move(shown), std::move(saved));
+                });
             co_await std::move(editing);
         }(screen, rule(json), listed()));
         auto* page = waitPage<IFTTDetailsV>();

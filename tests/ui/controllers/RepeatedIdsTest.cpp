@@ -1,6 +1,6 @@
 // Stored lists whose items share an id (a module may hold two items with one id): every list screen
 // shows one card per stored item, across refreshes, and each card's actions reach the item the card
-// shows.
+// shows and change that item only, in the cache, on the cards and in a whole list sent to the module.
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -19,6 +19,7 @@
 #include "controllers/GroupsV.h"
 #include "controllers/SceneEditV.h"
 #include "controllers/ScenesV.h"
+#include "db/IDb.h"
 #include "module/WSceneCard.h"
 #include "platform/Clock.h"
 #include "schedules/SchedEditV.h"
@@ -89,6 +90,24 @@ public:
         putData("config", Json{{"type", 20}, {"nodeName", "Garden"}, {"v", "4.41+124"}, {"cf", 4}});
         runTask(list->rebuild());
     }
+    // The names and "e" flags of the stored items of a kind, in order.
+    QStringList storedNames(const std::string& kind) {
+        QStringList out;
+        if (const auto record = data(kind.c_str()))
+            for (const Json& item : record->value("items", Json::array()))
+                out << QString::fromStdString(item.value("n", std::string()));
+        return out;
+    }
+    std::vector<bool> storedFlags(const std::string& kind) {
+        std::vector<bool> out;
+        if (const auto record = data(kind.c_str()))
+            for (const Json& item : record->value("items", Json::array())) out.push_back(isOn(item));
+        return out;
+    }
+    static bool isOn(const Json& item) {
+        const Json flag = item.value("e", Json());
+        return flag == Json(true) || flag == Json(1);
+    }
     static void openMenuEntry(QMenu* menu, const char* entry) {
         for (QAction* a : menu->actions())
             if (a->data().toString() == QLatin1String(entry) || a->objectName() == QLatin1String(entry))
@@ -108,6 +127,8 @@ struct ListScreen {
     std::function<void(RepeatedIdsTest& t, QWidget* page, QWidget* card)> edit;
     // The name of the item in the editor on top, once there is one.
     std::function<std::optional<QString>(QWidget* top)> editing;
+    // The editor's save control.
+    std::function<QWidget*(QWidget* top)> saveControl;
     // Flips the card's switch; none for lists without one.
     std::function<void(QWidget* card)> flip;
     std::string upsert;
@@ -162,6 +183,13 @@ std::function<std::optional<QString>(QWidget*)> editorName(const Item& (Editor::
         return std::nullopt;
     };
 }
+template <class Editor, class Control>
+std::function<QWidget*(QWidget*)> saveOf(Control* (Editor::*control)() const) {
+    return [control](QWidget* top) -> QWidget* {
+        auto* e = qobject_cast<Editor*>(top);
+        return e ? (e->*control)() : nullptr;
+    };
+}
 template <class Card>
 std::function<void(QWidget*)> flipSwitch() {
     return [](QWidget* card) { RepeatedIdsTest::click(static_cast<Card*>(card)->enabledSwitch()); };
@@ -170,25 +198,27 @@ std::function<void(QWidget*)> flipSwitch() {
 std::vector<ListScreen> listScreens() {
     return {
         {"acs", "ACsV", cardsNamed("acCard-"), [](QWidget* card) { return labelText(card, "acName"); },
-         clickIn("acEdit"), editorName(&ACEditV::controller),
+         clickIn("acEdit"), editorName(&ACEditV::controller), saveOf(&ACEditV::saveAction),
          [](QWidget* card) {
              RepeatedIdsTest::click(RepeatedIdsTest::child(card, QStringLiteral("acSwitch")));
          },
          "acs.upsert", clickIn("acDelete"), "acs.del_by_id"},
         {"groups", "GroupsV", cardsNamed("groupRow"),
          [](QWidget* card) { return labelText(card, "groupName"); }, clickIn(nullptr),
-         editorName(&GroupEditV::group), nullptr, "", clickIn("deleteGroup"), "groups.del_by_id"},
+         editorName(&GroupEditV::group), saveOf(&GroupEditV::saveAction), nullptr, "groups.upsert",
+         clickIn("deleteGroup"), "groups.del_by_id"},
         {"scenes", "ScenesV", cardsOf<SceneCell>,
          [](QWidget* card) { return static_cast<SceneCell*>(card)->card()->title(); }, sceneMenu("settings"),
-         editorName(&SceneEditV::scene), nullptr, "", sceneMenu("delete"), "scenes.del_by_id"},
+         editorName(&SceneEditV::scene), saveOf(&SceneEditV::saveAction), nullptr, "scenes.upsert",
+         sceneMenu("delete"), "scenes.del_by_id"},
         {"scheds", "SchedHomeV", cardsOf<ScheduleCard>,
          [](QWidget* card) { return static_cast<ScheduleCard*>(card)->titleText(); },
-         cardMenu<ScheduleCard>("edit"), editorName(&SchedEditV::schedule), flipSwitch<ScheduleCard>(),
-         "sched.upsert", cardMenu<ScheduleCard>("delete"), "sched.del_by_id"},
+         cardMenu<ScheduleCard>("edit"), editorName(&SchedEditV::schedule), saveOf(&SchedEditV::saveButton),
+         flipSwitch<ScheduleCard>(), "sched.upsert", cardMenu<ScheduleCard>("delete"), "sched.del_by_id"},
         {"ifts", "IFTTHomeV", cardsOf<IftCard>,
          [](QWidget* card) { return static_cast<IftCard*>(card)->titleLabel()->text(); },
-         cardMenu<IftCard>("edit"), editorName(&IFTTDetailsV::rule), flipSwitch<IftCard>(), "ift.upsert",
-         cardMenu<IftCard>("delete"), "ift.del_by_id"},
+         cardMenu<IftCard>("edit"), editorName(&IFTTDetailsV::rule), saveOf(&IFTTDetailsV::saveButton),
+         flipSwitch<IftCard>(), "ift.upsert", cardMenu<IftCard>("delete"), "ift.del_by_id"},
     };
 }
 
@@ -233,6 +263,7 @@ TEST_F(RepeatedIdsTest, EveryStoredItemKeepsItsOwnCardAndItsActionsReachIt) {
         }
 
         // The switch saves the card's own item with its flag flipped.
+        std::vector<bool> flags{true, false, true};
         if (l.flip) {
             for (int at : {0, 1}) {
                 SCOPED_TRACE(at);
@@ -245,15 +276,13 @@ TEST_F(RepeatedIdsTest, EveryStoredItemKeepsItsOwnCardAndItsActionsReachIt) {
                 // Alpha was on and Beta off.
                 const Json flag = saved.value("e", Json());
                 EXPECT_EQ(flag == Json(true) || flag == Json(1), at == 1) << saved.dump();
-                // The handler caches the saved item in place of every item with its id; once it
-                // has, the list goes back to the stored one, so that both items show again.
-                ASSERT_TRUE(waitUntil([&] { return titles().size() == 2; }))
+                // The cache takes the saved item in the place of the card's item only: the other
+                // item with its id keeps its own flag, and every card stays.
+                flags[static_cast<std::size_t>(at)] = !flags[static_cast<std::size_t>(at)];
+                EXPECT_TRUE(waitUntil([&] { return storedFlags(l.kind) == flags; }));
+                EXPECT_EQ(storedNames(l.kind), names);
+                EXPECT_TRUE(waitUntil([&] { return titles() == names; }))
                     << titles().join(QLatin1Char(',')).toStdString();
-                putItems(l.kind.c_str(), Json::array({repeatedItem(l.kind, 1, "Alpha", true),
-                                                      repeatedItem(l.kind, 1, "Beta", false),
-                                                      repeatedItem(l.kind, 2, "Gamma", true)}));
-                RefreshNotifier::notify();
-                EXPECT_TRUE(waitUntil([&] { return titles() == names; }));
             }
         }
 
@@ -268,28 +297,149 @@ TEST_F(RepeatedIdsTest, EveryStoredItemKeepsItsOwnCardAndItsActionsReachIt) {
                       QStringLiteral("Are you sure you want to delete group Gamma?"));
         EXPECT_TRUE(waitUntil([&] { return titles() == names.mid(0, 2); }))
             << titles().join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(storedNames(l.kind), names.mid(0, 2));
+    }
+}
+
+// Alpha and Beta share id 1, Gamma has id 2. Switching Beta, saving it from its editor and deleting it
+// change Beta alone: Alpha and Gamma stay as they were in the cache and on the cards, and on protocol 0
+// in the whole rule list that the module stores.
+TEST_F(RepeatedIdsTest, ActionsOnOneOfTwoItemsWithAnIdLeaveEveryOtherItem) {
+    enum class Action { flip, edit, remove };
+    struct Case {
+        Action action;
+        const char* name;
+        QStringList names;        // stored and shown afterwards
+        std::vector<bool> flags;  // their "e" flags, for the lists with a switch
+    };
+    const QString alpha = QStringLiteral("Alpha"), beta = QStringLiteral("Beta"),
+                  gamma = QStringLiteral("Gamma");
+    const std::vector<Case> cases = {
+        {Action::flip, "switch", {alpha, beta, gamma}, {true, true, true}},
+        {Action::edit, "edit", {alpha, beta, gamma}, {true, false, true}},
+        {Action::remove, "delete", {alpha, gamma}, {true, true}},
+    };
+    // Every list on protocol 1, then the rules of a protocol-0 module, which take whole lists.
+    std::vector<std::pair<ListScreen, bool>> rows;
+    for (const ListScreen& l : listScreens()) rows.emplace_back(l, false);
+    rows.emplace_back(listScreens().back(), true);
+    ASSERT_EQ(rows.back().first.kind, "ifts");
+
+    // The fake module keeps the rule list it is sent.
+    Json moduleRules;
+    module->script.handlers["iftt.set"] = [&moduleRules](const Json& req) {
+        moduleRules = req["params"]["iftts"];
+        return Json{{"success", true}};
+    };
+    const auto namesOf = [](const Json& items) {
+        QStringList out;
+        for (const Json& item : items) out << QString::fromStdString(item.value("n", std::string()));
+        return out;
+    };
+
+    for (const auto& [l, legacy] : rows) {
+        if (legacy) {
+            // M1 becomes a protocol-0 module: its configuration is the legacy record alone.
+            IDb& db = Registry::I().get<IDb>();
+            runTask(db.deleteDocs(QStringLiteral("datas"), FilterData{{"mid", "M1"}}));
+            runTask(db.setData(QStringLiteral("configs"),
+                               Json{{"mid", "M1"}, {"type", 20}, {"nodeName", "Garden"}, {"rc", 4}},
+                               QStringLiteral("M1")));
+        }
+        for (const Case& c : cases) {
+            if (c.action == Action::flip && !l.flip) continue;
+            SCOPED_TRACE(std::string(l.screen) + (legacy ? " protocol 0 " : " ") + c.name);
+            while (nav->pop()) {
+            }
+            Json items =
+                Json::array({repeatedItem(l.kind, 1, "Alpha", true), repeatedItem(l.kind, 1, "Beta", false),
+                             repeatedItem(l.kind, 2, "Gamma", true)});
+            if (legacy)
+                for (Json& item : items) item = IFTTM::fromMap(item).toMap_v0();
+            putItems(l.kind.c_str(), items);
+            moduleRules = Json();
+            open(l.screen);
+            QWidget* page = nav->top();
+            ASSERT_TRUE(page);
+            const auto titles = [&] {
+                QCoreApplication::processEvents();
+                QStringList out;
+                for (QWidget* card : l.cards(page)) out << l.title(card);
+                return out;
+            };
+            ASSERT_TRUE(waitUntil([&] {
+                return titles() == QStringList({alpha, beta, gamma});
+            })) << titles().join(QLatin1Char(',')).toStdString();
+
+            const std::string method = legacy ? "iftt.set" : c.action == Action::remove ? l.del : l.upsert;
+            const std::size_t before = sent(method).size();
+            QWidget* card = l.cards(page)[1];
+            if (c.action == Action::flip) {
+                l.flip(card);
+            } else if (c.action == Action::edit) {
+                l.edit(*this, page, card);
+                std::optional<QString> editing;
+                ASSERT_TRUE(waitUntil([&] { return (editing = l.editing(nav->top())).has_value(); }));
+                ASSERT_EQ(editing, beta);
+                click(l.saveControl(nav->top()));
+            } else {
+                dialogs.answer = true;
+                l.remove(*this, page, card);
+            }
+            ASSERT_TRUE(waitUntil([&] { return sent(method).size() == before + 1; }));
+            // A saving editor closes once the handler has cached the item.
+            ASSERT_TRUE(waitUntil([&] { return nav->top() == page; }));
+            if (!legacy) {
+                // A request for one item names Beta's id; a save carries Beta.
+                const Json request = sent(method).back();
+                EXPECT_EQ(request.value("i", Json()), 1) << request.dump();
+                if (c.action != Action::remove)
+                    EXPECT_EQ(request.value("n", std::string()), "Beta") << request.dump();
+            }
+            EXPECT_TRUE(waitUntil([&] {
+                return storedNames(l.kind) == c.names && (!l.flip || storedFlags(l.kind) == c.flags);
+            })) << storedNames(l.kind).join(QLatin1Char(',')).toStdString();
+            EXPECT_TRUE(waitUntil([&] { return nav->top() == page && titles() == c.names; }))
+                << titles().join(QLatin1Char(',')).toStdString();
+            if (legacy) {
+                EXPECT_EQ(namesOf(moduleRules), c.names) << moduleRules.dump();
+                std::vector<bool> flags;
+                for (const Json& rule : moduleRules) flags.push_back(isOn(rule));
+                EXPECT_EQ(flags, c.flags);
+            }
+        }
     }
 }
 
 // The keys of every keyed list: an id names its card while no other item has it; items that share an
-// id, and items without one, still get a key of their own.
+// id, and items without one, still get a key of their own. Each item's occurrence says which of the
+// items with its id it is, as the handlers take it.
 TEST(ListKeys, EveryItemGetsItsOwnKey) {
     struct Case {
         const char* name;
         std::vector<std::optional<int64_t>> ids;
         std::vector<QString> keys;
+        std::vector<int> occurrences;
     };
     const std::vector<Case> cases = {
-        {"unique ids keep their keys", {1, 2, 4}, {"1", "2", "4"}},
-        {"a repeated id", {1, 1, 2}, {"1", "1#2", "2"}},
-        {"three with one id", {5, 5, 5}, {"5", "5#2", "5#3"}},
-        {"items without an id", {std::nullopt, 3, std::nullopt}, {"#0", "3", "#2"}},
-        {"empty", {}, {}},
+        {"unique ids keep their keys", {1, 2, 4}, {"1", "2", "4"}, {0, 0, 0}},
+        {"a repeated id", {1, 1, 2}, {"1", "1#2", "2"}, {0, 1, 0}},
+        {"three with one id", {5, 5, 5}, {"5", "5#2", "5#3"}, {0, 1, 2}},
+        {"repeats apart", {3, 1, 3, 1}, {"3", "1", "3#2", "1#2"}, {0, 0, 1, 1}},
+        {"items without an id", {std::nullopt, 3, std::nullopt}, {"#0", "3", "#2"}, {0, 0, 0}},
+        {"empty", {}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(KeyedWidgets::idKeys(c.ids), c.keys);
+        std::vector<int> occurrences;
+        for (int at = 0; at < static_cast<int>(c.ids.size()); ++at)
+            occurrences.push_back(KeyedWidgets::idOccurrence(c.ids, at));
+        EXPECT_EQ(occurrences, c.occurrences);
     }
+    // No place, or one outside the list, names the first.
+    EXPECT_EQ(KeyedWidgets::idOccurrence({1, 1}, std::nullopt), 0);
+    EXPECT_EQ(KeyedWidgets::idOccurrence({1, 1}, 5), 0);
     // Text keys that repeat, as the support lists give them, and a repeat that meets a taken key.
     EXPECT_EQ(KeyedWidgets::uniqueKeys({"7", "7", "7#2"}), (std::vector<QString>{"7", "7#3", "7#2"}));
 }

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "ModuleEditorsFixture.h"
 #include "editors/module/SimUsersV.h"
@@ -210,7 +211,8 @@ TEST_F(SimUsersVTest, ReadLimitCoversAPasswordPrompt) {
     EXPECT_TRUE(shown().contains(QStringLiteral("Error fetching data")));
     EXPECT_FALSE(page->settings().has_value());
     // Nothing is held, so a later save writes nothing.
-    runTask(page->_saveUsers({SimUserM{QStringLiteral("123"), std::nullopt}}));
+    runTask(page->_saveUsers(
+        LocalSettingsEdit::SimUserChange{std::nullopt, SimUserM{QStringLiteral("123"), std::nullopt}}));
     EXPECT_EQ(module->rpcCount("lconfig.set"), 0);
 }
 
@@ -229,8 +231,8 @@ TEST_F(SimUsersVTest, PhonesAreRedactedInTheLog) {
 
 // The settings are read again before a write. Changed on the module meanwhile, the first write stops:
 // the bar says so, the list stays the page's own and the add dialog comes back with what was typed.
-// Confirmed again, the module's newest settings go back with the page's list. Reload takes the
-// module's list.
+// Confirmed again, the module's newest settings go back with the added user joined to the module's
+// newest list: the user the module gained meanwhile stays. Reload takes the module's list.
 TEST_F(SimUsersVTest, SettingsChangedOnTheModuleStopTheFirstWrite) {
     auto* page = open(Json{{"ssid", "Home"}, {"susers", Json::array({{{"ph", "111"}}})}});
     DraftWatch* watch = page->draftWatch();
@@ -252,12 +254,14 @@ TEST_F(SimUsersVTest, SettingsChangedOnTheModuleStopTheFirstWrite) {
 
     again->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }, 20000));
-    EXPECT_EQ(lastParams("lconfig.set"),
-              (Json{{"ssid", "Office"},
-                    {"susers", Json::array({{{"ph", "111"}}, {{"ph", "333"}, {"n", "Sara"}}})},
-                    {"reset", false}}));
+    EXPECT_EQ(
+        lastParams("lconfig.set"),
+        (Json{{"ssid", "Office"},
+              {"susers", Json::array({{{"ph", "111"}}, {{"ph", "222"}}, {{"ph", "333"}, {"n", "Sara"}}})},
+              {"reset", false}}));
     EXPECT_EQ(watch->state(), DraftWatch::State::same);
-    EXPECT_EQ(titles(page), (QStringList{QStringLiteral("111"), QStringLiteral("Sara")}));
+    EXPECT_EQ(titles(page),
+              (QStringList{QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("Sara")}));
 
     // Changed again; the stopped dialog is cancelled and the module's list reloaded.
     readAnswers(Json{{"ssid", "Office"}, {"susers", Json::array({{{"ph", "444"}}})}});
@@ -273,6 +277,108 @@ TEST_F(SimUsersVTest, SettingsChangedOnTheModuleStopTheFirstWrite) {
     EXPECT_EQ(watch->state(), DraftWatch::State::same);
     EXPECT_EQ(titles(page), QStringList{QStringLiteral("444")});
     EXPECT_EQ(module->rpcCount("lconfig.set"), 1);
+}
+
+// The module holds [111, 222] while the page still shows [111]. An add, an edit and a removal each
+// stop once at the bar; done again, each is made to the module's newest list, so 222 is never lost,
+// and the page then shows what was written. Adding 222 itself then writes nothing and says why.
+TEST_F(SimUsersVTest, AChangeAfterTheBarIsMadeToTheModulesNewestList) {
+    struct Case {
+        const char* name;
+        // Starts the change (a second time when `again`); the dialog of an add or edit is confirmed.
+        std::function<void(SimUsersV* page, bool again)> act;
+        std::optional<Json> written;  // none: nothing is written
+    };
+    // The stopped dialog comes back by itself, with what was typed.
+    const auto add = [this](const char* name, const char* phone) {
+        return [this, name, phone](SimUsersV* page, bool again) {
+            if (!again) page->addButton()->click();
+            ASSERT_TRUE(confirmDialog(QString::fromUtf8(name), QString::fromUtf8(phone)));
+        };
+    };
+    const std::vector<Case> cases = {
+        {"add", add("Sara", "333"),
+         Json::array({{{"ph", "111"}}, {{"ph", "222"}}, {{"ph", "333"}, {"n", "Sara"}}})},
+        {"add of the number the module gained", add("", "222"), std::nullopt},
+        {"edit",
+         [this](SimUsersV* page, bool again) {
+             if (!again)
+                 QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("sim-user-card")), Qt::LeftButton,
+                                   {}, QPoint(8, 8));
+             ASSERT_TRUE(confirmDialog(QStringLiteral("Ali"), QStringLiteral("111")));
+         },
+         Json::array({{{"ph", "111"}, {"n", "Ali"}}, {{"ph", "222"}}})},
+        {"delete",
+         [](SimUsersV* page, bool) {
+             page->findChild<QAbstractButton*>(QStringLiteral("sim-user-delete"))->click();
+         },
+         Json::array({{{"ph", "222"}}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* page = open(Json{{"ssid", "Home"}, {"susers", Json::array({{{"ph", "111"}}})}});
+        const int writes = module->rpcCount("lconfig.set");
+        readAnswers(Json{{"ssid", "Home"}, {"susers", Json::array({{{"ph", "111"}}, {{"ph", "222"}}})}});
+        QSignalSpy finished(page, &SimUsersV::saveFinished);
+        c.act(page, false);
+        ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 20000));
+        EXPECT_EQ(module->rpcCount("lconfig.set"), writes);
+        ASSERT_EQ(page->draftWatch()->state(), DraftWatch::State::changed);
+        EXPECT_EQ(titles(page), QStringList{QStringLiteral("111")});
+
+        clearNotices();
+        c.act(page, true);
+        ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }, 20000));
+        if (!c.written) {
+            EXPECT_EQ(module->rpcCount("lconfig.set"), writes);
+            EXPECT_EQ(shown(), QStringList{QStringLiteral("This phone number is already added")});
+            EXPECT_EQ(titles(page), QStringList{QStringLiteral("111")});
+            delete page;
+            continue;
+        }
+        ASSERT_EQ(module->rpcCount("lconfig.set"), writes + 1);
+        EXPECT_EQ(lastParams("lconfig.set")["susers"], *c.written);
+        QStringList shownTitles;
+        for (const Json& u : *c.written)
+            shownTitles << QString::fromStdString(u.value("n", u.value("ph", std::string())));
+        EXPECT_EQ(titles(page), shownTitles);
+        delete page;
+    }
+}
+
+// A change made to a list: the entry it names is replaced or removed, else found by its digits; an
+// addition, or an edit whose entry is gone, goes at the end; every other entry stays as it is.
+TEST(SimUsersRules, ChangeTable) {
+    const auto u = [](const char* ph, std::optional<const char*> n = std::nullopt) {
+        return SimUserM{QString::fromUtf8(ph),
+                        n ? std::optional<QString>(QString::fromUtf8(*n)) : std::nullopt};
+    };
+    struct Case {
+        const char* name;
+        std::vector<SimUserM> list;
+        LocalSettingsEdit::SimUserChange change;
+        std::vector<SimUserM> out;
+    };
+    const std::vector<Case> cases = {
+        {"add", {u("111"), u("222")}, {std::nullopt, u("333")}, {u("111"), u("222"), u("333")}},
+        {"edit in place", {u("111"), u("222")}, {u("111"), u("112", "Ali")}, {u("112", "Ali"), u("222")}},
+        {"edit of an entry renamed on the module",
+         {u("111", "Sara"), u("222")},
+         {u("111"), u("111", "Ali")},
+         {u("111", "Ali"), u("222")}},
+        {"edit of an entry gone", {u("222")}, {u("111"), u("112")}, {u("222"), u("112")}},
+        {"remove", {u("111"), u("222")}, {u("111"), std::nullopt}, {u("222")}},
+        {"remove by digits", {u("+1 11"), u("222")}, {u("111"), std::nullopt}, {u("222")}},
+        {"remove of an entry gone", {u("222")}, {u("111"), std::nullopt}, {u("222")}},
+        {"an entry without digits matches only itself",
+         {u("none"), u("--")},
+         {u("x"), std::nullopt},
+         {u("none"), u("--")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LocalSettingsEdit::applySimUserChange(c.list, c.change), c.out);
+    }
 }
 
 TEST(SimUsersRules, NormalizationTable) {

@@ -222,14 +222,7 @@ QCoro::Task<void> SimUsersV::_askAndSave(std::optional<SimUserM> user) {
         QCoro::Task<std::optional<SimUserM>> asking = SimUserDialog::ask(user, typed);
         const std::optional<SimUserM> given = co_await std::move(asking);
         if (!given || !*alive) co_return;
-        std::vector<SimUserM> list = users();
-        if (user) {
-            for (SimUserM& u : list)
-                if (u == *user) u = *given;
-        } else {
-            list.push_back(*given);
-        }
-        QCoro::Task<bool> saving = _saveUsers(std::move(list));
+        QCoro::Task<bool> saving = _saveUsers(LocalSettingsEdit::SimUserChange{user, given});
         if (co_await std::move(saving) || !*alive) co_return;
         typed = given;  // stopped at a change on the module: the dialog comes back with the entry
     }
@@ -244,17 +237,14 @@ QCoro::Task<void> SimUsersV::_onDeleteUser(SimUserM user) {
         dConfirmation(tr("Remove SIM user ") + user.ph.value_or(QString()) + QStringLiteral("?"));
     const std::optional<bool> yes = co_await std::move(asking);
     if (yes != true || !*alive) co_return;
-    std::vector<SimUserM> list;
-    for (const SimUserM& u : users())
-        if (!(u == user)) list.push_back(u);
-    QCoro::Task<bool> saving = _saveUsers(std::move(list));
+    QCoro::Task<bool> saving = _saveUsers(LocalSettingsEdit::SimUserChange{user, std::nullopt});
     co_await std::move(saving);
 }
 
-QCoro::Task<bool> SimUsersV::_saveUsers(std::vector<SimUserM> list) {
+QCoro::Task<bool> SimUsersV::_saveUsers(LocalSettingsEdit::SimUserChange change) {
     if (!_settings || _saving) co_return true;
-    const LocalSettingsEdit::SimUsersResult normalized = LocalSettingsEdit::normalizeSimUsers(list);
-    if (normalized.duplicate) {
+    if (LocalSettingsEdit::normalizeSimUsers(LocalSettingsEdit::applySimUserChange(users(), change))
+            .duplicate) {
         Snackbars::error(tr("This phone number is already added"));
         co_return true;
     }
@@ -262,18 +252,30 @@ QCoro::Task<bool> SimUsersV::_saveUsers(std::vector<SimUserM> list) {
     _saving = true;
     _rebuild();
     // The settings are read again first: a change made on the module since they were read stops this
-    // save once, with the bar saying so. Once told, the module's newest settings go back with the list.
+    // save once, with the bar saying so. Once told, the module's newest settings go back, and the
+    // user's change is made to their list, never the page's older one: nobody the module gained or
+    // kept meanwhile is dropped.
     const bool told = _watch->bar()->state() == DraftWatch::State::changed;
     QCoro::Task<bool> checking = _watch->allowSave();
     const bool go = co_await std::move(checking);
     if (!*alive) co_return true;
-    if (!go) {
+    const auto stop = [this] {
         _saving = false;
         _rebuild();
         Q_EMIT saveFinished();
+    };
+    if (!go) {
+        stop();
         co_return false;
     }
     const LConfigM read = told && _watch->latest() ? *_watch->latest() : *_settings;
+    const LocalSettingsEdit::SimUsersResult normalized = LocalSettingsEdit::normalizeSimUsers(
+        LocalSettingsEdit::applySimUserChange(read.susers ? *read.susers : std::vector<SimUserM>{}, change));
+    if (normalized.duplicate) {
+        Snackbars::error(tr("This phone number is already added"));
+        stop();
+        co_return true;
+    }
     _watch->bar()->setSaving(true);
     QString error;
     try {

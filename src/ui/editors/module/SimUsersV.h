@@ -9,6 +9,7 @@
 
 #include "dialogs/OverlayDialog.h"
 #include "models/LConfigM.h"
+#include "models/LocalSettingsEdit.h"
 
 class CScaffold;
 class DraftWatch;
@@ -29,7 +30,7 @@ class LocalSettingsWatch;
 // they changed on the module (LocalSettingsWatch). The list shown stays the page's own until Reload.
 // A save that finds them changed and not yet told stops once with the bar, and the add or edit dialog
 // comes back with what was typed; confirmed again, it writes the module's newest settings with the
-// page's list.
+// user's one change made to the module's newest list, so that nobody added there meanwhile is lost.
 class SimUsersV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SimUsersV)
@@ -56,8 +57,9 @@ public:
     QCoro::Task<void> _onAddUser();
     QCoro::Task<void> _onEditUser(SimUserM user);
     QCoro::Task<void> _onDeleteUser(SimUserM user);
-    // False only when a change made on the module stopped it (the caller keeps what the user gave).
-    QCoro::Task<bool> _saveUsers(std::vector<SimUserM> list);
+    // Writes the list with the user's change; false only when a change made on the module stopped it
+    // (the caller keeps what the user gave).
+    QCoro::Task<bool> _saveUsers(LocalSettingsEdit::SimUserChange change);
 
 Q_SIGNALS:
     void loaded();
