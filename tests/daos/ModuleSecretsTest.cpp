@@ -157,13 +157,18 @@ TEST_F(ModuleSecretsTest, RecordsOfAnEarlierVersionAreMigratedOnOpen) {
     EXPECT_EQ(runTask(_datas.moveSecretsToSecureStore()), 0);
 }
 
+// A record of a named module keeps its secrets until the secure store can take them; one without a
+// module id needs no secure store and loses them at once, whichever comes first in the store.
 TEST_F(ModuleSecretsTest, ASecureStoreThatIsNotOpenLeavesTheRecordUntilItIs) {
     runTask(_db.setData("datas", Json::parse(kConfig), "A1-config"));
+    runTask(_db.setData("datas", Json::parse(R"({"t":"config","ssid":"Barn","mqp":"mqtt-pw-456"})"),
+                        "null-config"));
     closeTheSecureStore();
     ASSERT_TRUE(runTask(getSecureStorage().readAll()).isEmpty());
     ASSERT_TRUE(getSecureStorage().memoryOnly());
-    EXPECT_EQ(runTask(_datas.moveSecretsToSecureStore()), 0);
+    EXPECT_EQ(runTask(_datas.moveSecretsToSecureStore()), 1);
     EXPECT_EQ(*stored("datas", "A1-config"), Json::parse(kConfig));
+    EXPECT_EQ(*stored("datas", "null-config"), Json::parse(R"({"t":"config","ssid":"Barn"})"));
     // A write meanwhile loses nothing either.
     runTask(_datas.upsertConfig(Json::parse(R"({"mid":"A1","t":"config","wp":"wifi-pw-123"})"),
                                 ConfigTransport::local));

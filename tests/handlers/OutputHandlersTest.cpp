@@ -227,6 +227,8 @@ TEST_F(OutputHandlersTest, SecurityModeIsStoredOnlyFromAGoodReply) {
     EXPECT_TRUE(notices.texts().contains(QStringLiteral("The module refused the command: busy")));
 }
 
+// A reply without a state (here a refusal) ends the refresh without a notice and stores nothing; a
+// refresh that got no reply at all says so unless it is silent.
 TEST_F(OutputHandlersTest, StatusRefreshStoresTheStateAndIsSilentWhenAsked) {
     module->state = Json{{"douts", 6}, {"uat", "2026-02-01T00:00:00.000Z"}};
     EXPECT_TRUE(runTask(Handlers::status_get(vm())));
@@ -236,9 +238,19 @@ TEST_F(OutputHandlersTest, StatusRefreshStoresTheStateAndIsSilentWhenAsked) {
 
     module->script.handlers["status.get"] = busy;
     EXPECT_FALSE(runTask(Handlers::status_get(vm(), true, true)));
-    EXPECT_TRUE(notices.shown.empty());
     EXPECT_FALSE(runTask(Handlers::status_get(vm())));
-    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("The module refused the command: busy")});
+    settle();
+    EXPECT_TRUE(notices.shown.empty()) << notices.texts().join('|').toStdString();
+    EXPECT_EQ(storedState()->douts, 6);
+    EXPECT_EQ(rebuilds, 1);
+
+    // Local only, without the local link: the command path sends nothing and tells nothing.
+    auto down = vm();
+    down->local_status = WSReconnectStatus::disconnected;
+    EXPECT_FALSE(runTask(Handlers::status_get(down, true, true)));
+    EXPECT_TRUE(notices.shown.empty());
+    EXPECT_FALSE(runTask(Handlers::status_get(down, true)));
+    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("Error sending data")});
 }
 
 TEST_F(OutputHandlersTest, OutputRenameStoresTheModulesOwnOutputList) {

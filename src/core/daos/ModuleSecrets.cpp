@@ -51,20 +51,30 @@ QCoro::Task<int> migrateStore(IDb& db, QString store, std::function<bool(const Q
     });
     co_await std::move(visiting);
     int moved = 0;
+    bool storeRefuses = false;
     for (const QString& key : keys) {
         QCoro::Task<std::optional<Json>> peeking = db.doc(store, key);
         const std::optional<Json> first = co_await std::move(peeking);
         if (!first) continue;
         const QString mid = daorecords::midText(*first);
-        if (mid.isEmpty()) continue;
-        auto guard = co_await locks.acquire(mid);
+        // A record without a module id loses its secrets as a live write of it does: no reader could
+        // ask for them, so they need no secure store. Its writes take no module's lock either.
+        std::optional<MidLocks::Guard> guard;
+        if (!mid.isEmpty()) {
+            if (storeRefuses) continue;
+            guard.emplace(co_await locks.acquire(mid));
+        }
         // Read again under the lock: a write may have come meanwhile.
         QCoro::Task<std::optional<Json>> reading = db.doc(store, key);
         const std::optional<Json> stored = co_await std::move(reading);
-        if (!stored || !recordsecrets::holdsSecrets(*stored)) continue;
+        if (!stored || !recordsecrets::holdsSecrets(*stored) || daorecords::midText(*stored) != mid) continue;
         QCoro::Task<Json> separating = separate(mid, *stored);
         Json record = co_await std::move(separating);
-        if (recordsecrets::holdsSecrets(record)) break;  // the store cannot keep them now: every record stays
+        if (recordsecrets::holdsSecrets(record)) {
+            // The store cannot keep them now: every record with a module id stays.
+            storeRefuses = true;
+            continue;
+        }
         QCoro::Task<QString> writing = db.setData(store, std::move(record), key);
         co_await std::move(writing);
         ++moved;

@@ -25,7 +25,8 @@ QCoro::Task<void> forget(QString mid);
 
 // Moves the secrets of every record of `store` that `accepts` (by key) into the secure store and
 // rewrites those records, each under its module's lock; returns how many were rewritten. Records
-// stay as they are while the store keeps secrets in memory only (the next start tries again).
+// stay as they are while the store keeps secrets in memory only (the next start tries again). A
+// record without a module id loses its secrets, as a live write of it does.
 QCoro::Task<int> migrateStore(IDb& db, QString store, std::function<bool(const QString& key)> accepts,
                               MidLocks& locks);
 

@@ -307,9 +307,12 @@ QCoro::Task<void> Handlers::onSubmoduleOutputLongTap(Module module, int64_t outp
         QCoro::Task<CommandResult> upserting = send(*module, JRPC::dout_upsert(record));
         const CommandResult upsertedResult = co_await std::move(upserting);
         const std::optional<Json>& upserted = upsertedResult.reply;
-        if (!_rpc_result_ok(upserted)) errorSendingData(upsertedResult.report);
-        // The module's own list, whatever became of the upsert.
-        QCoro::Task<CommandResult> pulling = send(*module, JRPC::douts_getAll());
+        const bool upsertOk = _rpc_result_ok(upserted);
+        if (!upsertOk) errorSendingData(upsertedResult.report);
+        // The module's own list, whatever became of the upsert. After a failed upsert the failure has
+        // been told once: the same cause met again by the pull is not told a second time.
+        QCoro::Task<CommandResult> pulling =
+            send(*module, JRPC::douts_getAll(), SendArgs{.silent = !upsertOk});
         const CommandResult pulledResult = co_await std::move(pulling);
         const std::optional<Json>& pulled = pulledResult.reply;
         if (_rpc_result_ok(pulled)) {
@@ -371,11 +374,14 @@ QCoro::Task<bool> Handlers::status_get(Module module, bool localOnly, bool silen
             send(*module, JRPC::status_get(), SendArgs{.remoteOk = !localOnly, .silent = silent});
         const CommandResult replyResult = co_await std::move(sending);
         const std::optional<Json>& reply = replyResult.reply;
-        if (!_rpc_result_ok(reply)) {
+        if (!reply) {
             if (!silent) errorSendingData(replyResult.report);
             co_return false;
         }
         logResult(QStringLiteral("status_get = "), reply);
+        // A reply without a state (a refusal, the local time-out answer, the offline answer) ends the
+        // refresh without a notice of its own: the page keeps the state it shows.
+        if (!_rpc_result_ok(reply)) co_return false;
         const Json params = reply->value("params", Json());
         if (!params.is_object()) co_return false;
         const bool localConnected = module->local_status == WSReconnectStatus::connected;

@@ -15,16 +15,6 @@
 
 namespace {
 
-QString textOf(const Json& v) {
-    return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : json::dumpText(v);
-}
-
-const Json* member(const Json& map, const char* key) {
-    if (!map.is_object()) return nullptr;
-    const auto it = map.find(key);
-    return it == map.end() || it->is_null() ? nullptr : &*it;
-}
-
 bool isMethod(const WSData& data, const char* method) {
     return data.method && *data.method == QLatin1String(method);
 }
@@ -56,14 +46,6 @@ std::optional<IRCodeM> SecurityScreenRules::pushedIrCode(const WSData& data, con
     if (!isMethod(data, "NotifyIRCode") || !isFromThisModule(data, module)) return std::nullopt;
     if (!data.params || !data.params->is_object()) return std::nullopt;
     return IRCodeM::fromMap(*data.params);
-}
-
-std::optional<QString> SecurityScreenRules::moduleMessage(const Json& reply) {
-    const std::optional<Json> error = CommunicationService::deviceError(reply);
-    if (!error) return std::nullopt;
-    for (const char* key : {"msg", "message"})
-        if (const Json* v = member(*error, key)) return textOf(*v);
-    return std::nullopt;
 }
 
 std::optional<QString> SecurityScreenRules::moduleError(const Json& reply) {

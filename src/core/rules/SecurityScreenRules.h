@@ -35,9 +35,6 @@ public:
     // "params" that is no map.
     static std::optional<IRCodeM> pushedIrCode(const WSData& data, const ModuleVM& module);
 
-    // The module's own message of a reply's error: "msg", else "message" of the error map (at the top
-    // level, else in "payload"); nothing when it has neither.
-    static std::optional<QString> moduleMessage(const Json& reply);
     // The error text of a reply: the module's message, else the error map's "code"; an "error" that
     // is no map gives its own text; the same rules on the "error" of a "payload" map. Nothing when
     // the reply reports no error.

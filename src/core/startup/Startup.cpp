@@ -30,8 +30,9 @@ namespace {
 QCoro::Task<void> openContainer(QString name) { co_await PrefContainer::open(name); }
 QCoro::Task<void> openDatabase(DocumentDb* db) { co_await db->init(); }
 
-// Module secrets that records of an earlier version hold move to the secure store; while the store
-// keeps secrets in memory only the records stay as they are, and a later start moves them.
+// Module secrets that records of an earlier version hold move to the secure store, and those of a
+// record without a module id are dropped; while the store keeps secrets in memory only the records of
+// named modules stay as they are, and a later start moves them.
 QCoro::Task<void> moveModuleSecrets() {
     auto& r = Registry::I();
     try {

@@ -449,16 +449,14 @@ QCoro::Task<void> RFSensorsV::_setConfig(std::vector<std::shared_ptr<SSSensor>> 
         const CommandResult sent = co_await std::move(sending);
         const std::optional<Json>& reply = sent.reply;
         LogA::i(QStringLiteral("RF security settings updated"));
-        if (!Handlers::_rpc_result_ok(reply)) {
-            // One notice for the failure: nothing after the command path's own, else the module's
-            // words, else the cause, else this screen's.
-            const std::optional<QString> message =
-                reply ? SecurityScreenRules::moduleMessage(*reply) : std::nullopt;
-            if (message && !message->isEmpty()) {
-                Snackbars::error(*message);
-            } else if (const auto shown = sent.report.noticeText(tr("Connection error"))) {
-                Snackbars::error(*shown);
-            }
+        if (!reply) {
+            // One notice for the failure: nothing after the command path's own, else the cause it
+            // named, else this screen's.
+            if (const auto shown = sent.report.noticeText(tr("Connection error"))) Snackbars::error(*shown);
+        } else if (!Handlers::_rpc_result_ok(reply)) {
+            // A reply without a list (a refusal, the local time-out answer) changes nothing and is
+            // not told: the screen keeps showing the module's list as it was.
+            LogA::w(QStringLiteral("[RFSensorsV] the module did not take the list"));
         } else if (const auto params = reply->find("params"); params != reply->end() && params->is_object()) {
             Json record = *params;
             const QString named = record.contains("mid") && record["mid"].is_string()

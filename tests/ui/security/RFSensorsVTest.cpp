@@ -283,12 +283,13 @@ TEST_F(RFSensorsVTest, ASecondAddTakesTheWaitOver) {
     EXPECT_EQ(nav->depth(), 2);  // no second editor from the first add
 }
 
-// A failed save is told once, by its cause, and the list stays as it was.
-TEST_F(RFSensorsVTest, AFailedSaveIsShownAndLeavesTheListAsItWas) {
+// A failed save leaves the list as it was. A reply without a list (the module's refusal, the local
+// time-out answer) is not told; a save without any reply is told once, by its cause.
+TEST_F(RFSensorsVTest, AFailedSaveLeavesTheListAsItWasAndOnlyALostCommandIsTold) {
     struct Case {
         const char* name;
         std::function<void(RFSensorsVTest&)> arrange;
-        QString shown;
+        QStringList shown;
     };
     const Case cases[] = {
         {"module error",
@@ -297,24 +298,24 @@ TEST_F(RFSensorsVTest, AFailedSaveIsShownAndLeavesTheListAsItWas) {
                  return Json{{"error", {{"code", 5}, {"msg", "Flash full"}}}};
              };
          },
-         QStringLiteral("Flash full")},
+         {}},
         {"error without a message",
          [](RFSensorsVTest& t) {
              t.module->script.handlers["config.set"] = [](const Json&) {
                  return Json{{"error", {{"code", 5}}}};
              };
          },
-         QStringLiteral("The module refused the command")},
-        {"local time-out", [](RFSensorsVTest& t) { t.module->script.rpcSilent = true; },
-         QStringLiteral("Request timed out.")},
+         {}},
+        {"local time-out", [](RFSensorsVTest& t) { t.module->script.rpcSilent = true; }, {}},
         {"offline mode",
          [](RFSensorsVTest& t) {
              t.module->script.rpcSilent = true;
              Registry::I().get<DemoModeService>().setAppMode(AppMode::offline);
          },
-         QStringLiteral("Request timed out.")},
-        {"no road", [](RFSensorsVTest& t) { t.module->script.rpcStatus = 500; },
-         QStringLiteral("Module unreachable on the local network and through the cloud")},
+         {}},
+        {"no road",
+         [](RFSensorsVTest& t) { t.module->script.rpcStatus = 500; },
+         {QStringLiteral("Module unreachable on the local network and through the cloud")}},
     };
     startModule(Json{{"sss", J(R"([{"rid":7,"c":5,"n":"Hall","z":4,"t":1}])")}});
     ASSERT_FALSE(HasFatalFailure());
@@ -332,8 +333,7 @@ TEST_F(RFSensorsVTest, AFailedSaveIsShownAndLeavesTheListAsItWas) {
         screen->cards().front()->deleteButton()->click();
         ASSERT_TRUE(finished.wait(8000));
         QCoreApplication::processEvents();
-        // Told once, by its cause.
-        EXPECT_EQ(errors(), QStringList{c.shown});
+        EXPECT_EQ(notices.texts(), c.shown);
         EXPECT_EQ(cardNames(), QStringList{QStringLiteral("Hall")});
         EXPECT_EQ(data("config")->value("sss", Json()).size(), 1u);
     }

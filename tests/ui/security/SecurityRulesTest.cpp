@@ -98,22 +98,17 @@ TEST(SecurityScreenRules, ModuleErrorTexts) {
     struct Case {
         const char* reply;
         std::optional<QString> error;
-        std::optional<QString> message;
     };
     const Case cases[] = {
-        {R"({"params":[]})", std::nullopt, std::nullopt},
-        {R"({"error":{"msg":"busy","message":"m","code":5}})", QStringLiteral("busy"),
-         QStringLiteral("busy")},
-        {R"({"error":{"message":"m","code":5}})", QStringLiteral("m"), QStringLiteral("m")},
-        {R"({"error":{"code":5}})", QStringLiteral("5"), std::nullopt},
-        {R"({"error":"timeout","ip":"1.2.3.4"})", QStringLiteral("timeout"), std::nullopt},
-        {R"({"payload":{"error":{"msg":"denied"}}})", QStringLiteral("denied"), QStringLiteral("denied")},
-        {R"({"payload":{"error":"x"}})", QStringLiteral("x"), std::nullopt},
+        {R"({"params":[]})", std::nullopt},
+        {R"({"error":{"msg":"busy","message":"m","code":5}})", QStringLiteral("busy")},
+        {R"({"error":{"message":"m","code":5}})", QStringLiteral("m")},
+        {R"({"error":{"code":5}})", QStringLiteral("5")},
+        {R"({"error":"timeout","ip":"1.2.3.4"})", QStringLiteral("timeout")},
+        {R"({"payload":{"error":{"msg":"denied"}}})", QStringLiteral("denied")},
+        {R"({"payload":{"error":"x"}})", QStringLiteral("x")},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(SecurityScreenRules::moduleError(J(c.reply)), c.error) << c.reply;
-        EXPECT_EQ(SecurityScreenRules::moduleMessage(J(c.reply)), c.message) << c.reply;
-    }
+    for (const Case& c : cases) EXPECT_EQ(SecurityScreenRules::moduleError(J(c.reply)), c.error) << c.reply;
 }
 
 TEST(SecurityScreenRules, AListNeedsTheLocalRoadWhenAnRfEntryHasNoRid) {

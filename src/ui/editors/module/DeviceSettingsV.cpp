@@ -173,8 +173,8 @@ void DeviceSettingsV::compareWithStored(const ConfigM& config) {
     _watch->compareWith(nullptr);
 }
 
-void DeviceSettingsV::_fail(const QString& error) {
-    Snackbars::error(tr("Failed to save settings"));
+void DeviceSettingsV::_fail(const QString& error, bool tell) {
+    if (tell) Snackbars::error(tr("Failed to save settings"));
     LogA::i(QStringLiteral("error ") + error);
     Q_EMIT saveFailed();
 }
@@ -204,14 +204,15 @@ QCoro::Task<void> DeviceSettingsV::_onDone() {
     LogA::i(QStringLiteral("Updating device settings"));
 
     if (module->api_version != 0) {
-        QCoro::Task<std::optional<Json>> sending =
-            ModuleEditorKit::send(*module, JRPC::config_set(next), false);
-        const std::optional<Json> reply = co_await std::move(sending);
+        QCoro::Task<CommandResult> sending = ModuleEditorKit::send(*module, JRPC::config_set(next), false);
+        const CommandResult sent = co_await std::move(sending);
         if (!*alive) co_return;
+        const std::optional<Json>& reply = sent.reply;
         if (!reply) co_return;  // the command path has told the user; the typed name stays
         std::optional<Json> config = ownConfiguration(reply, module->mid);
         if (!config) {
-            _fail(QStringLiteral("the reply holds no configuration of this module"));
+            // The offline answer follows the command path's own notice: that one tells it.
+            _fail(QStringLiteral("the reply holds no configuration of this module"), !sent.report.told);
             co_return;
         }
         QString error;

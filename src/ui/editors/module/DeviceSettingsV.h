@@ -59,7 +59,9 @@ private:
     // Reads the stored configuration again and lets the bar compare it.
     QCoro::Task<void> _recheck();
     void _takeStored(const ConfigM& config);
-    void _fail(const QString& error);
+    // A save that failed: logged, and told with "Failed to save settings" unless the command path has
+    // already told it.
+    void _fail(const QString& error, bool tell = true);
 
     std::shared_ptr<const ModuleVM> _module;
     std::optional<ConfigM> _configNow;

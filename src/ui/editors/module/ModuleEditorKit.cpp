@@ -55,7 +55,7 @@ QCoro::Task<void> runRead(std::shared_ptr<ReadRace> race, QString mid, QString l
 
 }  // namespace
 
-QCoro::Task<std::optional<Json>> send(const ModuleVM& module, Json packet, bool passwordLabel) {
+QCoro::Task<CommandResult> send(const ModuleVM& module, Json packet, bool passwordLabel) {
     SendOptions options;
     options.mid = module.mid;
     if (passwordLabel) options.local_auth_label = module.name.value_or(module.mid);
@@ -63,8 +63,8 @@ QCoro::Task<std::optional<Json>> send(const ModuleVM& module, Json packet, bool 
     const bool remoteOk = module.isCloudAccessEnabled();
     // Without a reply the command path has told why; with the cloud access off it names that too.
     options.cloud_access_off = !remoteOk;
-    QCoro::Task<std::optional<Json>> sending =
-        CommunicationService::send_v2(std::move(packet), localOk, remoteOk, module.ip, std::move(options));
+    QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
+        std::move(packet), localOk, remoteOk, module.ip, std::move(options));
     co_return co_await std::move(sending);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "commands/CommandResult.h"
 #include "models/LConfigM.h"
 #include "utils/JsonFwd.h"
 
@@ -23,8 +24,9 @@ namespace ModuleEditorKit {
 
 // A module command over the command path: the local road while the module's local socket is
 // connected, the cloud while cloud access is enabled, named by the module id; with the module's
-// name for the local password prompt when `passwordLabel`.
-QCoro::Task<std::optional<Json>> send(const ModuleVM& module, Json packet, bool passwordLabel);
+// name for the local password prompt when `passwordLabel`. The result carries the reply and what the
+// command path told of its failure, so an editor never tells the same failure a second time.
+QCoro::Task<CommandResult> send(const ModuleVM& module, Json packet, bool passwordLabel);
 
 // The module's local settings from its verified local address, within `limit` when given (a password
 // prompt included). Fails with the reason: no verified address, a refused password, an HTTP error,

@@ -312,12 +312,13 @@ QCoro::Task<void> TarnoSettingsV::_onDone() {
         co_return;
     }
     _watch->setSaving(true);
-    QCoro::Task<std::optional<Json>> sending =
+    QCoro::Task<CommandResult> sending =
         ModuleEditorKit::send(*module, ModuleEditorKit::sensorUpsert(*_sensor, _stored), false);
-    const std::optional<Json> reply = co_await std::move(sending);
+    const CommandResult sent = co_await std::move(sending);
     if (!*alive) co_return;
     _saving = false;
     _watch->setSaving(false);
+    const std::optional<Json>& reply = sent.reply;
     if (!reply) {
         Q_EMIT saveFailed();  // the command path has told the user; the edits stay
         co_return;
@@ -326,9 +327,9 @@ QCoro::Task<void> TarnoSettingsV::_onDone() {
                                                reply->value("success", Json(true)) == Json(false));
     if (failed) {
         LogA::e(QStringLiteral("Error: the module did not take the sensor settings"));
-        // The module's refusal or the time-out by name, else the plain text.
-        Utils::toast(CommandReport::ofReply(*reply).noticeText(tr("Error sending data")).value_or(QString()),
-                     true);
+        // One notice: nothing after the command path's own (the offline answer), else the module's
+        // refusal or the time-out by name, else the plain text.
+        if (const auto shown = sent.report.noticeText(tr("Error sending data"))) Utils::toast(*shown, true);
         Q_EMIT saveFailed();
         co_return;
     }

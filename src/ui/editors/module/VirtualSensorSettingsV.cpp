@@ -486,9 +486,8 @@ bool VirtualSensorSettingsV::_replyOk(const std::optional<Json>& reply) {
 
 QCoro::Task<std::optional<Json>> VirtualSensorSettingsV::_loadFromDevice() {
     const std::shared_ptr<const ModuleVM> module = _module;
-    QCoro::Task<std::optional<Json>> sending =
-        ModuleEditorKit::send(*module, JRPC::sensors_config_getAll(), false);
-    const std::optional<Json> reply = co_await std::move(sending);
+    QCoro::Task<CommandResult> sending = ModuleEditorKit::send(*module, JRPC::sensors_config_getAll(), false);
+    const std::optional<Json> reply = (co_await std::move(sending)).reply;
     if (!reply || !reply->is_object()) co_return std::nullopt;
     const auto params = reply->find("params");
     if (params == reply->end() || !params->is_object()) co_return std::nullopt;
@@ -585,8 +584,8 @@ QCoro::Task<void> VirtualSensorSettingsV::_savePersistent() {
     const Json packet =
         ModuleEditorKit::sensorUpsert(*_sensor, _stored ? std::optional<Json>(*_stored) : std::nullopt);
     const Json sent = packet["params"];
-    QCoro::Task<std::optional<Json>> sending = ModuleEditorKit::send(*module, packet, true);
-    const std::optional<Json> reply = co_await std::move(sending);
+    QCoro::Task<CommandResult> sending = ModuleEditorKit::send(*module, packet, true);
+    const std::optional<Json> reply = (co_await std::move(sending)).reply;
     if (!*alive) co_return;
     if (_replyOk(reply)) {
         try {
@@ -627,9 +626,8 @@ QCoro::Task<void> VirtualSensorSettingsV::_deleteSensor() {
     if (yes != true || !*alive) co_return;
     if (!_enterBusy()) co_return;
     const std::shared_ptr<const ModuleVM> module = _module;
-    QCoro::Task<std::optional<Json>> sending =
-        ModuleEditorKit::send(*module, JRPC::sensors_del_by_id(id), true);
-    const std::optional<Json> reply = co_await std::move(sending);
+    QCoro::Task<CommandResult> sending = ModuleEditorKit::send(*module, JRPC::sensors_del_by_id(id), true);
+    const std::optional<Json> reply = (co_await std::move(sending)).reply;
     if (!*alive) co_return;
     bool deleted = false;
     if (_replyOk(reply)) {
@@ -664,9 +662,9 @@ QCoro::Task<bool> VirtualSensorSettingsV::_applyRuntime(int position, bool showT
     if (!_enterBusy()) co_return false;
     const std::shared_ptr<bool> alive = _alive;
     const std::shared_ptr<const ModuleVM> module = _module;
-    QCoro::Task<std::optional<Json>> sending = ModuleEditorKit::send(
+    QCoro::Task<CommandResult> sending = ModuleEditorKit::send(
         *module, JRPC::sensors_test_set(VSE::runtimePayload(*_sensor, position, _stored.get())), true);
-    const std::optional<Json> reply = co_await std::move(sending);
+    const std::optional<Json> reply = (co_await std::move(sending)).reply;
     if (!*alive) co_return false;
     const bool ok = _replyOk(reply);
     if (ok && showToast) Utils::toast(tr("Runtime value applied."));
