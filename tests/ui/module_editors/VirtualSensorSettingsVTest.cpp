@@ -179,11 +179,13 @@ TEST_F(VirtualSensorSettingsVTest, ReplyRule) {
     EXPECT_EQ((*data("sensors"))["items"][0]["n"], "Rig");
     delete page;
 
-    // Offline mode without the local road answers its own error.
+    // Offline mode without the local road answers its own error, which the command path has told:
+    // the offline notice alone.
     Registry::I().get<DemoModeService>().setAppMode(AppMode::offline);
     page = open(480, unreachable);
     press(page, "vs-save");
-    EXPECT_TRUE(shown().contains(QStringLiteral("Exception: Remote disabled in offline mode")));
+    EXPECT_TRUE(shown().contains(QStringLiteral("Offline Mode - Remote features disabled")));
+    EXPECT_FALSE(shown().contains(QStringLiteral("Exception: Remote disabled in offline mode")));
     EXPECT_EQ((*data("sensors"))["items"][0]["n"], "Rig");
     delete page;
 

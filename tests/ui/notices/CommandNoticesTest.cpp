@@ -376,8 +376,8 @@ std::vector<Caller> callers() {
                     {Row::localTimeOut, {QStringLiteral("Failed to save settings")}},
                     {Row::noRoad, {kNoRoad}},
                     {Row::offline, {kOffline}}}});
-    // The virtual sensor editor reads every reply with an error as "Exception: " and the error's text,
-    // the offline answer's own text included.
+    // The virtual sensor editor reads every reply with an error as "Exception: " and the error's text;
+    // the offline answer was told by the command path, so nothing follows it.
     out.push_back(
         {"virtual sensor editor save",
          "sensors.upsert",
@@ -401,7 +401,7 @@ std::vector<Caller> callers() {
           {Row::retried, {QStringLiteral("Virtual sensor saved.")}},
           {Row::localTimeOut, {QStringLiteral("Exception: timeout")}},
           {Row::noRoad, {kNoRoad}},
-          {Row::offline, {kOffline, QStringLiteral("Exception: Remote disabled in offline mode")}}}});
+          {Row::offline, {kOffline}}}});
     // The IR screen's change (local road only): the module's words, or the screen's own text when
     // nobody told the cause.
     out.push_back({"IR code send",

@@ -469,7 +469,8 @@ void VirtualSensorSettingsV::_leaveBusy() {
     Q_EMIT actionFinished();
 }
 
-bool VirtualSensorSettingsV::_replyOk(const std::optional<Json>& reply) {
+bool VirtualSensorSettingsV::_replyOk(const CommandResult& result) {
+    const std::optional<Json>& reply = result.reply;
     if (!reply) return false;  // the command path has told the user
     if (reply->is_object()) {
         const auto e = reply->find("error");
@@ -477,7 +478,8 @@ bool VirtualSensorSettingsV::_replyOk(const std::optional<Json>& reply) {
             const QString value =
                 e->is_string() ? json::toQString(e->get<std::string>()) : json::dumpText(*e);
             LogA::e(QStringLiteral("virtual sensor action failed: ") + value);
-            Utils::toast(QStringLiteral("Exception: ") + value, true);
+            // One notice a failure: the offline answer was told by the command path already.
+            if (!result.report.told) Utils::toast(QStringLiteral("Exception: ") + value, true);
             return false;
         }
     }
@@ -585,9 +587,9 @@ QCoro::Task<void> VirtualSensorSettingsV::_savePersistent() {
         ModuleEditorKit::sensorUpsert(*_sensor, _stored ? std::optional<Json>(*_stored) : std::nullopt);
     const Json sent = packet["params"];
     QCoro::Task<CommandResult> sending = ModuleEditorKit::send(*module, packet, true);
-    const std::optional<Json> reply = (co_await std::move(sending)).reply;
+    const CommandResult result = co_await std::move(sending);
     if (!*alive) co_return;
-    if (_replyOk(reply)) {
+    if (_replyOk(result)) {
         try {
             QCoro::Task<std::optional<Json>> reading =
                 handlers::readCollection(module->mid, QStringLiteral("sensors"));
@@ -627,10 +629,10 @@ QCoro::Task<void> VirtualSensorSettingsV::_deleteSensor() {
     if (!_enterBusy()) co_return;
     const std::shared_ptr<const ModuleVM> module = _module;
     QCoro::Task<CommandResult> sending = ModuleEditorKit::send(*module, JRPC::sensors_del_by_id(id), true);
-    const std::optional<Json> reply = (co_await std::move(sending)).reply;
+    const CommandResult result = co_await std::move(sending);
     if (!*alive) co_return;
     bool deleted = false;
-    if (_replyOk(reply)) {
+    if (_replyOk(result)) {
         try {
             QCoro::Task<std::optional<Json>> reading =
                 handlers::readCollection(module->mid, QStringLiteral("sensors"));
@@ -664,9 +666,9 @@ QCoro::Task<bool> VirtualSensorSettingsV::_applyRuntime(int position, bool showT
     const std::shared_ptr<const ModuleVM> module = _module;
     QCoro::Task<CommandResult> sending = ModuleEditorKit::send(
         *module, JRPC::sensors_test_set(VSE::runtimePayload(*_sensor, position, _stored.get())), true);
-    const std::optional<Json> reply = (co_await std::move(sending)).reply;
+    const CommandResult result = co_await std::move(sending);
     if (!*alive) co_return false;
-    const bool ok = _replyOk(reply);
+    const bool ok = _replyOk(result);
     if (ok && showToast) Utils::toast(tr("Runtime value applied."));
     _leaveBusy();
     co_return ok;

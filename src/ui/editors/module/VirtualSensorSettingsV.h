@@ -12,6 +12,7 @@
 #include "utils/JsonFwd.h"
 
 class CScaffold;
+struct CommandResult;
 class DraftWatch;
 class GlyphButton;
 class ModuleVM;
@@ -79,7 +80,7 @@ private:
     bool _enterBusy();
     void _leaveBusy();
     // The reply rule: true on success; a reply naming an error shows "Exception: " and the value.
-    bool _replyOk(const std::optional<Json>& reply);
+    bool _replyOk(const CommandResult& result);
     // The sensor's stored item from the module's reply, or none.
     QCoro::Task<std::optional<Json>> _loadFromDevice();
 
