@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "daos/HomeLocationsPrefsDao.h"
 #include "platform/Clock.h"
 #include "testkit/FreshState.h"
@@ -220,6 +222,51 @@ TEST_F(HomeLocationsPrefsTest, BackendCopyAppliesOnlyWhenNothingChangedLocally) 
     const QString again = HomeLocationsPrefsDao::syncedFingerprint(applied);
     EXPECT_EQ(runTask(_dao.applySyncedSettingsIfUnchanged("U1", backend, again, false)),
               std::optional<bool>(false));
+}
+
+TEST_F(HomeLocationsPrefsTest, AReadAfterAnyChangeOfTheStoredDocumentSeesItAndOneWithoutShowsTheSame) {
+    runTask(_dao.set(prefsOf(kTwoLocations)));
+    const Json cabin = Json::parse(R"({"locations":[{"id":"loc-9","name":"Cabin","order":0,"createdAtMs":3,
+        "updatedAtMs":3}],"moduleLocationIdsByMid":{"A":["loc-9"]},"selectedLocationId":"loc-9"})");
+    // Each way the signed-in account's document changes, and what a read gives then (as parsed afresh).
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"stored by the access object",
+         [&] { runTask(_dao.set(prefsOf(kTwoLocations).withSelectedLocation("loc-2"))); }},
+        {"a module removed", [&] { runTask(_dao.removeDevice("B")); }},
+        {"the account's copy applied",
+         [&] {
+             const auto stored = runTask(_dao.getForUser("U1"));
+             const QString fingerprint = HomeLocationsPrefsDao::syncedFingerprint(stored);
+             runTask(_dao.applySyncedSettingsIfUnchanged("U1", cabin, fingerprint, true));
+         }},
+        {"written in the container", [&] { prefs->write("home_locations_prefs_v2.U1", cabin); }},
+        {"removed from the container", [&] { prefs->remove("home_locations_prefs_v2.U1"); }},
+        {"written again", [&] { prefs->write("home_locations_prefs_v2.U1", cabin); }},
+        {"container erased", [&] { prefs->erase(); }},
+        {"written for another account that signs in",
+         [&] {
+             prefs->write("home_locations_prefs_v2.U2", Json::parse(kTwoLocations));
+             _user = "U2";
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        // Read before the change: a read that kept it would give this.
+        const HomeLocationsPrefs before = runTask(_dao.get());
+        change();
+        const std::optional<Json> stored = prefs->read("home_locations_prefs_v2." + _user.trimmed());
+        const HomeLocationsPrefs fresh =
+            stored && stored->is_object() ? HomeLocationsPrefs::fromMap(*stored) : HomeLocationsPrefs{};
+        ASSERT_NE(before.toMap(), fresh.toMap());
+        const HomeLocationsPrefs read = runTask(_dao.get());
+        EXPECT_EQ(read.toMap(), fresh.toMap());
+        EXPECT_TRUE(read == fresh);
+        // Read again without a change: the same, and an edit of one copy leaves the next read alone.
+        HomeLocationsPrefs again = runTask(_dao.get());
+        EXPECT_TRUE(again == read);
+        again.moduleLocationIdsByMid.set("Z", {"loc-1"});
+        EXPECT_EQ(runTask(_dao.get()).toMap(), fresh.toMap());
+    }
 }
 
 }  // namespace

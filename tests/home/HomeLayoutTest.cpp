@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "home/HomeLayout.h"
 #include "models/ModuleType.h"
 
@@ -63,15 +65,26 @@ QStringList mids(const ModuleVmList& list) {
     return out;
 }
 
-TEST(HomeLayoutTest, ScopeFilterAndSortModes) {
+// One location, "Garden", holding B and C.
+HomeLocationsPrefs gardenWithBAndC() {
     HomeLocationsPrefs prefs;
     prefs = prefs.upsertLocation({QStringLiteral("loc-1"), QStringLiteral("Garden"), 0, 1, 1}, 1);
     prefs = prefs.setModuleLocationIds(QStringLiteral("tavik-B"), {QStringLiteral("loc-1")});
-    prefs = prefs.setModuleLocationIds(QStringLiteral("C"), {QStringLiteral("loc-1")});
-    const ModuleVmList all = {module(QStringLiteral("A"), QStringLiteral("zeta")),
-                              module(QStringLiteral("tavik-B"), QStringLiteral("Beta"), true),
-                              module(QStringLiteral("C"), QStringLiteral("alpha"))};
-    const auto reachable = [](const ModuleVM& m) { return m.local_status == WSReconnectStatus::connected; };
+    return prefs.setModuleLocationIds(QStringLiteral("C"), {QStringLiteral("loc-1")});
+}
+
+// A "zeta", B "Beta" (reachable), C "alpha".
+ModuleVmList threeModules() {
+    return {module(QStringLiteral("A"), QStringLiteral("zeta")),
+            module(QStringLiteral("tavik-B"), QStringLiteral("Beta"), true),
+            module(QStringLiteral("C"), QStringLiteral("alpha"))};
+}
+
+bool reachable(const ModuleVM& m) { return m.local_status == WSReconnectStatus::connected; }
+
+TEST(HomeLayoutTest, ScopeFilterAndSortModes) {
+    const HomeLocationsPrefs prefs = gardenWithBAndC();
+    const ModuleVmList all = threeModules();
 
     struct Case {
         QString scope;
@@ -96,6 +109,119 @@ TEST(HomeLayoutTest, ScopeFilterAndSortModes) {
     EXPECT_EQ(homeLocationScopeLabel(prefs, QStringLiteral("loc-1")), QStringLiteral("Garden"));
     EXPECT_EQ(homeLocationScopeLabel(prefs, HomeLocationScope::unassigned), QStringLiteral("Unassigned"));
     EXPECT_EQ(homeLocationScopeLabel(prefs, QStringLiteral("loc-gone")), QStringLiteral("All"));
+}
+
+// A new object of the module `mid` of `list`, edited by `edit`, in its place.
+ModuleVmList withNewObject(const ModuleVmList& list, const QString& mid,
+                           const std::function<void(ModuleVM&)>& edit) {
+    ModuleVmList out = list;
+    for (ModuleVmPtr& m : out)
+        if (m->mid == mid) {
+            auto copy = std::make_shared<ModuleVM>(*m);
+            edit(*copy);
+            m = std::move(copy);
+        }
+    return out;
+}
+
+TEST(HomeLayoutTest, ScopeOrderTakesNewObjectsInPlaceAndPlacesAgainWhenARowChanges) {
+    const HomeLocationsPrefs prefs = gardenWithBAndC();
+    const ModuleVmList all = threeModules();
+    const auto values = [](ModuleVM& m) { m.api_version = 7; };
+    const auto rename = [](const QString& name) { return [name](ModuleVM& m) { m.name = name; }; };
+
+    struct Case {
+        const char* what;
+        QString scope;
+        HomeLocationSortMode mode;
+        QString mid;
+        std::function<void(ModuleVM&)> edit;
+        bool inPlace;  // the new object takes the old one's place without the others being placed again
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"new values",
+         HomeLocationScope::all,
+         HomeLocationSortMode::name,
+         "C",
+         values,
+         true,
+         {"C", "tavik-B", "A"}},
+        {"new values, out of the scope",
+         QStringLiteral("loc-1"),
+         HomeLocationSortMode::manual,
+         "A",
+         values,
+         true,
+         {"tavik-B", "C"}},
+        {"renamed, sorted by name",
+         HomeLocationScope::all,
+         HomeLocationSortMode::name,
+         "C",
+         rename("omega"),
+         false,
+         {"tavik-B", "C", "A"}},
+        {"renamed, in the list's order",
+         HomeLocationScope::all,
+         HomeLocationSortMode::manual,
+         "A",
+         rename("Zed"),
+         false,
+         {"A", "tavik-B", "C"}},
+        {"another model, sorted by type",
+         HomeLocationScope::all,
+         HomeLocationSortMode::type,
+         "A",
+         [](ModuleVM& m) { m.part_number = QStringLiteral("AAA"); },
+         false,
+         {"A", "C", "tavik-B"}},
+        {"out of reach, sorted by status",
+         QStringLiteral("loc-1"),
+         HomeLocationSortMode::status,
+         "tavik-B",
+         [](ModuleVM& m) { m.local_status = WSReconnectStatus::disconnected; },
+         false,
+         {"C", "tavik-B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HomeLocationsPrefs p = prefs.withSortMode(c.scope, c.mode);
+        HomeScopeOrder order;
+        order.place(all, p, c.scope, reachable);
+        const ModuleVmList before = order.modules();
+        const ModuleVmList next = withNewObject(all, c.mid, c.edit);
+        const bool followed = order.follow(next, {c.mid}, reachable);
+        EXPECT_EQ(followed, c.inPlace);
+        if (!followed) {
+            // Nothing changed: the caller places the new list.
+            EXPECT_EQ(order.modules(), before);
+            order.place(next, p, c.scope, reachable);
+        }
+        // Either way the page shows what placing the new list from scratch shows, new objects included.
+        EXPECT_EQ(order.modules(), homeModulesInScope(next, p, c.scope, reachable));
+        EXPECT_EQ(mids(order.modules()), c.expected);
+        for (const ModuleVmPtr& m : order.modules()) EXPECT_EQ(order.modules()[order.indexOf(m->mid)], m);
+    }
+}
+
+TEST(HomeLayoutTest, ScopeOrderPlacesAgainWhatItCannotFollow) {
+    const ModuleVmList all = {module(QStringLiteral("A"), QStringLiteral("zeta")),
+                              module(QStringLiteral("B"), QStringLiteral("Beta"))};
+    const auto values = [](ModuleVM& m) { m.api_version = 7; };
+    HomeScopeOrder order;
+    // Nothing placed yet.
+    EXPECT_FALSE(order.follow(all, {QStringLiteral("A")}, {}));
+    order.place(all, HomeLocationsPrefs(), HomeLocationScope::all, {});
+    EXPECT_TRUE(order.follow(withNewObject(all, QStringLiteral("A"), values), {QStringLiteral("A")}, {}));
+    // A module it never placed, a list of another length, or reachability gone stale.
+    EXPECT_FALSE(order.follow(all, {QStringLiteral("X")}, {}));
+    EXPECT_FALSE(order.follow({all[0]}, {QStringLiteral("A")}, {}));
+    order.invalidate();
+    EXPECT_FALSE(order.follow(withNewObject(all, QStringLiteral("B"), values), {QStringLiteral("B")}, {}));
+    // A list that names a module twice is placed whole every time.
+    order.place({all[0], all[1], all[0]}, HomeLocationsPrefs(), HomeLocationScope::all, {});
+    EXPECT_FALSE(order.follow({all[0], all[1], all[0]}, {QStringLiteral("B")}, {}));
+    EXPECT_EQ(order.indexOf(QStringLiteral("nobody")), -1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
+#include <vector>
 
 #include "platform/Paths.h"
 #include "platform/PrefContainer.h"
@@ -188,6 +190,33 @@ TEST_F(PrefContainerTest, LeftoverTemporaryFilesAreRemovedAtOpen) {
         EXPECT_TRUE(waitUntil([&] { return readFile(name + ".gs") == QByteArray(R"({"k":"next"})"); }))
             << c.name;
         EXPECT_FALSE(QFile::exists(file(name + ".gs.tmp"))) << c.name;
+    }
+}
+
+TEST_F(PrefContainerTest, AKeysRevisionChangesWithEveryChangeOfItsValueAndNeverRepeats) {
+    auto* c = open("r");
+    const quint64 first = c->revision("k");
+    EXPECT_EQ(c->revision("k"), first);
+    c->write("other", 1);
+    EXPECT_EQ(c->revision("k"), first);  // another key's change leaves it
+    std::vector<quint64> seen{first};
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"written", [&] { c->write("k", 1); }},
+        {"written the same value", [&] { c->write("k", 1); }},
+        {"removed", [&] { c->remove("k"); }},
+        {"container erased", [&] { c->erase(); }},
+        {"container loaded again",
+         [&] {
+             PrefContainer::resetForTests();
+             c = open("r");
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        const quint64 now = c->revision("k");
+        for (quint64 before : seen) EXPECT_NE(now, before) << what;
+        seen.push_back(now);
+        EXPECT_EQ(c->revision("k"), now) << what;
     }
 }
 

@@ -25,14 +25,17 @@ enum class HomeLocationSortMode { manual = 0, name = 1, type = 2, status = 3 };
 HomeLocationSortMode homeLocationSortModeFromStored(const Json& v);
 QString homeLocationSortModeName(HomeLocationSortMode mode);
 
-// A small map that keeps its keys in insertion order; setting a present key keeps its place.
+// A small map that keeps its keys in insertion order; setting a present key keeps its place. Copies
+// share their entries until one of them changes, and two copies that still share them compare equal
+// at once: preferences read again unchanged cost nothing to copy or to compare.
 template <class V>
 class InsertionMap {
 public:
     using Entry = std::pair<QString, V>;
     const V* find(const QString& key) const {
-        auto it = std::find_if(_items.begin(), _items.end(), [&](const Entry& e) { return e.first == key; });
-        return it == _items.end() ? nullptr : &it->second;
+        auto it =
+            std::find_if(_items.cbegin(), _items.cend(), [&](const Entry& e) { return e.first == key; });
+        return it == _items.cend() ? nullptr : &it->second;
     }
     void set(const QString& key, V value) {
         for (Entry& e : _items)
@@ -43,22 +46,22 @@ public:
         _items.emplace_back(key, std::move(value));
     }
     void remove(const QString& key) {
-        std::erase_if(_items, [&](const Entry& e) { return e.first == key; });
+        _items.removeIf([&](const Entry& e) { return e.first == key; });
     }
     template <class Pred>
     void removeIf(Pred pred) {
-        std::erase_if(_items, pred);
+        _items.removeIf(pred);
     }
-    auto begin() const { return _items.begin(); }
-    auto end() const { return _items.end(); }
+    auto begin() const { return _items.cbegin(); }
+    auto end() const { return _items.cend(); }
     auto begin() { return _items.begin(); }
     auto end() { return _items.end(); }
-    bool isEmpty() const { return _items.empty(); }
-    size_t size() const { return _items.size(); }
+    bool isEmpty() const { return _items.isEmpty(); }
+    size_t size() const { return static_cast<size_t>(_items.size()); }
     bool operator==(const InsertionMap&) const = default;
 
 private:
-    std::vector<Entry> _items;
+    QList<Entry> _items;
 };
 
 // One location of the account.
@@ -125,6 +128,10 @@ public:
         std::optional<InsertionMap<HomeLocationSortMode>> sortModeByScope = std::nullopt,
         std::optional<InsertionMap<QStringList>> manualOrderByScope = std::nullopt,
         std::optional<int64_t> updatedAtMs = std::nullopt) const;
+
+    // Field by field, as toMap() would tell them apart; preferences read again unchanged share their
+    // lists, so telling them equal costs next to nothing.
+    bool operator==(const HomeLocationsPrefs&) const = default;
 };
 
 // One module as the location filter and sort see it.
@@ -143,6 +150,7 @@ struct HomeLocationRowKey {
     QString label;
     QString typeLabel;
     bool reachable = false;
+    bool operator==(const HomeLocationRowKey&) const = default;
 };
 
 // Positions of the rows in the scope, in the scope's order.

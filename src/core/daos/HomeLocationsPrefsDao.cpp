@@ -27,9 +27,16 @@ QCoro::Task<HomeLocationsPrefs> HomeLocationsPrefsDao::get() {
 
 QCoro::Task<HomeLocationsPrefs> HomeLocationsPrefsDao::getForUser(QString accountId) {
     PrefContainer* prefs = co_await container();
-    const auto stored = prefs->read(prefsKey(accountId));
-    if (!stored || !stored->is_object()) co_return HomeLocationsPrefs{};
-    co_return HomeLocationsPrefs::fromMap(*stored);
+    const QString key = prefsKey(accountId);
+    const quint64 revision = prefs->revision(key);
+    // A copy: co_return of a member would move it out.
+    if (_lastRead && _lastRead->key == key && _lastRead->revision == revision)
+        co_return HomeLocationsPrefs(_lastRead->prefs);
+    const auto stored = prefs->read(key);
+    HomeLocationsPrefs read =
+        stored && stored->is_object() ? HomeLocationsPrefs::fromMap(*stored) : HomeLocationsPrefs{};
+    _lastRead = LastRead{key, revision, read};
+    co_return read;
 }
 
 QCoro::Task<void> HomeLocationsPrefsDao::set(HomeLocationsPrefs value) {

@@ -18,7 +18,9 @@ public:
     // `currentUserId` returns the signed-in user's id (empty when nobody is signed in).
     explicit HomeLocationsPrefsDao(std::function<QString()> currentUserId);
 
-    // The signed-in account's preferences; the defaults when nobody is signed in.
+    // The signed-in account's preferences; the defaults when nobody is signed in. The home page reads
+    // them on every refresh signal, that is after every packet: a stored document not written since
+    // the last read is not parsed again, and the copy returned shares its lists with that read.
     QCoro::Task<HomeLocationsPrefs> get();
     QCoro::Task<HomeLocationsPrefs> getForUser(QString accountId);
     // Stores the signed-in account's preferences (nothing without an account). A change of the synced
@@ -38,5 +40,13 @@ Q_SIGNALS:
     void syncedPartChanged();
 
 private:
+    // The last document read, with its key and the container's revision of that key.
+    struct LastRead {
+        QString key;
+        quint64 revision = 0;
+        HomeLocationsPrefs prefs;
+    };
+
     std::function<QString()> _currentUserId;
+    std::optional<LastRead> _lastRead;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,3 +47,38 @@ HomeLocationModuleItem<ModuleVmPtr> homeLocationModuleItem(const ModuleVmPtr& mo
 // The modules of the scope, in the scope's order.
 ModuleVmList homeModulesInScope(const ModuleVmList& modules, const HomeLocationsPrefs& prefs,
                                 const QString& scope, const std::function<bool(const ModuleVM&)>& reachable);
+
+// The modules of one scope in the scope's order, as homeModulesInScope gives them, kept with what
+// placed each module (its row as the filter and sort read it), so that a publish that only brings new
+// objects of modules places just those: a module keeps its place while its row stays the same.
+class HomeScopeOrder {
+public:
+    // Places every module of `modules` (a whole list) again; returns the scope's modules.
+    const ModuleVmList& place(const ModuleVmList& modules, const HomeLocationsPrefs& prefs,
+                              const QString& scope, const std::function<bool(const ModuleVM&)>& reachable);
+    // Takes the new objects of the modules `changed` from `modules`, the list placed last with new
+    // objects of those modules and nothing else changed. Each keeps its place, when it has one in the
+    // scope. False, leaving everything as it was, when one of them was not placed, or its row changed
+    // (its label, its type label, whether it is reachable), or the order is stale: the caller places
+    // the whole list again.
+    bool follow(const ModuleVmList& modules, const QStringList& changed,
+                const std::function<bool(const ModuleVM&)>& reachable);
+    // What the order read of modules it was not given may be out of date (their reachability): the
+    // next follow fails, so the list is placed again.
+    void invalidate() { _current = false; }
+    const ModuleVmList& modules() const { return _modules; }
+    // The place of the module in modules(), or -1 when it is not in the scope.
+    qsizetype indexOf(const QString& mid) const;
+
+private:
+    struct Placed {
+        HomeLocationRowKey row;
+        size_t listIndex = 0;       // in the list placed last
+        qsizetype scopeIndex = -1;  // in modules(), -1 when out of the scope
+    };
+
+    QHash<QString, Placed> _placed;
+    ModuleVmList _modules;
+    size_t _listSize = 0;  // of the list placed last
+    bool _current = false;
+};

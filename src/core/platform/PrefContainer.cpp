@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -48,10 +49,16 @@ Json readBackup(const QString& path, bool& present) {
 
 const int kRetryDelaysMs[] = {200, 500, 1000, 2000, 5000};
 
+// One sequence for every container: a number is never given twice.
+quint64 nextRevision() {
+    static quint64 last = 0;
+    return ++last;
+}
+
 }  // namespace
 
 PrefContainer::PrefContainer(const QString& name)
-    : _name(name), _map(std::make_unique<Json>(Json::object())) {
+    : _name(name), _map(std::make_unique<Json>(Json::object())), _wholeRevision(nextRevision()) {
     setObjectName(QStringLiteral("PrefContainer:") + name);
 }
 
@@ -85,8 +92,14 @@ void PrefContainer::resetForTests() {
     map.clear();
 }
 
+quint64 PrefContainer::revision(const QString& key) const {
+    return std::max(_wholeRevision, _keyRevisions.value(key, 0));
+}
+
 void PrefContainer::load() {
     *_map = Json::object();
+    _keyRevisions.clear();
+    _wholeRevision = nextRevision();
     const QString dir = Paths::documentsDir();
     const QString mainPath = Paths::join(dir, _name + QStringLiteral(".gs"));
     const QString backupPath = Paths::join(dir, _name + QStringLiteral(".bak"));
@@ -166,16 +179,20 @@ bool PrefContainer::contains(const QString& key) const { return _map->contains(j
 
 void PrefContainer::write(const QString& key, const Json& value) {
     (*_map)[json::toStd(key)] = value;
+    _keyRevisions.insert(key, nextRevision());
     scheduleFlush();
 }
 
 void PrefContainer::remove(const QString& key) {
     _map->erase(json::toStd(key));
+    _keyRevisions.insert(key, nextRevision());
     scheduleFlush();
 }
 
 void PrefContainer::erase() {
     *_map = Json::object();
+    _keyRevisions.clear();
+    _wholeRevision = nextRevision();
     scheduleFlush();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,10 @@ public:
     const QString& name() const { return _name; }
 
     std::optional<Json> read(const QString& key) const;
+    // A number that changes whenever the key's value may have changed (written, removed, the container
+    // erased or loaded); equal numbers mean the same value. Numbers never repeat, not even across
+    // containers, so a reader can keep what it parsed from a value until the number changes.
+    quint64 revision(const QString& key) const;
     bool contains(const QString& key) const;
     void write(const QString& key, const Json& value);
     void remove(const QString& key);
@@ -54,6 +59,8 @@ private:
 
     QString _name;
     std::unique_ptr<Json> _map;
+    quint64 _wholeRevision = 0;             // of the last change of the whole map
+    QHash<QString, quint64> _keyRevisions;  // of the last change of a key since then
     std::unique_ptr<QFile> _file;
     bool _flushPending = false;
     bool _dirty = false;

@@ -127,31 +127,27 @@ void HomeDashboardV::setArgs(HomeDashboardArgs args) {
 
 void HomeDashboardV::setModules(ModuleVmList modules) {
     _args.modules = std::move(modules);
+    showNewModules();
+}
+
+void HomeDashboardV::replaceModules(const std::vector<std::pair<size_t, ModuleVmPtr>>& replaced) {
+    for (const auto& [at, module] : replaced)
+        if (at < _args.modules.size()) _args.modules[at] = module;
+    showNewModules();
+}
+
+void HomeDashboardV::showNewModules() {
     // A build still to come reads the new objects.
     if (_loading || _rebuildQueued) return;
     if (!followModules() && !updateInPlace(_topCards, _moduleSections)) rebuild();
 }
 
-namespace {
-
-// What one module brings to a dashboard plan: the purpose sections it is in and its home-control
-// items. Equal shares of two objects of a module leave the plan's shape as it is.
-struct ModuleShare {
-    bool security = false;
-    bool water = false;
-    bool watering = false;
-    QList<DashboardItemRef> controls;
-    bool operator==(const ModuleShare&) const = default;
-};
-
-ModuleShare shareOf(const ModuleVmPtr& module, bool wide) {
+HomeDashboardV::ModuleShare HomeDashboardV::shareOf(const ModuleVmPtr& module, bool wide) {
     const ModuleVmList one{module};
     const DashboardPurposeModules purposes = Dashboard::purposeModules(one);
-    return {!purposes.security.empty(), !purposes.water.empty(), !purposes.watering.empty(),
+    return {wide, !purposes.security.empty(), !purposes.water.empty(), !purposes.watering.empty(),
             Dashboard::controlRefs(one, wide)};
 }
-
-}  // namespace
 
 bool HomeDashboardV::followModules() {
     // Only the modules whose object changed are read, and only the widgets that show them are
@@ -161,17 +157,24 @@ bool HomeDashboardV::followModules() {
         _built->modules.size() != modules.size())
         return false;
     QHash<QString, std::pair<ModuleVmPtr, ModuleVmPtr>> changed;  // by id: the object shown, the new one
+    QHash<QString, std::pair<ModuleVmPtr, ModuleShare>> shares;   // by id: the new one and its share
     std::vector<size_t> places;
     for (size_t i = 0; i < modules.size(); ++i) {
         const ModuleVmPtr& was = _built->modules[i];
         if (was == modules[i]) continue;
-        if (!was || !modules[i] || was->mid != modules[i]->mid ||
-            shareOf(was, _built->wide) != shareOf(modules[i], _built->wide))
-            return false;
+        if (!was || !modules[i] || was->mid != modules[i]->mid) return false;
+        // The share of the object shown was read when it came, unless it came with a build.
+        const auto known = _shares.constFind(was->mid);
+        const ModuleShare now = shareOf(modules[i], _built->wide);
+        const bool kept =
+            known != _shares.constEnd() && known->first == was && known->second.wide == now.wide;
+        if ((kept ? known->second : shareOf(was, _built->wide)) != now) return false;
         changed.insert(modules[i]->mid, {was, modules[i]});
+        shares.insert(modules[i]->mid, {modules[i], now});
         places.push_back(i);
     }
     if (changed.isEmpty()) return true;
+    _shares.insert(shares);
 
     // The items that show a changed module, resolved again before any widget changes.
     struct Renewal {
@@ -333,6 +336,7 @@ QWidget* HomeDashboardV::buildContent() {
 }
 
 void HomeDashboardV::forgetBuilt() {
+    _shares.clear();
     _sections.clear();
     _shown.clear();
     _header = nullptr;

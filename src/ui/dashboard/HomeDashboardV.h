@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -73,6 +74,9 @@ public:
     // New objects of the modules shown, in the same order: the tiles and cards of the modules whose
     // object changed show the new values; what the new objects no longer fit is built again.
     void setModules(std::vector<std::shared_ptr<const ModuleVM>> modules);
+    // The same for a few modules: each new object takes the place (index in the modules given last)
+    // of the one it replaces, without the whole list handed over again.
+    void replaceModules(const std::vector<std::pair<size_t, std::shared_ptr<const ModuleVM>>>& replaced);
     const HomeDashboardArgs& args() const { return _args; }
 
     // True until the stored preferences have been read.
@@ -171,6 +175,19 @@ private:
     // and touching only the widgets that show them; false, with nothing changed, when one of them
     // changes the dashboard's shape.
     bool followModules();
+    // What one module brings to a dashboard plan: the purpose sections it is in and its home-control
+    // items. Equal shares of two objects of a module leave the plan's shape as it is.
+    struct ModuleShare {
+        bool wide = false;  // read for the wide layout
+        bool security = false;
+        bool water = false;
+        bool watering = false;
+        QList<DashboardItemRef> controls;
+        bool operator==(const ModuleShare&) const = default;
+    };
+    static ModuleShare shareOf(const std::shared_ptr<const ModuleVM>& module, bool wide);
+    // Shows the new objects in _args.modules, in place where it can.
+    void showNewModules();
     void forgetBuilt();
 
     HomeDashboardArgs _args;
@@ -189,6 +206,8 @@ private:
     QStringList _shown;
     // The last dashboard build and the widgets an update in place replaces.
     std::optional<Plan> _built;
+    // The shares read of new objects since the build, by module id; one counts for its own object.
+    QHash<QString, std::pair<std::shared_ptr<const ModuleVM>, ModuleShare>> _shares;
     QPointer<QWidget> _topBox;
     // The home page's module sections in their fixed cells, when the home page made them all.
     QPointer<QWidget> _sectionsBox;

@@ -76,7 +76,7 @@ QCoro::Task<void> DrawerV::loadLocations() {
     QCoro::Task<HomeLocationsPrefs> reading = dao->get();
     HomeLocationsPrefs prefs = co_await std::move(reading);
     // The refresh signal comes with every packet: the drawer is built again only for new locations.
-    if (self && prefs.toMap() != self->_prefs.toMap()) self->setPrefs(std::move(prefs));
+    if (self && prefs != self->_prefs) self->setPrefs(std::move(prefs));
 }
 
 QCoro::Task<void> DrawerV::storePrefs(HomeLocationsPrefs next) {

@@ -66,8 +66,8 @@ QCoro::Task<bool> HomeController::loadAppState() {
         prefs = co_await std::move(reading);
     }
     if (!self) co_return false;
-    const bool changed = state.homeUiMode != _homeMode || state.moduleSectionRedesign != _sectionRedesign ||
-                         prefs.toMap() != _prefs.toMap();
+    const bool changed =
+        state.homeUiMode != _homeMode || state.moduleSectionRedesign != _sectionRedesign || prefs != _prefs;
     _homeMode = state.homeUiMode;
     _sectionRedesign = state.moduleSectionRedesign;
     _prefs = std::move(prefs);

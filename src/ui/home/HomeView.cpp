@@ -261,6 +261,9 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
         connect(inbox, &NotificationInboxService::unreadCountChanged, this, &HomeView::updateBadge);
     if (auto* hub = r.tryGet<WsHub>()) {
         connect(hub, &WsHub::backendStatusChanged, this, &HomeView::updateConnectionBadge);
+        // Whether a module is reachable may change for every module at once: the next publish places
+        // them all again.
+        connect(hub, &WsHub::backendStatusChanged, this, [this] { _scopeOrder.invalidate(); });
         connect(&hub->devices(), &WsDeviceList::changed, this, &HomeView::rebuild);
         // Sorted by status, the list follows every module's local link.
         connect(hub, &WsHub::connectivityRevisionChanged, this, [this] {
@@ -275,8 +278,10 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
         _enrollment = new PendingEnrollmentPanel(r, _page);
         connect(_enrollment, &PendingEnrollmentPanel::wantedChanged, this, &HomeView::rebuild);
     }
-    if (auto* demo = r.tryGet<DemoModeService>())
+    if (auto* demo = r.tryGet<DemoModeService>()) {
         connect(demo, &DemoModeService::appModeChanged, this, &HomeView::updateConnectionBadge);
+        connect(demo, &DemoModeService::appModeChanged, this, [this] { _scopeOrder.invalidate(); });
+    }
 
     _controller = new HomeController([this] { rebuild(); }, this);
     // The page follows what each publish of the module list changed, not the app-wide refresh.
@@ -481,12 +486,19 @@ void HomeView::rebuild() {
     placeItems();
 }
 
-ModuleVmList HomeView::modulesInScope() const {
+ModuleVmList HomeView::modulesInScope() {
     auto* list = Registry::I().tryGet<ModuleListModel>();
-    if (!list) return {};
     const HomeLocationsPrefs& prefs = _controller ? _controller->prefs() : HomeLocationsPrefs();
-    return homeModulesInScope(list->modules(), prefs, prefs.effectiveSelectedLocationId(),
-                              homeLocationModuleReachable);
+    return _scopeOrder.place(list ? list->modules() : ModuleVmList(), prefs,
+                             prefs.effectiveSelectedLocationId(), homeLocationModuleReachable);
+}
+
+ModuleSectionV* HomeView::followModule(ModuleSectionV* section, const ModuleVmPtr& module, bool& replaced) {
+    if (section->updateInPlace(module)) return section;
+    section->hide();
+    section->deleteLater();
+    replaced = true;
+    return new ModuleSectionV(module, _redesign, _sectionList);
 }
 
 bool HomeView::syncSections(const ModuleVmList& shown) {
@@ -498,15 +510,9 @@ bool HomeView::syncSections(const ModuleVmList& shown) {
     for (const ModuleVmPtr& m : shown) {
         auto it = _sections.find(m->mid);
         if (it == _sections.end() || !it->second) continue;
-        QPointer<ModuleSectionV> section = it->second;
+        ModuleSectionV* section = it->second;
         _sections.erase(it);
-        if (!section->updateInPlace(m)) {
-            section->hide();
-            section->deleteLater();
-            section = new ModuleSectionV(m, _redesign, _sectionList);
-            replaced = true;
-        }
-        kept[m->mid] = section;
+        kept[m->mid] = followModule(section, m, replaced);
     }
     for (auto& [mid, section] : _sections)
         if (section) {
@@ -526,13 +532,22 @@ bool HomeView::syncSections(const ModuleVmList& shown) {
 void HomeView::followList(const ModuleListChange& change) {
     // Until the first list is in, the controller builds the page.
     if (!_controller || !_controller->modulesLoaded()) return;
+    auto* list = Registry::I().tryGet<ModuleListModel>();
+    // Most publishes bring a packet's new object of one module: when nothing came, went or moved and
+    // the changed modules keep their places, only their widgets follow.
+    if (list && change.added.isEmpty() && change.removed.isEmpty() && !change.reordered &&
+        _scopeOrder.modules().size() == static_cast<size_t>(_listed.size()) &&
+        (_dashboardMode || _shown.size() == _scopeOrder.modules().size()) &&
+        _scopeOrder.follow(list->modules(), change.changed, homeLocationModuleReachable)) {
+        showNewObjects(change.changed);
+        return;
+    }
     const ModuleVmList shown = modulesInScope();
     QStringList listed;
     listed.reserve(static_cast<qsizetype>(shown.size()));
     for (const ModuleVmPtr& m : shown) listed << m->mid;
     // Modules came, went or moved in the scope, or the last one went: the page takes its new shape
     // (still keeping every made widget whose module stays).
-    auto* list = Registry::I().tryGet<ModuleListModel>();
     if (listed != _listed || !change.added.isEmpty() || !change.removed.isEmpty() ||
         (list && list->modules().empty())) {
         rebuild();
@@ -547,6 +562,30 @@ void HomeView::followList(const ModuleListChange& change) {
         if (auto it = _dashSections.find(m->mid); it != _dashSections.end() && it->second)
             it->second->setModule(m, _redesign);
     if (_dashboard && !_emptyScope) _dashboard->setModules(shown);
+}
+
+void HomeView::showNewObjects(const QStringList& mids) {
+    std::vector<std::pair<size_t, ModuleVmPtr>> news;
+    for (const QString& mid : mids) {
+        const qsizetype at = _scopeOrder.indexOf(mid);
+        // Out of the scope, nothing shows it.
+        if (at >= 0)
+            news.emplace_back(static_cast<size_t>(at), _scopeOrder.modules()[static_cast<size_t>(at)]);
+    }
+    if (_dashboardMode) {
+        for (const auto& [at, m] : news)
+            if (auto it = _dashSections.find(m->mid); it != _dashSections.end() && it->second)
+                it->second->setModule(m, _redesign);
+        if (!news.empty() && _dashboard && !_emptyScope) _dashboard->replaceModules(news);
+        return;
+    }
+    bool replaced = false;
+    for (const auto& [at, m] : news) {
+        _shown[at] = m;
+        if (auto it = _sections.find(m->mid); it != _sections.end() && it->second)
+            it->second = followModule(it->second, m, replaced);
+    }
+    if (replaced) placeItems();
 }
 
 void HomeView::rebuildDashboard(const ModuleVmList& shown, bool emptyScope, const QString& scopeLabel) {

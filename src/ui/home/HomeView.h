@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "home/HomeLayout.h"
+
 class QGridLayout;
 class QLabel;
 class QScrollArea;
@@ -82,12 +84,20 @@ private:
     void refreshNow();
     // Follows one publish of the module list: the sections and dashboard items of the changed
     // modules show their new objects; modules that came, went or moved take the page's new order.
+    // A publish that only brings new objects of modules whose place stays costs what those modules
+    // cost: the others are neither placed again nor looked at.
     void followList(const ModuleListChange& change);
+    // The widgets that show these modules of the scope, placed already, show their new objects.
+    void showNewObjects(const QStringList& mids);
+    // A made section of the classic list shown with its module's new object: in place, or a new
+    // section for it (`replaced` is then set).
+    ModuleSectionV* followModule(ModuleSectionV* section, const std::shared_ptr<const ModuleVM>& module,
+                                 bool& replaced);
     // The sections of the classic list for these modules of the scope, kept and updated in place
     // where they are made already; true when the grid must take new places.
     bool syncSections(const std::vector<std::shared_ptr<const ModuleVM>>& shown);
-    // The scope's modules in the page's order.
-    std::vector<std::shared_ptr<const ModuleVM>> modulesInScope() const;
+    // The scope's modules in the page's order, every module placed again.
+    std::vector<std::shared_ptr<const ModuleVM>> modulesInScope();
     // Builds the dashboard again for a new width, once per turn of the event loop.
     void scheduleDashboardWidth();
     // The width of one dashboard column for the body's width now.
@@ -120,6 +130,7 @@ private:
     QWidget* _emptyScope = nullptr;
     QList<QWidget*> _topItems;
     QStringList _listed;                                    // the modules of the scope, in order
+    HomeScopeOrder _scopeOrder;                             // the same, with what placed them
     std::vector<std::shared_ptr<const ModuleVM>> _shown;    // the modules of the classic list, in order
     std::map<QString, QPointer<ModuleSectionV>> _sections;  // the sections made so far
     std::map<QString, QPointer<HomeDashSection>> _dashSections;

@@ -415,6 +415,37 @@ TEST_F(HomeDashboardVTest, APacketForOneModuleChangesOnlyWhatShowsThatModule) {
     delete sectionR;
 }
 
+// The home page hands new objects of a few modules at their places: what shows them follows in place,
+// packet after packet, until one changes what the module brings to the dashboard.
+TEST_F(HomeDashboardVTest, NewObjectsAtTheirPlacesShowInPlaceUntilOneChangesTheDashboardsShape) {
+    HomeDashboardV* d = showDashboard(withModules(), HomeDashboardV::kWideFrom);
+    const auto securityCards = [d] {
+        return d->section(QStringLiteral("security"))->findChildren<DashboardSecurityCard*>();
+    };
+    const QList<DashboardItemTile*> controls = d->tilesIn(QStringLiteral("controls"));
+    ASSERT_EQ(controls.size(), 6 + 3);
+    ASSERT_EQ(securityCards().size(), 1);
+    for (const int on : {1, 0}) {
+        auto relay = std::make_shared<ModuleVM>(*d->args().modules[0]);
+        std::vector<ModuleDOut> outs = *relay->douts;
+        outs[0].state = on;
+        relay->douts = outs;
+        d->replaceModules({{0, relay}});
+        settle();
+        EXPECT_EQ(d->args().modules[0], relay);
+        EXPECT_EQ(d->tilesIn(QStringLiteral("controls")), controls);
+        for (DashboardItemTile* tile : controls) EXPECT_EQ(tile->item().module, relay);
+        EXPECT_EQ(securityCards().size(), 1);
+    }
+    // Renamed a siren, R leaves the home controls for the security section.
+    auto siren = std::make_shared<ModuleVM>(*d->args().modules[0]);
+    siren->name = QStringLiteral("Siren");
+    d->replaceModules({{0, siren}});
+    settle();
+    EXPECT_TRUE(d->tilesIn(QStringLiteral("controls")).isEmpty());
+    EXPECT_EQ(securityCards().size(), 2);
+}
+
 // Favourite, room and home-control tiles share one shape: a packet for module A leaves every widget
 // of B's tiles the same object, and A's tiles keep all their widgets while showing the new values.
 TEST_F(HomeDashboardVTest, APacketKeepsEveryWidgetOfEveryTileKind) {

@@ -180,5 +180,54 @@ TEST_F(HomeFollowsListTest, OnTheDashboardAPacketForOneModuleUpdatesItsTilesAndL
     for (const auto& identity : bravo) EXPECT_TRUE(identity->same());
 }
 
+TEST_F(HomeFollowsListTest, APacketThatChangesWhatPlacesAModulePlacesItAgainAndOthersKeepTheirPlaces) {
+    for (const bool dashboard : {false, true}) {
+        SCOPED_TRACE(dashboard ? "dashboard" : "classic");
+        setAppState(Json{{"home_ui_mode", dashboard ? "dashboardPreview" : "classic"}});
+        putModule(QStringLiteral("A1"), QStringLiteral("Alpha"), kOutputs);
+        putModule(QStringLiteral("B2"), QStringLiteral("Bravo"), kOutputs);
+        putModule(QStringLiteral("C3"), QStringLiteral("Charlie"), kOutputs);
+        setPrefs(HomeLocationsPrefs().withSortMode(HomeLocationScope::all, HomeLocationSortMode::name));
+        runTask(list->rebuild());
+        openHome(1000);
+        const auto placed = [&](const QStringList& mids) {
+            if (home->listedModules() != mids) return false;
+            if (!dashboard) return sectionNames().size() == mids.size();
+            QStringList shown;
+            if (home->dashboard())
+                for (const ModuleVmPtr& m : home->dashboard()->args().modules) shown << m->mid;
+            return shown == mids;
+        };
+        ASSERT_TRUE(waitUntil([&] { return placed({"A1", "B2", "C3"}); }));
+        std::vector<std::unique_ptr<WidgetIdentity>> others;
+        if (!dashboard)
+            for (const QString& mid : {QStringLiteral("B2"), QStringLiteral("C3")})
+                others.push_back(std::make_unique<WidgetIdentity>(sectionOf(mid)));
+
+        // A configuration packet renames Alpha: sorted by name it goes last.
+        putModule(QStringLiteral("A1"), QStringLiteral("Zulu"), kOutputs);
+        runTask(list->rebuildAndRefresh());
+        EXPECT_TRUE(waitUntil([&] { return placed({"B2", "C3", "A1"}); }));
+        if (!dashboard) {
+            EXPECT_EQ(sectionNames(), (QStringList{"Bravo", "Charlie", "Zulu"}));
+            for (const auto& identity : others) EXPECT_TRUE(identity->same());
+        }
+        // A state packet for Charlie then keeps that order and shows Charlie's new object.
+        runTask(Registry::I().get<IDb>().setData(QStringLiteral("states"), Json{{"mid", "C3"}, {"douts", 1}},
+                                                 QStringLiteral("C3")));
+        runTask(list->rebuildAndRefresh());
+        const ModuleVmPtr charlie = list->findByMid(QStringLiteral("C3"));
+        EXPECT_TRUE(waitUntil([&] {
+            if (dashboard)
+                return home->dashboard() && home->dashboard()->args().modules.size() == 3 &&
+                       home->dashboard()->args().modules[1] == charlie;
+            return sectionOf(QStringLiteral("C3")) && sectionOf(QStringLiteral("C3"))->module() == charlie;
+        }));
+        EXPECT_TRUE(placed({"B2", "C3", "A1"}));
+        delete home;
+        home = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace home_test
