@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include <functional>
 
 #include "controllers/GroupEditV.h"
+#include "dialogs/OverlayDialog.h"
 #include "editors/module/ModuleEditorScreens.h"
 #include "home/HomeController.h"
 #include "home/HomeView.h"
@@ -333,6 +335,100 @@ TEST_F(DesktopKeys, BackKeysGoBackWhereverTheFocusIsUnlessAControlOrPopupUsesThe
             press(Qt::Key_Escape);
             EXPECT_EQ(nav->depth(), 1);
         }
+        while (nav->depth() > 1) nav->pop();
+        settle();
+    }
+}
+
+// After the loading veil or a dialog the keyboard is back on the control that had it, else on the
+// page's first field, never on the back arrow: typing and the back keys work without a click.
+TEST_F(DesktopKeys, TheKeyboardComesBackAfterTheVeilOrADialog) {
+    struct Page {
+        CScaffold* frame = nullptr;
+        QPushButton* go = nullptr;
+        QLineEdit* first = nullptr;
+        QLineEdit* second = nullptr;
+        OverlayDialog* dialog = nullptr;
+    };
+    const auto veil = [](Page& p, const std::function<void(Page&)>& meanwhile) {
+        p.frame->setLoading(true);
+        meanwhile(p);
+        p.frame->setLoading(false);
+    };
+    const auto dialog = [this](Page& p, const std::function<void(Page&)>& meanwhile) {
+        p.dialog = new OverlayDialog(window.get());
+        p.dialog->open();
+        ASSERT_TRUE(p.dialog->isAncestorOf(QApplication::focusWidget()));
+        meanwhile(p);
+        p.dialog->dismiss();
+    };
+    const auto nothing = [](Page&) {};
+    struct Case {
+        const char* name;
+        std::function<QWidget*(Page&)> before;  // the control with the keyboard (nullptr: the frame)
+        std::function<void(Page&, const std::function<void(Page&)>&)> cover;
+        std::function<void(Page&)> meanwhile;
+        std::function<QWidget*(Page&)> after;
+    };
+    const auto go = [](Page& p) -> QWidget* { return p.go; };
+    const auto first = [](Page& p) -> QWidget* { return p.first; };
+    const auto second = [](Page& p) -> QWidget* { return p.second; };
+    const auto frame = [](Page&) -> QWidget* { return nullptr; };
+    const Case cases[] = {
+        {"veil over a field", second, veil, nothing, second},
+        {"veil over a button", go, veil, nothing, go},
+        {"veil, the field hidden meanwhile", second, veil, [](Page& p) { p.second->hide(); }, first},
+        {"veil, the field disabled meanwhile", second, veil, [](Page& p) { p.second->setEnabled(false); },
+         first},
+        {"veil over the page's frame", frame, veil, nothing, first},
+        // A dialog shown while the page loads keeps the keyboard; closed after the veil lifted, it
+        // hands the keyboard to the field that had it before the veil.
+        {"veil, a dialog over it closed later", second,
+         [dialog](Page& p, const std::function<void(Page&)>&) {
+             p.frame->setLoading(true);
+             dialog(p, [](Page& q) {
+                 q.frame->setLoading(false);
+                 EXPECT_TRUE(q.dialog->isAncestorOf(QApplication::focusWidget()));
+             });
+         },
+         nothing, second},
+        {"a dialog opened, then the veil", second,
+         [dialog](Page& p, const std::function<void(Page&)>&) {
+             dialog(p, [](Page& q) {
+                 q.frame->setLoading(true);
+                 EXPECT_TRUE(q.dialog->isAncestorOf(QApplication::focusWidget()));
+                 q.frame->setLoading(false);
+             });
+         },
+         nothing, second},
+        {"dialog over a field", second, dialog, nothing, second},
+        {"dialog, the field deleted meanwhile", second, dialog, [](Page& p) { delete p.second; }, first},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        auto* body = new QWidget;
+        auto* lay = new QVBoxLayout(body);
+        p.go = new QPushButton(QStringLiteral("Go"));
+        p.first = new QLineEdit;
+        p.second = new QLineEdit;
+        for (QWidget* w : std::initializer_list<QWidget*>{p.go, p.first, p.second}) lay->addWidget(w);
+        p.frame = new CScaffold(new CAppBar2(QStringLiteral("Keys")), body);
+        nav->push(p.frame);
+        keepActive();
+        QWidget* before = c.before(p);
+        (before ? before : p.frame)->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), before ? before : p.frame);
+        c.cover(p, c.meanwhile);
+        settle();
+        QWidget* expected = c.after(p);
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+        if (auto* field = qobject_cast<QLineEdit*>(expected)) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("42"));
+            EXPECT_EQ(field->text(), QStringLiteral("42"));
+        }
+        press(Qt::Key_Escape);
+        EXPECT_EQ(nav->depth(), 1);
         while (nav->depth() > 1) nav->pop();
         settle();
     }
