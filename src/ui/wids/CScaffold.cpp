@@ -270,6 +270,18 @@ void CScaffold::setLoading(bool loading) {
     relayout();
 }
 
+void CScaffold::setUnsavedEdits(std::function<bool()> query) { _unsaved = std::move(query); }
+
+void CScaffold::followDraft(std::function<QString()> form) {
+    auto started = std::make_shared<QString>(form());
+    _restartDraft = [form, started] { *started = form(); };
+    setUnsavedEdits([form = std::move(form), started] { return form() != *started; });
+}
+
+void CScaffold::restartDraft() {
+    if (_restartDraft) _restartDraft();
+}
+
 void CScaffold::restoreFocus(QWidget* previous) {
     // The veil held the keyboard for the control that had it before.
     QWidget* to = previous == _veil && !_loading ? _focusBeforeVeil.data() : previous;
@@ -460,7 +472,7 @@ void CScaffold::takeBackKey(QKeyCombination keys, bool escape) {
         }
     if (escape && frame->_drawerOpen)
         frame->closeDrawer();
-    else
+    else if (!frame->holdsUnsavedEdits())  // the draft stays; the back arrow still leaves
         frame->_appBar->goBack();
 }
 

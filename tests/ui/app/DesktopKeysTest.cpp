@@ -15,9 +15,12 @@
 
 #include "controllers/GroupEditV.h"
 #include "dialogs/OverlayDialog.h"
+#include "editors/module/DeviceSettingsV.h"
 #include "editors/module/ModuleEditorScreens.h"
 #include "home/HomeController.h"
 #include "home/HomeView.h"
+#include "platform/Clock.h"
+#include "schedules/SchedEditV.h"
 #include "theme/FocusRing.h"
 #include "ui/module/ModulePageFixture.h"
 #include "wids/CScaffold.h"
@@ -338,6 +341,100 @@ TEST_F(DesktopKeys, BackKeysGoBackWhereverTheFocusIsUnlessAControlOrPopupUsesThe
         while (nav->depth() > 1) nav->pop();
         settle();
     }
+}
+
+// Escape and Alt with the back arrow never take an editor away from an edit not saved yet: the page
+// and what was typed stay. Without an edit (or with the text typed back as it was) they go back; the
+// title bar's back arrow leaves either way.
+TEST_F(DesktopKeys, BackKeysKeepAnEditorThatHoldsUnsavedEdits) {
+    enum Editor { name, schedule };
+    struct Case {
+        const char* name;
+        const char* lang;
+        Editor editor;
+        std::function<void(QLineEdit*)> edit;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool back;
+    };
+    const auto none = [](QLineEdit*) {};
+    const auto typed = [](QLineEdit* f) {
+        f->end(false);
+        QTest::keyClicks(f, QStringLiteral("7"));
+    };
+    const auto typedBack = [](QLineEdit* f) {
+        f->end(false);
+        QTest::keyClicks(f, QStringLiteral("7"));
+        QTest::keyClick(f, Qt::Key_Backspace);
+    };
+    const auto cleared = [](QLineEdit* f) {
+        f->selectAll();
+        QTest::keyClick(f, Qt::Key_Backspace);
+    };
+    constexpr auto alt = Qt::AltModifier;
+    constexpr auto plain = Qt::NoModifier;
+    const Case cases[] = {
+        {"name typed, Escape", "en", name, typed, Qt::Key_Escape, plain, false},
+        {"name typed, Alt+Left", "en", name, typed, Qt::Key_Left, alt, false},
+        {"name typed, Alt+Right mirrored", "fa", name, typed, Qt::Key_Right, alt, false},
+        {"name cleared, Escape", "en", name, cleared, Qt::Key_Escape, plain, false},
+        {"name typed back, Escape", "en", name, typedBack, Qt::Key_Escape, plain, true},
+        {"name untouched, Escape", "en", name, none, Qt::Key_Escape, plain, true},
+        {"name untouched, Alt+Left", "en", name, none, Qt::Key_Left, alt, true},
+        {"period typed, Escape", "en", schedule, typed, Qt::Key_Escape, plain, false},
+        {"period typed, Alt+Left", "en", schedule, typed, Qt::Key_Left, alt, false},
+        // Not a period yet: the draft is unchanged, the field holds the typing.
+        {"period cleared, Escape", "en", schedule, cleared, Qt::Key_Escape, plain, false},
+        {"period typed back, Alt+Left", "en", schedule, typedBack, Qt::Key_Left, alt, true},
+        {"schedule untouched, Escape", "en", schedule, none, Qt::Key_Escape, plain, true},
+        {"schedule untouched, Alt+Left", "en", schedule, none, Qt::Key_Left, alt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        applyLanguage(QString::fromLatin1(c.lang));
+        settle();
+        QWidget* page = nullptr;
+        QLineEdit* field = nullptr;
+        if (c.editor == name) {
+            page = openEditor();
+            auto* editor = qobject_cast<DeviceSettingsV*>(page);
+            ASSERT_TRUE(editor);
+            ASSERT_TRUE(waitUntil([&] { return !editor->isLoading(); }));
+            field = editor->nameField();
+        } else {
+            ScheduleM s{.id = 1,
+                        .name = QStringLiteral("Lawn"),
+                        .firstEpoch = Clock::nowMs() / 1000 + 600,
+                        .period = 2 * 86400,
+                        .enabled = true,
+                        .type = SchedIntervalType::Periodic};
+            s.zones = std::vector<ZoneM>{};
+            auto* editor = new SchedEditV(s, list->findByMid(QStringLiteral("M1")));
+            nav->push(editor);
+            keepActive();
+            page = editor;
+            field = editor->periodField();
+        }
+        ASSERT_TRUE(field);
+        field->setFocus();
+        c.edit(field);
+        const QString text = field->text();
+        press(c.key, c.mods);
+        EXPECT_EQ(nav->depth(), c.back ? 1 : 2);
+        if (!c.back && nav->depth() == 2) {
+            // The page and what was typed stay, and the keyboard is still in the field.
+            EXPECT_EQ(nav->top(), page);
+            EXPECT_EQ(field->text(), text);
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            // The title bar's back arrow leaves without saving.
+            QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("appBarBack")), Qt::LeftButton);
+            settle();
+            EXPECT_EQ(nav->depth(), 1);
+        }
+        while (nav->depth() > 1) nav->pop();
+        settle();
+    }
+    applyLanguage(QStringLiteral("en"));
 }
 
 // After the loading veil or a dialog the keyboard is back on the control that had it, else on the
