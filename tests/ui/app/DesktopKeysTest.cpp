@@ -13,12 +13,17 @@
 #include <array>
 #include <functional>
 
+#include "automation/IFTTDetailsV.h"
+#include "controllers/ACEditV.h"
 #include "controllers/GroupEditV.h"
+#include "controllers/SceneEditV.h"
 #include "dialogs/OverlayDialog.h"
 #include "editors/module/DeviceSettingsV.h"
 #include "editors/module/ModuleEditorScreens.h"
 #include "home/HomeController.h"
 #include "home/HomeView.h"
+#include "models/GroupM.h"
+#include "models/SceneM.h"
 #include "platform/Clock.h"
 #include "schedules/SchedEditV.h"
 #include "theme/FocusRing.h"
@@ -435,6 +440,76 @@ TEST_F(DesktopKeys, BackKeysKeepAnEditorThatHoldsUnsavedEdits) {
         settle();
     }
     applyLanguage(QStringLiteral("en"));
+}
+
+// The editors of a rule, a scene, a controller and a group work on a draft of their record: renamed
+// through their name dialog, Escape and Alt+Left keep the page; untouched, they go back.
+TEST_F(DesktopKeys, BackKeysKeepAnItemEditorWithARenamedDraft) {
+    struct Editor {
+        const char* name;
+        std::function<QWidget*(ModuleVmPtr)> make;
+        const char* nameRow;
+    };
+    const Editor editors[] = {
+        {"rule",
+         [](ModuleVmPtr m) {
+             return new IFTTDetailsV(
+                 IFTTM::fromMap(Json{{"n", "Rain"}, {"ifs", Json::array()}, {"thens", Json::array()}}), m);
+         },
+         "nameCard"},
+        {"scene",
+         [](ModuleVmPtr m) {
+             return new SceneEditV(SceneM::fromMap(Json{{"n", "Evening"}}), m, {});
+         },
+         "nameRow"},
+        {"controller",
+         [](ModuleVmPtr m) {
+             return new ACEditV(AutomaticControlM::fromMap(Json{{"n", "Heat"}, {"t", 1}}), m, {});
+         },
+         "nameRow"},
+        {"group",
+         [](ModuleVmPtr m) {
+             return new GroupEditV(GroupM::fromMap(Json{{"n", "Pumps"}}), m, {});
+         },
+         "nameRow"},
+    };
+    for (const Editor& e : editors)
+        for (const bool renamed : {true, false})
+            for (const auto& [key, mods] :
+                 {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers(Qt::NoModifier)},
+                  std::pair{Qt::Key_Left, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+                SCOPED_TRACE(std::string(e.name) + (renamed ? " renamed, key " : " untouched, key ") +
+                             std::to_string(key));
+                QWidget* page = e.make(list->findByMid(QStringLiteral("M1")));
+                nav->push(page);
+                keepActive();
+                if (renamed) {
+                    auto* row = page->findChild<QWidget*>(QString::fromLatin1(e.nameRow));
+                    ASSERT_TRUE(row);
+                    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+                    ASSERT_TRUE(waitUntil([] { return OverlayDialog::top() != nullptr; }));
+                    auto* field = OverlayDialog::top()->findChild<QLineEdit*>();
+                    ASSERT_TRUE(field);
+                    field->selectAll();
+                    QTest::keyClicks(field, QStringLiteral("Renamed"));
+                    press(Qt::Key_Return);
+                    ASSERT_EQ(OverlayDialog::top(), nullptr);
+                    // The page rebuilt with the new name keeps the window active and the keyboard.
+                    EXPECT_EQ(QApplication::activeWindow(), window.get());
+                    EXPECT_TRUE(page->isAncestorOf(QApplication::focusWidget()));
+                }
+                press(key, mods);
+                EXPECT_EQ(nav->depth(), renamed ? 2 : 1);
+                if (renamed && nav->depth() == 2) {
+                    EXPECT_EQ(nav->top(), page);
+                    QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("appBarBack")),
+                                      Qt::LeftButton);
+                    settle();
+                    EXPECT_EQ(nav->depth(), 1);
+                }
+                while (nav->depth() > 1) nav->pop();
+                settle();
+            }
 }
 
 // After the loading veil or a dialog the keyboard is back on the control that had it, else on the
