@@ -176,9 +176,11 @@ IFTTDetailsV::IFTTDetailsV(IFTTM rule, ModuleVmPtr module, QWidget* parent)
     bodyLay->addWidget(scroll, 1);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(new CScaffold(new CAppBar2(tr("If-Then Details"), {save}), body));
+    auto* frame = new CScaffold(new CAppBar2(tr("If-Then Details"), {save}), body);
+    lay->addWidget(frame);
     resetOrigins();
     rebuild();
+    frame->followDraft([this] { return json::dumpText(_rule.toMap()); });
 }
 
 void IFTTDetailsV::resetOrigins() {
@@ -231,6 +233,7 @@ void IFTTDetailsV::reload(const ModuleVmPtr& module) {
     _watch->rebase();
     resetOrigins();
     rebuild();
+    findChild<CScaffold*>()->restartDraft();
 }
 
 void IFTTDetailsV::rebuild() {

@@ -19,6 +19,7 @@
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
 #include "utils/BidiText.h"
+#include "utils/Json.h"
 #include "wids/CScaffold.h"
 #include "wids/TapArea.h"
 #include "wids/UtilsUi.h"
@@ -84,6 +85,7 @@ ACEditV::ACEditV(AutomaticControlM controller, ModuleVmPtr module, OnDone onDone
     connect(_watch, &DraftWatch::reloadRequested, this, &ACEditV::reload);
     _column = ctl_ui::pageColumn(this, new CAppBar2(_title, {_save}), QMargins(12, 12, 12, 12), _watch);
     rebuild();
+    findChild<CScaffold*>()->followDraft([this] { return json::dumpText(_ac.toMap()); });
 }
 
 QWidget* ACEditV::ruleCard(bool first) {
@@ -135,6 +137,7 @@ void ACEditV::reload(const ModuleVmPtr& module) {
     _errors.clear();
     _watch->rebase();
     rebuild();
+    findChild<CScaffold*>()->restartDraft();
 }
 
 void ACEditV::rebuild() {

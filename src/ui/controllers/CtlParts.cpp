@@ -90,14 +90,16 @@ CtlRow::CtlRow(const Args& args, std::function<void()> onTap, QWidget* parent)
     _title->setObjectName(QStringLiteral("rowTitle"));
     _title->setWordWrap(true);
     texts->addWidget(_title);
-    _subtitle = ctl_ui::plain(args.subtitle, 13);
+    // Made inside the row: shown or hidden before a layout places them, labels without a parent
+    // would show as windows of their own and take the keyboard from the app's window.
+    _subtitle = ctl_ui::plain(args.subtitle, 13, 400, this);
     _subtitle->setObjectName(QStringLiteral("rowSubtitle"));
     _subtitle->setWordWrap(true);
     _subtitle->setProperty("role", QStringLiteral("muted"));
     _subtitle->setVisible(!args.subtitle.isEmpty());
     texts->addWidget(_subtitle);
     row->addLayout(texts, 1);
-    _value = ctl_ui::plain(args.value, 14);
+    _value = ctl_ui::plain(args.value, 14, 400, this);
     _value->setObjectName(QStringLiteral("rowValue"));
     _value->setProperty("role", QStringLiteral("muted"));
     _value->setVisible(!args.value.isEmpty());

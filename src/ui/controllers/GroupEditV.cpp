@@ -21,6 +21,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
+#include "utils/Json.h"
 #include "wids/CScaffold.h"
 #include "wids/UtilsUi.h"
 #include "wids/WSection.h"
@@ -164,6 +165,7 @@ GroupEditV::GroupEditV(GroupM group, ModuleVmPtr module, OnDone onDone, QWidget*
     connect(_watch, &DraftWatch::reloadRequested, this, &GroupEditV::reload);
     _column = ctl_ui::pageColumn(this, new CAppBar2(_title, {_save}), QMargins(8, 12, 8, 12), _watch);
     rebuild();
+    findChild<CScaffold*>()->followDraft([this] { return json::dumpText(_group.toMap()); });
 }
 
 std::vector<GroupTile*> GroupEditV::tiles() const {
@@ -189,6 +191,7 @@ void GroupEditV::reload(const ModuleVmPtr& module) {
     _errors.clear();
     _watch->rebase();
     rebuild();
+    findChild<CScaffold*>()->restartDraft();
 }
 
 void GroupEditV::rebuild() {

@@ -16,6 +16,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
+#include "utils/Json.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 #include "wids/UtilsUi.h"
@@ -50,6 +51,7 @@ SceneEditV::SceneEditV(SceneM scene, ModuleVmPtr module, OnDone onDone, QWidget*
     _column = ctl_ui::pageColumn(this, new CAppBar2(_title, {actions}), QMargins(12, 12, 12, 12), _watch);
     _body = _column->parentWidget();
     rebuild();
+    findChild<CScaffold*>()->followDraft([this] { return json::dumpText(_scene.toMap()); });
 }
 
 void SceneEditV::reload(const ModuleVmPtr& module) {
@@ -60,6 +62,7 @@ void SceneEditV::reload(const ModuleVmPtr& module) {
     _module = module;
     _watch->rebase();
     rebuild();
+    findChild<CScaffold*>()->restartDraft();
 }
 
 void SceneEditV::rebuild() {

@@ -14,6 +14,7 @@
 #include "dialogs/DialogKit.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
+#include "wids/CScaffold.h"
 
 SheetHandle::SheetHandle(QWidget* parent, std::function<void()> onDragDown)
     : QWidget(parent), _onDragDown(std::move(onDragDown)) {
@@ -166,6 +167,9 @@ void OverlayDialog::setPanelMargins(const QMargins& margins) {
 void OverlayDialog::setDefaultButton(QAbstractButton* button) { _defaultButton = button; }
 
 void OverlayDialog::open() {
+    _focusBefore = _host->window()->focusWidget();
+    _frameBefore = CScaffold::frameOf(_focusBefore);
+    if (!_frameBefore) _frameBefore = CScaffold::frameOnTop(_host->window());
     openDialogs().emplace_back(this);
     setGeometry(_host->rect());
     qApp->installEventFilter(this);
@@ -185,11 +189,31 @@ void OverlayDialog::finish() {
     if (_finished) return;
     _finished = true;
     qApp->removeEventFilter(this);
+    handBackFocus();
     hide();
     auto& v = openDialogs();
     v.erase(std::remove(v.begin(), v.end(), QPointer<OverlayDialog>(this)), v.end());
     if (_onFinished) _onFinished();
     deleteLater();
+}
+
+void OverlayDialog::handBackFocus() {
+    const QWidget* window = this->window();
+    const QWidget* now = window->focusWidget();
+    if (now && !isAncestorOf(now)) return;  // the keyboard is elsewhere already
+    QWidget* before = _focusBefore;
+    if (before && !isAncestorOf(before) && before->isVisible() && before->isEnabled()) {
+        before->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const auto& open = openDialogs();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        OverlayDialog* d = it->data();
+        if (!d || d == this || d->_finished || d->window() != window || !d->isVisible()) continue;
+        if (QWidget* f = d->initialFocus()) f->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (_frameBefore && _frameBefore->isVisible()) _frameBefore->restoreFocus(before);
 }
 
 void OverlayDialog::place() {

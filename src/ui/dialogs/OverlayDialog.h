@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class CScaffold;
+
 class QAbstractButton;
 class QVBoxLayout;
 
@@ -35,7 +37,8 @@ private:
 
 // A modal dialog drawn inside a window: a scrim over the window and a rounded panel, centred or
 // anchored to the bottom (the sheet form, with a grab handle and a scrolling content area). Escape and a
-// click on the scrim dismiss it (no value); keyboard focus stays inside it while it is the top dialog.
+// click on the scrim dismiss it (no value); keyboard focus stays inside it while it is the top dialog,
+// and when it closes goes back to the control that had it (else to the page under it).
 class OverlayDialog : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OverlayDialog)
@@ -91,6 +94,10 @@ protected:
 
 private:
     void place();
+    // Before the dialog hides (which would hand the keyboard to whatever comes next in the window):
+    // the keyboard goes back to the control that had it when the dialog opened, if it is still shown
+    // and enabled, else to the dialog below, else to the first field of the page it was on.
+    void handBackFocus();
 
     QWidget* _host;
     Placement _placement;
@@ -104,6 +111,8 @@ private:
     bool _finished = false;
     std::function<void()> _onFinished;
     QPointer<QWidget> _defaultButton;
+    QPointer<QWidget> _focusBefore;
+    QPointer<CScaffold> _frameBefore;
 };
 
 // Completion of one dialog, kept by the awaiting coroutine so that it outlives the dialog.

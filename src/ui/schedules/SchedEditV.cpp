@@ -655,7 +655,8 @@ SchedEditV::SchedEditV(ScheduleM schedule, ModuleVmPtr module, LifecycleSource* 
     bodyLay->addWidget(_scroll, 1);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(new CScaffold(new CAppBar2(tr("Edit schedule"), {save}), body));
+    _frame = new CScaffold(new CAppBar2(tr("Edit schedule"), {save}), body);
+    lay->addWidget(_frame);
 
     _expiry = new QTimer(this);
     _expiry->setSingleShot(true);
@@ -671,9 +672,17 @@ SchedEditV::SchedEditV(ScheduleM schedule, ModuleVmPtr module, LifecycleSource* 
     rebuildStrip();
     _refreshIntervalState();
     _scheduleClockExpiry();
+    _frame->followDraft([this] { return draftForm(); });
 }
 
 SchedEditV::~SchedEditV() = default;
+
+QString SchedEditV::draftForm() const {
+    QString form = json::dumpText(_schedule.toMap());
+    if (_periodField && _periodField->text() != QString::number(_periodValue))
+        form += QLatin1Char('\n') + _periodField->text();
+    return form;
+}
 
 bool SchedEditV::reachable() const {
     return _module->local_status == WSReconnectStatus::connected || _module->isCloudAccessEnabled();
@@ -764,6 +773,7 @@ void SchedEditV::reload(const ModuleVmPtr& module) {
     _module = module;
     _watch->rebase();
     _refreshIntervalState();
+    _frame->restartDraft();
 }
 
 void SchedEditV::_refreshIntervalState() {

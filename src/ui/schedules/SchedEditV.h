@@ -14,6 +14,7 @@
 #include "models/ModuleVM.h"
 #include "shell/RefreshNotifier.h"
 
+class CScaffold;
 class DraftWatch;
 class LifecycleSource;
 class QAbstractButton;
@@ -120,6 +121,9 @@ private:
     void onRefreshSignal();
     void onResumed();
     bool reachable() const;
+    // The draft as a text that differs whenever it does: the schedule's stored form, and the period
+    // being typed while it does not read as the draft's period.
+    QString draftForm() const;
 
     ScheduleM _schedule;
     ModuleVmPtr _module;
@@ -133,6 +137,7 @@ private:
     std::shared_ptr<Result> _result = std::make_shared<Result>();
     QTimer* _expiry = nullptr;
     QAbstractButton* _save = nullptr;
+    CScaffold* _frame = nullptr;
     QScrollArea* _scroll = nullptr;
     QVBoxLayout* _list = nullptr;
     QWidget* _content = nullptr;

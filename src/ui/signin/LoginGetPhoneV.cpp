@@ -423,8 +423,6 @@ QCoro::Task<void> LoginGetPhoneV::onDone() {
     if (failure) {
         AppNotice::error(errorText(failure), 15000);
         LogA::e(QStringLiteral("SMS code request failed"), describeError(failure));
-        // The number stays in hand for a correction, as it was before the request.
-        self->_field->edit()->setFocus(Qt::OtherFocusReason);
         co_return;
     }
     if (AppNavigator* nav = AppNavigator::of(self)) nav->push(new PinCodeVerificationV(number));

@@ -81,9 +81,8 @@ private:
     void restartCountdown();
     void redraw();
     void setLoading(bool on);
-    // Ends the loading state of a sign-in step that did not sign in, with the keyboard back in the
-    // code field: the busy veil took the focus, and on hiding it would hand it to whatever comes next
-    // (the back button), where a corrected code would not go and Return would leave the page.
+    // Ends the loading state of a sign-in step that did not sign in, with the keyboard in the code
+    // field even when the step began from a button: a corrected code goes there, and Return sends it.
     void endAttempt();
     void setHasError(bool on);
     void retranslate();

@@ -247,14 +247,75 @@ CScaffold::CScaffold(CAppBar2* appBar, QWidget* body, QWidget* parent)
 }
 
 void CScaffold::setLoading(bool loading) {
+    const bool was = _loading;
+    // The keyboard is this page's to move while it is on the page, on what holds the page, or nowhere;
+    // a dialog over the page keeps it.
+    QWidget* focused = window()->focusWidget();
+    const bool ours = !focused || isAncestorOf(focused) || focused->isAncestorOf(this);
+    // Taken before the page is disabled, which takes the keyboard from its control.
+    if (loading && !was)
+        _focusBeforeVeil = focused && focused != _veil && isAncestorOf(focused) ? focused : nullptr;
     _loading = loading;
     _content->setEnabled(!loading);
-    _veil->setVisible(loading);
     if (loading) {
+        _veil->show();
         _veil->raise();
-        _veil->setFocus();
+        if (ours) _veil->setFocus();
+    } else {
+        // Given back before the veil hides: hiding the control that has the keyboard hands it to the
+        // next one in the chain, the back arrow, where typed text goes nowhere.
+        if (was && ours) restoreFocus(_focusBeforeVeil);
+        _veil->hide();
     }
     relayout();
+}
+
+void CScaffold::setUnsavedEdits(std::function<bool()> query) { _unsaved = std::move(query); }
+
+void CScaffold::followDraft(std::function<QString()> form) {
+    auto started = std::make_shared<QString>(form());
+    _restartDraft = [form, started] { *started = form(); };
+    setUnsavedEdits([form = std::move(form), started] { return form() != *started; });
+}
+
+void CScaffold::restartDraft() {
+    if (_restartDraft) _restartDraft();
+}
+
+void CScaffold::restoreFocus(QWidget* previous) {
+    // The veil held the keyboard for the control that had it before.
+    QWidget* to = previous == _veil && !_loading ? _focusBeforeVeil.data() : previous;
+    if (!to || to == _veil || !isAncestorOf(to) || !to->isVisible() || !to->isEnabled() ||
+        to->focusPolicy() == Qt::NoFocus)
+        to = firstField();
+    to->setFocus(Qt::OtherFocusReason);
+}
+
+CScaffold* CScaffold::frameOf(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (auto* frame = qobject_cast<CScaffold*>(const_cast<QWidget*>(p))) return frame;
+    return nullptr;
+}
+
+CScaffold* CScaffold::frameOnTop(const QWidget* window) {
+    if (!window) return nullptr;
+    for (AppNavigator* nav : window->findChildren<AppNavigator*>()) {
+        QWidget* top = nav->top();
+        if (!nav->isVisible() || !top) continue;
+        if (auto* frame = qobject_cast<CScaffold*>(top)) return frame;
+        if (auto* frame = top->findChild<CScaffold*>()) return frame;
+    }
+    return nullptr;
+}
+
+QWidget* CScaffold::firstField() const {
+    QWidget* first = nullptr;
+    for (QWidget* w : tabChain()) {
+        if (!_bodyBox->isAncestorOf(w)) continue;
+        if (w->testAttribute(Qt::WA_InputMethodEnabled)) return w;
+        if (!first) first = w;
+    }
+    return first ? first : const_cast<CScaffold*>(this);
 }
 
 void CScaffold::setBodyInsets(const QMargins& insets) { _bodyLayout->setContentsMargins(insets); }
@@ -411,7 +472,7 @@ void CScaffold::takeBackKey(QKeyCombination keys, bool escape) {
         }
     if (escape && frame->_drawerOpen)
         frame->closeDrawer();
-    else
+    else if (!frame->holdsUnsavedEdits())  // the draft stays; the back arrow still leaves
         frame->_appBar->goBack();
 }
 

@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -60,9 +61,11 @@ private:
 
 // The frame of every page: the title bar on top, the body inside its insets, the optional bottom
 // safe area and bottom bar; a permanent drawer at the start side from 1,100 px, else a sliding one;
-// a loading veil that blocks input. On a page with a back arrow, Escape and Alt with the arrow
-// pointing back (Alt+Left, Alt+Right in right-to-left) go back; Tab and Shift+Tab walk the page's
-// controls in reading order (rows from the top, each from the start side).
+// a loading veil that blocks input and, when it lifts, gives the keyboard back to the control that had
+// it (else the page's first field). On a page with a back arrow, Escape and Alt with the arrow
+// pointing back (Alt+Left, Alt+Right in right-to-left) go back, unless the page holds unsaved edits;
+// Tab and Shift+Tab walk the page's controls in reading order (rows from the top, each from the start
+// side).
 class CScaffold final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CScaffold)
@@ -75,6 +78,24 @@ public:
 
     void setLoading(bool loading);
     bool isLoading() const { return _loading; }
+    // Whether the page holds edits not saved yet (an editor's draft that differs from what it opened
+    // with). While it does, Escape and Alt with the back arrow keep the page and what was typed; the
+    // title bar's back arrow still leaves.
+    void setUnsavedEdits(std::function<bool()> query);
+    bool holdsUnsavedEdits() const { return _unsaved && _unsaved(); }
+    // The same for an editor's draft known by its form (a text that differs whenever the draft does):
+    // the page holds unsaved edits while the form differs from the one it has now.
+    void followDraft(std::function<QString()> form);
+    // The draft starts again (reloaded from the module): what it holds now counts as unedited.
+    void restartDraft();
+    // Gives the keyboard to `previous` when it is still on this page, shown and enabled, else to the
+    // page's first field (a text field, else the first control of the body, never the title bar), else
+    // to the frame, where the page's keys live.
+    void restoreFocus(QWidget* previous);
+    // The innermost page frame that holds `w`, or nullptr.
+    static CScaffold* frameOf(const QWidget* w);
+    // The frame of the page on top of the window's page stack, or nullptr.
+    static CScaffold* frameOnTop(const QWidget* window);
     void setBodyInsets(const QMargins& insets);
     void setBackground(std::optional<QColor> color);
     void setGradientBackground(bool on);
@@ -109,6 +130,8 @@ private:
     void takeBackKey(QKeyCombination keys, bool escape);
     // The controls Tab reaches, in reading order.
     QList<QWidget*> tabChain() const;
+    // The control the keyboard goes to when the one that had it is gone.
+    QWidget* firstField() const;
 
     CAppBar2* _appBar;
     QWidget* _body;
@@ -125,6 +148,10 @@ private:
     QWidget* _fab = nullptr;
     QWidget* _veil = nullptr;
     std::vector<QShortcut*> _backKeys;
+    std::function<bool()> _unsaved;
+    std::function<void()> _restartDraft;
+    // The control that had the keyboard when the veil last took it.
+    QPointer<QWidget> _focusBeforeVeil;
     std::optional<QColor> _background;
     bool _gradient = false;
     bool _loading = false;

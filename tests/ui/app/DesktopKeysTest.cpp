@@ -6,16 +6,26 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
 #include <array>
 #include <functional>
 
+#include "automation/IFTTDetailsV.h"
+#include "controllers/ACEditV.h"
 #include "controllers/GroupEditV.h"
+#include "controllers/SceneEditV.h"
+#include "dialogs/OverlayDialog.h"
+#include "editors/module/DeviceSettingsV.h"
 #include "editors/module/ModuleEditorScreens.h"
 #include "home/HomeController.h"
 #include "home/HomeView.h"
+#include "models/GroupM.h"
+#include "models/SceneM.h"
+#include "platform/Clock.h"
+#include "schedules/SchedEditV.h"
 #include "theme/FocusRing.h"
 #include "ui/module/ModulePageFixture.h"
 #include "wids/CScaffold.h"
@@ -333,6 +343,264 @@ TEST_F(DesktopKeys, BackKeysGoBackWhereverTheFocusIsUnlessAControlOrPopupUsesThe
             press(Qt::Key_Escape);
             EXPECT_EQ(nav->depth(), 1);
         }
+        while (nav->depth() > 1) nav->pop();
+        settle();
+    }
+}
+
+// Escape and Alt with the back arrow never take an editor away from an edit not saved yet: the page
+// and what was typed stay. Without an edit (or with the text typed back as it was) they go back; the
+// title bar's back arrow leaves either way.
+TEST_F(DesktopKeys, BackKeysKeepAnEditorThatHoldsUnsavedEdits) {
+    enum Editor { name, schedule };
+    struct Case {
+        const char* name;
+        const char* lang;
+        Editor editor;
+        std::function<void(QLineEdit*)> edit;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool back;
+    };
+    const auto none = [](QLineEdit*) {};
+    const auto typed = [](QLineEdit* f) {
+        f->end(false);
+        QTest::keyClicks(f, QStringLiteral("7"));
+    };
+    const auto typedBack = [](QLineEdit* f) {
+        f->end(false);
+        QTest::keyClicks(f, QStringLiteral("7"));
+        QTest::keyClick(f, Qt::Key_Backspace);
+    };
+    const auto cleared = [](QLineEdit* f) {
+        f->selectAll();
+        QTest::keyClick(f, Qt::Key_Backspace);
+    };
+    constexpr auto alt = Qt::AltModifier;
+    constexpr auto plain = Qt::NoModifier;
+    const Case cases[] = {
+        {"name typed, Escape", "en", name, typed, Qt::Key_Escape, plain, false},
+        {"name typed, Alt+Left", "en", name, typed, Qt::Key_Left, alt, false},
+        {"name typed, Alt+Right mirrored", "fa", name, typed, Qt::Key_Right, alt, false},
+        {"name cleared, Escape", "en", name, cleared, Qt::Key_Escape, plain, false},
+        {"name typed back, Escape", "en", name, typedBack, Qt::Key_Escape, plain, true},
+        {"name untouched, Escape", "en", name, none, Qt::Key_Escape, plain, true},
+        {"name untouched, Alt+Left", "en", name, none, Qt::Key_Left, alt, true},
+        {"period typed, Escape", "en", schedule, typed, Qt::Key_Escape, plain, false},
+        {"period typed, Alt+Left", "en", schedule, typed, Qt::Key_Left, alt, false},
+        // Not a period yet: the draft is unchanged, the field holds the typing.
+        {"period cleared, Escape", "en", schedule, cleared, Qt::Key_Escape, plain, false},
+        {"period typed back, Alt+Left", "en", schedule, typedBack, Qt::Key_Left, alt, true},
+        {"schedule untouched, Escape", "en", schedule, none, Qt::Key_Escape, plain, true},
+        {"schedule untouched, Alt+Left", "en", schedule, none, Qt::Key_Left, alt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        applyLanguage(QString::fromLatin1(c.lang));
+        settle();
+        QWidget* page = nullptr;
+        QLineEdit* field = nullptr;
+        if (c.editor == name) {
+            page = openEditor();
+            auto* editor = qobject_cast<DeviceSettingsV*>(page);
+            ASSERT_TRUE(editor);
+            ASSERT_TRUE(waitUntil([&] { return !editor->isLoading(); }));
+            field = editor->nameField();
+        } else {
+            ScheduleM s{.id = 1,
+                        .name = QStringLiteral("Lawn"),
+                        .firstEpoch = Clock::nowMs() / 1000 + 600,
+                        .period = 2 * 86400,
+                        .enabled = true,
+                        .type = SchedIntervalType::Periodic};
+            s.zones = std::vector<ZoneM>{};
+            auto* editor = new SchedEditV(s, list->findByMid(QStringLiteral("M1")));
+            nav->push(editor);
+            keepActive();
+            page = editor;
+            field = editor->periodField();
+        }
+        ASSERT_TRUE(field);
+        field->setFocus();
+        c.edit(field);
+        const QString text = field->text();
+        press(c.key, c.mods);
+        EXPECT_EQ(nav->depth(), c.back ? 1 : 2);
+        if (!c.back && nav->depth() == 2) {
+            // The page and what was typed stay, and the keyboard is still in the field.
+            EXPECT_EQ(nav->top(), page);
+            EXPECT_EQ(field->text(), text);
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            // The title bar's back arrow leaves without saving.
+            QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("appBarBack")), Qt::LeftButton);
+            settle();
+            EXPECT_EQ(nav->depth(), 1);
+        }
+        while (nav->depth() > 1) nav->pop();
+        settle();
+    }
+    applyLanguage(QStringLiteral("en"));
+}
+
+// The editors of a rule, a scene, a controller and a group work on a draft of their record: renamed
+// through their name dialog, Escape and Alt+Left keep the page; untouched, they go back.
+TEST_F(DesktopKeys, BackKeysKeepAnItemEditorWithARenamedDraft) {
+    struct Editor {
+        const char* name;
+        std::function<QWidget*(ModuleVmPtr)> make;
+        const char* nameRow;
+    };
+    const Editor editors[] = {
+        {"rule",
+         [](ModuleVmPtr m) {
+             return new IFTTDetailsV(
+                 IFTTM::fromMap(Json{{"n", "Rain"}, {"ifs", Json::array()}, {"thens", Json::array()}}), m);
+         },
+         "nameCard"},
+        {"scene",
+         [](ModuleVmPtr m) {
+             return new SceneEditV(SceneM::fromMap(Json{{"n", "Evening"}}), m, {});
+         },
+         "nameRow"},
+        {"controller",
+         [](ModuleVmPtr m) {
+             return new ACEditV(AutomaticControlM::fromMap(Json{{"n", "Heat"}, {"t", 1}}), m, {});
+         },
+         "nameRow"},
+        {"group",
+         [](ModuleVmPtr m) {
+             return new GroupEditV(GroupM::fromMap(Json{{"n", "Pumps"}}), m, {});
+         },
+         "nameRow"},
+    };
+    for (const Editor& e : editors)
+        for (const bool renamed : {true, false})
+            for (const auto& [key, mods] :
+                 {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers(Qt::NoModifier)},
+                  std::pair{Qt::Key_Left, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+                SCOPED_TRACE(std::string(e.name) + (renamed ? " renamed, key " : " untouched, key ") +
+                             std::to_string(key));
+                QWidget* page = e.make(list->findByMid(QStringLiteral("M1")));
+                nav->push(page);
+                keepActive();
+                if (renamed) {
+                    auto* row = page->findChild<QWidget*>(QString::fromLatin1(e.nameRow));
+                    ASSERT_TRUE(row);
+                    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+                    ASSERT_TRUE(waitUntil([] { return OverlayDialog::top() != nullptr; }));
+                    auto* field = OverlayDialog::top()->findChild<QLineEdit*>();
+                    ASSERT_TRUE(field);
+                    field->selectAll();
+                    QTest::keyClicks(field, QStringLiteral("Renamed"));
+                    press(Qt::Key_Return);
+                    ASSERT_EQ(OverlayDialog::top(), nullptr);
+                    // The page rebuilt with the new name keeps the window active and the keyboard.
+                    EXPECT_EQ(QApplication::activeWindow(), window.get());
+                    EXPECT_TRUE(page->isAncestorOf(QApplication::focusWidget()));
+                }
+                press(key, mods);
+                EXPECT_EQ(nav->depth(), renamed ? 2 : 1);
+                if (renamed && nav->depth() == 2) {
+                    EXPECT_EQ(nav->top(), page);
+                    QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("appBarBack")),
+                                      Qt::LeftButton);
+                    settle();
+                    EXPECT_EQ(nav->depth(), 1);
+                }
+                while (nav->depth() > 1) nav->pop();
+                settle();
+            }
+}
+
+// After the loading veil or a dialog the keyboard is back on the control that had it, else on the
+// page's first field, never on the back arrow: typing and the back keys work without a click.
+TEST_F(DesktopKeys, TheKeyboardComesBackAfterTheVeilOrADialog) {
+    struct Page {
+        CScaffold* frame = nullptr;
+        QPushButton* go = nullptr;
+        QLineEdit* first = nullptr;
+        QLineEdit* second = nullptr;
+        OverlayDialog* dialog = nullptr;
+    };
+    const auto veil = [](Page& p, const std::function<void(Page&)>& meanwhile) {
+        p.frame->setLoading(true);
+        meanwhile(p);
+        p.frame->setLoading(false);
+    };
+    const auto dialog = [this](Page& p, const std::function<void(Page&)>& meanwhile) {
+        p.dialog = new OverlayDialog(window.get());
+        p.dialog->open();
+        ASSERT_TRUE(p.dialog->isAncestorOf(QApplication::focusWidget()));
+        meanwhile(p);
+        p.dialog->dismiss();
+    };
+    const auto nothing = [](Page&) {};
+    struct Case {
+        const char* name;
+        std::function<QWidget*(Page&)> before;  // the control with the keyboard (nullptr: the frame)
+        std::function<void(Page&, const std::function<void(Page&)>&)> cover;
+        std::function<void(Page&)> meanwhile;
+        std::function<QWidget*(Page&)> after;
+    };
+    const auto go = [](Page& p) -> QWidget* { return p.go; };
+    const auto first = [](Page& p) -> QWidget* { return p.first; };
+    const auto second = [](Page& p) -> QWidget* { return p.second; };
+    const auto frame = [](Page&) -> QWidget* { return nullptr; };
+    const Case cases[] = {
+        {"veil over a field", second, veil, nothing, second},
+        {"veil over a button", go, veil, nothing, go},
+        {"veil, the field hidden meanwhile", second, veil, [](Page& p) { p.second->hide(); }, first},
+        {"veil, the field disabled meanwhile", second, veil, [](Page& p) { p.second->setEnabled(false); },
+         first},
+        {"veil over the page's frame", frame, veil, nothing, first},
+        // A dialog shown while the page loads keeps the keyboard; closed after the veil lifted, it
+        // hands the keyboard to the field that had it before the veil.
+        {"veil, a dialog over it closed later", second,
+         [dialog](Page& p, const std::function<void(Page&)>&) {
+             p.frame->setLoading(true);
+             dialog(p, [](Page& q) {
+                 q.frame->setLoading(false);
+                 EXPECT_TRUE(q.dialog->isAncestorOf(QApplication::focusWidget()));
+             });
+         },
+         nothing, second},
+        {"a dialog opened, then the veil", second,
+         [dialog](Page& p, const std::function<void(Page&)>&) {
+             dialog(p, [](Page& q) {
+                 q.frame->setLoading(true);
+                 EXPECT_TRUE(q.dialog->isAncestorOf(QApplication::focusWidget()));
+                 q.frame->setLoading(false);
+             });
+         },
+         nothing, second},
+        {"dialog over a field", second, dialog, nothing, second},
+        {"dialog, the field deleted meanwhile", second, dialog, [](Page& p) { delete p.second; }, first},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        auto* body = new QWidget;
+        auto* lay = new QVBoxLayout(body);
+        p.go = new QPushButton(QStringLiteral("Go"));
+        p.first = new QLineEdit;
+        p.second = new QLineEdit;
+        for (QWidget* w : std::initializer_list<QWidget*>{p.go, p.first, p.second}) lay->addWidget(w);
+        p.frame = new CScaffold(new CAppBar2(QStringLiteral("Keys")), body);
+        nav->push(p.frame);
+        keepActive();
+        QWidget* before = c.before(p);
+        (before ? before : p.frame)->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), before ? before : p.frame);
+        c.cover(p, c.meanwhile);
+        settle();
+        QWidget* expected = c.after(p);
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+        if (auto* field = qobject_cast<QLineEdit*>(expected)) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("42"));
+            EXPECT_EQ(field->text(), QStringLiteral("42"));
+        }
+        press(Qt::Key_Escape);
+        EXPECT_EQ(nav->depth(), 1);
         while (nav->depth() > 1) nav->pop();
         settle();
     }

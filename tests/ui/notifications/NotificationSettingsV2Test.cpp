@@ -1,6 +1,7 @@
 // The notification settings page and its rule editor against the fake backend and a fake module on
 // the local network: banners, chips and credit as the sources answer, and what the editor lets
 // through to a save.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "notifications/NotificationSettingsV2.h"
 #include "schedules/DraftWatch.h"
 #include "theme/AppTheme.h"
+#include "wids/AppCard.h"
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
@@ -466,4 +468,51 @@ TEST_F(NotificationSettingsV2Test, AHalfFailedSaveTellsOnlyWhatTheModuleChanged)
         page = nullptr;
         direct = initialDirect;
     }
+}
+
+// After a rule is saved in its sheet (the page loading meanwhile and rebuilding its cards) the
+// keyboard is back on the page, not on its back arrow: Escape and Alt+Left go back without a click.
+TEST_F(NotificationSettingsV2Test, TheBackKeysWorkAfterARuleIsSaved) {
+    connectBackend();
+    connectLocal();
+    auto* nav = new AppNavigator(window.get());
+    nav->setGeometry(window->rect());
+    nav->show();
+    nav->setRoot(new QWidget);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const auto& [key, mods] : {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                    std::pair{Qt::Key_Left, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+        SCOPED_TRACE(key);
+        page = new NotificationSettingsV2(moduleWith(kAllCaps), nullptr);
+        nav->push(page);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return page->state()->cloudState() != State::loading &&
+                       page->state()->directState() != State::loading && page->card("SCH_RUN");
+            },
+            8000));
+        // "Run schedule", the SMS on for Sara, Save: all with the mouse.
+        auto* card = page->card("SCH_RUN")->findChild<AppCard*>();
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return OverlayDialog::top() != nullptr; }));
+        auto* sheet = qobject_cast<DirectRuleEditorSheet*>(OverlayDialog::top());
+        ASSERT_TRUE(sheet);
+        QTest::mouseClick(sheet->channelSwitch("dsms"), Qt::LeftButton);
+        QTest::mouseClick(sheet->chips("dsms")[0], Qt::LeftButton);
+        const auto before = patches.size();
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return patches.size() > before && !OverlayDialog::top(); }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return !page->scaffold()->isLoading(); }));
+        EXPECT_EQ(chips("SCH_RUN"), QStringList{"SMS (SIM)"});
+
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        EXPECT_TRUE(page->isAncestorOf(focused));
+        EXPECT_FALSE(page->scaffold()->appBar()->isAncestorOf(focused));
+        QTest::keyClick(window->windowHandle(), key, mods);
+        EXPECT_TRUE(waitUntil([&] { return nav->depth() == 1; }));
+        while (nav->depth() > 1) nav->pop();
+    }
+    page = nullptr;
 }

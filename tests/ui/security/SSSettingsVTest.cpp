@@ -1,4 +1,5 @@
 // The alarm settings form against the fake module over the command path.
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -129,6 +130,49 @@ TEST_F(SSSettingsVTest, AFailedSaveKeepsTheFormOpenWithItsValues) {
         EXPECT_EQ(page->durationField()->text(), "99");
         nav->pop();
         module->script.rpcSilent = false;
+    }
+}
+
+// After a failed save the keyboard is back on the control that had it, not on the back arrow: digits
+// typed go into the field, and Escape or Alt+Left leave the page without a click first.
+TEST_F(SSSettingsVTest, AfterAFailedSaveTheKeysWorkWithoutAClick) {
+    module->script.handlers["config.set"] = [](const Json&) { return Json{{"error", {{"msg", "no"}}}}; };
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    struct Case {
+        const char* name;
+        bool clickSave;  // Save clicked with the mouse (it takes the keyboard), else pressed for the field
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    const Case cases[] = {
+        {"saved from the field, Escape", false, Qt::Key_Escape, Qt::NoModifier},
+        {"saved from the field, Alt+Left", false, Qt::Key_Left, Qt::AltModifier},
+        {"Save clicked, Escape", true, Qt::Key_Escape, Qt::NoModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        QLineEdit* field = page->durationField();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("45"));
+        QSignalSpy finished(page, &SSSettingsV::saveFinished);
+        if (c.clickSave)
+            QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        else
+            page->saveButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 8000));
+        EXPECT_EQ(nav->top(), page);
+        QWidget* had = c.clickSave ? static_cast<QWidget*>(page->saveButton()) : field;
+        EXPECT_EQ(QApplication::focusWidget(), had);
+        if (!c.clickSave) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6"));
+            EXPECT_EQ(field->text(), QStringLiteral("456"));
+        }
+        QTest::keyClick(window->windowHandle(), c.key, c.mods);
+        EXPECT_TRUE(waitUntil([&] { return nav->depth() == 1; }));
+        while (nav->depth() > 1) nav->pop();
     }
 }
 

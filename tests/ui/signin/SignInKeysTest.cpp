@@ -74,6 +74,28 @@ TEST_F(SignInKeysTest, AWrongCodeCorrectedAndReturnSendsTheRightCodeOnce) {
     EXPECT_EQ(callsTo("/auth/req_sms_code").size(), 1u);  // never back on the phone page
 }
 
+// A code request that fails leaves the number in hand: the keyboard is back in the number field, so a
+// correction and Return ask again without a click.
+TEST_F(SignInKeysTest, AFailedCodeRequestLeavesTheKeyboardInTheNumber) {
+    answers("/auth/req_sms_code", {{500, Json{{"message", "Server error"}}, {}}, ok(Json{{"ok", true}})});
+    startFocused();
+    auto* login = top<LoginGetPhoneV>();
+    ASSERT_TRUE(login);
+    login->phoneField()->edit()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return focused() == login->phoneField()->edit(); }));
+    keys(QStringLiteral("+98 912 123 4566"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return callsTo("/auth/req_sms_code").size() == 1u && !login->isLoading(); }));
+    EXPECT_EQ(focused(), login->phoneField()->edit());
+    press(Qt::Key_Backspace);
+    keys(QStringLiteral("7"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return top<PinCodeVerificationV>() != nullptr; }));
+    const auto sent = callsTo("/auth/req_sms_code");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].body["phone"], Json("+989121234567"));
+}
+
 struct TypedPhone {
     const char* name;
     const char* typed;

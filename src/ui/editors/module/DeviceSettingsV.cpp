@@ -87,6 +87,7 @@ DeviceSettingsV::DeviceSettingsV(std::shared_ptr<const ModuleVM> module, std::op
         list->followModule(this, _module->mid, [this](const ModuleVmPtr&) { spawn(_recheck()); });
     auto* scaffold =
         new CScaffold(new CAppBar2(tr("Module settings")), module_watch::withBar(_watch, _body), this);
+    scaffold->setUnsavedEdits([this] { return hasUnsavedEdits(); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
@@ -94,6 +95,10 @@ DeviceSettingsV::DeviceSettingsV(std::shared_ptr<const ModuleVM> module, std::op
 }
 
 DeviceSettingsV::~DeviceSettingsV() { *_alive = false; }
+
+bool DeviceSettingsV::hasUnsavedEdits() const {
+    return _configNow && _name->text() != _configNow->nodeName.value_or(QString());
+}
 
 QString DeviceSettingsV::watchedForm(const ConfigM& config) {
     Json form = config.toMap();

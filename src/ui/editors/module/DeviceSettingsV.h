@@ -32,6 +32,8 @@ public:
     ~DeviceSettingsV() override;
 
     bool isLoading() const { return !_configNow.has_value(); }
+    // The name field holds a name other than the one the page opened (or last reloaded) with.
+    bool hasUnsavedEdits() const;
     QLineEdit* nameField() const { return _name; }
     DraftWatch* draftWatch() const { return _watch; }
     // The form the bar compares: the configuration as the save sends it, without the module's change
