@@ -235,7 +235,14 @@ void DeviceLinkStatus::applyView(LinkStatusView view) {
     }
     // Nothing to show: no room taken and no tap target.
     const bool empty = _view.isEmpty();
-    setVisible(!empty);
+    if (empty)
+        setVisible(false);
+    else if (parentWidget())
+        setVisible(true);
+    else
+        // Not yet placed in its page: showing it now would open it as a window of its own, which
+        // takes the keyboard from the program. It shows with the page it is laid out in.
+        setAttribute(Qt::WA_WState_ExplicitShowHide, false);
     setFocusPolicy(empty ? Qt::NoFocus : Qt::TabFocus);
     setCursor(empty ? Qt::ArrowCursor : Qt::PointingHandCursor);
     updateGeometry();

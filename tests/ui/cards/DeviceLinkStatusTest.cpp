@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTimeZone>
 
@@ -283,6 +285,27 @@ TEST_F(DeviceLinkStatusWidgetTest, AStripWithNothingToShowTakesNoRoomAndNoClick)
     EXPECT_EQ(chip->width(), DeviceLinkStatus::kChipGlyphSize);
     QTest::keyClick(&strip, Qt::Key_Space);
     EXPECT_EQ(screens.opened, QStringList{QStringLiteral("showDeviceConnectivitySheet:M1")});
+}
+
+// The module pages make their strip before they lay it out: it never opens as a window of its own
+// (which would take the keyboard from the program) and shows with the page.
+TEST_F(DeviceLinkStatusWidgetTest, AStripMadeBeforeItsPageShowsOnlyWithThePage) {
+    auto* strip = new DeviceLinkStatus(moduleWith(2048 | kWifiOn));
+    EXPECT_FALSE(strip->isVisible());
+    // Nothing to show while unplaced, then something again: still no window.
+    auto online = moduleWith(0, std::nullopt, std::nullopt, "4.70+160", CloudPresence::connected);
+    online->cloud_presence_at = utctime::now();
+    strip->applyView(DeviceLinkStatus::compute(*online, LinkStripFacts{false, true, kSession}));
+    strip->applyView(DeviceLinkStatus::compute(*moduleWith(kWifiOn, std::nullopt, -50), direct()));
+    EXPECT_FALSE(strip->isVisible());
+    for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_FALSE(top == strip && top->isVisible());
+
+    QWidget page;
+    auto* row = new QHBoxLayout(&page);
+    row->addWidget(strip);
+    page.show();
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_FALSE(strip->isWindow());
 }
 
 }  // namespace
