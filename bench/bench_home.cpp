@@ -149,23 +149,30 @@ double onePacket(int i, int& pushes) {
 }
 
 // Home at 1,000 modules answering packets for a module it does not show: the last module, out of view,
-// with every module listed ("all"), or one of another location with the first location chosen. The
-// same packets with no page open (before the page opens and after it closes) are the baseline:
-// "x_none" is the page's median over theirs; "page_ms" and "none_ms" are the medians.
-// Arguments: 0 the classic page, 1 the dashboard; 0 every module listed, 1 the first location chosen.
+// with every module listed ("all"), or one of another location with the first location chosen, or
+// out of view with no locations at all (the stored locations are put back after). The same packets
+// with no page open (before the page opens and after it closes) are the baseline: "x_none" is the
+// page's median over theirs; "page_ms" and "none_ms" are the medians.
+// Arguments: 0 the classic page, 1 the dashboard; 0 every module listed, 1 the first location chosen,
+// 2 no locations.
 void BM_HomeOtherModulePacketAt1000(benchmark::State& state) {
     const bool dashboard = state.range(0) == 1;
     const bool oneLocation = state.range(1) == 1;
+    const bool noLocations = state.range(1) == 2;
+    const QString scope = oneLocation   ? QStringLiteral("one location")
+                          : noLocations ? QStringLiteral("no locations")
+                                        : QStringLiteral("all");
     state.SetLabel(QStringLiteral("%1, %2")
-                       .arg(dashboard ? QStringLiteral("dashboard") : QStringLiteral("classic"),
-                            oneLocation ? QStringLiteral("one location") : QStringLiteral("all"))
+                       .arg(dashboard ? QStringLiteral("dashboard") : QStringLiteral("classic"), scope)
                        .toStdString());
     seedMany();
     finish(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)))
         ->write(QStringLiteral("app_state"), Json{{"home_ui_mode", dashboard ? 1 : 0}});
     auto& prefsDao = Registry::I().get<HomeLocationsPrefsDao>();
-    finish(prefsDao.set(
-        storedPrefs().withSelectedLocation(oneLocation ? QStringLiteral("loc-0") : HomeLocationScope::all)));
+    const HomeLocationsPrefs stored = storedPrefs();
+    finish(prefsDao.set(noLocations ? HomeLocationsPrefs()
+                                    : stored.withSelectedLocation(oneLocation ? QStringLiteral("loc-0")
+                                                                              : HomeLocationScope::all)));
     // Module 999 is in location 9: out of view in "all", out of the scope in location 0.
     const int target = kMany - 1;
     constexpr int kPackets = 30;
@@ -195,7 +202,7 @@ void BM_HomeOtherModulePacketAt1000(benchmark::State& state) {
     }
     finish(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)))
         ->write(QStringLiteral("app_state"), Json{{"home_ui_mode", 0}});
-    finish(prefsDao.set(storedPrefs().withSelectedLocation(HomeLocationScope::all)));
+    finish(prefsDao.set(stored.withSelectedLocation(HomeLocationScope::all)));
     state.counters["page_ms"] = medianOf(page) * 1000;
     state.counters["none_ms"] = medianOf(none) * 1000;
     state.counters["x_none"] = medianOf(page) / medianOf(none);
@@ -205,6 +212,8 @@ BENCHMARK(BM_HomeOtherModulePacketAt1000)
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({0, 2})
+    ->Args({1, 2})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

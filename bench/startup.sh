@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Start-up to the first window on the screen: the program with an empty data folder and with a
-# store of 1,000 modules and a signed-in user, each against a bare Qt window (startup_bare_window)
-# started the same way in the same run, under a virtual X server. A window counts once the X server
-# reports it viewable (mapped and exposed). With the store, it also times the first module drawn on
-# home: the program's start-up trace (TAVIK_STARTUP_TRACE) marks the first paint of a module's
-# section. Prints the median of each case and its ratio to the bare window's median.
+# Start-up to the first drawn frame: the program with an empty data folder and with a store of 1,000
+# modules and a signed-in user, each against a bare Qt window (startup_bare_window) started the same
+# way in the same run, under a virtual X server. Every case is timed by the same clock and the same
+# event: startup_frame_watch starts the program and reports when the X server saw its window mapped and
+# the first frame drawn into it (its first damage). With the store, the frame counted is the first one
+# drawn after the program's start-up trace (TAVIK_STARTUP_TRACE) marks the first paint of a module's
+# section: the first frame that shows a module. The bare window and the program run in pairs, the
+# pair's order alternating from run to run; the script prints the median of each case, its ratio to the
+# bare window's median, and the median of the pairs' own ratios.
 #
 # The signed-in user, a backend address on a silent loopback port and local discovery switched off
 # are written by startup_seed with the program's own classes, so the program goes straight to home
 # and sends nothing beyond this machine; the stored modules' addresses are loopback ones.
 #
 # Usage: bench/startup.sh [build-dir] [runs]     (defaults: build/release, 7 runs)
-# Needs xvfb-run, xwininfo and python3; without them it says so and skips. Installs nothing.
+# Needs xvfb-run and python3, and startup_frame_watch (built where the Xdamage headers are); without
+# them it says so and skips. Installs nothing.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,14 +24,19 @@ runs=${2:-7}
 app=$build/src/tavik
 bare=$build/bench/startup_bare_window
 seed=$build/bench/startup_seed
+watch=$build/bench/startup_frame_watch
 
 if [[ "${TAVIK_STARTUP_INNER:-}" != 1 ]]; then
-    for tool in xvfb-run xwininfo python3; do
+    for tool in xvfb-run python3; do
         if ! command -v "$tool" >/dev/null; then
             echo "startup.sh: skipped: $tool is not installed"
             exit 0
         fi
     done
+    if [[ ! -x $watch ]]; then
+        echo "startup.sh: skipped: $watch was not built (it needs the Xdamage headers, libxdamage-dev)"
+        exit 0
+    fi
     for exe in "$app" "$bare" "$seed"; do
         [[ -x $exe ]] || { echo "startup.sh: build $exe first (targets tavik, startup_bare_window, startup_seed)" >&2; exit 1; }
     done
@@ -91,121 +100,88 @@ trap 'kill "$silent" 2>/dev/null; rm -rf "$work"' EXIT
 TAVIK_DATA_DIR="$work/store" "$seed" "$port"
 export TAVIK_SECURE_KEYRING=0  # the seeded store's key is in its key file
 
-# Waits until the last run's window is gone.
-no_window() { while xwininfo -name TAVIK >/dev/null 2>&1; do sleep 0.01; done; }
-
-# Starts "$@" in the background (its id in `pid`; env replaces itself with the program, so the id is
-# the program's) and waits until a window titled "TAVIK" is viewable. Returns 2 when the program could
-# not reach the X server (a loaded virtual server now and then refuses a connection); any other end
-# before a window stops the script with the program's output.
-launch_until_window() {
-    "$@" >"$work/program.log" 2>&1 &
-    pid=$!
-    until xwininfo -name TAVIK 2>/dev/null | grep -q IsViewable; do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            local code=0
-            wait "$pid" || code=$?
-            if grep -q "could not connect to display" "$work/program.log"; then
-                return 2
-            fi
-            echo "startup.sh: $* ended (exit status $code) before showing a window; its output:" >&2
-            cat "$work/program.log" >&2
-            exit 1
-        fi
-        sleep 0.005
-    done
-}
-
-# launch_until_window, tried again (up to three times) when the X server refused the connection;
-# `started` holds the clock (ns) at the start of the attempt that showed its window.
-launch_with_display() {
-    local attempt
+# Runs startup_frame_watch with "$@" (its options, then "--" and the program) and prints its line,
+# "<mapped ms> <frame ms>[ <MB>]". Starts the program again (up to three times) when the X server
+# refused its connection (a loaded virtual server now and then does); any other end before the frame
+# stops the script with the program's output.
+watched() {
+    local attempt out code
     for attempt in 1 2 3; do
-        no_window
-        started=$(date +%s%N)
-        launch_until_window "$@" && return 0
-        echo "startup.sh: the X server refused $1's connection; starting it again" >&2
+        code=0
+        out=$("$watch" "$@" 2>"$work/program.log") || code=$?
+        if [[ $code == 0 ]]; then
+            echo "$out"
+            return 0
+        fi
+        if [[ $code == 2 ]] && grep -q "could not connect to display" "$work/program.log"; then
+            echo "startup.sh: the X server refused the program's connection; starting it again" >&2
+            continue
+        fi
+        echo "startup.sh: $* gave no frame (status $code); its output:" >&2
+        cat "$work/program.log" >&2
+        exit 1
     done
     echo "startup.sh: the X server refused every connection of $*" >&2
     exit 1
 }
 
-# Milliseconds from the start of "$@" until its window is viewable; the process is then ended by its id.
-time_to_window() {
-    local started end pid
-    launch_with_display "$@"
-    end=$(date +%s%N)
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    echo $(((end - started) / 1000000))
-}
-
-# "<window ms> <first module ms>" from the start of the program with the trace file $trace, which
-# must be absent before; the process is then ended by its id. Waits at most 30 s for the module.
-time_to_module() {
-    local started window pid mark i
-    launch_with_display "$@"
-    window=$(date +%s%N)
-    for ((i = 0; i < 6000; i++)); do
-        mark=$(awk '$1 == "first-module" { print $2 }' "$trace" 2>/dev/null)
-        [[ -n $mark ]] && break
-        if ! kill -0 "$pid" 2>/dev/null; then
-            echo "startup.sh: the program ended before drawing a module; its output:" >&2
-            cat "$work/program.log" >&2
-            exit 1
-        fi
-        sleep 0.005
-    done
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    [[ -n $mark ]] || { echo "startup.sh: no module was drawn within 30 s" >&2; exit 1; }
-    echo "$(((window - started) / 1000000)) $(((mark - started) / 1000000))"
-}
-
-# Resident memory (VmRSS, MB) of "$@" two seconds after its window is viewable, when the store has been
-# read after the first paint; the process is then ended by its id.
-memory_after_start() {
-    local started pid kb
-    launch_with_display "$@"
-    sleep 2
-    kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    echo $((kb / 1024))
-}
-
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
 trace=$work/trace
-declare -a bareTimes emptyTimes storeTimes moduleTimes
+# One case of a run: the bare window, the program on an empty data folder, or the program on a fresh
+# copy of the store with the trace on (its frame is the first after the first module's paint).
+run_case() {
+    case $1 in
+        bare) watched -- "$bare" ;;
+        empty)
+            rm -rf "$work/empty" && mkdir "$work/empty"
+            watched -- env TAVIK_DATA_DIR="$work/empty" "$app"
+            ;;
+        store)
+            rm -rf "$work/run" && cp -r "$work/store" "$work/run"
+            rm -f "$trace"
+            watched --after-mark "$trace" first-module -- env TAVIK_DATA_DIR="$work/run" \
+                TAVIK_STARTUP_TRACE="$trace" "$app"
+            ;;
+    esac
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+declare -a bareMap bareFrame emptyFrame storeMap storeFrame pairRatios
 for ((i = 0; i < runs; i++)); do
-    # The three cases in turn, so that each run sees the same state of the machine.
-    bareTimes+=("$(time_to_window "$bare")")
-    rm -rf "$work/empty" && mkdir "$work/empty"
-    emptyTimes+=("$(time_to_window env TAVIK_DATA_DIR="$work/empty" "$app")")
-    rm -rf "$work/run" && cp -r "$work/store" "$work/run"
-    rm -f "$trace"
-    out=$(time_to_module env TAVIK_DATA_DIR="$work/run" TAVIK_STARTUP_TRACE="$trace" "$app") || exit 1
-    read -r w m <<<"$out"
-    storeTimes+=("$w")
-    moduleTimes+=("$m")
+    # The bare window and the store in a pair, the order alternating, so that each side sees the
+    # machine in the same state as often; the empty data folder after them.
+    if ((i % 2 == 0)); then order=(bare store); else order=(store bare); fi
+    for c in "${order[@]}" empty; do
+        out=$(run_case "$c") || exit 1
+        read -r mapped frame <<<"$out"
+        case $c in
+            bare) bareMap+=("$mapped") && bareFrame+=("$frame") ;;
+            empty) emptyFrame+=("$frame") ;;
+            store) storeMap+=("$mapped") && storeFrame+=("$frame") ;;
+        esac
+    done
+    pairRatios+=("$(ratio "${storeFrame[i]}" "${bareFrame[i]}")")
 done
 
-bareMb=$(memory_after_start "$bare")
+memory() { watched --hold 2000 "$@" | awk '{ print $3 }'; }
+bareMb=$(memory -- "$bare")
 rm -rf "$work/empty" && mkdir "$work/empty"
-emptyMb=$(memory_after_start env TAVIK_DATA_DIR="$work/empty" "$app")
+emptyMb=$(memory -- env TAVIK_DATA_DIR="$work/empty" "$app")
 rm -rf "$work/run" && cp -r "$work/store" "$work/run"
-storeMb=$(memory_after_start env TAVIK_DATA_DIR="$work/run" "$app")
+storeMb=$(memory -- env TAVIK_DATA_DIR="$work/run" "$app")
 
-b=$(median "${bareTimes[@]}")
-e=$(median "${emptyTimes[@]}")
-s=$(median "${storeTimes[@]}")
-m=$(median "${moduleTimes[@]}")
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-echo "bare Qt window:        median ${b} ms  (${bareTimes[*]})"
-echo "empty data folder:     median ${e} ms  (${emptyTimes[*]})  x_bare=$(ratio "$e" "$b")"
+b=$(median "${bareFrame[@]}")
+bm=$(median "${bareMap[@]}")
+e=$(median "${emptyFrame[@]}")
+sm=$(median "${storeMap[@]}")
+s=$(median "${storeFrame[@]}")
+echo "Each time is from the program's start to an event the X server reported, the same for every case."
+echo "bare Qt window:        first frame median ${b} ms  (${bareFrame[*]});  mapped median ${bm} ms"
+echo "empty data folder:     first frame median ${e} ms  (${emptyFrame[*]})  x_bare=$(ratio "$e" "$b")"
 echo "store of 1,000 modules, signed in:"
-echo "  first window:         median ${s} ms  (${storeTimes[*]})  x_bare=$(ratio "$s" "$b")"
-echo "  first module drawn:   median ${m} ms  (${moduleTimes[*]})  x_bare=$(ratio "$m" "$b")"
-echo "memory 2 s after the window: bare ${bareMb} MB, empty ${emptyMb} MB, 1,000 modules ${storeMb} MB" \
+echo "  window mapped:        median ${sm} ms  (${storeMap[*]})  x_bare=$(ratio "$sm" "$bm")"
+echo "  modules drawn:        median ${s} ms  (${storeFrame[*]})  x_bare=$(ratio "$s" "$b")"
+echo "  modules drawn over the bare window, pair by pair: median $(median "${pairRatios[@]}")x  (${pairRatios[*]})"
+echo "memory 2 s after the first frame: bare ${bareMb} MB, empty ${emptyMb} MB, 1,000 modules ${storeMb} MB" \
     "(x_empty=$(ratio "$storeMb" "$emptyMb"))"

@@ -213,16 +213,20 @@ DashboardPurposeModules purposeModules(const ModuleVmList& modules) {
 }
 
 QList<DashboardItemRef> controlRefs(const ModuleVmList& modules, bool wide) {
+    QList<DashboardItemRef> out;
+    for (const ModuleVmPtr& m : purposeModules(modules).controls) out << controlRefsOf(*m, wide);
+    return out;
+}
+
+QList<DashboardItemRef> controlRefsOf(const ModuleVM& module, bool wide) {
     const size_t maxOutputs = wide ? 6 : 4;
     const size_t maxScenes = wide ? 4 : 2;
     QList<DashboardItemRef> out;
-    for (const ModuleVmPtr& m : purposeModules(modules).controls) {
-        const std::vector<ModuleDOut> outs = m->visible_douts();
-        for (size_t i = 0; i < outs.size() && i < maxOutputs; ++i) out << refOf("output", m->mid, outs[i].id);
-        const auto& scenes = itemsOf(m->scenes);
-        for (size_t i = 0; i < scenes.size() && i < maxScenes; ++i)
-            out << refOf("scene", m->mid, scenes[i].id);
-    }
+    const std::vector<ModuleDOut> outs = module.visible_douts();
+    for (size_t i = 0; i < outs.size() && i < maxOutputs; ++i) out << refOf("output", module.mid, outs[i].id);
+    const auto& scenes = itemsOf(module.scenes);
+    for (size_t i = 0; i < scenes.size() && i < maxScenes; ++i)
+        out << refOf("scene", module.mid, scenes[i].id);
     return out;
 }
 

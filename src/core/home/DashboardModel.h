@@ -86,6 +86,8 @@ DashboardPurposeModules purposeModules(const ModuleVmList& modules);
 // The home-control items: per home-control module its first visible outputs (6 wide, 4 narrow),
 // then its first scenes (4 wide, 2 narrow).
 QList<DashboardItemRef> controlRefs(const ModuleVmList& modules, bool wide);
+// The same items of one module taken as a home-control module.
+QList<DashboardItemRef> controlRefsOf(const ModuleVM& module, bool wide);
 // Every item the add sheet offers, per module: the module, its security item, visible outputs,
 // inputs, sensor values, legacy level sensor, scenes and schedules; later repeats dropped.
 QList<DashboardItemRef> availableRefs(const ModuleVmList& modules);

@@ -64,6 +64,35 @@ void DashboardAlertsView::refresh() {
     if (now != _alerts) showAlerts(std::move(now));
 }
 
+void DashboardAlertsView::refreshAt(const std::vector<size_t>& places) {
+    const ModuleVmList& modules = _modules();
+    // What was shown was collected from every module's last read: while the new objects read as the
+    // old ones did, it stays what a collection would give.
+    bool same = _read.size() == modules.size();
+    for (size_t i : places) {
+        if (!same) break;
+        if (i >= modules.size() || !_read[i].module) {
+            same = false;
+            break;
+        }
+        if (_read[i].module == modules[i]) continue;
+        Read now = readOf(modules[i]);
+        same = now.alerts == _read[i].alerts;
+        _read[i] = std::move(now);
+    }
+    if (!same) refresh();
+}
+
+DashboardAlertsView::Read DashboardAlertsView::readOf(const ModuleVmPtr& module) const {
+    Read read;
+    read.module = module;
+    read.alerts = module ? Dashboard::moduleAlerts(*module, _reach) : QList<DashboardAlert>{};
+    read.critical = std::any_of(read.alerts.begin(), read.alerts.end(), [](const DashboardAlert& a) {
+        return a.severity == DashboardAlertSeverity::critical;
+    });
+    return read;
+}
+
 void DashboardAlertsView::relink() {
     _read.clear();
     refresh();
@@ -78,14 +107,7 @@ QList<DashboardAlert> DashboardAlertsView::collect() {
     QList<DashboardAlert> warnings;
     for (size_t i = 0; i < modules.size(); ++i) {
         Read& read = _read[i];
-        if (read.module != modules[i] || !read.module) {
-            read.module = modules[i];
-            read.alerts =
-                read.module ? Dashboard::moduleAlerts(*read.module, _reach) : QList<DashboardAlert>{};
-            read.critical = std::any_of(read.alerts.begin(), read.alerts.end(), [](const DashboardAlert& a) {
-                return a.severity == DashboardAlertSeverity::critical;
-            });
-        }
+        if (read.module != modules[i] || !read.module) read = readOf(modules[i]);
         // Once the warnings are full, only modules with a critical alert have something to add.
         if (!read.critical && warnings.size() >= Dashboard::kMaxAlerts) continue;
         for (const DashboardAlert& alert : read.alerts) {

@@ -41,6 +41,9 @@ public:
     QList<DashboardAlertTile*> tiles() const;
     // Shows the alerts of the modules now, reading again those whose module object is new.
     void refresh();
+    // The same after new objects of the modules at these places of the list (nothing came, went or
+    // moved): only those are read, and the others only when one of them has other alerts now.
+    void refreshAt(const std::vector<size_t>& places);
 
 private:
     // The links changed: every module's alerts are read again.
@@ -53,6 +56,7 @@ private:
         QList<DashboardAlert> alerts;
         bool critical = false;  // one of the alerts is critical
     };
+    Read readOf(const ModuleVmPtr& module) const;
 
     Modules _modules;
     DashboardReach _reach;

@@ -143,10 +143,11 @@ void HomeDashboardV::showNewModules() {
 }
 
 HomeDashboardV::ModuleShare HomeDashboardV::shareOf(const ModuleVmPtr& module, bool wide) {
-    const ModuleVmList one{module};
-    const DashboardPurposeModules purposes = Dashboard::purposeModules(one);
-    return {wide, !purposes.security.empty(), !purposes.water.empty(), !purposes.watering.empty(),
-            Dashboard::controlRefs(one, wide)};
+    // As purposeModules and controlRefs read a list of this one module, each purpose read once.
+    return {wide, module->hasDashboardSecurityPurpose(), module->hasDashboardWaterPurpose(),
+            module->hasDashboardWateringPurpose(),
+            module->hasDashboardHomeControlPurpose() ? Dashboard::controlRefsOf(*module, wide)
+                                                     : QList<DashboardItemRef>()};
 }
 
 bool HomeDashboardV::followModules() {
@@ -250,7 +251,7 @@ bool HomeDashboardV::followModules() {
         if (replaced) placeCards(key);
     }
     for (size_t i : places) _built->modules[i] = modules[i];
-    if (_alertsView) _alertsView->refresh();
+    if (_alertsView) _alertsView->refreshAt(places);
     return true;
 }
 

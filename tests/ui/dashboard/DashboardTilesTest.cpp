@@ -168,64 +168,75 @@ TEST_F(DashboardTilesTest,
 }
 
 // The list keeps each module's alerts with the object they were read from. Through packets (new
-// objects for some modules) and link changes it must show exactly what collecting every module
-// again shows: the critical alerts first, cut to the limit, nothing stale.
+// objects for some modules, the refresh told which places or not) and link changes it must show
+// exactly what collecting every module again shows: the critical alerts first, cut to the limit,
+// nothing stale.
 TEST_F(DashboardTilesTest, TheAlertListReadsAgainWhatPacketsAndLinksChangedAndMatchesAFullCollection) {
     useHub();
-    ModuleVmList current;
-    for (const char* mid : {"A", "B", "C", "D", "E", "F", "G", "H", "I"}) {
-        current.push_back(module(QString::fromLatin1(mid), QStringLiteral("Box ") + QLatin1String(mid)));
-        links.setDirect(QString::fromLatin1(mid), true);
-    }
-    const DashboardReach reach = [](const ModuleVM& vm) { return Dashboard::isReachable(vm); };
-    DashboardAlertsView view([&current]() -> const ModuleVmList& { return current; }, reach, window.get());
-    view.show();
-    // A packet: module `i` comes as a new object, changed by `change`; the dashboard asks for a refresh.
-    auto packet = [&](size_t i, const std::function<void(ModuleVM&)>& change) {
-        auto next = std::make_shared<ModuleVM>(*current[i]);
-        change(*next);
-        current[i] = next;
-        view.refresh();
-    };
-    auto setLinks = [&](const char* mids, bool up) {
-        for (const char* c = mids; *c; ++c) links.setDirect(QString(QLatin1Char(*c)), up);
-    };
-    struct Step {
-        const char* what;
-        std::function<void()> run;
-        qsizetype count;
-        const char* first;  // the first alert's title, or nothing
-    };
-    const Step steps[] = {
-        {"all reachable", [] {}, 0, nullptr},
-        {"eight links go: the warnings are cut", [&] { setLinks("ABCDEFGH", false); }, 6,
-         "Box A is unreachable"},
-        {"the last module's siren: it comes first and pushes a warning out",
-         [&] {
-             packet(8, [](ModuleVM& m) {
-                 m.douts = std::vector<ModuleDOut>{out(0, 1, QStringLiteral("Siren"))};
-                 withSiren(m, 0);
-             });
-         },
-         6, "Box I siren is active"},
-        {"a bad level on an unreachable module",
-         [&] { packet(1, [](ModuleVM& m) { m.sensors_v0 = std::vector<ModuleSensorV0>{level(1, 2)}; }); }, 6,
-         "Box I siren is active"},
-        {"the siren stops", [&] { packet(8, [](ModuleVM& m) { m.douts->at(0).state = 0; }); }, 6,
-         "Box A is unreachable"},
-        {"four links come back", [&] { setLinks("ABCD", true); }, 5, "Box B water sensor"},
-        {"an unreachable module is renamed",
-         [&] { packet(4, [](ModuleVM& m) { m.name = QStringLiteral("Barn"); }); }, 5, "Box B water sensor"},
-        {"every link comes back", [&] { setLinks("EFGH", true); }, 1, "Box B water sensor"},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.run();
-        const QList<DashboardAlert> expected = Dashboard::collectAlerts(current, reach);
-        EXPECT_EQ(view.alerts(), expected);
-        ASSERT_EQ(view.alerts().size(), step.count);
-        if (step.first) EXPECT_EQ(view.alerts()[0].title, QString::fromLatin1(step.first));
-        EXPECT_EQ(view.tiles().size(), step.count);
+    for (const bool atPlaces : {false, true}) {
+        SCOPED_TRACE(atPlaces ? "told the places" : "told nothing");
+        ModuleVmList current;
+        for (const char* mid : {"A", "B", "C", "D", "E", "F", "G", "H", "I"}) {
+            current.push_back(module(QString::fromLatin1(mid), QStringLiteral("Box ") + QLatin1String(mid)));
+            links.setDirect(QString::fromLatin1(mid), true);
+        }
+        const DashboardReach reach = [](const ModuleVM& vm) { return Dashboard::isReachable(vm); };
+        DashboardAlertsView view([&current]() -> const ModuleVmList& { return current; }, reach,
+                                 window.get());
+        view.show();
+        // A packet: module `i` comes as a new object, changed by `change`; the dashboard asks for a refresh.
+        auto packet = [&](size_t i, const std::function<void(ModuleVM&)>& change) {
+            auto next = std::make_shared<ModuleVM>(*current[i]);
+            change(*next);
+            current[i] = next;
+            if (atPlaces)
+                view.refreshAt({i});
+            else
+                view.refresh();
+        };
+        auto setLinks = [&](const char* mids, bool up) {
+            for (const char* c = mids; *c; ++c) links.setDirect(QString(QLatin1Char(*c)), up);
+        };
+        struct Step {
+            const char* what;
+            std::function<void()> run;
+            qsizetype count;
+            const char* first;  // the first alert's title, or nothing
+        };
+        const Step steps[] = {
+            {"all reachable", [] {}, 0, nullptr},
+            {"eight links go: the warnings are cut", [&] { setLinks("ABCDEFGH", false); }, 6,
+             "Box A is unreachable"},
+            {"the last module's siren: it comes first and pushes a warning out",
+             [&] {
+                 packet(8, [](ModuleVM& m) {
+                     m.douts = std::vector<ModuleDOut>{out(0, 1, QStringLiteral("Siren"))};
+                     withSiren(m, 0);
+                 });
+             },
+             6, "Box I siren is active"},
+            {"a bad level on an unreachable module",
+             [&] { packet(1, [](ModuleVM& m) { m.sensors_v0 = std::vector<ModuleSensorV0>{level(1, 2)}; }); },
+             6, "Box I siren is active"},
+            {"the siren stops", [&] { packet(8, [](ModuleVM& m) { m.douts->at(0).state = 0; }); }, 6,
+             "Box A is unreachable"},
+            {"four links come back", [&] { setLinks("ABCD", true); }, 5, "Box B water sensor"},
+            {"new values that change no alert", [&] { packet(5, [](ModuleVM& m) { m.rssi = -70; }); }, 5,
+             "Box B water sensor"},
+            {"an unreachable module is renamed",
+             [&] { packet(4, [](ModuleVM& m) { m.name = QStringLiteral("Barn"); }); }, 5,
+             "Box B water sensor"},
+            {"every link comes back", [&] { setLinks("EFGH", true); }, 1, "Box B water sensor"},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.run();
+            const QList<DashboardAlert> expected = Dashboard::collectAlerts(current, reach);
+            EXPECT_EQ(view.alerts(), expected);
+            ASSERT_EQ(view.alerts().size(), step.count);
+            if (step.first) EXPECT_EQ(view.alerts()[0].title, QString::fromLatin1(step.first));
+            EXPECT_EQ(view.tiles().size(), step.count);
+        }
     }
 }
 
