@@ -261,6 +261,7 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
         connect(inbox, &NotificationInboxService::unreadCountChanged, this, &HomeView::updateBadge);
     if (auto* hub = r.tryGet<WsHub>()) {
         connect(hub, &WsHub::backendStatusChanged, this, &HomeView::updateConnectionBadge);
+        connect(hub, &WsHub::roadsTriedChanged, this, &HomeView::updateConnectionBadge);
         connect(&hub->devices(), &WsDeviceList::changed, this, &HomeView::rebuild);
         // Sorted by status, the list follows every module's local link.
         connect(hub, &WsHub::connectivityRevisionChanged, this, [this] {
@@ -336,7 +337,9 @@ void HomeView::updateBadge() {
 
 void HomeView::updateConnectionBadge() {
     if (_connection) {
+        // It may be the sender of the signal that led here: it goes later, out of the title bar now.
         _connection->hide();
+        _connection->setParent(nullptr);
         _connection->deleteLater();
     }
     _connection = backendConnectionIcon(this, _connectionBox);

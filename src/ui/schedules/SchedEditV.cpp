@@ -21,6 +21,7 @@
 #include "dialogs/PickerDialog.h"
 #include "handlers/Handlers.h"
 #include "home/ModuleListModel.h"
+#include "link/ModuleReach.h"
 #include "models/ModuleVMAutomation.h"
 #include "platform/Clock.h"
 #include "ports/Dialogs.h"
@@ -676,7 +677,8 @@ SchedEditV::SchedEditV(ScheduleM schedule, ModuleVmPtr module, LifecycleSource* 
 SchedEditV::~SchedEditV() = default;
 
 bool SchedEditV::reachable() const {
-    return _module->local_status == WSReconnectStatus::connected || _module->isCloudAccessEnabled();
+    const CommandRoads roads = ModuleReach::commandRoads(*_module);
+    return roads.local || roads.cloud;
 }
 
 void SchedEditV::rebuild() {
