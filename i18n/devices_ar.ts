@@ -51,6 +51,10 @@
 <context>
     <name>ConnectivityTexts</name>
     <message>
+        <source>Connecting…</source>
+        <translation>جارٍ الاتصال…</translation>
+    </message>
+    <message>
         <source>Cannot reach this device</source>
         <translation>تعذّر الوصول إلى هذا الجهاز</translation>
     </message>

@@ -51,6 +51,10 @@
 <context>
     <name>ConnectivityTexts</name>
     <message>
+        <source>Connecting…</source>
+        <translation>Verbindung wird hergestellt…</translation>
+    </message>
+    <message>
         <source>Cannot reach this device</source>
         <translation>Gerät nicht erreichbar</translation>
     </message>

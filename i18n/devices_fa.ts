@@ -51,6 +51,10 @@
 <context>
     <name>ConnectivityTexts</name>
     <message>
+        <source>Connecting…</source>
+        <translation>در حال اتصال…</translation>
+    </message>
+    <message>
         <source>Cannot reach this device</source>
         <translation>دسترسی به این دستگاه ممکن نیست</translation>
     </message>

@@ -4,6 +4,10 @@
 <context>
     <name>ConnectionChip</name>
     <message>
+        <source>Connecting…</source>
+        <translation>جارٍ الاتصال…</translation>
+    </message>
+    <message>
         <source>connected</source>
         <translation>متصل</translation>
     </message>

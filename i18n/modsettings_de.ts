@@ -4,6 +4,10 @@
 <context>
     <name>ConnectionChip</name>
     <message>
+        <source>Connecting…</source>
+        <translation>Verbindung wird hergestellt…</translation>
+    </message>
+    <message>
         <source>connected</source>
         <translation>verbunden</translation>
     </message>

@@ -14,6 +14,7 @@
 #include "link/LocalAuthService.h"
 #include "link/LocalLinkState.h"
 #include "link/LocalNetworkAccess.h"
+#include "link/ModuleReach.h"
 #include "link/WsHub.h"
 #include "models/ModuleVM.h"
 #include "models/StateM.h"
@@ -386,8 +387,7 @@ TEST_F(RelayDropTest, DemoModeLooksLikeAWorkingHomeAndSendsNothing) {
         names << m->name.value_or(QString());
         EXPECT_EQ(hub.phoneDirectConnectionStateFor(m->mid), PhoneDirectConnectionState::connected)
             << m->mid.toStdString();
-        EXPECT_NE(m->resolveReachability(false, std::nullopt, hub.isLocalConnected(m->mid)),
-                  DeviceReachability::unreachable);
+        EXPECT_TRUE(ModuleReach::isReachable(*m, ModuleReach::now(m->mid)));
         QStringList outputs;
         if (m->douts)
             for (const auto& d : *m->douts) outputs << d.name.value_or(QString());

@@ -215,17 +215,6 @@ TEST_F(Presence, ReceiptAtTheSessionStartCounts) {
     EXPECT_EQ(vm.effectiveCloudPresence(true, justAfter), CloudPresence::unknown);
 }
 
-TEST_F(Presence, ReachabilityCombinesLocalAndCloud) {
-    const BStatM b = report(true, 10);
-    const auto online = v1(R"({"mid":"M","type":2})", R"({"mid":"M"})", &b);
-    const auto unknown = v1(R"({"mid":"M","type":2})", R"({"mid":"M"})");
-    EXPECT_EQ(online.resolveReachability(true, std::nullopt, true), DeviceReachability::localAndRemote);
-    EXPECT_EQ(online.resolveReachability(true, std::nullopt, false), DeviceReachability::remote);
-    EXPECT_EQ(online.resolveReachability(false, std::nullopt, false), DeviceReachability::unreachable);
-    EXPECT_EQ(unknown.resolveReachability(false, std::nullopt, true), DeviceReachability::local);
-    EXPECT_EQ(unknown.resolveReachability(true, FakeNow::utc(-5), false), DeviceReachability::unreachable);
-}
-
 TEST_F(Presence, CloudAccessByFlagVersionOrNetwork) {
     const BStatM b = report(true, 10);
     struct Case {

@@ -4,6 +4,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
 #include <memory>
@@ -42,6 +43,10 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port, const 
                      }
                      if (!tokenOk(request.url(), header)) {
                          responder.write(QHttpServerResponder::StatusCode::Unauthorized);
+                         return;
+                     }
+                     if (script.rpcAbort) {
+                         if (QTcpSocket* socket = responder.socket()) socket->abort();
                          return;
                      }
                      if (script.rpcSilent) {

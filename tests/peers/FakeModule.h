@@ -29,8 +29,11 @@ public:
         // When set, "local_auth.login" with this password (and no token) answers a new token, which
         // becomes the required token; a wrong password gets 401.
         std::optional<QString> password;
-        int rpcDelayMs = 0;            // delay of every HTTP answer
-        bool rpcSilent = false;        // never answer HTTP requests
+        int rpcDelayMs = 0;      // delay of every HTTP answer
+        bool rpcSilent = false;  // never answer HTTP requests
+        // Drop every HTTP request's connection without an answer, as a module that is gone from the
+        // address does (its socket may linger until a ping finds it gone).
+        bool rpcAbort = false;
         std::optional<int> rpcStatus;  // answer HTTP requests with this status and no body
         bool refuseUpgrades = false;   // answer every socket upgrade 401, whatever its token
         bool answerIdentity = true;    // answer {"method":"config.get","id":N} on the socket

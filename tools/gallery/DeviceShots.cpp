@@ -164,11 +164,13 @@ void openSheet(QWidget* window, std::shared_ptr<ModuleVM> m, LinkStripFacts fact
     sheet->open();
 }
 
-LinkStripFacts facts(bool direct, bool backend) {
+LinkStripFacts facts(bool direct, bool backend, AppMode mode = AppMode::normal, bool tried = true) {
     LinkStripFacts f;
     f.direct = direct;
     f.backendUp = backend;
     if (backend) f.sessionStart = utctime::fromQDateTime(Clock::now().addSecs(-600));
+    f.mode = mode;
+    f.tried = tried;
     return f;
 }
 
@@ -276,9 +278,12 @@ static GalleryRegistrar deviceShots([] {
     };
     for (const Sheet& s :
          {Sheet{"local", kWifi | kRemote, std::nullopt, CloudPresence::connected, facts(true, true)},
-          Sheet{"localonly", kWifi | kRemote, std::nullopt, CloudPresence::disconnected, facts(true, true)},
+          Sheet{"localonly", kWifi | kRemote, std::nullopt, CloudPresence::disconnected,
+                facts(true, true, AppMode::offline)},
           Sheet{"cloud", kWifi | kRemote | 2048, std::nullopt, CloudPresence::connected, facts(false, true)},
           Sheet{"unreachable", 256, std::nullopt, CloudPresence::unknown, facts(false, false), false},
+          Sheet{"connecting", kWifi | kRemote, std::nullopt, CloudPresence::unknown,
+                facts(false, false, AppMode::normal, false)},
           Sheet{"sim", 0x100000 | kRemote, 16 | 32 | 64 | 2048 | 9, CloudPresence::unknown,
                 facts(false, false)}}) {
         const Sheet copy = s;

@@ -82,6 +82,14 @@ static GalleryRegistrar moduleSettingsShots([] {
     }
     Gallery::add(
         {QStringLiteral("modsettings-info"), {480, 1200}, [] { return new ModuleInfoV(pump(true)); }});
+    // Before the link has had its first chance to connect.
+    Gallery::add({QStringLiteral("modsettings-info-connecting"), {480, 600}, [] {
+                      auto* page = new ModuleInfoV(pump(false));
+                      LinkFacts before;
+                      before.connecting = true;
+                      page->identityCard()->showLink(before);
+                      return page;
+                  }});
     Gallery::add({QStringLiteral("modsettings-info-alerts-live"), {480, 1200}, [] {
                       auto m = pump(false);
                       m->status_flags =

@@ -6,11 +6,13 @@
 
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
+#include "api/HttpClient.h"
 #include "automation/IfBase.h"
 #include "commands/CommandResult.h"
 #include "daos/PrivateConfigMerge.h"
 #include "link/Completer.h"
 #include "link/LocalActorAccessPolicy.h"
+#include "link/ModuleReach.h"
 #include "link/RestService.h"
 #include "link/WsError.h"
 #include "link/WsHub.h"
@@ -174,11 +176,25 @@ QCoro::Task<Json> sendLocal(Json packet, QString address, SendOptions options) {
     });
     spawn(runLocalPost(done, address, mid, options.local_auth_label.value_or(QString()), std::move(toPost),
                        options.prompt_local_auth));
-    LocalOutcome outcome = co_await *done;
+    LocalOutcome outcome;
+    try {
+        outcome = co_await *done;
+    } catch (const HttpRequestError& e) {
+        // Nobody answered at the address: the hub gives the module's socket up at once, so the
+        // screens show what this command found rather than what the socket's next ping would.
+        const bool nobody =
+            e.failure() == HttpFailureKind::transport || e.failure() == HttpFailureKind::timeout;
+        if (nobody && options.mid)
+            if (auto* h = hub()) h->localRequestFoundNoOne(mid);
+        throw;
+    }
     // Neither a time-out nor a refusal is told here: the caller reads the reply, and may try the
     // cloud once more or show the cause in its own place.
-    if (outcome.timedOut)
+    if (outcome.timedOut) {
+        if (options.mid)
+            if (auto* h = hub()) h->localRequestUnanswered(mid);
         co_return Json{{"error", "timeout"}, {"ip", json::toStd(address)}, {"__kvrTransport", "local"}};
+    }
     Json reply = CommunicationService::normalizeRpcResponse(outcome.reply);
     if (const auto error = CommunicationService::deviceError(reply); error && options.on_device_error)
         options.on_device_error(*error);
@@ -396,7 +412,8 @@ QCoro::Task<void> CommunicationService::send_old(Json packet) {
         co_return;
     }
     // Demo and offline mode never use the cloud.
-    const bool cloud = module.isCloudAccessEnabled() && appMode() == AppMode::normal;
+    const bool cloudAccess = ModuleReach::cloudAccessOn(module, ModuleReach::now(module.mid));
+    const bool cloud = cloudAccess && appMode() == AppMode::normal;
     if (cloud && backendUp) {
         const auto* auth = Registry::I().tryGet<Auth>();
         const QString userId = auth && auth->currentUser() ? auth->currentUser()->id() : QString();
@@ -409,7 +426,7 @@ QCoro::Task<void> CommunicationService::send_old(Json packet) {
     }
     CommandReport report;  // a protocol-0 send always tells; nobody reads its report
     if (appMode() == AppMode::normal) {
-        failNoRoad(report, !module.isCloudAccessEnabled(), true);
+        failNoRoad(report, !cloudAccess, true);
     } else {
         connectionError(report, kShortNoticeMs);
     }

@@ -8,6 +8,7 @@
 #include "db/IDb.h"
 #include "handlers/Handlers.h"
 #include "handlers/ModuleListPublisher.h"
+#include "link/ModuleReach.h"
 #include "models/ModuleVM.h"
 #include "registry/Registry.h"
 #include "shell/AppNotice.h"
@@ -35,11 +36,12 @@ QCoro::Task<CommandResult> send(const ModuleVM& module, Json packet, SendArgs ar
         options.prompt_connection_errors = false;
         options.prompt_device_errors = false;
     }
-    const bool localOk = module.local_status == WSReconnectStatus::connected;
-    const bool remoteOk = args.remoteOk && module.isCloudAccessEnabled();
+    // The cloud road counts as every screen counts it (ModuleReach).
+    const CommandRoads roads = ModuleReach::commandRoads(module);
+    const bool remoteOk = args.remoteOk && roads.cloud;
     options.cloud_access_off = args.remoteOk && !remoteOk;
     QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
-        std::move(packet), localOk, remoteOk, module.ip, std::move(options));
+        std::move(packet), roads.local, remoteOk, module.ip, std::move(options));
     co_return co_await std::move(sending);
 }
 

@@ -37,7 +37,8 @@ QString unreachableMessage(const ModuleVM& module) {
     // The caller's reachability test found no road where the hub sees one: say what the module's
     // own settings allow.
     if (cause == NoRoadCause::none)
-        cause = module.isCloudAccessEnabled() ? NoRoadCause::cloudDown : NoRoadCause::cloudAccessOff;
+        cause =
+            ModuleReach::cloudAccessOn(module, facts) ? NoRoadCause::cloudDown : NoRoadCause::cloudAccessOff;
     return ReachTexts::causeText(cause);
 }
 

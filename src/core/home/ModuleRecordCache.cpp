@@ -1,6 +1,7 @@
 #include "home/ModuleRecordCache.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <exception>
@@ -270,6 +271,7 @@ public:
     Links(const Links&) = delete;
     Links& operator=(const Links&) = delete;
     Links() : _hub(Registry::I().tryGet<WsHub>()) {
+        if (_hub && !_hub->storedDevicesLoaded()) _storedHidden = _hub->storedHiddenMids();
         if (const ModuleLinkFacts* facts = ModuleLinkFacts::current()) _clients = facts->localClients();
         for (const LocalClientFacts& c : _clients) {
             const QString mid = WsHub::normalizeHubMid(c.mid);
@@ -277,12 +279,14 @@ public:
         }
     }
 
-    // Hidden: the device list has an entry for the module and the user hid it. A module without
-    // an entry, or one not yet decided, is shown.
+    // Hidden: the device list has an entry for the module and the user hid it; before the hub has
+    // read its stored list, the hidden ids stored beside it decide for the modules it holds no
+    // entry of yet. A module without an entry, or one not yet decided, is shown.
     bool hidden(const QString& mid) const {
         if (!_hub) return false;
-        const auto entry = _hub->devices().get(WsHub::normalizeHubMid(mid));
-        return entry && entry->show == false;
+        const QString m = WsHub::normalizeHubMid(mid);
+        if (const auto entry = _hub->devices().get(m)) return entry->show == false;
+        return _storedHidden && _storedHidden->contains(m);
     }
 
     WSReconnectStatus localStatus(const QString& mid) const {
@@ -295,6 +299,7 @@ public:
     struct Key {
         const void* hub = nullptr;
         uint64_t devices = 0;
+        bool storedHidden = false;  // the stored hidden ids decide
         std::vector<std::tuple<QString, QString, WSReconnectStatus, WSReconnectStatus>> clients;
         bool operator==(const Key&) const = default;
     };
@@ -302,6 +307,7 @@ public:
         Key k;
         k.hub = _hub;
         k.devices = _hub ? _hub->devices().revision() : 0;
+        k.storedHidden = _storedHidden.has_value();
         k.clients.reserve(_clients.size());
         for (const LocalClientFacts& c : _clients)
             k.clients.emplace_back(c.mid, c.address, c.socketStatus, ModuleLinkFacts::localStatusOf(&c));
@@ -322,6 +328,7 @@ public:
 
 private:
     WsHub* _hub;
+    std::optional<QSet<QString>> _storedHidden;
     std::vector<LocalClientFacts> _clients;
     QHash<QString, const LocalClientFacts*> _clientByMid;
     bool _logged = false;
@@ -601,6 +608,20 @@ ModuleRecordCache::~ModuleRecordCache() = default;
 QCoro::Task<void> ModuleRecordCache::_make(bool withProtocol0) {
     const std::shared_ptr<Impl> d = _impl;
     auto& registry = Registry::I();
+    // Whether the user hid a module is stored with the hub's device list, and the hidden ids beside
+    // it in the preferences start-up has read. Home builds the list before the link starts (and
+    // reads the device list): those ids decide meanwhile. Only a store that has none yet (written by
+    // an older version) has its device list read now, once; the start then reads it no more.
+    if (auto* hub = registry.tryGet<WsHub>();
+        hub && !hub->storedDevicesLoaded() && !hub->storedHiddenMids()) {
+        try {
+            QCoro::Task<void> loading = hub->loadStoredDevices();
+            co_await std::move(loading);
+        } catch (const std::exception& e) {
+            LogA::e(QStringLiteral("[ModuleList] stored device list unreadable: ") +
+                    QString::fromUtf8(e.what()));
+        }
+    }
     StateDao& stateDao = registry.get<StateDao>();
     DataDao& dataDao = registry.get<DataDao>();
     // Changes and walks of a store go through its access object, like every read of the list.

@@ -6,6 +6,7 @@
 
 #include "commands/CommunicationService.h"
 #include "inbox/BoundedTask.h"
+#include "link/ModuleReach.h"
 #include "link/RestService.h"
 #include "link/WsHub.h"
 #include "models/ModuleVM.h"
@@ -153,7 +154,7 @@ QCoro::Task<DirectNotifResult> DirectNotifService::load(std::shared_ptr<const Mo
                                                         bool hasBackend) {
     const std::shared_ptr<DirectNotifTransport> transport = _transport;  // this service may go first
     const bool local = isLocalConnected && usableIp(localIp);
-    const bool remote = hasBackend && module->isCloudAccessEnabled();
+    const bool remote = hasBackend && ModuleReach::cloudAccessOn(*module, ModuleReach::now(module->mid));
     if (!local && !remote) {
         if (!module->config_flags.bits) co_return stateOnly(State::unreachable);
         co_return stateOnly(module->supportsRemoteDirectNotifications() ? State::unreachable
@@ -209,7 +210,7 @@ QCoro::Task<DirectNotifResult> DirectNotifService::patchNarrow(std::shared_ptr<c
                                                                bool hasBackend) {
     const std::shared_ptr<DirectNotifTransport> transport = _transport;  // this service may go first
     const bool local = isLocalConnected && usableIp(localIp);
-    const bool remote = hasBackend && module->isCloudAccessEnabled();
+    const bool remote = hasBackend && ModuleReach::cloudAccessOn(*module, ModuleReach::now(module->mid));
     if (!local && !remote) co_return stateOnly(State::unreachable);
     Json request;
     try {

@@ -8,6 +8,7 @@
 #include "account/RPC_Remote_Service.h"
 #include "inbox/BoundedTask.h"
 #include "link/LocalLinkState.h"
+#include "link/ModuleReach.h"
 #include "link/WsHub.h"
 #include "models/ModuleVM.h"
 #include "ports/Dialogs.h"
@@ -229,7 +230,7 @@ void NotificationSettingsState::_syncEventTypesFromSources() {
 }
 
 bool NotificationSettingsState::canUseRemoteDirect() const {
-    return _backendConnected() && _module->isCloudAccessEnabled();
+    return _backendConnected() && ModuleReach::cloudAccessOn(*_module, ModuleReach::now(_module->mid));
 }
 
 bool NotificationSettingsState::hasUsableDirectRoute() const {

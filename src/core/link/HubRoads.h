@@ -53,6 +53,12 @@ public:
     virtual void forgetPromptWindows() = 0;
     // Publishes the module's link state when it changed.
     virtual void publishLocalConnectivity(const QString& mid) = 0;
+    // Publishes again the link state of every module whose state was asked for or published, when
+    // it changed (the hub's own part of it did).
+    virtual void republishLocalConnectivity() {}
+    // A request to the module found nobody at its socket's address: the socket is given up now and
+    // tried again at once.
+    virtual void giveUpLocalSocket(const QString& mid) { (void)mid; }
 
     // --- link state (module ids may carry the "tavik-" prefix) ---
     // The address of the module's verified, connected local socket.
@@ -158,6 +164,8 @@ public:
     virtual void refetchStatesAfterReconnect(StateRoad road, QStringList mids) = 0;
     // False while the module's values are last known (a fetch after a reconnect has not answered).
     virtual bool isStateCurrent(const QString& mid) const = 0;
+    // False until the hub's first start has had its chance to connect (WsHub::hasTriedRoads).
+    virtual bool hasTriedRoads() const { return true; }
 
     // --- the other road ---
     virtual QCoro::Task<void> refreshLocalActorToken(QString mid) = 0;

@@ -3,6 +3,7 @@
 #include "link/LocalLinkState.h"
 #include "link/WsHub.h"
 #include "models/ModuleVM.h"
+#include "models/WSReconnectStatus.h"
 #include "registry/Registry.h"
 
 namespace ModuleReach {
@@ -15,12 +16,24 @@ ModuleRoadFacts now(const QString& mid) {
     facts.backendUp = hub->isBackendConnected();
     if (const auto start = hub->backendSessionStart()) facts.sessionStart = utctime::fromQDateTime(*start);
     facts.stateCurrent = hub->isStateCurrent(mid);
+    facts.tried = hub->hasTriedRoads();
     if (const auto* modes = Registry::I().tryGet<DemoModeService>()) facts.mode = modes->appMode();
     return facts;
 }
 
+bool cloudAccessOn(const ModuleVM& module, const ModuleRoadFacts& facts) {
+    if (module.isCloudAccessEnabled()) return true;
+    return module.effectiveCloudPresence(facts.backendUp, facts.sessionStart) == CloudPresence::connected;
+}
+
+CommandRoads commandRoads(const ModuleVM& module) { return commandRoads(module, now(module.mid)); }
+
+CommandRoads commandRoads(const ModuleVM& module, const ModuleRoadFacts& facts) {
+    return {module.local_status == WSReconnectStatus::connected, cloudAccessOn(module, facts)};
+}
+
 DeviceReachability of(const ModuleVM& module, const ModuleRoadFacts& facts) {
-    const bool cloud = facts.mode == AppMode::normal && facts.backendUp && module.isCloudAccessEnabled();
+    const bool cloud = facts.mode == AppMode::normal && facts.backendUp && cloudAccessOn(module, facts);
     if (facts.direct && cloud) return DeviceReachability::localAndRemote;
     if (facts.direct) return DeviceReachability::local;
     if (cloud) return DeviceReachability::remote;
@@ -29,14 +42,18 @@ DeviceReachability of(const ModuleVM& module, const ModuleRoadFacts& facts) {
     return DeviceReachability::unreachable;
 }
 
+bool awaitsFirstTry(const ModuleVM& module, const ModuleRoadFacts& facts) {
+    return !facts.tried && of(module, facts) == DeviceReachability::unreachable;
+}
+
 bool isReachable(const ModuleVM& module, const ModuleRoadFacts& facts) {
-    return of(module, facts) != DeviceReachability::unreachable;
+    return of(module, facts) != DeviceReachability::unreachable || !facts.tried;
 }
 
 NoRoadCause causeOf(const ModuleVM& module, const ModuleRoadFacts& facts) {
     if (isReachable(module, facts)) return NoRoadCause::none;
     if (facts.mode == AppMode::offline) return NoRoadCause::offlineMode;
-    if (!module.isCloudAccessEnabled()) return NoRoadCause::cloudAccessOff;
+    if (!cloudAccessOn(module, facts)) return NoRoadCause::cloudAccessOff;
     return NoRoadCause::cloudDown;
 }
 

@@ -479,6 +479,12 @@ void WebsocketAuto::nudgeConnection(bool resetBackoff) {
     }
 }
 
+void WebsocketAuto::dropConnection(const QString& why) {
+    if (_status != WSReconnectStatus::connected || !_socket || !_socketGeneration) return;
+    _handleConnectionLost(_socket, *_socketGeneration, WsError(WsErrorKind::websocket, why),
+                          ConnectionTransitionReason::socketError);
+}
+
 // --- ending --------------------------------------------------------------------------------------
 
 QWebSocket* WebsocketAuto::_endForGood(WSReconnectStatus finalStatus) {

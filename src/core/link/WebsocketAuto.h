@@ -90,6 +90,10 @@ public:
     // Reconnects at once when disconnected (optionally restarting the back-off series) or sends a
     // text ping when connected; nothing once closed or disposed.
     void nudgeConnection(bool resetBackoff = false);
+    // Gives the connected socket up as lost (its owner learnt by other means that the peer is gone):
+    // the status turns disconnected, waiting requests fail and a reconnect is scheduled. Nothing
+    // unless connected.
+    void dropConnection(const QString& why);
     // Ends the instance for good with status `closed`; waits for an open socket to close.
     QCoro::Task<void> close();
     // Ends the instance for good with status `disposed` without waiting.

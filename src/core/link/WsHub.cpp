@@ -28,6 +28,12 @@
 namespace {
 
 const QString kDevicesKey = QStringLiteral("ws_devices_v1");
+// The ids of the modules the user hid, kept beside the device list in the default preferences (which
+// start-up reads before the first frame), so that the module list hides them before the device
+// list itself is read.
+const QString kHiddenMidsKey = QStringLiteral("ws_hidden_mids_v1");
+
+PrefContainer* defaultPrefs() { return PrefContainer::opened(QString::fromLatin1(PrefContainer::kDefault)); }
 const QString kMdnsEnabledKey = QStringLiteral("mdns_enabled");
 constexpr int kAddManualNoticeMs = 5000;
 constexpr int kSnackbarErrorMs = 3000;
@@ -153,6 +159,7 @@ public:
         _hub._stateRefresh->afterReconnect(road, std::move(mids));
     }
     bool isStateCurrent(const QString& mid) const override { return _hub.isStateCurrent(mid); }
+    bool hasTriedRoads() const override { return _hub.hasTriedRoads(); }
 
     QCoro::Task<void> refreshLocalActorToken(QString mid) override {
         return _hub.refreshLocalActorToken(std::move(mid));
@@ -296,7 +303,10 @@ QCoro::Task<WsHub*> WsHub::init(PacketCallback packetCallback) {
     try {
         co_await _fullStart();
     } catch (...) {
-        if (!alive.expired()) _startInFlight.reset();
+        if (!alive.expired()) {
+            _startInFlight.reset();
+            _setStartExpected(false);  // it had its chance
+        }
         start->fail(std::current_exception());
         throw;
     }
@@ -305,8 +315,21 @@ QCoro::Task<WsHub*> WsHub::init(PacketCallback packetCallback) {
         co_return nullptr;
     }
     _startInFlight.reset();
+    _setStartExpected(false);
     start->complete(true);
     co_return this;
+}
+
+void WsHub::expectStart() {
+    if (!_initialized) _setStartExpected(true);
+}
+
+void WsHub::_setStartExpected(bool expected) {
+    if (_startExpected == expected) return;
+    _startExpected = expected;
+    // Each module's link state reads it: the modules a screen follows are published again.
+    if (_localRoad) _localRoad->republishLocalConnectivity();
+    Q_EMIT roadsTriedChanged(!expected);
 }
 
 QCoro::Task<void> WsHub::_fullStart() {
@@ -314,7 +337,7 @@ QCoro::Task<void> WsHub::_fullStart() {
     const std::weak_ptr<bool> alive = _alive;
     co_await _box();
     if (alive.expired()) co_return;
-    co_await _loadDevicesFromStorage();
+    co_await loadStoredDevices();
     if (alive.expired()) co_return;
     co_await _refreshLocalNetworkTopology();
     if (alive.expired()) co_return;
@@ -403,6 +426,8 @@ QCoro::Task<void> WsHub::clearDatabase() {
     LogA::i(QStringLiteral("WsHub.clearDatabase: start"));
     PrefContainer* box = co_await _box();
     _devices.clear();
+    _devicesLoaded = false;
+    if (PrefContainer* prefs = defaultPrefs()) prefs->remove(kHiddenMidsKey);
     _routes->clear();
     if (_localRoad) _localRoad->forgetPromptWindows();
     _configProbes.clear();
@@ -442,6 +467,30 @@ QCoro::Task<void> WsHub::handleAccountDeviceListChanged(AccountDeviceListChange 
 
 // --- device list storage -------------------------------------------------------------------------
 
+QCoro::Task<void> WsHub::loadStoredDevices() {
+    if (_devicesLoaded) co_return;
+    // A second call while the first reads shares that read.
+    if (auto running = _devicesLoading) {
+        co_await *running;
+        co_return;
+    }
+    auto loading = std::make_shared<Completer<bool>>();
+    _devicesLoading = loading;
+    const std::weak_ptr<bool> alive = _alive;
+    std::exception_ptr failure;
+    try {
+        co_await _loadDevicesFromStorage();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive.expired()) {
+        _devicesLoading.reset();
+        if (!failure) _devicesLoaded = true;
+    }
+    loading->complete(true);
+    if (failure) std::rethrow_exception(failure);
+}
+
 QCoro::Task<void> WsHub::_loadDevicesFromStorage() {
     PrefContainer* box = co_await _box();
     const auto stored = box->read(kDevicesKey);
@@ -467,12 +516,33 @@ QCoro::Task<void> WsHub::_loadDevicesFromStorage() {
     }
     _devices.putAll(std::move(loaded));
     _expireUnprovedDevices();
+    _storeHiddenMids();
     LogA::i(QStringLiteral("Loaded %1 devices from storage").arg(_devices.size()));
+}
+
+std::optional<QSet<QString>> WsHub::storedHiddenMids() const {
+    const PrefContainer* prefs = defaultPrefs();
+    const std::optional<Json> stored = prefs ? prefs->read(kHiddenMidsKey) : std::nullopt;
+    if (!stored || !stored->is_array()) return std::nullopt;
+    QSet<QString> mids;
+    for (const Json& mid : *stored)
+        if (mid.is_string()) mids.insert(json::toQString(mid.get<std::string>()));
+    return mids;
+}
+
+void WsHub::_storeHiddenMids() {
+    PrefContainer* prefs = defaultPrefs();
+    if (!prefs) return;
+    Json mids = Json::array();
+    for (const WsListEntry& e : _devices.entries())
+        if (e.show == false) mids.push_back(json::toStd(e.mid));
+    if (prefs->read(kHiddenMidsKey) != std::optional<Json>(mids)) prefs->write(kHiddenMidsKey, mids);
 }
 
 QCoro::Task<void> WsHub::_saveDevicesToStorage() {
     try {
         PrefContainer* box = co_await _box();
+        _storeHiddenMids();
         Json list = Json::array();
         for (const auto& e : _devices.entries()) list.push_back(e.toJson());
         // Written only when it changed: a scan that finds the same modules leaves the file alone.
@@ -948,6 +1018,14 @@ ConnectivityRevision* WsHub::localConnectivityRevisionFor(const QString& mid) {
 
 int WsHub::globalConnectivityRevision() const {
     return _localRoad ? _localRoad->globalConnectivityRevision() : 0;
+}
+
+void WsHub::localRequestFoundNoOne(const QString& mid) {
+    if (_localRoad) _localRoad->giveUpLocalSocket(mid);
+}
+
+void WsHub::localRequestUnanswered(const QString& mid) {
+    if (_localRoad) _localRoad->nudgeLocalSocket(mid);
 }
 
 std::optional<QString> WsHub::verifiedLocalIpFor(const QString& mid) const {

@@ -94,6 +94,19 @@ public:
     QCoro::Task<void> clearDatabase();
     bool isInitialized() const { return _initialized; }
     const PacketCallback& packetCallback() const { return _packetCallback; }
+    // Home paints the stored modules before it starts the link. From this call until the start
+    // that follows has had its chance to connect (it ended, or failed), the roads count as not yet
+    // tried: the screens show a module no road reaches yet as it was stored.
+    void expectStart();
+    bool hasTriedRoads() const { return !_startExpected; }
+    // Reads the stored device list unless it was read since the last clearing of the list; the
+    // start reads it through here.
+    QCoro::Task<void> loadStoredDevices();
+    bool storedDevicesLoaded() const { return _devicesLoaded; }
+    // The ids of the modules the user hid, as stored with the device list (kept in the default
+    // preferences, which start-up reads before the first frame); none when nothing was stored yet.
+    // The module list hides them before the device list itself is read.
+    std::optional<QSet<QString>> storedHiddenMids() const;
 
     // --- packets (the packet sink's side) ---
     // Every decoded packet is published here; `wsStream` carries it to listeners.
@@ -160,6 +173,12 @@ public:
     QString requireVerifiedLocalIp(const QString& mid) const;
     WebsocketAuto* verifiedLocalWebSocketFor(const QString& mid) const;
     QCoro::Task<void> retryLocalConnection(QString mid);
+    // What a command learnt of the module's local road. A request that found nobody at the
+    // socket's address (refused, reset, unreachable) gives the road up now, so that every screen
+    // shows what the next command will find, and tries it again at once; a request that got no
+    // answer in time has the socket pinged now.
+    void localRequestFoundNoOne(const QString& mid);
+    void localRequestUnanswered(const QString& mid);
     QStringList localClientMids() const;
     // Why the module's last local socket attempt failed; none once it proved its id.
     LocalLinkProblem localLinkProblemFor(const QString& mid) const;
@@ -187,6 +206,8 @@ Q_SIGNALS:
     void backendStatusChanged(WSReconnectStatus status);
     // A module's published local link state changed; the global connectivity revision.
     void connectivityRevisionChanged(int revision);
+    // hasTriedRoads changed.
+    void roadsTriedChanged(bool tried);
 
 private:
     // The roads' view of the hub (HubForRoads).
@@ -206,6 +227,8 @@ private:
 
     QCoro::Task<std::shared_ptr<const ConfigM>> _probeConfigByIp(QString ip);
     QCoro::Task<void> _loadDevicesFromStorage();
+    void _setStartExpected(bool expected);
+    void _storeHiddenMids();
     QCoro::Task<void> _saveDevicesToStorage();
 
     LocalNetworkAccess& _network() const;
@@ -242,6 +265,9 @@ private:
 
     PacketCallback _packetCallback;
     bool _initialized = false;
+    bool _startExpected = false;
+    bool _devicesLoaded = false;
+    std::shared_ptr<Completer<bool>> _devicesLoading;
     std::shared_ptr<Completer<bool>> _startInFlight;
     // Expires with the hub: a start or scan that resumes after the hub is gone ends there.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

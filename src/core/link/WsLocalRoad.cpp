@@ -125,7 +125,13 @@ PhoneDirectConnectionState WsLocalRoad::phoneDirectConnectionStateFor(const QStr
 
 WsLocalRoad::Snapshot WsLocalRoad::_localConnectivitySnapshot(const QString& mid) const {
     return {phoneDirectConnectionStateFor(mid), localConnectionStatusFor(mid), _hub.isStateCurrent(mid),
-            localLinkProblemFor(mid)};
+            localLinkProblemFor(mid), _hub.hasTriedRoads()};
+}
+
+void WsLocalRoad::republishLocalConnectivity() {
+    QStringList mids;
+    for (const auto& [mid, snapshot] : _published) mids << mid;
+    for (const QString& mid : mids) publishLocalConnectivity(mid);
 }
 
 void WsLocalRoad::publishLocalConnectivity(const QString& midIn) {
@@ -327,6 +333,15 @@ bool WsLocalRoad::isCurrentLocalGeneration(const QString& mid, int64_t generatio
 
 void WsLocalRoad::nudgeLocalSocket(const QString& mid) {
     if (const auto c = localClientFor(mid); c && c->socket) c->socket->nudgeConnection(true);
+}
+
+void WsLocalRoad::giveUpLocalSocket(const QString& mid) {
+    const auto c = _verifiedLocalClientFor(mid);
+    if (!c) return;
+    LogA::i(QStringLiteral("[WS] local %1: a request found nobody at %2; reconnecting").arg(c->mid(), c->ip));
+    // The lost socket is published as its status changes; the new attempt starts at once.
+    c->socket->dropConnection(QStringLiteral("a request found nobody at the address"));
+    if (c->socket) c->socket->nudgeConnection(true);
 }
 
 void WsLocalRoad::nudgeAllLocalSockets() {

@@ -70,6 +70,8 @@ public:
     void closeAllLocked() override;
     void forgetPromptWindows() override;
     void publishLocalConnectivity(const QString& mid) override;
+    void republishLocalConnectivity() override;
+    void giveUpLocalSocket(const QString& mid) override;
     std::optional<QString> verifiedLocalIpFor(const QString& mid) const override;
     WebsocketAuto* verifiedLocalWebSocketFor(const QString& mid) const override;
     std::optional<WSReconnectStatus> localConnectionStatusFor(const QString& mid) const override;
@@ -102,8 +104,9 @@ public:
 
 private:
     // The link state, the socket status, whether the module's values are current and its last problem.
-    using Snapshot =
-        std::tuple<PhoneDirectConnectionState, std::optional<WSReconnectStatus>, bool, LocalLinkProblem>;
+    // What a module's published link state is made of; the last one is the hub's hasTriedRoads.
+    using Snapshot = std::tuple<PhoneDirectConnectionState, std::optional<WSReconnectStatus>, bool,
+                                LocalLinkProblem, bool>;
 
     ClientPtr _verifiedLocalClientFor(const QString& mid) const;
     void _onStatus(const std::weak_ptr<LocalClient>& weak, WSReconnectStatus status);

@@ -53,8 +53,9 @@ std::vector<RowSpec> settingsRows(const ModuleVM& module, bool localConnected);
 // least 400 px wide with 14 px spacing, at most two.
 int settingsColumns(int width);
 
-// The chip of the identity card, chosen from the module's reachability and cloud presence.
-enum class Badge { connectedCloud, localOnly, connectedLocal, online, unreachable };
+// The chip of the identity card, chosen from the module's reachability and cloud presence;
+// `connecting` while no road reaches the module yet and the link has not tried.
+enum class Badge { connectedCloud, localOnly, connectedLocal, online, unreachable, connecting };
 Badge connectionBadge(DeviceReachability reachability, CloudPresence remotePresence);
 
 // The product text: the configuration's product name, else the model code of the module type.

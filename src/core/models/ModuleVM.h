@@ -246,10 +246,6 @@ public:
     // `backendSessionStart`: when the backend socket last turned connected (UTC), none otherwise.
     CloudPresence effectiveCloudPresence(bool backendConnected,
                                          std::optional<UtcTime> backendSessionStart) const;
-    // The cloud counts as a road when the effective presence is connected and cloud access is
-    // enabled (isCloudAccessEnabled), as the command path decides.
-    DeviceReachability resolveReachability(bool backendConnected, std::optional<UtcTime> backendSessionStart,
-                                           bool localConnected) const;
     bool isCloudAccessEnabled() const;
     bool isCloudAccessConfigured() const;
 

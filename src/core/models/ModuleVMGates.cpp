@@ -147,20 +147,6 @@ CloudPresence ModuleVM::effectiveCloudPresence(bool backendConnected,
     return CloudPresence::unknown;
 }
 
-DeviceReachability ModuleVM::resolveReachability(bool backendConnected,
-                                                 std::optional<UtcTime> backendSessionStart,
-                                                 bool localConnected) const {
-    // The cloud is a road only when commands may take it: a module online in the cloud whose cloud
-    // access is off is no more reachable through it than one that is offline.
-    const bool cloud =
-        effectiveCloudPresence(backendConnected, backendSessionStart) == CloudPresence::connected &&
-        isCloudAccessEnabled();
-    if (localConnected && cloud) return DeviceReachability::localAndRemote;
-    if (localConnected) return DeviceReachability::local;
-    if (cloud) return DeviceReachability::remote;
-    return DeviceReachability::unreachable;
-}
-
 bool ModuleVM::_reportsRemoteEnabledFlag() const {
     return status_flags->bits && v && firmwareAtLeast(QStringLiteral("4.03+100"));
 }

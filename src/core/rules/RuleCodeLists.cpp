@@ -4,6 +4,7 @@
 
 #include "commands/CommunicationService.h"
 #include "link/JRPC.h"
+#include "link/ModuleReach.h"
 #include "link/WebsocketAuto.h"
 #include "models/WSReconnectStatus.h"
 #include "utils/Json.h"
@@ -73,10 +74,9 @@ QCoro::Task<CodeListReply<RFCodeM>> fetchRfCodes(ModuleVmPtr module) {
 }
 
 QCoro::Task<CodeListReply<IRCodeM>> fetchIrCodes(ModuleVmPtr module) {
-    const bool localOk = module->local_status == WSReconnectStatus::connected;
-    const bool remoteOk = module->isCloudAccessEnabled();
+    const CommandRoads roads = ModuleReach::commandRoads(*module);
     QCoro::Task<std::optional<Json>> request = CommunicationService::send_v2(
-        JRPC::ir_codes_get_all(), localOk, remoteOk, module->ip, optionsFor(*module));
+        JRPC::ir_codes_get_all(), roads.local, roads.cloud, module->ip, optionsFor(*module));
     const std::optional<Json> reply = co_await std::move(request);
     CodeListReply<IRCodeM> out;
     if (const auto failure = failureOf(reply)) {

@@ -138,7 +138,9 @@ DeviceLinkStatus::DeviceLinkStatus(std::shared_ptr<const ModuleVM> module, QWidg
 LinkStatusView DeviceLinkStatus::compute(const ModuleVM& m, const LinkStripFacts& facts) {
     LinkStatusView view;
     const DeviceReachability reach = ModuleReach::of(m, facts);
-    if (reach == DeviceReachability::unreachable) {
+    // Before the link has tried, a module no road reaches yet shows as stored, its values last known.
+    const bool asStored = ModuleReach::awaitsFirstTry(m, facts);
+    if (reach == DeviceReachability::unreachable && !asStored) {
         view.chip = LinkChip::unreachable;
         // The same words a command to the module would fail with.
         view.cause = ReachTexts::causeText(ModuleReach::causeOf(m, facts));
@@ -154,7 +156,7 @@ LinkStatusView DeviceLinkStatus::compute(const ModuleVM& m, const LinkStripFacts
     cloudSlot(m, m.effectiveCloudPresence(facts.backendUp, facts.sessionStart), view.glyphs);
     if (reach == DeviceReachability::local || reach == DeviceReachability::localAndRemote)
         view.chip = LinkChip::localPeers;
-    if (!facts.stateCurrent) view.chip = LinkChip::lastKnown;
+    if (!facts.stateCurrent || asStored) view.chip = LinkChip::lastKnown;
     return view;
 }
 

@@ -27,8 +27,8 @@ struct LinkGlyph {
 };
 
 // The trailing chip: none, the direct-link glyph, the "Unreachable" pill or, for a reachable module
-// whose values are last known (a road reconnected and its state is being fetched again), the
-// "Last known" pill.
+// whose values are last known (a road reconnected and its state is being fetched again, or the link
+// has not yet had its first chance to connect), the "Last known" pill.
 enum class LinkChip { none, localPeers, unreachable, lastKnown };
 
 // The content of the strip for one build.

@@ -61,9 +61,13 @@ void look(QLabel* l, const QColor& c, int px, bool bold = false) {
 
 ReachVerdict ConnectivityTexts::reachFor(const ModuleVM& m, const LinkStripFacts& facts) {
     const DeviceReachability reach = ModuleReach::of(m, facts);
-    if (reach == DeviceReachability::unreachable) return ReachVerdict::unreachable;
+    if (reach == DeviceReachability::unreachable)
+        return ModuleReach::awaitsFirstTry(m, facts) ? ReachVerdict::connecting : ReachVerdict::unreachable;
     if (reach == DeviceReachability::remote) return ReachVerdict::cloud;
-    if (m.effectiveCloudPresence(facts.backendUp, facts.sessionStart) == CloudPresence::disconnected &&
+    // Only the local road, while the module says it has cloud access and the backend reports it
+    // away from the internet. A cloud road that is open counts whatever the backend reported.
+    if (reach == DeviceReachability::local &&
+        m.effectiveCloudPresence(facts.backendUp, facts.sessionStart) == CloudPresence::disconnected &&
         m.isCloudAccessConfigured())
         return ReachVerdict::localOnly;
     return ReachVerdict::local;
@@ -79,6 +83,8 @@ QString ConnectivityTexts::headline(ReachVerdict verdict) {
             return tr("Connected directly");
         case ReachVerdict::cloud:
             return tr("Connected over the internet");
+        case ReachVerdict::connecting:
+            return tr("Connecting…");
     }
     return {};
 }
@@ -105,6 +111,8 @@ QString ConnectivityTexts::explanation(ReachVerdict verdict, const ModuleVM& m, 
             return tr(
                 "Commands travel through the cloud. Joining the same Wi-Fi as the device gives a faster, "
                 "direct connection.");
+        case ReachVerdict::connecting:
+            break;
     }
     return {};
 }
@@ -239,16 +247,19 @@ ConnectivityTexts::Reach ConnectivityTexts::phoneRow(const LinkStripFacts& facts
 }
 
 ConnectivityTexts::Reach ConnectivityTexts::internetRow(const ModuleVM& m, const LinkStripFacts& facts) {
-    switch (m.effectiveCloudPresence(facts.backendUp, facts.sessionStart)) {
-        case CloudPresence::connected:
-            return {ReachRowState::on, tr("Connected — reachable from anywhere")};
-        case CloudPresence::disconnected:
-            return {ReachRowState::off, tr("Not connected — no access from outside this network")};
-        case CloudPresence::unknown:
-            break;
-    }
-    return {ReachRowState::neutral,
-            m.isCloudAccessConfigured() ? tr("Not known right now") : tr("Turned off for this device")};
+    // The row tells the cloud road the headline counts: open while a command would go through the
+    // relay, whatever the backend last reported of the module's own link.
+    const DeviceReachability reach = ModuleReach::of(m, facts);
+    const CloudPresence presence = m.effectiveCloudPresence(facts.backendUp, facts.sessionStart);
+    if (reach == DeviceReachability::remote || reach == DeviceReachability::localAndRemote ||
+        presence == CloudPresence::connected)
+        return {ReachRowState::on, tr("Connected — reachable from anywhere")};
+    // The road is closed: by the module's own setting, or the module is away from the internet.
+    if (!ModuleReach::cloudAccessOn(m, facts))
+        return {ReachRowState::neutral, tr("Turned off for this device")};
+    if (presence == CloudPresence::disconnected)
+        return {ReachRowState::off, tr("Not connected — no access from outside this network")};
+    return {ReachRowState::neutral, tr("Not known right now")};
 }
 
 std::optional<QString> ConnectivityTexts::lastReportedLine(ReachVerdict verdict, const ModuleVM& m) {
@@ -325,13 +336,17 @@ void ConnectivitySheet::applyFacts(const LinkStripFacts& facts) {
     QColor verdictColor = primary;
     if (_verdict == ReachVerdict::unreachable) verdictColor = role(s.error);
     if (_verdict == ReachVerdict::localOnly) verdictColor = warning;
+    if (_verdict == ReachVerdict::connecting) verdictColor = normal;
     auto* headline = plainLabel(ConnectivityTexts::headline(_verdict), _content);
     headline->setObjectName(QStringLiteral("sheet-headline"));
     look(headline, verdictColor, 22, true);
     v->addWidget(headline);
-    auto* explanation = plainLabel(ConnectivityTexts::explanation(_verdict, m, facts), _content);
-    explanation->setObjectName(QStringLiteral("sheet-explanation"));
-    v->addWidget(explanation);
+    const QString explained = ConnectivityTexts::explanation(_verdict, m, facts);
+    if (!explained.isEmpty()) {
+        auto* explanation = plainLabel(explained, _content);
+        explanation->setObjectName(QStringLiteral("sheet-explanation"));
+        v->addWidget(explanation);
+    }
     _lastReported = nullptr;
     if (const auto line = ConnectivityTexts::lastReportedLine(_verdict, m)) {
         _lastReported = plainLabel(*line, _content);

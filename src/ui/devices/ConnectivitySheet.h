@@ -14,8 +14,9 @@ class ModuleVM;
 class QLabel;
 class QVBoxLayout;
 
-// The headline verdict of the connectivity sheet.
-enum class ReachVerdict { unreachable, localOnly, local, cloud };
+// The headline verdict of the connectivity sheet; `connecting` while no road reaches the module yet
+// and the link has not had its first chance to connect.
+enum class ReachVerdict { unreachable, localOnly, local, cloud, connecting };
 // One step of the cellular chain.
 enum class StepState { ok, fail, unknown };
 // A reach row's state: on (primary), neutral, off (link warning).

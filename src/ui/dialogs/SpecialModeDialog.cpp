@@ -177,8 +177,10 @@ QWidget* backendConnectionIcon(QWidget* screen, QWidget* parent) {
     }
     auto* hub = r.tryGet<WsHub>();
     const WSReconnectStatus status = hub ? hub->status() : WSReconnectStatus::disconnected;
+    // Before the link has had its first chance to connect, the backend counts as connecting.
+    const bool untried = hub && !hub->hasTriedRoads() && status != WSReconnectStatus::connected;
     QAbstractButton* button = nullptr;
-    if (status == WSReconnectStatus::connecting) {
+    if (status == WSReconnectStatus::connecting || untried) {
         button = new ConnectingButton(parent);
     } else {
         const bool up = status == WSReconnectStatus::connected;
@@ -190,7 +192,10 @@ QWidget* backendConnectionIcon(QWidget* screen, QWidget* parent) {
     QPointer<QWidget> where(screen);
     QObject::connect(button, &QAbstractButton::clicked, button, [where] {
         auto* h = Registry::I().tryGet<WsHub>();
-        onCloudIconTap(where, h ? h->status() : WSReconnectStatus::disconnected);
+        WSReconnectStatus now = h ? h->status() : WSReconnectStatus::disconnected;
+        if (h && !h->hasTriedRoads() && now != WSReconnectStatus::connected)
+            now = WSReconnectStatus::connecting;
+        onCloudIconTap(where, now);
     });
     return button;
 }
@@ -200,8 +205,10 @@ BackendConnectionBadge::BackendConnectionBadge(QWidget* parent) : QWidget(parent
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     auto& r = Registry::I();
-    if (auto* hub = r.tryGet<WsHub>())
+    if (auto* hub = r.tryGet<WsHub>()) {
         connect(hub, &WsHub::backendStatusChanged, this, &BackendConnectionBadge::follow);
+        connect(hub, &WsHub::roadsTriedChanged, this, &BackendConnectionBadge::follow);
+    }
     if (auto* demo = r.tryGet<DemoModeService>())
         connect(demo, &DemoModeService::appModeChanged, this, &BackendConnectionBadge::follow);
     follow();

@@ -76,6 +76,9 @@ QCoro::Task<bool> HomeController::loadAppState() {
 
 QCoro::Task<void> HomeController::init() {
     QPointer<HomeController> self(this);
+    // Home paints before the link starts: until the link has had its chance, the modules no road
+    // reaches yet show as stored, and the backend as connecting.
+    if (auto* hub = Registry::I().tryGet<WsHub>(); hub && !hub->isInitialized()) hub->expectStart();
     QCoro::Task<bool> loading = loadAppState();
     co_await std::move(loading);
     if (!self) co_return;

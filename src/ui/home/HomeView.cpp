@@ -264,6 +264,8 @@ HomeView::HomeView(QWidget* parent) : QWidget(parent) {
         // Whether a module is reachable may change for every module at once: the next publish places
         // them all again.
         connect(hub, &WsHub::backendStatusChanged, this, [this] { _scopeOrder.invalidate(); });
+        connect(hub, &WsHub::roadsTriedChanged, this, &HomeView::updateConnectionBadge);
+        connect(hub, &WsHub::roadsTriedChanged, this, [this] { _scopeOrder.invalidate(); });
         connect(&hub->devices(), &WsDeviceList::changed, this, &HomeView::rebuild);
         // Sorted by status, the list follows every module's local link.
         connect(hub, &WsHub::connectivityRevisionChanged, this, [this] {
@@ -341,7 +343,9 @@ void HomeView::updateBadge() {
 
 void HomeView::updateConnectionBadge() {
     if (_connection) {
+        // It may be the sender of the signal that led here: it goes later, out of the title bar now.
         _connection->hide();
+        _connection->setParent(nullptr);
         _connection->deleteLater();
     }
     _connection = backendConnectionIcon(this, _connectionBox);

@@ -520,7 +520,7 @@ void ModuleSectionV::updateReachability(bool animate) {
     if (Registry::I().tryGet<WsHub>()) {
         const LinkStripFacts facts = DeviceLinkStatus::hubFacts(_module->mid);
         reachable = ModuleReach::isReachable(*_module, facts);
-        current = facts.stateCurrent;
+        current = facts.stateCurrent && !ModuleReach::awaitsFirstTry(*_module, facts);
     }
     _reachable = reachable;
     if (auto* header = dynamic_cast<RedesignedHeader*>(_header)) header->setReachable(reachable);

@@ -11,6 +11,7 @@
 #include "cards/WLastUpdate.h"
 #include "dialogs/SpecialModeDialog.h"
 #include "home/ModuleListModel.h"
+#include "link/ModuleReach.h"
 #include "link/RestService.h"
 #include "link/WsHub.h"
 #include "models/LConfigM.h"
@@ -349,7 +350,7 @@ QCoro::Task<void> ModuleDetailsV::runRow(Row id) {
             openScreen(QStringLiteral("ModuleInfoV"), midArgs(*module, look.label));
             co_return;
         case Row::sharing:
-            if (module->isCloudAccessEnabled()) {
+            if (ModuleReach::cloudAccessOn(*module, ModuleReach::now(module->mid))) {
                 openScreen(QStringLiteral("ShareWithV"), midArgs(*module, look.label));
             } else {
                 QCoro::Task<void> shown =

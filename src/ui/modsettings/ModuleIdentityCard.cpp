@@ -6,13 +6,11 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "link/LocalLinkState.h"
-#include "link/WsHub.h"
+#include "link/ModuleReach.h"
 #include "models/ModuleType.h"
 #include "models/ModuleVM.h"
 #include "module/ModuleKit.h"
 #include "records/UtcTime.h"
-#include "registry/Registry.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "wids/Glyph.h"
@@ -34,18 +32,21 @@ QString moduleTypeGlyph(const ModuleVM& m) {
 }  // namespace modsettings_ui
 
 LinkFacts LinkFacts::of(const ModuleVM& module) {
+    // The roads every other screen shows for the module.
+    const ModuleRoadFacts roads = ModuleReach::now(module.mid);
     LinkFacts f;
-    if (auto* hub = Registry::I().tryGet<WsHub>()) {
-        f.backendConnected = hub->isBackendConnected();
-        f.backendSessionStart = f.backendConnected ? hub->backendSessionStart() : std::nullopt;
-        f.directConnected =
-            hub->phoneDirectConnectionStateFor(module.mid) == PhoneDirectConnectionState::connected;
-    }
-    std::optional<UtcTime> start;
-    if (f.backendSessionStart) start = utctime::fromQDateTime(*f.backendSessionStart);
-    f.remotePresence = module.effectiveCloudPresence(f.backendConnected, start);
-    f.reachability = module.resolveReachability(f.backendConnected, start, f.directConnected);
+    f.backendConnected = roads.backendUp;
+    if (roads.backendUp && roads.sessionStart)
+        f.backendSessionStart = utctime::toQDateTime(*roads.sessionStart);
+    f.directConnected = roads.direct;
+    f.remotePresence = module.effectiveCloudPresence(roads.backendUp, roads.sessionStart);
+    f.reachability = ModuleReach::of(module, roads);
+    f.connecting = ModuleReach::awaitsFirstTry(module, roads);
     return f;
+}
+
+Badge LinkFacts::badge() const {
+    return connecting ? Badge::connecting : connectionBadge(reachability, remotePresence);
 }
 
 namespace {
@@ -67,6 +68,9 @@ BadgeLook badgeLook(Badge badge) {
             return {module_kit::primary(), QStringLiteral("wifi_tethering"), ConnectionChip::tr("connected")};
         case Badge::online:
             return {module_kit::primary(), QStringLiteral("cloud"), ConnectionChip::tr("Online")};
+        case Badge::connecting:
+            return {module_kit::onSurfaceVariant(), QStringLiteral("sync"),
+                    ConnectionChip::tr("Connecting…")};
         case Badge::unreachable:
             break;
     }
@@ -75,17 +79,31 @@ BadgeLook badgeLook(Badge badge) {
 
 }  // namespace
 
-ConnectionChip::ConnectionChip(Badge badge, QWidget* parent) : QFrame(parent) {
+ConnectionChip::ConnectionChip(Badge badge, QWidget* parent) : QFrame(parent), _badge(badge) {
     setObjectName(QStringLiteral("ConnectionChip"));
     const BadgeLook look = badgeLook(badge);
     _color = look.color;
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, 12, 4);
     row->setSpacing(5);
-    row->addWidget(new Glyph(look.glyph, 14, _color));
+    _glyph = new Glyph(look.glyph, 14, _color);
+    row->addWidget(_glyph);
     _label = module_kit::plainLabel(look.text, 12, QFont::Bold, _color);
     row->addWidget(_label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void ConnectionChip::setBadge(Badge badge) {
+    if (badge == _badge) return;
+    _badge = badge;
+    const BadgeLook look = badgeLook(badge);
+    _color = look.color;
+    _glyph->setName(look.glyph);
+    _glyph->setColor(_color);
+    _label->setText(look.text);
+    module_kit::setTextColor(_label, _color);
+    updateGeometry();
+    update();
 }
 
 QString ConnectionChip::text() const { return _label->text(); }
@@ -131,9 +149,11 @@ ModuleIdentityCard::ModuleIdentityCard(const ModuleVM& module, const LinkFacts& 
     }
     texts->addLayout(subRow);
     row->addLayout(texts, 1);
-    _chip = new ConnectionChip(connectionBadge(facts.reachability, facts.remotePresence));
+    _chip = new ConnectionChip(facts.badge());
     row->addWidget(_chip, 0, Qt::AlignVCenter);
 }
+
+void ModuleIdentityCard::showLink(const LinkFacts& facts) { _chip->setBadge(facts.badge()); }
 
 void ModuleIdentityCard::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -7,18 +7,23 @@
 #include "models/ModuleFlags.h"
 #include "models/ModuleSettingsLogic.h"
 
+class Glyph;
 class ModuleVM;
 class QLabel;
 
 // What the module-link hub says about one module at the moment of a build; all false without a hub.
+// The reachability is the one every screen shows (ModuleReach).
 struct LinkFacts {
     bool backendConnected = false;
     std::optional<QDateTime> backendSessionStart;
     bool directConnected = false;
     CloudPresence remotePresence = CloudPresence::unknown;
     DeviceReachability reachability = DeviceReachability::unreachable;
+    // No road reaches the module yet and the link has not had its first chance to connect.
+    bool connecting = false;
 
     static LinkFacts of(const ModuleVM& module);
+    module_settings::Badge badge() const;
 };
 
 // The pill that tells in one word how the client reaches a module: the colour at 12 % as fill, a thin
@@ -32,12 +37,17 @@ public:
 
     QString text() const;
     QColor color() const { return _color; }
+    module_settings::Badge badge() const { return _badge; }
+    // Shows another badge in place.
+    void setBadge(module_settings::Badge badge);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    module_settings::Badge _badge;
     QColor _color;
+    Glyph* _glyph;
     QLabel* _label;
 };
 
@@ -54,6 +64,8 @@ public:
     QLabel* title() const { return _title; }
     QLabel* subtitle() const { return _subtitle; }
     ConnectionChip* chip() const { return _chip; }
+    // The module's link now: the chip changes in place.
+    void showLink(const LinkFacts& facts);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

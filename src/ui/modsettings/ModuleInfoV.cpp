@@ -16,6 +16,7 @@
 #include "home/ModuleListModel.h"
 #include "link/JRPC.h"
 #include "link/LocalLinkState.h"
+#include "link/ModuleReach.h"
 #include "link/WsHub.h"
 #include "models/ModuleSettingsLogic.h"
 #include "modsettings/FlowBox.h"
@@ -295,12 +296,11 @@ QCoro::Task<void> ModuleInfoV::_confirmReboot() {
     if (answer != true) co_return;
     try {
         if (module->api_version == 1) {
-            const bool local = module->local_status == WSReconnectStatus::connected;
+            const CommandRoads roads = ModuleReach::commandRoads(*module);
             SendOptions options;
             options.mid = module->mid;
-            QCoro::Task<std::optional<Json>> sending =
-                CommunicationService::send_v2(JRPC::reboot(), local, module->isCloudAccessEnabled(),
-                                              local ? module->ip : std::nullopt, options);
+            QCoro::Task<std::optional<Json>> sending = CommunicationService::send_v2(
+                JRPC::reboot(), roads.local, roads.cloud, roads.local ? module->ip : std::nullopt, options);
             co_await std::move(sending);
         } else {
             CommunicationService service(module);
@@ -346,11 +346,9 @@ void ModuleInfoV::rebuild() {
 }
 
 QString ModuleInfoV::headKey() const {
-    const LinkFacts facts = LinkFacts::of(*_module);
-    QStringList parts{
-        modsettings_ui::moduleTypeGlyph(*_module), identityTitle(*_module), identitySubtitle(*_module),
-        QString::number(static_cast<int>(connectionBadge(facts.reachability, facts.remotePresence))),
-        QString::number(_module->hasSimHardware())};
+    // The identity card's chip follows in place (showModule).
+    QStringList parts{modsettings_ui::moduleTypeGlyph(*_module), identityTitle(*_module),
+                      identitySubtitle(*_module), QString::number(_module->hasSimHardware())};
     for (Alert a : alerts(*_module)) parts << QString::number(static_cast<int>(a));
     return parts.join(QLatin1Char('|'));
 }
@@ -374,6 +372,7 @@ void ModuleInfoV::showModule() {
         card->deleteLater();
         card = fresh;
     };
+    if (_identity) _identity->showLink(LinkFacts::of(*_module));
     follow(_connectivity, connectivitySpec(), false);
     if (_cellular) follow(_cellular, cellularSpec(), false);
     follow(_system, systemSpec(), true);
@@ -381,8 +380,9 @@ void ModuleInfoV::showModule() {
 
 QWidget* ModuleInfoV::buildIdentity() {
     const QString mid = _module->mid;
-    return new ModuleIdentityCard(*_module, LinkFacts::of(*_module),
-                                  [this, mid] { _copy(QStringLiteral("S/N"), mid); });
+    _identity = new ModuleIdentityCard(*_module, LinkFacts::of(*_module),
+                                       [this, mid] { _copy(QStringLiteral("S/N"), mid); });
+    return _identity;
 }
 
 QWidget* ModuleInfoV::buildAlerts() {

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "models/ModuleVM.h"
+#include "modsettings/ModuleIdentityCard.h"
 
 struct InfoCardSpec;
 class GlyphButton;
-class ModuleIdentityCard;
 class QLabel;
 class QScrollArea;
 class QTimer;
@@ -35,6 +35,7 @@ public:
     bool isLive() const;
     bool holdActive() const;
     QWidget* body() const { return _body; }
+    ModuleIdentityCard* identityCard() const { return _identity; }
     GlyphButton* refreshButton() const { return _refresh; }
     QWidget* liveChip() const { return _liveChip; }
     QWidget* resetRow() const { return _resetRow; }
@@ -79,6 +80,7 @@ private:
     QWidget* _liveChip = nullptr;
     QWidget* _resetRow = nullptr;
     QString _headKey;
+    QPointer<ModuleIdentityCard> _identity;
     QPointer<QWidget> _connectivity;
     QPointer<QWidget> _cellular;
     QPointer<QWidget> _system;

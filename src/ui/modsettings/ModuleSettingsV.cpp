@@ -12,6 +12,8 @@
 #include "dialogs/dLocalPassword.h"
 #include "handlers/Handlers.h"
 #include "link/LocalAuthService.h"
+#include "link/LocalLinkState.h"
+#include "link/ModuleReach.h"
 #include "link/RestService.h"
 #include "link/WsHub.h"
 #include "models/LConfigM.h"
@@ -242,6 +244,13 @@ ModuleSettingsV::ModuleSettingsV(ModuleVmPtr module, QWidget* parent)
     scroll->setWidget(page);
     buildSections();
     layoutSections(width());
+    // The chip follows the module's roads as every other screen shows them.
+    if (auto* hub = Registry::I().tryGet<WsHub>()) {
+        const auto showLink = [this] { _identity->showLink(LinkFacts::of(*_module)); };
+        connect(hub, &WsHub::backendStatusChanged, this, showLink);
+        if (ConnectivityRevision* rev = hub->localConnectivityRevisionFor(_module->mid))
+            connect(rev, &ConnectivityRevision::changed, this, showLink);
+    }
 }
 
 void ModuleSettingsV::buildSections() {
@@ -487,7 +496,7 @@ QCoro::Task<void> ModuleSettingsV::_onTapNetworkConnection() {
 }
 
 QCoro::Task<void> ModuleSettingsV::_onTapSharing() {
-    if (_module->isCloudAccessEnabled()) {
+    if (ModuleReach::cloudAccessOn(*_module, ModuleReach::now(_module->mid))) {
         openScreen(QStringLiteral("ShareWithV"), midArgs(*_module, tr("Sharing")));
         co_return;
     }

@@ -21,6 +21,7 @@
 #include "dialogs/PickerDialog.h"
 #include "handlers/Handlers.h"
 #include "home/ModuleListModel.h"
+#include "link/ModuleReach.h"
 #include "models/ModuleVMAutomation.h"
 #include "platform/Clock.h"
 #include "ports/Dialogs.h"
@@ -685,7 +686,8 @@ QString SchedEditV::draftForm() const {
 }
 
 bool SchedEditV::reachable() const {
-    return _module->local_status == WSReconnectStatus::connected || _module->isCloudAccessEnabled();
+    const CommandRoads roads = ModuleReach::commandRoads(*_module);
+    return roads.local || roads.cloud;
 }
 
 void SchedEditV::rebuild() {

@@ -14,6 +14,7 @@
 #include "automation/ScheduleEditorLogic.h"
 #include "handlers/Handlers.h"
 #include "home/ModuleListModel.h"
+#include "link/ModuleReach.h"
 #include "models/ModuleVMAutomation.h"
 #include "platform/Clock.h"
 #include "ports/Dialogs.h"
@@ -92,7 +93,8 @@ void SchedHomeV::showEvent(QShowEvent* e) {
 }
 
 bool SchedHomeV::reachable() const {
-    return _module->local_status == WSReconnectStatus::connected || _module->isCloudAccessEnabled();
+    const CommandRoads roads = ModuleReach::commandRoads(*_module);
+    return roads.local || roads.cloud;
 }
 
 int SchedHomeV::_maxAllowed() const { return schedule_edit::maxSchedules(_module->api_version == 0); }

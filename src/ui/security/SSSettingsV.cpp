@@ -16,6 +16,7 @@
 #include "daos/DataDao.h"
 #include "handlers/Handlers.h"
 #include "link/JRPC.h"
+#include "link/ModuleReach.h"
 #include "registry/Registry.h"
 #include "shell/AppNotice.h"
 #include "shell/ShellUtils.h"
@@ -168,10 +169,10 @@ QCoro::Task<void> SSSettingsV::_onDone() {
         LogA::i(QStringLiteral("Updating security system settings"));
         SendOptions options;
         options.mid = _module->mid;
-        options.cloud_access_off = !_module->isCloudAccessEnabled();
+        const CommandRoads roads = ModuleReach::commandRoads(*_module);
+        options.cloud_access_off = !roads.cloud;
         QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
-            JRPC::config_set(updated, false), _module->local_status == WSReconnectStatus::connected,
-            _module->isCloudAccessEnabled(), _module->ip, options);
+            JRPC::config_set(updated, false), roads.local, roads.cloud, _module->ip, options);
         const CommandResult sent = co_await std::move(sending);
         if (!self) co_return;
         if (!Handlers::_rpc_result_ok(sent.reply)) {

@@ -74,6 +74,8 @@ protected:
         nav->setRoot(home);
         EXPECT_TRUE(
             waitUntil([&] { return home->controller()->modulesLoaded() && !home->sections().isEmpty(); }));
+        // Once the link has had its first chance (the backend badge no longer waits for it).
+        EXPECT_TRUE(waitUntil([] { return Registry::I().get<WsHub>().hasTriedRoads(); }, 15000));
         keepActive();
         return home;
     }

@@ -59,10 +59,10 @@ TEST(DeviceLinkStatusTest, GlyphsAndChipFollowTheModuleAndTheHub) {
          LinkStripFacts{},
          {},
          LinkChip::unreachable},
-        // Online in the cloud, but its cloud access is off and there is no local link: no road
-        // reaches it.
+        // The backend is up, but the module's cloud access is off (its own flag, and no report of
+        // it online in this session) and there is no local link: no road reaches it.
         {"cloud only with the cloud access off: unreachable",
-         moduleWith(0, std::nullopt, std::nullopt, "4.70+160", CloudPresence::connected),
+         moduleWith(0, std::nullopt, std::nullopt, "4.70+160", CloudPresence::unknown),
          LinkStripFacts{false, true, kSession},
          {},
          LinkChip::unreachable},
@@ -194,6 +194,13 @@ TEST(DeviceLinkStatusTest, GlyphsAndChipFollowTheModuleAndTheHub) {
          LinkStripFacts{true, false, std::nullopt},
          {{G::cloud, 0, false, F::none, Norm}},
          LinkChip::localPeers},
+        // Reported online in this session, whatever its age: the relay is a road although the
+        // module's own flag says nothing of its cloud access.
+        {"reported online in this session, cloud flag off: the relay reaches it",
+         moduleWith(kWifiOn, std::nullopt, -50, "4.70+160", CloudPresence::connected),
+         LinkStripFacts{false, true, kSession},
+         {{G::wifi, 3, true, F::none, Norm}},
+         LinkChip::none},
         {"remote only: no chip",
          moduleWith(kWifiOn | kCloud, std::nullopt, -50, "4.70+160", CloudPresence::connected),
          LinkStripFacts{false, true, kSession},
@@ -210,7 +217,7 @@ TEST(DeviceLinkStatusTest, GlyphsAndChipFollowTheModuleAndTheHub) {
 
 // The "Unreachable" pill says why, in the words a command to the module would fail with.
 TEST(DeviceLinkStatusTest, TheUnreachablePillNamesTheCause) {
-    const auto cloudOff = moduleWith(0, std::nullopt, std::nullopt, "4.70+160", CloudPresence::connected);
+    const auto cloudOff = moduleWith(0, std::nullopt, std::nullopt, "4.70+160", CloudPresence::unknown);
     EXPECT_EQ(DeviceLinkStatus::compute(*cloudOff, LinkStripFacts{false, true, kSession}).cause,
               QStringLiteral("No local connection to this module, and its cloud access is off"));
     // Cloud access on: only a backend socket that is down closes the cloud road. A module the backend

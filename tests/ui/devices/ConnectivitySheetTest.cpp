@@ -33,6 +33,10 @@ std::shared_ptr<ModuleVM> module(std::optional<int64_t> status, std::optional<in
 const LinkStripFacts kDirect{true, true, kSession};
 const LinkStripFacts kCloudOnly{false, true, kSession};
 const LinkStripFacts kNothing{false, false, std::nullopt};
+// The direct link only: the backend socket is down.
+const LinkStripFacts kDirectOnly{true, false, std::nullopt};
+// The direct link while the app keeps to the local network (the backend socket still up).
+const LinkStripFacts kDirectOffline{true, true, kSession, true, AppMode::offline};
 
 class ConnectivitySheetTest : public UiFixture {};
 
@@ -53,8 +57,14 @@ TEST_F(ConnectivitySheetTest, VerdictsWithHeadlineAndExplanation) {
          direct + QStringLiteral(" It is also reachable over the internet.")},
         {"direct, no cloud presence", module(0, std::nullopt, CloudPresence::unknown), kDirect,
          ReachVerdict::local, QStringLiteral("Connected directly"), direct},
-        {"direct, cloud configured but off", module(kRemote, std::nullopt, CloudPresence::disconnected),
-         kDirect, ReachVerdict::localOnly, QStringLiteral("Reachable on this network only"),
+        // The relay is a road whatever the backend reported of the module's own link.
+        {"direct and cloud access on, reported offline",
+         module(kRemote, std::nullopt, CloudPresence::disconnected), kDirect, ReachVerdict::local,
+         QStringLiteral("Connected directly"),
+         direct + QStringLiteral(" It is also reachable over the internet.")},
+        {"direct only, cloud configured, reported offline",
+         module(kRemote, std::nullopt, CloudPresence::disconnected), kDirectOffline, ReachVerdict::localOnly,
+         QStringLiteral("Reachable on this network only"),
          QStringLiteral(
              "The device is not connected to the internet, so you will not be able to control it once "
              "you leave this Wi-Fi.")},
@@ -88,19 +98,31 @@ TEST_F(ConnectivitySheetTest, ReachRows) {
               QStringLiteral("No direct connection right now"));
     struct Case {
         std::shared_ptr<ModuleVM> m;
+        LinkStripFacts facts;
         ReachRowState state;
         QString detail;
     };
+    // The row tells the cloud road the headline counts: open whatever the backend reported of the
+    // module's own link; closed by the module's setting, or while the app keeps to the local network.
     for (const Case& c :
-         {Case{module(kRemote, std::nullopt, CloudPresence::connected), ReachRowState::on,
+         {Case{module(kRemote, std::nullopt, CloudPresence::connected), kDirect, ReachRowState::on,
                QStringLiteral("Connected — reachable from anywhere")},
-          Case{module(kRemote, std::nullopt, CloudPresence::disconnected), ReachRowState::off,
+          Case{module(kRemote, std::nullopt, CloudPresence::disconnected), kDirect, ReachRowState::on,
+               QStringLiteral("Connected — reachable from anywhere")},
+          Case{module(kRemote, std::nullopt, CloudPresence::disconnected), kCloudOnly, ReachRowState::on,
+               QStringLiteral("Connected — reachable from anywhere")},
+          Case{module(kRemote), kDirect, ReachRowState::on,
+               QStringLiteral("Connected — reachable from anywhere")},
+          Case{module(kRemote, std::nullopt, CloudPresence::disconnected), kDirectOffline, ReachRowState::off,
                QStringLiteral("Not connected — no access from outside this network")},
-          Case{module(kRemote), ReachRowState::neutral, QStringLiteral("Not known right now")},
-          Case{module(0), ReachRowState::neutral, QStringLiteral("Turned off for this device")}}) {
-        const auto r = ConnectivityTexts::internetRow(*c.m, kDirect);
-        EXPECT_EQ(r.state, c.state);
+          Case{module(kRemote), kDirectOnly, ReachRowState::neutral, QStringLiteral("Not known right now")},
+          Case{module(0), kDirect, ReachRowState::neutral, QStringLiteral("Turned off for this device")}}) {
+        const auto r = ConnectivityTexts::internetRow(*c.m, c.facts);
+        EXPECT_EQ(r.state, c.state) << r.detail.toStdString();
         EXPECT_EQ(r.detail, c.detail);
+        // Never the cloud headline beside a row that says the cloud does not reach the module.
+        if (ConnectivityTexts::reachFor(*c.m, c.facts) == ReachVerdict::cloud)
+            EXPECT_EQ(r.state, ReachRowState::on);
     }
 }
 

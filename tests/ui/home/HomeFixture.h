@@ -71,12 +71,16 @@ protected:
     }
     HomeLocationsPrefs prefs() { return runTask(Registry::I().get<HomeLocationsPrefsDao>().get()); }
 
+    // The home page, once its modules are listed and the link has had its first chance to connect.
     HomeView* openHome(int width = 480) {
         window->resize(width, 800);
         home = new HomeView(window.get());
         home->resize(width, 800);
         home->show();
         EXPECT_TRUE(waitUntil([&] { return home->controller()->modulesLoaded(); }));
+        // The stored modules show before the link starts; the page is taken once the link has had its
+        // first chance to connect.
+        EXPECT_TRUE(waitUntil([&] { return hub->hasTriedRoads(); }, 15000));
         QCoreApplication::processEvents();
         return home;
     }

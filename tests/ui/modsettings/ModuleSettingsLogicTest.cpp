@@ -164,8 +164,7 @@ TEST(ModuleIdentity, BadgeFromTheModuleWithTheBackendDownIsConnected) {
     ModuleVM m = baseModule();
     m.cloud_presence = CloudPresence::disconnected;
     const CloudPresence presence = m.effectiveCloudPresence(false, std::nullopt);
-    EXPECT_EQ(connectionBadge(m.resolveReachability(false, std::nullopt, true), presence),
-              Badge::connectedLocal);
+    EXPECT_EQ(connectionBadge(DeviceReachability::local, presence), Badge::connectedLocal);
 }
 
 TEST(ModuleIdentity, TitleAndSubtitleFallBack) {

@@ -91,7 +91,7 @@ void useModule(const ModuleVM& vm, const ModuleVM::Collections& c) {
     attempt([&] { return vm.douts_ungrouped().size() + vm.sensors_ungrouped().size(); });
     attempt([&] { return vm.securitySirenOutput() != nullptr; });
     attempt([&] { return vm.needs_update(); });
-    attempt([&] { return vm.resolveReachability(true, utctime::now(), false); });
+    attempt([&] { return vm.effectiveCloudPresence(true, utctime::now()); });
     attempt([&] { return vm.hashCode() + (vm == vm ? 1 : 0); });
     const ModuleVMAutomationView view(vm);
     if (c.ifts) useRules(*c.ifts, view);

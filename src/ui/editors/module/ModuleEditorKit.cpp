@@ -13,6 +13,7 @@
 #include "commands/CommunicationService.h"
 #include "dialogs/DialogKit.h"
 #include "link/JRPC.h"
+#include "link/ModuleReach.h"
 #include "link/RestService.h"
 #include "link/WsHub.h"
 #include "models/ModuleVM.h"
@@ -59,12 +60,11 @@ QCoro::Task<CommandResult> send(const ModuleVM& module, Json packet, bool passwo
     SendOptions options;
     options.mid = module.mid;
     if (passwordLabel) options.local_auth_label = module.name.value_or(module.mid);
-    const bool localOk = module.local_status == WSReconnectStatus::connected;
-    const bool remoteOk = module.isCloudAccessEnabled();
+    const CommandRoads roads = ModuleReach::commandRoads(module);
     // Without a reply the command path has told why; with the cloud access off it names that too.
-    options.cloud_access_off = !remoteOk;
+    options.cloud_access_off = !roads.cloud;
     QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
-        std::move(packet), localOk, remoteOk, module.ip, std::move(options));
+        std::move(packet), roads.local, roads.cloud, module.ip, std::move(options));
     co_return co_await std::move(sending);
 }
 
