@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QLocale>
-#include <QTime>
 
 #include "l10n/LanguageResolver.h"
 
 // What a change of language does to a text already on a screen: a text a translation handed out
-// takes the new language's text, the same words set from a name do not, and a number written in
-// Persian or Arabic-Indic digits takes the new language's form.
+// takes the new language's text; the same words set from a name, a number and a text with values
+// filled in are left to the screen that shows them.
 
 namespace {
 
@@ -41,49 +39,25 @@ TEST_F(LanguageResolverTest, ATranslatedTextFollowsEveryChangeAndAnEqualNameNeve
     }
 }
 
-TEST_F(LanguageResolverTest, ANumberTakesTheDigitsAndMarksOfTheNewLanguage) {
-    // Each number as the language before wrote it and as the new one writes it.
-    const auto decimal = [](const QLocale& l) { return l.toString(-1234.5, 'f', 1); };
-    const auto percent = [](const QLocale& l) { return l.toString(50) + l.percent(); };
-    const auto time = [](const QLocale& l) { return l.toString(QTime(9, 5), QStringLiteral("hh:mm")); };
-    const struct {
-        const char* from;
-        const char* to;
-    } steps[] = {{"fa", "ar"}, {"ar", "fa"}, {"fa", "en"}, {"ar", "de"}, {"fa", "de"}};
-    for (const auto& step : steps) {
-        for (const auto& form : {+decimal, +percent, +time}) {
-            const QLocale from(QString::fromLatin1(step.from));
-            const QLocale to(QString::fromLatin1(step.to));
-            const QString before = form(from);
-            SCOPED_TRACE(std::string(step.from) + " -> " + step.to + ": " + before.toStdString());
-            applyLanguage(QString::fromLatin1(step.to));
-            const auto now = retranslatedText(before);
-            ASSERT_TRUE(now.has_value());
-            EXPECT_EQ(*now, form(to));
+// Texts a screen shows that the program did not hand out whole: a name that reads like a text with
+// its value filled in, a number in any digits, and a filled text itself. None is guessed at; the
+// screen that made a filled text makes it again from its data.
+TEST_F(LanguageResolverTest, NoTextIsRewrittenForWhatItReads) {
+    const auto output = [](int n) { return QCoreApplication::translate("DeviceCard", "Output %1").arg(n); };
+    const auto more = [] { return QCoreApplication::translate("ScheduleCard", "+%1 more").arg(3); };
+    for (const char* lang : {"fa", "ar", "de", "en"}) {
+        SCOPED_TRACE(lang);
+        // The program has shown its filled texts in the language before.
+        const QString filled = output(9);
+        const QString ago = more();
+        applyLanguage(QString::fromLatin1(lang));
+        ASSERT_NE(output(9), filled);
+        for (const QString& shown :
+             {filled, ago, QStringLiteral("Output 9"), QStringLiteral("خروجی 9"), QStringLiteral("۱۲"),
+              QStringLiteral("١٢"), QStringLiteral("12"), QStringLiteral("۰۱:۲۳:۴۵"),
+              QStringLiteral("اتاق ۲"), QStringLiteral("192.168.1.20"), QString()}) {
+            EXPECT_EQ(retranslatedText(shown), std::nullopt) << shown.toStdString();
         }
-    }
-    // The Persian and Arabic-Indic digits themselves.
-    applyLanguage(QStringLiteral("ar"));
-    EXPECT_EQ(relocalizedNumber(QStringLiteral("۰۱۲۳۴۵۶۷۸۹")), QStringLiteral("٠١٢٣٤٥٦٧٨٩"));
-    applyLanguage(QStringLiteral("en"));
-    EXPECT_EQ(relocalizedNumber(QStringLiteral("٠١٢٣٤٥٦٧٨٩")), QStringLiteral("0123456789"));
-}
-
-TEST_F(LanguageResolverTest, TextsThatAreNotANumberKeepTheirDigits) {
-    const struct {
-        const char* lang;
-        const char* text;
-    } kept[] = {
-        {"ar", "اتاق ۲"},                          // a name with a digit in it
-        {"en", "اتاق ۲"}, {"fa", "192.168.1.20"},  // an address, in Latin digits in every language
-        {"ar", "12"},     {"en", "۱۴۰۳/۰۵/۰۱"},    // a date of the Persian calendar
-        {"fa", "۱۲"},                              // already the language's own digits
-        {"en", ""},
-    };
-    for (const auto& c : kept) {
-        SCOPED_TRACE(std::string(c.lang) + ": " + c.text);
-        applyLanguage(QString::fromLatin1(c.lang));
-        EXPECT_EQ(retranslatedText(QString::fromUtf8(c.text)), std::nullopt);
     }
 }
 

@@ -8,9 +8,7 @@
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRegularExpression>
 #include <QTranslator>
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -31,15 +29,6 @@ struct TextOrigin {
     bool hasDisambiguation = false;
 };
 
-// A handed-out text with places (%1 … %9) that a program fills: shown texts are matched against it.
-struct TextPattern {
-    QString prefix;  // the literal text before the first place, and after the last
-    QString suffix;
-    QRegularExpression match;
-    std::vector<int> places;  // the place numbers, in the order they stand
-    TextOrigin origin;
-};
-
 // One text handed out: where it came from, and the very string given, which every later request for
 // the same text receives too. A widget showing that string shows the translation's text; an equal
 // text that a screen set from a name or a record is another string and is left alone.
@@ -49,11 +38,9 @@ struct HandedOut {
 };
 
 // Per language, the texts handed out so far by what they read (one entry per origin, so two
-// sources that share one translation are both known), the string given for each origin, and the
-// texts with places.
+// sources that share one translation are both known), and the string given for each origin.
 std::map<QString, QHash<QString, std::vector<HandedOut>>> g_handedOut;
 std::map<QString, QHash<QByteArray, QString>> g_givenByOrigin;
-std::map<QString, std::vector<TextPattern>> g_patterns;
 QMutex g_handedOutLock;
 
 QByteArray originKey(const char* context, const char* source, const char* disambiguation) {
@@ -65,37 +52,6 @@ QByteArray originKey(const char* context, const char* source, const char* disamb
         key += disambiguation;
     }
     return key;
-}
-
-const QRegularExpression& placeMarker() {
-    static const QRegularExpression re(QStringLiteral("%([1-9])"));
-    return re;
-}
-
-// The pattern of a text with places, or none when too little of it is fixed to tell it apart.
-std::optional<TextPattern> patternOf(const QString& text, const TextOrigin& origin) {
-    TextPattern p;
-    p.origin = origin;
-    QString re = QStringLiteral("^");
-    qsizetype at = 0;
-    qsizetype literal = 0;
-    auto it = placeMarker().globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const QString part = text.mid(at, m.capturedStart() - at);
-        if (p.places.empty()) p.prefix = part;
-        literal += part.trimmed().size();
-        re += QRegularExpression::escape(part) + QStringLiteral("(.+?)");
-        p.places.push_back(m.captured(1).toInt());
-        at = m.capturedEnd();
-    }
-    if (p.places.empty()) return std::nullopt;
-    p.suffix = text.mid(at);
-    literal += p.suffix.trimmed().size();
-    if (literal < 3) return std::nullopt;
-    re += QRegularExpression::escape(p.suffix) + QStringLiteral("$");
-    p.match = QRegularExpression(re, QRegularExpression::DotMatchesEverythingOption);
-    return p;
 }
 
 QString translateOrigin(const TextOrigin& o) {
@@ -123,10 +79,7 @@ public:
             given = out;
             const TextOrigin origin{QByteArray(context), QByteArray(source), QByteArray(disambiguation),
                                     disambiguation != nullptr};
-            std::vector<HandedOut>& same = g_handedOut[g_applied][out];
-            if (same.empty() && out.contains(QLatin1Char('%')))
-                if (auto p = patternOf(out, origin)) g_patterns[g_applied].push_back(std::move(*p));
-            same.push_back({origin, given});
+            g_handedOut[g_applied][out].push_back({origin, given});
         }
         return out;
     }
@@ -199,7 +152,6 @@ void noteTranslatedTexts() {
 std::optional<QString> retranslatedText(const QString& shown) {
     if (shown.isEmpty()) return std::nullopt;
     std::vector<TextOrigin> origins;
-    std::vector<std::pair<TextPattern, QStringList>> filled;
     {
         const QMutexLocker lock(&g_handedOutLock);
         for (const auto& [lang, noted] : g_handedOut) {
@@ -210,91 +162,10 @@ std::optional<QString> retranslatedText(const QString& shown) {
             for (const HandedOut& h : it.value())
                 if (h.given.constData() == shown.constData()) origins.push_back(h.origin);
         }
-        if (origins.empty())
-            for (const auto& [lang, patterns] : g_patterns) {
-                if (lang == g_applied) continue;
-                for (const TextPattern& p : patterns) {
-                    if (!shown.startsWith(p.prefix) || !shown.endsWith(p.suffix)) continue;
-                    const QRegularExpressionMatch m = p.match.match(shown);
-                    if (m.hasMatch()) filled.emplace_back(p, m.capturedTexts().mid(1));
-                }
-            }
     }
     for (const TextOrigin& o : origins) {
         const QString now = translateOrigin(o);
         if (now != shown) return now;
-    }
-    // A filled text: the new language's text with the same values in its places, a number among them
-    // in the new language's digits. A value in words is kept: it may be a name.
-    for (const auto& [p, values] : filled) {
-        QString now = translateOrigin(p.origin);
-        QString out;
-        qsizetype at = 0;
-        auto it = placeMarker().globalMatch(now);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            out += now.mid(at, m.capturedStart() - at);
-            const auto pos = std::find(p.places.begin(), p.places.end(), m.captured(1).toInt());
-            if (pos == p.places.end()) {
-                out += m.captured(0);
-            } else {
-                const QString value = values.value(pos - p.places.begin());
-                out += relocalizedNumber(value).value_or(value);
-            }
-            at = m.capturedEnd();
-        }
-        out += now.mid(at);
-        if (out != shown) return out;
-    }
-    return relocalizedNumber(shown);
-}
-
-std::optional<QString> relocalizedNumber(const QString& shown) {
-    const QLocale now;
-    const QString nowZero = now.zeroDigit();
-    const auto digit = [&](int d) {
-        return nowZero.size() == 1 ? QString(QChar(nowZero.at(0).unicode() + d)) : now.toString(d);
-    };
-    for (const QString& lang : supportedLanguages()) {
-        const QLocale from(lang);
-        const QString zero = from.zeroDigit();
-        // Latin digits are left alone: an address, a version or a code reads them in every language.
-        if (zero.size() != 1 || zero == QLatin1String("0") || zero == nowZero) continue;
-        const char16_t first = zero.at(0).unicode();
-        std::vector<std::pair<QString, QString>> marks{{from.percent(), now.percent()},
-                                                       {from.negativeSign(), now.negativeSign()},
-                                                       {from.positiveSign(), now.positiveSign()},
-                                                       {from.decimalPoint(), now.decimalPoint()},
-                                                       {from.groupSeparator(), now.groupSeparator()}};
-        std::stable_sort(marks.begin(), marks.end(),
-                         [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-        QString out;
-        bool digits = false;
-        bool number = true;
-        for (qsizetype i = 0; i < shown.size() && number;) {
-            const char16_t c = shown.at(i).unicode();
-            if (c >= first && c <= first + 9) {
-                out += digit(c - first);
-                digits = true;
-                ++i;
-                continue;
-            }
-            const auto mark = std::find_if(marks.begin(), marks.end(), [&](const auto& m) {
-                return !m.first.isEmpty() && QStringView(shown).mid(i).startsWith(m.first);
-            });
-            if (mark != marks.end()) {
-                out += mark->second;
-                i += mark->first.size();
-                continue;
-            }
-            // Blanks, the colon of a time and direction marks; anything else (a letter, the slash of
-            // a date in another calendar) is not a number.
-            number = c == u' ' || c == 0x00A0 || c == 0x202F || c == u':' || c == 0x061C ||
-                     (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-                     (c >= 0x2066 && c <= 0x2069);
-            if (number) out += shown.at(i++);
-        }
-        if (number && digits) return out;
     }
     return std::nullopt;
 }

@@ -27,17 +27,8 @@ QString appliedLanguage();
 void noteTranslatedTexts();
 
 // The applied language's form of a text shown in an earlier language, or none when it has none or
-// reads the same now:
-// - a text a translation handed out (same context, source and disambiguation), known by the very
-//   string given: an equal text that came from a name or a record is not translated;
-// - a translated text with its places filled (%1 … %9), the values kept, numbers among them
-//   rewritten as below;
-// - a number written in the digits of a language other than the applied one (Persian or Arabic-
-//   Indic), with its signs, separators, percent sign and the colon of a time.
-// Counted texts (%n) are not known.
+// reads the same now. Only a text a translation handed out is known (same context, source and
+// disambiguation), and only by the very string given: an equal text that came from a name or a
+// record, a text with values filled in and a number are never rewritten; their screen shows them
+// again from its data.
 std::optional<QString> retranslatedText(const QString& shown);
-
-// The number part of retranslatedText: a text that is only a number in the digits of another
-// language than the applied one, in the applied language's digits and marks. Latin digits and dates
-// (another calendar's) are never rewritten.
-std::optional<QString> relocalizedNumber(const QString& shown);

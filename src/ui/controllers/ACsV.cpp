@@ -21,6 +21,7 @@
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
 #include "wids/KeyedWidgets.h"
+#include "wids/LanguageFollower.h"
 #include "wids/ScheduleCardButton.h"
 #include "wids/UnreadableItemsRow.h"
 #include "wids/UtilsUi.h"
@@ -41,6 +42,8 @@ ACsV::ACsV(ModuleVmPtr module, QWidget* parent)
     _cards = std::make_unique<KeyedWidgets>(_column);
     layout()->addWidget(new UnreadableItemsRow(_module, &ModuleVM::acs_unreadable, this));
     ctl_ui::followModule(this, _module->mid, [this](const ModuleVmPtr& found) { follow(found); });
+    // The cards' texts are made from the controllers: a new language makes them again.
+    onLanguageChange(this, [this] { sync(); });
     sync();
 }
 

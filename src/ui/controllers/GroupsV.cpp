@@ -18,6 +18,7 @@
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 #include "wids/KeyedWidgets.h"
+#include "wids/LanguageFollower.h"
 #include "wids/TapArea.h"
 #include "wids/UnreadableItemsRow.h"
 #include "wids/UtilsUi.h"
@@ -47,6 +48,8 @@ GroupsV::GroupsV(ModuleVmPtr module, QWidget* parent)
     _entries = std::make_unique<KeyedWidgets>(_entriesLayout);
     layout()->addWidget(new UnreadableItemsRow(_module, &ModuleVM::groups_unreadable, this));
     ctl_ui::followModule(this, _module->mid, [this](const ModuleVmPtr& found) { follow(found); });
+    // The cards' texts are made from the items: a new language makes them again.
+    onLanguageChange(this, [this] { sync(); });
     sync();
 }
 

@@ -27,6 +27,7 @@
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 #include "wids/KeyedWidgets.h"
+#include "wids/LanguageFollower.h"
 #include "wids/UnreadableItemsRow.h"
 
 // ---- SceneCell
@@ -192,6 +193,8 @@ ScenesV::ScenesV(ModuleVmPtr module, QWidget* parent)
     lay->addWidget(new UnreadableItemsRow(_module, &ModuleVM::scenes_unreadable, this));
 
     ctl_ui::followModule(this, _module->mid, [this](const ModuleVmPtr& found) { showModule(found); });
+    // The cards' texts are made from the items: a new language makes them again.
+    onLanguageChange(this, [this] { sync(); });
     sync();
 }
 

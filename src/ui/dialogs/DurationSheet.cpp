@@ -13,6 +13,7 @@
 #include "utils/Utils.h"
 #include "wids/AppNavigator.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 #include "wids/WheelPicker.h"
 
 QString DurationSheet::readoutText(std::chrono::milliseconds d) {
@@ -67,6 +68,7 @@ DurationSheet::DurationSheet(QWidget* host, std::chrono::milliseconds initial, c
     _readout->setFont(rf);
     Look::setTextColor(_readout, primary);
     _readout->setLayoutDirection(Qt::LeftToRight);
+    onLanguageChange(_readout, [this] { _readout->setText(Utils::localizeDigits(readoutText(_chosen))); });
     rl->addWidget(_readout);
     rl->addStretch();
     lay->addWidget(readoutBox);

@@ -329,6 +329,7 @@ void HomeView::retranslate() {
     _notifications->setToolTip(tr("Notifications"));
     _menu->setToolTip(tr("Menu"));
     _reload->setToolTip(tr("Refresh"));
+    updateBadge();
 }
 
 void HomeView::updateBadge() {

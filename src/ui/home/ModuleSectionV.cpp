@@ -229,6 +229,8 @@ ModuleSectionV::ModuleSectionV(Module module, bool redesigned, QWidget* parent)
         buildClassic(col);
     connect(_header, &ModuleSectionHeader::tapped, this, [this] { spawn(Handlers::onModuleTap(_module)); });
     connect(_header, &ModuleSectionHeader::longPressed, this, &ModuleSectionV::openMenu);
+    // The cards' texts are made from the module: a new language makes them again.
+    onLanguageChange(this, [this] { showModule(); });
     layoutGrids(width());
 }
 
@@ -246,14 +248,21 @@ ModuleSectionV::Shape ModuleSectionV::shapeOf(const ModuleVM& m) {
 
 bool ModuleSectionV::updateInPlace(const Module& module) {
     if (module == _module) return true;
-    if (!module || module->mid != _module->mid || shapeOf(*module) != _shape) return false;
+    if (!module || module->mid != _module->mid || shapeOf(*module) != _shape || !widgetsAlive()) return false;
+    _module = module;
+    return showModule();
+}
+
+bool ModuleSectionV::widgetsAlive() const {
     const auto alive = [](const auto& widgets) {
         return std::all_of(widgets.begin(), widgets.end(), [](const auto& w) { return !w.isNull(); });
     };
-    if (!alive(_outputTiles) || !alive(_redesignedTiles) || !alive(_sensorCards) ||
-        (_shape.security && !_security))
-        return false;
-    _module = module;
+    return alive(_outputTiles) && alive(_redesignedTiles) && alive(_sensorCards) &&
+           (!_shape.security || _security);
+}
+
+bool ModuleSectionV::showModule() {
+    if (!widgetsAlive()) return false;
     _name->setText(HomeLayout::moduleDisplayName(_module->name, _module->mid));
     if (_subtitle) _subtitle->setText(HomeLayout::moduleTypeLabel(*_module));
     _link->setModule(_module);

@@ -99,6 +99,9 @@ private:
     void observeReachability();
     void updateReachability(bool animate);
     void showLegacySensor(qsizetype slot, const ModuleSensorV0& sensor);
+    // Shows `_module` in the widgets the section has; false when one of them is gone.
+    bool showModule();
+    bool widgetsAlive() const;
 
     // What decides which widgets a section has: the same shape is shown in the same widgets.
     struct Shape {

@@ -12,6 +12,7 @@
 #include "ports/Haptics.h"
 #include "utils/Json.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ DeviceCard3::DeviceCard3(Module module, SensorVM1 sensor, QWidget* parent)
     col->setSpacing(12);
     col->addStretch(1);  // a card made taller by its neighbour in a row keeps its header compact
     setOnTap([] { Haptics::lightImpact(); });
+    // The reading's texts are made from the sensor: a new language makes them again.
+    onLanguageChange(this, [this] { fill(); });
     fill();
 }
 

@@ -35,6 +35,7 @@
 #include "wids/AppScreens.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 #include "wids/TapArea.h"
 #include "wids/UnreadableItemsRow.h"
 #include "wids/UtilsUi.h"
@@ -220,6 +221,8 @@ ModuleDetailsV2::ModuleDetailsV2(ModuleVmPtr module, QWidget* parent)
 
     if (auto* list = Registry::I().tryGet<ModuleListModel>())
         list->followModule(this, _module->mid, [this](const ModuleVmPtr& found) { follow(found); });
+    // The cards' texts are made from the module: a new language makes them again.
+    onLanguageChange(this, [this] { updateInPlace(); });
     rebuildActions();
     rebuild();
 }

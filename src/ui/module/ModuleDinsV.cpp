@@ -11,6 +11,7 @@
 #include "module/SlotWrap.h"
 #include "registry/Registry.h"
 #include "wids/CScaffold.h"
+#include "wids/LanguageFollower.h"
 
 ModuleDinsV::ModuleDinsV(ModuleVmPtr module, QWidget* parent) : QWidget(parent), _module(std::move(module)) {
     setObjectName(QStringLiteral("ModuleDinsV"));
@@ -26,6 +27,8 @@ ModuleDinsV::ModuleDinsV(ModuleVmPtr module, QWidget* parent) : QWidget(parent),
     lay->addWidget(scaffold);
     if (auto* list = Registry::I().tryGet<ModuleListModel>())
         list->followModule(this, _module->mid, [this](const ModuleVmPtr& found) { follow(found); });
+    // The cards' texts are made from the inputs: a new language makes them again.
+    onLanguageChange(this, [this] { showInputs(); });
     rebuild();
 }
 
@@ -39,9 +42,13 @@ void ModuleDinsV::follow(const ModuleVmPtr& found) {
         rebuild();
         return;
     }
+    showInputs();
+}
+
+void ModuleDinsV::showInputs() {
     if (!_grid) return;
-    // The same inputs: each card shows its input's new settings and state.
-    for (int i = 0; i < _grid->slotCount(); ++i)
+    // The same inputs: each card shows its input's settings and state.
+    for (int i = 0; i < _grid->slotCount() && i < static_cast<int>(_module->dins.size()); ++i)
         if (auto* card = qobject_cast<DeviceCard*>(_grid->slotAt(i)))
             card->setSpec(DeviceCard::inputSpec(_module, _module->dins[static_cast<size_t>(i)], true));
 }

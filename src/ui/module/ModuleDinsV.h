@@ -28,6 +28,8 @@ public:
 
 private:
     void rebuild();
+    // Shows `_module`'s inputs in the cards the page has.
+    void showInputs();
     // The inputs the cards were made for.
     std::vector<int64_t> _builtIds;
 

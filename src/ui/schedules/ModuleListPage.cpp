@@ -16,6 +16,7 @@
 #include "theme/MaterialIcons.h"
 #include "utils/LogA.h"
 #include "wids/CScaffold.h"
+#include "wids/LanguageFollower.h"
 #include "wids/UnreadableItemsRow.h"
 
 ModuleListPage::ModuleListPage(ModuleVmPtr module, const Frame& frame, QWidget* parent)
@@ -56,6 +57,8 @@ ModuleListPage::ModuleListPage(ModuleVmPtr module, const Frame& frame, QWidget* 
     // Only a published change of this module reaches the page; another module's packet costs nothing.
     if (auto* list = Registry::I().tryGet<ModuleListModel>())
         list->followModule(this, _module->mid, [this](const ModuleVmPtr& found) { follow(found); });
+    // The cards show their items' texts made in the language of the time: a new one makes them again.
+    onLanguageChange(this, [this] { rebuild(); });
 }
 
 ModuleListPage::~ModuleListPage() = default;

@@ -43,19 +43,21 @@ protected:
 // Runs the owner's composing function on each change that reaches it.
 class ComposedTextFollower final : public QObject {
 public:
-    ComposedTextFollower(QWidget* owner, std::function<void()> apply)
-        : QObject(owner), _apply(std::move(apply)) {
+    ComposedTextFollower(QWidget* owner, std::function<void()> apply, bool direction)
+        : QObject(owner), _apply(std::move(apply)), _direction(direction) {
         owner->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::LanguageChange || e->type() == QEvent::LayoutDirectionChange) _apply();
+        if (e->type() == QEvent::LanguageChange || (_direction && e->type() == QEvent::LayoutDirectionChange))
+            _apply();
         return false;
     }
 
 private:
     std::function<void()> _apply;
+    bool _direction;
 };
 
 }  // namespace
@@ -113,7 +115,11 @@ void retranslate(QWidget* w) {
 
 void followLanguage(QWidget* owner, std::function<void()> apply) {
     apply();
-    new ComposedTextFollower(owner, std::move(apply));
+    new ComposedTextFollower(owner, std::move(apply), true);
+}
+
+void onLanguageChange(QWidget* owner, std::function<void()> apply) {
+    new ComposedTextFollower(owner, std::move(apply), false);
 }
 
 void followTranslatedText(QWidget* owner, const QString& text, std::function<void(const QString&)> show) {

@@ -8,12 +8,12 @@ class QString;
 class QWidget;
 
 // Keeps every open screen in the applied language. On a language change each widget's texts that
-// were set from a translation (labels, buttons, window titles, tool tips, placeholders, the items of
-// choice boxes and tabs, its actions) take the new language's text, and a number shown in Persian or
-// Arabic-Indic digits takes the new language's digits; a text set from a name or a record stays as
-// it is, even when it reads like a text of the program. A widget whose text is put together from
-// parts in another way (an upper-cased word, a caption joined to a value) makes it again in one
-// place: followLanguage.
+// were set whole from a translation (labels, buttons, window titles, tool tips, placeholders, the
+// items of choice boxes and tabs, its actions) take the new language's text; a text set from a name
+// or a record stays as it is, whatever it reads like. A text the program puts together (values
+// filled into a translation, a number, an upper-cased word, a caption joined to a value) is never
+// guessed at from what it reads: its screen makes it again from its data, in one place, with
+// followLanguage or onLanguageChange.
 namespace LanguageFollower {
 
 // Watches the application's language changes (once; later calls do nothing).
@@ -26,6 +26,9 @@ void retranslate(QWidget* widget);
 // Calls `apply` now and again after every change of the language or of the layout direction that
 // reaches `owner`, for as long as `owner` lives.
 void followLanguage(QWidget* owner, std::function<void()> apply);
+// Calls `apply` after every change of the language that reaches `owner` (not now), for as long as
+// `owner` lives: a screen shows its data again in the new language.
+void onLanguageChange(QWidget* owner, std::function<void()> apply);
 
 // Shows `text` through `show` now and, after every change of the language that reaches `owner`, the
 // new language's form of it (a name stays as it is). For a text a helper receives translated and

@@ -13,13 +13,17 @@
 #include <algorithm>
 
 #include "account/Auth.h"
+#include "automation/ScheduleM.h"
 #include "cards/OneLineLabel.h"
+#include "controllers/ControllerScreens.h"
 #include "dialogs/DurationSheet.h"
 #include "editors/module/ModuleEditorScreens.h"
 #include "home/DrawerV.h"
 #include "home/HomeController.h"
 #include "home/HomeView.h"
+#include "platform/Clock.h"
 #include "platform/PrefContainer.h"
+#include "schedules/ScheduleScreens.h"
 #include "testkit/RepoRoot.h"
 #include "ui/UiFixture.h"
 #include "ui/module/ModulePageFixture.h"
@@ -27,8 +31,9 @@
 #include "wids/LanguageFollower.h"
 
 // A change of language reaches every open screen at once: home (in both section forms), its drawer,
-// a module page and an editor show no text of the language before, and the windows turn with the
-// direction of the new one.
+// a module page, its settings, controllers and schedules show no text of the language before and
+// read as they do when opened afresh in the new one, names stay as their user typed them, and the
+// windows turn with the direction of the new one.
 
 namespace module_test {
 namespace {
@@ -152,8 +157,11 @@ protected:
     void SetUp() override {
         ModulePageFixture::SetUp();
         LanguageFollower::install();
-        registerModuleEditorScreens(AppScreens::install(nav));
-        registerModuleScreens(AppScreens::install(nav));
+        AppScreens& registry = AppScreens::install(nav);
+        registerModuleEditorScreens(registry);
+        registerModuleScreens(registry);
+        registerControllerScreens(registry);
+        registerScheduleScreens(registry);
         runTask(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)))
             ->write(QStringLiteral("app_state"), Json{{"module_section_redesign", GetParam()}});
         // A signed-in user: the drawer shows the phone after a caption.
@@ -161,17 +169,43 @@ protected:
         user.uid = QStringLiteral("u1");
         user.phone = QStringLiteral("+100");
         Registry::I().get<Auth>().setCurrentUser(user);
-        // The module and two outputs are named like a text the module page shows itself, in English,
-        // Persian and Arabic; the other outputs are unnamed, so their titles are the program's own
-        // ("Output 1"), and so is the unnamed scene's ("Scene 7").
-        publish(Json{{"nodeName", kNames[0]}}, Json{{"douts", 1}},
-                {{"douts", Json::array({Json{{"i", 0}}, Json{{"i", 1}, {"n", kNames[1]}},
-                                        Json{{"i", 2}, {"n", kNames[2]}}, Json{{"i", 3}}})},
-                 {"scenes", Json::array({Json{{"i", 7}, {"o", Json::array()}}})}});
+        // The module, outputs and a controller are named like texts the program shows itself: the
+        // module page's "History" in English, Persian and Arabic, an unnamed output's "Output 9", a
+        // number in Persian and in Latin digits, another controller's "Controller 2". The other
+        // outputs, the scene, a controller and the schedule's outputs are unnamed or empty, so what
+        // the program shows for them is its own.
+        Json douts = Json::array();
+        for (int i = 0; i < 4; ++i) douts.push_back(Json{{"i", i}});
+        for (std::size_t i = 1; i < std::size(kNames); ++i)
+            douts.push_back(Json{{"i", static_cast<int>(i) + 3}, {"n", kNames[i]}});
+        ScheduleM schedule{.id = 1,
+                           .name = QStringLiteral("Lawn"),
+                           .firstEpoch = Clock::nowMs() / 1000 + 3600,
+                           .period = 2 * 86400,
+                           .enabled = true,
+                           .type = SchedIntervalType::Periodic};
+        schedule.zones = std::vector<ZoneM>{};
+        publish(
+            Json{{"nodeName", kNames[0]}}, Json{{"douts", 1}},
+            {{"douts", douts},
+             {"scenes", Json::array({Json{{"i", 7}, {"o", Json::array()}}})},
+             {"acs", Json::array({Json{{"i", 5}, {"e", 0}, {"t", 1}, {"i1", 2}, {"i2", 0}},
+                                  Json{{"i", 3}, {"n", "Controller 2"}, {"e", 1}, {"t", 1}, {"s", 21.5}}})},
+             {"scheds", Json::array({schedule.toMap()})}});
     }
 
-    // Names given by a user that read like the module page's "History" in each language.
-    static constexpr const char* kNames[] = {"History", "تاریخچه", "السجل"};
+    // Names given by a user that read like texts of the program, in each language.
+    static constexpr const char* kNames[] = {"History", "تاریخچه", "السجل", "Output 9", "۱۲", "12"};
+    static constexpr const char* kControllerName = "Controller 2";
+
+    // The pages the test keeps open, over home: by name with their arguments.
+    static std::vector<std::pair<QString, ScreenArgs>> openedPages() {
+        const QVariantMap module{{QStringLiteral("mid"), QStringLiteral("M1")}};
+        return {{QStringLiteral("ModuleDetailsV2"), ScreenArgs{QString::fromUtf8(kNames[0]), module}},
+                {QStringLiteral("DeviceSettingsV"), ScreenArgs{QStringLiteral("Module settings"), module}},
+                {QStringLiteral("ACsV"), ScreenArgs{QString(), module}},
+                {QStringLiteral("SchedHomeV"), ScreenArgs{QString(), module}}};
+    }
 };
 
 // The shown widgets of the open pages whose text is one of the names, with that text; `own` those that
@@ -205,6 +239,21 @@ QString textOf(QWidget* w) {
     return {};
 }
 
+// The texts of a page, in an order that does not depend on how it was made.
+QStringList sortedTexts(QWidget* page) {
+    QStringList out = shownTexts(page);
+    out.sort();
+    return out;
+}
+
+// What one list has that the other lacks, each text once per time it is missing.
+QStringList missingFrom(const QStringList& have, QStringList from) {
+    QStringList out;
+    for (const QString& t : have)
+        if (!from.removeOne(t)) out << t;
+    return out;
+}
+
 TEST_P(LanguageSwitch, EveryOpenScreenTakesTheNewLanguageAndDirection) {
     window->resize(1200, 900);
     nav->resize(window->size());
@@ -215,24 +264,26 @@ TEST_P(LanguageSwitch, EveryOpenScreenTakesTheNewLanguageAndDirection) {
     settle();
     ASSERT_TRUE(home->scaffold()->hasPermanentDrawer());
     ASSERT_TRUE(home->drawer()->findChild<QLabel*>(QStringLiteral("drawer-phone")));
-    openScreen(QStringLiteral("ModuleDetailsV2"),
-               ScreenArgs{QString::fromUtf8(kNames[0]), {{QStringLiteral("mid"), QStringLiteral("M1")}}});
-    settle();
-    openScreen(
-        QStringLiteral("DeviceSettingsV"),
-        ScreenArgs{QStringLiteral("Module settings"), {{QStringLiteral("mid"), QStringLiteral("M1")}}});
-    settle();
-    ASSERT_EQ(nav->depth(), 3);
+    for (const auto& [name, args] : openedPages()) {
+        openScreen(name, args);
+        settle();
+    }
+    ASSERT_EQ(nav->depth(), 5);
     QList<QWidget*> pages;
     for (int i = 0; i < nav->depth(); ++i) pages << nav->pageAt(i);
-    QSet<QString> names;
+    QSet<QString> names{QString::fromLatin1(kControllerName)};
     for (const char* n : kNames) names.insert(QString::fromUtf8(n));
     const NamedWidgets named = widgetsShowing(pages, names);
-    // Each name is shown, and the module page's own "History" reads like the first one.
-    for (const QString& n : names)
-        ASSERT_TRUE(std::any_of(named.names.begin(), named.names.end(), [&](const auto& w) {
-            return w.second == n;
-        })) << n.toStdString();
+    // Each name is shown: the module's on home, every output's on the module page, the controller's on
+    // its page; and the module page's own "History" reads like the first one.
+    const auto shownOn = [&](const QString& n, QWidget* page) {
+        return std::any_of(named.names.begin(), named.names.end(), [&](const auto& w) {
+            return w.second == n && (w.first == page || page->isAncestorOf(w.first));
+        });
+    };
+    ASSERT_TRUE(shownOn(QString::fromUtf8(kNames[0]), pages[0]));
+    for (const char* n : kNames) ASSERT_TRUE(shownOn(QString::fromUtf8(n), pages[1])) << n;
+    ASSERT_TRUE(shownOn(QString::fromLatin1(kControllerName), pages[3]));
     ASSERT_FALSE(named.own.empty());
 
     const Catalogue de = readCatalogue(QStringLiteral("de"));
@@ -247,7 +298,8 @@ TEST_P(LanguageSwitch, EveryOpenScreenTakesTheNewLanguageAndDirection) {
         Qt::LayoutDirection direction;
     } steps[] = {{"fa", &en, &fa, Qt::RightToLeft},
                  {"ar", &fa, &ar, Qt::RightToLeft},
-                 {"de", &ar, &de, Qt::LeftToRight}};
+                 {"de", &ar, &de, Qt::LeftToRight},
+                 {"en", &de, &en, Qt::LeftToRight}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.lang);
         applyLanguage(QString::fromLatin1(step.lang));
@@ -298,6 +350,33 @@ TEST_P(LanguageSwitch, EveryOpenScreenTakesTheNewLanguageAndDirection) {
             EXPECT_GT(drawerX, home->width() / 2);
         else
             EXPECT_LT(drawerX, home->width() / 2);
+
+        // Every page shows what the same page opened afresh in this language shows, digits included.
+        QWidget fresh;
+        fresh.resize(window->size());
+        auto* freshNav = new AppNavigator(&fresh);
+        freshNav->resize(fresh.size());
+        auto* freshHome = new HomeView;
+        freshNav->setRoot(freshHome);
+        fresh.show();
+        ASSERT_TRUE(waitUntil(
+            [&] { return freshHome->controller()->modulesLoaded() && !freshHome->sections().isEmpty(); }));
+        for (const auto& [name, args] : openedPages()) {
+            QWidget* page = AppScreens::build(name, args);
+            ASSERT_TRUE(page) << name.toStdString();
+            freshNav->push(page);
+            settle();
+        }
+        ASSERT_EQ(freshNav->depth(), nav->depth());
+        for (int i = 0; i < nav->depth(); ++i) {
+            const QStringList shown = sortedTexts(nav->pageAt(i));
+            const QStringList anew = sortedTexts(freshNav->pageAt(i));
+            EXPECT_TRUE(shown == anew)
+                << nav->pageAt(i)->metaObject()->className() << "\n  only after the switch: "
+                << missingFrom(shown, anew).join(QStringLiteral(" | ")).toStdString()
+                << "\n  only when opened afresh: "
+                << missingFrom(anew, shown).join(QStringLiteral(" | ")).toStdString();
+        }
     }
 }
 
