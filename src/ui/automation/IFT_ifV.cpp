@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "automation/ConditionWidgets.h"
@@ -32,6 +33,7 @@
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 namespace {
 
@@ -835,6 +837,14 @@ IFT_ifV::IFT_ifV(std::vector<IfPtr> group, ModuleVmPtr module, RuleCodeSource* c
 
     if (_module->hasRfCodeLibraryCapability()) loadRfCodes();
     if (_module->hasIrReceiveCapability()) loadIrCodes();
+    // The cards show the conditions being edited, which the page keeps: a new language shows them
+    // again where they were.
+    onLanguageChange(this, [this] {
+        const int y = _scroll->verticalScrollBar()->value();
+        buildCards();
+        _scroll->widget()->adjustSize();
+        _scroll->verticalScrollBar()->setValue(y);
+    });
 }
 
 void IFT_ifV::buildCards() {

@@ -21,6 +21,7 @@
 #include "utils/BidiText.h"
 #include "utils/Json.h"
 #include "wids/CScaffold.h"
+#include "wids/LanguageFollower.h"
 #include "wids/TapArea.h"
 #include "wids/UtilsUi.h"
 #include "wids/WSection.h"
@@ -86,6 +87,8 @@ ACEditV::ACEditV(AutomaticControlM controller, ModuleVmPtr module, OnDone onDone
     _column = ctl_ui::pageColumn(this, new CAppBar2(_title, {_save}), QMargins(12, 12, 12, 12), _watch);
     rebuild();
     findChild<CScaffold*>()->followDraft([this] { return json::dumpText(_ac.toMap()); });
+    // The form shows the draft, which it keeps: a new language shows it again.
+    onLanguageChange(this, [this] { rebuild(); });
 }
 
 QWidget* ACEditV::ruleCard(bool first) {

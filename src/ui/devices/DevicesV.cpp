@@ -36,6 +36,7 @@
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 namespace {
 
@@ -152,6 +153,13 @@ DevicesV::DevicesV(QWidget* parent) : QWidget(parent), _hub(Registry::I().tryGet
     _phone = DeviceListing::metricsForWidth(width()).isPhone();
     showList();
     spawn(loadMdnsPreference());
+    // The address line, the summary and the filter chips put their texts together: a new language
+    // makes them again.
+    onLanguageChange(this, [this] {
+        if (!_myIp.isEmpty()) _ipLine->setText(tr("My IP: ") + BidiText::ltr(_myIp));
+        updateSummary();
+        if (_headerBox) updateChipCounts();
+    });
 }
 
 QWidget* DevicesV::buildTitle() {

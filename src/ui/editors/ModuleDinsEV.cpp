@@ -10,9 +10,11 @@
 #include "editors/ModuleItemWatch.h"
 #include "utils/Async.h"
 #include "utils/CIcon.h"
+#include "utils/Json.h"
 #include "wids/AppCard.h"
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
+#include "wids/LanguageFollower.h"
 #include "wids/WSection.h"
 
 namespace {
@@ -31,6 +33,11 @@ QWidget* noOutputsRow(QWidget* parent) {
     return row;
 }
 
+// An output as the drop-down shows it: its name, or the program's text for an unnamed one.
+QString outputText(const ModuleDOut& out) {
+    return out.name && !out.name->isEmpty() ? *out.name : ModuleDinsEV::tr("Output %1").arg(out.id + 1);
+}
+
 }  // namespace
 
 ModuleDinsEV::ModuleDinsEV(DinM1 input, bool typeKnown, std::vector<ModuleDOut> outputs, SaveAction onSave,
@@ -45,7 +52,9 @@ ModuleDinsEV::ModuleDinsEV(DinM1 input, bool typeKnown, std::vector<ModuleDOut> 
     nameArgs.onChanged = [this](const QString&) { _nameEdited = true; };
     _name = new WCustomTextFormField(QStringLiteral("n"), std::move(nameArgs));
 
-    _type = new ChoiceField(QStringLiteral("input:type%1").arg(index), tr("Input %1 type").arg(index + 1));
+    _type = new ChoiceField(QStringLiteral("input:type%1").arg(index), QString());
+    followLanguage(_type->label(),
+                   [label = _type->label(), index] { label->setText(tr("Input %1 type").arg(index + 1)); });
     _type->add(tr("Detached"), 0);
     _type->add(tr("Edge"), 1);
     _type->add(tr("Momentary"), 2);
@@ -60,11 +69,12 @@ ModuleDinsEV::ModuleDinsEV(DinM1 input, bool typeKnown, std::vector<ModuleDOut> 
         rows.push_back(noOutputsRow(this));
     } else {
         _output = new ChoiceField(QStringLiteral("input:output%1").arg(index), tr("Output"));
-        for (const ModuleDOut& out : _outputs) {
-            const QString text =
-                out.name && !out.name->isEmpty() ? *out.name : tr("Output %1").arg(out.id + 1);
-            _output->add(text, static_cast<int>(out.id));
-        }
+        for (const ModuleDOut& out : _outputs) _output->add(outputText(out), static_cast<int>(out.id));
+        // An unnamed output's text is the program's own: a new language makes it again.
+        onLanguageChange(_output, [box = _output->box(), outputs = _outputs] {
+            for (int i = 0; i < box->count() && i < static_cast<int>(outputs.size()); ++i)
+                box->setItemText(i, outputText(outputs[static_cast<std::size_t>(i)]));
+        });
         const auto shown = _normalizedOutputId(_input, _outputs);
         _output->select(shown ? std::optional<int>(static_cast<int>(*shown)) : std::nullopt);
         connect(_output->box(), &QComboBox::currentIndexChanged, this, [this] {
@@ -110,6 +120,11 @@ ModuleDinsEV::ModuleDinsEV(DinM1 input, bool typeKnown, std::vector<ModuleDOut> 
         connect(_watch, &DraftWatch::reloadRequested, this, &ModuleDinsEV::reload);
     }
     _scaffold = buildEditorFrame(this, tr("Input Settings"), {first, second}, _save, _watch);
+    // What the user changed: the input's settings and the two fields as typed.
+    _scaffold->followDraft([this] {
+        return json::dumpText(_input.toMap()) + QLatin1Char('\n') + _name->lineEdit()->text() +
+               QLatin1Char('\n') + _inching->lineEdit()->text();
+    });
 }
 
 void ModuleDinsEV::reload(const ModuleVmPtr& module) {
@@ -129,6 +144,7 @@ void ModuleDinsEV::reload(const ModuleVmPtr& module) {
     _input = std::move(next);
     _nameEdited = _inchingEdited = false;
     if (_watch) _watch->rebase();
+    _scaffold->restartDraft();
 }
 
 ModuleDinsEV::~ModuleDinsEV() { *_alive = false; }

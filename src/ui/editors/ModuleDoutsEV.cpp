@@ -8,6 +8,7 @@
 #include "editors/ModuleItemWatch.h"
 #include "utils/Async.h"
 #include "utils/CIcon.h"
+#include "utils/Json.h"
 #include "wids/AppCard.h"
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
@@ -51,6 +52,9 @@ ModuleDoutsEV::ModuleDoutsEV(DoutM1 output, SaveAction onSave, ModuleVmPtr modul
         connect(_watch, &DraftWatch::reloadRequested, this, &ModuleDoutsEV::reload);
     }
     _scaffold = buildEditorFrame(this, tr("Output Settings"), {section}, _save, _watch);
+    // What the user changed: the output's settings and its name as typed.
+    _scaffold->followDraft(
+        [this] { return json::dumpText(_output.toMap()) + QLatin1Char('\n') + _name->lineEdit()->text(); });
 }
 
 void ModuleDoutsEV::reload(const ModuleVmPtr& module) {
@@ -59,6 +63,7 @@ void ModuleDoutsEV::reload(const ModuleVmPtr& module) {
     _output = EditorPages::doutRecord(*stored);
     showOutput();
     if (_watch) _watch->rebase();
+    _scaffold->restartDraft();
 }
 
 void ModuleDoutsEV::showOutput() {

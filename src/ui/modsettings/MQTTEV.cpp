@@ -1,5 +1,6 @@
 #include "modsettings/MQTTEV.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -12,6 +13,7 @@
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
+#include "wids/LanguageFollower.h"
 #include "wids/UtilsUi.h"
 #include "wids/WSection.h"
 
@@ -46,6 +48,13 @@ MQTTEV::MQTTEV(const LConfigM& config, Save save, const QString& mid, const QStr
     _user = field("mqu", tr("User"), _lconfig->mqu, false, [this](const QString& t) { _lconfig->mqu = t; });
     _password =
         field("mqp", tr("Password"), _lconfig->mqp, true, [this](const QString& t) { _lconfig->mqp = t; });
+    // The captions end in a colon: a new language makes them again.
+    onLanguageChange(this, [this] {
+        const std::pair<WCustomTextFormField*, QString> captions[] = {
+            {_server, tr("Server")}, {_user, tr("User")}, {_password, tr("Password")}};
+        for (const auto& [f, caption] : captions)
+            if (QLabel* l = f->labelWidget()) l->setText(caption + QLatin1Char(':'));
+    });
     col->addWidget(new WSection(QString(), {_enabled, _server, _user, _password}, Qt::LeftToRight));
     col->addSpacing(32);
     _saveButton = new CEButton(tr("Save"), [this] { spawn(_on_submit()); });

@@ -33,6 +33,7 @@
 #include "utils/NetworkValidators.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 #include "wids/TapArea.h"
 
 using namespace module_settings;
@@ -205,6 +206,8 @@ ModuleInfoV::ModuleInfoV(ModuleVmPtr module, QWidget* parent) : QWidget(parent),
         if (auto* rev = hub->localConnectivityRevisionFor(_module->mid))
             connect(rev, &ConnectivityRevision::changed, this, [this] { showModule(); });
     }
+    // The cards' texts are made from the module: a new language makes them again.
+    onLanguageChange(this, [this] { showModule(); });
     _init();
     rebuild();
 }

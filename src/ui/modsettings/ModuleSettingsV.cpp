@@ -31,6 +31,7 @@
 #include "utils/UserError.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 using namespace module_settings;
 
@@ -272,9 +273,10 @@ void ModuleSettingsV::buildSections() {
             head->setSpacing(6);
             head->addWidget(
                 new Glyph(QString::fromLatin1(section.glyph), 15, module_kit::onSurfaceVariant()));
-            head->addWidget(module_kit::plainLabel(section.title.toUpper(), 12, QFont::Bold,
-                                                   module_kit::onSurfaceVariant()),
-                            1);
+            auto* title = module_kit::plainLabel(QString(), 12, QFont::Bold, module_kit::onSurfaceVariant());
+            followLanguage(title,
+                           [title, s = spec.section] { title->setText(sectionLook(s).title.toUpper()); });
+            head->addWidget(title, 1);
             body->addLayout(head);
             _sections.push_back(card);
         } else {

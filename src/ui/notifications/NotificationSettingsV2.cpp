@@ -20,6 +20,7 @@
 #include "wids/AppCard.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 using notifui::textLabel;
 using State = NotificationSourceState;
@@ -261,6 +262,8 @@ NotificationSettingsV2::~NotificationSettingsV2() = default;
 void NotificationSettingsV2::_build() {
     setObjectName(QStringLiteral("NotificationSettingsV2"));
     _scaffold = notifui::titledPage(this, tr("Notification Settings"), &_bodyLayout);
+    // The banners and cards put their texts together from the settings: a new language makes them again.
+    onLanguageChange(this, [this] { _rebuild(); });
 }
 
 QPushButton* NotificationSettingsV2::retryButton(const QString& source) const {

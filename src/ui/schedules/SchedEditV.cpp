@@ -51,6 +51,7 @@
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
 #include "wids/IconService.h"
+#include "wids/LanguageFollower.h"
 
 using namespace sched_parts;
 
@@ -674,6 +675,15 @@ SchedEditV::SchedEditV(ScheduleM schedule, ModuleVmPtr module, LifecycleSource* 
     _refreshIntervalState();
     _scheduleClockExpiry();
     _frame->followDraft([this] { return draftForm(); });
+    // The form shows the draft, which it keeps: a new language shows it again, the period as typed.
+    onLanguageChange(this, [this] {
+        const QString typed = _periodField ? _periodField->text() : QString();
+        const bool ownText = _periodField && typed != QString::number(_periodValue);
+        rebuild();
+        if (ownText && _periodField) _periodField->setText(typed);
+        _stripKey.clear();
+        rebuildStrip();
+    });
 }
 
 SchedEditV::~SchedEditV() = default;

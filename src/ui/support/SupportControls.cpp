@@ -37,6 +37,7 @@
 #include "wids/ClampedLabel.h"
 #include "wids/Glyph.h"
 #include "wids/KeyedWidgets.h"
+#include "wids/LanguageFollower.h"
 #include "wids/TapArea.h"
 
 namespace {
@@ -258,9 +259,12 @@ SupportMetric::SupportMetric(const QString& caption, int64_t value, QWidget* par
     auto* c = supportui::text(caption, this, 0.95, false, supportui::muted());
     c->setAlignment(Qt::AlignCenter);
     lay->addWidget(c);
+    // The number is written in the language's digits.
+    onLanguageChange(this, [this] { setValue(_shown); });
 }
 
 void SupportMetric::setValue(int64_t value) {
+    _shown = value;
     _value->setText(QLocale().toString(static_cast<qlonglong>(value)));
 }
 

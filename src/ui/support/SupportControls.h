@@ -113,6 +113,7 @@ public:
 
 private:
     QLabel* _value;
+    int64_t _shown = 0;
 };
 
 // A main and a side pane: side by side (7 : 3, 16 px apart, "support-wide-layout") when wide, else

@@ -79,6 +79,8 @@ WCustomTextFormField::WCustomTextFormField(const QString& fieldName, Args args, 
         connect(_edit, &QLineEdit::textChanged, this, [cb = args.onChanged](const QString& t) { cb(t); });
 }
 
+QLabel* WCustomTextFormField::labelWidget() const { return _labeled->label(); }
+
 QString WCustomTextFormField::shownLabel() const {
     return _labeled->label() ? _labeled->label()->text() : QString();
 }

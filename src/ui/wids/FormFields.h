@@ -73,8 +73,9 @@ public:
 
     QVariant value() const override;
     QLineEdit* lineEdit() const { return _edit; }
-    // The label shown above the field (empty when none).
+    // The label shown above the field (empty when none), and its widget (nullptr when none).
     QString shownLabel() const;
+    QLabel* labelWidget() const;
     const InputDecoration& decoration() const { return _decoration; }
 
     // The message under the field (hidden without one); typing clears it.

@@ -12,22 +12,35 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 
+#include "account/AccountScreens.h"
 #include "account/Auth.h"
+#include "automation/IFTTHomeV.h"
+#include "automation/IFT_ifV.h"
 #include "automation/ScheduleM.h"
 #include "cards/OneLineLabel.h"
 #include "controllers/ControllerScreens.h"
+#include "devices/DeviceScreens.h"
 #include "dialogs/DurationSheet.h"
+#include "editors/EditorPages.h"
 #include "editors/module/ModuleEditorScreens.h"
+#include "enroll/EnrollScreens.h"
+#include "firmware/FirmwareScreens.h"
 #include "home/DrawerV.h"
 #include "home/HomeController.h"
+#include "home/HomeScreens.h"
 #include "home/HomeView.h"
+#include "modsettings/ModSettingsScreens.h"
+#include "notifications/NotificationScreens.h"
 #include "platform/Clock.h"
 #include "platform/PrefContainer.h"
 #include "schedules/ScheduleScreens.h"
+#include "security/SecurityScreens.h"
+#include "support/SupportScreens.h"
 #include "testkit/RepoRoot.h"
 #include "ui/UiFixture.h"
 #include "ui/module/ModulePageFixture.h"
 #include "wids/CScaffold.h"
+#include "wids/FormFields.h"
 #include "wids/LanguageFollower.h"
 
 // A change of language reaches every open screen at once: home (in both section forms), its drawer,
@@ -415,6 +428,212 @@ TEST_F(LanguageSwitchNumbers, AShownNumberTakesTheDigitsOfEachNewLanguage) {
     QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
     EXPECT_EQ(runTask(std::move(task)), std::nullopt);
 }
+
+// Every page a module opens, once open, reads after each change of language as it reads when opened
+// afresh in that language: its texts, digits included, are made again from its data.
+struct ModulePage {
+    const char* name;
+    std::optional<int64_t> id;  // the item an editor opens
+};
+
+class ModulePagesLanguage : public ModulePageFixture, public ::testing::WithParamInterface<ModulePage> {
+protected:
+    void SetUp() override {
+        ModulePageFixture::SetUp();
+        LanguageFollower::install();
+        AppScreens& registry = AppScreens::install(nav);
+        registerFirmwareScreens(registry);
+        registerRuleScreens(registry);
+        registerModuleEditorScreens(registry);
+        registerScheduleScreens(registry);
+        registerControllerScreens(registry);
+        registerSecurityScreens(registry);
+        registerItemEditorScreens(registry);
+        registerDeviceScreens(registry);
+        registerModuleScreens(registry);
+        registerNotificationScreens(registry);
+        registerModSettingsScreens(registry);
+        registerRuleListScreens(registry);
+        registerAccountScreens(registry);
+        registerSupportScreens(registry);
+        registerEnrollScreens(registry);
+        registerHomeScreens(registry);
+        ScheduleM schedule{.id = 1,
+                           .name = QStringLiteral("Lawn"),
+                           .firstEpoch = Clock::nowMs() / 1000 + 3600,
+                           .period = 2 * 86400,
+                           .enabled = true,
+                           .type = SchedIntervalType::Periodic};
+        schedule.zones = std::vector<ZoneM>{ZoneM{.subNodeId = 1, .duration = 300, .delay = 0, .cmd = 1}};
+        publish(Json{{"nodeName", "Garden"}},
+                Json{{"douts", 1},
+                     {"dins", 0},
+                     {"sensors", Json::array({Json{{"i", 2}, {"values", Json::array({22.5})}}})}},
+                {{"douts", Json::array({Json{{"i", 0}}, Json{{"i", 1}, {"n", "Output 9"}}})},
+                 {"dins", Json::array({Json{{"i", 0}}, Json{{"i", 1}, {"n", "۱۲"}}})},
+                 {"sensors", Json::parse(R"([{"i":2,"n":"Air","values":[{"n":"T","t":2}]}])")},
+                 {"scenes", Json::array({Json{{"i", 7}, {"o", Json::array()}}})},
+                 {"groups", Json::parse(R"([{"i":1,"items":[{"i":0,"t":1},{"i":2,"t":3,"i2":0}]}])")},
+                 {"acs", Json::array({Json{{"i", 5}, {"e", 0}, {"t", 1}, {"i1", 2}, {"i2", 0}}})},
+                 {"ifts", Json::parse(R"([{"i":1,"ifs":[[{"t":40,"i":0,"i2":null,"v":1.0,"to":5}]],
+                                        "thens":[{"t":1,"i":1,"s":1,"dur":10,"del":2}],"e":1}])")},
+                 {"scheds", Json::array({schedule.toMap()})}});
+    }
+
+    ScreenArgs args() const {
+        QVariantMap values{{QStringLiteral("mid"), QStringLiteral("M1")}};
+        if (GetParam().id)
+            values.insert(QStringLiteral("id"), QVariant::fromValue<qlonglong>(*GetParam().id));
+        return ScreenArgs{QStringLiteral("Garden"), values};
+    }
+};
+
+TEST_P(ModulePagesLanguage, ReadsAfterEachChangeAsWhenOpenedAfresh) {
+    window->resize(900, 900);
+    nav->resize(window->size());
+    QWidget* page = AppScreens::build(QString::fromLatin1(GetParam().name), args());
+    ASSERT_TRUE(page);
+    if (qobject_cast<OverlayDialog*>(page)) GTEST_SKIP() << "a sheet";
+    nav->push(page);
+    settle();
+    for (const char* lang : {"fa", "ar", "de", "en"}) {
+        SCOPED_TRACE(lang);
+        applyLanguage(QString::fromLatin1(lang));
+        settle();
+        QWidget fresh;
+        fresh.resize(window->size());
+        auto* freshNav = new AppNavigator(&fresh);
+        freshNav->resize(fresh.size());
+        freshNav->setRoot(new QWidget);
+        fresh.show();
+        QWidget* anewPage = AppScreens::build(QString::fromLatin1(GetParam().name), args());
+        ASSERT_TRUE(anewPage);
+        freshNav->push(anewPage);
+        settle();
+        // The page opened afresh may still be reading what it shows.
+        waitUntil([&] { return sortedTexts(page) == sortedTexts(anewPage); });
+        const QStringList shown = sortedTexts(page);
+        const QStringList anew = sortedTexts(anewPage);
+        EXPECT_TRUE(shown == anew) << "only after the switch: "
+                                   << missingFrom(shown, anew).join(QStringLiteral(" | ")).toStdString()
+                                   << "\n  only when opened afresh: "
+                                   << missingFrom(anew, shown).join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// An open editor shows its texts again in the new language and keeps what the user changed, a
+// period being typed included.
+class EditorDraftLanguage : public ModulePagesLanguage {};
+
+// The shown widget of that kind and name on a page (a page made again leaves the old ones hidden
+// until they go).
+template <class W>
+W* shownChild(QWidget* page, const QString& name) {
+    for (W* w : page->findChildren<W*>(name))
+        if (w->isVisibleTo(page)) return w;
+    return nullptr;
+}
+
+// The shown name field of the input editor.
+WCustomTextFormField* nameField(QWidget* page) {
+    for (auto* f : page->findChildren<WCustomTextFormField*>())
+        if (f->fieldName() == QLatin1String("n") && f->isVisibleTo(page)) return f;
+    return nullptr;
+}
+
+TEST_F(EditorDraftLanguage, AnOpenEditorKeepsWhatTheUserChangedThroughEveryChange) {
+    const struct {
+        const char* name;
+        int64_t id;
+        std::function<void(QWidget*)> edit;
+        std::function<void(QWidget*)> check;
+    } cases[] = {
+        {"SchedEditV", 1,
+         [](QWidget* page) {
+             auto* field = shownChild<QLineEdit>(page, QStringLiteral("periodField"));
+             ASSERT_TRUE(field);
+             field->setFocus();
+             field->selectAll();
+             QTest::keyClick(field, Qt::Key_Backspace);
+         },
+         [](QWidget* page) {
+             auto* field = shownChild<QLineEdit>(page, QStringLiteral("periodField"));
+             ASSERT_TRUE(field);
+             EXPECT_EQ(field->text(), QString());
+         }},
+        {"ACEditV", 5,
+         [](QWidget* page) {
+             auto* below = shownChild<QWidget>(page, QStringLiteral("ruleCardBelow"));
+             ASSERT_TRUE(below);
+             ASSERT_FALSE(below->property("selected").toBool());
+             QTest::mouseClick(below, Qt::LeftButton, {}, below->rect().center());
+         },
+         [](QWidget* page) {
+             auto* below = shownChild<QWidget>(page, QStringLiteral("ruleCardBelow"));
+             ASSERT_TRUE(below);
+             EXPECT_TRUE(below->property("selected").toBool());
+         }},
+        {"ModuleDinsEV", 1,
+         [](QWidget* page) {
+             auto* name = nameField(page);
+             ASSERT_TRUE(name);
+             name->lineEdit()->setFocus();
+             name->lineEdit()->selectAll();
+             QTest::keyClicks(name->lineEdit(), QStringLiteral("Gate"));
+         },
+         [](QWidget* page) {
+             auto* name = nameField(page);
+             ASSERT_TRUE(name);
+             EXPECT_EQ(name->lineEdit()->text(), QStringLiteral("Gate"));
+         }},
+    };
+    window->resize(900, 900);
+    nav->resize(window->size());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        applyLanguage(QStringLiteral("en"));
+        QWidget* page =
+            AppScreens::build(QString::fromLatin1(c.name),
+                              ScreenArgs{QString(),
+                                         {{QStringLiteral("mid"), QStringLiteral("M1")},
+                                          {QStringLiteral("id"), QVariant::fromValue<qlonglong>(c.id)}}});
+        ASSERT_TRUE(page);
+        nav->push(page);
+        settle();
+        auto* scaffold = page->findChild<CScaffold*>();
+        ASSERT_TRUE(scaffold);
+        ASSERT_FALSE(scaffold->holdsUnsavedEdits());
+        c.edit(page);
+        settle();
+        ASSERT_TRUE(scaffold->holdsUnsavedEdits());
+        for (const char* lang : {"fa", "ar", "de", "en"}) {
+            SCOPED_TRACE(lang);
+            applyLanguage(QString::fromLatin1(lang));
+            settle();
+            c.check(page);
+            EXPECT_TRUE(scaffold->holdsUnsavedEdits());
+        }
+        nav->pop();
+        settle();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryModulePage, ModulePagesLanguage,
+    ::testing::Values(ModulePage{"ModuleDetailsV2"}, ModulePage{"ModuleDinsV"}, ModulePage{"ModuleSettingsV"},
+                      ModulePage{"DeviceSettingsV"}, ModulePage{"ModuleInfoV"}, ModulePage{"ModuleUpdateV"},
+                      ModulePage{"ModuleDoutsEV", 1}, ModulePage{"ModuleDinsEV", 1}, ModulePage{"ACsV"},
+                      ModulePage{"ACEditV", 5}, ModulePage{"ScenesV"}, ModulePage{"SceneEditV", 7},
+                      ModulePage{"GroupsV"}, ModulePage{"SchedHomeV"}, ModulePage{"SchedEditV", 1},
+                      ModulePage{"IFTTHomeV"}, ModulePage{"IFTTDetailsV", 1}, ModulePage{"IFT_ifV", 1},
+                      ModulePage{"SSSettingsV"}, ModulePage{"RFSensorsV"}, ModulePage{"RFSignalsV"},
+                      ModulePage{"IRRemotesV"}, ModulePage{"SimUsersV"}, ModulePage{"MQTTEV"},
+                      ModulePage{"ModbusSettingsV"}, ModulePage{"NotificationSettingsV"},
+                      ModulePage{"NotificationSettingsV2"}, ModulePage{"SettingsV"},
+                      ModulePage{"AccountSettingsV"}, ModulePage{"DevicesV"}, ModulePage{"SupportHubV"},
+                      ModulePage{"HomeLocationsV"}, ModulePage{"HomeLocationManualOrderV"},
+                      ModulePage{"CloudSettingsV"}, ModulePage{"ShareWithV"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(BothSectionForms, LanguageSwitch, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "redesigned" : "classic"; });
