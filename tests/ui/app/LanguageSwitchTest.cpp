@@ -165,6 +165,18 @@ QStringList shownTexts(QWidget* page) {
     return out;
 }
 
+// A schedule every two days from an hour on, running these outputs.
+ScheduleM lawnSchedule(std::vector<ZoneM> zones) {
+    ScheduleM schedule{.id = 1,
+                       .name = QStringLiteral("Lawn"),
+                       .firstEpoch = Clock::nowMs() / 1000 + 3600,
+                       .period = 2 * 86400,
+                       .enabled = true,
+                       .type = SchedIntervalType::Periodic};
+    schedule.zones = std::move(zones);
+    return schedule;
+}
+
 class LanguageSwitch : public ModulePageFixture, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
@@ -191,13 +203,7 @@ protected:
         for (int i = 0; i < 4; ++i) douts.push_back(Json{{"i", i}});
         for (std::size_t i = 1; i < std::size(kNames); ++i)
             douts.push_back(Json{{"i", static_cast<int>(i) + 3}, {"n", kNames[i]}});
-        ScheduleM schedule{.id = 1,
-                           .name = QStringLiteral("Lawn"),
-                           .firstEpoch = Clock::nowMs() / 1000 + 3600,
-                           .period = 2 * 86400,
-                           .enabled = true,
-                           .type = SchedIntervalType::Periodic};
-        schedule.zones = std::vector<ZoneM>{};
+        const ScheduleM schedule = lawnSchedule({});
         publish(
             Json{{"nodeName", kNames[0]}}, Json{{"douts", 1}},
             {{"douts", douts},
@@ -458,13 +464,8 @@ protected:
         registerSupportScreens(registry);
         registerEnrollScreens(registry);
         registerHomeScreens(registry);
-        ScheduleM schedule{.id = 1,
-                           .name = QStringLiteral("Lawn"),
-                           .firstEpoch = Clock::nowMs() / 1000 + 3600,
-                           .period = 2 * 86400,
-                           .enabled = true,
-                           .type = SchedIntervalType::Periodic};
-        schedule.zones = std::vector<ZoneM>{ZoneM{.subNodeId = 1, .duration = 300, .delay = 0, .cmd = 1}};
+        const ScheduleM schedule =
+            lawnSchedule({ZoneM{.subNodeId = 1, .duration = 300, .delay = 0, .cmd = 1}});
         publish(Json{{"nodeName", "Garden"}},
                 Json{{"douts", 1},
                      {"dins", 0},
