@@ -26,6 +26,7 @@
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 namespace {
 
@@ -108,6 +109,11 @@ HomeDashboardV::HomeDashboardV(HomeDashboardArgs args, QWidget* parent) : QWidge
     _layout->setContentsMargins(0, 0, 0, 0);
     setArgs(std::move(args));
     spawn(load());
+    // The tiles and cards show texts made from the modules and rooms: a new language builds them
+    // again (a build still to come makes them in it anyway).
+    onLanguageChange(this, [this] {
+        if (!_loading && !_rebuildQueued) rebuild();
+    });
 }
 
 HomeDashboardV::~HomeDashboardV() = default;

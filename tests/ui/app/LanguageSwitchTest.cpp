@@ -177,7 +177,10 @@ ScheduleM lawnSchedule(std::vector<ZoneM> zones) {
     return schedule;
 }
 
-class LanguageSwitch : public ModulePageFixture, public ::testing::WithParamInterface<bool> {
+// The forms of home: module sections as they were, redesigned, and the dashboard.
+enum class HomeForm { classic, redesigned, dashboard };
+
+class LanguageSwitch : public ModulePageFixture, public ::testing::WithParamInterface<HomeForm> {
 protected:
     void SetUp() override {
         ModulePageFixture::SetUp();
@@ -188,7 +191,10 @@ protected:
         registerControllerScreens(registry);
         registerScheduleScreens(registry);
         runTask(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)))
-            ->write(QStringLiteral("app_state"), Json{{"module_section_redesign", GetParam()}});
+            ->write(QStringLiteral("app_state"),
+                    GetParam() == HomeForm::dashboard
+                        ? Json{{"home_ui_mode", "dashboardPreview"}}
+                        : Json{{"module_section_redesign", GetParam() == HomeForm::redesigned}});
         // A signed-in user: the drawer shows the phone after a caption.
         UserModel user;
         user.uid = QStringLiteral("u1");
@@ -273,21 +279,42 @@ QStringList missingFrom(const QStringList& have, QStringList from) {
     return out;
 }
 
+// The names a page shows (outside the module page's own actions), as often as it shows each.
+QStringList namesOn(QWidget* page, const QSet<QString>& names) {
+    QStringList out;
+    for (const auto& [w, text] : shownTextsOf(page)) {
+        bool action = false;
+        for (QWidget* p = w; p && p != page && !action; p = p->parentWidget())
+            action = p->objectName() == QLatin1String("module-detail-action");
+        if (names.contains(text) && !action) out << text;
+    }
+    out.sort();
+    return out;
+}
+
+// Home has read the modules and shows them, in sections or on the dashboard.
+bool homeShowsModules(HomeView* home) {
+    return home->controller()->modulesLoaded() && (!home->sections().isEmpty() || home->dashboard());
+}
+
 TEST_P(LanguageSwitch, EveryOpenScreenTakesTheNewLanguageAndDirection) {
     window->resize(1200, 900);
     nav->resize(window->size());
     auto* home = new HomeView;
     nav->setRoot(home);
-    ASSERT_TRUE(
-        waitUntil([&] { return home->controller()->modulesLoaded() && !home->sections().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return homeShowsModules(home); }));
     settle();
     ASSERT_TRUE(home->scaffold()->hasPermanentDrawer());
     ASSERT_TRUE(home->drawer()->findChild<QLabel*>(QStringLiteral("drawer-phone")));
-    for (const auto& [name, args] : openedPages()) {
+    // The dashboard builds its tiles again on a change of language, and makes them only where they
+    // are seen: it stays in view, the pages over home are seen with the other forms.
+    const bool dashboard = GetParam() == HomeForm::dashboard;
+    const auto opened = dashboard ? std::vector<std::pair<QString, ScreenArgs>>{} : openedPages();
+    for (const auto& [name, args] : opened) {
         openScreen(name, args);
         settle();
     }
-    ASSERT_EQ(nav->depth(), 5);
+    ASSERT_EQ(nav->depth(), 1 + static_cast<int>(opened.size()));
     QList<QWidget*> pages;
     for (int i = 0; i < nav->depth(); ++i) pages << nav->pageAt(i);
     QSet<QString> names{QString::fromLatin1(kControllerName)};
@@ -301,9 +328,13 @@ TEST_P(LanguageSwitch, EveryOpenScreenTakesTheNewLanguageAndDirection) {
         });
     };
     ASSERT_TRUE(shownOn(QString::fromUtf8(kNames[0]), pages[0]));
-    for (const char* n : kNames) ASSERT_TRUE(shownOn(QString::fromUtf8(n), pages[1])) << n;
-    ASSERT_TRUE(shownOn(QString::fromLatin1(kControllerName), pages[3]));
-    ASSERT_FALSE(named.own.empty());
+    if (!dashboard) {
+        for (const char* n : kNames) ASSERT_TRUE(shownOn(QString::fromUtf8(n), pages[1])) << n;
+        ASSERT_TRUE(shownOn(QString::fromLatin1(kControllerName), pages[3]));
+        ASSERT_FALSE(named.own.empty());
+    }
+    std::vector<QStringList> namesBefore;
+    for (QWidget* page : pages) namesBefore.push_back(namesOn(page, names));
 
     const Catalogue de = readCatalogue(QStringLiteral("de"));
     const Catalogue fa = readCatalogue(QStringLiteral("fa"));
@@ -324,12 +355,14 @@ TEST_P(LanguageSwitch, EveryOpenScreenTakesTheNewLanguageAndDirection) {
         applyLanguage(QString::fromLatin1(step.lang));
         settle();
         const Leftovers old = leftoversOf(*step.before, *step.after);
-        // The names stay as their user wrote them, where they stood, while the page's own text that
+        // The names stay as their user wrote them, where they stood (a dashboard builds its tiles
+        // again, so there each page shows them as often as before), while the page's own text that
         // read like one of them takes the new language.
-        for (const auto& [w, name] : named.names) {
-            ASSERT_TRUE(w);
-            EXPECT_EQ(textOf(w), name) << w->metaObject()->className();
-        }
+        for (const auto& [w, name] : named.names)
+            if (w) EXPECT_EQ(textOf(w), name) << w->metaObject()->className();
+        for (int i = 0; i < nav->depth(); ++i)
+            EXPECT_EQ(namesOn(nav->pageAt(i), names), namesBefore[static_cast<std::size_t>(i)])
+                << nav->pageAt(i)->metaObject()->className();
         for (const QPointer<QWidget>& w : named.own) {
             ASSERT_TRUE(w);
             EXPECT_EQ(textOf(w), ModuleDetailsV2::tr("History"));
@@ -378,15 +411,20 @@ TEST_P(LanguageSwitch, EveryOpenScreenTakesTheNewLanguageAndDirection) {
         auto* freshHome = new HomeView;
         freshNav->setRoot(freshHome);
         fresh.show();
-        ASSERT_TRUE(waitUntil(
-            [&] { return freshHome->controller()->modulesLoaded() && !freshHome->sections().isEmpty(); }));
-        for (const auto& [name, args] : openedPages()) {
+        ASSERT_TRUE(waitUntil([&] { return homeShowsModules(freshHome); }));
+        for (const auto& [name, args] : opened) {
             QWidget* page = AppScreens::build(name, args);
             ASSERT_TRUE(page) << name.toStdString();
             freshNav->push(page);
             settle();
         }
         ASSERT_EQ(freshNav->depth(), nav->depth());
+        // The pages opened afresh may still be reading what they show.
+        waitUntil([&] {
+            for (int i = 0; i < nav->depth(); ++i)
+                if (sortedTexts(nav->pageAt(i)) != sortedTexts(freshNav->pageAt(i))) return false;
+            return true;
+        });
         for (int i = 0; i < nav->depth(); ++i) {
             const QStringList shown = sortedTexts(nav->pageAt(i));
             const QStringList anew = sortedTexts(freshNav->pageAt(i));
@@ -636,8 +674,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ModulePage{"CloudSettingsV"}, ModulePage{"ShareWithV"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(BothSectionForms, LanguageSwitch, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "redesigned" : "classic"; });
+INSTANTIATE_TEST_SUITE_P(EveryHomeForm, LanguageSwitch,
+                         ::testing::Values(HomeForm::classic, HomeForm::redesigned, HomeForm::dashboard),
+                         [](const auto& info) {
+                             return info.param == HomeForm::classic      ? "classic"
+                                    : info.param == HomeForm::redesigned ? "redesigned"
+                                                                         : "dashboard";
+                         });
 
 }  // namespace
 }  // namespace module_test
