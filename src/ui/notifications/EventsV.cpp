@@ -28,6 +28,7 @@
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 using notifui::textLabel;
 
@@ -219,6 +220,9 @@ EventsV::EventsV(QString mid, std::vector<HistoryEvent> events, QWidget* parent)
 void EventsV::_build() {
     setObjectName(QStringLiteral("EventsV"));
     setFocusPolicy(Qt::StrongFocus);
+    // The filter counts, the days and the events' texts are made from the history: a new language
+    // makes them again.
+    onLanguageChange(this, [this] { _recompute(false); });
     _filterButton = new GlyphButton(QStringLiteral("filter_list"), tr("Filter"));
     _filterButton->setObjectName(QStringLiteral("events-filter"));
     auto* refresh = new GlyphButton(QStringLiteral("refresh"), tr("Refresh"));

@@ -21,6 +21,7 @@
 #include "wids/AppCard.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 using notifui::textLabel;
 
@@ -78,6 +79,8 @@ const NotificationsV::Preview& NotificationsV::_values() {
 }
 
 void NotificationsV::_build() {
+    // The notices' ages are said in the language: a new one says them again.
+    onLanguageChange(this, [this] { _rebuild(); });
     setObjectName(QStringLiteral("NotificationsV"));
     setFocusPolicy(Qt::StrongFocus);
     _markAll = DialogKit::button(tr("Mark all read"), DialogKit::ButtonKind::text, {}, nullptr);

@@ -671,7 +671,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModulePage{"NotificationSettingsV2"}, ModulePage{"SettingsV"},
                       ModulePage{"AccountSettingsV"}, ModulePage{"DevicesV"}, ModulePage{"SupportHubV"},
                       ModulePage{"HomeLocationsV"}, ModulePage{"HomeLocationManualOrderV"},
-                      ModulePage{"CloudSettingsV"}, ModulePage{"ShareWithV"}),
+                      ModulePage{"CloudSettingsV"}, ModulePage{"ShareWithV"}, ModulePage{"EventsV"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EveryHomeForm, LanguageSwitch,
