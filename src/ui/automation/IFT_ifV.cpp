@@ -793,6 +793,28 @@ public:
 
 // ---- the screen ---------------------------------------------------------------------------------
 
+namespace {
+
+// The conditions the editor holds, as one text that differs whenever they do.
+QString draftForm(const IftIfState& s) {
+    const auto opt = [](const auto& v) { return v ? QString::number(*v) : QStringLiteral("-"); };
+    QStringList form;
+    for (const IftIfState::Row& r : s.rows())
+        form << r.key + QLatin1Char('=') + QString::number(r.field.selected) + QLatin1Char(',') +
+                    opt(r.field.value) + QLatin1Char(',') + r.field.threshold + QLatin1Char(',') +
+                    r.field.hold;
+    form << QString::number(s.trEnabled) << QString::number(s.trStart.hour)
+         << QString::number(s.trStart.minute) << QString::number(s.trEnd.hour)
+         << QString::number(s.trEnd.minute) << QString::number(s.trDays) << QString::number(s.trInverted)
+         << QString::number(s.securityModeEnabled) << opt(s.securityMode) << s.securityModeHold
+         << QString::number(s.alarmEnabled) << opt(s.alarm) << s.alarmHold << QString::number(s.rfEnabled)
+         << opt(s.rfRid) << opt(s.rfCode) << opt(s.rfTimeout) << QString::number(s.irEnabled)
+         << opt(s.irCodeId) << opt(s.irHash);
+    return form.join(QChar(0x1f));
+}
+
+}  // namespace
+
 IFT_ifV::IFT_ifV(std::vector<IfPtr> group, ModuleVmPtr module, RuleCodeSource* codes, QWidget* parent)
     : QWidget(parent),
       _module(module ? std::move(module) : std::make_shared<const ModuleVM>()),
@@ -833,7 +855,10 @@ IFT_ifV::IFT_ifV(std::vector<IfPtr> group, ModuleVmPtr module, RuleCodeSource* c
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(new CScaffold(new CAppBar2(tr("If Conditions"), {save}), body));
+    auto* scaffold = new CScaffold(new CAppBar2(tr("If Conditions"), {save}), body);
+    lay->addWidget(scaffold);
+    // What the user changed: the conditions as the cards set them (the fetched code lists aside).
+    scaffold->followDraft([this] { return draftForm(_state); });
 
     if (_module->hasRfCodeLibraryCapability()) loadRfCodes();
     if (_module->hasIrReceiveCapability()) loadIrCodes();
@@ -899,6 +924,7 @@ void IFT_ifV::reload(const std::vector<IfPtr>& group) {
     _cards = conditionCardsOf(*_module);
     ensureCardRows(_state, *_module, _cards);
     buildCards();
+    if (auto* scaffold = findChild<CScaffold*>()) scaffold->restartDraft();
 }
 
 IFT_ifV::~IFT_ifV() = default;

@@ -209,11 +209,16 @@ void ThenEditorPage::setWatch(DraftWatch* watch) {
         _errors = {};
         load(*action);
         refresh();
+        if (auto* scaffold = findChild<CScaffold*>()) scaffold->restartDraft();
         return true;
     });
 }
 
 void ThenEditorPage::setPreviewIcon(const QString& glyph) { _icon->setName(glyph); }
+
+void ThenEditorPage::startDraft() {
+    if (auto* scaffold = findChild<CScaffold*>()) scaffold->followFields(this);
+}
 
 QString MessageSection::text() const { return message ? message->toPlainText() : QString(); }
 
@@ -485,6 +490,7 @@ IFTT_thenSwitchV::IFTT_thenSwitchV(std::shared_ptr<ThenSwitch> action, ModuleVmP
     connect(_delay, &QLineEdit::textChanged, this, [this] { refresh(); });
     body()->addStretch(1);
     refresh();
+    startDraft();
 }
 
 QString IFTT_thenSwitchV::outputName(const ModuleDOut& out) const {
@@ -563,6 +569,7 @@ IFTT_thenNotifyV::IFTT_thenNotifyV(std::shared_ptr<ThenNotify> action, QWidget* 
                       tr("Type the notification message..."));
     body()->addStretch(1);
     refresh();
+    startDraft();
 }
 
 void IFTT_thenNotifyV::refresh() { refreshMessage(_msg); }
@@ -593,6 +600,7 @@ IFTT_thenSmsV::IFTT_thenSmsV(std::shared_ptr<ThenSms> action, QWidget* parent)
     }
     body()->addStretch(1);
     refresh();
+    startDraft();
 }
 
 bool IFTT_thenSmsV::isCloud() const { return _action->getType() == ThenType::CLOUD_SMS; }
@@ -680,6 +688,7 @@ IFTT_thenCallV::IFTT_thenCallV(std::shared_ptr<ThenCall> action, QWidget* parent
     });
     body()->addStretch(1);
     refresh();
+    startDraft();
 }
 
 void IFTT_thenCallV::setMissedCall(bool missed) {

@@ -76,6 +76,8 @@ protected:
     virtual void refresh() = 0;
     // Shows the values of `stored` (an action of the page's kind) in place of the copy's.
     virtual void load(const ThenBase& stored) = 0;
+    // What the fields hold now is the draft as opened: a page calls it once its fields are made.
+    void startDraft();
 
     QVBoxLayout* body() const { return _body; }
     QVBoxLayout* preview() const { return _preview; }

@@ -258,6 +258,12 @@ ModuleNetworkSettingsV::ModuleNetworkSettingsV(QString localAddress, LConfigM se
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
     _rebuild();
+    // What the user changed: the mode and the four fields as typed.
+    scaffold->followDraft([this] {
+        return QStringList{QString::number(_isAp), _ssid.edit->text(), _password.edit->text(),
+                           _staticIp.edit->text(), _gateway.edit->text()}
+            .join(QLatin1Char('\n'));
+    });
 }
 
 ModuleNetworkSettingsV::~ModuleNetworkSettingsV() { *_alive = false; }
@@ -279,6 +285,7 @@ void ModuleNetworkSettingsV::_reload(const LConfigM& settings) {
         _autoGateway = NV::defaultGatewayFor(*staticIp);
     _watch->startFrom(_settings);
     _rebuild();
+    if (auto* scaffold = findChild<CScaffold*>()) scaffold->restartDraft();
 }
 
 ModuleNetworkSettingsV::Field ModuleNetworkSettingsV::_makeField(const QString& objectName,

@@ -9,6 +9,7 @@
 #include "editors/ModuleItemWatch.h"
 #include "models/LConfigM.h"
 #include "utils/Async.h"
+#include "utils/Json.h"
 #include "wids/AppCard.h"
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
@@ -80,7 +81,10 @@ MQTTEV::MQTTEV(const LConfigM& config, Save save, const QString& mid, const QStr
         connect(_watch, &module_watch::LocalSettingsWatch::reloadRequested, this, &MQTTEV::showConfig);
         body = module_watch::withBar(_watch->bar(), scroll);
     }
-    lay->addWidget(new CScaffold(new CAppBar2(tr("MQTT settings")), body));
+    _scaffold = new CScaffold(new CAppBar2(tr("MQTT settings")), body);
+    lay->addWidget(_scaffold);
+    // What the user changed: the configuration the fields write into.
+    _scaffold->followDraft([this] { return json::dumpText(_lconfig->toMap()); });
 }
 
 DraftWatch* MQTTEV::draftWatch() const { return _watch ? _watch->bar() : nullptr; }
@@ -93,6 +97,7 @@ void MQTTEV::showConfig(const LConfigM& config) {
     // The fields wrote into the copy while they were set: the module's configuration wins.
     *_lconfig = config.copyWith();
     if (_watch) _watch->startFrom(config);
+    if (_scaffold) _scaffold->restartDraft();
 }
 
 MQTTEV::~MQTTEV() = default;

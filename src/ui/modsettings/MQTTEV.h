@@ -10,6 +10,7 @@ class LConfigM;
 namespace module_watch {
 class LocalSettingsWatch;
 }
+class CScaffold;
 class QPushButton;
 class WCustomTextFormField;
 class WToggle;
@@ -48,6 +49,7 @@ private:
     void showConfig(const LConfigM& config);
 
     std::unique_ptr<LConfigM> _lconfig;
+    CScaffold* _scaffold = nullptr;
     Save _save;
     bool _busy = false;
     WToggle* _enabled = nullptr;

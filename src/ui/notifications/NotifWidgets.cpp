@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "wids/CScaffold.h"
+#include "wids/LanguageFollower.h"
 
 namespace notifui {
 
@@ -60,6 +61,14 @@ LazyRows::LazyRows(Builder build, int spacing, QWidget* parent) : QWidget(parent
     _lay = new QVBoxLayout(this);
     _lay->setContentsMargins(0, 0, 0, 0);
     _lay->setSpacing(spacing);
+    // A row says its item in the language it was built in: a new language builds the built rows again.
+    onLanguageChange(this, [this] {
+        for (int i = 0; i < builtCount(); ++i) {
+            _drop(_rows[static_cast<size_t>(i)].row);
+            _rows[static_cast<size_t>(i)] = _make(i);
+            _lay->insertWidget(i, _rows[static_cast<size_t>(i)].row);
+        }
+    });
 }
 
 QString LazyRows::uniqueKey(QString key, QHash<QString, int>& seen) {

@@ -22,6 +22,7 @@
 #include "utils/Json.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 #include "wids/TapArea.h"
 
 using namespace sched_parts;
@@ -77,8 +78,13 @@ SchedOutputEditV::SchedOutputEditV(const ZoneM& zone, const QString& title, QWid
     lay->setContentsMargins(0, 0, 0, 0);
     auto* bar = new CAppBar2(title, {save});
     if (auto* l = qobject_cast<QLabel*>(bar->titleWidget())) l->setTextFormat(Qt::PlainText);
-    lay->addWidget(new CScaffold(bar, body));
+    auto* scaffold = new CScaffold(bar, body);
+    lay->addWidget(scaffold);
     rebuild();
+    // What the user changed: the step being edited, which the page keeps; a new language shows it
+    // again.
+    scaffold->followDraft([this] { return json::dumpText(_zone.toMap()); });
+    onLanguageChange(this, [this] { rebuild(); });
 }
 
 void SchedOutputEditV::setWatch(DraftWatch* watch) {
@@ -87,6 +93,7 @@ void SchedOutputEditV::setWatch(DraftWatch* watch) {
     watch->attachTo(_body, [this](const Json& stored) {
         _zone = ZoneM::fromMap(stored);
         rebuild();
+        if (auto* scaffold = findChild<CScaffold*>()) scaffold->restartDraft();
         return true;
     });
 }

@@ -1,15 +1,21 @@
 #include "wids/CScaffold.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "theme/AppTheme.h"
@@ -276,6 +282,27 @@ void CScaffold::followDraft(std::function<QString()> form) {
     auto started = std::make_shared<QString>(form());
     _restartDraft = [form, started] { *started = form(); };
     setUnsavedEdits([form = std::move(form), started] { return form() != *started; });
+}
+
+void CScaffold::followFields(QWidget* root) {
+    followDraft([root = QPointer<QWidget>(root)] {
+        QStringList form;
+        if (!root) return QString();
+        for (QWidget* w : root->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(root)) continue;
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                form << e->text();
+            else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+                form << pe->toPlainText();
+            else if (auto* te = qobject_cast<QTextEdit*>(w))
+                form << te->toPlainText();
+            else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+                form << QString::number(b->isChecked());
+            else if (auto* c = qobject_cast<QComboBox*>(w))
+                form << QString::number(c->currentIndex());
+        }
+        return form.join(QChar(0x1f));
+    });
 }
 
 void CScaffold::restartDraft() {

@@ -18,12 +18,14 @@
 #include "controllers/GroupEditV.h"
 #include "controllers/SceneEditV.h"
 #include "dialogs/OverlayDialog.h"
+#include "editors/EditorPages.h"
 #include "editors/module/DeviceSettingsV.h"
 #include "editors/module/ModuleEditorScreens.h"
 #include "home/HomeController.h"
 #include "home/HomeView.h"
 #include "models/GroupM.h"
 #include "models/SceneM.h"
+#include "modsettings/ModSettingsScreens.h"
 #include "platform/Clock.h"
 #include "schedules/SchedEditV.h"
 #include "theme/FocusRing.h"
@@ -504,6 +506,53 @@ TEST_F(DesktopKeys, BackKeysKeepAnItemEditorWithARenamedDraft) {
                 EXPECT_EQ(nav->depth(), renamed ? 2 : 1);
                 if (renamed && nav->depth() == 2) {
                     EXPECT_EQ(nav->top(), page);
+                    QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("appBarBack")),
+                                      Qt::LeftButton);
+                    settle();
+                    EXPECT_EQ(nav->depth(), 1);
+                }
+                while (nav->depth() > 1) nav->pop();
+                settle();
+            }
+}
+
+// The settings editors whose draft is what their fields hold: a typed field keeps the page under
+// Escape and Alt+Left (the back arrow still leaves); untouched, they go back.
+TEST_F(DesktopKeys, BackKeysKeepASettingsEditorWithATypedField) {
+    registerModSettingsScreens(AppScreens::install(nav));
+    registerItemEditorScreens(AppScreens::install(nav));
+    const struct {
+        const char* name;
+        std::optional<int64_t> id;
+    } editors[] = {{"ModuleDoutsEV", 1}, {"MQTTEV", std::nullopt}};
+    for (const auto& e : editors)
+        for (const bool typed : {true, false})
+            for (const auto& [key, mods] :
+                 {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers(Qt::NoModifier)},
+                  std::pair{Qt::Key_Left, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+                SCOPED_TRACE(std::string(e.name) + (typed ? " typed, key " : " untouched, key ") +
+                             std::to_string(key));
+                QVariantMap values{{QStringLiteral("mid"), QStringLiteral("M1")}};
+                if (e.id) values.insert(QStringLiteral("id"), QVariant::fromValue<qlonglong>(*e.id));
+                openScreen(QString::fromLatin1(e.name), ScreenArgs{QString(), values});
+                keepActive();
+                QWidget* page = nav->top();
+                ASSERT_EQ(nav->depth(), 2);
+                QLineEdit* field = nullptr;
+                for (auto* f : page->findChildren<QLineEdit*>())
+                    if (f->isVisibleTo(page) && f->isEnabled() && !field) field = f;
+                ASSERT_TRUE(field);
+                field->setFocus();
+                if (typed) {
+                    field->end(false);
+                    QTest::keyClicks(field, QStringLiteral("7"));
+                }
+                const QString text = field->text();
+                press(key, mods);
+                EXPECT_EQ(nav->depth(), typed ? 2 : 1);
+                if (typed && nav->depth() == 2) {
+                    EXPECT_EQ(nav->top(), page);
+                    EXPECT_EQ(field->text(), text);
                     QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("appBarBack")),
                                       Qt::LeftButton);
                     settle();

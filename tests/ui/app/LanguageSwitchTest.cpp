@@ -669,9 +669,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ModulePage{"IRRemotesV"}, ModulePage{"SimUsersV"}, ModulePage{"MQTTEV"},
                       ModulePage{"ModbusSettingsV"}, ModulePage{"NotificationSettingsV"},
                       ModulePage{"NotificationSettingsV2"}, ModulePage{"SettingsV"},
-                      ModulePage{"AccountSettingsV"}, ModulePage{"DevicesV"}, ModulePage{"SupportHubV"},
-                      ModulePage{"HomeLocationsV"}, ModulePage{"HomeLocationManualOrderV"},
-                      ModulePage{"CloudSettingsV"}, ModulePage{"ShareWithV"}, ModulePage{"EventsV"}),
+                      ModulePage{"AccountSettingsV"}, ModulePage{"DevicesV"}, ModulePage{"HomeLocationsV"},
+                      ModulePage{"HomeLocationManualOrderV"}, ModulePage{"CloudSettingsV"},
+                      ModulePage{"ShareWithV"}, ModulePage{"EventsV"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EveryHomeForm, LanguageSwitch,

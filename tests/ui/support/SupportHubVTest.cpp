@@ -203,6 +203,28 @@ TEST_F(SupportHubVTest, RequestDatesStayGregorianInPersian) {
 namespace {
 
 // The names the drawer, the cloud settings page and notification taps open.
+// Open through changes of language, the counts and the requests' dates read as on a hub opened
+// afresh in each language.
+TEST_F(SupportHubVTest, CountsAndDatesFollowEachChangeOfLanguage) {
+    tickets = Json::array({ticket("t1", "open", "waiting_for_customer"), ticket("t2", "open", "none")});
+    SupportHubV* hub = open();
+    for (const char* lang : {"fa", "ar", "de", "en"}) {
+        SCOPED_TRACE(lang);
+        applyLanguage(QString::fromLatin1(lang));
+        QCoreApplication::processEvents();
+        SupportHubV* fresh = open();
+        EXPECT_EQ(metrics(hub), metrics(fresh));
+        EXPECT_EQ(labelTexts(hub->content(), QStringLiteral("support-ticket-date")),
+                  labelTexts(fresh->content(), QStringLiteral("support-ticket-date")));
+        EXPECT_EQ(labelTexts(hub->content(), QStringLiteral("support-ticket-subject")),
+                  (QStringList{QStringLiteral("Subject t1"), QStringLiteral("Subject t2")}));
+    }
+    // The digits changed with the language on the way.
+    applyLanguage(QStringLiteral("fa"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(metrics(hub), (QStringList{QStringLiteral("۲"), QStringLiteral("۱")}));
+}
+
 TEST_F(SupportHubVTest, TheRegisteredNamesOpenTheSupportScreens) {
     registerSupportScreens(AppScreens::install(nav));
     detail = Json{{"ticket", ticket("5d0c2f6e-1a1b-4c3d-8e9f-001122334455", "open", "none")}};

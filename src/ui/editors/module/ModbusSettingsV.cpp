@@ -93,6 +93,8 @@ void ModbusSettingsV::_build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_scaffold);
+    // What the user changed: the two fields as typed.
+    _scaffold->followDraft([this] { return _msi->text() + QLatin1Char('\n') + _msb->text(); });
 }
 
 void ModbusSettingsV::_show(const LConfigM& settings) {
@@ -102,6 +104,7 @@ void ModbusSettingsV::_show(const LConfigM& settings) {
     _msiEdited = _msbEdited = false;
     _watch->startFrom(settings);
     _body->setCurrentIndex(1);
+    if (_scaffold) _scaffold->restartDraft();
 }
 
 QCoro::Task<void> ModbusSettingsV::_init() {

@@ -115,6 +115,8 @@ void TarnoSettingsV::_build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
+    // What the user changed: what the fields hold.
+    scaffold->followFields(content);
 }
 
 QCoro::Task<void> TarnoSettingsV::_init() {
@@ -138,6 +140,7 @@ QCoro::Task<void> TarnoSettingsV::_init() {
     // The draft starts from what the store held now; the module list shows the same.
     _watch->rebase();
     _rebuild();
+    if (auto* scaffold = findChild<CScaffold*>()) scaffold->restartDraft();
     Q_EMIT loaded();
 }
 

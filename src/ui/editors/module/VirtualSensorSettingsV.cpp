@@ -173,6 +173,8 @@ void VirtualSensorSettingsV::_build() {
     connect(_watch, &DraftWatch::reloadRequested, this, [this] { spawn(_load()); });
     _scaffold = new CScaffold(new CAppBar2(tr("Virtual sensor"), {_refresh, _delete}),
                               module_watch::withBar(_watch, _body), this);
+    // What the user changed: what the fields hold.
+    _scaffold->followFields(_body);
 
     _bar = new QFrame;
     _bar->setObjectName(QStringLiteral("vs-bar"));
@@ -554,6 +556,7 @@ QCoro::Task<void> VirtualSensorSettingsV::_load() {
     // The draft starts again from what the store held now; the module list shows the same.
     _watch->rebase();
     _rebuild();
+    _scaffold->restartDraft();
     Q_EMIT loadFinished();
 }
 
@@ -604,6 +607,7 @@ QCoro::Task<void> VirtualSensorSettingsV::_savePersistent() {
                 // The module now holds the draft: that is what it starts from.
                 _ownSave.expect(module_watch::sensorForm(sent));
                 _watch->rebase();
+                _scaffold->restartDraft();
             }
             // Published through the list, so every page that follows this module shows it.
             QCoro::Task<void> publishing = handlers::rebuild();
