@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <tuple>
 
 #include "account/AccountScreens.h"
 #include "account/Auth.h"
@@ -39,7 +40,9 @@
 #include "testkit/RepoRoot.h"
 #include "ui/UiFixture.h"
 #include "ui/module/ModulePageFixture.h"
+#include "wids/AppCard.h"
 #include "wids/CScaffold.h"
+#include "wids/ClampedLabel.h"
 #include "wids/FormFields.h"
 #include "wids/LanguageFollower.h"
 
@@ -437,9 +440,68 @@ TEST_P(LanguageSwitch, EveryOpenScreenTakesTheNewLanguageAndDirection) {
     }
 }
 
-// A number an open sheet shows in Persian digits takes the digits of each next language at once,
-// without the sheet setting it again.
+// A number an open sheet shows takes the digits of each next language at once: the sheet writes it
+// again from its value.
 class LanguageSwitchNumbers : public UiFixture {};
+
+class LanguageFollowing : public UiFixture {};
+
+// Every way a widget follows the language by itself: a text set whole from a translation takes the
+// new language's; the same words given as a name, and a text with a value filled in, stay.
+TEST_F(LanguageFollowing, WidgetsFollowOnlyTextsHandedOutWhole) {
+    LanguageFollower::install();
+    const auto phrase = [] { return QCoreApplication::translate("RelativeTime", "a moment ago"); };
+    const auto filled = [] { return QCoreApplication::translate("DeviceCard", "Output %1").arg(9); };
+    const QString name = QString::fromUtf8(phrase().toUtf8());  // the same words, the user's own string
+    // What a widget shows now, and what it shows after a change: its text in the language of the
+    // time when it follows, else the text as it was.
+    struct Shown {
+        std::string what;
+        std::function<QString()> text;
+        std::function<QString()> expected;
+    };
+    std::vector<Shown> shown;
+    for (const auto& [kind, given, follows] :
+         {std::tuple{"translated", phrase(), true}, std::tuple{"name", name, false},
+          std::tuple{"filled", filled(), false}}) {
+        const auto as = [&, given = given, follows = follows](std::function<QString(const QString&)> form) {
+            const QString before = form(given);
+            return follows ? std::function<QString()>([phrase, form] { return form(phrase()); })
+                           : std::function<QString()>([before] { return before; });
+        };
+        const auto whole = [](const QString& t) { return t; };
+        auto* label = new QLabel(given, window.get());
+        shown.push_back({std::string(kind) + " label", [label] { return label->text(); }, as(whole)});
+        auto* one = new OneLineLabel(given, window.get());
+        shown.push_back({std::string(kind) + " one line", [one] { return one->fullText(); }, as(whole)});
+        auto* clamped = new ClampedLabel(given, 2, window.get());
+        shown.push_back({std::string(kind) + " clamped", [clamped] { return clamped->text(); }, as(whole)});
+        auto* edit = new QLineEdit(window.get());
+        edit->setPlaceholderText(given);
+        edit->setText(name);
+        shown.push_back({std::string(kind) + " hint", [edit] { return edit->placeholderText(); }, as(whole)});
+        shown.push_back(
+            {std::string(kind) + " typed", [edit] { return edit->text(); }, [name] { return name; }});
+        auto* heading = new QLabel(window.get());
+        followCapitalHeading(heading, given);
+        shown.push_back({std::string(kind) + " heading", [heading] { return heading->text(); },
+                         as([](const QString& t) { return t.toUpper(); })});
+        auto* row = new InfoRow(QStringLiteral("info"), given, QStringLiteral("7"), window.get());
+        shown.push_back({std::string(kind) + " caption",
+                         [row] {
+                             for (QLabel* l : row->findChildren<QLabel*>())
+                                 if (l->text().endsWith(QStringLiteral(": "))) return l->text();
+                             return QString();
+                         },
+                         as([](const QString& t) { return t + QStringLiteral(": "); })});
+    }
+    for (const char* lang : {"fa", "ar", "de", "en"}) {
+        SCOPED_TRACE(lang);
+        applyLanguage(QString::fromLatin1(lang));
+        QCoreApplication::processEvents();
+        for (const Shown& s : shown) EXPECT_EQ(s.text(), s.expected()) << s.what;
+    }
+}
 
 TEST_F(LanguageSwitchNumbers, AShownNumberTakesTheDigitsOfEachNewLanguage) {
     LanguageFollower::install();
