@@ -594,7 +594,7 @@ TEST_P(ModulePagesLanguage, ReadsAfterEachChangeAsWhenOpenedAfresh) {
     nav->resize(window->size());
     QWidget* page = AppScreens::build(QString::fromLatin1(GetParam().name), args());
     ASSERT_TRUE(page);
-    if (qobject_cast<OverlayDialog*>(page)) GTEST_SKIP() << "a sheet";
+    ASSERT_FALSE(qobject_cast<OverlayDialog*>(page)) << "a sheet, not a page";
     nav->push(page);
     settle();
     for (const char* lang : {"fa", "ar", "de", "en"}) {
