@@ -84,6 +84,19 @@ protected:
 
     // A key as the system hands it over: to the open popup's window, else to the active window, so that
     // shortcuts and popups get it as they do from a real keyboard.
+    // After a back key on `page`, the second of two pages: kept, it is still on top and its title
+    // bar's back arrow leaves; else it went. Either way only the first page stays.
+    void expectKeptOrGone(QWidget* page, bool kept) {
+        EXPECT_EQ(nav->depth(), kept ? 2 : 1);
+        if (kept && nav->depth() == 2) {
+            EXPECT_EQ(nav->top(), page);
+            QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("appBarBack")), Qt::LeftButton);
+            settle();
+            EXPECT_EQ(nav->depth(), 1);
+        }
+        while (nav->depth() > 1) nav->pop();
+        settle();
+    }
     static void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QWidget* to = QApplication::activePopupWidget();
         if (!to) to = QApplication::activeWindow();
@@ -503,16 +516,7 @@ TEST_F(DesktopKeys, BackKeysKeepAnItemEditorWithARenamedDraft) {
                     EXPECT_TRUE(page->isAncestorOf(QApplication::focusWidget()));
                 }
                 press(key, mods);
-                EXPECT_EQ(nav->depth(), renamed ? 2 : 1);
-                if (renamed && nav->depth() == 2) {
-                    EXPECT_EQ(nav->top(), page);
-                    QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("appBarBack")),
-                                      Qt::LeftButton);
-                    settle();
-                    EXPECT_EQ(nav->depth(), 1);
-                }
-                while (nav->depth() > 1) nav->pop();
-                settle();
+                expectKeptOrGone(page, renamed);
             }
 }
 
@@ -549,17 +553,8 @@ TEST_F(DesktopKeys, BackKeysKeepASettingsEditorWithATypedField) {
                 }
                 const QString text = field->text();
                 press(key, mods);
-                EXPECT_EQ(nav->depth(), typed ? 2 : 1);
-                if (typed && nav->depth() == 2) {
-                    EXPECT_EQ(nav->top(), page);
-                    EXPECT_EQ(field->text(), text);
-                    QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("appBarBack")),
-                                      Qt::LeftButton);
-                    settle();
-                    EXPECT_EQ(nav->depth(), 1);
-                }
-                while (nav->depth() > 1) nav->pop();
-                settle();
+                if (typed && nav->depth() == 2) EXPECT_EQ(field->text(), text);
+                expectKeptOrGone(page, typed);
             }
 }
 
