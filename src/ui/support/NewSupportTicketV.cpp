@@ -194,6 +194,8 @@ void NewSupportTicketV::_build(const Preview& preview) {
     outer->addWidget(_scaffold);
     _fillDevices();
     _updateEnabled();
+    // The words typed are the user's: Escape and Alt+Left keep the page while it holds some.
+    _scaffold->followDraft([this] { return _subject->text() + QChar(0x1f) + _description->toPlainText(); });
 }
 
 void NewSupportTicketV::_fillDevices() {

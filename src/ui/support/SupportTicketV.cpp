@@ -150,6 +150,8 @@ void SupportTicketV::_build() {
 
     _reply = new QPlainTextEdit;
     _reply->setObjectName(QStringLiteral("support-reply"));
+    // A reply being written is the user's: Escape and Alt+Left keep the page while it holds one.
+    _scaffold->followDraft([this] { return _reply->toPlainText(); });
     _reply->setPlaceholderText(tr("Write your reply…"));
     const int line = _reply->fontMetrics().lineSpacing();
     _reply->setMinimumHeight(line * 3 + 32);

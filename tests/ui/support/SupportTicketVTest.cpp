@@ -12,6 +12,7 @@
 
 #include "SupportFixture.h"
 #include "platform/Clock.h"
+#include "support/NewSupportTicketV.h"
 #include "support/SupportControls.h"
 #include "support/SupportTicketV.h"
 #include "wids/TapArea.h"
@@ -456,6 +457,39 @@ TEST_F(SupportTicketVTest, TheEmojiPickerInsertsAtTheSelectionOrAtTheEnd) {
     ASSERT_TRUE(waitUntil([] { return OverlayDialog::top() == nullptr; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(reply->toPlainText(), QStringLiteral("h") + heart + QStringLiteral("lo") + thumbs);
+}
+
+// A reply being written keeps the conversation under Escape; without one, Escape goes back. The
+// same holds for a new request with words typed.
+TEST_F(SupportTicketVTest, EscapeKeepsAPageThatHoldsTheUsersWords) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto escape = [&] {
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    };
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "reply typed" : "no reply");
+        SupportTicketV* v = open();
+        v->replyField()->setFocus();
+        if (typed) QTest::keyClicks(v->replyField(), QStringLiteral("Still broken"));
+        escape();
+        EXPECT_EQ(nav->depth(), typed ? 2 : 1);
+        if (typed) EXPECT_EQ(v->replyField()->toPlainText(), QStringLiteral("Still broken"));
+        while (nav->depth() > 1) nav->pop();
+        QCoreApplication::processEvents();
+    }
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "request typed" : "empty request");
+        auto* form = push(new NewSupportTicketV(SupportConfiguration{}));
+        form->subjectField()->setFocus();
+        if (typed) QTest::keyClicks(form->subjectField(), QStringLiteral("Pump"));
+        escape();
+        EXPECT_EQ(nav->depth(), typed ? 2 : 1);
+        if (typed) EXPECT_EQ(form->subjectField()->text(), QStringLiteral("Pump"));
+        while (nav->depth() > 1) nav->pop();
+        QCoreApplication::processEvents();
+    }
 }
 
 }  // namespace
