@@ -27,6 +27,7 @@
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 #include "wids/TapArea.h"
 
 namespace NV = NetworkValidators;
@@ -258,6 +259,9 @@ ModuleNetworkSettingsV::ModuleNetworkSettingsV(QString localAddress, LConfigM se
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
     _rebuild();
+    // The hints and the sentence under the mode are made from the settings: a new language makes them
+    // again; the fields keep what was typed.
+    onLanguageChange(this, [this] { _rebuild(); });
     // What the user changed: the mode and the four fields as typed.
     scaffold->followDraft([this] {
         return QStringList{QString::number(_isAp), _ssid.edit->text(), _password.edit->text(),

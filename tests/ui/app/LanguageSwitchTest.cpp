@@ -540,6 +540,7 @@ TEST_F(LanguageSwitchNumbers, AShownNumberTakesTheDigitsOfEachNewLanguage) {
 struct ModulePage {
     const char* name;
     std::optional<int64_t> id;  // the item an editor opens
+    QVariantMap more;           // what else the page opens with
 };
 
 class ModulePagesLanguage : public ModulePageFixture, public ::testing::WithParamInterface<ModulePage> {
@@ -569,10 +570,12 @@ protected:
         publish(Json{{"nodeName", "Garden"}},
                 Json{{"douts", 1},
                      {"dins", 0},
-                     {"sensors", Json::array({Json{{"i", 2}, {"values", Json::array({22.5})}}})}},
+                     {"sensors", Json::array({Json{{"i", 2}, {"values", Json::array({22.5})}},
+                                              Json{{"i", 9}, {"values", Json::array({12.5})}}})}},
                 {{"douts", Json::array({Json{{"i", 0}}, Json{{"i", 1}, {"n", "Output 9"}}})},
                  {"dins", Json::array({Json{{"i", 0}}, Json{{"i", 1}, {"n", "۱۲"}}})},
-                 {"sensors", Json::parse(R"([{"i":2,"n":"Air","values":[{"n":"T","t":2}]}])")},
+                 {"sensors", Json::parse(R"([{"i":2,"n":"Air","values":[{"n":"T","t":2}]},
+                                             {"i":9,"n":"Dew","p":50,"values":[{"n":"T","t":2}]}])")},
                  {"scenes", Json::array({Json{{"i", 7}, {"o", Json::array()}}})},
                  {"groups", Json::parse(R"([{"i":1,"items":[{"i":0,"t":1},{"i":2,"t":3,"i2":0}]}])")},
                  {"acs", Json::array({Json{{"i", 5}, {"e", 0}, {"t", 1}, {"i1", 2}, {"i2", 0}}})},
@@ -585,6 +588,7 @@ protected:
         QVariantMap values{{QStringLiteral("mid"), QStringLiteral("M1")}};
         if (GetParam().id)
             values.insert(QStringLiteral("id"), QVariant::fromValue<qlonglong>(*GetParam().id));
+        values.insert(GetParam().more);
         return ScreenArgs{QStringLiteral("Garden"), values};
     }
 };
@@ -721,19 +725,26 @@ TEST_F(EditorDraftLanguage, AnOpenEditorKeepsWhatTheUserChangedThroughEveryChang
 
 INSTANTIATE_TEST_SUITE_P(
     EveryModulePage, ModulePagesLanguage,
-    ::testing::Values(ModulePage{"ModuleDetailsV2"}, ModulePage{"ModuleDinsV"}, ModulePage{"ModuleSettingsV"},
-                      ModulePage{"DeviceSettingsV"}, ModulePage{"ModuleInfoV"}, ModulePage{"ModuleUpdateV"},
-                      ModulePage{"ModuleDoutsEV", 1}, ModulePage{"ModuleDinsEV", 1}, ModulePage{"ACsV"},
-                      ModulePage{"ACEditV", 5}, ModulePage{"ScenesV"}, ModulePage{"SceneEditV", 7},
-                      ModulePage{"GroupsV"}, ModulePage{"SchedHomeV"}, ModulePage{"SchedEditV", 1},
-                      ModulePage{"IFTTHomeV"}, ModulePage{"IFTTDetailsV", 1}, ModulePage{"IFT_ifV", 1},
-                      ModulePage{"SSSettingsV"}, ModulePage{"RFSensorsV"}, ModulePage{"RFSignalsV"},
-                      ModulePage{"IRRemotesV"}, ModulePage{"SimUsersV"}, ModulePage{"MQTTEV"},
-                      ModulePage{"ModbusSettingsV"}, ModulePage{"NotificationSettingsV"},
-                      ModulePage{"NotificationSettingsV2"}, ModulePage{"SettingsV"},
-                      ModulePage{"AccountSettingsV"}, ModulePage{"DevicesV"}, ModulePage{"HomeLocationsV"},
-                      ModulePage{"HomeLocationManualOrderV"}, ModulePage{"CloudSettingsV"},
-                      ModulePage{"ShareWithV"}, ModulePage{"EventsV"}),
+    ::testing::Values(
+        ModulePage{"ModuleDetailsV2"}, ModulePage{"ModuleDinsV"}, ModulePage{"ModuleSettingsV"},
+        ModulePage{"DeviceSettingsV"}, ModulePage{"ModuleInfoV"}, ModulePage{"ModuleUpdateV"},
+        ModulePage{"ModuleDoutsEV", 1}, ModulePage{"ModuleDinsEV", 1}, ModulePage{"ACsV"},
+        ModulePage{"ACEditV", 5}, ModulePage{"ScenesV"}, ModulePage{"SceneEditV", 7}, ModulePage{"GroupsV"},
+        ModulePage{"SchedHomeV"}, ModulePage{"SchedEditV", 1}, ModulePage{"IFTTHomeV"},
+        ModulePage{"IFTTDetailsV", 1}, ModulePage{"IFT_ifV", 1}, ModulePage{"SSSettingsV"},
+        ModulePage{"RFSensorsV"}, ModulePage{"RFSignalsV"}, ModulePage{"IRRemotesV"}, ModulePage{"SimUsersV"},
+        ModulePage{"MQTTEV"}, ModulePage{"ModbusSettingsV"}, ModulePage{"NotificationSettingsV"},
+        ModulePage{"NotificationSettingsV2"}, ModulePage{"SettingsV"}, ModulePage{"AccountSettingsV"},
+        ModulePage{"DevicesV"}, ModulePage{"HomeLocationsV"}, ModulePage{"HomeLocationManualOrderV"},
+        ModulePage{"CloudSettingsV"}, ModulePage{"ShareWithV"}, ModulePage{"EventsV"},
+        ModulePage{"GroupEditV"},
+        ModulePage{"VirtualSensorSettingsV", std::nullopt, {{QStringLiteral("sensorId"), 9}}},
+        ModulePage{"TarnoSettingsV", std::nullopt, {{QStringLiteral("sensorId"), 2}}},
+        ModulePage{"ModuleNetworkSettingsV",
+                   std::nullopt,
+                   {{QStringLiteral("ip"), QStringLiteral("192.0.2.5")},
+                    {QStringLiteral("lconfig"), QVariantMap{{QStringLiteral("ssid"), QStringLiteral("Home")},
+                                                            {QStringLiteral("isAp"), 0}}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EveryHomeForm, LanguageSwitch,

@@ -32,6 +32,7 @@
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 #include "wids/UtilsUi.h"
 
 namespace VSE = VirtualSensorEdit;
@@ -175,6 +176,9 @@ void VirtualSensorSettingsV::_build() {
                               module_watch::withBar(_watch, _body), this);
     // What the user changed: what the fields hold.
     _scaffold->followFields(_body);
+    // The editor shows the draft, and numbers that do not read as typed: a new language shows them
+    // again.
+    onLanguageChange(this, [this] { _rebuild(); });
 
     _bar = new QFrame;
     _bar->setObjectName(QStringLiteral("vs-bar"));
