@@ -26,6 +26,7 @@
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 using namespace rule_ui;
 
@@ -218,6 +219,8 @@ void ThenEditorPage::setPreviewIcon(const QString& glyph) { _icon->setName(glyph
 
 void ThenEditorPage::startDraft() {
     if (auto* scaffold = findChild<CScaffold*>()) scaffold->followFields(this);
+    // The preview is made from the fields: a new language makes it again.
+    onLanguageChange(this, [this] { refresh(); });
 }
 
 QString MessageSection::text() const { return message ? message->toPlainText() : QString(); }

@@ -76,7 +76,8 @@ protected:
     virtual void refresh() = 0;
     // Shows the values of `stored` (an action of the page's kind) in place of the copy's.
     virtual void load(const ThenBase& stored) = 0;
-    // What the fields hold now is the draft as opened: a page calls it once its fields are made.
+    // What the fields hold now is the draft as opened, and the preview follows the language from now
+    // on: a page calls it once its fields are made.
     void startDraft();
 
     QVBoxLayout* body() const { return _body; }

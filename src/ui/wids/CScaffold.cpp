@@ -290,13 +290,13 @@ void CScaffold::followFields(QWidget* root) {
         if (!root) return QString();
         for (QWidget* w : root->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(root)) continue;
-            if (auto* e = qobject_cast<QLineEdit*>(w))
-                form << e->text();
-            else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
-                form << pe->toPlainText();
-            else if (auto* te = qobject_cast<QTextEdit*>(w))
-                form << te->toPlainText();
-            else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+            if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                if (!e->isReadOnly()) form << e->text();
+            } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+                if (!pe->isReadOnly()) form << pe->toPlainText();
+            } else if (auto* te = qobject_cast<QTextEdit*>(w)) {
+                if (!te->isReadOnly()) form << te->toPlainText();
+            } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
                 form << QString::number(b->isChecked());
             else if (auto* c = qobject_cast<QComboBox*>(w))
                 form << QString::number(c->currentIndex());

@@ -86,9 +86,9 @@ public:
     // The same for an editor's draft known by its form (a text that differs whenever the draft does):
     // the page holds unsaved edits while the form differs from the one it has now.
     void followDraft(std::function<QString()> form);
-    // The same for an editor whose draft is what its fields hold: the texts of its text fields, the
-    // checked state of its switches and the choices of its drop-downs under `root` (fields hidden
-    // from the page do not count).
+    // The same for an editor whose draft is what its fields hold: the texts of its editable text
+    // fields, the checked state of its switches and the choices of its drop-downs under `root` (fields
+    // hidden from the page do not count).
     void followFields(QWidget* root);
     // The draft starts again (reloaded from the module): what it holds now counts as unedited.
     void restartDraft();

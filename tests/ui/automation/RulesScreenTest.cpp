@@ -24,8 +24,10 @@
 #include "testkit/TestJson.h"
 #include "testkit/TestLog.h"
 #include "utils/Async.h"
+#include "wids/CScaffold.h"
 #include "wids/FormFields.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 namespace {
 
@@ -710,6 +712,30 @@ TEST_F(RuleEditorTest, NotifyAndCloudSmsEditors) {
     sms->saveButton()->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(T(cloud->toMap()), N(R"({"t":5,"ph":"+1 (555) 123-4567","dyn":1})"));
+}
+
+// An open action editor's preview follows a change of language as a page opened afresh shows it,
+// and the change does not count as an edit.
+TEST_F(RuleEditorTest, SwitchPreviewFollowsAChangeOfLanguage) {
+    LanguageFollower::install();
+    const ModuleVmPtr module = module1();
+    const auto make = [module] {
+        auto action = std::make_shared<ThenSwitch>();
+        action->i = 9;
+        action->s = 1;
+        return new IFTT_thenSwitchV(action, module);
+    };
+    auto* page = make();
+    nav->push(page);
+    QCoreApplication::processEvents();
+    for (const char* lang : {"fa", "de", "en"}) {
+        SCOPED_TRACE(lang);
+        applyLanguage(QString::fromLatin1(lang));
+        QCoreApplication::processEvents();
+        std::unique_ptr<IFTT_thenSwitchV> fresh(make());
+        EXPECT_EQ(page->headline()->text(), fresh->headline()->text());
+        EXPECT_FALSE(page->findChild<CScaffold*>()->holdsUnsavedEdits());
+    }
 }
 
 TEST_F(RuleEditorTest, SwitchPreviewReadsRightToLeftInPersian) {
