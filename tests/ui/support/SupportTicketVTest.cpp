@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "SupportFixture.h"
 #include "platform/Clock.h"
@@ -468,28 +470,34 @@ TEST_F(SupportTicketVTest, EscapeKeepsAPageThatHoldsTheUsersWords) {
         QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
         QCoreApplication::processEvents();
     };
-    for (const bool typed : {true, false}) {
-        SCOPED_TRACE(typed ? "reply typed" : "no reply");
-        SupportTicketV* v = open();
-        v->replyField()->setFocus();
-        if (typed) QTest::keyClicks(v->replyField(), QStringLiteral("Still broken"));
-        escape();
-        EXPECT_EQ(nav->depth(), typed ? 2 : 1);
-        if (typed) EXPECT_EQ(v->replyField()->toPlainText(), QStringLiteral("Still broken"));
-        while (nav->depth() > 1) nav->pop();
-        QCoreApplication::processEvents();
-    }
-    for (const bool typed : {true, false}) {
-        SCOPED_TRACE(typed ? "request typed" : "empty request");
-        auto* form = push(new NewSupportTicketV(SupportConfiguration{}));
-        form->subjectField()->setFocus();
-        if (typed) QTest::keyClicks(form->subjectField(), QStringLiteral("Pump"));
-        escape();
-        EXPECT_EQ(nav->depth(), typed ? 2 : 1);
-        if (typed) EXPECT_EQ(form->subjectField()->text(), QStringLiteral("Pump"));
-        while (nav->depth() > 1) nav->pop();
-        QCoreApplication::processEvents();
-    }
+    // Each page with its field: opens the page and gives the field the words are typed into, and reads
+    // that field back.
+    struct Page {
+        const char* name;
+        std::function<QWidget*()> open;
+        std::function<QString()> read;
+    };
+    QWidget* field = nullptr;
+    const Page pages[] = {
+        {"reply", [&]() -> QWidget* { return field = open()->replyField(); },
+         [&] { return static_cast<QPlainTextEdit*>(field)->toPlainText(); }},
+        {"new request",
+         [&]() -> QWidget* {
+             return field = push(new NewSupportTicketV(SupportConfiguration{}))->subjectField();
+         },
+         [&] { return static_cast<QLineEdit*>(field)->text(); }},
+    };
+    for (const Page& p : pages)
+        for (const bool typed : {true, false}) {
+            SCOPED_TRACE(std::string(p.name) + (typed ? ", typed" : ", untouched"));
+            p.open()->setFocus();
+            if (typed) QTest::keyClicks(field, QStringLiteral("Still broken"));
+            escape();
+            EXPECT_EQ(nav->depth(), typed ? 2 : 1);
+            if (typed) EXPECT_EQ(p.read(), QStringLiteral("Still broken"));
+            while (nav->depth() > 1) nav->pop();
+            QCoreApplication::processEvents();
+        }
 }
 
 }  // namespace
