@@ -4,6 +4,10 @@
 <context>
     <name>Handlers</name>
     <message>
+        <source>Changed on the module</source>
+        <translation>تم التغيير على الوحدة</translation>
+    </message>
+    <message>
         <source>Saved</source>
         <translation>تم الحفظ</translation>
     </message>

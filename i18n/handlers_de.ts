@@ -4,6 +4,10 @@
 <context>
     <name>Handlers</name>
     <message>
+        <source>Changed on the module</source>
+        <translation>Auf dem Modul geändert</translation>
+    </message>
+    <message>
         <source>Saved</source>
         <translation>Gespeichert</translation>
     </message>

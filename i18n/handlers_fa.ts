@@ -4,6 +4,10 @@
 <context>
     <name>Handlers</name>
     <message>
+        <source>Changed on the module</source>
+        <translation>در ماژول تغییر کرد</translation>
+    </message>
+    <message>
         <source>Saved</source>
         <translation>ذخیره شد</translation>
     </message>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,8 +72,11 @@ struct Dialogs final : DialogHost {
     QStringList infos;
     QStringList questions;
     std::optional<bool> answer = true;
+    // What happens meanwhile, while a confirmation is open.
+    std::function<void()> whileAsking;
     QCoro::Task<std::optional<bool>> confirmation(QString text, ConfirmArgs) override {
         questions << text;
+        if (whileAsking) whileAsking();
         co_return answer;
     }
     QCoro::Task<void> info(QString text, std::optional<QString>) override {

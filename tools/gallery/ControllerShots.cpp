@@ -95,7 +95,7 @@ void drawPopupInto(QWidget* window) {
     }
 }
 
-QCoro::Task<void> noSave(AutomaticControlM) { co_return; }
+QCoro::Task<void> noSave(AutomaticControlM, std::shared_ptr<const Json>) { co_return; }
 
 ACEditV* newControllerEditor() {
     auto m = garden(true);
@@ -149,13 +149,15 @@ static GalleryRegistrar controllerShots([] {
                       auto m = garden(true);
                       SceneM s = (*m->scenes)[0];
                       s.outputs.push_back(SceneOutputM{.i = 3, .v = 0});
-                      return new SceneEditV(s, m, [](SceneM) -> QCoro::Task<void> { co_return; });
+                      return new SceneEditV(
+                          s, m, [](SceneM, std::shared_ptr<const Json>) -> QCoro::Task<void> { co_return; });
                   }});
     Gallery::add({QStringLiteral("scene-editor-new"), {480, 600}, [] {
                       auto m = garden(true);
                       SceneM s;
                       s.id = 5;
-                      return new SceneEditV(s, m, [](SceneM) -> QCoro::Task<void> { co_return; });
+                      return new SceneEditV(
+                          s, m, [](SceneM, std::shared_ptr<const Json>) -> QCoro::Task<void> { co_return; });
                   }});
     Gallery::add({QStringLiteral("groups-list"), {480, 600}, [] { return new GroupsV(garden(true)); }});
     Gallery::add({QStringLiteral("groups-unreadable"), {480, 600}, [] {
@@ -170,7 +172,8 @@ static GalleryRegistrar controllerShots([] {
              auto m = garden(true);
              GroupM g = GroupM::fromMap(Json::parse(
                  R"({"i":3,"n":"","items":[{"i":0,"t":1},{"i":0,"t":2},{"i":2,"t":3,"i2":0},{"i":4,"t":4},{"i":9,"t":6}]})"));
-             return new GroupEditV(g, m, [](GroupM) -> QCoro::Task<void> { co_return; });
+             return new GroupEditV(
+                 g, m, [](GroupM, std::shared_ptr<const Json>) -> QCoro::Task<void> { co_return; });
          },
          [](QWidget* w) {
              if (auto* e = w->findChild<GroupEditV*>()) spawn(e->save());

@@ -155,12 +155,12 @@ GalleryRegistrar ruleEditorShots([] {
              auto* page = new IFTT_thenSwitchV(std::static_pointer_cast<ThenSwitch>(std::shared_ptr<ThenBase>(
                                                    fullRule().thens.front()->clone())),
                                                stored);
-             page->setWatch(
-                 new DraftWatch(*stored, draft_lookup::step(*stored, &ModuleVM::ifts, &IFTTM::i, fullRule().i,
-                                                            [](const IFTTM& r) -> std::optional<Json> {
-                                                                if (r.thens.empty()) return std::nullopt;
-                                                                return r.thens.front()->toMap();
-                                                            })));
+             page->setWatch(new DraftWatch(
+                 *stored, draft_lookup::step(*stored, &ModuleVM::ifts, &IFTTM::i, fullRule().i, std::nullopt,
+                                             [](const IFTTM& r) -> std::optional<Json> {
+                                                 if (r.thens.empty()) return std::nullopt;
+                                                 return r.thens.front()->toMap();
+                                             })));
              return page;
          },
          [](QWidget* w) {

@@ -34,8 +34,10 @@ struct CollectionStep {
     CacheChange change = CacheChange::none;
     Json item;       // upsert: the item as cached
     int64_t id = 0;  // remove: the item id
-    // Which of the cached items with the id the change is for (0 the first): items may share an id.
-    int occurrence = 0;
+    // The stored form of the item the change is for, and how a cached item's form is read; without
+    // it, the first cached item with the id.
+    Handlers::Opened opened;
+    ReadForm readForm = nullptr;
     bool rebuild = true;
     bool refresh = true;
     bool close = false;
@@ -49,21 +51,62 @@ void closePage() {
     if (auto* prompts = HandlerPrompts::current()) prompts->closePage();
 }
 
+// Puts `item` in the place of the opened item, or of the first item with its id when none is named;
+// false when the opened item is no longer there (the collection is left as it is).
+bool upsertOpened(Json& collection, Json item, const Handlers::Opened& opened, ReadForm read) {
+    if (!opened) {
+        upsertItem(collection, std::move(item), 0);
+        return true;
+    }
+    const std::optional<std::size_t> at = placeOf(collection, *opened, read);
+    if (!at) return false;
+    collection["items"][*at] = std::move(item);
+    return true;
+}
+
+// Drops the opened item, or the first item with the id when none is named; false when the opened
+// item is no longer there.
+bool removeOpened(Json& collection, int64_t id, const Handlers::Opened& opened, ReadForm read) {
+    if (!opened) {
+        removeItem(collection, id, 0);
+        return true;
+    }
+    const std::optional<std::size_t> at = placeOf(collection, *opened, read);
+    if (!at) return false;
+    Json& items = collection["items"];
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(*at));
+    return true;
+}
+
+// The opened item is no longer stored: the module's list changed under the screen. Nothing is sent;
+// the list is published again so that it shows the module's items as they are.
+QCoro::Task<void> changedOnTheModule(const char* where) {
+    LogA::w(QStringLiteral("[Handlers] %1: the item is no longer stored as opened; nothing sent")
+                .arg(QString::fromLatin1(where)));
+    toastLong(text(QT_TRANSLATE_NOOP("Handlers", "Changed on the module")));
+    QCoro::Task<void> publishing = rebuild();
+    co_await std::move(publishing);
+}
+
 QCoro::Task<void> applyStep(QString mid, CollectionStep step) {
     if (step.change != CacheChange::none) {
         const QString kind = QString::fromLatin1(step.kind);
         QCoro::Task<std::optional<Json>> reading = readCollection(mid, kind);
         std::optional<Json> stored = co_await std::move(reading);
+        // The module took the change. Where the opened item moved on in the cache meanwhile (a push
+        // came first), the cache keeps what the push brought.
         if (step.change == CacheChange::upsert) {
             // A first item starts the collection.
             Json collection = stored ? std::move(*stored) : newCollection(mid, kind);
-            upsertItem(collection, std::move(step.item), step.occurrence);
-            QCoro::Task<void> writing = writeCollection(std::move(collection));
-            co_await std::move(writing);
+            if (upsertOpened(collection, std::move(step.item), step.opened, step.readForm)) {
+                QCoro::Task<void> writing = writeCollection(std::move(collection));
+                co_await std::move(writing);
+            }
         } else if (stored) {
-            removeItem(*stored, step.id, step.occurrence);
-            QCoro::Task<void> writing = writeCollection(std::move(*stored));
-            co_await std::move(writing);
+            if (removeOpened(*stored, step.id, step.opened, step.readForm)) {
+                QCoro::Task<void> writing = writeCollection(std::move(*stored));
+                co_await std::move(writing);
+            }
         } else {
             if (step.missingCollectionLog) LogA::e(QString::fromLatin1(step.missingCollectionLog));
             if (!step.publishWithoutCollection) co_return;
@@ -82,6 +125,18 @@ QCoro::Task<void> applyStep(QString mid, CollectionStep step) {
 // "Error sending data". True when the step ran.
 QCoro::Task<bool> collectionAction(Handlers::Module module, Json packet, CollectionStep step) {
     try {
+        if (step.opened && step.change != CacheChange::none) {
+            // The action is for the item the screen showed: when the cache no longer holds it, the
+            // module's list moved and nothing goes out.
+            QCoro::Task<std::optional<Json>> reading =
+                readCollection(module->mid, QString::fromLatin1(step.kind));
+            const std::optional<Json> stored = co_await std::move(reading);
+            if (stored && !placeOf(*stored, *step.opened, step.readForm)) {
+                QCoro::Task<void> telling = changedOnTheModule(step.kind);
+                co_await std::move(telling);
+                co_return false;
+            }
+        }
         QCoro::Task<CommandResult> sending = send(*module, std::move(packet));
         const CommandResult replyResult = co_await std::move(sending);
         const std::optional<Json>& reply = replyResult.reply;
@@ -107,10 +162,12 @@ QCoro::Task<bool> collectionAction(Handlers::Module module, Json packet, Collect
 // The module's cached rules; without a cached list the module is asked for its rules first, so that
 // the whole-list write that follows never drops rules the client has not seen. Nothing when the
 // module could not be asked (its failure already shown); throws when its answer holds no list.
-QCoro::Task<std::optional<Json>> p0RuleCollection(Handlers::Module module) {
+QCoro::Task<std::optional<Json>> p0RuleCollection(Handlers::Module module, bool& pulled) {
+    pulled = false;
     QCoro::Task<std::optional<Json>> reading = readCollection(module->mid, QStringLiteral("ifts"));
     std::optional<Json> stored = co_await std::move(reading);
     if (stored) co_return std::move(*stored);
+    pulled = true;
 
     QCoro::Task<CommandResult> pulling = send(*module, JRPC::ift_get_all());
     const CommandResult replyResult = co_await std::move(pulling);
@@ -182,17 +239,30 @@ QCoro::Task<bool> p0RulesWrite(Handlers::Module module, Json collection, const c
     co_return true;
 }
 
-// Saves `upsert` in place of, or deletes the rule `removeId`: the `occurrence`-th rule with that id.
-// Every other rule goes back to the module as it was.
+Json ruleForm(const Json& item) { return IFTTM::fromMap(item).toMap(); }
+
+// Saves `upsert` in place of, or deletes the rule `removeId`: the opened rule, else the first with
+// that id. Every other rule goes back to the module as it was.
 QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> upsert,
-                                std::optional<int64_t> removeId, int occurrence) {
+                                std::optional<int64_t> removeId, Handlers::Opened opened) {
     try {
-        QCoro::Task<std::optional<Json>> loading = p0RuleCollection(module);
+        bool pulled = false;
+        QCoro::Task<std::optional<Json>> loading = p0RuleCollection(module, pulled);
         std::optional<Json> read = co_await std::move(loading);
         if (!read) co_return false;
         Json collection = std::move(*read);
-        if (upsert) upsertItem(collection, upsert->toMap_v0(), occurrence);
-        if (removeId) removeItem(collection, *removeId, occurrence);
+        const bool found = upsert ? upsertOpened(collection, upsert->toMap_v0(), opened, &ruleForm)
+                                  : removeOpened(collection, removeId.value_or(0), opened, &ruleForm);
+        if (!found) {
+            // What the module answered is what it holds: the list shows that from now on.
+            if (pulled) {
+                QCoro::Task<void> keeping = writeCollection(std::move(collection));
+                co_await std::move(keeping);
+            }
+            QCoro::Task<void> telling = changedOnTheModule("ifts");
+            co_await std::move(telling);
+            co_return false;
+        }
         QCoro::Task<bool> writing = p0RulesWrite(
             module, std::move(collection),
             upsert ? QT_TRANSLATE_NOOP("Handlers", "Saved") : QT_TRANSLATE_NOOP("Handlers", "Deleted"),
@@ -206,25 +276,28 @@ QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> up
     }
 }
 
-// A save: the item goes out as the params and replaces the `occurrence`-th cached item with its id,
-// else joins the collection or starts it.
-CollectionStep saveStep(const char* kind, Json item, int occurrence, bool rebuild, bool close) {
+// A save: the item goes out as the params and replaces the opened cached item (else the first with
+// its id), or joins the collection or starts it.
+CollectionStep saveStep(const char* kind, Json item, Handlers::Opened opened, ReadForm read, bool rebuild,
+                        bool close) {
     CollectionStep step;
     step.kind = kind;
     step.change = CacheChange::upsert;
     step.item = std::move(item);
-    step.occurrence = occurrence;
+    step.opened = std::move(opened);
+    step.readForm = read;
     step.rebuild = rebuild;
     step.close = close;
     return step;
 }
 
-// A delete: the `occurrence`-th cached item with the id goes; without a cached collection the handler
-// ends.
-CollectionStep deleteStep(const char* kind, int64_t id, int occurrence, bool rebuild,
+// A delete: the opened cached item (else the first with the id) goes; without a cached collection the
+// handler ends.
+CollectionStep deleteStep(const char* kind, int64_t id, Handlers::Opened opened, ReadForm read, bool rebuild,
                           const char* missingLog = nullptr) {
     CollectionStep step;
-    step.occurrence = occurrence;
+    step.opened = std::move(opened);
+    step.readForm = read;
     step.notice = QT_TRANSLATE_NOOP("Handlers", "Deleted");
     step.logResult = false;
     step.kind = kind;
@@ -249,23 +322,29 @@ QCoro::Task<bool> act(Handlers::Module module, Json packet, CollectionStep step)
 }
 
 // A save step whose cached item is what the request carries.
-CollectionStep savePacketStep(const char* kind, const Json& packet, int occurrence, bool rebuild,
-                              bool close) {
-    return saveStep(kind, packet.value("params", Json::object()), occurrence, rebuild, close);
+CollectionStep savePacketStep(const char* kind, const Json& packet, Handlers::Opened opened, ReadForm read,
+                              bool rebuild, bool close) {
+    return saveStep(kind, packet.value("params", Json::object()), std::move(opened), read, rebuild, close);
 }
+
+// How each kind's cached items read, as the module list reads them.
+Json scheduleForm(const Json& item) { return ScheduleM::fromMap(item).toMap(); }
+Json controllerForm(const Json& item) { return AutomaticControlM::fromMap(item).toMap(); }
+Json sceneForm(const Json& item) { return SceneM::fromMap(item).toMap(); }
+Json groupForm(const Json& item) { return GroupM::fromMap(item).toMap(); }
 
 }  // namespace
 
-QCoro::Task<bool> Handlers::sched_upsert(Module module, ScheduleM schedule, int occurrence) {
+QCoro::Task<bool> Handlers::sched_upsert(Module module, ScheduleM schedule, Opened opened) {
     // A legacy module's cache holds the legacy form that was sent.
     Json packet = module->api_version == 0 ? JRPC::sched_upsert_v0(schedule) : JRPC::sched_upsert(schedule);
-    CollectionStep step = savePacketStep("scheds", packet, occurrence, true, false);
+    CollectionStep step = savePacketStep("scheds", packet, std::move(opened), &scheduleForm, true, false);
     QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
     co_return co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::sched_del(Module module, int64_t id, int occurrence) {
-    CollectionStep step = deleteStep("scheds", id, occurrence, true);
+QCoro::Task<void> Handlers::sched_del(Module module, int64_t id, Opened opened) {
+    CollectionStep step = deleteStep("scheds", id, std::move(opened), &scheduleForm, true);
     step.publishWithoutCollection = true;
     QCoro::Task<bool> acting =
         act(module, module->api_version == 0 ? JRPC::sched_del_v0(id) : JRPC::sched_del_by_id(id),
@@ -279,25 +358,26 @@ QCoro::Task<void> Handlers::sched_run(Module module, int64_t id) {
     co_await std::move(acting);
 }
 
-QCoro::Task<bool> Handlers::ift_upsert(Module module, IFTTM rule, int occurrence) {
+QCoro::Task<bool> Handlers::ift_upsert(Module module, IFTTM rule, Opened opened) {
     if (module->api_version == 0) {
-        QCoro::Task<bool> changing = p0RulesChange(module, std::move(rule), std::nullopt, occurrence);
+        QCoro::Task<bool> changing = p0RulesChange(module, std::move(rule), std::nullopt, std::move(opened));
         co_return co_await std::move(changing);
     }
     Json packet = JRPC::ift_upsert(rule);
-    CollectionStep step = savePacketStep("ifts", packet, occurrence, true, false);
+    CollectionStep step = savePacketStep("ifts", packet, std::move(opened), &ruleForm, true, false);
     QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
     co_return co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::ift_del(Module module, int64_t id, int occurrence) {
+QCoro::Task<void> Handlers::ift_del(Module module, int64_t id, Opened opened) {
     if (module->api_version == 0) {
-        QCoro::Task<bool> changing = p0RulesChange(module, std::nullopt, id, occurrence);
+        QCoro::Task<bool> changing = p0RulesChange(module, std::nullopt, id, std::move(opened));
         co_await std::move(changing);
         co_return;
     }
-    QCoro::Task<bool> acting = act(module, JRPC::ift_del_by_id(id),
-                                   deleteStep("ifts", id, occurrence, true, "wtf: ifts.length == 0"));
+    QCoro::Task<bool> acting =
+        act(module, JRPC::ift_del_by_id(id),
+            deleteStep("ifts", id, std::move(opened), &ruleForm, true, "wtf: ifts.length == 0"));
     co_await std::move(acting);
 }
 
@@ -313,30 +393,31 @@ QCoro::Task<void> Handlers::ift_run(Module module, int64_t id) {
 }
 
 QCoro::Task<void> Handlers::acs_upsert(Module module, AutomaticControlM controller, bool pop_on_success,
-                                       int occurrence) {
+                                       Opened opened) {
     Json packet = JRPC::acs_upsert(controller);
-    CollectionStep step = savePacketStep("acs", packet, occurrence, true, pop_on_success);
+    CollectionStep step =
+        savePacketStep("acs", packet, std::move(opened), &controllerForm, true, pop_on_success);
     QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
     co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::acs_del(Module module, int64_t id, int occurrence) {
-    QCoro::Task<bool> acting =
-        act(module, JRPC::acs_del_by_id(id),
-            deleteStep("acs", id, occurrence, true, "[Handlers] acs_del: no cached controllers"));
+QCoro::Task<void> Handlers::acs_del(Module module, int64_t id, Opened opened) {
+    QCoro::Task<bool> acting = act(module, JRPC::acs_del_by_id(id),
+                                   deleteStep("acs", id, std::move(opened), &controllerForm, true,
+                                              "[Handlers] acs_del: no cached controllers"));
     co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::scene_upsert(Module module, SceneM scene, int occurrence) {
+QCoro::Task<void> Handlers::scene_upsert(Module module, SceneM scene, Opened opened) {
     Json packet = JRPC::scenes_upsert(scene);
-    CollectionStep step = savePacketStep("scenes", packet, occurrence, true, true);
+    CollectionStep step = savePacketStep("scenes", packet, std::move(opened), &sceneForm, true, true);
     QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
     co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::scene_del(Module module, int64_t id, int occurrence) {
-    QCoro::Task<bool> acting =
-        act(module, JRPC::scene_del_by_id(id), deleteStep("scenes", id, occurrence, false));
+QCoro::Task<void> Handlers::scene_del(Module module, int64_t id, Opened opened) {
+    QCoro::Task<bool> acting = act(module, JRPC::scene_del_by_id(id),
+                                   deleteStep("scenes", id, std::move(opened), &sceneForm, false));
     co_await std::move(acting);
 }
 
@@ -345,15 +426,15 @@ QCoro::Task<void> Handlers::scene_run(Module module, int64_t id) {
     co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::group_upsert(Module module, GroupM group, int occurrence) {
+QCoro::Task<void> Handlers::group_upsert(Module module, GroupM group, Opened opened) {
     Json packet = JRPC::groups_upsert(group);
-    CollectionStep step = savePacketStep("groups", packet, occurrence, false, true);
+    CollectionStep step = savePacketStep("groups", packet, std::move(opened), &groupForm, false, true);
     QCoro::Task<bool> acting = act(module, std::move(packet), std::move(step));
     co_await std::move(acting);
 }
 
-QCoro::Task<void> Handlers::group_del(Module module, int64_t id, int occurrence) {
-    QCoro::Task<bool> acting =
-        act(module, JRPC::groups_del_by_id(id), deleteStep("groups", id, occurrence, false));
+QCoro::Task<void> Handlers::group_del(Module module, int64_t id, Opened opened) {
+    QCoro::Task<bool> acting = act(module, JRPC::groups_del_by_id(id),
+                                   deleteStep("groups", id, std::move(opened), &groupForm, false));
     co_await std::move(acting);
 }

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <exception>
+#include <new>
 
 #include "commands/CommunicationService.h"
 #include "daos/DataDao.h"
@@ -134,6 +136,23 @@ void removeItem(Json& collection, int64_t id, std::optional<int> occurrence) {
     for (auto& existing : items)
         if (!named(existing, id, occurrence, seen)) out.push_back(std::move(existing));
     items = std::move(out);
+}
+
+std::optional<std::size_t> placeOf(const Json& collection, const Json& form, ReadForm read) {
+    const auto items = collection.find("items");
+    if (items == collection.end() || !items->is_array()) return std::nullopt;
+    for (std::size_t at = 0; at < items->size(); ++at) {
+        const Json& item = (*items)[at];
+        if (!item.is_object()) continue;
+        try {
+            if (read(item) == form) return at;
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception&) {
+            // Unreadable: never the item an action is for.
+        }
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<void> writeCollection(Json collection) {

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -55,6 +56,12 @@ std::optional<int64_t> itemId(const Json& item);
 void upsertItem(Json& collection, Json item, std::optional<int> occurrence = std::nullopt);
 // Drops the one item with this id that `occurrence` names; without it, every item with the id.
 void removeItem(Json& collection, int64_t id, std::optional<int> occurrence = std::nullopt);
+// An item's stored form as its record reads it (the record's toMap()); throws when this app cannot
+// read the item.
+using ReadForm = Json (*)(const Json& item);
+// The place in the collection of the first readable item whose stored form is `form`; none when no
+// item has it. An item this app cannot read never matches.
+std::optional<std::size_t> placeOf(const Json& collection, const Json& form, ReadForm read);
 // Writes the record under its "mid", "-" and "t".
 QCoro::Task<void> writeCollection(Json collection);
 

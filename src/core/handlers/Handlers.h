@@ -43,23 +43,29 @@ public:
     static bool _rpc_result_ok(const std::optional<Json>& reply);
 
     // --- collections: schedules, rules, controllers, scenes, groups ---
-    // A module may hold two items with one id. `occurrence` says which of the stored items with the
-    // item's id a save or delete is for (0 the first, in list order): the cache changes that one item
-    // only, and a whole-list write sends every other item as it was.
-    static QCoro::Task<bool> sched_upsert(Module module, ScheduleM schedule, int occurrence = 0);
-    static QCoro::Task<void> sched_del(Module module, int64_t id, int occurrence = 0);
+    // The stored form of an item (its toMap()) as the screen that asks for an action showed it.
+    using Opened = std::shared_ptr<const Json>;
+    // A module may hold two items with one id, and its list may move while a screen is open. `opened`
+    // names the item a save or delete is for: when the action runs, the readable stored item of that
+    // form. The cache changes that one item only, and a whole-list write sends every other item, the
+    // unreadable ones included, as it was. When no stored item has that form any more (changed or
+    // deleted on the module) nothing is sent: the one notice is "Changed on the module" and the list is
+    // published again (false). Without `opened` (a new item) a save replaces the first item with its
+    // id or joins the list, and a delete drops the first item with the id.
+    static QCoro::Task<bool> sched_upsert(Module module, ScheduleM schedule, Opened opened = nullptr);
+    static QCoro::Task<void> sched_del(Module module, int64_t id, Opened opened = nullptr);
     static QCoro::Task<void> sched_run(Module module, int64_t id);
-    static QCoro::Task<bool> ift_upsert(Module module, IFTTM rule, int occurrence = 0);
-    static QCoro::Task<void> ift_del(Module module, int64_t id, int occurrence = 0);
+    static QCoro::Task<bool> ift_upsert(Module module, IFTTM rule, Opened opened = nullptr);
+    static QCoro::Task<void> ift_del(Module module, int64_t id, Opened opened = nullptr);
     static QCoro::Task<void> ift_run(Module module, int64_t id);
     static QCoro::Task<void> acs_upsert(Module module, AutomaticControlM controller,
-                                        bool pop_on_success = true, int occurrence = 0);
-    static QCoro::Task<void> acs_del(Module module, int64_t id, int occurrence = 0);
-    static QCoro::Task<void> scene_upsert(Module module, SceneM scene, int occurrence = 0);
-    static QCoro::Task<void> scene_del(Module module, int64_t id, int occurrence = 0);
+                                        bool pop_on_success = true, Opened opened = nullptr);
+    static QCoro::Task<void> acs_del(Module module, int64_t id, Opened opened = nullptr);
+    static QCoro::Task<void> scene_upsert(Module module, SceneM scene, Opened opened = nullptr);
+    static QCoro::Task<void> scene_del(Module module, int64_t id, Opened opened = nullptr);
     static QCoro::Task<void> scene_run(Module module, int64_t id);
-    static QCoro::Task<void> group_upsert(Module module, GroupM group, int occurrence = 0);
-    static QCoro::Task<void> group_del(Module module, int64_t id, int occurrence = 0);
+    static QCoro::Task<void> group_upsert(Module module, GroupM group, Opened opened = nullptr);
+    static QCoro::Task<void> group_del(Module module, int64_t id, Opened opened = nullptr);
 
     // --- outputs, inputs, security, state ---
     static QCoro::Task<void> onSwitchTap(Module module, int64_t outputId);

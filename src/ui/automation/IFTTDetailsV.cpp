@@ -160,7 +160,8 @@ IFTTDetailsV::IFTTDetailsV(IFTTM rule, ModuleVmPtr module, QWidget* parent)
       _module(module ? std::move(module) : std::make_shared<const ModuleVM>()) {
     setObjectName(QStringLiteral("IFTTDetailsV"));
     // The module's stored copy of this item, by its id.
-    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::ifts, &IFTTM::i, _rule.i));
+    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::ifts, &IFTTM::i, _rule.i),
+                            json::dumpText(_rule.toMap()));
     connect(_watch, &DraftWatch::reloadRequested, this, &IFTTDetailsV::reload);
     auto* save = rule_ui::saveButton(tr("Save"));
     connect(save, &QPushButton::clicked, this, &IFTTDetailsV::_onDone);
@@ -226,7 +227,8 @@ QCoro::Task<IFTTDetailsV::Result> IFTTDetailsV::edit(QWidget* opener, IFTTM rule
 }
 
 void IFTTDetailsV::reload(const ModuleVmPtr& module) {
-    const IFTTM* stored = module ? draft_lookup::find(*module, &ModuleVM::ifts, &IFTTM::i, _rule.i) : nullptr;
+    const IFTTM* stored =
+        draft_lookup::reloadItem(this, module, &ModuleVM::ifts, &IFTTM::i, _rule.i, *_watch);
     if (!stored) return;
     _rule = *stored;
     _module = module;
@@ -558,7 +560,9 @@ QCoro::Task<void> IFTTDetailsV::saveDraft() {
     _saving = true;
     _save->setEnabled(false);
     QCoro::Task<bool> saving =
-        _watch->save([saver = _saver, module = _watch->module(), saved] { return saver(module, saved); });
+        _watch->saveItem([saver = _saver, module = _watch->module(), saved](DraftWatch::Target opened) {
+            return saver(module, saved, std::move(opened));
+        });
     const bool ok = co_await std::move(saving);
     if (!self) co_return;
     _saving = false;

@@ -9,6 +9,7 @@
 
 #include "automation/IFTTM.h"
 #include "models/ModuleVM.h"
+#include "utils/JsonFwd.h"
 
 class ActionList;
 class DraftWatch;
@@ -29,7 +30,8 @@ class IFTTDetailsV final : public QWidget {
 public:
     using Result = std::optional<IFTTM>;
     // Sends the rule over the module's current view; true once the module took it.
-    using Saver = std::function<QCoro::Task<bool>(ModuleVmPtr module, IFTTM rule)>;
+    using Saver =
+        std::function<QCoro::Task<bool>(ModuleVmPtr module, IFTTM rule, std::shared_ptr<const Json> opened)>;
 
     IFTTDetailsV(IFTTM rule, ModuleVmPtr module, QWidget* parent = nullptr);
     ~IFTTDetailsV() override;

@@ -21,6 +21,7 @@
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
 #include "utils/Async.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 #include "wids/AppNavigator.h"
 #include "wids/AppScreens.h"
@@ -169,9 +170,9 @@ QCoro::Task<void> IFTTHomeV::_onToggle(IFTTM stored, bool enabled, std::optional
     if (_pending.contains(key)) co_return;  // one save per rule at a time
     _pending.insert(key, enabled);
     rebuild();
-    const int occurrence = KeyedWidgets::idOccurrence(rulesOf(*module), &IFTTM::i, position);
-    QCoro::Task<bool> saving =
-        Handlers::ift_upsert(module, rule_edit::withEnabled(stored, enabled), occurrence);
+    // The switch is for the rule as its card showed it, wherever the module's list has moved it since.
+    QCoro::Task<bool> saving = Handlers::ift_upsert(module, rule_edit::withEnabled(stored, enabled),
+                                                    std::make_shared<const Json>(stored.toMap()));
     const bool ok = co_await std::move(saving);
     if (!self) co_return;
     if (!ok) LogA::w(QStringLiteral("[IFTTHomeV] switch save failed; the stored value stays"));
@@ -193,18 +194,19 @@ QCoro::Task<void> IFTTHomeV::_onRunOnce(IFTTM rule) {
     co_await std::move(running);
 }
 
-QCoro::Task<void> IFTTHomeV::_onDelete(IFTTM rule, std::optional<int> position) {
+QCoro::Task<void> IFTTHomeV::_onDelete(IFTTM rule, std::optional<int>) {
     if (!rule.i) {
         // Removing "the rule with that id" would drop every rule without one.
         LogA::w(QStringLiteral("[IFTTHomeV] a rule without an id cannot be deleted"));
         co_return;
     }
     const ModuleVmPtr module = _module;
-    const int occurrence = KeyedWidgets::idOccurrence(rulesOf(*module), &IFTTM::i, position);
     QCoro::Task<bool> asking =
         confirmDelete(tr("Delete"), tr("Are you sure you want to delete this If-Then?"));
     if (!co_await std::move(asking)) co_return;
-    QCoro::Task<void> deleting = Handlers::ift_del(module, *rule.i, occurrence);
+    // The rule the card showed when the dialog opened, wherever the list has moved it meanwhile.
+    QCoro::Task<void> deleting =
+        Handlers::ift_del(module, *rule.i, std::make_shared<const Json>(rule.toMap()));
     co_await std::move(deleting);
 }
 
@@ -217,9 +219,7 @@ void registerRuleListScreens(AppScreens& screens) {
         ModuleVmPtr module = PageRoute::moduleOf(args, "IFTTDetailsV");
         if (!module) return nullptr;
         bool missing = false;
-        int occurrence = 0;
-        std::optional<IFTTM> rule =
-            PageRoute::storedItem(module->ifts, &IFTTM::i, args, missing, &occurrence);
+        std::optional<IFTTM> rule = PageRoute::storedItem(module->ifts, &IFTTM::i, args, missing);
         if (missing) {
             LogA::w(QStringLiteral("[Screens] IFTTDetailsV: no such rule"));
             return nullptr;
@@ -234,8 +234,8 @@ void registerRuleListScreens(AppScreens& screens) {
         }
         auto* page = new IFTTDetailsV(std::move(*rule), module);
         // The save replaces the rule the editor opened, also when another one has its id.
-        page->setSaver([occurrence](ModuleVmPtr m, IFTTM r) {
-            return Handlers::ift_upsert(std::move(m), std::move(r), occurrence);
+        page->setSaver([](ModuleVmPtr m, IFTTM r, Handlers::Opened opened) {
+            return Handlers::ift_upsert(std::move(m), std::move(r), std::move(opened));
         });
         return page;
     });

@@ -82,7 +82,8 @@ ACEditV::ACEditV(AutomaticControlM controller, ModuleVmPtr module, OnDone onDone
     _title->setObjectName(QStringLiteral("title"));
     _save = ctl_ui::saveAction([this] { spawn(_on_done()); });
 
-    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::acs, &AutomaticControlM::id, _ac.id));
+    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::acs, &AutomaticControlM::id, _ac.id),
+                            json::dumpText(_ac.toMap()));
     connect(_watch, &DraftWatch::reloadRequested, this, &ACEditV::reload);
     _column = ctl_ui::pageColumn(this, new CAppBar2(_title, {_save}), QMargins(12, 12, 12, 12), _watch);
     rebuild();
@@ -133,7 +134,7 @@ QWidget* ACEditV::ruleCard(bool first) {
 
 void ACEditV::reload(const ModuleVmPtr& module) {
     const AutomaticControlM* stored =
-        module ? draft_lookup::find(*module, &ModuleVM::acs, &AutomaticControlM::id, _ac.id) : nullptr;
+        draft_lookup::reloadItem(this, module, &ModuleVM::acs, &AutomaticControlM::id, _ac.id, *_watch);
     if (!stored) return;
     _ac = stored->copyWith();
     _module = module;
@@ -218,11 +219,12 @@ QCoro::Task<void> ACEditV::_on_done() {
     QPointer<ACEditV> self(this);
     _saving = true;
     if (_onDone) {
-        QCoro::Task<bool> handing = _watch->save([onDone = _onDone, ac = _ac]() -> QCoro::Task<bool> {
-            QCoro::Task<void> saving = onDone(ac);
-            co_await std::move(saving);
-            co_return true;
-        });
+        QCoro::Task<bool> handing =
+            _watch->saveItem([onDone = _onDone, ac = _ac](DraftWatch::Target opened) -> QCoro::Task<bool> {
+                QCoro::Task<void> saving = onDone(ac, std::move(opened));
+                co_await std::move(saving);
+                co_return true;
+            });
         co_await std::move(handing);
     }
     if (self) _saving = false;

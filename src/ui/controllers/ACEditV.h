@@ -3,9 +3,11 @@
 #include <QCoroTask>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "automation/AutomaticControlM.h"
 #include "models/ModuleVM.h"
+#include "utils/JsonFwd.h"
 
 class DraftWatch;
 class QBoxLayout;
@@ -40,7 +42,7 @@ class ACEditV final : public QWidget {
     Q_DISABLE_COPY_MOVE(ACEditV)
 
 public:
-    using OnDone = std::function<QCoro::Task<void>(AutomaticControlM)>;
+    using OnDone = std::function<QCoro::Task<void>(AutomaticControlM, std::shared_ptr<const Json> opened)>;
 
     ACEditV(AutomaticControlM controller, ModuleVmPtr module, OnDone onDone, QWidget* parent = nullptr);
 

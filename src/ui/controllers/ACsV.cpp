@@ -16,6 +16,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 #include "wids/CScaffold.h"
 #include "wids/FormFields.h"
@@ -58,10 +59,6 @@ std::vector<QWidget*> ACsV::cards() const {
             w && w->objectName().startsWith(QLatin1String("acCard")))
             out.push_back(w);
     return out;
-}
-
-int ACsV::_occurrence(std::optional<int> position) const {
-    return _module->acs ? KeyedWidgets::idOccurrence(*_module->acs, &AutomaticControlM::id, position) : 0;
 }
 
 void ACsV::refresh() { follow(ctl_ui::findModule(_module->mid)); }
@@ -206,22 +203,24 @@ QCoro::Task<void> ACsV::_onEdit(AutomaticControlM controller, std::optional<int>
     co_await std::move(opening);
 }
 
-QCoro::Task<void> ACsV::_onSwitch(AutomaticControlM stored, std::optional<int> position) {
-    QCoro::Task<void> saving =
-        Handlers::acs_upsert(_module, ctl_rules::toggled(stored), false, _occurrence(position));
+QCoro::Task<void> ACsV::_onSwitch(AutomaticControlM stored, std::optional<int>) {
+    // The switch is for the controller as its card showed it, wherever the list has moved it since.
+    QCoro::Task<void> saving = Handlers::acs_upsert(_module, ctl_rules::toggled(stored), false,
+                                                    std::make_shared<const Json>(stored.toMap()));
     co_await std::move(saving);
 }
 
-QCoro::Task<void> ACsV::_onDelete(AutomaticControlM controller, std::optional<int> position) {
+QCoro::Task<void> ACsV::_onDelete(AutomaticControlM controller, std::optional<int>) {
     if (!controller.id) {
         LogA::w(QStringLiteral("[ACsV] a controller without an id cannot be deleted"));
         co_return;
     }
     const ModuleVmPtr module = _module;
-    const int occurrence = _occurrence(position);
     QCoro::Task<bool> asking = ctl_ui::confirmDelete(tr("Are you sure you want to delete this controller?"));
     const bool yes = co_await std::move(asking);
     if (!yes) co_return;
-    QCoro::Task<void> deleting = Handlers::acs_del(module, *controller.id, occurrence);
+    // The controller the card showed when the dialog opened, wherever the list has moved it meanwhile.
+    QCoro::Task<void> deleting =
+        Handlers::acs_del(module, *controller.id, std::make_shared<const Json>(controller.toMap()));
     co_await std::move(deleting);
 }

@@ -49,8 +49,6 @@ private:
     QWidget* buildCard(const QString& key);
     void updateCard(QWidget* card, const AutomaticControlM& controller);
     QCoro::Task<void> openEditor(AutomaticControlM controller, std::optional<int> position = std::nullopt);
-    // Which of the controllers with its id the one at `position` is (what the handlers take).
-    int _occurrence(std::optional<int> position) const;
 
     ModuleVmPtr _module;
     QWidget* _add = nullptr;

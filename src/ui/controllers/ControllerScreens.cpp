@@ -41,14 +41,12 @@ void registerControllerEditorScreens(AppScreens& screens) {
         ModuleVmPtr module = PageRoute::moduleOf(args, "SceneEditV");
         if (!module) return nullptr;
         bool missing = false;
-        int occurrence = 0;
-        std::optional<SceneM> scene =
-            PageRoute::storedItem(module->scenes, &SceneM::id, args, missing, &occurrence);
+        std::optional<SceneM> scene = PageRoute::storedItem(module->scenes, &SceneM::id, args, missing);
         if (missing) return nullptr;
         return new SceneEditV(scene ? *scene : scene_rules::newScene(*module), module,
-                              [module, occurrence](SceneM s) -> QCoro::Task<void> {
+                              [module](SceneM s, Handlers::Opened opened) -> QCoro::Task<void> {
                                   QCoro::Task<void> saving =
-                                      Handlers::scene_upsert(module, std::move(s), occurrence);
+                                      Handlers::scene_upsert(module, std::move(s), std::move(opened));
                                   co_await std::move(saving);
                               });
     });
@@ -56,14 +54,12 @@ void registerControllerEditorScreens(AppScreens& screens) {
         ModuleVmPtr module = PageRoute::moduleOf(args, "GroupEditV");
         if (!module) return nullptr;
         bool missing = false;
-        int occurrence = 0;
-        std::optional<GroupM> group =
-            PageRoute::storedItem(module->groups, &GroupM::id, args, missing, &occurrence);
+        std::optional<GroupM> group = PageRoute::storedItem(module->groups, &GroupM::id, args, missing);
         if (missing) return nullptr;
         return new GroupEditV(group ? *group : group_rules::newGroup(*module), module,
-                              [module, occurrence](GroupM g) -> QCoro::Task<void> {
+                              [module](GroupM g, Handlers::Opened opened) -> QCoro::Task<void> {
                                   QCoro::Task<void> saving =
-                                      Handlers::group_upsert(module, std::move(g), occurrence);
+                                      Handlers::group_upsert(module, std::move(g), std::move(opened));
                                   co_await std::move(saving);
                               });
     });
@@ -71,14 +67,13 @@ void registerControllerEditorScreens(AppScreens& screens) {
         ModuleVmPtr module = PageRoute::moduleOf(args, "ACEditV");
         if (!module) return nullptr;
         bool missing = false;
-        int occurrence = 0;
         std::optional<AutomaticControlM> ac =
-            PageRoute::storedItem(module->acs, &AutomaticControlM::id, args, missing, &occurrence);
+            PageRoute::storedItem(module->acs, &AutomaticControlM::id, args, missing);
         if (missing) return nullptr;
         return new ACEditV(ac ? *ac : ctl_rules::newController(*module), module,
-                           [module, occurrence](AutomaticControlM c) -> QCoro::Task<void> {
+                           [module](AutomaticControlM c, Handlers::Opened opened) -> QCoro::Task<void> {
                                QCoro::Task<void> saving =
-                                   Handlers::acs_upsert(module, std::move(c), true, occurrence);
+                                   Handlers::acs_upsert(module, std::move(c), true, std::move(opened));
                                co_await std::move(saving);
                            });
     });

@@ -161,7 +161,8 @@ GroupEditV::GroupEditV(GroupM group, ModuleVmPtr module, OnDone onDone, QWidget*
     _title->setObjectName(QStringLiteral("title"));
     _save = ctl_ui::saveAction([this] { spawn(save()); });
 
-    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::groups, &GroupM::id, _group.id));
+    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::groups, &GroupM::id, _group.id),
+                            json::dumpText(_group.toMap()));
     connect(_watch, &DraftWatch::reloadRequested, this, &GroupEditV::reload);
     _column = ctl_ui::pageColumn(this, new CAppBar2(_title, {_save}), QMargins(8, 12, 8, 12), _watch);
     rebuild();
@@ -184,7 +185,7 @@ void GroupEditV::resizeEvent(QResizeEvent* e) {
 
 void GroupEditV::reload(const ModuleVmPtr& module) {
     const GroupM* stored =
-        module ? draft_lookup::find(*module, &ModuleVM::groups, &GroupM::id, _group.id) : nullptr;
+        draft_lookup::reloadItem(this, module, &ModuleVM::groups, &GroupM::id, _group.id, *_watch);
     if (!stored) return;
     _group = stored->copyWith();
     _module = module;
@@ -331,11 +332,12 @@ QCoro::Task<void> GroupEditV::save() {
     QPointer<GroupEditV> self(this);
     _saving = true;
     if (_onDone) {
-        QCoro::Task<bool> handing = _watch->save([onDone = _onDone, group = _group]() -> QCoro::Task<bool> {
-            QCoro::Task<void> saving = onDone(group);
-            co_await std::move(saving);
-            co_return true;
-        });
+        QCoro::Task<bool> handing = _watch->saveItem(
+            [onDone = _onDone, group = _group](DraftWatch::Target opened) -> QCoro::Task<bool> {
+                QCoro::Task<void> saving = onDone(group, std::move(opened));
+                co_await std::move(saving);
+                co_return true;
+            });
         co_await std::move(handing);
     }
     if (self) _saving = false;

@@ -4,9 +4,11 @@
 #include <QCoroTask>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "models/GroupM.h"
 #include "models/ModuleVM.h"
+#include "utils/JsonFwd.h"
 
 class DraftWatch;
 class QLabel;
@@ -69,7 +71,7 @@ class GroupEditV final : public QWidget {
     Q_DISABLE_COPY_MOVE(GroupEditV)
 
 public:
-    using OnDone = std::function<QCoro::Task<void>(GroupM)>;
+    using OnDone = std::function<QCoro::Task<void>(GroupM, std::shared_ptr<const Json> opened)>;
 
     GroupEditV(GroupM group, ModuleVmPtr module, OnDone onDone, QWidget* parent = nullptr);
 

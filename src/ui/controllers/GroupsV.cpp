@@ -14,6 +14,7 @@
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
@@ -160,19 +161,19 @@ QCoro::Task<void> GroupsV::_onOpen(GroupM group, std::optional<int> position) {
     co_await std::move(opening);
 }
 
-QCoro::Task<void> GroupsV::_onDelete(GroupM group, std::optional<int> position) {
+QCoro::Task<void> GroupsV::_onDelete(GroupM group, std::optional<int>) {
     if (!group.id) {
         LogA::w(QStringLiteral("[GroupsV] a group without an id cannot be deleted"));
         co_return;
     }
     QPointer<GroupsV> self(this);
     const ModuleVmPtr module = _module;
-    const int occurrence =
-        module->groups ? KeyedWidgets::idOccurrence(*module->groups, &GroupM::id, position) : 0;
     QCoro::Task<bool> asking = ctl_ui::confirmDelete(group_rules::deleteQuestion(group.name));
     const bool yes = co_await std::move(asking);
     if (!yes) co_return;
-    QCoro::Task<void> deleting = Handlers::group_del(module, *group.id, occurrence);
+    // The group the card showed when the dialog opened, wherever the list has moved it meanwhile.
+    QCoro::Task<void> deleting =
+        Handlers::group_del(module, *group.id, std::make_shared<const Json>(group.toMap()));
     co_await std::move(deleting);
     QCoro::Task<void> building = ctl_ui::rebuildModuleList();
     co_await std::move(building);

@@ -46,7 +46,8 @@ SceneEditV::SceneEditV(SceneM scene, ModuleVmPtr module, OnDone onDone, QWidget*
     al->addWidget(_save);
     al->addWidget(_progress);
 
-    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::scenes, &SceneM::id, _scene.id));
+    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::scenes, &SceneM::id, _scene.id),
+                            json::dumpText(_scene.toMap()));
     connect(_watch, &DraftWatch::reloadRequested, this, &SceneEditV::reload);
     _column = ctl_ui::pageColumn(this, new CAppBar2(_title, {actions}), QMargins(12, 12, 12, 12), _watch);
     _body = _column->parentWidget();
@@ -56,7 +57,7 @@ SceneEditV::SceneEditV(SceneM scene, ModuleVmPtr module, OnDone onDone, QWidget*
 
 void SceneEditV::reload(const ModuleVmPtr& module) {
     const SceneM* stored =
-        module ? draft_lookup::find(*module, &ModuleVM::scenes, &SceneM::id, _scene.id) : nullptr;
+        draft_lookup::reloadItem(this, module, &ModuleVM::scenes, &SceneM::id, _scene.id, *_watch);
     if (!stored) return;
     _scene = stored->copyWith();
     _module = module;
@@ -137,11 +138,12 @@ QCoro::Task<void> SceneEditV::_onSave() {
     _saving = true;
     rebuild();
     if (_onDone) {
-        QCoro::Task<bool> handing = _watch->save([onDone = _onDone, scene = _scene]() -> QCoro::Task<bool> {
-            QCoro::Task<void> saving = onDone(scene);
-            co_await std::move(saving);
-            co_return true;
-        });
+        QCoro::Task<bool> handing = _watch->saveItem(
+            [onDone = _onDone, scene = _scene](DraftWatch::Target opened) -> QCoro::Task<bool> {
+                QCoro::Task<void> saving = onDone(scene, std::move(opened));
+                co_await std::move(saving);
+                co_return true;
+            });
         co_await std::move(handing);
     }
     if (!self) co_return;

@@ -3,9 +3,11 @@
 #include <QCoroTask>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "models/ModuleVM.h"
 #include "models/SceneM.h"
+#include "utils/JsonFwd.h"
 
 class CircularProgress;
 class DraftWatch;
@@ -22,7 +24,7 @@ class SceneEditV final : public QWidget {
     Q_DISABLE_COPY_MOVE(SceneEditV)
 
 public:
-    using OnDone = std::function<QCoro::Task<void>(SceneM)>;
+    using OnDone = std::function<QCoro::Task<void>(SceneM, std::shared_ptr<const Json> opened)>;
 
     SceneEditV(SceneM scene, ModuleVmPtr module, OnDone onDone, QWidget* parent = nullptr);
 

@@ -22,6 +22,7 @@
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
 #include "utils/Async.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 #include "wids/AppCard.h"
 #include "wids/CScaffold.h"
@@ -318,19 +319,19 @@ QCoro::Task<void> ScenesV::_onEdit(SceneM scene, std::optional<int> position) {
     co_await std::move(opening);
 }
 
-QCoro::Task<void> ScenesV::_onDelete(SceneM scene, std::optional<int> position) {
+QCoro::Task<void> ScenesV::_onDelete(SceneM scene, std::optional<int>) {
     if (!scene.id) {
         LogA::w(QStringLiteral("[ScenesV] a scene without an id cannot be deleted"));
         co_return;
     }
     const ModuleVmPtr module = _module;
-    const int occurrence =
-        module->scenes ? KeyedWidgets::idOccurrence(*module->scenes, &SceneM::id, position) : 0;
     QCoro::Task<bool> asking = ctl_ui::confirmDelete(tr("Are you sure you want to delete this scene?"));
     const bool yes = co_await std::move(asking);
     if (!yes) co_return;
     QPointer<ScenesV> self(this);
-    QCoro::Task<void> deleting = Handlers::scene_del(module, *scene.id, occurrence);
+    // The scene the card showed when the dialog opened, wherever the list has moved it meanwhile.
+    QCoro::Task<void> deleting =
+        Handlers::scene_del(module, *scene.id, std::make_shared<const Json>(scene.toMap()));
     co_await std::move(deleting);
     QCoro::Task<void> building = ctl_ui::rebuildModuleList();
     co_await std::move(building);

@@ -50,7 +50,13 @@ DraftWatch::Lookup input(int64_t id) {
 }
 
 DraftWatch::Lookup sensor(int64_t id) {
-    return draft_lookup::by(&ModuleVM::sensor_configs, &SensorCM1::id, std::optional<int64_t>(id));
+    // A sensor's editor follows the first sensor with its id.
+    return [id](const ModuleVM& m) -> std::optional<QString> {
+        if (const SensorCM1* item =
+                draft_lookup::find(m, &ModuleVM::sensor_configs, &SensorCM1::id, std::optional<int64_t>(id)))
+            return json::dumpText(item->toMap());
+        return std::nullopt;
+    };
 }
 
 QString sensorForm(const Json& item) { return json::dumpText(SensorCM1::fromMap(item).toMap()); }

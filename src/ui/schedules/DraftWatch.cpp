@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <exception>
 
 #include "home/ModuleListModel.h"
 #include "ports/Dialogs.h"
@@ -15,9 +16,18 @@
 #include "wids/Glyph.h"
 
 DraftWatch::DraftWatch(const ModuleVM& opened, Lookup lookup, QWidget* parent)
+    : DraftWatch(opened,
+                 ItemLookup([lookup = std::move(lookup)](const ModuleVM& m, const std::optional<QString>&) {
+                     return Found{lookup(m)};
+                 }),
+                 QString(), parent) {}
+
+DraftWatch::DraftWatch(const ModuleVM& opened, ItemLookup lookup, const QString& openedForm, QWidget* parent)
     : QFrame(parent), _lookup(std::move(lookup)), _module(std::make_shared<const ModuleVM>(opened)) {
     _baseModule = _module;
-    _base = _lookup(opened);
+    // The draft starts from the item it was opened on, found by its form among any that share its id.
+    const Found found = _lookup(opened, openedForm);
+    _base = found.shared ? std::optional<QString>(openedForm) : found.form;
     build();
     if (auto* list = Registry::I().tryGet<ModuleListModel>()) {
         if (ModuleVmPtr listed = list->findByMid(opened.mid)) _module = std::move(listed);
@@ -74,15 +84,21 @@ void DraftWatch::check() {
     compareWith(std::move(module));
 }
 
+DraftWatch::Found DraftWatch::find(const ModuleVM& module) const {
+    return _lookup ? _lookup(module, _base) : Found{};
+}
+
 std::optional<QString> DraftWatch::stored() const {
     if (_probe) return _probe();
-    return _lookup ? _lookup(*_module) : std::nullopt;
+    return find(*_module).form;
 }
 
 void DraftWatch::compareWith(ModuleVmPtr module) {
     if (module) _module = std::move(module);
     if (_saving || !_lookup) return;
-    compare(_lookup(*_module));
+    const Found now = find(*_module);
+    _shared = now.shared;
+    compare(now.form);
 }
 
 void DraftWatch::compare(const std::optional<QString>& now) {
@@ -145,6 +161,36 @@ QCoro::Task<bool> DraftWatch::save(std::function<QCoro::Task<bool>()> send) {
     co_return saved;
 }
 
+QCoro::Task<bool> DraftWatch::saveItem(std::function<QCoro::Task<bool>(Target target)> send) {
+    if (!_saving) check();
+    if (_state == State::changed) {
+        // Items share the id and none is the draft's own: refused until Reload.
+        if (_shared) co_return false;
+        // The first save after the item changed on the module writes nothing; the bar says why. The
+        // next one replaces the module's item as it is now.
+        const std::optional<QString> now = stored();
+        if (_refusedAt != now) {
+            _refusedAt = now;
+            co_return false;
+        }
+    }
+    Target target;
+    if (_state != State::deleted) {
+        const std::optional<QString> form = _state == State::same ? _base : stored();
+        if (form && !form->isEmpty()) {
+            try {
+                target = std::make_shared<const Json>(json::parse(*form));
+            } catch (const std::exception& e) {
+                LogA::w(QStringLiteral("[DraftWatch] the stored form is unreadable: ") +
+                        QString::fromUtf8(e.what()));
+                co_return false;
+            }
+        }
+    }
+    QCoro::Task<bool> saving = save([send = std::move(send), target] { return send(target); });
+    co_return co_await std::move(saving);
+}
+
 void DraftWatch::setSaving(bool on) {
     _saving = on;
     if (!on) check();
@@ -152,7 +198,9 @@ void DraftWatch::setSaving(bool on) {
 
 void DraftWatch::rebase() {
     _baseModule = _module;
-    _base = _probe ? _probe() : _lookup(*_module);
+    _base = _probe ? _probe() : find(*_module).form;
+    _shared = false;
+    _refusedAt.reset();
     showState(State::same);
 }
 

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QFrame>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "models/ModuleVM.h"
@@ -30,16 +31,33 @@ public:
     // The item's stored form in a module (any text that differs when the item differs), or none when
     // that module holds no such item.
     using Lookup = std::function<std::optional<QString>(const ModuleVM&)>;
+    // What an item's lookup finds: the stored form of the draft's own item; `shared` when the module
+    // holds other items with its id and none of them is still the one the draft started from.
+    struct Found {
+        std::optional<QString> form;
+        bool shared = false;
+    };
+    // A lookup of an item that may share its id with others: it finds the item by `base`, the stored
+    // form the draft started from.
+    using ItemLookup = std::function<Found(const ModuleVM&, const std::optional<QString>& base)>;
+    // The stored form of the item a save is for, as JSON; none for an item to be created.
+    using Target = std::shared_ptr<const Json>;
     // The item's stored form now, or none when it is gone.
     using Probe = std::function<std::optional<QString>()>;
 
     // `opened`: the module the editor was opened with; its item is the one the draft started from.
     DraftWatch(const ModuleVM& opened, Lookup lookup, QWidget* parent = nullptr);
+    // An item that may share its id: `openedForm` is the stored form of the item the editor opened.
+    DraftWatch(const ModuleVM& opened, ItemLookup lookup, const QString& openedForm,
+               QWidget* parent = nullptr);
     // An item outside the module list: the draft starts from what `probe` gives now; the owner calls
     // check() when the source may have changed.
     explicit DraftWatch(Probe probe, QWidget* parent = nullptr);
 
     State state() const { return _state; }
+    // Changed on the module where other items share the item's id: the draft cannot tell which one is
+    // its own, so a save is refused and Reload goes back to the list.
+    bool shared() const { return _shared; }
     // The module as the last published list shows it (the one opened with when the list has none).
     ModuleVmPtr module() const { return _module; }
     // The module the draft started from (the one opened with, or the one last reloaded from).
@@ -64,6 +82,12 @@ public:
     // The editor's save: confirmSave(), then `send` with the announcements held. True when the user went
     // on and `send` says the module took the item. The watch may be gone by then (the editor closed).
     QCoro::Task<bool> save(std::function<QCoro::Task<bool>()> send);
+    // The save of an item that may share its id: as save(), where `send` is told which stored item the
+    // save replaces: the item the draft started from, wherever it stands now. Where that item changed
+    // on the module, the first save writes nothing (the bar says "Changed on the module") and the next
+    // one replaces the item with the id while no other item has it; while items share the id the save
+    // stays refused.
+    QCoro::Task<bool> saveItem(std::function<QCoro::Task<bool>(Target target)> send);
     // The editor now holds the module's copy: that is what the draft starts from.
     void rebase();
     // The draft now counts `form` as where it started: a save that went through in part leaves the
@@ -83,12 +107,17 @@ private:
     void compare(const std::optional<QString>& now);
     void showState(State state);
 
-    Lookup _lookup;
+    Found find(const ModuleVM& module) const;
+
+    ItemLookup _lookup;
     Probe _probe;
     ModuleVmPtr _module;
     ModuleVmPtr _baseModule;
     std::optional<QString> _base;
     State _state = State::same;
+    bool _shared = false;
+    // The stored form a save was last refused at: the user has been told of that change.
+    std::optional<QString> _refusedAt;
     bool _saving = false;
     Glyph* _icon = nullptr;
     QLabel* _text = nullptr;

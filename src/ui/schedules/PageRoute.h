@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -40,24 +39,18 @@ public:
                                         std::optional<int> position = std::nullopt);
     // The stored item whose id (the member `idOf`) is the arguments' "id": the one at the arguments'
     // "pos" when that one has the id, else the first with it; none without an "id" (a new item), and
-    // none with `missing` set when no stored item has it. `occurrence`, when given, is set to which of
-    // the items with the id it is (0 the first, and for a new item): a save hands it to the handler.
+    // none with `missing` set when no stored item has it.
     template <class T, class Owner, class Id>
     static std::optional<T> storedItem(const SharedList<T>& list, Id Owner::*idOf, const ScreenArgs& args,
-                                       bool& missing, int* occurrence = nullptr) {
+                                       bool& missing) {
         missing = false;
-        if (occurrence) *occurrence = 0;
         if (!args.values.contains(QStringLiteral("id"))) return std::nullopt;
         const int64_t id = args.values.value(QStringLiteral("id")).toLongLong();
         if (list) {
             const qsizetype at = args.values.value(QStringLiteral("pos"), -1).toLongLong();
             if (at >= 0 && at < static_cast<qsizetype>(list->size()) &&
-                (*list)[static_cast<std::size_t>(at)].*idOf == id) {
-                if (occurrence)
-                    *occurrence = static_cast<int>(std::count_if(
-                        list->begin(), list->begin() + at, [&](const T& item) { return item.*idOf == id; }));
+                (*list)[static_cast<std::size_t>(at)].*idOf == id)
                 return (*list)[static_cast<std::size_t>(at)];
-            }
             for (const T& item : *list)
                 if (item.*idOf == id) return item;
         }

@@ -622,7 +622,8 @@ SchedEditV::SchedEditV(ScheduleM schedule, ModuleVmPtr module, LifecycleSource* 
       _clockRef(Clock::now()) {
     setObjectName(QStringLiteral("SchedEditV"));
     // The module's stored copy of this item, by its id.
-    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::scheds, &ScheduleM::id, _schedule.id));
+    _watch = new DraftWatch(*_module, draft_lookup::by(&ModuleVM::scheds, &ScheduleM::id, _schedule.id),
+                            json::dumpText(_schedule.toMap()));
     connect(_watch, &DraftWatch::reloadRequested, this, &SchedEditV::reload);
     if (auto* list = Registry::I().tryGet<ModuleListModel>())
         if (ModuleVmPtr found = list->findByMid(_module->mid)) _module = std::move(found);
@@ -779,7 +780,7 @@ void SchedEditV::rebuildStrip() {
 
 void SchedEditV::reload(const ModuleVmPtr& module) {
     const ScheduleM* stored =
-        module ? draft_lookup::find(*module, &ModuleVM::scheds, &ScheduleM::id, _schedule.id) : nullptr;
+        draft_lookup::reloadItem(this, module, &ModuleVM::scheds, &ScheduleM::id, _schedule.id, *_watch);
     if (!stored) return;
     _schedule = *stored;
     _module = module;
@@ -844,7 +845,9 @@ QCoro::Task<void> SchedEditV::saveDraft() {
     _saving = true;
     _save->setEnabled(false);
     QCoro::Task<bool> saving =
-        _watch->save([saver = _saver, module = _watch->module(), sending] { return saver(module, sending); });
+        _watch->saveItem([saver = _saver, module = _watch->module(), sending](DraftWatch::Target opened) {
+            return saver(module, sending, std::move(opened));
+        });
     const bool saved = co_await std::move(saving);
     if (!self) co_return;
     _saving = false;

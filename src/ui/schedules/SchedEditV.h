@@ -13,6 +13,7 @@
 #include "automation/ScheduleM.h"
 #include "models/ModuleVM.h"
 #include "shell/RefreshNotifier.h"
+#include "utils/JsonFwd.h"
 
 class CScaffold;
 class DraftWatch;
@@ -45,7 +46,8 @@ class SchedEditV final : public QWidget {
 public:
     using Result = std::optional<ScheduleM>;
     // Sends the schedule over the module's current view; true once the module took it.
-    using Saver = std::function<QCoro::Task<bool>(ModuleVmPtr module, ScheduleM schedule)>;
+    using Saver = std::function<QCoro::Task<bool>(ModuleVmPtr module, ScheduleM schedule,
+                                                  std::shared_ptr<const Json> opened)>;
 
     // `lifecycle`: where "resumed" is reported (the window system's application state when none).
     SchedEditV(ScheduleM schedule, ModuleVmPtr module, LifecycleSource* lifecycle = nullptr,

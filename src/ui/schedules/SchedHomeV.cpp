@@ -31,6 +31,7 @@
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
 #include "utils/Async.h"
+#include "utils/Json.h"
 #include "utils/LogA.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
@@ -235,14 +236,15 @@ std::optional<int> SchedHomeV::_positionOf(const QString& key) const {
     return it == _positions.cend() ? std::nullopt : std::optional<int>(*it);
 }
 
-QCoro::Task<void> SchedHomeV::_onToggle(ScheduleM stored, bool enabled, std::optional<int> position) {
+QCoro::Task<void> SchedHomeV::_onToggle(ScheduleM stored, bool enabled, std::optional<int>) {
     QPointer<SchedHomeV> self(this);
     const ModuleVmPtr module = _module;
     ScheduleM::CopyArgs args;
     args.enabled = enabled;
     ScheduleM copy = stored.copyWith(args);
-    const int occurrence = KeyedWidgets::idOccurrence(schedulesOf(*module), &ScheduleM::id, position);
-    QCoro::Task<bool> saving = Handlers::sched_upsert(module, std::move(copy), occurrence);
+    // The switch is for the schedule as its card showed it, wherever the list has moved it since.
+    QCoro::Task<bool> saving =
+        Handlers::sched_upsert(module, std::move(copy), std::make_shared<const Json>(stored.toMap()));
     const bool ok = co_await std::move(saving);
     if (!ok || !self) co_return;
     refind();
@@ -258,13 +260,14 @@ QCoro::Task<void> SchedHomeV::_onRunOnce(ScheduleM schedule) {
     co_await std::move(running);
 }
 
-QCoro::Task<void> SchedHomeV::_onDelete(ScheduleM schedule, std::optional<int> position) {
+QCoro::Task<void> SchedHomeV::_onDelete(ScheduleM schedule, std::optional<int>) {
     const ModuleVmPtr module = _module;
-    const int occurrence = KeyedWidgets::idOccurrence(schedulesOf(*module), &ScheduleM::id, position);
     QCoro::Task<bool> asking =
         confirmDelete(tr("Delete"), tr("Are you sure you want to delete this schedule?"));
     if (!co_await std::move(asking) || !schedule.id) co_return;
-    QCoro::Task<void> deleting = Handlers::sched_del(module, *schedule.id, occurrence);
+    // The schedule the card showed when the dialog opened, wherever the list has moved it meanwhile.
+    QCoro::Task<void> deleting =
+        Handlers::sched_del(module, *schedule.id, std::make_shared<const Json>(schedule.toMap()));
     co_await std::move(deleting);
 }
 

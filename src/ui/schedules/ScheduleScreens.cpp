@@ -21,9 +21,8 @@ void registerScheduleScreens(AppScreens& screens) {
         ModuleVmPtr module = PageRoute::moduleOf(args, "SchedEditV");
         if (!module) return nullptr;
         bool missing = false;
-        int occurrence = 0;
         std::optional<ScheduleM> schedule =
-            PageRoute::storedItem(module->scheds, &ScheduleM::id, args, missing, &occurrence);
+            PageRoute::storedItem(module->scheds, &ScheduleM::id, args, missing);
         if (missing) {
             LogA::w(QStringLiteral("[Screens] SchedEditV: no such schedule"));
             return nullptr;
@@ -39,8 +38,8 @@ void registerScheduleScreens(AppScreens& screens) {
         }
         auto* page = new SchedEditV(std::move(*schedule), module);
         // The save replaces the schedule the editor opened, also when another one has its id.
-        page->setSaver([occurrence](ModuleVmPtr m, ScheduleM s) {
-            return Handlers::sched_upsert(std::move(m), std::move(s), occurrence);
+        page->setSaver([](ModuleVmPtr m, ScheduleM s, Handlers::Opened opened) {
+            return Handlers::sched_upsert(std::move(m), std::move(s), std::move(opened));
         });
         return page;
     });

@@ -93,9 +93,10 @@ protected:
     // does, and saves it unchanged.
     void editAndSave(const char* json) {
         spawn([](QWidget* opener, IFTTM r, ModuleVmPtr m) -> QCoro::Task<void> {
-            QCoro::Task<IFTTDetailsV::Result> editing =
-                IFTTDetailsV::edit(opener, std::move(r), std::move(m), [](ModuleVmPtr shown, IFTTM saved) {
-                    return Handlers::ift_upsert(std::move(shown), std::move(saved));
+            QCoro::Task<IFTTDetailsV::Result> editing = IFTTDetailsV::edit(
+                opener, std::move(r), std::move(m),
+                [](ModuleVmPtr shown, IFTTM saved, Handlers::Opened opened) {
+                    return Handlers::ift_upsert(std::move(shown), std::move(saved), std::move(opened));
                 });
             co_await std::move(editing);
         }(screen, rule(json), listed()));

@@ -2,7 +2,9 @@
 // shows one card per stored item, across refreshes, and each card's actions reach the item the card
 // shows and change that item only, in the cache, on the cards and in a whole list sent to the module.
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -22,10 +24,12 @@
 #include "db/IDb.h"
 #include "module/WSceneCard.h"
 #include "platform/Clock.h"
+#include "schedules/DraftWatch.h"
 #include "schedules/SchedEditV.h"
 #include "schedules/SchedHomeV.h"
 #include "schedules/ScheduleCard.h"
 #include "schedules/ScheduleScreens.h"
+#include "shell/AppNotice.h"
 #include "shell/RefreshNotifier.h"
 #include "wids/FormFields.h"
 #include "wids/KeyedWidgets.h"
@@ -108,6 +112,26 @@ public:
         const Json flag = item.value("e", Json());
         return flag == Json(true) || flag == Json(1);
     }
+    // The fake module keeps the rule list it is sent in `into`.
+    void keepSentRules(Json& into) {
+        module->script.handlers["iftt.set"] = [&into](const Json& req) {
+            into = req["params"]["iftts"];
+            return Json{{"success", true}};
+        };
+    }
+    // M1 becomes a protocol-0 module: its configuration is the legacy record alone.
+    static void makeLegacy() {
+        IDb& db = Registry::I().get<IDb>();
+        runTask(db.deleteDocs(QStringLiteral("datas"), FilterData{{"mid", "M1"}}));
+        runTask(db.setData(QStringLiteral("configs"),
+                           Json{{"mid", "M1"}, {"type", 20}, {"nodeName", "Garden"}, {"rc", 4}},
+                           QStringLiteral("M1")));
+    }
+    static QStringList namesOf(const Json& items) {
+        QStringList out;
+        for (const Json& item : items) out << QString::fromStdString(item.value("n", std::string()));
+        return out;
+    }
     static void openMenuEntry(QMenu* menu, const char* entry) {
         for (QAction* a : menu->actions())
             if (a->data().toString() == QLatin1String(entry) || a->objectName() == QLatin1String(entry))
@@ -138,6 +162,14 @@ struct ListScreen {
 };
 
 using CardAction = std::function<void(RepeatedIdsTest& t, QWidget* page, QWidget* card)>;
+
+// The names the list's cards show, in reading order, once the current events are handled.
+QStringList shownTitles(const ListScreen& l, QWidget* page) {
+    QCoreApplication::processEvents();
+    QStringList out;
+    for (QWidget* card : l.cards(page)) out << l.title(card);
+    return out;
+}
 
 // The shown cards of a kind.
 template <class Card>
@@ -220,6 +252,14 @@ std::vector<ListScreen> listScreens() {
          cardMenu<IftCard>("edit"), editorName(&IFTTDetailsV::rule), saveOf(&IFTTDetailsV::saveButton),
          flipSwitch<IftCard>(), "ift.upsert", cardMenu<IftCard>("delete"), "ift.del_by_id"},
     };
+}
+
+// Every list on protocol 1, then the rules of a protocol-0 module, which take whole lists.
+std::vector<std::pair<ListScreen, bool>> listRows() {
+    std::vector<std::pair<ListScreen, bool>> rows;
+    for (const ListScreen& l : listScreens()) rows.emplace_back(l, false);
+    rows.emplace_back(listScreens().back(), true);
+    return rows;
 }
 
 TEST_F(RepeatedIdsTest, EveryStoredItemKeepsItsOwnCardAndItsActionsReachIt) {
@@ -319,33 +359,13 @@ TEST_F(RepeatedIdsTest, ActionsOnOneOfTwoItemsWithAnIdLeaveEveryOtherItem) {
         {Action::edit, "edit", {alpha, beta, gamma}, {true, false, true}},
         {Action::remove, "delete", {alpha, gamma}, {true, true}},
     };
-    // Every list on protocol 1, then the rules of a protocol-0 module, which take whole lists.
-    std::vector<std::pair<ListScreen, bool>> rows;
-    for (const ListScreen& l : listScreens()) rows.emplace_back(l, false);
-    rows.emplace_back(listScreens().back(), true);
+    const std::vector<std::pair<ListScreen, bool>> rows = listRows();
     ASSERT_EQ(rows.back().first.kind, "ifts");
-
-    // The fake module keeps the rule list it is sent.
     Json moduleRules;
-    module->script.handlers["iftt.set"] = [&moduleRules](const Json& req) {
-        moduleRules = req["params"]["iftts"];
-        return Json{{"success", true}};
-    };
-    const auto namesOf = [](const Json& items) {
-        QStringList out;
-        for (const Json& item : items) out << QString::fromStdString(item.value("n", std::string()));
-        return out;
-    };
+    keepSentRules(moduleRules);
 
     for (const auto& [l, legacy] : rows) {
-        if (legacy) {
-            // M1 becomes a protocol-0 module: its configuration is the legacy record alone.
-            IDb& db = Registry::I().get<IDb>();
-            runTask(db.deleteDocs(QStringLiteral("datas"), FilterData{{"mid", "M1"}}));
-            runTask(db.setData(QStringLiteral("configs"),
-                               Json{{"mid", "M1"}, {"type", 20}, {"nodeName", "Garden"}, {"rc", 4}},
-                               QStringLiteral("M1")));
-        }
+        if (legacy) makeLegacy();
         for (const Case& c : cases) {
             if (c.action == Action::flip && !l.flip) continue;
             SCOPED_TRACE(std::string(l.screen) + (legacy ? " protocol 0 " : " ") + c.name);
@@ -361,12 +381,7 @@ TEST_F(RepeatedIdsTest, ActionsOnOneOfTwoItemsWithAnIdLeaveEveryOtherItem) {
             open(l.screen);
             QWidget* page = nav->top();
             ASSERT_TRUE(page);
-            const auto titles = [&] {
-                QCoreApplication::processEvents();
-                QStringList out;
-                for (QWidget* card : l.cards(page)) out << l.title(card);
-                return out;
-            };
+            const auto titles = [&] { return shownTitles(l, page); };
             ASSERT_TRUE(waitUntil([&] {
                 return titles() == QStringList({alpha, beta, gamma});
             })) << titles().join(QLatin1Char(',')).toStdString();
@@ -409,6 +424,225 @@ TEST_F(RepeatedIdsTest, ActionsOnOneOfTwoItemsWithAnIdLeaveEveryOtherItem) {
             }
         }
     }
+}
+
+// An item this app cannot read, of each kind, with the id `id`.
+Json unreadableItem(const std::string& kind, int64_t id) {
+    Json bad;
+    if (kind == "scheds")
+        bad = Json::parse(R"({"n":"Broken","e":true,"t":1,"wd":3,"ss":[360],"zones":[{"o":1,"x":[]}]})");
+    else if (kind == "ifts")
+        bad = Json::parse(R"({"n":"Broken","e":1,"ifs":[],"thens":[{"t":99,"x":{"deep":[1,2.5]}}]})");
+    else if (kind == "scenes")
+        bad = Json::parse(R"({"n":"Broken","o":[{"i":0,"v":"dim"}]})");
+    else if (kind == "groups")
+        bad = Json::parse(R"({"n":"Broken","items":[{"i":2,"k":9}]})");
+    else
+        bad = Json::parse(R"({"n":"Broken","e":1,"t":1,"s":"warm"})");
+    bad["i"] = id;
+    return bad;
+}
+
+// Beta (id 1, off) stands between Alpha (id 1, on) and Gamma (id 2, on). A card, a confirm dialog or an
+// editor shows Beta; then the module's list moves, and only then the action runs. The action reaches
+// Beta wherever it stands now; where Beta itself is no longer stored as it was shown, nothing is
+// written and the user is told. Every other stored item stays exactly as stored, an unreadable one
+// included, in the cache and, on protocol 0, in the whole list the module stores.
+TEST_F(RepeatedIdsTest, AnActionReachesItsOwnItemWhileTheListMoves) {
+    enum class Action { flip, save, remove, reloadSave };
+    struct Move {
+        const char* name;
+        // The stored list after the move, by name: "Alpha 2" and "Beta 2" are those items changed,
+        // "Delta" a new item with id 1, "Broken" an unreadable one with id 1.
+        QStringList after;
+        bool betaStays;  // Beta is still stored as shown
+        bool idShared;   // other items still have Beta's id
+    };
+    const std::vector<Move> moves = {
+        {"reorder", {"Beta", "Alpha", "Gamma"}, true, true},
+        {"the other item with the id changed", {"Alpha 2", "Beta", "Gamma"}, true, true},
+        {"the other item with the id deleted", {"Beta", "Gamma"}, true, false},
+        {"another item with the id added", {"Alpha", "Beta", "Gamma", "Delta"}, true, true},
+        {"an unreadable item with the id before it", {"Alpha", "Broken", "Beta", "Gamma"}, true, true},
+        {"the item itself changed", {"Alpha", "Beta 2", "Gamma"}, false, true},
+        {"the item itself deleted", {"Alpha", "Gamma"}, false, false},
+    };
+    const std::vector<std::pair<Action, const char*>> actions = {
+        {Action::flip, "switch"},
+        {Action::save, "save from the editor"},
+        {Action::remove, "delete after the dialog"},
+        {Action::reloadSave, "reload, then save"},
+    };
+    const std::vector<std::pair<ListScreen, bool>> rows = listRows();
+    ASSERT_EQ(rows.back().first.kind, "ifts");
+    Json moduleRules;
+    keepSentRules(moduleRules);
+    const QString changed = QStringLiteral("Changed on the module");
+
+    for (const auto& [l, legacy] : rows) {
+        if (legacy) makeLegacy();
+        const auto item = [&, kind = l.kind, legacy = legacy](const QString& name) {
+            Json out;
+            if (name == QLatin1String("Broken")) return unreadableItem(kind, 1);
+            if (name.startsWith(QLatin1String("Alpha"))) out = repeatedItem(kind, 1, "Alpha", true);
+            if (name.startsWith(QLatin1String("Beta"))) out = repeatedItem(kind, 1, "Beta", false);
+            if (name == QLatin1String("Gamma")) out = repeatedItem(kind, 2, "Gamma", true);
+            if (name == QLatin1String("Delta")) out = repeatedItem(kind, 1, "Delta", true);
+            out["n"] = json::toStd(name);
+            return legacy ? IFTTM::fromMap(out).toMap_v0() : out;
+        };
+        const auto listOf = [&](const QStringList& names) {
+            Json items = Json::array();
+            for (const QString& n : names) items.push_back(item(n));
+            return items;
+        };
+        const QStringList opened{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+
+        for (const auto& [action, actionName] : actions) {
+            if (action == Action::flip && !l.flip) continue;
+            for (const Move& m : moves) {
+                SCOPED_TRACE(std::string(l.screen) + (legacy ? " protocol 0: " : ": ") + actionName + ", " +
+                             m.name);
+                while (nav->pop()) {
+                }
+                dialogs.whileAsking = nullptr;
+                notices.shown.clear();
+                // Each case is a user's first notice.
+                AppNotice::resetForTests();
+                putItems(l.kind.c_str(), listOf(opened));
+                moduleRules = Json();
+                open(l.screen);
+                QWidget* page = nav->top();
+                ASSERT_TRUE(page);
+                const auto titles = [&] { return shownTitles(l, page); };
+                ASSERT_TRUE(waitUntil([&] { return titles() == opened; }))
+                    << titles().join(QLatin1Char(',')).toStdString();
+                const Json moved = listOf(m.after);
+                const std::string unreadable = item(QStringLiteral("Broken")).dump();
+
+                const std::string method = legacy ? "iftt.set" : action == Action::remove ? l.del : l.upsert;
+                const std::size_t before = sent(method).size();
+                QWidget* card = l.cards(page)[1];
+                bool refusedInEditor = false;
+                // Reload in an editor whose item changed while its id became unique loads the item
+                // with the id, as it is now.
+                std::optional<QString> reloadedAs;
+                if (action == Action::flip) {
+                    // The module's push is stored; the list has not been built from it yet.
+                    putData(l.kind.c_str(), Json{{"_c", 1}, {"items", moved}});
+                    ASSERT_EQ(titles(), opened);
+                    ASSERT_TRUE(card->isVisible());
+                    l.flip(card);
+                } else if (action == Action::remove) {
+                    dialogs.answer = true;
+                    dialogs.whileAsking = [&] { putItems(l.kind.c_str(), moved); };
+                    l.remove(*this, page, card);
+                } else {
+                    l.edit(*this, page, card);
+                    std::optional<QString> editing;
+                    ASSERT_TRUE(waitUntil([&] { return (editing = l.editing(nav->top())).has_value(); }));
+                    ASSERT_EQ(editing, QStringLiteral("Beta"));
+                    QWidget* editor = nav->top();
+                    putItems(l.kind.c_str(), moved);
+                    auto* watch = editor->findChild<DraftWatch*>();
+                    ASSERT_TRUE(watch);
+                    QCoreApplication::processEvents();
+                    // The bar follows the module: Beta's change shows; a move of the others does not.
+                    EXPECT_EQ(watch->isVisibleTo(editor), !m.betaStays);
+                    if (action == Action::reloadSave && watch->reloadButton()->isVisibleTo(editor)) {
+                        click(watch->reloadButton());
+                        if (m.idShared) {
+                            // Beta shares its id with Alpha: Reload cannot tell which is its own and
+                            // goes back to the list.
+                            EXPECT_TRUE(waitUntil([&] { return nav->top() == page; }));
+                        } else {
+                            EXPECT_EQ(l.editing(editor), QStringLiteral("Alpha"));
+                            reloadedAs = QStringLiteral("Alpha");
+                        }
+                    }
+                    if (nav->top() == editor) {
+                        click(l.saveControl(editor));
+                        refusedInEditor = !m.betaStays && !reloadedAs;
+                        if (refusedInEditor) {
+                            // The first save after the change writes nothing; the bar says why.
+                            QCoreApplication::processEvents();
+                            EXPECT_EQ(nav->top(), editor);
+                            EXPECT_EQ(watch->textLabel()->text(), changed);
+                            if (m.idShared) {
+                                // While items share the id the save stays refused.
+                                click(l.saveControl(editor));
+                                QCoreApplication::processEvents();
+                                EXPECT_EQ(nav->top(), editor);
+                            }
+                        }
+                    }
+                }
+
+                // What the module list and the cache hold once the action is done.
+                QStringList expected = m.after;
+                std::vector<bool> flags;
+                for (const QString& n : m.after) flags.push_back(!n.startsWith(QLatin1String("Beta")));
+                const bool reached = m.betaStays || reloadedAs;
+                if (reached) {
+                    ASSERT_TRUE(waitUntil([&] { return sent(method).size() == before + 1; }));
+                    if (action == Action::remove) {
+                        const qsizetype at = expected.indexOf(QStringLiteral("Beta"));
+                        expected.removeAt(at);
+                        flags.erase(flags.begin() + at);
+                    } else if (action == Action::flip) {
+                        flags[static_cast<std::size_t>(expected.indexOf(QStringLiteral("Beta")))] = true;
+                    }
+                    if (!legacy) {
+                        const Json request = sent(method).back();
+                        EXPECT_EQ(request.value("i", Json()), 1) << request.dump();
+                        if (action != Action::remove)
+                            EXPECT_EQ(request.value("n", std::string()),
+                                      json::toStd(reloadedAs.value_or(QStringLiteral("Beta"))))
+                                << request.dump();
+                    }
+                } else if (!refusedInEditor && action != Action::reloadSave) {
+                    // A list action tells the user, once, and writes nothing.
+                    ASSERT_TRUE(waitUntil([&] { return notices.texts().contains(changed); }))
+                        << notices.texts().join(QLatin1Char('|')).toStdString();
+                    EXPECT_EQ(notices.texts().count(changed), 1);
+                }
+                // The unreadable item's flag is its own; it is checked by its form below.
+                const qsizetype broken = expected.indexOf(QStringLiteral("Broken"));
+                if (broken >= 0) flags[static_cast<std::size_t>(broken)] = true;
+                const auto storedOn = [&] {
+                    std::vector<bool> on = storedFlags(l.kind);
+                    if (broken >= 0 && static_cast<std::size_t>(broken) < on.size())
+                        on[static_cast<std::size_t>(broken)] = true;
+                    return on;
+                };
+                EXPECT_TRUE(waitUntil([&] {
+                    return storedNames(l.kind) == expected && (!l.flip || storedOn() == flags);
+                })) << storedNames(l.kind).join(QLatin1Char(',')).toStdString();
+                if (broken >= 0)
+                    EXPECT_EQ(data(l.kind.c_str()).value()["items"][static_cast<std::size_t>(broken)].dump(),
+                              unreadable);
+                if (!reached) EXPECT_EQ(sent(method).size(), before);
+                if (legacy) {
+                    if (reached) {
+                        EXPECT_EQ(namesOf(moduleRules), expected) << moduleRules.dump();
+                        std::vector<bool> sentFlags;
+                        for (const Json& rule : moduleRules) sentFlags.push_back(isOn(rule));
+                        EXPECT_EQ(sentFlags, flags);
+                    } else {
+                        EXPECT_TRUE(moduleRules.is_null()) << moduleRules.dump();
+                    }
+                }
+                // The list shows the module's items as they are.
+                QStringList shown = expected;
+                shown.removeAll(QStringLiteral("Broken"));
+                if (!refusedInEditor) {
+                    EXPECT_TRUE(waitUntil([&] { return nav->top() == page && titles() == shown; }))
+                        << titles().join(QLatin1Char(',')).toStdString();
+                }
+            }
+        }
+    }
+    dialogs.whileAsking = nullptr;
 }
 
 // The keys of every keyed list: an id names its card while no other item has it; items that share an

@@ -55,66 +55,75 @@ protected:
     Json moduleRules;
 };
 
-// One cached collection and how its handlers save and delete an item.
+// One cached collection and how its handlers save and delete an item, and how its items read.
 struct Kind {
     const char* name;
     const char* kind;
     int protocol;
-    std::function<QCoro::Task<void>(Module m, int64_t id, QString name, int occurrence)> save;
-    std::function<QCoro::Task<void>(Module m, int64_t id, int occurrence)> remove;
+    std::function<QCoro::Task<void>(Module m, int64_t id, QString name, Handlers::Opened opened)> save;
+    std::function<QCoro::Task<void>(Module m, int64_t id, Handlers::Opened opened)> remove;
+    std::function<Json(const Json&)> form;
 };
 
 // A kind whose items are records with an id and a name, saved and deleted by these handlers.
 template <class M>
-Kind recordKind(const char* name, const char* kind, QCoro::Task<void> (*save)(Module, M, int),
-                QCoro::Task<void> (*remove)(Module, int64_t, int)) {
-    return Kind{name, kind, 1,
-                [save](Module m, int64_t id, QString itemName, int occurrence) -> QCoro::Task<void> {
+Kind recordKind(const char* name, const char* kind, QCoro::Task<void> (*save)(Module, M, Handlers::Opened),
+                QCoro::Task<void> (*remove)(Module, int64_t, Handlers::Opened)) {
+    return Kind{name,
+                kind,
+                1,
+                [save](Module m, int64_t id, QString itemName, Handlers::Opened opened) -> QCoro::Task<void> {
                     M item;
                     item.id = id;
                     item.name = itemName;
-                    co_await save(m, item, occurrence);
+                    co_await save(m, item, std::move(opened));
                 },
-                [remove](Module m, int64_t id, int occurrence) -> QCoro::Task<void> {
-                    co_await remove(m, id, occurrence);
-                }};
+                [remove](Module m, int64_t id, Handlers::Opened opened) -> QCoro::Task<void> {
+                    co_await remove(m, id, std::move(opened));
+                },
+                [](const Json& item) { return M::fromMap(item).toMap(); }};
 }
 
 std::vector<Kind> collectionKinds() {
     const auto rules = [](int protocol) {
-        return Kind{protocol ? "rules" : "rules, protocol 0", "ifts", protocol,
-                    [](Module m, int64_t id, QString name, int occurrence) -> QCoro::Task<void> {
+        return Kind{protocol ? "rules" : "rules, protocol 0",
+                    "ifts",
+                    protocol,
+                    [](Module m, int64_t id, QString name, Handlers::Opened opened) -> QCoro::Task<void> {
                         IFTTM r;
                         r.i = id;
                         r.name = name;
                         r.e = 1;
-                        co_await Handlers::ift_upsert(m, r, occurrence);
+                        co_await Handlers::ift_upsert(m, r, std::move(opened));
                     },
-                    [](Module m, int64_t id, int occurrence) -> QCoro::Task<void> {
-                        co_await Handlers::ift_del(m, id, occurrence);
-                    }};
+                    [](Module m, int64_t id, Handlers::Opened opened) -> QCoro::Task<void> {
+                        co_await Handlers::ift_del(m, id, std::move(opened));
+                    },
+                    [](const Json& item) { return IFTTM::fromMap(item).toMap(); }};
     };
     return {
         {"schedules", "scheds", 1,
-         [](Module m, int64_t id, QString name, int occurrence) -> QCoro::Task<void> {
+         [](Module m, int64_t id, QString name, Handlers::Opened opened) -> QCoro::Task<void> {
              ScheduleM s{.id = id, .name = name, .enabled = true, .wd = 4, .starts = {360}};
-             co_await Handlers::sched_upsert(m, s, occurrence);
+             co_await Handlers::sched_upsert(m, s, std::move(opened));
          },
-         [](Module m, int64_t id, int occurrence) -> QCoro::Task<void> {
-             co_await Handlers::sched_del(m, id, occurrence);
-         }},
+         [](Module m, int64_t id, Handlers::Opened opened) -> QCoro::Task<void> {
+             co_await Handlers::sched_del(m, id, std::move(opened));
+         },
+         [](const Json& item) { return ScheduleM::fromMap(item).toMap(); }},
         rules(1),
         {"controllers", "acs", 1,
-         [](Module m, int64_t id, QString name, int occurrence) -> QCoro::Task<void> {
+         [](Module m, int64_t id, QString name, Handlers::Opened opened) -> QCoro::Task<void> {
              AutomaticControlM c;
              c.id = id;
              c.name = name;
              c.type = AC_t::BANG_BANG;
-             co_await Handlers::acs_upsert(m, c, false, occurrence);
+             co_await Handlers::acs_upsert(m, c, false, std::move(opened));
          },
-         [](Module m, int64_t id, int occurrence) -> QCoro::Task<void> {
-             co_await Handlers::acs_del(m, id, occurrence);
-         }},
+         [](Module m, int64_t id, Handlers::Opened opened) -> QCoro::Task<void> {
+             co_await Handlers::acs_del(m, id, std::move(opened));
+         },
+         [](const Json& item) { return AutomaticControlM::fromMap(item).toMap(); }},
         recordKind<SceneM>("scenes", "scenes", &Handlers::scene_upsert, &Handlers::scene_del),
         recordKind<GroupM>("groups", "groups", &Handlers::group_upsert, &Handlers::group_del),
         rules(0),
@@ -125,54 +134,64 @@ TEST_F(CachedItemCallersTest, CollectionHandlersChangeOnlyTheItemTheyAreFor) {
     struct Case {
         const char* name;
         std::vector<std::pair<int64_t, const char*>> stored;
-        // A save of (id, name) or, without a name, a delete of the id; for the item with the id at
-        // `occurrence`.
+        // A save of (id, name) or, without a name, a delete of the id; for the item the screen showed
+        // as (id, opened), none for a new item.
         int64_t id;
         const char* saved;
-        int occurrence;
+        const char* opened;
         QStringList after;
     };
     const std::vector<std::pair<int64_t, const char*>> repeated{{1, "Alpha"}, {1, "Beta"}, {2, "Gamma"}};
     const std::vector<std::pair<int64_t, const char*>> unique{{1, "Alpha"}, {2, "Beta"}, {3, "Gamma"}};
+    const QStringList repeatedAsStored{"1:Alpha", "1:Beta", "2:Gamma"};
     const std::vector<Case> cases = {
-        {"save of the second with an id", repeated, 1, "Beta 2", 1, {"1:Alpha", "1:Beta 2", "2:Gamma"}},
-        {"save of the first with an id", repeated, 1, "Alpha 2", 0, {"1:Alpha 2", "1:Beta", "2:Gamma"}},
-        {"delete of the second with an id", repeated, 1, nullptr, 1, {"1:Alpha", "2:Gamma"}},
-        {"delete of the first with an id", repeated, 1, nullptr, 0, {"1:Beta", "2:Gamma"}},
-        {"save of an item no longer there",
-         repeated,
-         2,
-         "Gamma 2",
-         1,
-         {"1:Alpha", "1:Beta", "2:Gamma", "2:Gamma 2"}},
-        {"unique ids: save in place", unique, 2, "Beta 2", 0, {"1:Alpha", "2:Beta 2", "3:Gamma"}},
+        {"save of the second with an id", repeated, 1, "Beta 2", "Beta", {"1:Alpha", "1:Beta 2", "2:Gamma"}},
+        {"save of the first with an id", repeated, 1, "Alpha 2", "Alpha", {"1:Alpha 2", "1:Beta", "2:Gamma"}},
+        {"delete of the second with an id", repeated, 1, nullptr, "Beta", {"1:Alpha", "2:Gamma"}},
+        {"delete of the first with an id", repeated, 1, nullptr, "Alpha", {"1:Beta", "2:Gamma"}},
+        // The item the screen showed is no longer stored: nothing is written.
+        {"save of an item no longer there", repeated, 2, "Gamma 2", "Delta", repeatedAsStored},
+        {"delete of an item no longer there", repeated, 1, nullptr, "Delta", repeatedAsStored},
+        {"unique ids: save in place", unique, 2, "Beta 2", "Beta", {"1:Alpha", "2:Beta 2", "3:Gamma"}},
         {"unique ids: a new item at the end",
          unique,
          4,
          "Delta",
-         0,
+         nullptr,
          {"1:Alpha", "2:Beta", "3:Gamma", "4:Delta"}},
-        {"unique ids: delete", unique, 2, nullptr, 0, {"1:Alpha", "3:Gamma"}},
+        {"unique ids: delete", unique, 2, nullptr, "Beta", {"1:Alpha", "3:Gamma"}},
     };
     for (const Kind& k : collectionKinds()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(k.name) + ": " + c.name);
+            // Items each kind reads.
+            const auto raw = [&](int64_t id, const char* name) {
+                const std::string kind = k.kind;
+                Json item{{k.protocol == 0 ? "id" : "i", id},
+                          {"n", name},
+                          {"e", kind == "scheds" ? Json(true) : Json(1)}};
+                if (kind == "ifts") item.update(Json{{"ifs", Json::array()}, {"thens", Json::array()}});
+                if (kind == "acs") item["t"] = 1;
+                if (kind == "scenes") item["o"] = Json::array();
+                if (kind == "groups") item["items"] = Json::array();
+                return item;
+            };
             Json items = Json::array();
-            for (const auto& [id, name] : c.stored)
-                items.push_back(k.protocol == 0 ? Json{{"id", id}, {"n", name}, {"e", 1}}
-                                                : Json{{"i", id}, {"n", name}, {"e", 1}});
+            for (const auto& [id, name] : c.stored) items.push_back(raw(id, name));
             putData(k.kind, Json{{"_c", 3}, {"items", items}});
             moduleRules = Json();
+            const Handlers::Opened opened =
+                c.opened ? std::make_shared<const Json>(k.form(raw(c.id, c.opened))) : nullptr;
             if (c.saved)
-                runTask(k.save(vm(k.protocol), c.id, QString::fromUtf8(c.saved), c.occurrence));
+                runTask(k.save(vm(k.protocol), c.id, QString::fromUtf8(c.saved), opened));
             else
-                runTask(k.remove(vm(k.protocol), c.id, c.occurrence));
+                runTask(k.remove(vm(k.protocol), c.id, opened));
             EXPECT_EQ(cached(k.kind), c.after);
             if (k.protocol == 0) {
-                // The whole list went to the module, every other rule as it was.
+                // The whole list went to the module, every other rule as it was; or nothing went.
                 QStringList sent;
                 for (const Json& rule : moduleRules) sent << entry(rule);
-                EXPECT_EQ(sent, c.after);
+                EXPECT_EQ(sent, c.after == repeatedAsStored ? QStringList() : c.after);
             }
         }
     }
