@@ -425,15 +425,17 @@ QCoro::Task<void> WsHub::closeLocal() {
 QCoro::Task<void> WsHub::clearDatabase() {
     LogA::i(QStringLiteral("WsHub.clearDatabase: start"));
     PrefContainer* box = co_await _box();
+    // The stored list goes with the list itself, before any wait: a read of it meanwhile (a module
+    // list built while the reconcile below waits) finds nothing to bring back.
     _devices.clear();
     _devicesLoaded = false;
+    box->erase();
     if (PrefContainer* prefs = defaultPrefs()) prefs->remove(kHiddenMidsKey);
     _routes->clear();
     if (_localRoad) _localRoad->forgetPromptWindows();
     _configProbes.clear();
     if (_backendRoad) _backendRoad->clearAccountAccess();
     co_await _reconcile();
-    box->erase();
     LogA::i(QStringLiteral("WsHub.clearDatabase: done"));
 }
 
