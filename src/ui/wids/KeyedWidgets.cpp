@@ -27,13 +27,6 @@ std::vector<QString> KeyedWidgets::idKeys(const std::vector<std::optional<int64_
     return uniqueKeys(std::move(keys));
 }
 
-int KeyedWidgets::idOccurrence(const std::vector<std::optional<int64_t>>& ids, std::optional<int> position) {
-    if (!position || *position < 0 || *position >= static_cast<int>(ids.size())) return 0;
-    const std::optional<int64_t>& id = ids[static_cast<std::size_t>(*position)];
-    if (!id) return 0;
-    return static_cast<int>(std::count(ids.begin(), ids.begin() + *position, id));
-}
-
 void KeyedWidgets::set(const std::vector<QString>& listed, const Make& make, const Update& update) {
     const std::vector<QString> keys = uniqueKeys(listed);
     const std::set<QString> wanted(keys.begin(), keys.end());

@@ -44,17 +44,6 @@ public:
         for (const T& item : items) ids.push_back(item.*id);
         return idKeys(ids);
     }
-    // Which of the items with its id the item at `position` is, in list order (0 the first; also 0
-    // without a position in the list or an id): what a handler needs to change that one stored item.
-    static int idOccurrence(const std::vector<std::optional<int64_t>>& ids, std::optional<int> position);
-    template <class T, class Owner>
-    static int idOccurrence(const std::vector<T>& items, std::optional<int64_t> Owner::*id,
-                            std::optional<int> position) {
-        std::vector<std::optional<int64_t>> ids;
-        ids.reserve(items.size());
-        for (const T& item : items) ids.push_back(item.*id);
-        return idOccurrence(ids, position);
-    }
 
 private:
     static void _drop(QWidget* w);

@@ -646,34 +646,25 @@ TEST_F(RepeatedIdsTest, AnActionReachesItsOwnItemWhileTheListMoves) {
 }
 
 // The keys of every keyed list: an id names its card while no other item has it; items that share an
-// id, and items without one, still get a key of their own. Each item's occurrence says which of the
-// items with its id it is, as the handlers take it.
+// id, and items without one, still get a key of their own.
 TEST(ListKeys, EveryItemGetsItsOwnKey) {
     struct Case {
         const char* name;
         std::vector<std::optional<int64_t>> ids;
         std::vector<QString> keys;
-        std::vector<int> occurrences;
     };
     const std::vector<Case> cases = {
-        {"unique ids keep their keys", {1, 2, 4}, {"1", "2", "4"}, {0, 0, 0}},
-        {"a repeated id", {1, 1, 2}, {"1", "1#2", "2"}, {0, 1, 0}},
-        {"three with one id", {5, 5, 5}, {"5", "5#2", "5#3"}, {0, 1, 2}},
-        {"repeats apart", {3, 1, 3, 1}, {"3", "1", "3#2", "1#2"}, {0, 0, 1, 1}},
-        {"items without an id", {std::nullopt, 3, std::nullopt}, {"#0", "3", "#2"}, {0, 0, 0}},
-        {"empty", {}, {}, {}},
+        {"unique ids keep their keys", {1, 2, 4}, {"1", "2", "4"}},
+        {"a repeated id", {1, 1, 2}, {"1", "1#2", "2"}},
+        {"three with one id", {5, 5, 5}, {"5", "5#2", "5#3"}},
+        {"repeats apart", {3, 1, 3, 1}, {"3", "1", "3#2", "1#2"}},
+        {"items without an id", {std::nullopt, 3, std::nullopt}, {"#0", "3", "#2"}},
+        {"empty", {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(KeyedWidgets::idKeys(c.ids), c.keys);
-        std::vector<int> occurrences;
-        for (int at = 0; at < static_cast<int>(c.ids.size()); ++at)
-            occurrences.push_back(KeyedWidgets::idOccurrence(c.ids, at));
-        EXPECT_EQ(occurrences, c.occurrences);
     }
-    // No place, or one outside the list, names the first.
-    EXPECT_EQ(KeyedWidgets::idOccurrence({1, 1}, std::nullopt), 0);
-    EXPECT_EQ(KeyedWidgets::idOccurrence({1, 1}, 5), 0);
     // Text keys that repeat, as the support lists give them, and a repeat that meets a taken key.
     EXPECT_EQ(KeyedWidgets::uniqueKeys({"7", "7", "7#2"}), (std::vector<QString>{"7", "7#3", "7#2"}));
 }
