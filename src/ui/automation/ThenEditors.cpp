@@ -427,6 +427,8 @@ IFTT_thenSwitchV::IFTT_thenSwitchV(std::shared_ptr<ThenSwitch> action, ModuleVmP
             chip->setProperty("outputIndex", QVariant::fromValue<qint64>(out.id));
             chip->setProperty("outputChip", true);
             chip->setCursor(Qt::PointingHandCursor);
+            // Checked while chosen, so that a changed choice counts in the draft.
+            chip->setCheckable(true);
             const int64_t id = out.id;
             connect(chip, &QPushButton::clicked, this, [this, id] {
                 _output = id;
@@ -520,6 +522,7 @@ void IFTT_thenSwitchV::refresh() {
         chip->setIcon(MaterialIcons::icon(
             selected ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
             selected ? primary() : muted(), 18));
+        chip->setChecked(selected);
         Look::setState(chip, "selected", selected);
     }
     for (int s = 0; s < static_cast<int>(_pills.size()); ++s)

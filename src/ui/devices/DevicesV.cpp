@@ -186,7 +186,9 @@ void DevicesV::buildActions() {
     _searchToggle = new GlyphButton(QStringLiteral("search"), tr("Search"), 40, 24);
     _searchToggle->setObjectName(QStringLiteral("devices-search-toggle"));
     connect(_searchToggle, &QAbstractButton::clicked, this, [this] { setSearchShown(!_searchShown); });
-    _scanBox = new QWidget;
+    // Made inside the page: shown before the title bar takes it, a box without a parent would open as
+    // a window of its own and take the keyboard from the program's window.
+    _scanBox = new QWidget(this);
     auto* h = new QHBoxLayout(_scanBox);
     h->setContentsMargins(0, 0, 0, 0);
     _addButton = new GlyphButton(QStringLiteral("add_link"), tr("Add by IP"), 40, 24);

@@ -254,6 +254,15 @@ RFSensorEditV::RFSensorEditV(SSSensor entry, QWidget* parent) : QWidget(parent),
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
     _refresh();
+    // The draft is the form: the name as typed, the chosen zone or command and the two switches.
+    scaffold->followDraft([this] {
+        const auto code = [](const auto& choice) {
+            return choice ? QString::number(choice->code()) : QString();
+        };
+        return QStringList{_form.name, code(_form.zone), code(_form.action), QString::number(_form.siren),
+                           QString::number(_form.chime)}
+            .join(QChar(0x1f));
+    });
 }
 
 QString RFSensorEditV::title() const { return _title; }

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "automation/IFTTDetailsV.h"
+#include "automation/ThenEditors.h"
 #include "controllers/ACEditV.h"
 #include "controllers/GroupEditV.h"
 #include "controllers/SceneEditV.h"
@@ -28,6 +29,8 @@
 #include "modsettings/ModSettingsScreens.h"
 #include "platform/Clock.h"
 #include "schedules/SchedEditV.h"
+#include "security/RFSensorEditV.h"
+#include "security/SecurityWidgets.h"
 #include "theme/FocusRing.h"
 #include "ui/module/ModulePageFixture.h"
 #include "wids/CScaffold.h"
@@ -459,13 +462,71 @@ TEST_F(DesktopKeys, BackKeysKeepAnEditorThatHoldsUnsavedEdits) {
     applyLanguage(QStringLiteral("en"));
 }
 
-// The editors of a rule, a scene, a controller and a group work on a draft of their record: renamed
-// through their name dialog, Escape and Alt+Left keep the page; untouched, they go back.
-TEST_F(DesktopKeys, BackKeysKeepAnItemEditorWithARenamedDraft) {
+// The editors of a rule, a scene, a controller and a group work on a draft of their record, the RF
+// sensor editor on its form and the switch action editor on its choices: edited (renamed through
+// their name dialog, a name typed, another zone or output chosen), Escape and Alt+Left keep the page
+// and the draft; untouched, or changed back to what they opened with, they go back.
+TEST_F(DesktopKeys, BackKeysKeepAnItemEditorWithAnEditedDraft) {
+    const auto rename = [this](const char* nameRow) {
+        return [this, nameRow](QWidget* page) {
+            auto* row = page->findChild<QWidget*>(QString::fromLatin1(nameRow));
+            ASSERT_TRUE(row);
+            QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+            ASSERT_TRUE(waitUntil([] { return OverlayDialog::top() != nullptr; }));
+            auto* field = OverlayDialog::top()->findChild<QLineEdit*>();
+            ASSERT_TRUE(field);
+            field->selectAll();
+            QTest::keyClicks(field, QStringLiteral("Renamed"));
+            press(Qt::Key_Return);
+            ASSERT_EQ(OverlayDialog::top(), nullptr);
+            // The page rebuilt with the new name keeps the window active and the keyboard.
+            EXPECT_EQ(QApplication::activeWindow(), window.get());
+            EXPECT_TRUE(page->isAncestorOf(QApplication::focusWidget()));
+        };
+    };
+    const auto sensorName = [](QWidget* page) { return qobject_cast<RFSensorEditV*>(page)->nameField(); };
+    const auto typeName = [sensorName](QWidget* page) {
+        QLineEdit* field = sensorName(page);
+        field->setFocus();
+        field->end(false);
+        QTest::keyClicks(field, QStringLiteral("7"));
+    };
+    const auto zoneCards = [](QWidget* page) { return qobject_cast<RFSensorEditV*>(page)->zoneCards(); };
+    // Clicks the chips of these outputs in turn.
+    const auto choose = [](std::vector<int> outputs) {
+        return [outputs](QWidget* page) {
+            const std::vector<QPushButton*> chips = qobject_cast<IFTT_thenSwitchV*>(page)->outputChips();
+            for (const int output : outputs) {
+                ASSERT_LT(static_cast<size_t>(output), chips.size());
+                QTest::mouseClick(chips[static_cast<size_t>(output)], Qt::LeftButton);
+            }
+        };
+    };
+    const auto shownOutput = [](QWidget* page) {
+        return QString::number(qobject_cast<IFTT_thenSwitchV*>(page)->shownOutput().value_or(-1));
+    };
+    const auto rfSensor = [](ModuleVmPtr) {
+        SSSensor sensor;
+        sensor.rid = 4;
+        sensor.c = 111222;
+        sensor.name = QStringLiteral("Door");
+        sensor.zone = SSSensorZone::perimeter;
+        return new RFSensorEditV(sensor);
+    };
+    const auto switchAction = [](ModuleVmPtr m) {
+        auto action = std::make_shared<ThenSwitch>();
+        action->i = 0;
+        action->s = 1;
+        return new IFTT_thenSwitchV(action, m);
+    };
     struct Editor {
         const char* name;
         std::function<QWidget*(ModuleVmPtr)> make;
-        const char* nameRow;
+        std::function<void(QWidget*)> edit;
+        // The edit leaves a draft that differs from the one the page opened with.
+        bool changes = true;
+        // What the page shows of its draft; a key that keeps the page keeps it.
+        std::function<QString(QWidget*)> draft = {};
     };
     const Editor editors[] = {
         {"rule",
@@ -473,50 +534,56 @@ TEST_F(DesktopKeys, BackKeysKeepAnItemEditorWithARenamedDraft) {
              return new IFTTDetailsV(
                  IFTTM::fromMap(Json{{"n", "Rain"}, {"ifs", Json::array()}, {"thens", Json::array()}}), m);
          },
-         "nameCard"},
+         rename("nameCard")},
         {"scene",
          [](ModuleVmPtr m) {
              return new SceneEditV(SceneM::fromMap(Json{{"n", "Evening"}}), m, {});
          },
-         "nameRow"},
+         rename("nameRow")},
         {"controller",
          [](ModuleVmPtr m) {
              return new ACEditV(AutomaticControlM::fromMap(Json{{"n", "Heat"}, {"t", 1}}), m, {});
          },
-         "nameRow"},
+         rename("nameRow")},
         {"group",
          [](ModuleVmPtr m) {
              return new GroupEditV(GroupM::fromMap(Json{{"n", "Pumps"}}), m, {});
          },
-         "nameRow"},
+         rename("nameRow")},
+        {"RF sensor", rfSensor, typeName, true,
+         [sensorName](QWidget* page) { return sensorName(page)->text(); }},
+        {"RF sensor, zone chosen", rfSensor,
+         [zoneCards](QWidget* page) {
+             ASSERT_GE(zoneCards(page).size(), 3u);
+             QTest::mouseClick(zoneCards(page)[2], Qt::LeftButton);
+         },
+         true,
+         [zoneCards](QWidget* page) {
+             QStringList selected;
+             for (const SelectionCard* card : zoneCards(page))
+                 if (card->isSelected()) selected << card->title();
+             return selected.join(QLatin1Char(','));
+         }},
+        {"switch action", switchAction, choose({1}), true, shownOutput},
+        {"switch action, chosen back", switchAction, choose({2, 0}), false},
     };
     for (const Editor& e : editors)
-        for (const bool renamed : {true, false})
+        for (const bool edited : {true, false})
             for (const auto& [key, mods] :
                  {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers(Qt::NoModifier)},
                   std::pair{Qt::Key_Left, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
-                SCOPED_TRACE(std::string(e.name) + (renamed ? " renamed, key " : " untouched, key ") +
+                SCOPED_TRACE(std::string(e.name) + (edited ? " edited, key " : " untouched, key ") +
                              std::to_string(key));
                 QWidget* page = e.make(list->findByMid(QStringLiteral("M1")));
                 nav->push(page);
                 keepActive();
-                if (renamed) {
-                    auto* row = page->findChild<QWidget*>(QString::fromLatin1(e.nameRow));
-                    ASSERT_TRUE(row);
-                    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
-                    ASSERT_TRUE(waitUntil([] { return OverlayDialog::top() != nullptr; }));
-                    auto* field = OverlayDialog::top()->findChild<QLineEdit*>();
-                    ASSERT_TRUE(field);
-                    field->selectAll();
-                    QTest::keyClicks(field, QStringLiteral("Renamed"));
-                    press(Qt::Key_Return);
-                    ASSERT_EQ(OverlayDialog::top(), nullptr);
-                    // The page rebuilt with the new name keeps the window active and the keyboard.
-                    EXPECT_EQ(QApplication::activeWindow(), window.get());
-                    EXPECT_TRUE(page->isAncestorOf(QApplication::focusWidget()));
-                }
+                if (edited) e.edit(page);
+                ASSERT_FALSE(HasFatalFailure());
+                const QString draft = e.draft ? e.draft(page) : QString();
                 press(key, mods);
-                expectKeptOrGone(page, renamed);
+                const bool kept = edited && e.changes;
+                if (kept && nav->depth() == 2 && e.draft) EXPECT_EQ(e.draft(page), draft);
+                expectKeptOrGone(page, kept);
             }
 }
 

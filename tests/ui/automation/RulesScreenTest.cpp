@@ -716,26 +716,31 @@ TEST_F(RuleEditorTest, NotifyAndCloudSmsEditors) {
 }
 
 // An open action editor's preview follows a change of language as a page opened afresh shows it,
-// and the change does not count as an edit.
+// and the change does not count as an edit, whether the action's output is among the module's or not.
 TEST_F(RuleEditorTest, SwitchPreviewFollowsAChangeOfLanguage) {
     LanguageFollower::install();
     const ModuleVmPtr module = module1();
-    const auto make = [module] {
-        auto action = std::make_shared<ThenSwitch>();
-        action->i = 9;
-        action->s = 1;
-        return new IFTT_thenSwitchV(action, module);
-    };
-    auto* page = make();
-    nav->push(page);
-    QCoreApplication::processEvents();
-    for (const char* lang : {"fa", "de", "en"}) {
-        SCOPED_TRACE(lang);
-        applyLanguage(QString::fromLatin1(lang));
+    for (const int64_t output : {9, 1}) {
+        SCOPED_TRACE(output);
+        const auto make = [module, output] {
+            auto action = std::make_shared<ThenSwitch>();
+            action->i = output;
+            action->s = 1;
+            return new IFTT_thenSwitchV(action, module);
+        };
+        auto* page = make();
+        nav->push(page);
         QCoreApplication::processEvents();
-        std::unique_ptr<IFTT_thenSwitchV> fresh(make());
-        EXPECT_EQ(page->headline()->text(), fresh->headline()->text());
-        EXPECT_FALSE(page->findChild<CScaffold*>()->holdsUnsavedEdits());
+        for (const char* lang : {"fa", "de", "en"}) {
+            SCOPED_TRACE(lang);
+            applyLanguage(QString::fromLatin1(lang));
+            QCoreApplication::processEvents();
+            std::unique_ptr<IFTT_thenSwitchV> fresh(make());
+            EXPECT_EQ(page->headline()->text(), fresh->headline()->text());
+            EXPECT_FALSE(page->findChild<CScaffold*>()->holdsUnsavedEdits());
+        }
+        nav->pop();
+        QCoreApplication::processEvents();
     }
 }
 

@@ -7,12 +7,14 @@
 #include <map>
 
 #include "devices/DeviceGrid.h"
+#include "devices/DeviceScreens.h"
 #include "home/ModuleListModel.h"
 #include "link/Completer.h"
 #include "ui/WidgetIdentity.h"
 #include "ui/devices/DevicesFixture.h"
 #include "utils/Async.h"
 #include "utils/BidiText.h"
+#include "wids/AppScreens.h"
 
 namespace devices_test {
 namespace {
@@ -614,6 +616,48 @@ TEST_F(DevicesVTest, TitleShowsThisComputersAddress) {
     interfaces->list.clear();
     openPage();
     EXPECT_FALSE(page->findChild<QLabel*>(QStringLiteral("devices-my-ip"))->isVisibleTo(page));
+}
+
+// Writes down every widget shown as a window of its own while it lives.
+class ShownWindows final : public QObject {
+public:
+    explicit ShownWindows(QStringList* shown) : _shown(shown) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+            *_shown << QString::fromLatin1(o->metaObject()->className()) + QLatin1Char('#') + o->objectName();
+        return false;
+    }
+
+private:
+    QStringList* _shown;
+};
+
+// The page's parts are made before its frame takes them: opened as the drawer opens it, none of them
+// shows as a window of its own, which would take the keyboard from the program's window.
+TEST_F(DevicesVTest, OpeningThePageShowsNoWindowBesideTheProgramsOwn) {
+    auto* nav = new AppNavigator(window.get());
+    nav->resize(window->size());
+    nav->setRoot(new QWidget);
+    nav->show();
+    registerDeviceScreens(AppScreens::install(nav));
+    QCoreApplication::processEvents();
+    QStringList shown;
+    {
+        const ShownWindows watch(&shown);
+        openScreen(QStringLiteral("DevicesV"), ScreenArgs{QStringLiteral("Devices"), {}});
+        auto* devices = qobject_cast<DevicesV*>(nav->top());
+        ASSERT_TRUE(devices);
+        ASSERT_TRUE(waitUntil([&] { return devices->isVisible(); }));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join(QStringLiteral(", ")));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_TRUE(top == window.get() || !top->isVisible()) << top->metaObject()->className();
+    AppScreens::uninstall(nav);
 }
 
 }  // namespace
