@@ -420,6 +420,8 @@ void EventsV::_rebuild(bool inPlace) {
     }
     const bool keep = inPlace && _column && !entries.empty();
     if (!keep) {
+        // The rows on their way out are built from lines that are no longer there.
+        if (_column) _column->rows()->retire();
         if (_content) {
             _content->hide();
             _content->setParent(nullptr);

@@ -63,6 +63,7 @@ LazyRows::LazyRows(Builder build, int spacing, QWidget* parent) : QWidget(parent
     _lay->setSpacing(spacing);
     // A row says its item in the language it was built in: a new language builds the built rows again.
     onLanguageChange(this, [this] {
+        if (!_build) return;
         for (int i = 0; i < builtCount(); ++i) {
             _drop(_rows[static_cast<size_t>(i)].row);
             _rows[static_cast<size_t>(i)] = _make(i);
@@ -87,11 +88,17 @@ QWidget* LazyRows::row(int index) const {
     return index >= 0 && index < builtCount() ? _rows[static_cast<size_t>(index)].row : nullptr;
 }
 
+void LazyRows::retire() {
+    _build = nullptr;
+    _stamp = nullptr;
+}
+
 LazyRows::Built LazyRows::_make(int index) {
     return {_build(index, this), _stamp ? _stamp(index) : QString()};
 }
 
 void LazyRows::setEntries(std::vector<QString> next, Stamp stamp) {
+    if (!_build) return;
     _stamp = std::move(stamp);
     QSet<QString> wanted(next.begin(), next.end());
     for (int i = count() - 1; i >= 0; --i)
@@ -145,6 +152,7 @@ void LazyRows::_drop(QWidget* row) {
 }
 
 void LazyRows::ensureBuilt(int wanted) {
+    if (!_build) return;
     const int target = std::min(wanted, count());
     while (builtCount() < target) {
         const int i = builtCount();

@@ -60,6 +60,9 @@ public:
     QWidget* row(int index) const;
     // Builds rows until at least `count` exist (or all do).
     void ensureBuilt(int count);
+    // A column on its way out (its owner shows a new list from data its builder no longer holds)
+    // builds nothing more: not for a change of language, a scroll or more rows asked for.
+    void retire();
 
 private:
     struct Built {

@@ -122,6 +122,8 @@ void NotificationsV::refresh() {
 }
 
 void NotificationsV::_showState(Shown state) {
+    // The cards on their way out are built from items that are no longer shown.
+    if (_column) _column->rows()->retire();
     if (_content) {
         _content->hide();
         _content->setParent(nullptr);

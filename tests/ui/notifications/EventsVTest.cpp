@@ -2,6 +2,7 @@
 // the demo and offline modes.
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -78,6 +79,21 @@ TEST_F(EventsVTest, AFailedLoadKeepsWhatWasLoaded) {
     reloadAndWait(v);
     EXPECT_EQ(sentences(v).size(), 3);
     EXPECT_EQ(notices.shown.size(), 2u);
+}
+
+// A new selection shows a new list; the rows on their way out were built from the lines shown
+// before. A change of language reaching them before they are gone builds nothing from the new lines.
+TEST_F(EventsVTest, RowsOnTheirWayOutBuildNothingOnAChangeOfLanguage) {
+    EventsV* v = open();
+    ASSERT_TRUE(v->list());
+    QPointer<LazyRows> old = v->list()->rows();
+    ASSERT_GT(old->builtCount(), 0);
+    const QWidget* firstRow = old->row(0);
+    v->selectPill(EventFilter::security);
+    ASSERT_TRUE(old);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(old.data(), &change);
+    EXPECT_EQ(old->row(0), firstRow);
 }
 
 TEST_F(EventsVTest, ShowsNoDataWithTheRightIcon) {
