@@ -19,7 +19,8 @@ class WToggle;
 // user and password, laid out left to right in every language. "Save" hands the whole copy to the
 // save action, which completes with true when the module took it; the editor then closes, else it
 // stays open with the edits. Given the module's id, a bar says when its local settings changed since
-// they were read (LocalSettingsWatch); the edits stay until Reload.
+// they were read (LocalSettingsWatch); the edits stay until Reload, and a save hands over the
+// module's newest configuration with the values the user changed.
 class MQTTEV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MQTTEV)
@@ -49,6 +50,7 @@ private:
     void showConfig(const LConfigM& config);
 
     std::unique_ptr<LConfigM> _lconfig;
+    std::unique_ptr<LConfigM> _start;  // the configuration the edits started from
     CScaffold* _scaffold = nullptr;
     Save _save;
     bool _busy = false;
