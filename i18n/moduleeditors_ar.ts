@@ -455,4 +455,11 @@
         <translation>أدخل رقمًا، مثل 1.5</translation>
     </message>
 </context>
+<context>
+    <name>module_watch::LocalSettingsWatch</name>
+    <message>
+        <source>Error fetching data</source>
+        <translation>خطأ في جلب البيانات</translation>
+    </message>
+</context>
 </TS>

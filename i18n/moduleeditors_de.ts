@@ -455,4 +455,11 @@
         <translation>Geben Sie eine Zahl ein, etwa 1,5</translation>
     </message>
 </context>
+<context>
+    <name>module_watch::LocalSettingsWatch</name>
+    <message>
+        <source>Error fetching data</source>
+        <translation>Fehler beim Abrufen der Daten</translation>
+    </message>
+</context>
 </TS>

@@ -455,4 +455,11 @@
         <translation>یک عدد وارد کنید، مثلاً ۱٫۵</translation>
     </message>
 </context>
+<context>
+    <name>module_watch::LocalSettingsWatch</name>
+    <message>
+        <source>Error fetching data</source>
+        <translation>خطا در دریافت اطلاعات</translation>
+    </message>
+</context>
 </TS>

@@ -10,6 +10,7 @@
 #include "models/SensorCM1.h"
 #include "registry/Registry.h"
 #include "schedules/DraftLookup.h"
+#include "shell/AppNotice.h"
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -120,10 +121,11 @@ void LocalSettingsWatch::linkChanged() {
     }
     const bool back = up && !_linkUp;
     _linkUp = up;
-    if (back && _state->latest) spawn(reread());
+    if (back && _state->latest)
+        spawn([](QCoro::Task<bool> reading) -> QCoro::Task<void> { co_await std::move(reading); }(reread()));
 }
 
-QCoro::Task<void> LocalSettingsWatch::reread() {
+QCoro::Task<bool> LocalSettingsWatch::reread() {
     const std::shared_ptr<bool> alive = _alive;
     std::optional<LConfigM> read;
     try {
@@ -133,8 +135,9 @@ QCoro::Task<void> LocalSettingsWatch::reread() {
     } catch (const std::exception& e) {
         LogA::i(QStringLiteral("local settings were not read again"), QString::fromUtf8(e.what()));
     }
-    if (!*alive || !read) co_return;
+    if (!*alive || !read) co_return false;
     compare(*read);
+    co_return true;
 }
 
 void LocalSettingsWatch::compare(const LConfigM& read) {
@@ -143,13 +146,18 @@ void LocalSettingsWatch::compare(const LConfigM& read) {
     _bar->compareWith(nullptr);
 }
 
-QCoro::Task<bool> LocalSettingsWatch::allowSave() {
+QCoro::Task<bool> LocalSettingsWatch::allowSave(Unread unread) {
     const std::shared_ptr<bool> alive = _alive;
     if (!_state->latest) co_return true;
     const bool told = _bar->state() == DraftWatch::State::changed;
-    QCoro::Task<void> reading = reread();
-    co_await std::move(reading);
+    QCoro::Task<bool> reading = reread();
+    const bool read = co_await std::move(reading);
     if (!*alive) co_return false;
+    if (!read) {
+        if (unread == Unread::save) co_return true;
+        Snackbars::error(tr("Error fetching data"));
+        co_return false;
+    }
     co_return told || _bar->state() != DraftWatch::State::changed;
 }
 

@@ -49,7 +49,8 @@ private:
 // For the editors of the module's local settings, which no packet carries: the bar compares the
 // settings the draft started from with the ones read again before a save and whenever the module's
 // local link comes back (a module restarts after its local settings were written). A save that finds
-// them changed stops once, with the bar saying so; pressed again, it goes ahead.
+// them changed stops once, with the bar saying so; pressed again, it goes ahead. Settings that cannot
+// be read again stop a save that writes them whole.
 class LocalSettingsWatch final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LocalSettingsWatch)
@@ -68,16 +69,25 @@ public:
     void startFrom(const LConfigM& settings);
     // Settings just read from the module: the bar compares them with the ones the draft started from.
     void compare(const LConfigM& read);
+    // What a save does when the settings cannot be read again.
+    enum class Unread {
+        // The editor writes the settings whole, which would put back what the module may have
+        // changed since: the save stops, with the notice of a failed read.
+        stop,
+        // The editor writes only its own keys: the save goes ahead.
+        save,
+    };
     // Reads the settings again; false when they changed since the draft started and the bar has not
-    // said so yet. Settings that cannot be read let the save try.
-    QCoro::Task<bool> allowSave();
+    // said so yet, or when they cannot be read and `unread` stops the save.
+    QCoro::Task<bool> allowSave(Unread unread);
 
 Q_SIGNALS:
     // "Reload": the editor shows these settings and calls startFrom().
     void reloadRequested(const LConfigM& settings);
 
 private:
-    QCoro::Task<void> reread();
+    // Reads the settings and compares them; false when they could not be read.
+    QCoro::Task<bool> reread();
     void linkChanged();
 
     struct State {

@@ -482,8 +482,9 @@ QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
     _saving = true;
     _saveButton->setEnabled(false);
     _saveButton->setText(tr("Saving..."));
-    // Settings changed on the module since they were read stop this save once, with the bar saying so.
-    QCoro::Task<bool> checking = _watch->allowSave();
+    // Settings changed on the module since they were read stop this save once, with the bar saying so;
+    // settings that cannot be read again stop it with a notice.
+    QCoro::Task<bool> checking = _watch->allowSave(module_watch::LocalSettingsWatch::Unread::stop);
     const bool go = co_await std::move(checking);
     if (!*alive) co_return;
     if (!go) {

@@ -18,8 +18,27 @@
 #include "wids/UtilsUi.h"
 #include "wids/WSection.h"
 
+namespace {
+
+// `newest` with each MQTT value of `edited` that is not the one the editor started from.
+LConfigM withEdits(LConfigM newest, const LConfigM& start, const LConfigM& edited) {
+    const auto take = [&](auto key) {
+        if (edited.*key != start.*key) newest.*key = edited.*key;
+    };
+    take(&LConfigM::mqe);
+    take(&LConfigM::mqs);
+    take(&LConfigM::mqu);
+    take(&LConfigM::mqp);
+    return newest;
+}
+
+}  // namespace
+
 MQTTEV::MQTTEV(const LConfigM& config, Save save, const QString& mid, const QString& label, QWidget* parent)
-    : QWidget(parent), _lconfig(std::make_unique<LConfigM>(config.copyWith())), _save(std::move(save)) {
+    : QWidget(parent),
+      _lconfig(std::make_unique<LConfigM>(config.copyWith())),
+      _start(std::make_unique<LConfigM>(config.copyWith())),
+      _save(std::move(save)) {
     setObjectName(QStringLiteral("MQTTEV"));
     auto* form = new QWidget;
     form->setLayoutDirection(Qt::LeftToRight);
@@ -96,6 +115,7 @@ void MQTTEV::showConfig(const LConfigM& config) {
     _password->lineEdit()->setText(config.mqp.value_or(QString()));
     // The fields wrote into the copy while they were set: the module's configuration wins.
     *_lconfig = config.copyWith();
+    *_start = config.copyWith();
     if (_watch) _watch->startFrom(config);
     if (_scaffold) _scaffold->restartDraft();
 }
@@ -112,17 +132,22 @@ QCoro::Task<void> MQTTEV::_on_submit() {
     if (_busy || !_save) co_return;
     setBusy(true);
     QPointer<MQTTEV> self(this);
+    LConfigM edited = *_lconfig;
     if (_watch) {
-        // Settings changed on the module since they were read stop this save once, with the bar.
-        QCoro::Task<bool> checking = _watch->allowSave();
+        // Settings changed on the module since they were read stop this save once, with the bar;
+        // settings that cannot be read again stop it with a notice. The whole configuration goes
+        // back: the module's newest, with the values the user changed, so what the module changed
+        // meanwhile stays.
+        QCoro::Task<bool> checking = _watch->allowSave(module_watch::LocalSettingsWatch::Unread::stop);
         const bool go = co_await std::move(checking);
         if (!self) co_return;
         if (!go) {
             setBusy(false);
             co_return;
         }
+        if (_watch->latest()) edited = withEdits(*_watch->latest(), *_start, *_lconfig);
     }
-    QCoro::Task<bool> saving = _save(*_lconfig);
+    QCoro::Task<bool> saving = _save(std::move(edited));
     const bool saved = co_await std::move(saving);
     if (!self) co_return;
     self->setBusy(false);

@@ -16,10 +16,12 @@ class WCustomTextFormField;
 class WToggle;
 
 // Edits the MQTT client settings of a module's local configuration on a copy: "Enabled", server,
-// user and password, laid out left to right in every language. "Save" hands the whole copy to the
-// save action, which completes with true when the module took it; the editor then closes, else it
-// stays open with the edits. Given the module's id, a bar says when its local settings changed since
-// they were read (LocalSettingsWatch); the edits stay until Reload.
+// user and password, laid out left to right in every language. "Save" hands a whole configuration to
+// the save action, which completes with true when the module took it; the editor then closes, else it
+// stays open with the edits. Without a module id that is the copy; given one, a bar says when the
+// module's local settings changed since they were read (LocalSettingsWatch), the edits stay until
+// Reload, and a save hands over the settings read again just before it with the values the user
+// changed.
 class MQTTEV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MQTTEV)
@@ -49,6 +51,7 @@ private:
     void showConfig(const LConfigM& config);
 
     std::unique_ptr<LConfigM> _lconfig;
+    std::unique_ptr<LConfigM> _start;  // the configuration the edits started from
     CScaffold* _scaffold = nullptr;
     Save _save;
     bool _busy = false;

@@ -517,8 +517,14 @@ TEST_F(RuleEditorTest, RepeatPeriodAndGroups) {
     runTask(page->_onIfRemoveTap(0));
     ASSERT_EQ(page->rule().ifs.size(), 1u);
     EXPECT_EQ(dialogs.questions.back(), QStringLiteral("Are you sure you want to delete this condition?"));
-    for (QWidget* separator : page->findChildren<QWidget*>(QStringLiteral("orSeparator")))
-        EXPECT_FALSE(separator->isVisible());
+    // The page made again shows its one group, on a later turn of the event loop, and no separator.
+    const auto shown = [page](const char* name) {
+        int n = 0;
+        for (QWidget* w : page->findChildren<QWidget*>(QLatin1String(name))) n += w->isVisible() ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown("groupCard") == 1; }));
+    EXPECT_EQ(shown("orSeparator"), 0);
 
     // An existing delay set to 0 s stays as it was.
     IFTTDetailsV* delays = edit(R"({"i":3,"n":"P","ifs":[],"thens":[{"t":20,"del":30}]})", listed());

@@ -3,11 +3,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include "FirmwareUiFixture.h"
 #include "firmware/ModuleNetworkSettingsV.h"
 #include "firmware/WifiScanPanel.h"
 #include "models/LConfigM.h"
+#include "schedules/DraftWatch.h"
 #include "ui/OwnStyleSheets.h"
+#include "ui/module_editors/ModuleEditorsFixture.h"
 #include "ui/security/SettledChecks.h"
 #include "utils/Async.h"
 
@@ -29,21 +30,33 @@ Json item(const std::string& ssid, std::optional<int> rssi, int encryption) {
     return i;
 }
 
-class ModuleNetworkSettingsVTest : public FirmwareUiFixture {
+// The page over the fake module "M1", which the hub has proved: a save reads the settings again
+// through the hub before it writes them.
+class ModuleNetworkSettingsVTest : public module_editors_test::ModuleEditorsFixture {
 protected:
     void SetUp() override {
-        FirmwareUiFixture::SetUp();
+        ModuleEditorsFixture::SetUp();
+        connectModule();
         module->script.handlers["lconfig.set"] = [](const Json&) { return Json::object(); };
     }
     void TearDown() override {
         page.reset();
-        FirmwareUiFixture::TearDown();
+        ModuleEditorsFixture::TearDown();
+    }
+    // The error notices shown so far.
+    QStringList errors() const {
+        QStringList out;
+        for (const auto& n : notices.shown)
+            if (n.type == AppNoticeType::error) out << n.text;
+        return out;
     }
 
 public:  // the cases' edit steps use these
+    // The page over settings the module holds: a save reads them again first.
     void open(const Json& settings, bool scanSupported = true) {
+        module->script.handlers["lconfig.get"] = [settings](const Json&) { return settings; };
         page = std::make_unique<ModuleNetworkSettingsV>(module->address(), LConfigM::fromMap(settings),
-                                                        scanSupported, QStringLiteral("A1"),
+                                                        scanSupported, QStringLiteral("M1"),
                                                         QStringLiteral("Pump"));
         page->resize(480, 1000);
         page->show();
@@ -215,7 +228,7 @@ TEST_F(ModuleNetworkSettingsVTest, SaveSendsOnlyTheKeysThePageEdits) {
         EXPECT_EQ(json::dumpText(*params), QString::fromLatin1(c.params));
         EXPECT_EQ(done.size(), 1);
     }
-    EXPECT_TRUE(notices.errors.isEmpty());
+    EXPECT_TRUE(errors().isEmpty());
 }
 
 // One save in flight: a second click while the first runs sends nothing and the button says so.
@@ -241,16 +254,18 @@ TEST_F(ModuleNetworkSettingsVTest, AFailedSaveKeepsThePageAndWhatWasTyped) {
     type("network-ssid-field", QStringLiteral("Office"));
     QSignalSpy done(page.get(), &ModuleNetworkSettingsV::done);
     EXPECT_TRUE(save());
-    EXPECT_EQ(notices.errors, QStringList{"Error configuring module"});
+    EXPECT_EQ(errors(), QStringList{"Error configuring module"});
     EXPECT_TRUE(done.isEmpty());
     EXPECT_EQ(field("network-ssid-field")->text(), "Office");
 
-    // A route the hub no longer vouches for: nothing is sent, the same notice.
-    AppNotice::resetForTests();
-    notices.errors.clear();
-    routes.routes.clear();
+    // A route the hub no longer vouches for: the settings cannot be read again before the write, so
+    // nothing is sent and the failed read's notice is the one notice.
+    clearNotices();
+    hub->devices().remove(QStringLiteral("M1"));
+    runTask(hub->forRoads().reconcile());
+    ASSERT_TRUE(waitUntil([&] { return !hub->verifiedLocalIpFor(QStringLiteral("M1")); }));
     EXPECT_FALSE(save());
-    EXPECT_EQ(notices.errors, QStringList{"Error configuring module"});
+    EXPECT_EQ(shown(), QStringList{"Error fetching data"});
 }
 
 TEST_F(ModuleNetworkSettingsVTest, TheGatewayFollowsTheStaticAddressUntilTheUserTypesOne) {
@@ -268,6 +283,29 @@ TEST_F(ModuleNetworkSettingsVTest, TheGatewayFollowsTheStaticAddressUntilTheUser
     EXPECT_EQ(field("network-gateway-field")->text(), "10.0.0.254");
     type("network-static-ip-field", QStringLiteral("bad"));
     EXPECT_EQ(field("network-gateway-field")->text(), "10.0.0.254");
+}
+
+// A save reads the settings again. When they cannot be read nothing is written, and the read's notice
+// is the one notice; when they can, the typed network settings go out, and only they: whatever else
+// the module holds by now stays as it is there.
+TEST_F(ModuleNetworkSettingsVTest, TheCheckReadDecidesWhatIsWritten) {
+    open(settingsMap());
+    type("network-ssid-field", QStringLiteral("Office"));
+    module->script.handlers["lconfig.get"] = [](const Json&) { return Json{{"error", {{"code", 500}}}}; };
+    EXPECT_FALSE(save());
+    EXPECT_EQ(module->rpcCount("lconfig.set"), 0);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Error fetching data")});
+    EXPECT_EQ(page->draftWatch()->state(), DraftWatch::State::same);
+    EXPECT_EQ(field("network-ssid-field")->text(), QStringLiteral("Office"));
+
+    Json newest = settingsMap();
+    newest["mqs"] = "broker.local";
+    newest["susers"] = Json::array({Json{{"ph", "111"}}});
+    module->script.handlers["lconfig.get"] = [newest](const Json&) { return newest; };
+    const auto params = save();
+    ASSERT_TRUE(params);
+    EXPECT_EQ(json::dumpText(*params), R"({"ssid":"Office","password":"secret12","isAp":0,"reset":true})");
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Error fetching data")});
 }
 
 TEST_F(ModuleNetworkSettingsVTest, ModesShowTheirOwnControlsAndTheStationCardReopensTheSection) {
@@ -432,7 +470,7 @@ TEST_F(ModuleNetworkSettingsVTest, AScanReplyAfterClosingChangesNothing) {
     page.reset();
     // The module's late answer has come back and the scan that asked for it has seen it.
     ASSERT_TRUE(waitUntil(httpClientIdle));
-    EXPECT_TRUE(notices.errors.isEmpty());
+    EXPECT_TRUE(errors().isEmpty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "modsettings/ModuleIdentityCard.h"
 #include "modsettings/ModuleInfoV.h"
 #include "modsettings/ModuleSettingsV.h"
+#include "schedules/DraftWatch.h"
 #include "ui/WidgetIdentity.h"
 #include "ui/cards/CardsFixture.h"
 #include "utils/Async.h"
@@ -455,6 +456,46 @@ TEST_F(MqttFixture, AnErrorReplyKeepsTheEditorOpen) {
     settle();
     EXPECT_EQ(nav->top(), editor);
     EXPECT_FALSE(editor->busy());
+}
+
+// A save reads the settings again. When they cannot be read nothing is written: the whole
+// configuration goes back, and the module may hold newer settings than the editor read; the read's
+// notice is the one notice and the editor stays open. When the module answers with settings changed
+// meanwhile, the save stops once at the bar; pressed again, the module's newest configuration goes
+// back with the server the user typed, and only that from the editor.
+TEST_F(MqttFixture, TheCheckReadDecidesWhatIsWritten) {
+    module->script.handlers["lconfig.set"] = [](const Json&) { return Json{{"ok", 1}}; };
+    MQTTEV* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->serverField()->lineEdit()->setText(QStringLiteral("broker.local"));
+    module->script.handlers["lconfig.get"] = [](const Json&) { return Json{{"error", {{"code", 500}}}}; };
+    notices.shown.clear();
+    runTask(editor->_on_submit());
+    EXPECT_TRUE(received("lconfig.set").empty());
+    EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("Error fetching data")});
+    EXPECT_EQ(editor->draftWatch()->state(), DraftWatch::State::same);
+    settle();
+    EXPECT_EQ(nav->top(), editor);
+    EXPECT_FALSE(editor->busy());
+
+    Json newest = localSettings();
+    newest["mqu"] = "v";
+    newest["susers"] = Json::array({Json{{"ph", "111"}}});
+    module->script.handlers["lconfig.get"] = [newest](const Json&) { return newest; };
+    runTask(editor->_on_submit());
+    EXPECT_TRUE(received("lconfig.set").empty());
+    ASSERT_EQ(editor->draftWatch()->state(), DraftWatch::State::changed);
+    runTask(editor->_on_submit());
+    ASSERT_EQ(received("lconfig.set").size(), 1u);
+    EXPECT_EQ(lastParams("lconfig.set"), (Json{{"ssid", "Home"},
+                                               {"password", "wifi-pw"},
+                                               {"mqe", 1},
+                                               {"mqs", "broker.local"},
+                                               {"mqo", 3},
+                                               {"mqu", "v"},
+                                               {"mqp", "p"},
+                                               {"susers", Json::array({Json{{"ph", "111"}}})},
+                                               {"reset", true}}));
 }
 
 }  // namespace

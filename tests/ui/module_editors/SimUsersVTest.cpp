@@ -85,6 +85,12 @@ protected:
             if (l->isVisibleTo(page)) out << l->text();
         return out;
     }
+    // Whether the page comes to show these rows: rows made again show on a later turn of the event
+    // loop, not at once with the signal that ended a load or a save.
+    testing::AssertionResult shows(SimUsersV* page, const QStringList& rows) const {
+        if (waitUntil([&] { return titles(page) == rows; })) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the page shows " << titles(page).join(", ").toStdString();
+    }
 };
 
 // A typed number goes out as its ASCII digits and is listed that way; a blank name is not written;
@@ -103,7 +109,7 @@ TEST_F(SimUsersVTest, AddedUserIsWrittenAsDigitsWithTheOtherKeysAsRead) {
                     {"susers", Json::array({{{"ph", "111222333"}, {"n", "Ali"}}, {{"ph", "989123456789"}}})},
                     {"reset", false}}));
     EXPECT_TRUE(shown().contains(QStringLiteral("Saved")));
-    EXPECT_EQ(titles(page), (QStringList{QStringLiteral("Ali"), QStringLiteral("989123456789")}));
+    EXPECT_TRUE(shows(page, (QStringList{QStringLiteral("Ali"), QStringLiteral("989123456789")})));
 }
 
 // "rc" is not invented when the module reported none.
@@ -153,7 +159,7 @@ TEST_F(SimUsersVTest, ListedNumberTypedWithSpacesIsADuplicate) {
 // A read entry without a digit is listed, and left out of the next write.
 TEST_F(SimUsersVTest, ReadEntryWithoutDigitsIsDroppedAtTheNextSave) {
     auto* page = open(Json{{"susers", Json::array({{{"ph", "none"}, {"n", "Broken"}}, {{"ph", "123"}}})}});
-    EXPECT_EQ(titles(page), (QStringList{QStringLiteral("Broken"), QStringLiteral("123")}));
+    EXPECT_TRUE(shows(page, (QStringList{QStringLiteral("Broken"), QStringLiteral("123")})));
     const auto written = add(page, QString(), QStringLiteral("456"));
     ASSERT_TRUE(written);
     EXPECT_EQ((*written)["susers"], Json::array({{{"ph", "123"}}, {{"ph", "456"}}}));
@@ -246,7 +252,7 @@ TEST_F(SimUsersVTest, SettingsChangedOnTheModuleStopTheFirstWrite) {
     EXPECT_EQ(watch->state(), DraftWatch::State::changed);
     EXPECT_TRUE(watch->isVisibleTo(page));
     EXPECT_EQ(watch->textLabel()->text(), QStringLiteral("Changed on the module"));
-    EXPECT_EQ(titles(page), QStringList{QStringLiteral("111")});
+    EXPECT_TRUE(shows(page, QStringList{QStringLiteral("111")}));
     ASSERT_TRUE(waitUntil([] { return qobject_cast<SimUserDialog*>(OverlayDialog::top()) != nullptr; }));
     auto* again = qobject_cast<SimUserDialog*>(OverlayDialog::top());
     EXPECT_EQ(again->nameField()->text(), QStringLiteral("Sara"));
@@ -260,8 +266,8 @@ TEST_F(SimUsersVTest, SettingsChangedOnTheModuleStopTheFirstWrite) {
               {"susers", Json::array({{{"ph", "111"}}, {{"ph", "222"}}, {{"ph", "333"}, {"n", "Sara"}}})},
               {"reset", false}}));
     EXPECT_EQ(watch->state(), DraftWatch::State::same);
-    EXPECT_EQ(titles(page),
-              (QStringList{QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("Sara")}));
+    EXPECT_TRUE(
+        shows(page, (QStringList{QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("Sara")})));
 
     // Changed again; the stopped dialog is cancelled and the module's list reloaded.
     readAnswers(Json{{"ssid", "Office"}, {"susers", Json::array({{{"ph", "444"}}})}});
@@ -275,8 +281,29 @@ TEST_F(SimUsersVTest, SettingsChangedOnTheModuleStopTheFirstWrite) {
     watch->reloadButton()->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(watch->state(), DraftWatch::State::same);
-    EXPECT_EQ(titles(page), QStringList{QStringLiteral("444")});
+    EXPECT_TRUE(shows(page, QStringList{QStringLiteral("444")}));
     EXPECT_EQ(module->rpcCount("lconfig.set"), 1);
+}
+
+// The settings cannot be read again before a write: nothing is written, since the list going back
+// would be the page's and the module may hold more; the read's notice is the one notice and the
+// entry is not asked for again. Once the module answers again, the same add goes out.
+TEST_F(SimUsersVTest, AFailedCheckReadWritesNothing) {
+    auto* page = open(Json{{"ssid", "Home"}, {"susers", Json::array({{{"ph", "111"}}})}});
+    module->script.handlers["lconfig.get"] = [](const Json&) { return Json{{"error", {{"code", 500}}}}; };
+    clearNotices();
+    EXPECT_FALSE(add(page, QStringLiteral("Sara"), QStringLiteral("333")));
+    EXPECT_EQ(module->rpcCount("lconfig.set"), 0);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Error fetching data")});
+    EXPECT_EQ(OverlayDialog::top(), nullptr);
+    EXPECT_EQ(page->draftWatch()->state(), DraftWatch::State::same);
+    EXPECT_TRUE(shows(page, QStringList{QStringLiteral("111")}));
+
+    readAnswers(Json{{"ssid", "Home"}, {"susers", Json::array({{{"ph", "111"}}})}});
+    const auto written = add(page, QStringLiteral("Sara"), QStringLiteral("333"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ((*written)["susers"], Json::array({{{"ph", "111"}}, {{"ph", "333"}, {"n", "Sara"}}}));
+    EXPECT_TRUE(shows(page, QStringList{QStringLiteral("111"), QStringLiteral("Sara")}));
 }
 
 // The module holds [111, 222] while the page still shows [111]. An add, an edit and a removal each
@@ -324,7 +351,7 @@ TEST_F(SimUsersVTest, AChangeAfterTheBarIsMadeToTheModulesNewestList) {
         ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 20000));
         EXPECT_EQ(module->rpcCount("lconfig.set"), writes);
         ASSERT_EQ(page->draftWatch()->state(), DraftWatch::State::changed);
-        EXPECT_EQ(titles(page), QStringList{QStringLiteral("111")});
+        EXPECT_TRUE(shows(page, QStringList{QStringLiteral("111")}));
 
         clearNotices();
         c.act(page, true);
@@ -332,7 +359,7 @@ TEST_F(SimUsersVTest, AChangeAfterTheBarIsMadeToTheModulesNewestList) {
         if (!c.written) {
             EXPECT_EQ(module->rpcCount("lconfig.set"), writes);
             EXPECT_EQ(shown(), QStringList{QStringLiteral("This phone number is already added")});
-            EXPECT_EQ(titles(page), QStringList{QStringLiteral("111")});
+            EXPECT_TRUE(shows(page, QStringList{QStringLiteral("111")}));
             delete page;
             continue;
         }
@@ -341,7 +368,7 @@ TEST_F(SimUsersVTest, AChangeAfterTheBarIsMadeToTheModulesNewestList) {
         QStringList shownTitles;
         for (const Json& u : *c.written)
             shownTitles << QString::fromStdString(u.value("n", u.value("ph", std::string())));
-        EXPECT_EQ(titles(page), shownTitles);
+        EXPECT_TRUE(shows(page, shownTitles));
         delete page;
     }
 }

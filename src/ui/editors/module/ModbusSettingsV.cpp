@@ -179,7 +179,8 @@ QCoro::Task<void> ModbusSettingsV::_onDone() {
     _save->setEnabled(false);
     _scaffold->setLoading(true);
     // Values changed on the module since they were read stop this save once, with the bar saying so.
-    QCoro::Task<bool> checking = _watch->allowSave();
+    // Only the two values go out, so settings that cannot be read again let the save try.
+    QCoro::Task<bool> checking = _watch->allowSave(module_watch::LocalSettingsWatch::Unread::save);
     const bool go = co_await std::move(checking);
     if (!*alive) co_return;
     if (!go) {

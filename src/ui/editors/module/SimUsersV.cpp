@@ -254,9 +254,9 @@ QCoro::Task<bool> SimUsersV::_saveUsers(LocalSettingsEdit::SimUserChange change)
     // The settings are read again first: a change made on the module since they were read stops this
     // save once, with the bar saying so. Once told, the module's newest settings go back, and the
     // user's change is made to their list, never the page's older one: nobody the module gained or
-    // kept meanwhile is dropped.
+    // kept meanwhile is dropped. Settings that cannot be read again write nothing.
     const bool told = _watch->bar()->state() == DraftWatch::State::changed;
-    QCoro::Task<bool> checking = _watch->allowSave();
+    QCoro::Task<bool> checking = _watch->allowSave(module_watch::LocalSettingsWatch::Unread::stop);
     const bool go = co_await std::move(checking);
     if (!*alive) co_return true;
     const auto stop = [this] {
@@ -266,7 +266,9 @@ QCoro::Task<bool> SimUsersV::_saveUsers(LocalSettingsEdit::SimUserChange change)
     };
     if (!go) {
         stop();
-        co_return false;
+        // Stopped at a change the bar now shows, the change can be confirmed again; a failed read
+        // ends it.
+        co_return told || _watch->bar()->state() != DraftWatch::State::changed;
     }
     const LConfigM read = told && _watch->latest() ? *_watch->latest() : *_settings;
     const LocalSettingsEdit::SimUsersResult normalized = LocalSettingsEdit::normalizeSimUsers(
