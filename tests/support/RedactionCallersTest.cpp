@@ -248,4 +248,126 @@ TEST_F(RedactionCallersTest, EachCallerKeepsItsOwnForm) {
         EXPECT_FALSE(redaction::isCredentialKey(QString::fromLatin1(header))) << header;
 }
 
+// The redaction's work on a text, in its own steps (never a clock), is at most this many per character.
+constexpr quint64 kStepsPerChar = 32;
+
+// Runs `sanitize` on `in` and checks that its work stayed within the bound.
+QString withinBound(QString (*sanitize)(const QString&), const QString& in) {
+    const quint64 before = redaction::steps();
+    QString out = sanitize(in);
+    const quint64 work = redaction::steps() - before;
+    EXPECT_LE(work, kStepsPerChar * static_cast<quint64>(in.size())) << in.size() << " characters";
+    return out;
+}
+QString logSanitize(const QString& t) { return LogA::sanitize(t); }
+QString supportSanitize(const QString& t) { return support::sanitizeText(t); }
+
+// Every text is read in work bounded by its length, whatever brackets and quotes it holds, and one text
+// gives the same hidden parts in the log and in support (each in its own form).
+TEST_F(RedactionCallersTest, BoundedWorkAndOneAnswerPerText) {
+    struct Row {
+        const char* in;
+        const char* log;
+        const char* support;
+    };
+    const Row rows[] = {
+        // a "{" inside a message: the module's code stays, and the call returns
+        {R"({"error":{"code":3,"message":"bad {value"}})", R"({"error":{"code":3,"message":"bad {value"}})",
+         R"({"error":{"code":3,"message":"bad {value"}})"},
+        // brackets and quotes in texts before and after "code" and "c"
+        {R"({"m":"a { b","code":482901})", R"({"m":"a { b","code":"<RF_CODE>"})",
+         R"({"m":"a { b","code":"[removed RF code]"})"},
+        {R"({"m":"x } y","code":0,"msg":"ok"})", R"({"m":"x } y","code":0,"msg":"ok"})",
+         R"({"m":"x } y","code":0,"msg":"ok"})"},
+        {R"({"t":30,"m":"[","c":7,"v":1})", R"({"t":30,"m":"[","c":7,"v":1})",
+         R"({"t":30,"m":"[","c":7,"v":1})"},
+        {R"({"c":7,"m":"]"})", R"({"c":"<RF_CODE>","m":"]"})", R"({"c":"[removed RF code]","m":"]"})"},
+        {R"({"note":"\"{\"","code":5,"status":"ok"})", R"({"note":"\"{\"","code":5,"status":"ok"})",
+         R"({"note":"\"{\"","code":5,"status":"ok"})"},
+        {R"({"a":"}","code":482902,"phone":"+15550001111"})",
+         R"({"a":"}","code":"<REDACTED>","phone":"<REDACTED>"})",
+         R"({"a":"}","code":"[removed credential]","phone":"+15550001111"})"},
+        {R"([{"m":"{"},{"code":482903,"m":"}"}])", R"([{"m":"{"},{"code":"<RF_CODE>","m":"}"}])",
+         R"([{"m":"{"},{"code":"[removed RF code]","m":"}"}])"},
+        {R"(reply "{\"code\":0,\"msg\":\"a {\"}" then {"c":5})",
+         R"(reply "{\"code\":0,\"msg\":\"a {\"}" then {"c":"<RF_CODE>"})",
+         R"(reply "{\"code\":0,\"msg\":\"a {\"}" then {"c":"[removed RF code]"})"},
+        // unbalanced and cut texts
+        {R"({"error":{"code":3,"message":"bad)", R"({"error":{"code":3,"message":"bad)",
+         R"({"error":{"code":3,"message":"bad)"},
+        {R"({"code":482904,"n":{)", R"({"code":"<RF_CODE>","n":{)", R"({"code":"[removed RF code]","n":{)"},
+        {"}}]] code=482905 [[{{", "}}]] code=<RF_CODE> [[{{", "}}]] code=[removed RF code] [[{{"},
+        {R"({"c":"{[","code":"]}"})", R"({"c":"{[","code":"]}"})", R"({"c":"{[","code":"]}"})"},
+        {R"("{"code":6,"msg":"x")", R"("{"code":6,"msg":"x")", R"("{"code":6,"msg":"x")"},
+        // one answer in the log and in support
+        {R"([{"phone":"+15550001111"},{"status":"sent","code":"482973"}])",
+         R"([{"phone":"<REDACTED>"},{"status":"sent","code":"<REDACTED>"}])",
+         R"([{"phone":"+15550001111"},{"status":"sent","code":"[removed credential]"}])"},
+        {R"({"rfs":[{"code":111222,"name":"Door","status":1}]})",
+         R"({"rfs":[{"code":"<RF_CODE>","name":"Door","status":1}]})",
+         R"({"rfs":[{"name":"Door","status":1}]})"},
+        // the sign-in code with an encoded "="
+        {"code%3D482938", "code%3D<RF_CODE>", "code%3D[removed RF code]"},
+        {"code%253D482938", "code%253D<RF_CODE>", "code%253D[removed RF code]"},
+        {"POST /verify phone%3D%2B15550001111%26code%3D482938",
+         "POST /verify phone%3D%2B15550001111%26code%3D<REDACTED>",
+         "POST /verify phone%3D%2B15550001111%26[removed credential]"},
+        // the credentials of every authorization scheme
+        {"Authorization: Token 9f8e7d6c5b4a3f21\nnext", "Authorization: <REDACTED>\nnext",
+         "[removed credential]\nnext"},
+        {R"(Authorization: Digest username="x", realm="r", nonce="n1", response="6629fae49393a053" sent)",
+         "Authorization: <REDACTED> sent", "[removed credential] sent"},
+        {R"(headers {Authorization: Digest username="x", response="6629fae4", Accept: */*})",
+         "headers {Authorization: <REDACTED>, Accept: */*}", "headers {[removed credential], Accept: */*}"},
+        {"Proxy-Authorization: Negotiate YIIGhgYGKwYBBQUCoIIGejCCBnag, Accept: x",
+         "Proxy-Authorization: <REDACTED>, Accept: x", "[removed credential], Accept: x"},
+        {"authorization=S3cr3tValue9 on output 3", "authorization=<REDACTED> on output 3",
+         "[removed credential] on output 3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.in);
+        const QString in = QString::fromUtf8(row.in);
+        EXPECT_EQ(withinBound(logSanitize, in).toStdString(), row.log);
+        EXPECT_EQ(withinBound(supportSanitize, in).toStdString(), row.support);
+    }
+}
+
+// Long texts made of one piece again and again stay within the same bound per character: many codes on
+// one line, in one object, in one quoted text, in sibling objects, in a list and at every level of a
+// deep nest, tokens inside tokens and credentials in a map written as text.
+TEST_F(RedactionCallersTest, LongTextsInBoundedWork) {
+    struct Piece {
+        const char* head;
+        const char* piece;
+        const char* tail;  // after the pieces; each piece's own closing goes after it in a nest
+        const char* nestClose;
+    };
+    const Piece pieces[] = {
+        {"", "sms code=1 ", "", ""},
+        {"{", R"("code":1,"m":"{",)", R"("n":0})", ""},
+        {"{", R"("a":{"code":1,"m":"]"},)", R"("n":0})", ""},
+        {R"({"m":")", "code=482901 c=5 ", R"("})", ""},
+        {"[", R"({"phone":"+15550001111"},{"status":"sent","code":"482973"},)", "{}]", ""},
+        {"", R"({"code":1,"status":"ok","a":)", "1", "}"},
+        {"", R"([{"c":1,"a":)", "1", "}]"},
+        {"", "eyJa-eyJb.", "", ""},
+        {"", "{password: a b, n: {", "", ""},
+        {"", R"(Authorization: Digest a="x", )", "", ""},
+        {"", R"(}]" code%3D1 )", "", ""},
+    };
+    for (const Piece& p : pieces) {
+        std::string text = p.head;
+        std::string close;
+        while (text.size() < 20000) {
+            text += p.piece;
+            close += p.nestClose;
+        }
+        text += p.tail + close;
+        SCOPED_TRACE(std::string(p.head) + p.piece);
+        const QString in = QString::fromStdString(text);
+        EXPECT_FALSE(withinBound(logSanitize, in).isEmpty());
+        EXPECT_FALSE(withinBound(supportSanitize, in).isEmpty());
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/SupportSanitizer.h"
 
 #include <QSet>
+#include <limits>
 
 #include "automation/IfBase.h"
 #include "utils/Json.h"
@@ -80,11 +81,28 @@ bool isRfTextKey(const QString& key) {
            k == QLatin1String("code") || k == QLatin1String("c");
 }
 
-// The objects a value stands in, innermost first: each with the key it stands under (none in a list).
+// The objects a value stands in, innermost first: each with the key it stands under (none in a list)
+// and the key of the list it stands in. What codeRole reads of an object is gathered once, when a code
+// in it or under it first needs it, and the role of each kind of code in it is found once.
 struct Frame {
     const Json* object;
     const std::optional<QString>* key;
+    const QString* list;  // none when it stands in no list
     const Frame* up;
+    // In no other object: the text before it in the lists it stands in, as redaction::codeContext cuts it.
+    QString before;
+    mutable std::optional<redaction::CodeObject> whole;
+    mutable std::optional<redaction::CodeObject> outer;
+    mutable std::optional<redaction::CodeRole> roles[3];  // of a "code", a "c" and the other RF keys
+};
+
+// Where a value stands: the object around it, the key of the list it stands in (for lists in lists, of
+// the outermost one), and, in lists in no object, the text before it as codeContext cuts it, to which
+// the value's own text is added.
+struct Where {
+    const Frame* up = nullptr;
+    const QString* list = nullptr;
+    QString* words = nullptr;
 };
 
 // A text, number, true or false as the text redaction reads it after its key; nothing for the rest.
@@ -94,31 +112,51 @@ QString memberText(const Json& v) {
     return {};
 }
 
-// Where a code stands, described as the text redaction describes it, so both give the same answer.
-redaction::CodePlace placeOf(const QString& key, const Frame& frame) {
+const redaction::CodeObject& wholeOf(const Frame& frame) {
+    if (!frame.whole) {
+        redaction::CodeObject object;
+        if (*frame.key) object.owner = **frame.key;
+        if (frame.list) object.list = *frame.list;
+        for (auto it = frame.object->begin(); it != frame.object->end(); ++it)
+            object.members.push_back({json::toQString(it.key()), memberText(it.value())});
+        frame.whole = std::move(object);
+    }
+    return *frame.whole;
+}
+
+// What the code under `key` is, from where it stands, described as the text redaction describes it, so
+// both give the same answer.
+redaction::CodeRole roleOf(const QString& key, const Frame& frame) {
+    const bool code = redaction::isCodeKey(key);
+    std::optional<redaction::CodeRole>& known =
+        frame.roles[code                                                        ? 0
+                    : key.compare(QLatin1String("c"), Qt::CaseInsensitive) == 0 ? 1
+                                                                                : 2];
+    if (known) return *known;
     redaction::CodePlace place;
     place.key = key;
-    for (const Frame* f = &frame; f; f = f->up) {
-        redaction::CodeObject object;
-        if (*f->key) object.owner = **f->key;
-        for (auto it = f->object->begin(); it != f->object->end(); ++it)
-            object.members.push_back({json::toQString(it.key()), memberText(it.value())});
-        place.objects.push_back(std::move(object));
+    place.objects.push_back(wholeOf(frame));
+    const Frame* outer = &frame;
+    for (const Frame* f = frame.up; f && std::ssize(place.objects) < redaction::kCodeDepth; f = f->up) {
+        if (!f->outer) f->outer = redaction::outerPart(wholeOf(*f));
+        place.objects.push_back(*f->outer);
+        outer = f;
     }
-    return place;
+    if (!outer->up) place.textBefore = outer->before;
+    known = redaction::codeRole(place);
+    return *known;
 }
 
 // The sanitized copy; `fromText`: the value was decoded from a text, whose RF codes the text rules
-// would have removed (numbers under "rf", "rfcode", "rf_code", "code" and "c"). `up`: the objects the
-// value stands in.
+// would have removed (numbers under "rf", "rfcode", "rf_code", "code" and "c").
 Json sanitize(const Json& value, const std::optional<QString>& key, bool omitSecurityCode,
-              bool rfCodeCollection, bool securitySensorCollection, bool fromText, const Frame* up);
+              bool rfCodeCollection, bool securitySensorCollection, bool fromText, const Where& where);
 
 Json sanitizeObject(const Json& value, const std::optional<QString>& key, bool omitSecurityCode,
-                    bool fromText, const Frame* up) {
+                    bool fromText, const Where& where) {
     const bool rfCondition = isRfIfttCondition(value);
     const bool omitHere = omitSecurityCode || isRfCodePacket(value);
-    const Frame here{&value, &key, up};
+    const Frame here{&value, &key, where.list, where.up, where.words ? *where.words : QString(), {}, {}, {}};
     Json out = Json::object();
     for (auto it = value.begin(); it != value.end(); ++it) {
         const QString k = json::toQString(it.key());
@@ -129,7 +167,7 @@ Json sanitizeObject(const Json& value, const std::optional<QString>& key, bool o
         if (code || rfCode) {
             // The same rule as in texts: a code for signing in is a credential, a module's code stays,
             // and a raw RF code decoded from a text goes.
-            const redaction::CodeRole role = redaction::codeRole(placeOf(k, here));
+            const redaction::CodeRole role = roleOf(k, here);
             if (role == redaction::CodeRole::secret && code) {
                 out[it.key()] = kRemovedCredential;
                 continue;
@@ -140,26 +178,35 @@ Json sanitizeObject(const Json& value, const std::optional<QString>& key, bool o
             }
         }
         out[it.key()] = sanitize(it.value(), k, omitHere, isRfCodeCollectionKey(c),
-                                 isSecuritySensorCollectionKey(c), fromText, &here);
+                                 isSecuritySensorCollectionKey(c), fromText, Where{&here, nullptr, nullptr});
     }
     return out;
 }
 
 Json sanitize(const Json& value, const std::optional<QString>& key, bool omitSecurityCode,
-              bool rfCodeCollection, bool securitySensorCollection, bool fromText, const Frame* up) {
+              bool rfCodeCollection, bool securitySensorCollection, bool fromText, const Where& where) {
     if (key && isCredentialName(*key)) return Json(kRemovedCredential);
-    if (value.is_object()) return sanitizeObject(value, key, omitSecurityCode, fromText, up);
     if (value.is_array()) {
+        const QString list = key ? *key : where.list ? *where.list : QString();
+        QString ownWords;
+        QString* words = where.up ? nullptr : where.words ? where.words : &ownWords;
         Json out = Json::array();
         for (const Json& element : value) {
             const bool omit = omitSecurityCode || rfCodeCollection ||
                               (securitySensorCollection && isRfSecurityEntry(element));
-            out.push_back(sanitize(element, std::nullopt, omit, false, false, fromText, up));
+            out.push_back(
+                sanitize(element, std::nullopt, omit, false, false, fromText, Where{where.up, &list, words}));
         }
         return out;
     }
-    if (value.is_string()) return json::toStd(sanitizeText(json::toQString(value.get<std::string>())));
-    return value;
+    Json out = value.is_object() ? sanitizeObject(value, key, omitSecurityCode, fromText, where)
+               : value.is_string()
+                   ? Json(json::toStd(sanitizeText(json::toQString(value.get<std::string>()))))
+                   : value;
+    // In lists in no object, what a later object's codes read before them grows by this value.
+    if (where.words)
+        *where.words = redaction::codeContext(*where.words + QLatin1Char(',') + json::dumpText(value));
+    return out;
 }
 
 }  // namespace
@@ -200,14 +247,19 @@ bool isRfSecurityEntry(const Json& value) {
 QString sanitizeText(const QString& input) {
     const QString lead = input.trimmed();
     if (!lead.isEmpty() && (lead.front() == u'{' || lead.front() == u'[')) {
-        try {
-            const Json decoded = json::parseOrThrow(json::toStd(input));
-            // A JSON text is sanitized as JSON and stays JSON: its texts were sanitized one by one.
-            if (decoded.is_object() || decoded.is_array())
+        // Within the depth a peer's JSON may have, which is safe to walk and dump recursively; deeper
+        // text goes to the text rules like any other.
+        const QByteArray bytes = input.toUtf8();
+        const Json decoded =
+            json::parsePeerJson(bytes, json::kPeerMaxDepth, std::numeric_limits<qsizetype>::max()).value;
+        // A JSON text is sanitized as JSON and stays JSON: its texts were sanitized one by one.
+        if (decoded.is_object() || decoded.is_array()) {
+            try {
                 return json::toQString(
-                    json::dumpStrict(sanitize(decoded, std::nullopt, false, false, false, true, nullptr)));
-        } catch (const std::exception&) {
-            // Not JSON: the text rules alone.
+                    json::dumpStrict(sanitize(decoded, std::nullopt, false, false, false, true, Where{})));
+            } catch (const std::exception&) {
+                // Not encodable: the text rules alone.
+            }
         }
     }
     static const redaction::Style style{
@@ -217,7 +269,7 @@ QString sanitizeText(const QString& input) {
 
 Json sanitizeValue(const Json& value, const std::optional<QString>& key, bool omitSecurityCode,
                    bool rfCodeCollection, bool securitySensorCollection) {
-    return sanitize(value, key, omitSecurityCode, rfCodeCollection, securitySensorCollection, false, nullptr);
+    return sanitize(value, key, omitSecurityCode, rfCodeCollection, securitySensorCollection, false, Where{});
 }
 
 }  // namespace support

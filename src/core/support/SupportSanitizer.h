@@ -17,13 +17,13 @@ inline constexpr const char* kRemovedRfCode = "[removed RF code]";
 // The key in lower case with every character other than a-z and 0-9 removed.
 QString compactKey(QStringView key);
 
-// A text that holds a JSON object or list is sanitized as JSON and re-encoded compactly, and stays
-// JSON: its texts are sanitized one by one, and numbers under "rf", "rfcode", "rf_code", "code" and
-// "c" become "[removed RF code]". Any other text goes through the shared redaction (utils/Redaction.h):
-// credentials as "Bearer x", "Basic x", bare JSON web tokens or name=value, and numeric RF codes
-// written as name=value. In both, what a "code" or "c" is comes from redaction::codeRole, as in the
-// log: a code for signing in is a credential, a module's status or error code and a rule condition's
-// comparison stay.
+// A text that holds a JSON object or list (nested no deeper than json::kPeerMaxDepth) is sanitized as
+// JSON and re-encoded compactly, and stays JSON: its texts are sanitized one by one, and numbers under
+// "rf", "rfcode", "rf_code", "code" and "c" become "[removed RF code]". Any other text goes through
+// the shared redaction (utils/Redaction.h): credentials as "Bearer x", "Basic x", bare JSON web tokens
+// or name=value, and numeric RF codes written as name=value. In both, what a "code" or "c" is comes
+// from redaction::codeRole, as in the log: a code for signing in is a credential, a module's status or
+// error code and a rule condition's comparison stay; the same text gives the same answer in both.
 QString sanitizeText(const QString& text);
 
 // A sanitized copy of `value`. `key`: the key the value is stored under, when any.

@@ -1,6 +1,8 @@
 #include "utils/Redaction.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 namespace redaction {
@@ -8,6 +10,9 @@ namespace redaction {
 namespace {
 
 constexpr qsizetype kLongestKey = 64;
+
+// The work done in this thread (see steps()).
+thread_local quint64 tSteps = 0;
 
 // Compact credential names: the whole key, letters and digits only, in lower case. A bare "code" is
 // not one: modules report error codes under it (a code that is a secret is told by its context, and
@@ -81,6 +86,8 @@ constexpr std::string_view kReplyKeys[] = {"error",  "err",     "message", "msg"
                                            "reason", "success", "status",  "result"};
 // Keys beside a "c" that make its object a rule condition, where "c" is the comparison.
 constexpr std::string_view kConditionValueKeys[] = {"v", "i2", "trigval", "id2"};
+// Keys of lists of RF codes (compact form): every code in them is an RF code.
+constexpr std::string_view kRfListKeys[] = {"rfs", "rfcodes", "radiofrequencycodes"};
 
 bool isAsciiLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isAsciiDigit(char16_t c) { return c >= '0' && c <= '9'; }
@@ -261,9 +268,60 @@ bool namesError(QStringView key) {
     return k.ends_with("error") || contains(kErrorWords, k);
 }
 
+bool isRfCodeList(QStringView key) {
+    char buffer[kLongestKey * 2];
+    return contains(kRfListKeys, compactForm(key, buffer));
+}
+
+// The key names an authorization header ("Authorization", "Proxy-Authorization").
+bool namesAuthorization(QStringView key) {
+    return forEachWord(key, [](std::string_view w) { return w == "authorization"; });
+}
+
+QString latin1(std::string_view word) {
+    return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
+}
+
+// The words of running text that codeRole looks for anywhere in it.
+struct CodeWords {
+    bool signIn = false;   // a word for signing in
+    bool refusal = false;  // "rejected", "refused"
+};
+CodeWords codeWordsIn(QStringView text) {
+    CodeWords found;
+    forEachWord(text, [&](std::string_view w) {
+        found.signIn = found.signIn || contains(kSignInWords, w);
+        found.refusal = found.refusal || contains(kRefusalWords, w);
+        return found.signIn && found.refusal;
+    });
+    return found;
+}
+
+// Running text as codeRole reads it: a word for signing in and a refusal standing anywhere in it, then
+// its last run of letters and digits as written (whose words and last word are those of the text).
+QString contextOf(bool signIn, bool refusal, QStringView lastRun) {
+    QString out;
+    if (signIn) out += latin1(kSignInWords[0]) + QLatin1Char(' ');
+    if (refusal) out += latin1(kRefusalWords[0]) + QLatin1Char(' ');
+    out += lastRun;
+    return out;
+}
+
+// The work codeRole does on a place: each text of it is read a few times.
+quint64 weightOf(const CodePlace& place) {
+    quint64 w = static_cast<quint64>(place.key.size() + place.textBefore.size()) + 1;
+    for (const CodeObject& o : place.objects) {
+        w += static_cast<quint64>(o.owner.size() + o.list.size()) + 1;
+        for (const CodeMember& m : o.members) w += static_cast<quint64>(m.key.size() + m.text.size()) + 1;
+    }
+    return w;
+}
+
 class Scanner {
 public:
     Scanner(const QString& text, const Style& style) : _t(text), _n(text.size()), _style(style) {}
+    ~Scanner() { tSteps += _steps; }
+    Q_DISABLE_COPY_MOVE(Scanner)
 
     QString run() {
         qsizetype i = 0;
@@ -285,18 +343,50 @@ private:
         url,    // an encoded "=": "%3D", or "%253D" encoded twice
     };
 
-    // One object of the text: where it opens and closes, and the one it stands in.
-    struct TextObject {
+    // One object or list of the text: where it opens and closes and what it stands in.
+    struct Container {
         qsizetype open = 0;
-        qsizetype close = 0;
-        int parent = -1;
-        bool read = false;
-        std::vector<CodeMember> members;
-        // Where each member's value stands, when it is a quoted text: [start, end) inside the quotes.
-        std::vector<std::pair<qsizetype, qsizetype>> texts;
+        qsizetype close = 0;  // one past its closing bracket, or where it ends without one
+        int parent = -1;      // the innermost object around it
+        int around = -1;      // the innermost object or list around it
+        int chainTop = -1;    // a list: the outermost of the lists it stands in directly, or itself
+        int next = 0;         // the first container opened after it closes: its own end in the order
+        bool list = false;
     };
 
-    char16_t at(qsizetype i) const { return i >= 0 && i < _n ? _t[i].unicode() : u'\0'; }
+    // What is read of an object or list when a code needs it, once.
+    struct ObjectInfo {
+        bool read = false;
+        std::vector<CodeMember> members;
+        // Where each member's value stands when it is a quoted text: [start, end) inside the quotes.
+        std::vector<std::pair<qsizetype, qsizetype>> texts;
+        size_t textCursor = 0;
+        qsizetype lastTextLook = -1;
+        std::optional<QString> owner;
+        std::optional<CodeObject> outer;
+        std::optional<QString> before;
+        std::optional<CodeRole> roles[2];  // of a "code", of a "c" standing in it (not in a text)
+    };
+
+    // Alnum runs holding a word of one list, in order: [start, end).
+    struct Runs {
+        std::vector<std::pair<qsizetype, qsizetype>> runs;
+
+        // Whether a whole run lies in [from, to).
+        bool anyWithin(qsizetype from, qsizetype to, quint64& steps) const {
+            const auto it = std::upper_bound(runs.begin(), runs.end(), to,
+                                             [&](qsizetype pos, const std::pair<qsizetype, qsizetype>& r) {
+                                                 ++steps;
+                                                 return pos < r.second;
+                                             });
+            return it != runs.begin() && std::prev(it)->first >= from;
+        }
+    };
+
+    char16_t at(qsizetype i) const {
+        ++_steps;
+        return i >= 0 && i < _n ? _t[i].unicode() : u'\0';
+    }
     bool wordStart(qsizetype i) const { return i == 0 || !isAlnum(at(i - 1)); }
     bool rfEnabled() const { return !_style.rfPlaceholder.isEmpty(); }
     bool isKey(QStringView key) const { return _style.isKey ? _style.isKey(key) : isCredentialKey(key); }
@@ -344,12 +434,24 @@ private:
         return keyValueAt(tab, v, Sep::tab);
     }
 
+    // The end of the run of token characters that `k` stands in or starts: the last runs found are
+    // kept, so that the parts of tokens that start inside others are read once.
+    qsizetype jwtPartEnd(qsizetype k) {
+        for (const auto& [start, end] : _jwtRuns)
+            if (start <= k && k <= end) return end;
+        qsizetype end = k;
+        while (end < _n && isJwtChar(at(end))) ++end;
+        _jwtRuns[_jwtNext] = {k, end};
+        _jwtNext = (_jwtNext + 1) % std::size(_jwtRuns);
+        return end;
+    }
+
     // "eyJ…" with three dot-separated parts.
     qsizetype jwtAt(qsizetype i) {
         qsizetype k = i;
         for (int part = 0; part < 3; ++part) {
             const qsizetype start = k;
-            while (k < _n && isJwtChar(at(k))) ++k;
+            k = jwtPartEnd(k);
             if (k == start) return i;
             if (part < 2) {
                 if (at(k) != '.') return i;
@@ -386,6 +488,65 @@ private:
         if (k == start) return i;
         if (!bearer && !underKey && (k - start < 8 || !encoded)) return i;
         return k;
+    }
+
+    // The end of "<scheme> <credentials>" under an authorization key, or `v`: a scheme word, blanks and
+    // a token ("Token 9f8e7d", "Negotiate YII…"; not only small letters, so "s3cret on output 3" keeps
+    // its words) or parameters ("Digest username="x", response="y""), with each further parameter
+    // after a comma.
+    qsizetype authorizationEnd(qsizetype v) const {
+        if (!isAsciiLetter(at(v))) return v;
+        qsizetype k = v;
+        while (k < _n && (isKeyChar(at(k)) || at(k) == '.')) ++k;
+        if (!isBlank(at(k))) return v;
+        while (isBlank(at(k))) ++k;
+        if (!parameterAt(k)) {
+            qsizetype m = k;
+            while (m < _n && isLower(at(m))) ++m;
+            if (m == credentialItemEnd(k)) return v;
+        }
+        qsizetype end = v;
+        for (;;) {
+            const qsizetype item = credentialItemEnd(k);
+            if (item == k) break;
+            end = item;
+            qsizetype m = item;
+            while (isBlank(at(m))) ++m;
+            if (at(m) != ',') break;
+            ++m;
+            while (isBlank(at(m))) ++m;
+            if (!parameterAt(m)) break;
+            k = m;
+        }
+        return end;
+    }
+
+    // One token or "name=value" of credentials: up to a blank, a comma, a line end, a closing bracket
+    // or a quote, with a quoted value after "=" ("response="a b"") read whole.
+    qsizetype credentialItemEnd(qsizetype k) const {
+        while (k < _n) {
+            const char16_t c = at(k);
+            if (c == '"' && at(k - 1) == '=') {
+                for (++k; k < _n && at(k) != '"' && !isLineEnd(at(k)); ++k)
+                    if (at(k) == '\\' && at(k + 1) == '"') ++k;
+                if (at(k) != '"') return k;
+                ++k;
+                continue;
+            }
+            if (isBlank(c) || isLineEnd(c) || c == ',' || isQuote(c) || c == '\\' || c == '}' || c == ']')
+                break;
+            ++k;
+        }
+        return k;
+    }
+
+    // Whether "name=" (blanks around "=" allowed) starts at `k`.
+    bool parameterAt(qsizetype k) const {
+        const qsizetype start = k;
+        while (k < _n && isKeyChar(at(k))) ++k;
+        if (k == start) return false;
+        while (isBlank(at(k))) ++k;
+        return at(k) == '=';
     }
 
     // "scheme://user:password@host": the user info goes.
@@ -459,7 +620,7 @@ private:
                 key += QChar(static_cast<char16_t>(QStringView(_t).mid(k + 2, 4).toUShort(nullptr, 16)));
                 k += 6;
             } else {
-                key += _t[k++];
+                key += QChar(at(k++));
             }
         }
         return key;
@@ -485,7 +646,7 @@ private:
         if (raw.contains(u'\\')) decoded = keyText(keyStart, keyEnd);
         const QStringView key = decoded.isNull() ? raw : QStringView(decoded);
         bool credential = isKey(key);
-        const bool rf = !credential && rfEnabled() && isRfKey(key) && kind != Sep::tab && kind != Sep::url;
+        const bool rf = !credential && rfEnabled() && isRfKey(key) && kind != Sep::tab;
         if (!credential && !rf) return sep;
         if (kind == Sep::blank && credential && !namesSecretCode(key)) return sep;
         qsizetype spanStart = keyStart;
@@ -512,7 +673,7 @@ private:
             const bool code = isCodeKey(key);
             const bool c = lowerIs(key, "c");
             if (!code && number.end <= v) return sep;
-            const CodeRole role = code || c ? codeRole(placeOf(spanStart, keyStart, key)) : CodeRole::rf;
+            const CodeRole role = code || c ? roleAt(spanStart, keyStart, key) : CodeRole::rf;
             if (role == CodeRole::secret && code) {
                 credential = true;
             } else {
@@ -529,7 +690,7 @@ private:
         if (kind != Sep::blank) {
             const bool toLineEnd = kind == Sep::mark && at(sep) == ':' && spanStart == keyStart &&
                                    startsLine(keyStart) && isHeaderKey(key);
-            end = valueEnd(v, toLineEnd, insideObject(keyStart), kind == Sep::url);
+            end = valueEnd(v, toLineEnd, insideObject(keyStart), kind == Sep::url, namesAuthorization(key));
         }
         if (end <= v) return sep;
         replace(_style.keepKey || jsonKey ? v : spanStart, end, quote + _style.placeholder + quote);
@@ -566,37 +727,135 @@ private:
 
     // ---- The place of a code in the text
 
-    // Every "{…}" of the text, in the order they open, found once when a code first needs them.
-    // Brackets count alone (quotes are not read), so an object inside a JSON text that a log line
-    // quotes ("{\"code\":1}") is an object too.
-    const std::vector<TextObject>& objects() {
-        if (_objectsFound) return _objects;
-        _objectsFound = true;
+    // Every "{…}" and "[…]" of the text, in the order they open, found once when a code first needs
+    // them. A quoted text where JSON has one (after "{", "[", ",", ":" or "=") is no structure of the
+    // text around it: a "{" in a message leaves no object open. A JSON text written inside it (its
+    // quotes escaped: "{\"code\":1}") has objects of its own, which end with the text; the texts inside
+    // that one have none. A quoted text ends at its line. Other quotes are prose (a "5" long" edge).
+    const std::vector<Container>& containers() {
+        if (_containersFound) return _c;
+        _containersFound = true;
         std::vector<int> open;
-        for (qsizetype i = 0; i < _n; ++i) {
-            if (at(i) == '{') {
-                TextObject o;
-                o.open = i;
-                o.close = _n;
-                o.parent = open.empty() ? -1 : open.back();
-                open.push_back(static_cast<int>(_objects.size()));
-                _objects.push_back(std::move(o));
-            } else if (at(i) == '}' && !open.empty()) {
-                _objects[static_cast<size_t>(open.back())].close = i + 1;
-                open.pop_back();
+        const auto openAt = [&](qsizetype i, bool list) {
+            Container x;
+            x.open = i;
+            x.close = _n;
+            x.list = list;
+            const int index = static_cast<int>(_c.size());
+            if (!open.empty()) {
+                const Container& top = _c[static_cast<size_t>(open.back())];
+                x.around = open.back();
+                x.parent = top.list ? top.parent : open.back();
+            }
+            x.chainTop = list && x.around >= 0 && _c[static_cast<size_t>(x.around)].list
+                             ? _c[static_cast<size_t>(x.around)].chainTop
+                             : index;
+            open.push_back(index);
+            _c.push_back(x);
+        };
+        const auto closeTop = [&](qsizetype close) {
+            Container& x = _c[static_cast<size_t>(open.back())];
+            x.close = close;
+            x.next = static_cast<int>(_c.size());
+            open.pop_back();
+        };
+        // A "]" closes the innermost list, a "}" the innermost object (with the lists still open in
+        // it), each only when one was opened after `base` and nothing else stands in between.
+        const auto closing = [&](qsizetype i, bool list, size_t base) {
+            if (list) {
+                if (open.size() > base && _c[static_cast<size_t>(open.back())].list) closeTop(i + 1);
+                return;
+            }
+            size_t s = open.size();
+            while (s > base && _c[static_cast<size_t>(open[s - 1])].list) --s;
+            if (s == base) return;
+            while (open.size() > s) closeTop(i);
+            closeTop(i + 1);
+        };
+        qsizetype i = 0;
+        char16_t last = 0;  // the last character read at this level other than blanks and line ends
+        while (i < _n) {
+            const char16_t c = at(i);
+            const char16_t before = last;
+            if (!isBlank(c) && !isLineEnd(c)) last = c;
+            if (c == '\\') {
+                i += isLineEnd(at(i + 1)) ? 1 : 2;
+            } else if (c == '"' &&
+                       (before == '{' || before == '[' || before == ',' || before == ':' || before == '=')) {
+                const size_t base = open.size();
+                bool inner = false;  // in a text of the JSON text written inside ("\"…\"")
+                qsizetype k = i + 1;
+                while (k < _n && at(k) != '"' && !isLineEnd(at(k))) {
+                    const char16_t d = at(k);
+                    if (d == '\\') {
+                        const char16_t e = at(k + 1);
+                        if (k + 1 >= _n || isLineEnd(e)) {
+                            ++k;
+                        } else if (e == '"') {
+                            inner = !inner;
+                            k += 2;
+                        } else {
+                            k += 2;
+                            // In the inner text "\\" escapes the character after it ("\\\"").
+                            if (e == '\\' && inner && k < _n && at(k) != '"' && !isLineEnd(at(k)))
+                                k += at(k) == '\\' && k + 1 < _n && !isLineEnd(at(k + 1)) ? 2 : 1;
+                        }
+                        continue;
+                    }
+                    if (!inner && (d == '{' || d == '[')) {
+                        openAt(k, d == '[');
+                    } else if (!inner && (d == '}' || d == ']')) {
+                        closing(k, d == ']', base);
+                    }
+                    ++k;
+                }
+                while (open.size() > base) closeTop(k < _n ? k + 1 : _n);
+                i = k + 1;
+            } else {
+                if (c == '{' || c == '[') {
+                    openAt(i, c == '[');
+                } else if (c == '}' || c == ']') {
+                    closing(i, c == ']', 0);
+                }
+                ++i;
             }
         }
-        return _objects;
+        while (!open.empty()) closeTop(_n);
+        _info.resize(_c.size());
+        return _c;
     }
 
-    // The innermost object that `k` stands in, or -1.
+    ObjectInfo& info(int index) {
+        auto& slot = _info[static_cast<size_t>(index)];
+        if (!slot) slot = std::make_unique<ObjectInfo>();
+        return *slot;
+    }
+
+    // The innermost object that `k` stands in, or -1. Codes are looked up in the order they stand, so
+    // the objects open at the last look are kept and the ones opened since are added.
     int objectAround(qsizetype k) {
-        const std::vector<TextObject>& all = objects();
-        auto it = std::lower_bound(all.begin(), all.end(), k,
-                                   [](const TextObject& o, qsizetype pos) { return o.open < pos; });
-        int i = static_cast<int>(it - all.begin()) - 1;
-        while (i >= 0 && all[static_cast<size_t>(i)].close <= k) i = all[static_cast<size_t>(i)].parent;
-        return i;
+        const std::vector<Container>& all = containers();
+        if (k < _aroundAt) {
+            _aroundOpen.clear();
+            _aroundNext = 0;
+        }
+        _aroundAt = k;
+        const auto closedBy = [&](qsizetype pos) {
+            while (!_aroundOpen.empty() && all[static_cast<size_t>(_aroundOpen.back())].close <= pos) {
+                ++_steps;
+                _aroundOpen.pop_back();
+            }
+        };
+        for (; _aroundNext < static_cast<int>(all.size()) && all[static_cast<size_t>(_aroundNext)].open < k;
+             ++_aroundNext) {
+            ++_steps;
+            const Container& x = all[static_cast<size_t>(_aroundNext)];
+            if (x.list) continue;
+            closedBy(x.open);
+            _aroundOpen.push_back(_aroundNext);
+        }
+        closedBy(k);
+        return _aroundOpen.empty() ? -1 : _aroundOpen.back();
     }
 
     // The end of the quoted text that opens at `k` (its quote, or "\"" inside a JSON text).
@@ -620,12 +879,14 @@ private:
     }
 
     // The members of an object, read once: each key with the text of a text, number or word value.
-    const TextObject& membersOf(int index) {
-        TextObject& o = _objects[static_cast<size_t>(index)];
+    ObjectInfo& membersOf(int index) {
+        ObjectInfo& o = info(index);
         if (o.read) return o;
         o.read = true;
-        const qsizetype limit = o.close - 1;
-        qsizetype k = o.open + 1;
+        const Container& x = _c[static_cast<size_t>(index)];
+        const qsizetype limit = x.close - 1;
+        int child = index + 1;
+        qsizetype k = x.open + 1;
         while (k < limit) {
             while (k < limit && (isBlank(at(k)) || isLineEnd(at(k)) || at(k) == ',')) ++k;
             if (k >= limit) break;
@@ -636,11 +897,13 @@ private:
             qsizetype keyEnd = keyStart;
             while (keyEnd < limit && (isKeyChar(at(keyEnd)) || escapeAt(keyEnd)))
                 keyEnd += escapeAt(keyEnd) ? 6 : 1;
+            const qsizetype before = k;
             k = keyEnd;
             if (quoted) k += escaped ? 2 : 1;
             while (k < limit && isBlank(at(k))) ++k;
             if (keyEnd == keyStart || (at(k) != ':' && at(k) != '=')) {
-                k = skipValue(k, limit);  // not a member: on to the next
+                // Not a member: on to the next, past at least one character.
+                k = std::max(skipValue(k, limit, index, child), before + 1);
                 continue;
             }
             ++k;
@@ -652,21 +915,25 @@ private:
                 k = quotedEnd(k, limit);
                 const qsizetype innerEnd = std::max(inner, k - (at(valueStart) == '\\' ? 2 : 1));
                 member.text = _t.mid(inner, innerEnd - inner);
+                _steps += static_cast<quint64>(member.text.size());
                 o.texts.emplace_back(inner, innerEnd);
             } else {
-                k = skipValue(k, limit);
-                if (at(valueStart) != '{' && at(valueStart) != '[')
+                k = skipValue(k, limit, index, child);
+                if (at(valueStart) != '{' && at(valueStart) != '[') {
                     member.text = QStringView(_t).mid(valueStart, k - valueStart).trimmed().toString();
-                o.texts.emplace_back(-1, -1);
+                    _steps += static_cast<quint64>(k - valueStart);
+                }
             }
             o.members.push_back(std::move(member));
         }
         return o;
     }
 
-    // From `k` to the "," or line end that ends a value at this depth (brackets and quoted texts
-    // inside are skipped), or `limit`.
-    qsizetype skipValue(qsizetype k, qsizetype limit) const {
+    // From `k` to the "," or line end that ends a value at this depth (quoted texts and the objects
+    // and lists inside are skipped), or `limit`. `child`: the next object or list in the one being
+    // read (`index`), so that each is passed in one step.
+    qsizetype skipValue(qsizetype k, qsizetype limit, int index, int& child) const {
+        const int end = _c[static_cast<size_t>(index)].next;
         int depth = 0;
         for (; k < limit; ++k) {
             const char16_t c = at(k);
@@ -675,7 +942,15 @@ private:
             } else if (c == '"') {
                 k = quotedEnd(k, limit) - 1;
             } else if (c == '{' || c == '[') {
-                ++depth;
+                while (child < end && _c[static_cast<size_t>(child)].open < k) {
+                    ++_steps;
+                    child = _c[static_cast<size_t>(child)].next;
+                }
+                if (child < end && _c[static_cast<size_t>(child)].open == k) {
+                    k = std::min(_c[static_cast<size_t>(child)].close, limit) - 1;
+                } else {
+                    ++depth;
+                }
             } else if (c == '}' || c == ']') {
                 if (--depth < 0) return k;
             } else if (depth == 0 && (c == ',' || isLineEnd(c))) {
@@ -685,64 +960,150 @@ private:
         return limit;
     }
 
-    // The key an object stands under ("error" in {"error":{…}}), or empty.
-    QString ownerOf(const TextObject& o) const {
-        qsizetype j = o.open - 1;
+    // The key an object or list stands under ("error" in {"error":{…}}), or empty.
+    const QString& ownerOf(int index) {
+        ObjectInfo& o = info(index);
+        if (o.owner) return *o.owner;
+        o.owner = QString();
+        const qsizetype open = _c[static_cast<size_t>(index)].open;
+        qsizetype j = open - 1;
         while (j >= 0 && (isBlank(at(j)) || isLineEnd(at(j)))) --j;
-        if (at(j) != ':' && at(j) != '=') return {};
+        if (at(j) != ':' && at(j) != '=') return *o.owner;
         --j;
         while (j >= 0 && isBlank(at(j))) --j;
-        while (j >= 0 && (isQuote(at(j)) || at(j) == '\\') && o.open - j < 8) --j;
+        while (j >= 0 && (isQuote(at(j)) || at(j) == '\\') && open - j < 8) --j;
         const qsizetype keyStart = keyStartBefore(j + 1);
-        return keyStart < 0 ? QString() : keyText(keyStart, j + 1);
+        if (keyStart >= 0) *o.owner = keyText(keyStart, j + 1);
+        return *o.owner;
     }
 
-    // The running text of the line before `k`, from the line's start.
-    QString lineBefore(qsizetype k) const {
-        qsizetype b = k;
-        while (b > 0 && !isLineEnd(at(b - 1))) --b;
-        return _t.mid(b, k - b);
+    // The key of the list an object stands in (of the outermost, for lists in lists), or empty.
+    QString listOf(int index) {
+        const int around = _c[static_cast<size_t>(index)].around;
+        if (around < 0 || !_c[static_cast<size_t>(around)].list) return {};
+        return ownerOf(_c[static_cast<size_t>(around)].chainTop);
     }
 
-    // Where the code whose key starts at `keyStart` (`spanStart` with its quote) stands.
-    CodePlace placeOf(qsizetype spanStart, qsizetype keyStart, QStringView key) {
+    // The start of the line that `k` stands on. Looks go forward, mostly: the line ends passed are
+    // not read again.
+    qsizetype lineStartOf(qsizetype k) {
+        if (k < _lineAt) {
+            if (k >= _lineStart) return _lineStart;
+            qsizetype b = k;
+            while (b > 0 && !isLineEnd(at(b - 1))) --b;
+            return b;
+        }
+        for (; _lineAt < k; ++_lineAt)
+            if (isLineEnd(at(_lineAt))) _lineStart = _lineAt + 1;
+        return _lineStart;
+    }
+
+    // The runs of letters and digits that hold a word for signing in, and those that hold a refusal,
+    // found once when a code first needs them.
+    void findWordRuns() {
+        if (_runsFound) return;
+        _runsFound = true;
+        for (qsizetype i = 0; i < _n;) {
+            if (!isAlnum(at(i))) {
+                ++i;
+                continue;
+            }
+            qsizetype e = i;
+            while (e < _n && isAlnum(at(e))) ++e;
+            const CodeWords words = codeWordsIn(QStringView(_t).mid(i, e - i));
+            _steps += static_cast<quint64>(e - i);
+            if (words.signIn) _signInRuns.runs.emplace_back(i, e);
+            if (words.refusal) _refusalRuns.runs.emplace_back(i, e);
+            i = e;
+        }
+    }
+
+    // The running text from `from` (a line's or a quoted text's start) to `to`, cut as codeContext
+    // cuts it.
+    QString contextBefore(qsizetype from, qsizetype to) {
+        findWordRuns();
+        qsizetype e = to;
+        while (e > from && !isAlnum(at(e - 1))) --e;
+        qsizetype b = e;
+        while (b > from && isAlnum(at(b - 1))) --b;
+        return contextOf(_signInRuns.anyWithin(from, to, _steps), _refusalRuns.anyWithin(from, to, _steps),
+                         QStringView(_t).mid(b, e - b));
+    }
+
+    // The start of the quoted text of the object's members that `k` stands in, or -1. Codes in an
+    // object are looked up in the order they stand.
+    static qsizetype textAround(ObjectInfo& o, qsizetype k, quint64& steps) {
+        if (k < o.lastTextLook) o.textCursor = 0;
+        o.lastTextLook = k;
+        while (o.textCursor < o.texts.size() && o.texts[o.textCursor].second <= k) {
+            ++steps;
+            ++o.textCursor;
+        }
+        if (o.textCursor < o.texts.size() && o.texts[o.textCursor].first <= k)
+            return o.texts[o.textCursor].first;
+        return -1;
+    }
+
+    // What the code whose key starts at `keyStart` (`spanStart` with its quote) is, from where it
+    // stands. Codes of one kind in one object share their place, which is described once.
+    CodeRole roleAt(qsizetype spanStart, qsizetype keyStart, QStringView key) {
         CodePlace place;
         place.key = key.toString();
-        int index = objectAround(spanStart);
+        const int index = objectAround(spanStart);
         if (index < 0) {
-            place.textBefore = lineBefore(spanStart);
-            return place;
+            place.textBefore = contextBefore(lineStartOf(spanStart), spanStart);
+            return codeRole(place);
         }
+        ObjectInfo& inner = membersOf(index);
         // A code inside a text of the object is running text: that text's own words count.
-        {
-            const TextObject& inner = membersOf(index);
-            for (const auto& [start, end] : inner.texts) {
-                if (start >= 0 && start <= keyStart && keyStart < end) {
-                    place.textBefore = _t.mid(start, keyStart - start);
-                    return place;
-                }
-            }
+        if (const qsizetype start = textAround(inner, keyStart, _steps); start >= 0) {
+            place.textBefore = contextBefore(start, keyStart);
+            return codeRole(place);
         }
+        std::optional<CodeRole>& known = inner.roles[isCodeKey(key) ? 0 : 1];
+        if (known) return *known;
+        place.objects.push_back(CodeObject{ownerOf(index), inner.members, listOf(index)});
         int outer = index;
-        for (int depth = 0; index >= 0 && depth < kDeepest; ++depth) {
-            const TextObject& o = membersOf(index);
-            place.objects.push_back(CodeObject{ownerOf(o), o.members});
-            outer = index;
-            index = o.parent;
+        for (int up = _c[static_cast<size_t>(index)].parent;
+             up >= 0 && std::ssize(place.objects) < kCodeDepth; up = _c[static_cast<size_t>(up)].parent) {
+            ObjectInfo& o = info(up);
+            if (!o.outer) o.outer = outerPart(CodeObject{ownerOf(up), membersOf(up).members, listOf(up)});
+            place.objects.push_back(*o.outer);
+            outer = up;
         }
-        place.textBefore = lineBefore(_objects[static_cast<size_t>(outer)].open);
-        return place;
+        ObjectInfo& top = info(outer);
+        if (!top.before) {
+            const qsizetype open = _c[static_cast<size_t>(outer)].open;
+            top.before = contextBefore(lineStartOf(open), open);
+        }
+        place.textBefore = *top.before;
+        known = codeRole(place);
+        return *known;
     }
 
     // Whether `k` stands inside a "{...}" on its line (a map written as text, where a value may hold
-    // blanks).
-    bool insideObject(qsizetype k) const {
-        int depth = 0;
-        for (qsizetype i = k - 1; i >= 0 && !isLineEnd(at(i)); --i) {
-            if (at(i) == '}') ++depth;
-            if (at(i) == '{' && depth-- == 0) return true;
+    // blanks): a "{" on the line before it that no "}" closes. Looks go forward, mostly: the braces
+    // passed are counted once.
+    bool insideObject(qsizetype k) {
+        if (k < _bracesAt) {
+            int depth = 0;
+            for (qsizetype i = k - 1; i >= 0 && !isLineEnd(at(i)); --i) {
+                if (at(i) == '}') ++depth;
+                if (at(i) == '{' && depth-- == 0) return true;
+            }
+            return false;
         }
-        return false;
+        for (; _bracesAt < k; ++_bracesAt) {
+            const char16_t c = at(_bracesAt);
+            if (isLineEnd(c)) {
+                _openBraces = 0;
+            } else if (c == '{') {
+                ++_openBraces;
+            } else if (c == '}' && _openBraces > 0) {
+                --_openBraces;
+            }
+        }
+        return _openBraces > 0;
     }
 
     // Whether only blanks stand between the line's start and `k`.
@@ -760,8 +1121,9 @@ private:
 
     // The end of the value that starts at `v`.
     // A bare value ends with its word, except inside a map written as text ("{name: my home, n: 1}"),
-    // where it runs to the next key; after an encoded "=" it ends also at an encoded "&".
-    qsizetype valueEnd(qsizetype v, bool toLineEnd, bool inObject, bool encoded) const {
+    // where it runs to the next key; after an encoded "=" it ends also at an encoded "&". Under an
+    // authorization key a scheme takes its credentials with it.
+    qsizetype valueEnd(qsizetype v, bool toLineEnd, bool inObject, bool encoded, bool authorization) const {
         const char16_t c = at(v);
         if (c == '\\' && at(v + 1) == '"') {
             for (qsizetype k = v + 2; k < _n;) {
@@ -794,7 +1156,8 @@ private:
             while (k > v && isBlank(at(k - 1))) --k;
             return k;
         }
-        return bareEnd(v, inObject, encoded);
+        const qsizetype bare = bareEnd(v, inObject, encoded);
+        return authorization ? std::max(bare, authorizationEnd(v)) : bare;
     }
 
     // A list or object, up to its closing bracket (quoted texts inside are skipped).
@@ -841,16 +1204,28 @@ private:
         return k;
     }
 
-    static constexpr int kDeepest = 32;
-
     const QString& _t;
     const qsizetype _n;
     const Style& _style;
     QString _out;
     qsizetype _from = 0;
     bool _changed = false;
-    std::vector<TextObject> _objects;
-    bool _objectsFound = false;
+    mutable quint64 _steps = 0;
+    std::pair<qsizetype, qsizetype> _jwtRuns[3] = {{-1, -1}, {-1, -1}, {-1, -1}};
+    size_t _jwtNext = 0;
+    std::vector<Container> _c;
+    std::vector<std::unique_ptr<ObjectInfo>> _info;
+    bool _containersFound = false;
+    std::vector<int> _aroundOpen;
+    int _aroundNext = 0;
+    qsizetype _aroundAt = -1;
+    qsizetype _lineAt = 0;
+    qsizetype _lineStart = 0;
+    qsizetype _bracesAt = 0;
+    int _openBraces = 0;
+    bool _runsFound = false;
+    Runs _signInRuns;
+    Runs _refusalRuns;
 };
 
 }  // namespace
@@ -896,6 +1271,7 @@ QString redactCredentials(const QString& text, const Style& style) { return Scan
 bool isCodeKey(QStringView key) { return lowerIs(key, "code"); }
 
 CodeRole codeRole(const CodePlace& place) {
+    tSteps += weightOf(place);
     const bool code = isCodeKey(place.key);
     const bool c = lowerIs(place.key, "c");
     const CodeObject* inner = place.objects.empty() ? nullptr : &place.objects.front();
@@ -911,7 +1287,7 @@ CodeRole codeRole(const CodePlace& place) {
         }
     }
     for (const CodeObject& o : place.objects)
-        if (isRfCodePacket(o)) return CodeRole::rf;
+        if (isRfCodePacket(o) || isRfCodeList(o.list)) return CodeRole::rf;
     if (inner && isRfCondition(*inner)) return CodeRole::rf;
     if (c) {
         const bool condition =
@@ -924,5 +1300,27 @@ CodeRole codeRole(const CodePlace& place) {
     if (hasWord(place.textBefore, kRefusalWords)) return CodeRole::shown;
     return CodeRole::rf;
 }
+
+CodeObject outerPart(const CodeObject& object) {
+    tSteps += static_cast<quint64>(object.owner.size() + object.list.size() + std::ssize(object.members)) + 1;
+    CodeObject out;
+    if (hasWord(object.owner, kSignInWords)) out.owner = latin1(kSignInWords[0]);
+    if (isRfCodePacket(object))
+        out.members.push_back({QStringLiteral("method"), QStringLiteral("NotifyRFCode")});
+    if (isRfCodeList(object.list)) out.list = latin1(kRfListKeys[0]);
+    return out;
+}
+
+QString codeContext(QStringView text) {
+    tSteps += static_cast<quint64>(text.size()) + 1;
+    const CodeWords words = codeWordsIn(text);
+    qsizetype e = text.size();
+    while (e > 0 && !isAlnum(text[e - 1].unicode())) --e;
+    qsizetype b = e;
+    while (b > 0 && isAlnum(text[b - 1].unicode())) --b;
+    return contextOf(words.signIn, words.refusal, text.mid(b, e - b));
+}
+
+quint64 steps() { return tSteps; }
 
 }  // namespace redaction

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 #include <vector>
 
 // The one redaction of credentials in free text, shared by the log, the support uploads and the
@@ -11,9 +12,13 @@
 // "=" ("%3D", "%253D"), a tab alone, a blank before the number of a code or PIN ("PIN 4821"), a
 // quoted text, a number, a list or an object as the value, a bare value (in running text up to the
 // end of its word; inside a map written as text, "{name: my home, n: 1}", up to the next key), header
-// lines ("Cookie: a=1; b=2"), "Bearer" and "Basic" credentials, bare JSON web tokens and the user info
-// of an address ("https://user:pass@host"). Under a key in double quotes the key stays and the
-// placeholder is written as a JSON text, so that JSON stays JSON.
+// lines ("Cookie: a=1; b=2"), "Bearer" and "Basic" credentials, the scheme and credentials of any
+// other scheme under an authorization key ("Token abc", "Digest username="x", response="y""), bare
+// JSON web tokens and the user info of an address ("https://user:pass@host"). Under a key in double
+// quotes the key stays and the placeholder is written as a JSON text, so that JSON stays JSON.
+//
+// Any text is read in time linear in its length: brackets inside a quoted JSON text are no structure
+// of the text around it, and every loop moves on or stops.
 namespace redaction {
 
 // Whether a key names a credential. The key is read as its compact form (lower case, a-z and 0-9),
@@ -36,9 +41,9 @@ struct Style {
     QString jwtPlaceholder;  // what stands for a bare JSON web token; empty: `placeholder`
     // Which keys name a value to remove; none: isCredentialKey.
     bool (*isKey)(QStringView key) = nullptr;
-    // What stands for a numeric RF code under "rf", "rfcode", "rf_code", "code" or "c"; empty: such
-    // values are not looked at. What a "code" or "c" is comes from codeRole, also for a code written
-    // after a blank ("SMS code 4711").
+    // What stands for a numeric RF code under "rf", "rfcode", "rf_code", "code" or "c" (after ":", "="
+    // or an encoded "="); empty: such values are not looked at. What a "code" or "c" is comes from
+    // codeRole, also for a code written after a blank ("SMS code 4711").
     QString rfPlaceholder;
 };
 
@@ -66,11 +71,17 @@ struct CodeMember {
 struct CodeObject {
     QString owner;
     std::vector<CodeMember> members;
+    // The key of the list it stands in (of the outermost, for lists in lists); empty when it stands in
+    // none.
+    QString list;
 };
+// How many objects around a code are read, innermost first.
+inline constexpr int kCodeDepth = 32;
 struct CodePlace {
     QString key;                      // the code's own key
     std::vector<CodeObject> objects;  // the objects it stands in, innermost first; none in running text
-    // The running text on the code's line before it (in an object: before the outermost object).
+    // The running text on the code's line before it (in an object: before the outermost object), or
+    // its codeContext.
     QString textBefore;
 };
 
@@ -81,12 +92,26 @@ bool isCodeKey(QStringView key);
 // "verify", "otp", "pin", "auth", "phone": in the running text before it, in a key or text of its
 // object, or in a key on its path) is a secret, whatever else stands there ("login_with_sms rejected
 // code=1", {"error":{"code":1,"phone":"…"}}); so is a "code" just after "security", "confirmation",
-// "activation" or "one-time". Otherwise a code in a "NotifyRFCode" packet or an RF trigger condition
-// is an RF code; a "c" in a rule condition (a "t" with "v" or "i2" beside it) is its comparison and
-// stays; a "code" beside "error", "err", "message", "msg", "reason", "status", "success" or
-// "result", in an object under an error key, just after "error", "err", "errno", "status", "http" or
-// "exit", or on a line with "rejected" or "refused" is a module's code and stays. Any other code is
-// an RF code.
+// "activation" or "one-time". Otherwise a code in a "NotifyRFCode" packet, in an object of a list
+// of RF codes ("rfs", "rfCodes") or in an RF trigger condition is an RF code; a "c" in a rule
+// condition (a "t" with "v" or "i2" beside it) is its comparison and stays; a "code" beside "error",
+// "err", "message", "msg", "reason", "status", "success" or "result", in an object under an error
+// key, just after "error", "err", "errno", "status", "http" or "exit", or on a line with "rejected" or
+// "refused" is a module's code and stays. Any other code is an RF code.
 CodeRole codeRole(const CodePlace& place);
+
+// An object further out than the innermost, cut to what codeRole reads of it: a word for signing in
+// in its key, whether it is a "NotifyRFCode" packet and whether it stands in a list of RF codes. The
+// same role comes from the cut object as from the whole one; a caller that describes many codes
+// under one object cuts it once.
+CodeObject outerPart(const CodeObject& object);
+
+// Running text cut to what codeRole reads of it (whether a word for signing in or a refusal stands
+// in it, and its last word): as the textBefore of a place it gives the same role as the whole text.
+QString codeContext(QStringView text);
+
+// The work the redaction has done in this thread: characters read and descriptions of codes weighed.
+// Over one call its growth stays within a small multiple of the text's length, whatever the text.
+quint64 steps();
 
 }  // namespace redaction
