@@ -1,6 +1,7 @@
 #include "modsettings/MQTTEV.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
