@@ -6,6 +6,8 @@
 #include "account/AccountSignOutStep.h"
 #include "account/BackendService.h"
 #include "account/DemoModeService.h"
+#include "api/SessionBound.h"
+#include "daos/ModuleSecrets.h"
 #include "db/IDb.h"
 #include "l10n/ThemeController.h"
 #include "platform/SecureStore.h"
@@ -196,6 +198,9 @@ QCoro::Task<UserModel> Auth::signinOfflineMode() {
 
 QCoro::Task<void> Auth::signOut() {
     LogA::i(QStringLiteral("Auth.signOut: starting"));
+    // The session ends as the sign-out starts: work of the signed-out session that ends from here on
+    // writes nothing (SessionBound), while the user stays for the sign-out's own steps.
+    if (_user) _sessionId = nextSessionId();
     auto& r = Registry::I();
     if (auto* queue = r.tryGet<AccountSignOutStep>(AccountSignOutStep::kEnrollment)) {
         QCoro::Task<void> clearing = queue->runSignOutStep();
@@ -226,10 +231,8 @@ QCoro::Task<void> Auth::signOut() {
 QCoro::Task<void> Auth::clearAccountModuleCache() {
     auto* db = Registry::I().tryGet<IDb>();
     if (!db) co_return;
-    for (const char* store : {"configs", "states", "datas"}) {
-        QCoro::Task<void> deleting = db->deleteDocs(QString::fromLatin1(store));
-        co_await std::move(deleting);
-    }
+    QCoro::Task<void> clearing = modulesecrets::clearModuleStores(*db);
+    co_await std::move(clearing);
 }
 
 bool Auth::shouldPromptForMissingUserName(const std::optional<QString>& displayName, bool fresh,
@@ -319,6 +322,7 @@ QCoro::Task<void> Auth::_prepareNamePrompt(bool fresh) {
 QCoro::Task<void> Auth::updateLocale(QString language) {
     const std::optional<QString> requested = normalizeAccountLocale(language);
     if (!requested) throw std::invalid_argument("Unsupported language");
+    const SessionBound session(*this);
     auto* theme = Registry::I().tryGet<ThemeController>();
     const std::optional<QString> previous = theme ? theme->language() : std::nullopt;
     QCoro::Task<void> applying = _applyLocale(requested);
@@ -329,6 +333,8 @@ QCoro::Task<void> Auth::updateLocale(QString language) {
     try {
         QCoro::Task<Json> sending = _backend().updateProfileLocale(*requested);
         const Json reply = co_await std::move(sending);
+        // An answer for a session that has ended sets nothing: the language now is the next one's.
+        if (session.ended("language change")) co_return;
         const std::optional<QString> taken = normalizeAccountLocale(replyText(reply, "locale"));
         const QString accountLocale = taken.value_or(*requested);
         if (_user) {
@@ -337,12 +343,15 @@ QCoro::Task<void> Auth::updateLocale(QString language) {
             QCoro::Task<void> saving = _save();
             co_await std::move(saving);
         }
+        if (session.ended("language change")) co_return;
         QCoro::Task<void> adopt = _applyLocale(accountLocale);
         co_await std::move(adopt);
     } catch (...) {
         failed = true;
         error = std::current_exception();
     }
+    // Nor does a failure restore the language it found over the next session's.
+    if (failed && session.ended("failed language change")) co_return;
     if (failed) {
         QCoro::Task<void> back = _applyLocale(previous.value_or(QStringLiteral("en")));
         co_await std::move(back);
@@ -353,8 +362,11 @@ QCoro::Task<void> Auth::updateLocale(QString language) {
 QCoro::Task<void> Auth::updateDisplayName(QString name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) throw std::invalid_argument("Name is required");
+    const SessionBound session(*this);
     QCoro::Task<Json> sending = _backend().updateProfileName(trimmed);
     const Json reply = co_await std::move(sending);
+    // The name belongs to the session that set it: a later session's user keeps its own.
+    if (session.ended("name change")) co_return;
     const QString taken = replyText(reply, "name").trimmed();
     if (_user) _user->displayName = taken.isEmpty() ? trimmed : taken;
     _pendingNamePrompt = false;
@@ -366,6 +378,7 @@ QCoro::Task<void> Auth::updateDisplayName(QString name) {
             LogA::w(QStringLiteral("User-name prompt dismissal could not be cleared"));
         }
     }
+    if (session.ended("name change")) co_return;
     _refresh();
     QCoro::Task<void> saving = _save();
     co_await std::move(saving);

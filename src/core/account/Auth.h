@@ -25,7 +25,9 @@ struct SmsSignInResult {
 // missing display name after a sign-in.
 //
 // Every sign-in or restore makes a new session (sessionId); renewals and profile edits change the
-// record in place, so requests bound to a session stay valid across them.
+// record in place, so requests bound to a session stay valid across them. A sign-out ends the session
+// as it starts (the user stays, under an id no work holds, until its steps are done): what the
+// session's work brings back after that is dropped (SessionBound).
 class Auth final : public QObject, public AccountSession {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Auth)
@@ -58,8 +60,8 @@ public:
     QCoro::Task<void> dismissNamePrompt();
     // True exactly once after the name prompt policy asked for a prompt.
     bool takeNamePromptRequest();
-    // Deletes every cached module configuration, state and collection (after a user's sign-out or an
-    // account deletion).
+    // Deletes every cached module configuration, state and collection, and the module secrets split
+    // out of them (after a user's sign-out or an account deletion).
     QCoro::Task<void> clearAccountModuleCache();
 
     static bool shouldPromptForMissingUserName(const std::optional<QString>& displayName, bool fresh,

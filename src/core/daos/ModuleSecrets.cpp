@@ -43,6 +43,20 @@ QCoro::Task<void> forget(QString mid) {
     }
 }
 
+QCoro::Task<void> clearModuleStores(IDb& db) {
+    for (const char* store : {"configs", "states", "datas"}) {
+        QCoro::Task<void> deleting = db.deleteDocs(QString::fromLatin1(store));
+        co_await std::move(deleting);
+    }
+    try {
+        QCoro::Task<void> forgetting = getSecureStorage().forgetAllModuleSecrets();
+        co_await std::move(forgetting);
+    } catch (const std::exception& e) {
+        LogA::w(QStringLiteral("[ModuleSecrets] cannot remove the modules' secrets"),
+                QString::fromUtf8(e.what()));
+    }
+}
+
 QCoro::Task<int> migrateStore(IDb& db, QString store, std::function<bool(const QString& key)> accepts,
                               MidLocks& locks) {
     std::vector<QString> keys;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "api/SessionBound.h"
 #include "automation/AutomaticControlM.h"
 #include "automation/IFTTM.h"
 #include "automation/ScheduleM.h"
@@ -124,6 +125,7 @@ QCoro::Task<void> applyStep(QString mid, CollectionStep step) {
 // Sends the request and, on a good reply, shows the notice and applies the step; any failure shows
 // "Error sending data". True when the step ran.
 QCoro::Task<bool> collectionAction(Handlers::Module module, Json packet, CollectionStep step) {
+    const SessionBound session;
     try {
         if (step.opened && step.change != CacheChange::none) {
             // The action is for the item the screen showed: when the cache no longer holds it, the
@@ -139,6 +141,7 @@ QCoro::Task<bool> collectionAction(Handlers::Module module, Json packet, Collect
         }
         QCoro::Task<CommandResult> sending = send(*module, std::move(packet));
         const CommandResult replyResult = co_await std::move(sending);
+        if (session.ended("collection action reply")) co_return false;
         const std::optional<Json>& reply = replyResult.reply;
         if (!Handlers::_rpc_result_ok(reply)) {
             errorSendingData(replyResult.report);
@@ -164,6 +167,7 @@ QCoro::Task<bool> collectionAction(Handlers::Module module, Json packet, Collect
 // module could not be asked (its failure already shown); throws when its answer holds no list.
 QCoro::Task<std::optional<Json>> p0RuleCollection(Handlers::Module module, bool& pulled) {
     pulled = false;
+    const SessionBound session;
     QCoro::Task<std::optional<Json>> reading = readCollection(module->mid, QStringLiteral("ifts"));
     std::optional<Json> stored = co_await std::move(reading);
     if (stored) co_return std::move(*stored);
@@ -171,6 +175,7 @@ QCoro::Task<std::optional<Json>> p0RuleCollection(Handlers::Module module, bool&
 
     QCoro::Task<CommandResult> pulling = send(*module, JRPC::ift_get_all());
     const CommandResult replyResult = co_await std::move(pulling);
+    if (session.ended("rule list pull")) co_return std::nullopt;
     const std::optional<Json>& reply = replyResult.reply;
     if (!Handlers::_rpc_result_ok(reply)) {
         LogA::e(QStringLiteral("[Handlers] the module's rules could not be read"));
@@ -218,8 +223,10 @@ QCoro::Task<bool> p0RulesWrite(Handlers::Module module, Json collection, const c
     Json packet = JRPC::iftt_set_v0({});
     packet["params"]["iftts"] = legacyRuleList(collection["items"]);
     const Json legacy = packet["params"]["iftts"];
+    const SessionBound session;
     QCoro::Task<CommandResult> sending = send(*module, std::move(packet));
     const CommandResult replyResult = co_await std::move(sending);
+    if (session.ended("rule list write reply")) co_return false;
     const std::optional<Json>& reply = replyResult.reply;
     if (!Handlers::_rpc_result_ok(reply)) {
         errorSendingData(replyResult.report);

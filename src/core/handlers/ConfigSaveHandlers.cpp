@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <exception>
 
+#include "api/SessionBound.h"
 #include "handlers/HandlerPrompts.h"
 #include "handlers/HandlerSupport.h"
 #include "handlers/Handlers.h"
@@ -31,8 +32,10 @@ void closePage() {
 QCoro::Task<void> saveSettingsItem(Handlers::Module module, Json packet, QString kind) {
     try {
         Json record = packet.value("params", Json::object());
+        const SessionBound session;
         QCoro::Task<CommandResult> sending = send(*module, std::move(packet));
         const CommandResult replyResult = co_await std::move(sending);
+        if (session.ended("settings save reply")) co_return;
         const std::optional<Json>& reply = replyResult.reply;
         if (!Handlers::_rpc_result_ok(reply)) {
             errorSendingData(replyResult.report);
@@ -71,8 +74,10 @@ QCoro::Task<void> Handlers::on_din_save(Module module, DinM1 input) {
 QCoro::Task<void> Handlers::on_lconfig_save(Module module, LConfigM config) {
     try {
         // "reset" makes the module restart and apply the settings.
+        const SessionBound session;
         QCoro::Task<CommandResult> sending = send(*module, JRPC::lconfig_set(config, true));
         const CommandResult replyResult = co_await std::move(sending);
+        if (session.ended("local settings save reply")) co_return;
         const std::optional<Json>& reply = replyResult.reply;
         if (!_rpc_result_ok(reply)) {
             errorSendingData(replyResult.report);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "account/RPC_Remote_Service.h"
+#include "api/SessionBound.h"
 #include "daos/ConfigDao.h"
 #include "daos/DashboardPrefsDao.h"
 #include "daos/DataDao.h"
@@ -145,6 +146,7 @@ QCoro::Task<bool> Handlers::onDeleteModuleRemote(Module module) {
     const std::optional<bool> confirmed = co_await std::move(asking);
     if (confirmed != true) co_return false;
     cancelPendingEnrollment(module->mid);
+    const SessionBound session;
     try {
         if (accountHolds(*module)) {
             auto* rpc = Registry::I().tryGet<RPC_Remote_Service>();
@@ -159,6 +161,9 @@ QCoro::Task<bool> Handlers::onDeleteModuleRemote(Module module) {
         AppNotice::error(Utils::generateErrorMessage(error));
         co_return false;
     }
+    // The account the module was deleted from is no longer the one signed in: what this computer
+    // holds now is the next account's.
+    if (session.ended("module deletion reply")) co_return false;
     QCoro::Task<void> removing = _deleteModuleLocalCache(module, false);
     co_await std::move(removing);
     Snackbars::info(text(QT_TRANSLATE_NOOP("Handlers", "Deleted")));
@@ -220,6 +225,7 @@ std::shared_ptr<const ConfigM> Handlers::_moduleRegistryConfig(const ModuleVM& m
 
 QCoro::Task<void> Handlers::onRemoteNetworkSet(Module module, bool enable) {
     LogA::i(QStringLiteral("setting remote access token for ") + module->mid);
+    const SessionBound session;
     try {
         auto* h = hub();
         if (!h)
@@ -269,6 +275,7 @@ QCoro::Task<void> Handlers::onRemoteNetworkSet(Module module, bool enable) {
         }
         QCoro::Task<void> setting = rest.jrpc_lconfig_set(lconfig, reset);
         co_await std::move(setting);
+        if (session.ended("cloud access switch reply")) co_return;
         QCoro::Task<void> caching = _remote_network_apply_cache_v0(module, enable);
         co_await std::move(caching);
     } catch (const HttpError&) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "account/DemoModeService.h"
+#include "api/SessionBound.h"
 #include "commands/CommunicationService.h"
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
@@ -150,6 +151,7 @@ QCoro::Task<void> Handlers::_onSwitchCmdRaw(Module module, int64_t outputId, int
         co_await std::move(toggling);
         co_return;
     }
+    const SessionBound session;
     try {
         std::optional<double> seconds;
         if (duration) seconds = static_cast<double>(duration->count()) / 1000.0;
@@ -169,6 +171,7 @@ QCoro::Task<void> Handlers::_onSwitchCmdRaw(Module module, int64_t outputId, int
             RestService rest(*ip, module->mid, module->name.value_or(QString()));
             QCoro::Task<Json> posting = rest.jrpc_post(std::move(packet));
             const Json reply = co_await std::move(posting);
+            if (session.ended("switch reply")) co_return;
             LogA::i(QStringLiteral("rest result in %1ms").arg(watch.elapsed()));
             if (!_rpc_result_ok(reply)) {
                 // A refusal is told in the module's words, as on every road.
@@ -192,6 +195,7 @@ QCoro::Task<void> Handlers::_onSwitchCmdRaw(Module module, int64_t outputId, int
 
         QCoro::Task<CommandResult> sending = send(*module, std::move(packet));
         const CommandResult replyResult = co_await std::move(sending);
+        if (session.ended("switch reply")) co_return;
         const std::optional<Json>& reply = replyResult.reply;
         if (!_rpc_result_ok(reply)) {
             if (const auto shown =
@@ -230,9 +234,11 @@ QCoro::Task<void> Handlers::on_security_system_state_tap(Module module, SSState 
         }(legacy, std::move(packet)));
         co_return;
     }
+    const SessionBound session;
     try {
         QCoro::Task<CommandResult> sending = send(*module, std::move(packet));
         const CommandResult replyResult = co_await std::move(sending);
+        if (session.ended("security mode reply")) co_return;
         const std::optional<Json>& reply = replyResult.reply;
         if (!reply) co_return;  // the command path has told the user
         if (!_rpc_result_ok(reply)) {
@@ -272,6 +278,7 @@ QCoro::Task<void> Handlers::onSubmoduleOutputLongTap(Module module, int64_t outp
     const std::optional<NameAndIcon> edited = co_await std::move(asking);
     if (!edited) co_return;
     const std::optional<int64_t> hd = out->hd, ul = out->ul;
+    const SessionBound session;
     try {
         if (module->api_version == 0) {
             QCoro::Task<std::optional<ConfigM>> reading =
@@ -291,6 +298,7 @@ QCoro::Task<void> Handlers::onSubmoduleOutputLongTap(Module module, int64_t outp
             }
             QCoro::Task<void> sending = WebsocketService::local_config_dout_set(module->mid, outputId, relay);
             co_await std::move(sending);
+            if (session.ended("output rename")) co_return;
             showSentRename(module->mid, [outputId, name = edited->name](ModuleVM& shown) {
                 if (!shown.douts) return;
                 for (ModuleDOut& d : *shown.douts)
@@ -306,6 +314,7 @@ QCoro::Task<void> Handlers::onSubmoduleOutputLongTap(Module module, int64_t outp
         record.ul = ul;
         QCoro::Task<CommandResult> upserting = send(*module, JRPC::dout_upsert(record));
         const CommandResult upsertedResult = co_await std::move(upserting);
+        if (session.ended("output rename reply")) co_return;
         const std::optional<Json>& upserted = upsertedResult.reply;
         const bool upsertOk = _rpc_result_ok(upserted);
         if (!upsertOk) errorSendingData(upsertedResult.report);
@@ -314,6 +323,7 @@ QCoro::Task<void> Handlers::onSubmoduleOutputLongTap(Module module, int64_t outp
         QCoro::Task<CommandResult> pulling =
             send(*module, JRPC::douts_getAll(), SendArgs{.silent = !upsertOk});
         const CommandResult pulledResult = co_await std::move(pulling);
+        if (session.ended("output list pull")) co_return;
         const std::optional<Json>& pulled = pulledResult.reply;
         if (_rpc_result_ok(pulled)) {
             const Json params = pulled->value("params", Json());
@@ -341,6 +351,7 @@ QCoro::Task<void> Handlers::onSubmoduleInputLongTap(Module module, int64_t input
         prompts->nameAndIcon(in->icon, in->name.value_or(QString()));
     const std::optional<NameAndIcon> edited = co_await std::move(asking);
     if (!edited) co_return;
+    const SessionBound session;
     try {
         QCoro::Task<std::optional<ConfigM>> reading = Registry::I().get<ConfigDao>().getByMid(module->mid);
         std::optional<ConfigM> config = co_await std::move(reading);
@@ -358,6 +369,7 @@ QCoro::Task<void> Handlers::onSubmoduleInputLongTap(Module module, int64_t input
         }
         QCoro::Task<void> sending = WebsocketService::local_config_din_set(module->mid, inputId, input);
         co_await std::move(sending);
+        if (session.ended("input rename")) co_return;
         showSentRename(module->mid, [inputId, name = edited->name](ModuleVM& shown) {
             for (ModuleDIn& d : shown.dins)
                 if (d.id == inputId) d.name = name;
@@ -369,10 +381,12 @@ QCoro::Task<void> Handlers::onSubmoduleInputLongTap(Module module, int64_t input
 }
 
 QCoro::Task<bool> Handlers::status_get(Module module, bool localOnly, bool silent) {
+    const SessionBound session;
     try {
         QCoro::Task<CommandResult> sending =
             send(*module, JRPC::status_get(), SendArgs{.remoteOk = !localOnly, .silent = silent});
         const CommandResult replyResult = co_await std::move(sending);
+        if (session.ended("status reply")) co_return false;
         const std::optional<Json>& reply = replyResult.reply;
         if (!reply) {
             if (!silent) errorSendingData(replyResult.report);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "api/SessionBound.h"
 #include "home/HomeModuleListService.h"
 #include "home/ModuleRecordCache.h"
 #include "registry/Registry.h"
@@ -78,14 +79,22 @@ QCoro::Task<ModuleVmList> ModuleListModel::calc_modulevms_v0() {
     return HomeModuleListService::calcModuleVms();
 }
 
+bool ModuleListModel::mayPublish(const SessionBound& session, uint64_t ticket) {
+    // A list built from what an ended session left is nobody's.
+    if (ticket < _lastPublished || session.ended("module list build")) return false;
+    _lastPublished = ticket;
+    _session = session.id();
+    return true;
+}
+
 QCoro::Task<bool> ModuleListModel::rebuild() {
+    const SessionBound session;
     const uint64_t ticket = ++_lastStarted;
     auto* cache = Registry::I().tryGet<ModuleRecordCache>();
     if (!cache) {
         QCoro::Task<ModuleVmList> build = calc_modulevms_v0();
         ModuleVmList list = co_await std::move(build);
-        if (ticket < _lastPublished) co_return false;
-        _lastPublished = ticket;
+        if (!mayPublish(session, ticket)) co_return false;
         _generation = 0;
         publish(std::move(list));
         co_return true;
@@ -93,13 +102,13 @@ QCoro::Task<bool> ModuleListModel::rebuild() {
     const uint64_t from = _generation;
     QCoro::Task<ModuleRecordCache::Update> updating = cache->update(from);
     ModuleRecordCache::Update update = co_await std::move(updating);
-    if (ticket < _lastPublished) co_return false;
-    _lastPublished = ticket;
+    if (!mayPublish(session, ticket)) co_return false;
     // The places fit only the list they were made for; another rebuild may have published meanwhile.
     // A module shown with a patch is built from the store again, which a change in place would keep.
     if (update.inPlace && (_generation != from || _patched)) {
         QCoro::Task<ModuleRecordCache::Update> whole = cache->update(0);
         update = co_await std::move(whole);
+        if (!mayPublish(session, ticket)) co_return false;
     }
     if (!update.inPlace) {
         _generation = update.generation;
@@ -134,6 +143,18 @@ QCoro::Task<bool> ModuleListModel::rebuildAndRefresh() {
     const bool published = co_await std::move(build);
     RefreshNotifier::notify();
     co_return published;
+}
+
+void ModuleListModel::followSession() {
+    const SessionBound now;
+    if (now.id() == _session) return;
+    // A list built while nobody was signed in holds no account's modules: it may stay.
+    const bool ofAnAccount = _session != 0;
+    _session = now.id();
+    if (!ofAnAccount) return;
+    // A list of the next session starts from the store, whole.
+    _generation = 0;
+    if (!_modules.empty()) publish({});
 }
 
 void ModuleListModel::showUntilRebuild(const QString& mid, const std::function<void(ModuleVM&)>& patch) {

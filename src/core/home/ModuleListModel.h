@@ -9,6 +9,8 @@
 
 #include "models/ModuleVM.h"
 
+class SessionBound;
+
 // What one publish of the module list changed.
 struct ModuleListChange {
     QStringList added;       // module ids new in this list
@@ -26,7 +28,9 @@ Q_DECLARE_METATYPE(ModuleListChange)
 // The app-wide module list that every screen reads. It is empty at program start and follows each
 // rebuild: a rebuild that only built some listed modules again sets just their places, any other one
 // replaces the list whole. A module's view model is never edited: a screen that holds a module from
-// an older list keeps that object and sees changes only by looking the module up again. Start-up
+// an older list keeps that object and sees changes only by looking the module up again. The list
+// belongs to the account session it was built under: a rebuild publishes only while the session it
+// started under is current, and the list empties when the session ends (followSession). Start-up
 // registers the one instance.
 class ModuleListModel final : public QObject {
     Q_OBJECT
@@ -63,6 +67,10 @@ public:
     // Replaces the listed module of that id by a copy with `patch` applied, without touching the
     // store; the next rebuild builds it from the store again. Nothing happens for a module not listed.
     void showUntilRebuild(const QString& mid, const std::function<void(ModuleVM&)>& patch);
+    // Empties the list when the account session it was built under has ended (a sign-out, or another
+    // sign-in): the next session's first frame shows none of the last one's modules. A list built
+    // while nobody was signed in stays. Start-up calls it on each change of the signed-in user.
+    void followSession();
 
 Q_SIGNALS:
     // A new list was published.
@@ -74,10 +82,13 @@ Q_SIGNALS:
 private:
     // Publishes a whole new list.
     void publish(ModuleVmList list);
+    // Whether a rebuild that started under `session` may publish, and records that session.
+    bool mayPublish(const SessionBound& session, uint64_t ticket);
 
     ModuleVmList _modules;
     uint64_t _generation = 0;  // of the record cache's list that `_modules` is (0: none)
     uint64_t _lastStarted = 0;
     uint64_t _lastPublished = 0;
+    uint64_t _session = 0;  // the account session the list was built under
     bool _patched = false;  // a module shows what the store does not hold (showUntilRebuild)
 };

@@ -8,6 +8,7 @@
 #include "account/DemoModeService.h"
 #include "account/RPC_Remote_Service.h"
 #include "api/BackendAddress.h"
+#include "api/SessionBound.h"
 #include "daos/AppStateDao.h"
 #include "link/Completer.h"
 #include "link/ReplyRouter.h"
@@ -220,7 +221,7 @@ void WsBackendRoad::clearAccountAccess() {
     _policy.clear();
     _connectedBefore = false;
     _refetchStates = false;
-    _accessRefreshRunning = false;
+    _accessRefreshFor.reset();
     // The tokens belonged with the hub's stored state, which this clearing erases as well.
     spawn(_tokens.removeAll());
 }
@@ -275,34 +276,42 @@ QCoro::Task<QStringList> WsBackendRoad::_accountModuleIds() {
 }
 
 QCoro::Task<void> WsBackendRoad::_refreshAccountModuleAccess() {
-    if (_accessRefreshRunning || _status != WSReconnectStatus::connected ||
+    // One refresh at a time for a session; one of an ended session holds nothing back.
+    const SessionBound session;
+    if (_accessRefreshFor == session.id() || _status != WSReconnectStatus::connected ||
         !Registry::I().has<RPC_Remote_Service>())
         co_return;
-    _accessRefreshRunning = true;
-    // The backend may answer after the road went away (at sign-out or shutdown): the refresh then
-    // ends without touching it.
+    _accessRefreshFor = session.id();
+    // The backend may answer after the road went away (at shutdown): the refresh then ends without
+    // touching it. An answer for an account session that has ended (a sign-out, maybe another
+    // sign-in since) is that account's list: it sets nothing.
     const QPointer<WsBackendRoad> self(this);
     try {
         QCoro::Task<QStringList> listing = _accountModuleIds();
         const QStringList ids = co_await std::move(listing);
-        if (!self) co_return;
-        QCoro::Task<void> applying = _applyAccountModuleAccess(ids);
-        co_await std::move(applying);
-        if (self && std::exchange(_refetchStates, false)) _refetchRelayedStates(ids);
+        if (self && !session.ended("account module list")) {
+            QCoro::Task<void> applying = _applyAccountModuleAccess(ids, session);
+            co_await std::move(applying);
+            if (self && session.current() && std::exchange(_refetchStates, false)) _refetchRelayedStates(ids);
+        }
     } catch (...) {
         LogA::d(QStringLiteral("account module access refresh skipped: ") +
                 describeError(std::current_exception()));
     }
-    if (self) _accessRefreshRunning = false;
+    if (self && _accessRefreshFor == session.id()) _accessRefreshFor.reset();
 }
 
-QCoro::Task<void> WsBackendRoad::_applyAccountModuleAccess(QStringList ids) {
+QCoro::Task<void> WsBackendRoad::_applyAccountModuleAccess(QStringList ids, const SessionBound& session) {
+    // Each step acts on the signed-in account's tokens: none after its session ended.
+    if (!session.current()) co_return;
     const QSet<QString> dropped = _policy.replaceAccountModules(ids);
     co_await _removeStoredLocalActorTokensOutsideAccount();
     for (const QString& mid : dropped) {
+        if (!session.current()) co_return;
         QCoro::Task<void> removing = _removeLocalActorToken(mid);
         co_await std::move(removing);
     }
+    if (!session.current()) co_return;
     for (const QString& raw : _hub.localClientMids()) {
         const QString mid = WsHub::normalizeHubMid(raw);
         if (_policy.canRequestActorAssertion(mid)) spawn(refreshLocalActorToken(mid));
@@ -327,10 +336,12 @@ QCoro::Task<void> WsBackendRoad::_handleAccountDeviceListChanged(AccountDeviceLi
 QCoro::Task<RemoteAccountAccessState> WsBackendRoad::reconcileRemotePermissionDenied(QString mid) {
     if (!Registry::I().has<RPC_Remote_Service>()) co_return RemoteAccountAccessState::unavailable;
     std::optional<RemoteAccountAccessState> state;
+    const SessionBound session;
     try {
         QCoro::Task<QStringList> listing = _accountModuleIds();
         const QStringList ids = co_await std::move(listing);
-        QCoro::Task<void> applying = _applyAccountModuleAccess(ids);
+        if (session.ended("account module list")) co_return RemoteAccountAccessState::unavailable;
+        QCoro::Task<void> applying = _applyAccountModuleAccess(ids, session);
         co_await std::move(applying);
         state = classifyRemoteAccountAccess(mid, ids);
         if (*state == RemoteAccountAccessState::sessionRefreshing) {
@@ -374,6 +385,8 @@ QCoro::Task<void> WsBackendRoad::refreshLocalActorToken(QString midIn) {
 }
 
 QCoro::Task<void> WsBackendRoad::_requestToken(QString mid, QString key) {
+    // The key names the account asked for; a token that comes after its session ended is not kept.
+    const SessionBound session;
     QCoro::Task<void> loading = _tokens.load();
     co_await std::move(loading);
     if (LocalActorTokenStore::isFresh(_tokens.cached(key), nowSeconds())) {
@@ -387,6 +400,7 @@ QCoro::Task<void> WsBackendRoad::_requestToken(QString mid, QString key) {
         QCoro::Task<std::optional<Json>> sent =
             sendRpcToBackend(std::move(request), mid, kTokenRequestTimeoutMs);
         const std::optional<Json> reply = co_await std::move(sent);
+        if (session.ended("local actor token")) co_return;
         const Json params = reply ? ReplyRouter::replyParams(*reply) : Json();
         if (params.is_object() && LocalActorTokenStore::isIssuedToken(params)) {
             QCoro::Task<void> storing = _tokens.write(key, params);

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 #include "link/HubRoads.h"
@@ -15,12 +16,14 @@
 #include "utils/JsonFwd.h"
 
 class HubForRoads;
+class SessionBound;
 class WebsocketAuto;
 
 // The hub's backend road: the one WebSocket to the backend for the signed-in account, its relay of
 // requests to modules, and the account's module access with the local actor tokens it fetches per
-// module. The account token travels only in the socket URL's query, as the backend expects; every
-// logged form of that URL has its query replaced.
+// module. The road outlives the sign-out: an answer about the account (its module list, a token) is
+// taken only while the account session it was asked under is current. The account token travels only in the
+// socket URL's query, as the backend expects; every logged form of that URL has its query replaced.
 class WsBackendRoad final : public QObject, public BackendRoad {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WsBackendRoad)
@@ -70,7 +73,7 @@ public:
 private:
     QCoro::Task<void> _connectBackend();
     QCoro::Task<void> _refreshAccountModuleAccess();
-    QCoro::Task<void> _applyAccountModuleAccess(QStringList ids);
+    QCoro::Task<void> _applyAccountModuleAccess(QStringList ids, const SessionBound& session);
     QCoro::Task<void> _handleAccountDeviceListChanged(AccountDeviceListChange change);
     std::optional<QString> _localActorStorageKey(const QString& mid) const;
     QCoro::Task<void> _removeLocalActorToken(QString mid);
@@ -87,7 +90,7 @@ private:
     std::optional<QDateTime> _sessionStart;
     LocalActorAccessPolicy _policy;
     LocalActorTokenStore _tokens;
-    bool _accessRefreshRunning = false;
+    std::optional<uint64_t> _accessRefreshFor;  // the session of the access refresh that runs
     bool _closing = false;
     bool _connectedBefore = false;  // a later connect is a reconnect
     bool _refetchStates = false;    // the next access refresh asks for the states again

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "api/SessionBound.h"
 #include "commands/CommunicationService.h"
 #include "daos/DataDao.h"
 #include "db/IDb.h"
@@ -162,12 +163,15 @@ bool hasUsableRemoteConnectionForState(const std::vector<BStatM>& presence, bool
 QCoro::Task<void> CollectionSync::onStateV2(std::shared_ptr<const Json> params, bool fromBackend,
                                             std::optional<QString> localIp, QString mid,
                                             std::shared_ptr<PacketPublication> publication) {
+    // What the pulls bring back is written only for the session the state came in under.
+    const SessionBound session;
     QCoro::Task<std::optional<StateM>> storing =
         _router.storeIncomingState(std::move(params), !fromBackend, std::move(mid), publication);
     const std::optional<StateM> state = co_await std::move(storing);
     if (!state || !state->mid) co_return;
     const QString module = *state->mid;
     const MidLocks::Guard oneAtATime = co_await _syncLocks.acquire(module);
+    if (session.ended("collection sync")) co_return;
 
     DataDao& data = Registry::I().get<DataDao>();
     // The module's presence reports count only for a state that did not come from the backend.
@@ -189,6 +193,7 @@ QCoro::Task<void> CollectionSync::onStateV2(std::shared_ptr<const Json> params, 
         QCoro::Task<std::optional<Json>> pulling = _sendAutomaticSyncRequest(
             JRPC::config_get(), remoteOk, localIp, localOk, module, revision, false);
         const std::optional<Json> reply = co_await std::move(pulling);
+        if (session.ended("configuration pull")) co_return;
         if (const Json* pulled = paramsOf(reply)) {
             if (std::optional<Json> record = pulledRecord(*pulled, module, "config")) {
                 const ConfigTransport transport = CommunicationService::responseTransport(*reply).value_or(
@@ -226,17 +231,16 @@ QCoro::Task<void> CollectionSync::onStateV2(std::shared_ptr<const Json> params, 
         const std::optional<std::optional<int64_t>> storedCounter = co_await std::move(reading);
         if (storedCounter && (!counter || storedCounter->value_or(0) == *counter)) continue;
         QCoro::Task<void> syncing = _syncDataCollection(given, remoteOk, localOk, localIp, module, &kind,
-                                                        counter, capability, publication.get());
+                                                        counter, capability, publication.get(), session);
         co_await std::move(syncing);
+        if (!session.current()) co_return;
     }
 }
 
-QCoro::Task<void> CollectionSync::_syncDataCollection(std::optional<ConfigVersions> config, bool remoteOk,
-                                                      bool localOk, std::optional<QString> localIp,
-                                                      QString mid, const Kind* kind,
-                                                      std::optional<int64_t> counter,
-                                                      CollectionCapability capability,
-                                                      PacketPublication* publication) {
+QCoro::Task<void> CollectionSync::_syncDataCollection(
+    std::optional<ConfigVersions> config, bool remoteOk, bool localOk, std::optional<QString> localIp,
+    QString mid, const Kind* kind, std::optional<int64_t> counter, CollectionCapability capability,
+    PacketPublication* publication, const SessionBound& session) {
     const std::optional<int64_t> version = config ? config->version : std::nullopt;
     const std::optional<int64_t> flags =
         capability != CollectionCapability::required && config ? config->flags : std::nullopt;
@@ -247,6 +251,7 @@ QCoro::Task<void> CollectionSync::_syncDataCollection(std::optional<ConfigVersio
         _sendAutomaticSyncRequest(std::move(request), remoteOk, localIp, localOk, mid, revision,
                                   capability != CollectionCapability::required);
     const std::optional<Json> reply = co_await std::move(pulling);
+    if (session.ended("collection pull")) co_return;
     const Json* params = paramsOf(reply);
     if (!params) co_return;
     std::optional<Json> record = pulledRecord(*params, mid, kind->t);

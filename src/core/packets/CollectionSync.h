@@ -12,6 +12,7 @@
 #include "utils/JsonFwd.h"
 
 class BStatM;
+class SessionBound;
 class PacketPublication;
 class PacketRouter;
 
@@ -43,7 +44,8 @@ bool hasUsableRemoteConnectionForState(const std::vector<BStatM>& presence, bool
 // state announces. After the state is stored, it pulls the configuration when its version moved, then
 // each collection whose counter differs from the stored one (the optional ones only when the
 // configuration enables them), one request at a time over the command path, local road first.
-// Pulled records are written only under the module and kind that were asked for.
+// Pulled records are written only under the module and kind that were asked for, and only while the
+// account session the state came in under is current.
 class CollectionSync final {
 public:
     // One row of the pulled record kinds.
@@ -65,7 +67,7 @@ private:
     QCoro::Task<void> _syncDataCollection(std::optional<ConfigVersions> config, bool remoteOk, bool localOk,
                                           std::optional<QString> localIp, QString mid, const Kind* kind,
                                           std::optional<int64_t> counter, CollectionCapability capability,
-                                          PacketPublication* publication);
+                                          PacketPublication* publication, const SessionBound& session);
     QCoro::Task<std::optional<Json>> _sendAutomaticSyncRequest(Json request, bool remoteOk,
                                                                std::optional<QString> localIp, bool localOk,
                                                                QString mid, QString revision,

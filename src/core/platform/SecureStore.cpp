@@ -314,6 +314,21 @@ QCoro::Task<void> SecureStore::forgetModuleSecrets(QString mid) {
     if (_values.contains(key)) co_await write(key, std::nullopt);
 }
 
+QCoro::Task<void> SecureStore::forgetAllModuleSecrets() {
+    co_await ensureLoaded();
+    const QString prefix = moduleSecretsKey(QString());
+    bool changed = false;
+    for (auto it = _values.begin(); it != _values.end();) {
+        if (it.key().startsWith(prefix)) {
+            it = _values.erase(it);
+            changed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (changed) persist();
+}
+
 SecureStore& getSecureStorage() {
     if (!g_store)
         g_store = std::make_unique<SecureStore>(g_keyringEnabled ? SecureKeyring::system() : nullptr);

@@ -52,6 +52,8 @@ public:
     QCoro::Task<bool> keepModuleSecrets(QString mid, QMap<QString, QString> fields);
     QCoro::Task<QMap<QString, QString>> moduleSecrets(QString mid);
     QCoro::Task<void> forgetModuleSecrets(QString mid);
+    // Forgets the kept secrets of every module at once (their records are all deleted).
+    QCoro::Task<void> forgetAllModuleSecrets();
 
     // Keyring use can be switched off (tests, or TAVIK_SECURE_KEYRING=0); the key file is used then.
     static void setKeyringEnabled(bool on);

@@ -117,5 +117,8 @@ void registerInbox(Registry& r) {
 
 void registerHome(Registry& r) {
     reg(r, std::make_unique<ModuleRecordCache>());
-    reg(r, std::make_unique<ModuleListModel>());
+    auto& list = reg(r, std::make_unique<ModuleListModel>());
+    // Sign-out empties the list; the screens, which follow the user's change later, find it empty.
+    if (auto* auth = r.tryGet<Auth>())
+        QObject::connect(auth, &Auth::userChanges, &list, &ModuleListModel::followSession);
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "daos/ModuleSecrets.h"
 #include "db/IDb.h"
 #include "link/ModuleLinkFacts.h"
 #include "link/WsHub.h"
@@ -126,9 +127,6 @@ QCoro::Task<void> SupportModuleCacheClearer::clearModuleCache() {
 QCoro::Task<void> SupportObservations::clearModuleCache() {
     IDb* db = Registry::I().tryGet<IDb>();
     if (!db) co_return;
-    static const char* const kStores[] = {"configs", "states", "datas"};
-    for (const char* store : kStores) {
-        QCoro::Task<void> wipe = db->deleteDocs(QString::fromLatin1(store));
-        co_await std::move(wipe);
-    }
+    QCoro::Task<void> wipe = modulesecrets::clearModuleStores(*db);
+    co_await std::move(wipe);
 }

@@ -17,8 +17,9 @@ public:
     // configuration are replaced by "<RF_CODE>". Reads only memory and never fails.
     static Json supportDeviceObservations(WsHub& hub);
 
-    // Deletes every document of the stores "configs", "states" and "datas", in that order, when the
-    // document database is registered; otherwise does nothing. Failures reach the caller.
+    // Deletes every document of the stores "configs", "states" and "datas", in that order, and the
+    // module secrets split out of them (modulesecrets::clearModuleStores), when the document database
+    // is registered; otherwise does nothing. Failures reach the caller.
     static QCoro::Task<void> clearModuleCache();
 };
 

@@ -124,7 +124,8 @@ void MyApp::showHome() {
     LogA::d(QStringLiteral("logged in uid ") + (uid.isEmpty() ? QStringLiteral("null") : uid));
     QWidget* root = _nav->root();
     if (uid.isEmpty()) {
-        if (!qobject_cast<LoginGetPhoneV*>(root)) _nav->setRoot(new LoginGetPhoneV);
+        // Signed out, by whichever path: the sign-in page alone, none of the account's pages over it.
+        if (!qobject_cast<LoginGetPhoneV*>(root)) _nav->resetTo(new LoginGetPhoneV);
     } else if (!qobject_cast<HomeView*>(root)) {
         // The home screen starts the link to the modules and keeps its list live. It is made inside the
         // page stack, where it stays: a page moved in would be styled a second time.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
+#include <utility>
 
 #include "wids/CScaffold.h"
 
@@ -50,6 +51,19 @@ void AppNavigator::setRoot(QWidget* page) {
         _pages.front() = page;
         if (old) old->deleteLater();
     }
+    showTop(false);
+    Q_EMIT pagesChanged();
+}
+
+void AppNavigator::resetTo(QWidget* page) {
+    page->setParent(this);
+    std::vector<QPointer<QWidget>> leaving = std::exchange(_pages, {});
+    _pages.emplace_back(page);
+    for (QPointer<QWidget>& old : leaving)
+        if (old) {
+            old->hide();
+            old->deleteLater();
+        }
     showTop(false);
     Q_EMIT pagesChanged();
 }

@@ -23,6 +23,8 @@ public:
     bool canPop() const { return _pages.size() > 1; }
     // Replaces the bottom page (the home); pages above it stay.
     void setRoot(QWidget* page);
+    // Makes `page` the only page: the bottom page and every page above it go.
+    void resetTo(QWidget* page);
 
     int depth() const { return static_cast<int>(_pages.size()); }
     QWidget* top() const { return _pages.empty() ? nullptr : _pages.back().data(); }
