@@ -262,6 +262,7 @@ set(TAVIK_UNITY_BATCHES
   tests/firmware/UploadServiceTest.cpp b0
   tests/handlers/CollectionHandlersTest.cpp b0
   tests/handlers/ConfigSaveHandlersTest.cpp b1
+  tests/handlers/SignedOutSessionTest.cpp b1
   tests/handlers/UnreadableItemsHandlersTest.cpp b1
   tests/home/DashboardEditsTest.cpp b0
   tests/home/DashboardAlertsTest.cpp b0

@@ -40,6 +40,13 @@ FakeBackend::FakeBackend(QObject* parent) : PeerServer(parent) {
                      } else {
                          out["error"] = {{"code", -32601}, {"message", "Method not found"}};
                      }
+                     if (rpcHold && rpcHold(body)) {
+                         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+                         _held.push_back([this, held, bytes = json::dump(out)] {
+                             writeJson(*held, 200, bytes, rpcReplyHeaders);
+                         });
+                         return;
+                     }
                      writeJson(responder, 200, json::dump(out), rpcReplyHeaders);
                  });
     start();
@@ -48,6 +55,10 @@ FakeBackend::FakeBackend(QObject* parent) : PeerServer(parent) {
 void FakeBackend::answerHeld(int status) {
     for (auto& responder : std::exchange(_unanswered, {}))
         responder->write(static_cast<QHttpServerResponder::StatusCode>(status));
+}
+
+void FakeBackend::releaseHeld() {
+    for (auto& answer : std::exchange(_held, {})) answer();
 }
 
 void FakeBackend::writeJson(QHttpServerResponder& responder, int status, const QByteArray& body,
@@ -88,6 +99,12 @@ void FakeBackend::onRestCall(const QString& path, RestRoute route) {
         call.body = request.body().isEmpty() ? Json() : json::parse(request.body());
         _restCalls.push_back(call);
         const RestReply reply = route(call);
+        if (restHold && restHold(call)) {
+            auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+            _held.push_back(
+                [held, reply] { writeJson(*held, reply.status, json::dump(reply.body), reply.headers); });
+            return;
+        }
         writeJson(responder, reply.status, json::dump(reply.body), reply.headers);
     });
 }

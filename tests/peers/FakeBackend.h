@@ -79,6 +79,13 @@ public:
     // Adds a REST route for every method that records each call and answers with status, headers and body.
     void onRestCall(const QString& path, RestRoute route);
     const std::vector<RestCall>& restCalls() const { return _restCalls; }
+    // "/api/v1/rpc" requests and REST calls these return true for get the answer they would get now,
+    // but only when the test calls releaseHeld() (a reply that comes late, after whatever the test
+    // does meanwhile).
+    std::function<bool(const Json& request)> rpcHold;
+    std::function<bool(const RestCall& call)> restHold;
+    void releaseHeld();
+    int heldCount() const { return static_cast<int>(_held.size()); }
     // A route answering raw bytes (downloads) instead of JSON; each call is recorded as well.
     struct RestBytes {
         int status = 200;
@@ -116,6 +123,7 @@ private:
     std::vector<Json> _envelopes;
     std::vector<Json> _rpcRequests;
     std::vector<std::unique_ptr<QHttpServerResponder>> _unanswered;
+    std::vector<std::function<void()>> _held;
     std::vector<std::map<QByteArray, QByteArray>> _rpcHeaders;
     std::vector<RestCall> _restCalls;
     std::vector<Json> _legacyFrames;

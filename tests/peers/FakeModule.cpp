@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <memory>
+#include <utility>
 
 #include "platform/Clock.h"
 
@@ -68,7 +69,9 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port, const 
                          }
                          shared->write(json::dump(answer(body)), "application/json");
                      };
-                     if (script.rpcDelayMs > 0) {
+                     if (hold && hold(body)) {
+                         _held.push_back(reply);
+                     } else if (script.rpcDelayMs > 0) {
                          QTimer::singleShot(script.rpcDelayMs, this, reply);
                      } else {
                          reply();
@@ -76,6 +79,10 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port, const 
                  });
     serveFirmwareUpdate();
     start(port, host);
+}
+
+void FakeModule::releaseHeld() {
+    for (auto& reply : std::exchange(_held, {})) reply();
 }
 
 bool FakeModule::tokenOk(const QUrl& url, const QByteArray& header) const {

@@ -80,6 +80,12 @@ public:
     UpdateScript update;
     const std::vector<UpdateRequest>& updates() const { return _updates; }
 
+    // HTTP requests this returns true for are answered only when the test calls releaseHeld(), as the
+    // module answers them then (a reply that comes late, after whatever the test does meanwhile).
+    std::function<bool(const Json& request)> hold;
+    void releaseHeld();
+    int heldCount() const { return static_cast<int>(_held.size()); }
+
     // Every JSON-RPC request received over HTTP, and every text received on the socket.
     const std::vector<Json>& rpcRequests() const { return _rpcRequests; }
     const QStringList& wsReceived() const { return _wsReceived; }
@@ -107,6 +113,7 @@ private:
     bool tokenOk(const QUrl& url, const QByteArray& header) const;
 
     std::vector<Json> _rpcRequests;
+    std::vector<std::function<void()>> _held;
     QStringList _wsReceived;
     QString _lastRpcToken;
     int _issued = 0;

@@ -1,0 +1,370 @@
+// Work of one account whose reply comes after the drawer's sign-out and the next account's sign-in:
+// every writer of a reply (module requests, the collection pull, the account's module list, profile
+// changes) writes, publishes and shows nothing of the first account. And sign-out leaves no secret
+// of the module records it cleared.
+#include <ostream>
+
+#include "HandlersFixture.h"
+#include "automation/IFTTM.h"
+#include "l10n/LanguageResolver.h"
+#include "l10n/ThemeController.h"
+#include "link/Completer.h"
+#include "link/ModuleCacheClearer.h"
+#include "link/WsBackendRoad.h"
+#include "platform/SecureStore.h"
+#include "support/SupportObservations.h"
+#include "testkit/TestLog.h"
+#include "utils/Async.h"
+
+namespace handlers_test {
+namespace {
+
+// An account of the fake backend and the module it holds.
+struct Account {
+    const char* uid;
+    const char* token;
+    const char* name;
+    const char* locale;
+    const char* module;
+};
+const Account kFirst{"uA", "tok-A", "Ann", "en", "M1"};
+const Account kNext{"uB", "tok-B", "Bob", "fa", "M2"};
+
+struct Rows;
+
+// The handlers' wiring with the account service signing in against the fake backend, which answers
+// each account's module list and profile changes; the fake module M1 (the first account's) is proved
+// on its local socket.
+class SessionFixture : public HandlersFixture {
+    friend struct Rows;
+
+protected:
+    void SetUp() override {
+        HandlersFixture::SetUp();
+        registerL10n(Registry::I());
+        auth = &Registry::I().get<Auth>();
+        theme = &Registry::I().get<ThemeController>();
+        road = static_cast<WsBackendRoad*>(hub->backendRoad());
+        runTask(PrefContainer::open(QStringLiteral("dev")))
+            ->write(QStringLiteral("state.server_url"), json::toStd(server.baseUrl()));
+        server.onRestCall(QStringLiteral("/auth/login_with_sms"), [this](const FakeBackend::RestCall&) {
+            const Json user{{"_id", signingIn->uid},
+                            {"name", signingIn->name},
+                            {"phone", "+100"},
+                            {"token", signingIn->token},
+                            {"locale", signingIn->locale}};
+            return FakeBackend::RestReply{200, Json{{"data", user}}, {}};
+        });
+        server.onRestCall(QStringLiteral("/user/profile"),
+                          [this](const FakeBackend::RestCall&) { return profileReply; });
+        server.rpcHandlers["module.list_for_user"] = [this](const Json&) {
+            return Json::array({{{"module", {{"mid", requester().module}}}}});
+        };
+        connectModule();
+    }
+    void TearDown() override {
+        // Whatever still waits ends here, while what it uses exists.
+        server.releaseHeld();
+        if (module) module->releaseHeld();
+        EXPECT_TRUE(waitUntil([&] { return !working; }));
+        HandlersFixture::TearDown();
+        applyLanguage(QStringLiteral("en"));
+    }
+
+    // The account the last "/api/v1/rpc" request was sent for.
+    const Account& requester() const {
+        const auto& headers = server.rpcRequestHeaders().back();
+        const auto it = headers.find("authorization");
+        return it != headers.end() && it->second.endsWith(kFirst.token) ? kFirst : kNext;
+    }
+    // Signs in with an SMS code as the sign-in page does.
+    void signInAs(const Account& account) {
+        signingIn = &account;
+        runTask(auth->signinWithSmsCode(QStringLiteral("+100"), 123456));
+        ASSERT_TRUE(auth->currentUser());
+        ASSERT_EQ(auth->currentUser()->id(), QString::fromLatin1(account.uid));
+    }
+    // The drawer's sign-out: the account service's, then the cached module records.
+    void drawerSignOut() {
+        runTask(auth->signOut());
+        runTask(auth->clearAccountModuleCache());
+    }
+    // Runs an action as a tap does, without waiting for it.
+    template <class T>
+    void start(QCoro::Task<T> action) {
+        working = true;
+        ended = std::make_shared<Completer<bool>>();
+        spawn([](QCoro::Task<T> task, bool* running,
+                 std::shared_ptr<Completer<bool>> end) -> QCoro::Task<void> {
+            try {
+                co_await std::move(task);
+            } catch (const std::exception&) {
+                // its failure is its own; the test looks at what it left
+            }
+            *running = false;
+            end->complete(true);
+        }(std::move(action), &working, ended));
+    }
+    void connectBackend() {
+        runTask(hub->ensureBackendConnected());
+        ASSERT_TRUE(waitUntil([&] { return hub->isBackendConnected(); }, 8000));
+    }
+    static QString tokenKey(const Account& a) {
+        return QStringLiteral("local_actor:%1:%2").arg(QLatin1String(a.uid), QLatin1String(a.module));
+    }
+    bool hasToken(const Account& a) { return runTask(getSecureStorage().read(tokenKey(a))).has_value(); }
+    // The keys of the stored records that name the module.
+    QStringList recordsOf(const char* mid) {
+        QStringList out;
+        for (const char* store : {"configs", "states", "datas"})
+            for (const Json& record : runTask(Registry::I().get<IDb>().query(QString::fromLatin1(store))))
+                if (record.value("mid", std::string()) == mid) out << QString::fromLatin1(store);
+        return out;
+    }
+
+    FakeBackend server;
+    Auth* auth = nullptr;
+    ThemeController* theme = nullptr;
+    WsBackendRoad* road = nullptr;
+    const Account* signingIn = &kFirst;
+    FakeBackend::RestReply profileReply;
+    bool working = false;
+    std::shared_ptr<Completer<bool>> ended;  // of the action started last
+};
+
+// ---- every reply writer, its reply held past the sign-out and the next sign-in
+
+struct Writer {
+    const char* name;
+    // Starts the work under the first account and holds its reply.
+    void (*start)(SessionFixture&);
+    // After the next account's sign-in, before the reply comes.
+    void (*next)(SessionFixture&) = nullptr;
+    // True once the reply has been dealt with.
+    bool (*done)(SessionFixture&) = nullptr;
+};
+
+void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
+
+class LateReplyTest : public SessionFixture, public ::testing::WithParamInterface<Writer> {};
+
+IFTTM rule(int64_t id) {
+    IFTTM r;
+    r.i = id;
+    r.name = QStringLiteral("Night");
+    r.e = 1;
+    return r;
+}
+
+bool methodIs(const Json& request, const char* method) {
+    return request.value("method", std::string()) == method;
+}
+
+struct Rows {
+    static void ruleWrite(SessionFixture& f) {
+        f.module->hold = [](const Json& r) { return methodIs(r, "ift.upsert"); };
+        f.start(Handlers::ift_upsert(f.vm(), rule(4)));
+    }
+    static void ruleListWrite(SessionFixture& f) {
+        f.putData("ifts", Json{{"_c", 1}, {"items", {rule(1).toMap_v0()}}});
+        f.module->hold = [](const Json& r) { return methodIs(r, "iftt.set"); };
+        f.start(Handlers::ift_upsert(f.vm(0), rule(4)));
+    }
+    static void collectionPull(SessionFixture& f) {
+        f.putModule1();
+        f.module->script.handlers["config.dout_get_all"] = [](const Json&) {
+            return Json{{"_c", 5}, {"items", {{{"i", 0}, {"n", "Pump"}}}}};
+        };
+        f.module->hold = [](const Json& r) { return methodIs(r, "config.dout_get_all"); };
+        f.module->push(f.module->statePacket(Json{{"v_douts", 5}}));
+    }
+    static bool pullDone(SessionFixture&) {
+        return Registry::I().get<PacketRouter>().packetsInHandling() == 0;
+    }
+    static void outputRename(SessionFixture& f) {
+        f.module->script.handlers["config.dout_get_all"] = [](const Json&) {
+            return Json{{"_c", 3}, {"items", {{{"i", 0}, {"n", "Pump"}}}}};
+        };
+        f.module->hold = [](const Json& r) { return methodIs(r, "config.dout_get_all"); };
+        f.prompts.nameAnswer = NameAndIcon{QStringLiteral("Pump"), 12};
+        auto m = f.vm();
+        ModuleDOut out;
+        out.id = 0;
+        m->douts = std::vector<ModuleDOut>{out};
+        f.start(Handlers::onSubmoduleOutputLongTap(m, 0));
+    }
+    static void accountModuleList(SessionFixture& f) {
+        f.server.rpcHold = [&f](const Json& r) {
+            return methodIs(r, "module.list_for_user") && &f.requester() == &kFirst;
+        };
+        f.connectBackend();
+    }
+    // The next account's backend road takes its own list, and its token for its own module is kept.
+    static void nextAccountsAccess(SessionFixture& f) {
+        f.connectBackend();
+        ASSERT_TRUE(waitUntil([&] { return f.road->policy().isAccountModule(kNext.module); }));
+        runTask(f.road->tokens().write(
+            SessionFixture::tokenKey(kNext),
+            {{"a", "app"}, {"p", "windows"}, {"ar", "role"}, {"exp", 1}, {"sig", "s"}}));
+    }
+    static bool accessDone(SessionFixture& f) {
+        return logged(QStringLiteral("account module list dropped")) ||
+               f.road->policy().isAccountModule(kFirst.module) || !f.hasToken(kNext);
+    }
+    // The profile change's answer, held.
+    static void holdProfile(SessionFixture& f, FakeBackend::RestReply reply) {
+        f.profileReply = std::move(reply);
+        f.server.restHold = [](const FakeBackend::RestCall& c) { return c.path == "/user/profile"; };
+    }
+    static void profileName(SessionFixture& f) {
+        holdProfile(f, {200, Json{{"user", {{"_id", kFirst.uid}, {"name", "Annie"}}}}, {}});
+        f.start(f.auth->updateDisplayName(QStringLiteral("Annie")));
+    }
+    static void profileLanguage(SessionFixture& f) {
+        holdProfile(f, {200, Json{{"user", {{"_id", kFirst.uid}, {"locale", "de"}}}}, {}});
+        f.start(f.auth->updateLocale(QStringLiteral("de")));
+    }
+    static void failedLanguageChange(SessionFixture& f) {
+        holdProfile(f, {503, Json{{"message", "down"}}, {}});
+        f.start(f.auth->updateLocale(QStringLiteral("de")));
+    }
+    static bool actionDone(SessionFixture& f) { return !f.working; }
+    static int held(SessionFixture& f) { return f.server.heldCount() + f.module->heldCount(); }
+};
+
+TEST_P(LateReplyTest, WritesNothingOfTheSignedOutAccount) {
+    const Writer& w = GetParam();
+    signInAs(kFirst);
+    ASSERT_EQ(theme->language(), QStringLiteral("en"));
+    w.start(*this);
+    ASSERT_TRUE(waitUntil([&] { return Rows::held(*this) == 1; }, 8000));
+
+    drawerSignOut();
+    signInAs(kNext);
+    ASSERT_EQ(theme->language(), QStringLiteral("fa"));
+    if (w.next) w.next(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    notices.shown.clear();
+    const int published = rebuilds;
+
+    server.releaseHeld();
+    module->releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return (w.done ? w.done : Rows::actionDone)(*this); }, 8000));
+    QCoreApplication::processEvents();
+
+    // The store, the module list and the screen: nothing of the first account.
+    EXPECT_EQ(recordsOf(kFirst.module), QStringList());
+    EXPECT_EQ(list->findByMid(QString::fromLatin1(kFirst.module)), nullptr);
+    EXPECT_EQ(rebuilds, published);
+    EXPECT_EQ(notices.texts(), QStringList());
+    // The account's module access and its tokens: the next account's own.
+    EXPECT_FALSE(road->policy().isAccountModule(kFirst.module));
+    EXPECT_FALSE(hasToken(kFirst));
+    if (w.next) {
+        EXPECT_TRUE(road->policy().isAccountModule(kNext.module));
+        EXPECT_TRUE(hasToken(kNext));
+    }
+    // The next account's user, as held and as saved, and the language it brought.
+    ASSERT_TRUE(auth->currentUser());
+    EXPECT_EQ(auth->currentUser()->id(), QString::fromLatin1(kNext.uid));
+    EXPECT_EQ(auth->currentUser()->displayName, QString::fromLatin1(kNext.name));
+    EXPECT_EQ(auth->currentUser()->locale, QString::fromLatin1(kNext.locale));
+    const auto saved = runTask(getSecureStorage().read(QStringLiteral("user")));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(UserModel::fromJson(*saved), *auth->currentUser());
+    EXPECT_EQ(theme->language(), QString::fromLatin1(kNext.locale));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryReplyWriter, LateReplyTest,
+    ::testing::Values(Writer{"RuleWrite", &Rows::ruleWrite}, Writer{"RuleListWrite", &Rows::ruleListWrite},
+                      Writer{"CollectionPull", &Rows::collectionPull, nullptr, &Rows::pullDone},
+                      Writer{"OutputRename", &Rows::outputRename},
+                      Writer{"AccountModuleList", &Rows::accountModuleList, &Rows::nextAccountsAccess,
+                             &Rows::accessDone},
+                      Writer{"ProfileName", &Rows::profileName},
+                      Writer{"ProfileLanguage", &Rows::profileLanguage},
+                      Writer{"FailedLanguageChange", &Rows::failedLanguageChange}),
+    [](const ::testing::TestParamInfo<Writer>& info) { return std::string(info.param.name); });
+
+// ---- a reply that comes while the sign-out runs
+
+// The hub's clearing of the module records, after which `then` runs before the sign-out goes on.
+class ClearerWithPause final : public ModuleCacheClearer {
+public:
+    QCoro::Task<void> clearModuleCache() override {
+        QCoro::Task<void> clearing = SupportObservations::clearModuleCache();
+        co_await std::move(clearing);
+        if (then) co_await then();
+    }
+    std::function<QCoro::Task<void>()> then;
+};
+
+using SignOutTest = SessionFixture;
+
+// The special-mode dialog signs out without clearing the records after: a reply that comes once the
+// hub has cleared them, while the user is still being signed out, brings none back.
+TEST_F(SignOutTest, AReplyThatComesWhileTheSignOutRunsWritesNothing) {
+    auto* clearer = new ClearerWithPause;
+    Registry::I().add<ModuleCacheClearer>(std::unique_ptr<ModuleCacheClearer>(clearer), {}, true);
+    signInAs(kFirst);
+    module->hold = [](const Json& r) { return methodIs(r, "ift.upsert"); };
+    start(Handlers::ift_upsert(vm(), rule(4)));
+    ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }));
+    clearer->then = [this]() -> QCoro::Task<void> {
+        EXPECT_TRUE(auth->currentUser());
+        module->releaseHeld();
+        co_await *ended;
+    };
+
+    runTask(auth->signOut());
+    EXPECT_FALSE(working);
+    EXPECT_FALSE(auth->currentUser());
+    EXPECT_EQ(recordsOf(kFirst.module), QStringList());
+    EXPECT_EQ(notices.texts(), QStringList());
+}
+
+// ---- the module secrets of the cleared records
+
+TEST_F(SignOutTest, TheSecureStoreKeepsNoSecretOfTheRecordsItCleared) {
+    struct Path {
+        const char* name;
+        bool clearsAfter;  // the drawer and the account deletion clear the records after the sign-out
+    };
+    for (const Path& path : {Path{"drawer", true}, Path{"special-mode dialog", false}}) {
+        SCOPED_TRACE(path.name);
+        signInAs(kFirst);
+        // The first account's modules with their Wi-Fi and MQTT passwords, split out as they are
+        // written, and a local module password, which stays with this computer.
+        auto& data = Registry::I().get<DataDao>();
+        runTask(data.set(Json{{"mid", "M1"}, {"t", "config"}, {"wp", "wifi-pw-1"}, {"mqp", "mqtt-pw-1"}}));
+        // A protocol-0 module's record of an earlier version, its secrets moved at start-up.
+        runTask(Registry::I().get<IDb>().setData(QStringLiteral("configs"),
+                                                 Json{{"mid", "M3"}, {"type", 20}, {"wp", "wifi-pw-3"}},
+                                                 QStringLiteral("M3")));
+        runTask(Registry::I().get<ConfigDao>().moveSecretsToSecureStore());
+        runTask(
+            getSecureStorage().write(QStringLiteral("localAuthPassword.mid.M1"), QStringLiteral("local-pw")));
+        const auto secretsOf = [](const char* mid) {
+            return runTask(getSecureStorage().moduleSecrets(QString::fromLatin1(mid)));
+        };
+        ASSERT_FALSE(secretsOf("M1").isEmpty());
+        ASSERT_FALSE(secretsOf("M3").isEmpty());
+
+        runTask(auth->signOut());
+        if (path.clearsAfter) runTask(auth->clearAccountModuleCache());
+
+        EXPECT_EQ(recordsOf("M1"), QStringList());
+        EXPECT_EQ(recordsOf("M3"), QStringList());
+        const QMap<QString, QString> kept = runTask(getSecureStorage().readAll());
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            EXPECT_FALSE(it.key().startsWith(QLatin1String("module_secrets:"))) << it.key().toStdString();
+            for (const char* secret : {"wifi-pw-1", "mqtt-pw-1", "wifi-pw-3"})
+                EXPECT_FALSE(it.value().contains(QLatin1String(secret))) << it.key().toStdString();
+        }
+        EXPECT_EQ(kept.value(QStringLiteral("localAuthPassword.mid.M1")), QStringLiteral("local-pw"));
+    }
+}
+
+}  // namespace
+}  // namespace handlers_test
