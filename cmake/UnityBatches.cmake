@@ -373,13 +373,13 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/enroll/CloudSettingsVTest.cpp b0
   tests/ui/DialogsTest.cpp b0
   tests/ui/LocalPasswordDialogTest.cpp b0
+  tests/ui/account/AccountSettingsVTest.cpp b0
   tests/ui/automation/RulesScreenTest.cpp b0
   tests/ui/cards/WLastUpdateTest.cpp b0
   tests/ui/devices/TypedAddressTest.cpp b0
   tests/ui/firmware/ModuleNetworkSettingsVTest.cpp b0
   tests/ui/schedules/SchedHomeVTest.cpp b0
   tests/ui/security/SecurityRulesTest.cpp b0
-  tests/ui/FrameTest.cpp b0
   tests/ui/enroll/AccountSetupStatusLineTest.cpp b1
   tests/ui/devices/ConnectivitySheetTest.cpp b1
   tests/ui/devices/DevicesVTest.cpp b1
@@ -393,28 +393,29 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/schedules/ModuleListPageTest.cpp b1
   tests/ui/schedules/SeasonalAdjustDialogTest.cpp b1
   tests/ui/security/RFSensorsVTest.cpp b1
+  tests/ui/signin/SignOutPathsTest.cpp b1
+  tests/ui/FrameTest.cpp b1
   tests/ui/GateTest.cpp b1
-  tests/ui/IconCatalogueTest.cpp b1
-  tests/ui/LayoutDirectionTest.cpp b1
   tests/ui/enroll/PendingEnrollmentPanelTest.cpp b2
   tests/ui/home/HomeViewTest.cpp b2
   tests/ui/signin/SignInFlowTest.cpp b2
   tests/ui/controllers/OwnModuleFollowTest.cpp b2
   tests/ui/notifications/NotificationSettingsV2Test.cpp b2
+  tests/ui/IconCatalogueTest.cpp b2
+  tests/ui/LayoutDirectionTest.cpp b2
   tests/ui/LtrIsolatesTest.cpp b2
   tests/ui/RootTest.cpp b2
   tests/ui/StartupFlowTest.cpp b2
   tests/ui/account/AccountScreensTest.cpp b2
-  tests/ui/account/AccountSettingsVTest.cpp b2
   tests/ui/account/SettingsHomeChoicesTest.cpp b2
   tests/ui/account/SettingsVTest.cpp b2
   tests/ui/account/ShareWithVTest.cpp b2
   tests/ui/app/DesktopKeysTest.cpp b2
   tests/ui/app/DesktopLifecycleTest.cpp b2
-  tests/ui/app/StartupWindowFirstTest.cpp b2
   tests/ui/notices/CommandNoticesTest.cpp b3
   tests/ui/module/ModulePageTest.cpp b3
   tests/ui/signin/SignInKeysTest.cpp b3
+  tests/ui/app/StartupWindowFirstTest.cpp b3
   tests/ui/automation/ConditionEditorModuleTest.cpp b3
   tests/ui/automation/RuleScreensTest.cpp b3
   tests/ui/cards/CardSwitchTest.cpp b3
@@ -427,9 +428,9 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/dashboard/LatestChangesDialogTest.cpp b3
   tests/ui/devices/NewDevicePanelsTest.cpp b3
   tests/ui/drafts/EditorDraftTest.cpp b3
-  tests/ui/firmware/FirmwareScreensTest.cpp b3
   tests/ui/modsettings/ModuleSettingsLogicTest.cpp b4
   tests/ui/modsettings/ModuleSettingsPageTest.cpp b4
+  tests/ui/firmware/FirmwareScreensTest.cpp b4
   tests/ui/firmware/ModuleUpdateVTest.cpp b4
   tests/ui/handlers/CardNameSentTest.cpp b4
   tests/ui/handlers/HandlerPromptsUiTest.cpp b4
@@ -443,7 +444,7 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/module_editors/CachedItemCallersTest.cpp b4
   tests/ui/module_editors/DeviceSettingsVTest.cpp b4
   tests/ui/module_editors/ModbusSettingsVTest.cpp b4
-  tests/ui/module_editors/ModuleEditorDraftTest.cpp b4
+  tests/ui/module_editors/ModuleEditorDraftTest.cpp b5
   tests/ui/module_editors/ModuleEditorScreensTest.cpp b5
   tests/ui/module_editors/SecretsAtRestTest.cpp b5
   tests/ui/module_editors/SimUsersVTest.cpp b5
@@ -459,7 +460,7 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/schedules/ScheduleCardTest.cpp b5
   tests/ui/security/IRRemotesVTest.cpp b5
   tests/ui/security/RFSignalsVTest.cpp b5
-  tests/ui/security/SSSettingsVTest.cpp b5
+  tests/ui/security/SSSettingsVTest.cpp b6
   tests/ui/security/SecuritySheetsTest.cpp b6
   tests/ui/signin/GatesTest.cpp b6
   tests/ui/support/NewSupportTicketVTest.cpp b6

@@ -302,5 +302,66 @@ TEST_F(HomeViewTest, AnEmptyStoreShowsNoModuleFoundOnlyAfterTheFirstScan) {
     EXPECT_NE(home->notFoundCard(), nullptr);
 }
 
+// The modules whose sections were painted, anywhere in the program.
+class PaintedModules final : public QObject {
+public:
+    PaintedModules() { QCoreApplication::instance()->installEventFilter(this); }
+    QStringList mids;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            if (auto* section = qobject_cast<ModuleSectionV*>(o)) mids << section->module()->mid;
+        return false;
+    }
+};
+
+// The drawer's sign-out, then another account's sign-in whose module link is slow to start: its
+// home draws its own stored module, and none of the last account's modules at any time.
+TEST_F(HomeViewTest, TheNextAccountsHomeNeverShowsTheLastAccountsModules) {
+    const QStringList last{"A1", "A2", "A3"};
+    for (const QString& mid : last) putModule(mid, QStringLiteral("Module ") + mid, kOutputs);
+    openHome();
+    ASSERT_EQ(home->listedModules(), last);
+    dialogs.answer = true;
+    runTask(home->drawer()->signOut());
+    ASSERT_FALSE(Registry::I().get<Auth>().currentUser());
+    // The root drops the home page of the account that signed out.
+    delete home;
+    home = nullptr;
+
+    auto* discovery = new HeldDiscovery;
+    Registry::I().add<LocalNetworkAccess>(std::unique_ptr<LocalNetworkAccess>(discovery));
+    QStringList published;
+    QObject::connect(list, &ModuleListModel::modulesChanged, [&] {
+        for (const ModuleVmPtr& m : list->modules()) published << m->mid;
+    });
+    PaintedModules painted;
+    UserModel next;
+    next.uid = QStringLiteral("u2");
+    next.token = QStringLiteral("token-2");
+    Registry::I().get<Auth>().setCurrentUser(next);
+    putModule(QStringLiteral("B1"), QStringLiteral("Bravo"));
+    home = new HomeView(window.get());
+    home->resize(480, 800);
+    home->show();
+    // The first frame and those while the link's start waits.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return discovery->scans == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(hub->isInitialized());
+    EXPECT_EQ(home->listedModules(), QStringList{"B1"});
+
+    discovery->release();
+    ASSERT_TRUE(waitUntil([&] { return hub->isInitialized(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(home->listedModules(), QStringList{"B1"});
+    EXPECT_TRUE(painted.mids.contains(QStringLiteral("B1")));
+    for (const QString& mid : last) {
+        EXPECT_FALSE(painted.mids.contains(mid)) << mid.toStdString();
+        EXPECT_FALSE(published.contains(mid)) << mid.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace home_test

@@ -151,6 +151,32 @@ TEST_F(VirtualSensorSettingsVTest, ModuleReplyIsStoredOnlyAsThisModulesSensors) 
     }
 }
 
+// The module's answer comes after the drawer's sign-out and another account's sign-in: it belongs to
+// the account that asked, and nothing of it is stored.
+TEST_F(VirtualSensorSettingsVTest, AReplyAfterTheSignOutStoresNothing) {
+    module->script.handlers["sensors.config_get_all"] = [](const Json&) {
+        return Json{{"mid", "M1"}, {"t", "sensors"}, {"_c", 2}, {"items", Json::array({virtualSensor()})}};
+    };
+    module->hold = [](const Json& r) { return r.value("method", std::string()) == "sensors.config_get_all"; };
+    auto& auth = Registry::I().get<Auth>();
+    UserModel user;
+    user.uid = QStringLiteral("u1");
+    user.token = QStringLiteral("tok-1");
+    auth.setCurrentUser(user);
+    auto* page = show(new VirtualSensorSettingsV(vm(1), 7));
+    ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }));
+    runTask(auth.signOut());
+    runTask(auth.clearAccountModuleCache());
+    user.uid = QStringLiteral("u2");
+    user.token = QStringLiteral("tok-2");
+    auth.setCurrentUser(user);
+
+    module->releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }, 5000));
+    EXPECT_FALSE(data("sensors"));
+    EXPECT_EQ(notices.texts(), QStringList());
+}
+
 TEST_F(VirtualSensorSettingsVTest, NotVirtualSensorShowsItsErrorAndKeepsDelete) {
     storeSensors(Json::array({Json{{"i", 7}, {"p", 3}}}));
     auto* page = open();

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <memory>
 
+#include "api/SessionBound.h"
 #include "commands/CommunicationService.h"
 #include "dialogs/DialogKit.h"
 #include "link/JRPC.h"
@@ -57,6 +58,7 @@ QCoro::Task<void> runRead(std::shared_ptr<ReadRace> race, QString mid, QString l
 }  // namespace
 
 QCoro::Task<CommandResult> send(const ModuleVM& module, Json packet, bool passwordLabel) {
+    const SessionBound session;
     SendOptions options;
     options.mid = module.mid;
     if (passwordLabel) options.local_auth_label = module.name.value_or(module.mid);
@@ -65,7 +67,12 @@ QCoro::Task<CommandResult> send(const ModuleVM& module, Json packet, bool passwo
     options.cloud_access_off = !roads.cloud;
     QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
         std::move(packet), roads.local, roads.cloud, module.ip, std::move(options));
-    co_return co_await std::move(sending);
+    CommandResult result = co_await std::move(sending);
+    // A reply for an account session that has ended belongs to nobody here: the editor gets none,
+    // and nothing to tell of it.
+    if (session.ended("module editor reply"))
+        co_return CommandResult{std::nullopt, CommandReport{.told = true}};
+    co_return result;
 }
 
 Json sensorUpsert(const SensorCM1& sensor, const std::optional<Json>& stored) {

@@ -25,7 +25,8 @@ namespace ModuleEditorKit {
 // A module command over the command path: the local road while the module's local socket is
 // connected, the cloud while cloud access is enabled, named by the module id; with the module's
 // name for the local password prompt when `passwordLabel`. The result carries the reply and what the
-// command path told of its failure, so an editor never tells the same failure a second time.
+// command path told of its failure, so an editor never tells the same failure a second time. A reply
+// that comes after the account session it was sent in has ended is none, with nothing to tell.
 QCoro::Task<CommandResult> send(const ModuleVM& module, Json packet, bool passwordLabel);
 
 // The module's local settings from its verified local address, within `limit` when given (a password
