@@ -11,8 +11,9 @@
 // back to it.
 //
 // A session is one signed-in user record: a sign-in or a restore starts a new one (a new, never
-// reused id), while token renewals and profile edits change the record in place and keep it.
-// Requests meant for one session compare this id, never the user's fields.
+// reused id), while token renewals and profile edits change the record in place and keep it; a
+// sign-out ends it as it starts. Requests meant for one session compare this id, never the user's
+// fields (SessionBound).
 class AccountSession {
 public:
     virtual ~AccountSession() = default;
