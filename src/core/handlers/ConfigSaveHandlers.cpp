@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <exception>
 
+#include "commands/ModuleWriteQueue.h"
 #include "handlers/HandlerPrompts.h"
 #include "handlers/HandlerSupport.h"
 #include "handlers/Handlers.h"
@@ -11,6 +12,7 @@
 #include "models/DoutM1.h"
 #include "models/LConfigM.h"
 #include "models/ModuleVM.h"
+#include "registry/Registry.h"
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -70,9 +72,11 @@ QCoro::Task<void> Handlers::on_din_save(Module module, DinM1 input) {
 
 QCoro::Task<void> Handlers::on_lconfig_save(Module module, LConfigM config) {
     try {
+        ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
         // "reset" makes the module restart and apply the settings.
         QCoro::Task<CommandResult> sending = send(*module, JRPC::lconfig_set(config, true));
         const CommandResult replyResult = co_await std::move(sending);
+        turn.release();
         const std::optional<Json>& reply = replyResult.reply;
         if (!_rpc_result_ok(reply)) {
             errorSendingData(replyResult.report);
