@@ -96,8 +96,8 @@ public:
                                                          std::shared_ptr<const ConfigM> config);
     // What identifies the module: "mid", "type", "pn", "nodeName", "v" and "hv".
     static std::shared_ptr<const ConfigM> _moduleRegistryConfig(const ModuleVM& module);
-    // Switches the module's cloud access over its verified local road; errors reach the caller (HTTP
-    // errors are also shown).
+    // Switches the module's cloud access over its verified local road, in the module's write turn;
+    // errors reach the caller (HTTP errors are also shown).
     static QCoro::Task<void> onRemoteNetworkSet(Module module, bool enable);
     static QCoro::Task<void> _remote_network_apply_cache_v0(Module module, bool enabled);
 
