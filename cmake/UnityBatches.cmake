@@ -245,6 +245,7 @@ set(TAVIK_UNITY_BATCHES
   tests/commands/CommandRulesTest.cpp b0
   tests/commands/DemoModeTest.cpp b0
   tests/commands/JrpcTest.cpp b0
+  tests/commands/ModuleWriteQueueTest.cpp b0
   tests/daos/AppDashboardPrefsTest.cpp b0
   tests/daos/HomeLocationsPrefsTest.cpp b0
   tests/daos/KeyReadTest.cpp b0
