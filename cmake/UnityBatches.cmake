@@ -27,6 +27,7 @@ set(TAVIK_UNITY_BATCHES
   src/core/automation/ThenBase.cpp b1
   src/core/commands/CommandNetworkAccess.cpp b0
   src/core/commands/CommunicationService.cpp b0
+  src/core/commands/ModuleWriteQueue.cpp b0
   src/core/enroll/AccountSetupController.cpp b0
   src/core/enroll/PendingEnrollmentService.cpp b0
   src/core/firmware/FirmwareEndpoint.cpp b0
@@ -245,6 +246,7 @@ set(TAVIK_UNITY_BATCHES
   tests/commands/CommandRulesTest.cpp b0
   tests/commands/DemoModeTest.cpp b0
   tests/commands/JrpcTest.cpp b0
+  tests/commands/ModuleWriteQueueTest.cpp b0
   tests/daos/AppDashboardPrefsTest.cpp b0
   tests/daos/HomeLocationsPrefsTest.cpp b0
   tests/daos/KeyReadTest.cpp b0
@@ -369,11 +371,11 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/module/ModuleCardsTest.cpp b0
   tests/ui/NativeDigitsTest.cpp b0
   tests/ui/controllers/RepeatedIdsTest.cpp b0
+  tests/ui/LocalPasswordDialogTest.cpp b0
   tests/ui/app/LanguageSwitchTest.cpp b0
   tests/ui/enroll/CloudSettingsVTest.cpp b0
+  tests/ui/signin/SignOutPathsTest.cpp b0
   tests/ui/DialogsTest.cpp b0
-  tests/ui/LocalPasswordDialogTest.cpp b0
-  tests/ui/account/AccountSettingsVTest.cpp b0
   tests/ui/automation/RulesScreenTest.cpp b0
   tests/ui/cards/WLastUpdateTest.cpp b0
   tests/ui/devices/TypedAddressTest.cpp b0
@@ -385,22 +387,23 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/devices/DevicesVTest.cpp b1
   tests/ui/editors/EditorsTest.cpp b1
   tests/ui/home/HomeFollowsListTest.cpp b1
+  tests/ui/automation/RuleWriteOrderTest.cpp b1
   tests/ui/notifications/NotificationsVTest.cpp b1
   tests/ui/ScreenRegistryTest.cpp b1
+  tests/ui/account/AccountSettingsVTest.cpp b1
   tests/ui/automation/ConditionEditorTest.cpp b1
   tests/ui/devices/DeviceListingTest.cpp b1
   tests/ui/home/ReachabilityRuleTest.cpp b1
   tests/ui/schedules/ModuleListPageTest.cpp b1
   tests/ui/schedules/SeasonalAdjustDialogTest.cpp b1
   tests/ui/security/RFSensorsVTest.cpp b1
-  tests/ui/signin/SignOutPathsTest.cpp b1
   tests/ui/FrameTest.cpp b1
-  tests/ui/GateTest.cpp b1
   tests/ui/enroll/PendingEnrollmentPanelTest.cpp b2
   tests/ui/home/HomeViewTest.cpp b2
   tests/ui/signin/SignInFlowTest.cpp b2
   tests/ui/controllers/OwnModuleFollowTest.cpp b2
   tests/ui/notifications/NotificationSettingsV2Test.cpp b2
+  tests/ui/GateTest.cpp b2
   tests/ui/IconCatalogueTest.cpp b2
   tests/ui/LayoutDirectionTest.cpp b2
   tests/ui/LtrIsolatesTest.cpp b2
@@ -411,10 +414,10 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/account/SettingsVTest.cpp b2
   tests/ui/account/ShareWithVTest.cpp b2
   tests/ui/app/DesktopKeysTest.cpp b2
-  tests/ui/app/DesktopLifecycleTest.cpp b2
   tests/ui/notices/CommandNoticesTest.cpp b3
   tests/ui/module/ModulePageTest.cpp b3
   tests/ui/signin/SignInKeysTest.cpp b3
+  tests/ui/app/DesktopLifecycleTest.cpp b3
   tests/ui/app/StartupWindowFirstTest.cpp b3
   tests/ui/automation/ConditionEditorModuleTest.cpp b3
   tests/ui/automation/RuleScreensTest.cpp b3
@@ -427,9 +430,9 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/dashboard/HomeDashboardVTest.cpp b3
   tests/ui/dashboard/LatestChangesDialogTest.cpp b3
   tests/ui/devices/NewDevicePanelsTest.cpp b3
-  tests/ui/drafts/EditorDraftTest.cpp b3
   tests/ui/modsettings/ModuleSettingsLogicTest.cpp b4
   tests/ui/modsettings/ModuleSettingsPageTest.cpp b4
+  tests/ui/drafts/EditorDraftTest.cpp b4
   tests/ui/firmware/FirmwareScreensTest.cpp b4
   tests/ui/firmware/ModuleUpdateVTest.cpp b4
   tests/ui/handlers/CardNameSentTest.cpp b4
@@ -443,7 +446,7 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/modsettings/ModulePagesFollowTest.cpp b4
   tests/ui/module_editors/CachedItemCallersTest.cpp b4
   tests/ui/module_editors/DeviceSettingsVTest.cpp b4
-  tests/ui/module_editors/ModbusSettingsVTest.cpp b4
+  tests/ui/module_editors/ModbusSettingsVTest.cpp b5
   tests/ui/module_editors/ModuleEditorDraftTest.cpp b5
   tests/ui/module_editors/ModuleEditorScreensTest.cpp b5
   tests/ui/module_editors/SecretsAtRestTest.cpp b5
@@ -459,7 +462,7 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/schedules/SchedOutputEditVTest.cpp b5
   tests/ui/schedules/ScheduleCardTest.cpp b5
   tests/ui/security/IRRemotesVTest.cpp b5
-  tests/ui/security/RFSignalsVTest.cpp b5
+  tests/ui/security/RFSignalsVTest.cpp b6
   tests/ui/security/SSSettingsVTest.cpp b6
   tests/ui/security/SecuritySheetsTest.cpp b6
   tests/ui/signin/GatesTest.cpp b6

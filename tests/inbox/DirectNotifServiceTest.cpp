@@ -232,4 +232,51 @@ TEST_F(DirectNotifServiceTest, PatchThroughTheLocalSettings) {
         State::unreachable);
 }
 
+// The local settings hold the rules as one list: a change of one event's rule is made to the list the
+// module holds when it is written, so a rule added there meanwhile stays. Where the event's own rule
+// changed there, nothing is written and the result carries the module's rules; a change made from
+// those goes through.
+TEST_F(DirectNotifServiceTest, PatchThroughTheLocalSettingsStartsFromTheModulesNewestRules) {
+    connectLocal();
+    const LConfigM opened = LConfigM::fromMap(lconfig);
+    lconfig["dnotifs"].push_back(
+        Json::parse(R"({"t":"SS_TRG","ms":[{"m":"dcal","u":["989121112233"],"du":15}]})"));
+    DirectNotifMethodM sms;
+    sms.m = "dsms";
+    sms.u = {"989121112233"};
+    DirectNotifResult r = runTask(
+        service.patchLegacy(vm(), opened, DirectNotifPatchM("SS_DSM", {sms}), true, module.address()));
+    EXPECT_EQ(r.state, State::loaded);
+    EXPECT_FALSE(r.changedOnModule);
+    ASSERT_EQ(lconfigSets.size(), 1u);
+    EXPECT_EQ(lconfigSets[0]["params"]["dnotifs"], Json::parse(R"([
+        {"t":"SS_ARM","ms":[{"m":"dcal","u":["989121112233"],"du":20}]},
+        {"t":"SS_TRG","ms":[{"m":"dcal","u":["989121112233"],"du":15}]},
+        {"t":"SS_DSM","ms":[{"m":"dsms","u":["989121112233"]}]}])"));
+
+    // The call rule being changed was changed on the module too.
+    lconfig["dnotifs"][0]["ms"][0]["du"] = 40;
+    DirectNotifMethodM call;
+    call.m = "dcal";
+    call.u = {"989121112233"};
+    call.du = 30;
+    r = runTask(
+        service.patchLegacy(vm(), opened, DirectNotifPatchM("SS_ARM", {call}), true, module.address()));
+    EXPECT_EQ(r.state, State::loaded);
+    EXPECT_TRUE(r.changedOnModule);
+    EXPECT_EQ(lconfigSets.size(), 1u);
+    ASSERT_TRUE(r.snapshot && r.snapshot->ruleFor("SS_ARM"));
+    EXPECT_EQ(r.snapshot->ruleFor("SS_ARM")->ms.at(0).du, 40);
+
+    r = runTask(service.patchLegacy(vm(), r.legacySettings, DirectNotifPatchM("SS_ARM", {call}), true,
+                                    module.address()));
+    EXPECT_EQ(r.state, State::loaded);
+    EXPECT_FALSE(r.changedOnModule);
+    ASSERT_EQ(lconfigSets.size(), 2u);
+    EXPECT_EQ(lconfigSets[1]["params"]["dnotifs"], Json::parse(R"([
+        {"t":"SS_TRG","ms":[{"m":"dcal","u":["989121112233"],"du":15}]},
+        {"t":"SS_DSM","ms":[{"m":"dsms","u":["989121112233"]}]},
+        {"t":"SS_ARM","ms":[{"m":"dcal","u":["989121112233"],"du":30}]}])"));
+}
+
 }  // namespace

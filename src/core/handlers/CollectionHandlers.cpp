@@ -8,6 +8,7 @@
 #include "automation/AutomaticControlM.h"
 #include "automation/IFTTM.h"
 #include "automation/ScheduleM.h"
+#include "commands/ModuleWriteQueue.h"
 #include "handlers/HandlerPrompts.h"
 #include "handlers/HandlerSupport.h"
 #include "handlers/Handlers.h"
@@ -15,6 +16,7 @@
 #include "models/GroupM.h"
 #include "models/ModuleVM.h"
 #include "models/SceneM.h"
+#include "registry/Registry.h"
 #include "shell/ShellUtils.h"
 #include "utils/Async.h"
 #include "utils/Errors.h"
@@ -249,10 +251,16 @@ QCoro::Task<bool> p0RulesWrite(Handlers::Module module, Json collection, const c
 Json ruleForm(const Json& item) { return IFTTM::fromMap(item).toMap(); }
 
 // Saves `upsert` in place of, or deletes the rule `removeId`: the opened rule, else the first with
-// that id. Every other rule goes back to the module as it was.
+// that id. Every other rule goes back to the module as it was. The list is read and sent in the
+// module's write turn, so a change pressed while another one is in flight is made to the list that
+// one left (or, when it failed, to the list the module still holds).
 QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> upsert,
                                 std::optional<int64_t> removeId, Handlers::Opened opened) {
+    const SessionBound session;
     try {
+        const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
+        // A change that waited its turn past the sign-out is nobody's any more.
+        if (session.ended("rule list change")) co_return false;
         bool pulled = false;
         QCoro::Task<std::optional<Json>> loading = p0RuleCollection(module, pulled);
         std::optional<Json> read = co_await std::move(loading);

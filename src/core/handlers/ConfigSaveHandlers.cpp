@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "api/SessionBound.h"
+#include "commands/ModuleWriteQueue.h"
 #include "handlers/HandlerPrompts.h"
 #include "handlers/HandlerSupport.h"
 #include "handlers/Handlers.h"
@@ -12,6 +13,7 @@
 #include "models/DoutM1.h"
 #include "models/LConfigM.h"
 #include "models/ModuleVM.h"
+#include "registry/Registry.h"
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -73,10 +75,12 @@ QCoro::Task<void> Handlers::on_din_save(Module module, DinM1 input) {
 
 QCoro::Task<void> Handlers::on_lconfig_save(Module module, LConfigM config) {
     try {
-        // "reset" makes the module restart and apply the settings.
         const SessionBound session;
+        ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
+        // "reset" makes the module restart and apply the settings.
         QCoro::Task<CommandResult> sending = send(*module, JRPC::lconfig_set(config, true));
         const CommandResult replyResult = co_await std::move(sending);
+        turn.release();
         if (session.ended("local settings save reply")) co_return;
         const std::optional<Json>& reply = replyResult.reply;
         if (!_rpc_result_ok(reply)) {

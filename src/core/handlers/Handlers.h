@@ -51,7 +51,9 @@ public:
     // unreadable ones included, as it was. When no stored item has that form any more (changed or
     // deleted on the module) nothing is sent: the one notice is "Changed on the module" and the list is
     // published again (false). Without `opened` (a new item) a save replaces the first item with its
-    // id or joins the list, and a delete drops the first item with the id.
+    // id or joins the list, and a delete drops the first item with the id. A protocol-0 module takes
+    // its rules as one whole list: each change is made in the module's write turn (ModuleWriteQueue)
+    // to the list the change before it left, so two changes pressed within one reply time both stay.
     static QCoro::Task<bool> sched_upsert(Module module, ScheduleM schedule, Opened opened = nullptr);
     static QCoro::Task<void> sched_del(Module module, int64_t id, Opened opened = nullptr);
     static QCoro::Task<void> sched_run(Module module, int64_t id);
@@ -94,13 +96,14 @@ public:
                                                          std::shared_ptr<const ConfigM> config);
     // What identifies the module: "mid", "type", "pn", "nodeName", "v" and "hv".
     static std::shared_ptr<const ConfigM> _moduleRegistryConfig(const ModuleVM& module);
-    // Switches the module's cloud access over its verified local road; errors reach the caller (HTTP
-    // errors are also shown).
+    // Switches the module's cloud access over its verified local road, in the module's write turn;
+    // errors reach the caller (HTTP errors are also shown).
     static QCoro::Task<void> onRemoteNetworkSet(Module module, bool enable);
     static QCoro::Task<void> _remote_network_apply_cache_v0(Module module, bool enabled);
 
     // --- configuration saves ---
     static QCoro::Task<void> on_dout_save(Module module, DoutM1 output);
     static QCoro::Task<void> on_din_save(Module module, DinM1 input);
+    // Writes the local settings in the module's write turn, after the writes asked for before it.
     static QCoro::Task<void> on_lconfig_save(Module module, LConfigM config);
 };

@@ -6,6 +6,7 @@
 
 #include "account/RPC_Remote_Service.h"
 #include "api/SessionBound.h"
+#include "commands/ModuleWriteQueue.h"
 #include "daos/ConfigDao.h"
 #include "daos/DashboardPrefsDao.h"
 #include "daos/DataDao.h"
@@ -237,6 +238,9 @@ QCoro::Task<void> Handlers::onRemoteNetworkSet(Module module, bool enable) {
             QCoro::Task<std::optional<ConfigM>> proving = rest.jrpc_config_get();
             co_await std::move(proving);
         }
+        // In the module's write turn: a whole write of the local settings built before this one went
+        // out would put the old value back.
+        const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
         LConfigM lconfig;
         std::optional<bool> reset;
         if (module->api_version == 0) {

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "commands/CommunicationService.h"
+#include "commands/ModuleWriteQueue.h"
 #include "inbox/BoundedTask.h"
 #include "link/ModuleReach.h"
 #include "link/RestService.h"
@@ -51,6 +52,12 @@ DirectNotifResult loadedWith(DirectNotifSnapshotM snapshot, DirectNotifProtocol 
 }
 
 QString errorTextOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// The methods of the event type's rule in their canonical text ("[]" without a rule).
+QString ruleText(const DirectNotifSnapshotM& snapshot, const QString& type) {
+    const DirectNotifRuleM* rule = snapshot.ruleFor(type);
+    return DirectNotifService::canonicalMethods(rule ? rule->ms : std::vector<DirectNotifMethodM>{});
+}
 
 }  // namespace
 
@@ -255,12 +262,25 @@ QCoro::Task<DirectNotifResult> DirectNotifService::patchLegacy(std::shared_ptr<c
     const std::shared_ptr<DirectNotifTransport> transport = _transport;  // this service may go first
     if (!legacySettings) co_return stateOnly(State::error);
     if (!(isLocalConnected && usableIp(localIp))) co_return stateOnly(State::unreachable);
-    const std::vector<DirectNotifRuleM> current =
-        legacySettings->dnotifs ? *legacySettings->dnotifs : std::vector<DirectNotifRuleM>{};
-    LConfigM write;
-    write.dnotifs = std::make_shared<std::vector<DirectNotifRuleM>>(applyEventPatch(current, patch));
+    const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
+    std::optional<std::optional<LConfigM>> newest;
     std::optional<std::optional<LConfigM>> readBack;
     try {
+        QCoro::Task<std::optional<LConfigM>> checking = transport->loadLegacy(module);
+        QCoro::Task<std::optional<std::optional<LConfigM>>> checked = within(std::move(checking));
+        newest = co_await std::move(checked);
+        if (!newest) co_return stateOnly(State::unreachable);
+        if (!*newest) co_return stateOnly(State::error);
+        const DirectNotifSnapshotM now = DirectNotifSnapshotM::fromLegacyLConfig(**newest);
+        if (ruleText(now, patch.t()) !=
+            ruleText(DirectNotifSnapshotM::fromLegacyLConfig(*legacySettings), patch.t())) {
+            LogA::i(QStringLiteral("[DirectNotif] the rule changed on the module; nothing written"));
+            DirectNotifResult changed = loadedWith(now, DirectNotifProtocol::legacyLocal, **newest);
+            changed.changedOnModule = true;
+            co_return changed;
+        }
+        LConfigM write;
+        write.dnotifs = std::make_shared<std::vector<DirectNotifRuleM>>(applyEventPatch(now.dnotifs, patch));
         QCoro::Task<void> saving = transport->saveLegacy(module, write);
         QCoro::Task<bool> done = finished(std::move(saving));
         QCoro::Task<std::optional<bool>> savedWithin = within(std::move(done));

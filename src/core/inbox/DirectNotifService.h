@@ -23,6 +23,9 @@ struct DirectNotifResult {
     std::optional<DirectNotifSnapshotM> snapshot;
     std::optional<DirectNotifProtocol> protocol;
     std::optional<LConfigM> legacySettings;
+    // A change of the local settings' rules found the patch's own rule changed on the module since
+    // the settings it started from were read: nothing was written, and the snapshot is the module's.
+    bool changedOnModule = false;
 
     bool isLoaded() const { return !isUnavailable(state) && snapshot.has_value(); }
 };
@@ -68,6 +71,10 @@ public:
                                                DirectNotifSnapshotM snapshot, DirectNotifPatchM patch,
                                                bool isLocalConnected, std::optional<QString> localIp,
                                                bool hasBackend);
+    // The local settings hold the rules as one whole list: in the module's write turn the settings
+    // are read again and the list goes back as the module holds it with only the patch's rule
+    // replaced. When that rule is no longer the one in `legacySettings`, nothing is written
+    // (changedOnModule). Settings that cannot be read again write nothing.
     QCoro::Task<DirectNotifResult> patchLegacy(std::shared_ptr<const ModuleVM> module,
                                                std::optional<LConfigM> legacySettings,
                                                DirectNotifPatchM patch, bool isLocalConnected,

@@ -506,6 +506,7 @@ QCoro::Task<bool> NotificationSettingsState::saveEventRuleChanges(QString code, 
     bool cloudTouched = false;
     bool moduleTouched = false;
     bool failed = false;
+    bool changedOnModule = false;
     try {
         for (const auto& [id, on] : cloudChanges) {
             cloudTouched = true;
@@ -537,6 +538,9 @@ QCoro::Task<bool> NotificationSettingsState::saveEventRuleChanges(QString code, 
             if (!self) co_return false;
             _applyDirectResult(*answer);
             if (!answer->isLoaded()) throw StateError("Direct notification settings were not saved");
+            // The rule changed on the module: nothing of it was written; the state now holds the
+            // module's rules, and the save ends without a recovery.
+            changedOnModule = answer->changedOnModule;
         }
         _syncEventTypesFromSources();
     } catch (const std::exception& e) {
@@ -546,7 +550,7 @@ QCoro::Task<bool> NotificationSettingsState::saveEventRuleChanges(QString code, 
     if (!self) co_return false;
     if (!failed) {
         _setBusy(false);
-        co_return true;
+        co_return !changedOnModule;
     }
     try {
         if (cloudTouched || moduleTouched) {

@@ -53,7 +53,8 @@ public:
     QCoro::Task<void> loadCloudNotificationPreferences();
     QCoro::Task<void> loadDirectPreferences();
     QCoro::Task<void> loadCredit();
-    // True when everything was saved.
+    // True when everything was saved. False, with nothing of the module's rule written and the
+    // module's rules taken in, when that rule changed on the module since it was read.
     QCoro::Task<bool> saveEventRuleChanges(QString eventCode, RuleEditorResult result);
 
     // --- the rule model

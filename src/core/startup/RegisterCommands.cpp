@@ -1,4 +1,5 @@
 #include "commands/CommandNetworkAccess.h"
+#include "commands/ModuleWriteQueue.h"
 #include "link/LocalActorAccessPolicy.h"
 #include "registry/Registry.h"
 #include "startup/Registration.h"
@@ -6,4 +7,5 @@
 void registerCommands(Registry& r) {
     r.add(std::make_unique<RemoteAccountAccessDialogGate>(), {}, true);
     r.add<LocalNetworkAccess>(std::make_unique<CommandNetworkAccess>(), {}, true);
+    r.add(std::make_unique<ModuleWriteQueue>(), {}, true);
 }

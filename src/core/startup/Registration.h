@@ -37,8 +37,9 @@ void registerAccount(Registry& r);
 void registerEnroll(Registry& r);
 // The module clock sync of the schedule screens (needs the hub and the packet router).
 void registerSchedules(Registry& r);
-// The command path: the app-wide permission dialog gate, and the hub's local command post carried by
-// the command path (replaces the link's own; register the link first).
+// The command path: the app-wide permission dialog gate, the hub's local command post carried by
+// the command path (replaces the link's own; register the link first), and the queue that runs the
+// whole writes to one module one at a time.
 void registerCommands(Registry& r);
 // The notification inbox service.
 void registerInbox(Registry& r);

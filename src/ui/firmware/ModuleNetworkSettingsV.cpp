@@ -13,8 +13,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "commands/ModuleWriteQueue.h"
 #include "editors/ModuleItemWatch.h"
 #include "link/RestService.h"
+#include "registry/Registry.h"
 #include "shell/AppNotice.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
@@ -259,6 +261,7 @@ ModuleNetworkSettingsV::ModuleNetworkSettingsV(QString localAddress, LConfigM se
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
     _rebuild();
+    _start = _formConfig();
     // The hints and the sentence under the mode are made from the settings: a new language makes them
     // again; the fields keep what was typed.
     onLanguageChange(this, [this] { _rebuild(); });
@@ -289,6 +292,7 @@ void ModuleNetworkSettingsV::_reload(const LConfigM& settings) {
         _autoGateway = NV::defaultGatewayFor(*staticIp);
     _watch->startFrom(_settings);
     _rebuild();
+    _start = _formConfig();
     if (auto* scaffold = findChild<CScaffold*>()) scaffold->restartDraft();
 }
 
@@ -447,12 +451,7 @@ void ModuleNetworkSettingsV::_clearFocus() {
     if (QWidget* f = focusWidget()) f->clearFocus();
 }
 
-QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
-    if (_saving) co_return;
-    if (!_validate()) {
-        _rebuild();
-        co_return;
-    }
+LConfigM ModuleNetworkSettingsV::_formConfig() const {
     LConfigM config;
     config.ssid = NV::sanitizeWifiText(_ssid.edit->text());
     config.password = NV::sanitizeWifiText(_password.edit->text());
@@ -472,9 +471,30 @@ QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
         config.ips = QString();
         config.ipg = QString();
     }
-    Json shown = config.toMap();
-    shown.erase("password");
-    LogA::d(QStringLiteral("lconfig = ") + json::toLogText(shown));
+    return config;
+}
+
+LConfigM ModuleNetworkSettingsV::_userChangesOn(const LConfigM& newest) const {
+    LConfigM config = _formConfig();
+    const auto keep = [&](auto key, auto asShown) {
+        if (config.*key && config.*key == _start.*key && newest.*key) config.*key = asShown(*(newest.*key));
+    };
+    const auto wifiText = [](const QString& text) { return NV::sanitizeWifiText(text); };
+    const auto same = [](const auto& value) { return value; };
+    keep(&LConfigM::ssid, wifiText);
+    keep(&LConfigM::password, wifiText);
+    keep(&LConfigM::isAp, [](int64_t mode) -> int64_t { return mode == 1 ? 1 : 0; });
+    keep(&LConfigM::ips, same);
+    keep(&LConfigM::ipg, same);
+    return config;
+}
+
+QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
+    if (_saving) co_return;
+    if (!_validate()) {
+        _rebuild();
+        co_return;
+    }
     _clearFocus();
     const std::shared_ptr<bool> alive = _alive;
     RestService rest = _rest();
@@ -482,6 +502,9 @@ QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
     _saving = true;
     _saveButton->setEnabled(false);
     _saveButton->setText(tr("Saving..."));
+    // The check read and the write run in the module's write turn, after the writes asked for before.
+    const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(_mid);
+    if (!*alive) co_return;
     // Settings changed on the module since they were read stop this save once, with the bar saying so;
     // settings that cannot be read again stop it with a notice.
     QCoro::Task<bool> checking = _watch->allowSave(module_watch::LocalSettingsWatch::Unread::stop);
@@ -494,6 +517,11 @@ QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
         Q_EMIT saveFailed();
         co_return;
     }
+    // What the user left as it was goes back as the module holds it now (the masked password too).
+    const LConfigM config = _watch->latest() ? _userChangesOn(*_watch->latest()) : _formConfig();
+    Json shown = config.toMap();
+    shown.erase("password");
+    LogA::d(QStringLiteral("lconfig = ") + json::toLogText(shown));
     try {
         QCoro::Task<void> sending = rest.jrpc_lconfig_set(config, true);
         co_await std::move(sending);

@@ -25,7 +25,10 @@ class WifiScanPanel;
 // (with a scan of the networks the module hears, for modules that can scan), and an existing static
 // address and gateway kept editable. "Save" writes the keys the page edits with one "lconfig.set"
 // that restarts the module, only to the module's verified local address, and closes the page;
-// a failure leaves everything as typed.
+// a failure leaves everything as typed. The save reads the settings again in the module's write
+// turn: a change found there stops it once (the bar); the write carries the user's changes over the
+// module's newest values, so a key the user left alone (the masked password) goes back as the module
+// holds it.
 class ModuleNetworkSettingsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleNetworkSettingsV)
@@ -70,6 +73,10 @@ Q_SIGNALS:
 private:
     // Shows the module's settings in place of the draft (Reload).
     void _reload(const LConfigM& settings);
+    // The keys the page writes, as the form holds them.
+    LConfigM _formConfig() const;
+    // The form's keys with each one the user left as it started taken from `newest`.
+    LConfigM _userChangesOn(const LConfigM& newest) const;
     struct Field {
         QWidget* box = nullptr;
         QLabel* label = nullptr;
@@ -91,6 +98,7 @@ private:
 
     QString _address;
     LConfigM _settings;
+    LConfigM _start;  // the form's keys as the form started (or was reloaded)
     bool _scanSupported;
     QString _mid;
     QString _moduleName;

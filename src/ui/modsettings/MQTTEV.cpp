@@ -7,8 +7,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "commands/ModuleWriteQueue.h"
 #include "editors/ModuleItemWatch.h"
 #include "models/LConfigM.h"
+#include "registry/Registry.h"
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "wids/AppCard.h"
@@ -39,7 +41,8 @@ MQTTEV::MQTTEV(const LConfigM& config, Save save, const QString& mid, const QStr
     : QWidget(parent),
       _lconfig(std::make_unique<LConfigM>(config.copyWith())),
       _start(std::make_unique<LConfigM>(config.copyWith())),
-      _save(std::move(save)) {
+      _save(std::move(save)),
+      _mid(mid) {
     setObjectName(QStringLiteral("MQTTEV"));
     auto* form = new QWidget;
     form->setLayoutDirection(Qt::LeftToRight);
@@ -133,6 +136,12 @@ QCoro::Task<void> MQTTEV::_on_submit() {
     if (_busy || !_save) co_return;
     setBusy(true);
     QPointer<MQTTEV> self(this);
+    // The check read and the write run in the module's write turn, after the writes asked for before.
+    std::optional<ModuleWriteQueue::Turn> turn;
+    if (!_mid.isEmpty()) {
+        turn.emplace(co_await Registry::I().get<ModuleWriteQueue>().turn(_mid));
+        if (!self) co_return;
+    }
     LConfigM edited = *_lconfig;
     if (_watch) {
         // Settings changed on the module since they were read stop this save once, with the bar;

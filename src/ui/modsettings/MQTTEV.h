@@ -21,7 +21,7 @@ class WToggle;
 // stays open with the edits. Without a module id that is the copy; given one, a bar says when the
 // module's local settings changed since they were read (LocalSettingsWatch), the edits stay until
 // Reload, and a save hands over the settings read again just before it with the values the user
-// changed.
+// changed; the read and the save run in the module's write turn (ModuleWriteQueue).
 class MQTTEV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MQTTEV)
@@ -54,6 +54,7 @@ private:
     std::unique_ptr<LConfigM> _start;  // the configuration the edits started from
     CScaffold* _scaffold = nullptr;
     Save _save;
+    QString _mid;
     bool _busy = false;
     WToggle* _enabled = nullptr;
     WCustomTextFormField* _server = nullptr;

@@ -9,6 +9,7 @@
 
 #include "commands/CommandResult.h"
 #include "commands/CommunicationService.h"
+#include "commands/ModuleWriteQueue.h"
 #include "daos/DataDao.h"
 #include "handlers/Handlers.h"
 #include "home/ModuleListModel.h"
@@ -380,12 +381,11 @@ QCoro::Task<void> RFSensorsV::_onAddSensor() {
     const std::optional<SSSensor> edited = co_await std::move(editing);
     LogA::i(QStringLiteral("RF sensor editor completed"));
     if (!self || !edited) co_return;
-    std::vector<std::shared_ptr<SSSensor>> list;
-    for (const auto& e : entries())
-        if (e) list.push_back(std::make_shared<SSSensor>(e->copyWith()));
-    list.push_back(std::make_shared<SSSensor>(*edited));
-    LogA::i(QStringLiteral("Adding RF security entry; total=") + QString::number(list.size()));
-    QCoro::Task<void> saving = _setConfig(std::move(list));
+    QCoro::Task<void> saving = _setConfig([added = *edited](Entries list) -> std::optional<Entries> {
+        list.push_back(std::make_shared<SSSensor>(added));
+        LogA::i(QStringLiteral("Adding RF security entry; total=") + QString::number(list.size()));
+        return list;
+    });
     co_await std::move(saving);
 }
 
@@ -394,18 +394,17 @@ QCoro::Task<void> RFSensorsV::_onEditSensor(std::shared_ptr<SSSensor> entry) {
     QCoro::Task<std::optional<SSSensor>> editing = RFSensorEditV::edit(entry->copyWith(), this);
     const std::optional<SSSensor> edited = co_await std::move(editing);
     if (!self || !edited) co_return;
-    std::vector<std::shared_ptr<SSSensor>> list;
-    for (const auto& e : entries())
-        if (e) list.push_back(std::make_shared<SSSensor>(e->copyWith()));
-    auto at =
-        std::find_if(list.begin(), list.end(), [&](const auto& e) { return sameIdentity(*edited, *e); });
-    if (at == list.end()) {
-        Utils::snackbarError(tr("Sensor not found"));
-        co_return;
-    }
-    *at = std::make_shared<SSSensor>(*edited);
-    LogA::i(QStringLiteral("Updating RF security entry; total=") + QString::number(list.size()));
-    QCoro::Task<void> saving = _setConfig(std::move(list));
+    QCoro::Task<void> saving = _setConfig([changed = *edited](Entries list) -> std::optional<Entries> {
+        auto at =
+            std::find_if(list.begin(), list.end(), [&](const auto& e) { return sameIdentity(changed, *e); });
+        if (at == list.end()) {
+            Utils::snackbarError(tr("Sensor not found"));
+            return std::nullopt;
+        }
+        *at = std::make_shared<SSSensor>(changed);
+        LogA::i(QStringLiteral("Updating RF security entry; total=") + QString::number(list.size()));
+        return list;
+    });
     co_await std::move(saving);
 }
 
@@ -417,31 +416,48 @@ QCoro::Task<void> RFSensorsV::_onDeleteSensor(std::shared_ptr<SSSensor> entry) {
     const std::optional<bool> answer = co_await std::move(asking);
     if (!self || answer != true) co_return;
     // A new list: the card stays until the module's reply brings the list back.
-    std::vector<std::shared_ptr<SSSensor>> list;
-    for (const auto& e : entries())
-        if (e && !sameIdentity(*entry, *e)) list.push_back(std::make_shared<SSSensor>(e->copyWith()));
-    LogA::i(QStringLiteral("Removing RF security entry; total=") + QString::number(list.size()));
-    QCoro::Task<void> saving = _setConfig(std::move(list));
+    QCoro::Task<void> saving = _setConfig([removed = *entry](Entries list) -> std::optional<Entries> {
+        std::erase_if(list, [&](const auto& e) { return sameIdentity(removed, *e); });
+        LogA::i(QStringLiteral("Removing RF security entry; total=") + QString::number(list.size()));
+        return list;
+    });
     co_await std::move(saving);
 }
 
-QCoro::Task<void> RFSensorsV::_setConfig(std::vector<std::shared_ptr<SSSensor>> list) {
+QCoro::Task<void> RFSensorsV::_setConfig(std::function<std::optional<Entries>(Entries)> change) {
     QPointer<RFSensorsV> self(this);
+    _busy = true;
+    _scaffold->setLoading(true);
+    const auto end = [this] {
+        _busy = false;
+        _scaffold->setLoading(false);
+        Q_EMIT saveFinished();
+    };
+    // The whole list goes out, so it is made in the module's write turn from the entries as the
+    // writes before this one left them.
+    const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(_module->mid);
+    if (!self) co_return;
+    Entries current;
+    for (const auto& e : entries())
+        if (e) current.push_back(std::make_shared<SSSensor>(e->copyWith()));
+    const std::optional<Entries> list = change(std::move(current));
+    if (!list) {
+        end();
+        co_return;
+    }
     const ModuleVmPtr module = _module;
     const bool localOk = module->local_status == WSReconnectStatus::connected;
     // Without the local road the relay would drop a list holding an entry without "rid", and the
     // change would be lost without a word.
-    if (!localOk && SecurityScreenRules::needsLocalRoad(list)) {
+    if (!localOk && SecurityScreenRules::needsLocalRoad(*list)) {
         Snackbars::error(RFConnectionErrorBanner::tr(
             "Module connection error. Make sure you're connected to the same WiFi network as the module."));
-        Q_EMIT saveFinished();
+        end();
         co_return;
     }
-    _busy = true;
-    _scaffold->setLoading(true);
     try {
         ConfigM config;
-        config.sssensors = std::move(list);
+        config.sssensors = *list;
         SendOptions options;
         options.mid = module->mid;
         QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
@@ -475,15 +491,9 @@ QCoro::Task<void> RFSensorsV::_setConfig(std::vector<std::shared_ptr<SSSensor>> 
             }
         }
     } catch (...) {
-        if (self) {
-            _busy = false;
-            _scaffold->setLoading(false);
-            Q_EMIT saveFinished();
-        }
+        if (self) end();
         throw;
     }
     if (!self) co_return;
-    _busy = false;
-    _scaffold->setLoading(false);
-    Q_EMIT saveFinished();
+    end();
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -86,7 +87,10 @@ private:
     QCoro::Task<void> _onAddSensor();
     QCoro::Task<void> _onEditSensor(std::shared_ptr<SSSensor> entry);
     QCoro::Task<void> _onDeleteSensor(std::shared_ptr<SSSensor> entry);
-    QCoro::Task<void> _setConfig(std::vector<std::shared_ptr<SSSensor>> list);
+    using Entries = std::vector<std::shared_ptr<SSSensor>>;
+    // Sends the list `change` makes of the module's entries (copies) in the module's write turn;
+    // nothing when it makes none.
+    QCoro::Task<void> _setConfig(std::function<std::optional<Entries>(Entries)> change);
     QWidget* _buildList();
 
     ModuleVmPtr _module;

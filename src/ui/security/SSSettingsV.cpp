@@ -12,8 +12,11 @@
 
 #include "commands/CommandResult.h"
 #include "commands/CommunicationService.h"
+#include "commands/ModuleWriteQueue.h"
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
+#include "editors/module/DeviceSettingsV.h"
+#include "handlers/HandlerSupport.h"
 #include "handlers/Handlers.h"
 #include "link/JRPC.h"
 #include "link/ModuleReach.h"
@@ -104,30 +107,30 @@ SSSettingsV::SSSettingsV(ModuleVmPtr module, std::optional<ConfigM> config, QWid
     spawn(_getSettings());
 }
 
+QCoro::Task<std::optional<ConfigM>> SSSettingsV::_readStored() {
+    const QString mid = _module->mid;  // the page may close while the store is read
+    QCoro::Task<std::vector<ConfigM>> reading = Registry::I().get<DataDao>().queryConfigs(mid);
+    std::vector<ConfigM> stored = co_await std::move(reading);
+    if (!stored.empty()) co_return std::move(stored.front());
+    QCoro::Task<std::optional<ConfigM>> legacy = Registry::I().get<ConfigDao>().getByMid(mid);
+    co_return co_await std::move(legacy);
+}
+
 QCoro::Task<void> SSSettingsV::_getSettings() {
     QPointer<SSSettingsV> self(this);
     try {
         std::optional<ConfigM> config = _given;
         if (!config && _module) {
-            QCoro::Task<std::vector<ConfigM>> reading =
-                Registry::I().get<DataDao>().queryConfigs(_module->mid);
-            std::vector<ConfigM> stored = co_await std::move(reading);
+            QCoro::Task<std::optional<ConfigM>> reading = _readStored();
+            config = co_await std::move(reading);
             if (!self) co_return;
-            if (!stored.empty()) {
-                config = stored.front();
-            } else {
-                QCoro::Task<std::optional<ConfigM>> legacy =
-                    Registry::I().get<ConfigDao>().getByMid(_module->mid);
-                config = co_await std::move(legacy);
-                if (!self) co_return;
-            }
         }
         if (!config)
             throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "No stored configuration for this module"));
-        _given = config;
-        _copy = config->copyWith();
         LogA::i(QStringLiteral("Security system settings loaded"));
-        _fill();
+        _fill(*config, false);
+        _stack->setCurrentIndex(1);
+        Q_EMIT loaded();
     } catch (...) {
         if (!self) co_return;
         AppNotice::error(tr("Error getting information"));
@@ -135,13 +138,23 @@ QCoro::Task<void> SSSettingsV::_getSettings() {
     }
 }
 
-void SSSettingsV::_fill() {
+void SSSettingsV::_fill(const ConfigM& config, bool keepEdits) {
+    const SecuritySystemConfig typed = formSettings();
+    _given = config;
+    _copy = config.copyWith();
     const std::shared_ptr<SecuritySystemConfig> ssc = _copy->ssc;
-    _ad->setText(ssc ? QString::number(ssc->ad) : QString());
-    _tc->setText(ssc ? QString::number(ssc->tc) : QStringLiteral("120"));
-    _ae->setChecked(ssc && ssc->ae == 1);
-    _stack->setCurrentIndex(1);
-    Q_EMIT loaded();
+    if (!keepEdits || typed.ad == _filled.ad) {
+        _ad->setText(ssc ? QString::number(ssc->ad) : QString());
+        _filled.ad = formSettings().ad;
+    }
+    if (!keepEdits || typed.tc == _filled.tc) {
+        _tc->setText(ssc ? QString::number(ssc->tc) : QStringLiteral("120"));
+        _filled.tc = formSettings().tc;
+    }
+    if (!keepEdits || typed.ae == _filled.ae) {
+        _ae->setChecked(ssc && ssc->ae == 1);
+        _filled.ae = formSettings().ae;
+    }
 }
 
 SecuritySystemConfig SSSettingsV::formSettings() const {
@@ -152,6 +165,14 @@ SecuritySystemConfig SSSettingsV::formSettings() const {
     return SecuritySystemConfig::fromMap(values);
 }
 
+SecuritySystemConfig SSSettingsV::_withEdits(SecuritySystemConfig ssc) const {
+    const SecuritySystemConfig typed = formSettings();
+    if (typed.ad != _filled.ad) ssc.ad = typed.ad;
+    if (typed.tc != _filled.tc) ssc.tc = typed.tc;
+    if (typed.ae != _filled.ae) ssc.ae = typed.ae;
+    return ssc;
+}
+
 void SSSettingsV::save() {
     if (_saving || !_copy) return;
     spawn(_onDone());
@@ -159,29 +180,48 @@ void SSSettingsV::save() {
 
 QCoro::Task<void> SSSettingsV::_onDone() {
     QPointer<SSSettingsV> self(this);
+    const ModuleVmPtr module = _module;
     _saving = true;
     _scaffold->setLoading(true);
     bool closed = false;
     try {
-        ConfigM changes;
-        changes.ssc = std::make_shared<SecuritySystemConfig>(formSettings());
-        const ConfigM updated = _given->copyWithM(changes);
-        LogA::i(QStringLiteral("Updating security system settings"));
-        SendOptions options;
-        options.mid = _module->mid;
-        const CommandRoads roads = ModuleReach::commandRoads(*_module);
-        options.cloud_access_off = !roads.cloud;
-        QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
-            JRPC::config_set(updated, false), roads.local, roads.cloud, _module->ip, options);
-        const CommandResult sent = co_await std::move(sending);
+        // The configuration goes back whole, so it is built in the module's write turn from the stored
+        // configuration as the writes before this one left it.
+        const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
         if (!self) co_return;
-        if (!Handlers::_rpc_result_ok(sent.reply)) {
-            // One notice for the failure: the cause the command path named, or this form's own.
-            if (const auto shown = sent.report.noticeText(tr("Error setting module")))
-                AppNotice::error(*shown);
+        QCoro::Task<std::optional<ConfigM>> reading = _readStored();
+        const std::optional<ConfigM> newest = co_await std::move(reading);
+        if (!self) co_return;
+        if (!newest)
+            throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "No stored configuration for this module"));
+        if (DeviceSettingsV::watchedForm(*newest) != DeviceSettingsV::watchedForm(*_given)) {
+            // Changed since the form was filled: this save sends nothing; the form now shows the
+            // module's values where the user changed none, and the next save starts from them.
+            LogA::i(QStringLiteral("Security system settings changed on the module; nothing sent"));
+            _fill(*newest, true);
+            handlers::toastLong(handlers::text(QT_TRANSLATE_NOOP("Handlers", "Changed on the module")));
         } else {
-            closed = true;
-            Utils::toast(tr("Saved"));
+            ConfigM changes;
+            changes.ssc = std::make_shared<SecuritySystemConfig>(
+                newest->ssc ? _withEdits(newest->ssc->copyWith()) : formSettings());
+            const ConfigM updated = newest->copyWithM(changes);
+            LogA::i(QStringLiteral("Updating security system settings"));
+            SendOptions options;
+            options.mid = module->mid;
+            const CommandRoads roads = ModuleReach::commandRoads(*module);
+            options.cloud_access_off = !roads.cloud;
+            QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
+                JRPC::config_set(updated, false), roads.local, roads.cloud, module->ip, options);
+            const CommandResult sent = co_await std::move(sending);
+            if (!self) co_return;
+            if (!Handlers::_rpc_result_ok(sent.reply)) {
+                // One notice for the failure: the cause the command path named, or this form's own.
+                if (const auto shown = sent.report.noticeText(tr("Error setting module")))
+                    AppNotice::error(*shown);
+            } else {
+                closed = true;
+                Utils::toast(tr("Saved"));
+            }
         }
     } catch (...) {
         if (!self) co_return;

@@ -308,6 +308,26 @@ TEST_F(ModuleNetworkSettingsVTest, TheCheckReadDecidesWhatIsWritten) {
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Error fetching data")});
 }
 
+// The module's settings changed under the page (a new Wi-Fi password and a static address set
+// there). The first save writes nothing and the bar says so; the next one writes the network name the
+// user typed over the module's newest values: the masked password the user never touched goes back as
+// the module holds it, and the address the page did not show is not written.
+TEST_F(ModuleNetworkSettingsVTest, AfterAChangeOnTheModuleOnlyTheUsersChangesGoOverItsNewestSettings) {
+    open(settingsMap());
+    type("network-ssid-field", QStringLiteral("Office"));
+    Json newest = settingsMap(false, "192.168.1.50", "192.168.1.1");
+    newest["password"] = "changed99";
+    module->script.handlers["lconfig.get"] = [newest](const Json&) { return newest; };
+    EXPECT_FALSE(save());
+    EXPECT_EQ(page->draftWatch()->state(), DraftWatch::State::changed);
+    EXPECT_EQ(page->draftWatch()->textLabel()->text(), QStringLiteral("Changed on the module"));
+    EXPECT_EQ(field("network-password-field")->text(), QStringLiteral("secret12"));
+
+    const auto params = save();
+    ASSERT_TRUE(params);
+    EXPECT_EQ(json::dumpText(*params), R"({"ssid":"Office","password":"changed99","isAp":0,"reset":true})");
+}
+
 TEST_F(ModuleNetworkSettingsVTest, ModesShowTheirOwnControlsAndTheStationCardReopensTheSection) {
     open(settingsMap());
     EXPECT_FALSE(visible("network-advanced-button"));

@@ -223,6 +223,70 @@ TEST_F(NotificationSettingsV2Test, TheEditorSavesChosenUsersAndChecksTheCallDura
     EXPECT_EQ(chips("SS_TRG"), (QStringList{"Push Notification", "SMS (SIM)", "Call (SIM)"}));
 }
 
+// Firmware without its own rule requests keeps the rules in its local settings, written back as one
+// list. A call rule the module gained for another event while the page was open stays when this
+// event's rule is saved. Where this event's own rule changed on the module, the first save writes
+// nothing and the sheet's bar says so; the next one writes the user's rule into the module's list.
+TEST_F(NotificationSettingsV2Test, LocalSettingsRulesAreWrittenIntoTheModulesNewestList) {
+    Json lconfig = Json::parse(R"({"susers":[{"ph":"989121112233","n":"Sara"}],
+        "dnotifs":[{"t":"SS_TRG","ms":[{"m":"dsms","u":["989121112233"]}]}]})");
+    std::vector<Json> written;
+    module.script.handlers["dnotif.get"] = [](const Json&) {
+        return Json{{"error", {{"code", 404}, {"msg", "Method not found"}}}};
+    };
+    module.script.handlers["lconfig.get"] = [&lconfig](const Json&) { return lconfig; };
+    module.script.handlers["lconfig.set"] = [&](const Json& req) {
+        written.push_back(req["params"]["dnotifs"]);
+        lconfig["dnotifs"] = req["params"]["dnotifs"];
+        return Json{{"success", true}};
+    };
+    connectBackend();
+    connectLocal();
+    open();
+    ASSERT_EQ(page->state()->directProtocol(), DirectNotifProtocol::legacyLocal);
+    const auto methods = [](const Json& rules, const char* type) {
+        QStringList out;
+        for (const Json& r : rules)
+            if (r.value("t", "") == type)
+                for (const Json& m : r["ms"]) out << QString::fromStdString(m.value("m", ""));
+        return out;
+    };
+    const auto save = [](DirectRuleEditorSheet* sheet) {
+        QSignalSpy answered(sheet, &DirectRuleEditorSheet::saveAnswered);
+        sheet->saveButton()->click();
+        EXPECT_TRUE(answered.wait(8000));
+        return !answered.isEmpty() && answered.first().first().toBool();
+    };
+
+    const Json armCall = Json::parse(R"({"t":"SS_ARM","ms":[{"m":"dcal","u":["989121112233"],"du":20}]})");
+    lconfig["dnotifs"].push_back(armCall);  // on the module meanwhile
+    DirectRuleEditorSheet* sheet = openEditor("SS_TRG");
+    ASSERT_TRUE(sheet);
+    sheet->channelSwitch("dcal")->click();
+    sheet->chips("dcal")[0]->click();
+    ASSERT_TRUE(save(sheet));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0][0], armCall);
+    EXPECT_EQ(methods(written[0], "SS_TRG"), (QStringList{"dsms", "dcal"}));
+    ASSERT_TRUE(waitUntil([&] { return OverlayDialog::top() == nullptr; }));
+
+    sheet = openEditor("SS_TRG");
+    ASSERT_TRUE(sheet);
+    sheet->channelSwitch("dsms")->click();      // the SMS off
+    lconfig["dnotifs"][1]["ms"][1]["du"] = 45;  // this rule's call changed on the module
+    EXPECT_FALSE(save(sheet));
+    EXPECT_EQ(written.size(), 1u);
+    EXPECT_EQ(sheet->draftWatch()->state(), DraftWatch::State::changed);
+    EXPECT_EQ(sheet->draftWatch()->textLabel()->text(), QStringLiteral("Changed on the module"));
+    EXPECT_EQ(OverlayDialog::top(), sheet);
+    EXPECT_FALSE(sheet->channelSwitch("dsms")->isChecked());
+
+    ASSERT_TRUE(save(sheet));
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1][0], armCall);
+    EXPECT_EQ(methods(written[1], "SS_TRG"), QStringList{"dcal"});
+}
+
 TEST_F(NotificationSettingsV2Test, TheEditorWithoutSimUsers) {
     direct = Json::parse(R"({"susers":[],"dnotifs":[]})");
     connectBackend();

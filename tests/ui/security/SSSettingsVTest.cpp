@@ -6,6 +6,7 @@
 
 #include "SecurityFixture.h"
 #include "account/DemoModeService.h"
+#include "peers/FakeModuleState.h"
 #include "security/SSSettingsV.h"
 #include "security/SecurityScreens.h"
 #include "testkit/TestJson.h"
@@ -60,7 +61,8 @@ TEST_F(SSSettingsVTest, OpensWithTheStoredValuesAndSendsTheWholeConfiguration) {
     page->alarmSwitch()->click();
     EXPECT_TRUE(saveAndWait());
     const Json params = lastParams("config.set");
-    EXPECT_EQ(T(params["ssc"]), N(R"({"ad":45,"ae":0,"tc":60})"));
+    // The module's own alarm output goes back with it.
+    EXPECT_EQ(T(params["ssc"]), N(R"({"is":3,"ad":45,"ae":0,"tc":60})"));
     EXPECT_EQ(params["reset"], false);
     EXPECT_EQ(params["nodeName"], "Garden");
     EXPECT_EQ(params["cf"], 32);
@@ -68,12 +70,50 @@ TEST_F(SSSettingsVTest, OpensWithTheStoredValuesAndSendsTheWholeConfiguration) {
     EXPECT_TRUE(waitUntil([&] { return nav->depth() == 1; }));
 }
 
+// The form sends the whole stored configuration. A change that reached it while the form was open
+// (the module pushed a second sensor, a new name and a new time-out) stops the first save with the one
+// notice and sends nothing; the form keeps the user's value and shows the module's where the user
+// changed none. The next save sends the module's newest configuration with only the user's change.
+TEST_F(SSSettingsVTest, AChangeOnTheModuleStopsTheFirstSaveAndTheNextOneKeepsIt) {
+    FakeModuleState live(*module);
+    module->config = J(R"({"mid":"M1","type":20,"nodeName":"Garden","v":"4.41+124",
+                           "sss":[{"c":4242,"n":"Front Door","z":2,"t":1}],
+                           "ssc":{"is":3,"ad":30,"ae":1,"tc":60}})");
+    live.setConfig(1, 32);
+    live.pushState();
+    ASSERT_TRUE(waitUntil([&] { return data("config") && data("config")->value("_c", 0) == 1; }));
+    open();
+    page->durationField()->setText(QStringLiteral("45"));
+
+    module->config["sss"].push_back(J(R"({"c":77,"n":"Garage","z":1,"t":1})"));
+    module->config["nodeName"] = "Orchard";
+    module->config["ssc"]["tc"] = 90;
+    live.setConfig(2, 32);
+    live.pushState();
+    ASSERT_TRUE(waitUntil([&] { return data("config")->value("_c", 0) == 2; }));
+
+    EXPECT_FALSE(saveAndWait());
+    EXPECT_EQ(module->rpcCount("config.set"), 0);
+    EXPECT_EQ(texts(AppNoticeType::info), QStringList{QStringLiteral("Changed on the module")});
+    EXPECT_EQ(nav->top(), page);
+    EXPECT_EQ(page->durationField()->text(), "45");
+    EXPECT_EQ(page->timeoutField()->text(), "90");
+    EXPECT_TRUE(page->alarmSwitch()->isChecked());
+
+    EXPECT_TRUE(saveAndWait());
+    const Json params = lastParams("config.set");
+    EXPECT_EQ(params["nodeName"], "Orchard");
+    EXPECT_EQ(T(params["sss"]),
+              N(R"([{"c":4242,"n":"Front Door","z":2,"t":1},{"c":77,"n":"Garage","z":1,"t":1}])"));
+    EXPECT_EQ(T(params["ssc"]), N(R"({"is":3,"ad":45,"ae":1,"tc":90})"));
+}
+
 TEST_F(SSSettingsVTest, BlanksAndWhatCannotBeTyped) {
     open();
     page->durationField()->clear();
     page->timeoutField()->clear();
     EXPECT_TRUE(saveAndWait());
-    EXPECT_EQ(T(sentSsc()), N(R"({"ad":0,"ae":1,"tc":120})"));
+    EXPECT_EQ(T(sentSsc()), N(R"({"is":3,"ad":0,"ae":1,"tc":120})"));
 
     open();
     page->durationField()->clear();

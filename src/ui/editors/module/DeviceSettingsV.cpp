@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "commands/ModuleWriteQueue.h"
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
 #include "editors/ModuleItemWatch.h"
@@ -188,6 +189,9 @@ QCoro::Task<void> DeviceSettingsV::_onDone() {
     if (!_configNow) co_return;
     const std::shared_ptr<bool> alive = _alive;
     const std::shared_ptr<const ModuleVM> module = _module;
+    // The check read and the write run in the module's write turn, after the writes asked for before.
+    const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
+    if (!*alive) co_return;
     // The configuration is read again first: a change made on the module since the page read it stops
     // this save once, with the bar saying so. Once told, the save sends the module's newest
     // configuration with the typed name, so no part the user did not edit goes back older.

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "commands/CommunicationService.h"
+#include "commands/ModuleWriteQueue.h"
 #include "editors/ModuleItemWatch.h"
 #include "editors/module/ModuleEditorKit.h"
 #include "link/JRPC.h"
@@ -178,6 +179,10 @@ QCoro::Task<void> ModbusSettingsV::_onDone() {
     _saving = true;
     _save->setEnabled(false);
     _scaffold->setLoading(true);
+    // In the module's write turn: a whole write of the local settings built before this one went out
+    // would put the old values back.
+    const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(_module->mid);
+    if (!*alive) co_return;
     // Values changed on the module since they were read stop this save once, with the bar saying so.
     // Only the two values go out, so settings that cannot be read again let the save try.
     QCoro::Task<bool> checking = _watch->allowSave(module_watch::LocalSettingsWatch::Unread::save);

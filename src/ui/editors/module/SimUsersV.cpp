@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "commands/CommunicationService.h"
+#include "commands/ModuleWriteQueue.h"
 #include "dialogs/DialogKit.h"
 #include "editors/ModuleItemWatch.h"
 #include "editors/module/ModuleEditorKit.h"
@@ -251,6 +252,9 @@ QCoro::Task<bool> SimUsersV::_saveUsers(LocalSettingsEdit::SimUserChange change)
     const std::shared_ptr<bool> alive = _alive;
     _saving = true;
     _rebuild();
+    // The check read and the write run in the module's write turn, after the writes asked for before.
+    const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(_module->mid);
+    if (!*alive) co_return true;
     // The settings are read again first: a change made on the module since they were read stops this
     // save once, with the bar saying so. Once told, the module's newest settings go back, and the
     // user's change is made to their list, never the page's older one: nobody the module gained or
