@@ -33,12 +33,11 @@ set(TAVIK_UNITY_BATCHES
   src/core/firmware/ModuleFirmwareUpload.cpp b0
   src/core/firmware/TransferToken.cpp b0
   src/core/firmware/UploadService.cpp b0
-  src/core/handlers/CollectionHandlers.cpp b0
   src/core/handlers/ModuleHandlers.cpp b0
+  src/core/handlers/CollectionHandlers.cpp b0
+  src/core/handlers/ConfigSaveHandlers.cpp b0
   src/core/handlers/HandlerPrompts.cpp b0
   src/core/handlers/HandlerSupport.cpp b0
-  src/core/handlers/ConfigSaveHandlers.cpp b1
-  src/core/handlers/OutputHandlers.cpp b1
   src/core/home/DashboardAlerts.cpp b0
   src/core/home/DashboardEdits.cpp b0
   src/core/home/HomeLayout.cpp b0
@@ -46,6 +45,7 @@ set(TAVIK_UNITY_BATCHES
   src/core/home/HomeModuleListService.cpp b0
   src/core/home/ModuleListModel.cpp b0
   src/core/home/ModuleRecordCache.cpp b0
+  src/core/home/ReachTexts.cpp b0
   src/core/inbox/DirectNotifService.cpp b0
   src/core/inbox/NotificationInboxService.cpp b0
   src/core/inbox/NotificationService.cpp b0
@@ -72,9 +72,10 @@ set(TAVIK_UNITY_BATCHES
   src/core/link/LocalRouteTable.cpp b0
   src/core/link/LocalRouteVerifier.cpp b0
   src/core/link/ModuleLinkFacts.cpp b0
-  src/core/link/PeerFrame.cpp b0
+  src/core/link/ModuleReach.cpp b0
   src/core/link/LocalIdentityProof.cpp b1
   src/core/link/LocalIdentity.cpp b1
+  src/core/link/PeerFrame.cpp b1
   src/core/link/ReplyRouter.cpp b1
   src/core/link/RestService.cpp b1
   src/core/link/WebsocketAuto.cpp b1
@@ -118,8 +119,9 @@ set(TAVIK_UNITY_BATCHES
   src/core/models/SensorSM1.cpp b1
   src/core/models/SensorVM1.cpp b1
   src/core/models/StateM.cpp b1
-  src/core/models/WSData.cpp b1
+  src/core/models/StoredForm.cpp b1
   src/core/models/UserModel.cpp b2
+  src/core/models/WSData.cpp b2
   src/core/models/WSReconnectStatus.cpp b2
   src/core/models/WifiNetworkM.cpp b2
   src/core/models/security/RecentCodes.cpp b2
@@ -159,6 +161,7 @@ set(TAVIK_UNITY_BATCHES
   src/core/shell/PackageInfo.cpp b0
   src/core/shell/RefreshNotifier.cpp b0
   src/core/shell/ShellUtils.cpp b0
+  src/core/shell/StartupTrace.cpp b0
   src/core/shell/StorageService.cpp b0
   src/core/startup/LifecycleActions.cpp b0
   src/core/startup/PacketCallback.cpp b0
@@ -182,13 +185,16 @@ set(TAVIK_UNITY_BATCHES
   src/core/daos/NotificationInboxDao.cpp b0
   src/core/daos/PrefValues.cpp b0
   src/core/daos/PrivateConfigMerge.cpp b0
+  src/core/db/AsideCopies.cpp b0
   src/core/db/DbCodec.cpp b0
   src/core/db/DocumentDb.cpp b0
   src/core/db/FileWorker.cpp b0
-  src/core/db/FilterData.cpp b0
   src/core/daos/DataDao.cpp b1
   src/core/daos/HomeLocationsPrefs.cpp b1
+  src/core/db/FilterData.cpp b1
+  src/core/db/HeapRoom.cpp b1
   src/core/db/IDb.cpp b1
+  src/core/db/RecordSecrets.cpp b1
   src/core/db/SortOrderm.cpp b1
   src/core/support/SupportAttachments.cpp b0
   src/core/support/SupportDeviceOptions.cpp b0
@@ -216,9 +222,9 @@ set(TAVIK_UNITY_BATCHES
   tests/api/BackendAddressTest.cpp b0
   tests/api/InterceptorTest.cpp b0
   tests/api/ShutdownTest.cpp b0
+  tests/automation/RuleEditorLogicTest.cpp b0
   tests/automation/ScheduleNextRunTest.cpp b0
   tests/automation/ActionTest.cpp b0
-  tests/automation/ConditionEditorStateTest.cpp b0
   tests/automation/CollectionKindsTest.cpp b0
   tests/automation/ControllerTest.cpp b0
   tests/automation/DeviceClockTest.cpp b0
@@ -228,8 +234,9 @@ set(TAVIK_UNITY_BATCHES
   tests/automation/ScheduleEditorLogicTest.cpp b0
   tests/automation/ScheduleTest.cpp b0
   tests/automation/TranslatedTextTest.cpp b0
+  tests/automation/ConditionEditorStateTest.cpp b1
   tests/automation/ConditionTest.cpp b1
-  tests/automation/RuleEditorLogicTest.cpp b1
+  tests/automation/EditorNumberFieldsTest.cpp b1
   tests/automation/ScheduleCardTextsTest.cpp b1
   tests/automation/ScheduleTimelineLayoutTest.cpp b1
   tests/commands/CommandPathTest.cpp b0
@@ -243,7 +250,7 @@ set(TAVIK_UNITY_BATCHES
   tests/daos/ModuleDaosTest.cpp b0
   tests/daos/ModuleSecretsTest.cpp b0
   tests/daos/PrivateConfigMergeTest.cpp b0
-  tests/db/CompactionTest.cpp b0
+  tests/db/AsideCopiesTest.cpp b0
   tests/db/GroupCommitTest.cpp b0
   tests/db/KillDuringCompactionTest.cpp b0
   tests/enroll/AccountSetupControllerTest.cpp b0
@@ -267,6 +274,7 @@ set(TAVIK_UNITY_BATCHES
   tests/inbox/PushDiagnosticsTest.cpp b0
   tests/l10n/RelativeTimeTest.cpp b0
   tests/l10n/CountryDetectorTest.cpp b0
+  tests/l10n/LanguageResolverTest.cpp b0
   tests/l10n/SystemThemeTest.cpp b0
   tests/l10n/ThemeLanguageTest.cpp b0
   tests/l10n/RelativeTimeEdgesTest.cpp b1
@@ -276,6 +284,7 @@ set(TAVIK_UNITY_BATCHES
   tests/link/BackendRoadTest.cpp b0
   tests/link/DeviceListTest.cpp b0
   tests/link/FrameLimitsTest.cpp b0
+  tests/link/HubSignOutTest.cpp b0
   tests/link/HubTest.cpp b0
   tests/link/LocalActorAccessTest.cpp b0
   tests/link/LocalAuthServiceTest.cpp b0
@@ -285,9 +294,11 @@ set(TAVIK_UNITY_BATCHES
   tests/link/LocalRoadTest.cpp b0
   tests/link/LocalRouteTableTest.cpp b0
   tests/link/ManualAddTest.cpp b0
-  tests/link/PacketLogLimitsTest.cpp b0
   tests/link/DiscoveryTest.cpp b1
   tests/link/JournalAndPacketLogTest.cpp b1
+  tests/link/ModuleReachTest.cpp b1
+  tests/link/NativeDigitAddressTest.cpp b1
+  tests/link/PacketLogLimitsTest.cpp b1
   tests/link/PlanningTest.cpp b1
   tests/link/RestServiceTest.cpp b1
   tests/link/WebsocketAutoTest.cpp b1
@@ -305,9 +316,10 @@ set(TAVIK_UNITY_BATCHES
   tests/models/SecurityEditRulesTest.cpp b0
   tests/models/SecurityTest.cpp b0
   tests/models/SensorTest.cpp b0
+  tests/models/StoredFormTest.cpp b0
   tests/models/TablesTest.cpp b0
-  tests/models/TranslationsTest.cpp b0
   tests/models/StateMTest.cpp b1
+  tests/models/TranslationsTest.cpp b1
   tests/models/ViewModelTextsTest.cpp b1
   tests/packets/AutomaticSyncBackoffTest.cpp b0
   tests/packets/CollectionSyncTest.cpp b0
@@ -350,92 +362,108 @@ set(TAVIK_UNITY_BATCHES
   tests/support/SupportSanitizerTest.cpp b0
   tests/support/SupportScreenHelpersTest.cpp b0
   tests/support/SupportSnapshotTest.cpp b0
-  tests/ui/enroll/AccountSetupStatusLineTest.cpp b0
+  tests/ui/cards/DeviceLinkStatusTest.cpp b0
   tests/ui/module/ModuleCardsTest.cpp b0
   tests/ui/NativeDigitsTest.cpp b0
+  tests/ui/controllers/RepeatedIdsTest.cpp b0
+  tests/ui/app/LanguageSwitchTest.cpp b0
+  tests/ui/enroll/CloudSettingsVTest.cpp b0
   tests/ui/DialogsTest.cpp b0
   tests/ui/LocalPasswordDialogTest.cpp b0
+  tests/ui/automation/RulesScreenTest.cpp b0
   tests/ui/cards/WLastUpdateTest.cpp b0
+  tests/ui/devices/TypedAddressTest.cpp b0
   tests/ui/firmware/ModuleNetworkSettingsVTest.cpp b0
   tests/ui/schedules/SchedHomeVTest.cpp b0
   tests/ui/security/SecurityRulesTest.cpp b0
   tests/ui/FrameTest.cpp b0
-  tests/ui/GateTest.cpp b0
-  tests/ui/IconCatalogueTest.cpp b0
-  tests/ui/LayoutDirectionTest.cpp b0
-  tests/ui/LtrIsolatesTest.cpp b0
-  tests/ui/RootTest.cpp b0
-  tests/ui/cards/DeviceLinkStatusTest.cpp b1
-  tests/ui/home/HomeFollowsListTest.cpp b1
+  tests/ui/enroll/AccountSetupStatusLineTest.cpp b1
+  tests/ui/devices/ConnectivitySheetTest.cpp b1
+  tests/ui/devices/DevicesVTest.cpp b1
   tests/ui/editors/EditorsTest.cpp b1
-  tests/ui/enroll/CloudSettingsVTest.cpp b1
+  tests/ui/home/HomeFollowsListTest.cpp b1
+  tests/ui/notifications/NotificationsVTest.cpp b1
+  tests/ui/ScreenRegistryTest.cpp b1
   tests/ui/automation/ConditionEditorTest.cpp b1
   tests/ui/devices/DeviceListingTest.cpp b1
-  tests/ui/notifications/NotificationsVTest.cpp b1
+  tests/ui/home/ReachabilityRuleTest.cpp b1
+  tests/ui/schedules/ModuleListPageTest.cpp b1
   tests/ui/schedules/SeasonalAdjustDialogTest.cpp b1
   tests/ui/security/RFSensorsVTest.cpp b1
-  tests/ui/ScreenRegistryTest.cpp b1
-  tests/ui/StartupFlowTest.cpp b1
-  tests/ui/account/AccountScreensTest.cpp b1
-  tests/ui/account/AccountSettingsVTest.cpp b1
-  tests/ui/account/SettingsHomeChoicesTest.cpp b1
-  tests/ui/account/SettingsVTest.cpp b1
-  tests/ui/account/ShareWithVTest.cpp b1
+  tests/ui/GateTest.cpp b1
+  tests/ui/IconCatalogueTest.cpp b1
+  tests/ui/LayoutDirectionTest.cpp b1
   tests/ui/enroll/PendingEnrollmentPanelTest.cpp b2
-  tests/ui/devices/ConnectivitySheetTest.cpp b2
   tests/ui/home/HomeViewTest.cpp b2
-  tests/ui/notifications/NotificationSettingsV2Test.cpp b2
   tests/ui/signin/SignInFlowTest.cpp b2
+  tests/ui/controllers/OwnModuleFollowTest.cpp b2
+  tests/ui/notifications/NotificationSettingsV2Test.cpp b2
+  tests/ui/LtrIsolatesTest.cpp b2
+  tests/ui/RootTest.cpp b2
+  tests/ui/StartupFlowTest.cpp b2
+  tests/ui/account/AccountScreensTest.cpp b2
+  tests/ui/account/AccountSettingsVTest.cpp b2
+  tests/ui/account/SettingsHomeChoicesTest.cpp b2
+  tests/ui/account/SettingsVTest.cpp b2
+  tests/ui/account/ShareWithVTest.cpp b2
+  tests/ui/app/DesktopKeysTest.cpp b2
   tests/ui/app/DesktopLifecycleTest.cpp b2
   tests/ui/app/StartupWindowFirstTest.cpp b2
-  tests/ui/automation/ConditionEditorModuleTest.cpp b2
-  tests/ui/automation/RuleScreensTest.cpp b2
-  tests/ui/automation/RulesScreenTest.cpp b2
-  tests/ui/cards/CardSwitchTest.cpp b2
-  tests/ui/cards/DeviceCardTest.cpp b2
-  tests/ui/cards/TransportGlyphTest.cpp b2
-  tests/ui/controllers/ControllerScreensTest.cpp b2
-  tests/ui/controllers/UnreadableItemsRowTest.cpp b2
-  tests/ui/dashboard/DashboardTilesTest.cpp b2
-  tests/ui/modsettings/ModuleSettingsLogicTest.cpp b3
-  tests/ui/modsettings/ModuleSettingsPageTest.cpp b3
+  tests/ui/notices/CommandNoticesTest.cpp b3
   tests/ui/module/ModulePageTest.cpp b3
+  tests/ui/signin/SignInKeysTest.cpp b3
+  tests/ui/automation/ConditionEditorModuleTest.cpp b3
+  tests/ui/automation/RuleScreensTest.cpp b3
+  tests/ui/cards/CardSwitchTest.cpp b3
+  tests/ui/cards/DeviceCardTest.cpp b3
+  tests/ui/cards/TransportGlyphTest.cpp b3
+  tests/ui/controllers/ControllerScreensTest.cpp b3
+  tests/ui/controllers/UnreadableItemsRowTest.cpp b3
+  tests/ui/dashboard/DashboardTilesTest.cpp b3
   tests/ui/dashboard/HomeDashboardVTest.cpp b3
   tests/ui/dashboard/LatestChangesDialogTest.cpp b3
-  tests/ui/devices/DevicesVTest.cpp b3
   tests/ui/devices/NewDevicePanelsTest.cpp b3
   tests/ui/drafts/EditorDraftTest.cpp b3
   tests/ui/firmware/FirmwareScreensTest.cpp b3
-  tests/ui/firmware/ModuleUpdateVTest.cpp b3
-  tests/ui/handlers/HandlerPromptsUiTest.cpp b3
-  tests/ui/home/DrawerTest.cpp b3
-  tests/ui/home/HomeEndToEndTest.cpp b3
-  tests/ui/home/HomeLiveTest.cpp b3
-  tests/ui/home/HomeLocationsTest.cpp b3
-  tests/ui/home/HomeModesTest.cpp b3
+  tests/ui/modsettings/ModuleSettingsLogicTest.cpp b4
+  tests/ui/modsettings/ModuleSettingsPageTest.cpp b4
+  tests/ui/firmware/ModuleUpdateVTest.cpp b4
+  tests/ui/handlers/CardNameSentTest.cpp b4
+  tests/ui/handlers/HandlerPromptsUiTest.cpp b4
+  tests/ui/handlers/RepliesOnTheirPageTest.cpp b4
+  tests/ui/home/DrawerTest.cpp b4
+  tests/ui/home/HomeEndToEndTest.cpp b4
+  tests/ui/home/HomeLiveTest.cpp b4
+  tests/ui/home/HomeLocationsTest.cpp b4
+  tests/ui/home/HomeModesTest.cpp b4
   tests/ui/modsettings/ModuleDetailsPageTest.cpp b4
+  tests/ui/modsettings/ModulePagesFollowTest.cpp b4
+  tests/ui/module_editors/CachedItemCallersTest.cpp b4
   tests/ui/module_editors/DeviceSettingsVTest.cpp b4
   tests/ui/module_editors/ModbusSettingsVTest.cpp b4
-  tests/ui/module_editors/ModuleEditorDraftTest.cpp b4
-  tests/ui/module_editors/ModuleEditorScreensTest.cpp b4
-  tests/ui/module_editors/SimUsersVTest.cpp b4
-  tests/ui/module_editors/TarnoSettingsVTest.cpp b4
-  tests/ui/module_editors/VirtualSensorSettingsVTest.cpp b4
-  tests/ui/notifications/EventHistoryTest.cpp b4
-  tests/ui/notifications/EventsVTest.cpp b4
-  tests/ui/notifications/NotificationSettingsVTest.cpp b4
-  tests/ui/notifications/NotificationTapTest.cpp b4
-  tests/ui/schedules/SchedEditVTest.cpp b4
-  tests/ui/schedules/SchedOutputEditVTest.cpp b4
-  tests/ui/schedules/ScheduleCardTest.cpp b4
-  tests/ui/security/IRRemotesVTest.cpp b4
-  tests/ui/security/RFSignalsVTest.cpp b5
-  tests/ui/security/SSSettingsVTest.cpp b5
-  tests/ui/security/SecuritySheetsTest.cpp b5
-  tests/ui/signin/GatesTest.cpp b5
-  tests/ui/support/NewSupportTicketVTest.cpp b5
-  tests/ui/support/SupportHubVTest.cpp b5
-  tests/ui/support/SupportTicketVTest.cpp b5
+  tests/ui/module_editors/ModuleEditorDraftTest.cpp b5
+  tests/ui/module_editors/ModuleEditorScreensTest.cpp b5
+  tests/ui/module_editors/SecretsAtRestTest.cpp b5
+  tests/ui/module_editors/SimUsersVTest.cpp b5
+  tests/ui/module_editors/StoredValuesTest.cpp b5
+  tests/ui/module_editors/TarnoSettingsVTest.cpp b5
+  tests/ui/module_editors/VirtualSensorSettingsVTest.cpp b5
+  tests/ui/notifications/EventHistoryTest.cpp b5
+  tests/ui/notifications/EventsVTest.cpp b5
+  tests/ui/notifications/NotificationSettingsVTest.cpp b5
+  tests/ui/notifications/NotificationTapTest.cpp b5
+  tests/ui/schedules/DraftWatchTest.cpp b5
+  tests/ui/schedules/SchedEditVTest.cpp b5
+  tests/ui/schedules/SchedOutputEditVTest.cpp b5
+  tests/ui/schedules/ScheduleCardTest.cpp b5
+  tests/ui/security/IRRemotesVTest.cpp b5
+  tests/ui/security/RFSignalsVTest.cpp b6
+  tests/ui/security/SSSettingsVTest.cpp b6
+  tests/ui/security/SecuritySheetsTest.cpp b6
+  tests/ui/signin/GatesTest.cpp b6
+  tests/ui/support/NewSupportTicketVTest.cpp b6
+  tests/ui/support/SupportHubVTest.cpp b6
+  tests/ui/support/SupportTicketVTest.cpp b6
   tests/utils/AsyncTest.cpp b0
   tests/utils/BidiTextTest.cpp b0
   tests/utils/CIconTest.cpp b0
@@ -497,10 +525,10 @@ set(TAVIK_UNITY_BATCHES
   src/ui/signin/LoginGetPhoneV.cpp b1
   src/ui/support/SupportControls.cpp b1
   src/ui/cards/RedesignedOutputTile.cpp b1
+  src/ui/devices/DeviceListing.cpp b1
   src/ui/modsettings/LocalFlows.cpp b1
   src/ui/module/WSS_ON_OFF.cpp b1
   src/ui/support/SupportHubV.cpp b1
-  src/ui/account/AccountScreens.cpp b1
   src/ui/schedules/ScheduleCard.cpp b2
   src/ui/firmware/ModuleUpdateV.cpp b2
   src/ui/notifications/EventsV.cpp b2
@@ -509,34 +537,36 @@ set(TAVIK_UNITY_BATCHES
   src/ui/enroll/PendingEnrollmentPanel.cpp b2
   src/ui/module/ModuleScreens.cpp b2
   src/ui/module/SensorRenderer.cpp b2
+  src/ui/signin/LanguageInitV.cpp b2
+  src/ui/account/AccountScreens.cpp b2
   src/ui/account/AccountSettingsV.cpp b2
   src/ui/account/AppLockGate.cpp b2
   src/ui/account/AppLockSettingsSection.cpp b2
   src/ui/account/ChoiceSheet.cpp b2
   src/ui/account/DeleteAccountDialog.cpp b2
   src/ui/app/MyApp.cpp b2
-  src/ui/automation/ActionList.cpp b2
-  src/ui/automation/RuleUiParts.cpp b2
   src/ui/security/IRRemotesV.cpp b3
   src/ui/dashboard/DashboardSheets.cpp b3
   src/ui/notifications/NotificationsV.cpp b3
+  src/ui/automation/ActionList.cpp b3
+  src/ui/automation/RuleUiParts.cpp b3
   src/ui/cards/ClockTicker.cpp b3
   src/ui/cards/DeviceLinkStatus.cpp b3
   src/ui/cards/OneLineLabel.cpp b3
   src/ui/cards/TransportGlyph.cpp b3
   src/ui/cards/WLastUpdate.cpp b3
+  src/ui/controllers/ACsV.cpp b3
   src/ui/controllers/ControllerScreens.cpp b3
   src/ui/controllers/CtlParts.cpp b3
   src/ui/controllers/GroupEditV.cpp b3
   src/ui/controllers/GroupsV.cpp b3
   src/ui/controllers/ScenesV.cpp b3
-  src/ui/dashboard/DashboardAlertsView.cpp b3
-  src/ui/dashboard/HomeDashboardV.cpp b3
-  src/ui/devices/DeviceDialogs.cpp b3
   src/ui/security/RFSensorEditV.cpp b4
   src/ui/home/DrawerV.cpp b4
+  src/ui/dashboard/DashboardAlertsView.cpp b4
+  src/ui/dashboard/HomeDashboardV.cpp b4
+  src/ui/devices/DeviceDialogs.cpp b4
   src/ui/devices/DeviceGrid.cpp b4
-  src/ui/devices/DeviceListing.cpp b4
   src/ui/devices/DeviceScreens.cpp b4
   src/ui/devices/LinkProblemLine.cpp b4
   src/ui/devices/WDeviceNotFound.cpp b4
@@ -547,10 +577,10 @@ set(TAVIK_UNITY_BATCHES
   src/ui/dialogs/DurationSheet.cpp b4
   src/ui/dialogs/EditIconDialog.cpp b4
   src/ui/dialogs/EditNameDialog.cpp b4
-  src/ui/dialogs/HandlerPromptsUi.cpp b4
-  src/ui/dialogs/IconGrid.cpp b4
   src/ui/security/RFSensorsV.cpp b5
   src/ui/module/ModuleDetailsV2.cpp b5
+  src/ui/dialogs/HandlerPromptsUi.cpp b5
+  src/ui/dialogs/IconGrid.cpp b5
   src/ui/dialogs/OverlayDialog.cpp b5
   src/ui/dialogs/PickerDialog.cpp b5
   src/ui/dialogs/SpecialModeDialog.cpp b5
@@ -559,14 +589,14 @@ set(TAVIK_UNITY_BATCHES
   src/ui/editors/EditorKit.cpp b5
   src/ui/editors/ModuleDinsEV.cpp b5
   src/ui/editors/ModuleDoutsEV.cpp b5
+  src/ui/editors/ModuleItemWatch.cpp b5
   src/ui/editors/module/DeviceSettingsV.cpp b5
   src/ui/editors/module/ModbusSettingsV.cpp b5
   src/ui/editors/module/ModuleEditorKit.cpp b5
-  src/ui/editors/module/ModuleEditorScreens.cpp b5
-  src/ui/editors/module/TarnoSettingsV.cpp b5
-  src/ui/enroll/AccountSetupStatusLine.cpp b5
   src/ui/security/RFSignalsV.cpp b6
-  src/ui/controllers/ACsV.cpp b6
+  src/ui/editors/module/ModuleEditorScreens.cpp b6
+  src/ui/editors/module/TarnoSettingsV.cpp b6
+  src/ui/enroll/AccountSetupStatusLine.cpp b6
   src/ui/enroll/CloudSettingsV.cpp b6
   src/ui/enroll/EnrollScreens.cpp b6
   src/ui/firmware/FirmwareScreens.cpp b6
@@ -579,14 +609,14 @@ set(TAVIK_UNITY_BATCHES
   src/ui/home/HomeLocationNameDialog.cpp b6
   src/ui/home/HomeLocationRow.cpp b6
   src/ui/home/HomeLocationsV.cpp b6
-  src/ui/home/HomeScreens.cpp b6
-  src/ui/home/HomeView.cpp b6
   src/ui/devices/ConnectivitySheet.cpp b7
   src/ui/automation/IFTTDetailsV.cpp b7
   src/ui/automation/RuleActionPickers.cpp b7
   src/ui/automation/IFTTHomeV.cpp b7
   src/ui/automation/ThenEditors.cpp b7
   src/ui/automation/IftCard.cpp b7
+  src/ui/home/HomeScreens.cpp b7
+  src/ui/home/HomeView.cpp b7
   src/ui/home/ModuleSectionV.cpp b7
   src/ui/home/PrivacyOptionsSheet.cpp b7
   src/ui/modsettings/FlowBox.cpp b7
@@ -595,14 +625,14 @@ set(TAVIK_UNITY_BATCHES
   src/ui/module/ModuleDinsV.cpp b7
   src/ui/module/ModuleKit.cpp b7
   src/ui/module/SlotWrap.cpp b7
-  src/ui/module/WSceneCard.cpp b7
-  src/ui/module/WaterLevelGauge.cpp b7
   src/ui/schedules/SchedEditV.cpp b8
   src/ui/schedules/SchedEditParts.cpp b8
   src/ui/schedules/SchedHomeV.cpp b8
   src/ui/schedules/SchedOutputEditV.cpp b8
   src/ui/schedules/ScheduleTimingPreview.cpp b8
   src/ui/automation/IFTT_thenSelectTypeV.cpp b8
+  src/ui/module/WSceneCard.cpp b8
+  src/ui/module/WaterLevelGauge.cpp b8
   src/ui/notifications/EventActorLabel.cpp b8
   src/ui/notifications/EventTimestamp.cpp b8
   src/ui/notifications/NotifWidgets.cpp b8
@@ -611,16 +641,15 @@ set(TAVIK_UNITY_BATCHES
   src/ui/schedules/DraftWatch.cpp b8
   src/ui/schedules/ModuleListPage.cpp b8
   src/ui/schedules/PageRoute.cpp b8
-  src/ui/schedules/ScheduleDatePicker.cpp b8
-  src/ui/schedules/ScheduleScreens.cpp b8
   src/ui/devices/DevicesV.cpp b9
+  src/ui/schedules/ScheduleDatePicker.cpp b9
+  src/ui/schedules/ScheduleScreens.cpp b9
   src/ui/schedules/ScheduleTimePicker.cpp b9
   src/ui/schedules/SeasonalAdjustDialog.cpp b9
   src/ui/schedules/WrapLayout.cpp b9
   src/ui/security/CodeLibraryPage.cpp b9
   src/ui/security/SSSettingsV.cpp b9
   src/ui/security/SecurityScreens.cpp b9
-  src/ui/signin/LanguageInitV.cpp b9
   src/ui/signin/PhoneField.cpp b9
   src/ui/signin/PinCodeVerificationV.cpp b9
   src/ui/signin/SecondPasswordDialog.cpp b9
@@ -628,9 +657,10 @@ set(TAVIK_UNITY_BATCHES
   src/ui/signin/UserNamePrompt.cpp b9
   src/ui/support/NewSupportTicketV.cpp b9
   src/ui/support/SupportFileSaver.cpp b9
-  src/ui/support/SupportScreens.cpp b9
   src/ui/devices/DeviceEntryCard.cpp b10
+  src/ui/support/SupportScreens.cpp b10
   src/ui/support/SupportTicketV.cpp b10
+  src/ui/theme/FocusRing.cpp b10
   src/ui/theme/MaterialIcons.cpp b10
   src/ui/wids/Adaptive.cpp b10
   src/ui/wids/AppCard.cpp b10
@@ -642,10 +672,11 @@ set(TAVIK_UNITY_BATCHES
   src/ui/wids/Glyph.cpp b10
   src/ui/wids/IconService.cpp b10
   src/ui/wids/KeyedWidgets.cpp b10
-  src/ui/wids/NoticeLayer.cpp b10
-  src/ui/wids/PlaceholderPage.cpp b10
-  src/ui/wids/ScheduleCardButton.cpp b10
+  src/ui/wids/LanguageFollower.cpp b10
   src/ui/schedules/ScheduleClockStrip.cpp b11
+  src/ui/wids/NoticeLayer.cpp b11
+  src/ui/wids/PlaceholderPage.cpp b11
+  src/ui/wids/ScheduleCardButton.cpp b11
   src/ui/wids/TapArea.cpp b11
   src/ui/wids/UnreadableItemsRow.cpp b11
   src/ui/wids/UtilsUi.cpp b11

@@ -8,6 +8,7 @@
 #include "firmware/ModuleUpdateV.h"
 #include "firmware/UploadService.h"
 #include "home/ModuleListFixture.h"
+#include "home/ModuleListModel.h"
 #include "peers/FakeFirmwareBackend.h"
 
 namespace {
