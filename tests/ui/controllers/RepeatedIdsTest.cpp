@@ -673,6 +673,38 @@ TEST_F(RepeatedIdsTest, AnActionReachesItsOwnItemWhileTheListMoves) {
     dialogs.whileAsking = nullptr;
 }
 
+// A card's menu opened on Beta before the list is reordered to Beta, Alpha, Gamma: the card now shows
+// Alpha, and "Edit" still opens Beta, the item the menu opened on.
+TEST_F(RepeatedIdsTest, AMenuOpenedBeforeTheListMovesEditsItsOwnItem) {
+    for (const ListScreen& l : listScreens()) {
+        if (!l.namesItem) continue;  // the lists whose cards have a menu of their own
+        SCOPED_TRACE(l.screen);
+        while (nav->pop()) {
+        }
+        const auto list = [&](std::initializer_list<const char*> names) {
+            Json items = Json::array();
+            for (const char* n : names)
+                items.push_back(repeatedItem(l.kind, QLatin1String(n) == QLatin1String("Gamma") ? 2 : 1, n,
+                                             QLatin1String(n) == QLatin1String("Alpha")));
+            return items;
+        };
+        putItems(l.kind.c_str(), list({"Alpha", "Beta", "Gamma"}));
+        open(l.screen);
+        QWidget* page = nav->top();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitUntil([&] { return shownTitles(l, page).size() == 3; }));
+        QPointer<QMenu> menu = l.menu(page, l.cards(page)[1]);
+        ASSERT_TRUE(menu);
+        putItems(l.kind.c_str(), list({"Beta", "Alpha", "Gamma"}));
+        ASSERT_EQ(shownTitles(l, page), (QStringList{"Beta", "Alpha", "Gamma"}));
+        ASSERT_TRUE(menu);
+        openMenuEntry(menu, "edit");
+        std::optional<QString> editing;
+        ASSERT_TRUE(waitUntil([&] { return (editing = l.editing(nav->top())).has_value(); }));
+        EXPECT_EQ(editing, QStringLiteral("Beta"));
+    }
+}
+
 // The keys of every keyed list: an id names its card while no other item has it; items that share an
 // id, and items without one, still get a key of their own.
 TEST(ListKeys, EveryItemGetsItsOwnKey) {
