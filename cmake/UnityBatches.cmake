@@ -35,12 +35,11 @@ set(TAVIK_UNITY_BATCHES
   src/core/firmware/ModuleFirmwareUpload.cpp b0
   src/core/firmware/TransferToken.cpp b0
   src/core/firmware/UploadService.cpp b0
-  src/core/handlers/CollectionHandlers.cpp b0
   src/core/handlers/ModuleHandlers.cpp b0
+  src/core/handlers/CollectionHandlers.cpp b0
+  src/core/handlers/ConfigSaveHandlers.cpp b0
   src/core/handlers/HandlerPrompts.cpp b0
   src/core/handlers/HandlerSupport.cpp b0
-  src/core/handlers/ConfigSaveHandlers.cpp b1
-  src/core/handlers/OutputHandlers.cpp b1
   src/core/home/DashboardAlerts.cpp b0
   src/core/home/DashboardEdits.cpp b0
   src/core/home/HomeLayout.cpp b0
@@ -437,6 +436,7 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/firmware/ModuleUpdateVTest.cpp b4
   tests/ui/handlers/CardNameSentTest.cpp b4
   tests/ui/handlers/HandlerPromptsUiTest.cpp b4
+  tests/ui/handlers/RepliesOnTheirPageTest.cpp b4
   tests/ui/home/DrawerTest.cpp b4
   tests/ui/home/HomeEndToEndTest.cpp b4
   tests/ui/home/HomeLiveTest.cpp b4
@@ -445,7 +445,7 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/modsettings/ModuleDetailsPageTest.cpp b4
   tests/ui/modsettings/ModulePagesFollowTest.cpp b4
   tests/ui/module_editors/CachedItemCallersTest.cpp b4
-  tests/ui/module_editors/DeviceSettingsVTest.cpp b4
+  tests/ui/module_editors/DeviceSettingsVTest.cpp b5
   tests/ui/module_editors/ModbusSettingsVTest.cpp b5
   tests/ui/module_editors/ModuleEditorDraftTest.cpp b5
   tests/ui/module_editors/ModuleEditorScreensTest.cpp b5
@@ -458,10 +458,11 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/notifications/EventsVTest.cpp b5
   tests/ui/notifications/NotificationSettingsVTest.cpp b5
   tests/ui/notifications/NotificationTapTest.cpp b5
+  tests/ui/schedules/DraftWatchTest.cpp b5
   tests/ui/schedules/SchedEditVTest.cpp b5
   tests/ui/schedules/SchedOutputEditVTest.cpp b5
-  tests/ui/schedules/ScheduleCardTest.cpp b5
-  tests/ui/security/IRRemotesVTest.cpp b5
+  tests/ui/schedules/ScheduleCardTest.cpp b6
+  tests/ui/security/IRRemotesVTest.cpp b6
   tests/ui/security/RFSignalsVTest.cpp b6
   tests/ui/security/SSSettingsVTest.cpp b6
   tests/ui/security/SecuritySheetsTest.cpp b6

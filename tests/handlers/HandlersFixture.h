@@ -71,11 +71,13 @@ struct Notices final : NoticeMessenger {
 struct Dialogs final : DialogHost {
     QStringList infos;
     QStringList questions;
+    QStringList titles;  // each question's title, empty when it has none
     std::optional<bool> answer = true;
     // What happens meanwhile, while a confirmation is open.
     std::function<void()> whileAsking;
-    QCoro::Task<std::optional<bool>> confirmation(QString text, ConfirmArgs) override {
+    QCoro::Task<std::optional<bool>> confirmation(QString text, ConfirmArgs args) override {
         questions << text;
+        titles << args.title.value_or(QString());
         if (whileAsking) whileAsking();
         co_return answer;
     }
@@ -85,10 +87,12 @@ struct Dialogs final : DialogHost {
     }
 };
 
-// The interface's side of the handlers: answers as set, counts closed pages.
+// The interface's side of the handlers: answers as set, counts closed pages. `top` is the page on top
+// (none unless a test sets one); a close counts only for the page on top.
 struct Prompts final : HandlerPrompts {
     std::optional<std::chrono::milliseconds> durationAnswer;
     std::optional<NameAndIcon> nameAnswer;
+    QPointer<QObject> top;
     int closed = 0;
     int pagesOpened = 0;
     QCoro::Task<std::optional<std::chrono::milliseconds>> duration(std::chrono::milliseconds) override {
@@ -106,7 +110,10 @@ struct Prompts final : HandlerPrompts {
         ++pagesOpened;
         co_return std::nullopt;
     }
-    void closePage() override { ++closed; }
+    QPointer<QObject> topPage() override { return top; }
+    void closePage(const QPointer<QObject>& page) override {
+        if (page == top) ++closed;
+    }
 };
 
 // The program's wiring (the start-up's register functions) over a fresh data folder, one fake module

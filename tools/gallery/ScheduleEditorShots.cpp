@@ -2,6 +2,7 @@
 // (weekly, periodic by hours and by days, protocol 0 with its hints, with the power-loss switch and
 // sensor conditions), the output step editor (On, Off, zero), a wide timing preview, the date picker
 // and the time picker.
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScrollArea>
 #include <QTimeZone>
@@ -205,6 +206,58 @@ GalleryRegistrar scheduleEditorShots([] {
                       changed->scheds =
                           std::make_shared<const std::vector<ScheduleM>>(std::vector<ScheduleM>{theirs});
                       page->draftWatch()->compareWith(changed);
+                  }});
+    // The editor opened on one of two schedules with one id, and that schedule was deleted on the
+    // module: the other one is not taken for it; Reload goes back to the list.
+    Gallery::add(
+        {QStringLiteral("sched-edit-deleted-on-module-shared-id"),
+         {480, 900},
+         [] {
+             const ScheduleM lawn = weekly(1, "Front lawn", {360, 1110}, 3);
+             const ScheduleM roses = weekly(1, "Roses", {420}, 2);
+             auto m = module(1);
+             m->scheds = std::make_shared<const std::vector<ScheduleM>>(std::vector<ScheduleM>{lawn, roses});
+             return editor(roses, m);
+         },
+         [](QWidget* w) {
+             releaseClock(w);
+             auto* page = w->findChild<SchedEditV*>();
+             if (!page) return;
+             auto left = std::make_shared<ModuleVM>(page->module());
+             left->scheds = std::make_shared<const std::vector<ScheduleM>>(
+                 std::vector<ScheduleM>{weekly(1, "Front lawn", {360, 1110}, 3)});
+             page->draftWatch()->compareWith(left);
+         }});
+    // The bar shown, then the language changed: the bar reads in the new language.
+    Gallery::add({QStringLiteral("sched-edit-changed-on-module-after-language-switch"),
+                  {480, 900},
+                  [] {
+                      Gallery::leaveLanguage(QStringLiteral("fa"), QStringLiteral("en"));
+                      const ScheduleM s = weekly(1, "Front lawn", {360, 1110}, 3);
+                      auto m = module(1);
+                      m->scheds = std::make_shared<const std::vector<ScheduleM>>(std::vector<ScheduleM>{s});
+                      return editor(s, m);
+                  },
+                  [](QWidget* w) {
+                      if (auto* page = w->findChild<SchedEditV*>()) {
+                          auto changed = std::make_shared<ModuleVM>(page->module());
+                          changed->scheds = std::make_shared<const std::vector<ScheduleM>>(
+                              std::vector<ScheduleM>{weekly(1, "Lawn (theirs)", {420}, 3)});
+                          page->draftWatch()->compareWith(changed);
+                      }
+                      // The page shows itself again in the new language on the clock it was made with.
+                      Gallery::returnToLanguage();
+                      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+                      releaseClock(w);
+                  }});
+    // Delete from a card's menu: the question is titled with the schedule it deletes.
+    Gallery::add({QStringLiteral("sched-home-delete-question"),
+                  {480, 900},
+                  [] { return home(3, true); },
+                  [](QWidget* w) {
+                      releaseClock(w);
+                      if (auto* page = w->findChild<SchedHomeV*>())
+                          spawn(page->_onDelete(weekly(1, "Front lawn", {360, 1110}, 1)));
                   }});
     Gallery::add({QStringLiteral("sched-edit-new"),
                   {480, 900},

@@ -44,15 +44,13 @@ struct CollectionStep {
     bool rebuild = true;
     bool refresh = true;
     bool close = false;
+    // The page that asked for the action: the one a close closes.
+    QPointer<QObject> asking;
     // Remove without a cached collection: go on to the rebuild and refresh anyway.
     bool publishWithoutCollection = false;
     // Remove without a cached collection: this error line.
     const char* missingCollectionLog = nullptr;
 };
-
-void closePage() {
-    if (auto* prompts = HandlerPrompts::current()) prompts->closePage();
-}
 
 // Puts `item` in the place of the opened item, or of the first item with its id when none is named;
 // false when the opened item is no longer there (the collection is left as it is).
@@ -121,7 +119,7 @@ QCoro::Task<void> applyStep(QString mid, CollectionStep step) {
     } else if (step.refresh) {
         refresh();
     }
-    if (step.close) closePage();
+    if (step.close) HandlerPrompts::closeAsking(step.asking);
 }
 
 // Sends the request and, on a good reply, shows the notice and applies the step; any failure shows
@@ -303,6 +301,8 @@ CollectionStep saveStep(const char* kind, Json item, Handlers::Opened opened, Re
     step.readForm = read;
     step.rebuild = rebuild;
     step.close = close;
+    // Taken as the action starts: the page on top is the one that asked.
+    if (close) step.asking = HandlerPrompts::askingPage();
     return step;
 }
 

@@ -22,16 +22,13 @@ using namespace handlers;
 
 namespace {
 
-void closePage() {
-    if (auto* prompts = HandlerPrompts::current()) prompts->closePage();
-}
-
 // Sends the settings record; on a good reply shows "Saved", puts the record into the module's cached
 // collection of that kind (in place of the item with its id, else at the end), rebuilds the module
 // list so every screen shows the saved record at once, and closes the editor. Without a cached
 // collection the module's own push brings the record; the editor closes all the same, so "Saved"
 // never shows over an editor that invites a second save.
 QCoro::Task<void> saveSettingsItem(Handlers::Module module, Json packet, QString kind) {
+    const QPointer<QObject> asking = HandlerPrompts::askingPage();
     try {
         Json record = packet.value("params", Json::object());
         const SessionBound session;
@@ -54,7 +51,7 @@ QCoro::Task<void> saveSettingsItem(Handlers::Module module, Json packet, QString
             co_await std::move(publishing);
         }
         toastShort(text(QT_TRANSLATE_NOOP("Handlers", "Saved")));
-        closePage();
+        HandlerPrompts::closeAsking(asking);
     } catch (...) {
         LogA::e(QStringLiteral("[Handlers] settings save failed"), describeError(std::current_exception()));
         errorSendingData();
@@ -74,6 +71,7 @@ QCoro::Task<void> Handlers::on_din_save(Module module, DinM1 input) {
 }
 
 QCoro::Task<void> Handlers::on_lconfig_save(Module module, LConfigM config) {
+    const QPointer<QObject> asking = HandlerPrompts::askingPage();
     try {
         const SessionBound session;
         ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
@@ -88,7 +86,7 @@ QCoro::Task<void> Handlers::on_lconfig_save(Module module, LConfigM config) {
             co_return;
         }
         toastLong(text(QT_TRANSLATE_NOOP("Handlers", "Saved, restarting...")));
-        closePage();
+        HandlerPrompts::closeAsking(asking);
     } catch (...) {
         LogA::e(QStringLiteral("[Handlers] local settings save failed"),
                 describeError(std::current_exception()));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -17,9 +19,14 @@ struct NameAndIcon {
 };
 
 // The interface's side of what the handlers ask of the user and open: the duration sheet, the
-// name-and-icon dialog, the module pages and the general settings page, and closing the page on top.
-// The root window installs it. While none is installed the questions answer nothing (the handler does
-// nothing) and pages open by name through the screen registry without being waited for.
+// name-and-icon dialog, the module pages and the general settings page, and closing the page that
+// asked for an action. The root window installs it. While none is installed the questions answer
+// nothing (the handler does nothing) and pages open by name through the screen registry without being
+// waited for.
+//
+// A reply acts only from the page that asked: a handler takes askingPage() when its action starts,
+// before its first wait, and later closes that page, or opens another over it, only while it is still
+// open and on top.
 class HandlerPrompts {
 public:
     virtual ~HandlerPrompts() = default;
@@ -35,9 +42,19 @@ public:
     // Opens the general settings page; completes with its result text, if any, when it closes.
     virtual QCoro::Task<std::optional<QString>> deviceSettings(std::shared_ptr<const ConfigM> config,
                                                                std::shared_ptr<const ModuleVM> module) = 0;
-    // Closes the page on top (navigation back).
-    virtual void closePage() = 0;
+    // The page on top now.
+    virtual QPointer<QObject> topPage() = 0;
+    // Closes `page` (navigation back) while it is open and on top; never another page.
+    virtual void closePage(const QPointer<QObject>& page) = 0;
 
     static void set(HandlerPrompts* prompts);
     static HandlerPrompts* current();
+
+    // The page an action is asked from: the page on top as the action starts (none without an
+    // interface).
+    static QPointer<QObject> askingPage();
+    // Whether the page that asked (askingPage()) is still open and on top; always without an interface.
+    static bool stillOnTop(const QPointer<QObject>& asking);
+    // Closes the page that asked while it is still open and on top.
+    static void closeAsking(const QPointer<QObject>& asking);
 };

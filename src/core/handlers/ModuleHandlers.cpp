@@ -80,6 +80,7 @@ QCoro::Task<void> Handlers::onModuleTap(Module module) {
 }
 
 QCoro::Task<void> Handlers::onModuleSettingsTap(Module module) {
+    const QPointer<QObject> asking = HandlerPrompts::askingPage();
     std::optional<ConfigM> config;
     if (module->api_version == 0) {
         QCoro::Task<std::optional<ConfigM>> reading = Registry::I().get<ConfigDao>().getByMid(module->mid);
@@ -96,6 +97,11 @@ QCoro::Task<void> Handlers::onModuleSettingsTap(Module module) {
     }
     if (!config) {
         toastLong(text(QT_TRANSLATE_NOOP("Handlers", "Module configuration not available")));
+        co_return;
+    }
+    // The settings open over the page that asked, and only while it is on top.
+    if (!HandlerPrompts::stillOnTop(asking)) {
+        LogA::i(QStringLiteral("[Handlers] the page that asked for the settings is no longer on top"));
         co_return;
     }
     auto* prompts = HandlerPrompts::current();

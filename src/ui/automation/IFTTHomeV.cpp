@@ -108,7 +108,8 @@ void IFTTHomeV::rebuild() {
         if (card) {
             card->update(rule, textsOf(rule, view), enabled, busy);
         } else {
-            // The callbacks read the card's rule when they run: each rebuild replaces it.
+            // The switch reads the card's rule when it runs (each rebuild replaces it); the menu's
+            // entries and a click hand over the rule they are for.
             auto holder = std::make_shared<QPointer<IftCard>>();
             IftCard::Args args;
             args.rule = rule;
@@ -118,14 +119,10 @@ void IFTTHomeV::rebuild() {
             args.onToggle = [this, holder, key](bool value) {
                 if (*holder) spawn(_onToggle((*holder)->rule(), value, _positions.value(key)));
             };
-            args.onRunOnce = [this, holder] {
-                if (*holder) spawn(_onRunOnce((*holder)->rule()));
-            };
-            args.onEdit = [this, holder, key] {
-                if (*holder) spawn(_onEdit((*holder)->rule(), _positions.value(key)));
-            };
-            args.onDelete = [this, holder, key] {
-                if (*holder) spawn(_onDelete((*holder)->rule(), _positions.value(key)));
+            args.onRunOnce = [this](const IFTTM& shown) { spawn(_onRunOnce(shown)); };
+            args.onEdit = [this, key](const IFTTM& shown) { spawn(_onEdit(shown, _positions.value(key))); };
+            args.onDelete = [this, key](const IFTTM& shown) {
+                spawn(_onDelete(shown, _positions.value(key)));
             };
             card = new IftCard(std::move(args), page);
             *holder = card;
@@ -159,7 +156,9 @@ QCoro::Task<void> IFTTHomeV::_onAdd() {
 }
 
 QCoro::Task<void> IFTTHomeV::_onEdit(IFTTM rule, std::optional<int> position) {
-    QCoro::Task<void> opening = openStored(rule.i, position);
+    // The rule where it stands now (a menu may have opened before the list moved), else at `position`.
+    const std::optional<int> at = placeOf(rules(), rule);
+    QCoro::Task<void> opening = openStored(rule.i, at ? at : position);
     co_await std::move(opening);
 }
 
@@ -201,8 +200,8 @@ QCoro::Task<void> IFTTHomeV::_onDelete(IFTTM rule, std::optional<int>) {
         co_return;
     }
     const ModuleVmPtr module = _module;
-    QCoro::Task<bool> asking =
-        confirmDelete(tr("Delete"), tr("Are you sure you want to delete this If-Then?"));
+    QCoro::Task<bool> asking = confirmDelete(
+        tr("Delete"), tr("Are you sure you want to delete this If-Then?"), rule_edit::cardTitle(rule));
     if (!co_await std::move(asking)) co_return;
     // The rule the card showed when the dialog opened, wherever the list has moved it meanwhile.
     QCoro::Task<void> deleting =

@@ -155,12 +155,13 @@ void IftCard::refresh() {
 }
 
 QMenu* IftCard::buildMenu() {
-    auto* menu = new QMenu(this);
+    // Each entry is bound to the rule the card shows as the menu opens.
+    auto* menu = new QMenu(parentWidget() ? parentWidget() : this);
     const auto add = [&](const QString& value, const QString& icon, const QString& text, const QColor& colour,
-                         const std::function<void()>& run) {
+                         const std::function<void(const IFTTM&)>& run) {
         QAction* a = menuEntry(menu, value, icon, text, colour);
-        connect(a, &QAction::triggered, this, [run] {
-            if (run) run();
+        connect(a, &QAction::triggered, menu, [run, rule = _args.rule] {
+            if (run) run(rule);
         });
     };
     add(QStringLiteral("run"), QStringLiteral("play_arrow"), tr("Run once"), primary(), _args.onRunOnce);
@@ -186,7 +187,7 @@ void IftCard::paintEvent(QPaintEvent*) {
 
 void IftCard::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && _args.onEdit)
-        _args.onEdit();
+        _args.onEdit(_args.rule);
     QFrame::mouseReleaseEvent(e);
 }
 
@@ -194,7 +195,7 @@ void IftCard::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (_args.onEdit) _args.onEdit();
+            if (_args.onEdit) _args.onEdit(_args.rule);
             return;
         case Qt::Key_Space:
             if (!_args.busy && _args.onToggle) _args.onToggle(!_args.enabled);

@@ -12,8 +12,9 @@ class SwitchButton;
 
 // The card of one rule on the rules screen: the bolt badge, the name, the enable switch, the menu
 // ("Run once", "Edit", "Delete") and the first condition and action with "+n more" badges. A disabled
-// rule's card is dimmed. It decides nothing: every action goes back to the screen. A click anywhere
-// or Enter on the focused card edits; Space flips the switch.
+// rule's card is dimmed. It decides nothing: every action goes back to the screen, with the rule it is
+// for: the menu's entries with the rule the card showed when the menu opened, a click, Enter and Space
+// with the rule it shows. A click anywhere or Enter on the focused card edits; Space flips the switch.
 class IftCard final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IftCard)
@@ -32,9 +33,9 @@ public:
         bool enabled = false;  // what the switch shows
         bool busy = false;     // a switch save is in flight
         std::function<void(bool)> onToggle;
-        std::function<void()> onRunOnce;
-        std::function<void()> onEdit;
-        std::function<void()> onDelete;
+        std::function<void(const IFTTM&)> onRunOnce;
+        std::function<void(const IFTTM&)> onEdit;
+        std::function<void(const IFTTM&)> onDelete;
     };
 
     explicit IftCard(Args args, QWidget* parent = nullptr);
@@ -53,7 +54,8 @@ public:
     QLabel* ifBadge() const { return _ifMore; }
     QLabel* thenBadge() const { return _thenMore; }
     double opacity() const;
-    // The menu as it opens: entries with the data "run", "edit" and "delete".
+    // The menu as it opens: entries with the data "run", "edit" and "delete", for the rule the card
+    // shows now. The menu outlives the card (a list that moves may drop it while the menu is open).
     QMenu* buildMenu();
 
 protected:

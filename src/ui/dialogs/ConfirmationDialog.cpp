@@ -29,6 +29,8 @@ QLabel* messageLabel(const QString& text, QWidget* parent) {
 
 QLabel* boldTitle(const QString& title, QWidget* parent) {
     auto* t = new QLabel(title, parent);
+    // A title may be a name from a module.
+    t->setTextFormat(Qt::PlainText);
     t->setObjectName(QStringLiteral("title"));
     t->setProperty("role", QStringLiteral("dialogTitle"));
     t->setWordWrap(true);

@@ -77,9 +77,16 @@ QCoro::Task<std::optional<QString>> HandlerPromptsUi::deviceSettings(std::shared
     co_return std::nullopt;
 }
 
-void HandlerPromptsUi::closePage() {
+QPointer<QObject> HandlerPromptsUi::topPage() {
     AppScreens* s = screens();
-    if (AppNavigator* nav = s ? s->navigator() : nullptr) nav->pop();
+    AppNavigator* nav = s ? s->navigator() : nullptr;
+    return nav ? nav->top() : nullptr;
+}
+
+void HandlerPromptsUi::closePage(const QPointer<QObject>& page) {
+    AppScreens* s = screens();
+    AppNavigator* nav = s ? s->navigator() : nullptr;
+    if (nav && page && nav->top() == page) nav->pop();
 }
 
 void HandlerPromptsUi::install() {

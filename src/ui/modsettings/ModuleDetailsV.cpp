@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,6 +30,7 @@
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "utils/UserError.h"
+#include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 #include "wids/IconService.h"
@@ -305,6 +307,7 @@ QWidget* ModuleDetailsV::buildSettings() {
 
 QCoro::Task<void> ModuleDetailsV::runRow(Row id) {
     const ModuleVmPtr module = _module;
+    QPointer<ModuleDetailsV> self(this);
     const RowLook look = rowLook(id);
     const bool needsLink = id == Row::generalSettings || id == Row::networkSettings ||
                            id == Row::internetConnection || id == Row::setTime || id == Row::rfSignals ||
@@ -312,7 +315,7 @@ QCoro::Task<void> ModuleDetailsV::runRow(Row id) {
     if (needsLink) {
         QCoro::Task<bool> check = _has_local_connection();
         const bool ok = co_await std::move(check);
-        if (!ok) co_return;
+        if (!ok || !AppNavigator::isOnTop(self)) co_return;
     }
     switch (id) {
         case Row::generalSettings:
@@ -364,10 +367,13 @@ QCoro::Task<void> ModuleDetailsV::runRow(Row id) {
 
 QCoro::Task<void> ModuleDetailsV::_onNetworkSettings() {
     const ModuleVmPtr module = _module;
+    QPointer<ModuleDetailsV> self(this);
     bool failed = false;
     try {
         QCoro::Task<LConfigM> reading = local_flows::readLocalSettings(module, kLocalSettingsLimit);
         const LConfigM config = co_await std::move(reading);
+        // The editor opens over this page only: the user may have moved on while the module answered.
+        if (!AppNavigator::isOnTop(self)) co_return;
         auto* hub = Registry::I().tryGet<WsHub>();
         if (!hub) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Module connection unavailable"));
         ScreenArgs args{tr("Network settings"),

@@ -29,6 +29,7 @@
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "utils/UserError.h"
+#include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 #include "wids/LanguageFollower.h"
@@ -335,7 +336,7 @@ QCoro::Task<void> ModuleSettingsV::_openLocal(QString screen) {
     QPointer<ModuleSettingsV> self(this);
     QCoro::Task<bool> check = _ensureLocalConnection();
     const bool ok = co_await std::move(check);
-    if (!ok) co_return;
+    if (!ok || !AppNavigator::isOnTop(self)) co_return;
     openScreen(screen, midArgs(*module, module->name.value_or(module->mid)));
 }
 
@@ -397,6 +398,7 @@ QCoro::Task<void> ModuleSettingsV::runRow(Row id) {
 
 QCoro::Task<void> ModuleSettingsV::_onTapNetworkSettings() {
     const ModuleVmPtr module = _module;
+    QPointer<ModuleSettingsV> self(this);
     QCoro::Task<bool> check = _ensureLocalConnection();
     const bool ok = co_await std::move(check);
     if (!ok) co_return;
@@ -406,6 +408,8 @@ QCoro::Task<void> ModuleSettingsV::_onTapNetworkSettings() {
         QCoro::Task<LConfigM> reading =
             local_flows::readLocalSettings(module, std::chrono::milliseconds(5000));
         const LConfigM config = co_await std::move(reading);
+        // The editor opens over this page only: the user may have moved on while the module answered.
+        if (!AppNavigator::isOnTop(self)) co_return;
         ScreenArgs args{
             tr("Network settings"),
             {{QStringLiteral("ip"), hub->requireVerifiedLocalIp(module->mid)},
@@ -423,12 +427,15 @@ QCoro::Task<void> ModuleSettingsV::_onTapNetworkSettings() {
 
 QCoro::Task<void> ModuleSettingsV::_onTapMqtt() {
     const ModuleVmPtr module = _module;
+    QPointer<ModuleSettingsV> self(this);
     QCoro::Task<bool> check = _ensureLocalConnection();
     const bool ok = co_await std::move(check);
     if (!ok) co_return;
     try {
         QCoro::Task<LConfigM> reading = local_flows::readLocalSettings(module, std::nullopt);
         const LConfigM config = co_await std::move(reading);
+        // The editor opens over this page only: the user may have moved on while the module answered.
+        if (!AppNavigator::isOnTop(self)) co_return;
         openScreen(QStringLiteral("MQTTEV"),
                    ScreenArgs{tr("MQTT settings"),
                               {{QStringLiteral("mid"), module->mid},
@@ -484,9 +491,10 @@ QCoro::Task<void> ModuleSettingsV::_onTapLocalPassword() {
 
 QCoro::Task<void> ModuleSettingsV::_onTapNetworkConnection() {
     const ModuleVmPtr module = _module;
+    QPointer<ModuleSettingsV> self(this);
     QCoro::Task<bool> check = _ensureLocalConnection();
     const bool ok = co_await std::move(check);
-    if (!ok) co_return;
+    if (!ok || !AppNavigator::isOnTop(self)) co_return;
     auto* hub = Registry::I().tryGet<WsHub>();
     const std::optional<QString> ip = hub ? hub->verifiedLocalIpFor(module->mid) : std::nullopt;
     if (ip == QStringLiteral("192.168.4.1") && !module->hasSimHardware()) {

@@ -14,6 +14,7 @@
 #include "theme/M3Colors.h"
 #include "utils/LogA.h"
 #include "wids/Glyph.h"
+#include "wids/LanguageFollower.h"
 
 DraftWatch::DraftWatch(const ModuleVM& opened, Lookup lookup, QWidget* parent)
     : DraftWatch(opened,
@@ -26,8 +27,11 @@ DraftWatch::DraftWatch(const ModuleVM& opened, ItemLookup lookup, const QString&
     : QFrame(parent), _lookup(std::move(lookup)), _module(std::make_shared<const ModuleVM>(opened)) {
     _baseModule = _module;
     // The draft starts from the item it was opened on, found by its form among any that share its id.
+    // (Only an item's own lookup names the form it opened on.)
+    _itemLookup = !openedForm.isEmpty();
     const Found found = _lookup(opened, openedForm);
     _base = found.shared ? std::optional<QString>(openedForm) : found.form;
+    _idWasShared = found.withId > 1;
     build();
     if (auto* list = Registry::I().tryGet<ModuleListModel>()) {
         if (ModuleVmPtr listed = list->findByMid(opened.mid)) _module = std::move(listed);
@@ -63,13 +67,14 @@ void DraftWatch::build() {
     _text->setTextFormat(Qt::PlainText);
     _text->setWordWrap(true);
     row->addWidget(_text, 1);
-    _reload = new QPushButton(tr("Reload"), this);
+    _reload = new QPushButton(this);
     _reload->setObjectName(QStringLiteral("draftWatchReload"));
     _reload->setProperty("variant", QStringLiteral("text"));
     _reload->setCursor(Qt::PointingHandCursor);
-    _reload->setToolTip(tr("Replace your changes with the module's copy").toHtmlEscaped());
     connect(_reload, &QPushButton::clicked, this, [this] { Q_EMIT reloadRequested(_module); });
     row->addWidget(_reload);
+    showTexts();
+    onLanguageChange(this, [this] { showTexts(); });
     hide();
 }
 
@@ -97,8 +102,17 @@ void DraftWatch::compareWith(ModuleVmPtr module) {
     if (module) _module = std::move(module);
     if (_saving || !_lookup) return;
     const Found now = find(*_module);
+    std::optional<QString> form = now.form;
+    const bool ownSeen = form && form == _base;
+    // The draft sees its own item: whether others have its id now.
+    if (ownSeen && _itemLookup) _idWasShared = now.withId > 1;
     _shared = now.shared;
-    compare(now.form);
+    if (_itemLookup && _idWasShared && !ownSeen && !now.shared) {
+        // The item shared its id and is gone: what is left with the id may be another's.
+        form.reset();
+        _shared = true;
+    }
+    compare(form);
 }
 
 void DraftWatch::compare(const std::optional<QString>& now) {
@@ -111,26 +125,32 @@ void DraftWatch::compare(const std::optional<QString>& now) {
 }
 
 void DraftWatch::showState(State state) {
-    if (state == _state) return;
+    const bool moved = state != _state;
     _state = state;
-    switch (state) {
+    showTexts();
+    setVisible(state != State::same);
+    if (moved) Q_EMIT stateChanged(state);
+}
+
+void DraftWatch::showTexts() {
+    _reload->setText(tr("Reload"));
+    _reload->setToolTip(tr("Replace your changes with the module's copy").toHtmlEscaped());
+    switch (_state) {
         case State::same:
-            hide();
             break;
         case State::changed:
             _icon->setName(QStringLiteral("sync_problem"));
             _text->setText(tr("Changed on the module"));
             _reload->show();
-            show();
             break;
         case State::deleted:
             _icon->setName(QStringLiteral("delete_outline"));
-            _text->setText(tr("Deleted on the module. Saving creates it again."));
-            _reload->hide();
-            show();
+            // An item that shared its id is not created again: Reload goes back to the list.
+            _text->setText(_idWasShared ? tr("Deleted on the module")
+                                        : tr("Deleted on the module. Saving creates it again."));
+            _reload->setVisible(_shared);
             break;
     }
-    Q_EMIT stateChanged(state);
 }
 
 QCoro::Task<bool> DraftWatch::confirmSave() {
@@ -163,9 +183,9 @@ QCoro::Task<bool> DraftWatch::save(std::function<QCoro::Task<bool>()> send) {
 
 QCoro::Task<bool> DraftWatch::saveItem(std::function<QCoro::Task<bool>(Target target)> send) {
     if (!_saving) check();
+    // The draft cannot tell which stored item is its own: refused; Reload goes back to the list.
+    if (_shared && _state != State::same) co_return false;
     if (_state == State::changed) {
-        // Items share the id and none is the draft's own: refused until Reload.
-        if (_shared) co_return false;
         // The first save after the item changed on the module writes nothing; the bar says why. The
         // next one replaces the module's item as it is now.
         const std::optional<QString> now = stored();
@@ -198,7 +218,9 @@ void DraftWatch::setSaving(bool on) {
 
 void DraftWatch::rebase() {
     _baseModule = _module;
-    _base = _probe ? _probe() : find(*_module).form;
+    const Found found = _probe ? Found{_probe()} : find(*_module);
+    _base = found.form;
+    if (_itemLookup && found.form) _idWasShared = found.withId > 1;
     _shared = false;
     _refusedAt.reset();
     showState(State::same);

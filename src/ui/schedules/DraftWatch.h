@@ -17,8 +17,10 @@ class QPushButton;
 // The quiet bar at the top of an editor that follows the module's stored copy of the item being
 // edited. The editor keeps its draft whatever happens on the module: when the stored item changes the
 // bar says "Changed on the module" and offers to load the module's copy; when the item is deleted
-// there the bar says so and a save asks first whether to create it again. Each published module list
-// is looked at for this module only; the bar takes no room while nothing changed. A step editor (one
+// there the bar says so and a save asks first whether to create it again. An item that shared its id
+// with others when the draft last saw it is never taken for another item with the id: gone, the bar
+// says "Deleted on the module", a save is refused and Reload goes back to the list. Each published module
+// list is looked at for this module only; the bar takes no room while nothing changed. A step editor (one
 // condition group, action or output step of an item another editor holds) follows its step the same
 // way, from the module its parent's draft started from (baseModule()). A stored item kept outside the
 // module list is followed through a probe that the owner asks again whenever its source changed.
@@ -32,10 +34,12 @@ public:
     // that module holds no such item.
     using Lookup = std::function<std::optional<QString>(const ModuleVM&)>;
     // What an item's lookup finds: the stored form of the draft's own item; `shared` when the module
-    // holds other items with its id and none of them is still the one the draft started from.
+    // holds other items with its id and none of them is still the one the draft started from;
+    // `withId`, how many stored items have its id.
     struct Found {
         std::optional<QString> form;
         bool shared = false;
+        int withId = 0;
     };
     // A lookup of an item that may share its id with others: it finds the item by `base`, the stored
     // form the draft started from.
@@ -55,9 +59,14 @@ public:
     explicit DraftWatch(Probe probe, QWidget* parent = nullptr);
 
     State state() const { return _state; }
-    // Changed on the module where other items share the item's id: the draft cannot tell which one is
-    // its own, so a save is refused and Reload goes back to the list.
+    // The draft cannot tell which stored item is its own: changed on the module where other items
+    // share the item's id, or gone where it shared its id. A save is refused and Reload goes back to
+    // the list.
     bool shared() const { return _shared; }
+    // The item shared its id with other items when the draft last saw it.
+    bool idWasShared() const { return _idWasShared; }
+    // A step of an item that shared its id: gone, it is not created again by a save.
+    void markIdShared() { _idWasShared = true; }
     // The module as the last published list shows it (the one opened with when the list has none).
     ModuleVmPtr module() const { return _module; }
     // The module the draft started from (the one opened with, or the one last reloaded from).
@@ -106,6 +115,8 @@ private:
     void build();
     void compare(const std::optional<QString>& now);
     void showState(State state);
+    // The texts of the state, in the language in use.
+    void showTexts();
 
     Found find(const ModuleVM& module) const;
 
@@ -116,6 +127,9 @@ private:
     std::optional<QString> _base;
     State _state = State::same;
     bool _shared = false;
+    bool _idWasShared = false;
+    // The watch follows an item of a list by its id (not a step or a settings record).
+    bool _itemLookup = false;
     // The stored form a save was last refused at: the user has been told of that change.
     std::optional<QString> _refusedAt;
     bool _saving = false;

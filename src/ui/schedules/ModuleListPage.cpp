@@ -126,11 +126,11 @@ QCoro::Task<void> ModuleListPage::openStored(std::optional<int64_t> id, std::opt
     co_await std::move(showing);
 }
 
-QCoro::Task<bool> ModuleListPage::confirmDelete(QString title, QString question) {
+QCoro::Task<bool> ModuleListPage::confirmDelete(QString label, QString question, QString name) {
     ConfirmArgs args;
-    args.title = title;
+    args.title = name.isEmpty() ? label : name;
     args.destructive = true;
-    args.confirmLabel = title;
+    args.confirmLabel = label;
     QCoro::Task<std::optional<bool>> asking = dConfirmation(std::move(question), args);
     const std::optional<bool> answer = co_await std::move(asking);
     co_return answer == true;

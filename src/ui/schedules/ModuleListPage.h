@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "models/ModuleVM.h"
+#include "utils/Json.h"
 
 class QPushButton;
 class QScrollArea;
@@ -72,8 +73,17 @@ protected:
     // The editor of the stored item with that id (the one at `position` in the list when items share
     // the id); an item without one is not opened.
     QCoro::Task<void> openStored(std::optional<int64_t> id, std::optional<int> position = std::nullopt);
-    // "Delete" over the question, destructive; true when confirmed.
-    static QCoro::Task<bool> confirmDelete(QString title, QString question);
+    // The question with `label` ("Delete") on its confirm button, destructive, titled with the name of
+    // the item it deletes (`label` without one); true when confirmed.
+    static QCoro::Task<bool> confirmDelete(QString label, QString question, QString name = QString());
+    // Where the item of that stored form stands in `list` now; none when no item has it.
+    template <class T>
+    static std::optional<int> placeOf(const std::vector<T>& list, const T& item) {
+        const Json form = item.toMap();
+        for (std::size_t at = 0; at < list.size(); ++at)
+            if (list[at].toMap() == form) return static_cast<int>(at);
+        return std::nullopt;
+    }
 
     ModuleVmPtr _module;
     QVBoxLayout* _list = nullptr;

@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "automation/DeviceClock.h"
+#include "automation/ScheduleCardTexts.h"
 #include "automation/ScheduleEditorLogic.h"
 #include "handlers/Handlers.h"
 #include "home/ModuleListModel.h"
@@ -173,7 +174,8 @@ void SchedHomeV::rebuild() {
         if (c) {
             c->update(s, clock, _ref);
         } else {
-            // The callbacks read the card's schedule when they run: each rebuild replaces it.
+            // The switch reads the card's schedule when it runs (each rebuild replaces it); the menu's
+            // entries and a click hand over the schedule they are for.
             auto holder = std::make_shared<QPointer<ScheduleCard>>();
             ScheduleCard::Args args;
             args.schedule = s;
@@ -185,8 +187,8 @@ void SchedHomeV::rebuild() {
                 if (!*holder) return []() -> QCoro::Task<void> { co_return; }();
                 return _onToggle((*holder)->schedule(), value, _positionOf(key));
             };
-            args.onEdit = [this, holder, key] {
-                if (*holder) spawn(_onEdit((*holder)->schedule(), _positions.value(key)));
+            args.onEdit = [this, key](const ScheduleM& shown) {
+                spawn(_onEdit(shown, _positions.value(key)));
             };
             args.clock = clock;
             args.reference = _ref;
@@ -227,7 +229,10 @@ QCoro::Task<void> SchedHomeV::_onAdd() {
 }
 
 QCoro::Task<void> SchedHomeV::_onEdit(ScheduleM schedule, std::optional<int> position) {
-    QCoro::Task<void> opening = openStored(schedule.id, position);
+    // The schedule where it stands now (a menu may have opened before the list moved), else at
+    // `position`.
+    const std::optional<int> at = placeOf(schedulesOf(*_module), schedule);
+    QCoro::Task<void> opening = openStored(schedule.id, at ? at : position);
     co_await std::move(opening);
 }
 
@@ -263,7 +268,8 @@ QCoro::Task<void> SchedHomeV::_onRunOnce(ScheduleM schedule) {
 QCoro::Task<void> SchedHomeV::_onDelete(ScheduleM schedule, std::optional<int>) {
     const ModuleVmPtr module = _module;
     QCoro::Task<bool> asking =
-        confirmDelete(tr("Delete"), tr("Are you sure you want to delete this schedule?"));
+        confirmDelete(tr("Delete"), tr("Are you sure you want to delete this schedule?"),
+                      ScheduleCardTexts::title(schedule));
     if (!co_await std::move(asking) || !schedule.id) co_return;
     // The schedule the card showed when the dialog opened, wherever the list has moved it meanwhile.
     QCoro::Task<void> deleting =

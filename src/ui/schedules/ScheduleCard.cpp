@@ -303,34 +303,28 @@ void ScheduleCard::applyBusy() {
 }
 
 QMenu* ScheduleCard::buildMenu() {
-    auto* menu = new QMenu(this);
+    // Each entry is bound to the schedule the card shows as the menu opens.
+    auto* menu = new QMenu(parentWidget() ? parentWidget() : this);
     const M3Scheme& s = AppTheme::scheme();
-    const auto add = [&](const QString& value, const QString& icon, const QString& text, QRgb colour) {
-        return sched_parts::menuEntry(menu, value, icon, text, AppTheme::color(colour));
+    const auto add = [&](const QString& value, const QString& icon, const QString& text, QRgb colour,
+                         const std::function<void(const ScheduleM&)>& run) {
+        QAction* a = sched_parts::menuEntry(menu, value, icon, text, AppTheme::color(colour));
+        connect(a, &QAction::triggered, menu,
+                [card = QPointer<ScheduleCard>(this), run, shown = _args.schedule] {
+                    if ((card && card->_busy) || !run) return;
+                    run(shown);
+                });
     };
-    connect(add(QStringLiteral("run"), QStringLiteral("play_arrow"), tr("Run once"), s.primary),
-            &QAction::triggered, this, &ScheduleCard::_onRunOnce);
-    connect(add(QStringLiteral("edit"), QStringLiteral("edit"), tr("Edit"), s.onSurfaceVariant),
-            &QAction::triggered, this, &ScheduleCard::_onEdit);
+    add(QStringLiteral("run"), QStringLiteral("play_arrow"), tr("Run once"), s.primary, _args.onRunOnce);
+    add(QStringLiteral("edit"), QStringLiteral("edit"), tr("Edit"), s.onSurfaceVariant, _args.onEdit);
     menu->addSeparator();
-    connect(add(QStringLiteral("delete"), QStringLiteral("delete"), tr("Delete"), s.error),
-            &QAction::triggered, this, &ScheduleCard::_onDelete);
+    add(QStringLiteral("delete"), QStringLiteral("delete"), tr("Delete"), s.error, _args.onDelete);
     return menu;
 }
 
 void ScheduleCard::_onEdit() {
     if (_busy) return;
-    if (_args.onEdit) _args.onEdit();
-}
-
-void ScheduleCard::_onRunOnce() {
-    if (_busy) return;
-    if (_args.onRunOnce) _args.onRunOnce(_args.schedule);
-}
-
-void ScheduleCard::_onDelete() {
-    if (_busy) return;
-    if (_args.onDelete) _args.onDelete(_args.schedule);
+    if (_args.onEdit) _args.onEdit(_args.schedule);
 }
 
 QCoro::Task<void> ScheduleCard::_onToggle(bool value) {

@@ -24,8 +24,10 @@ class SwitchButton;
 // The card of one schedule on the schedules screen: name and kind, the on/off switch, the menu
 // ("Run once", "Edit", "Delete"), the next run as the module will perform it with a countdown, a
 // summary of when it runs and chips with its steps, length and seasonal percent. It decides nothing
-// about the module: every action goes back to the screen. While a switch request is in flight the
-// card is busy: the switch, the menu and clicks on the card do nothing.
+// about the module: every action goes back to the screen, with the schedule it is for: the menu's
+// entries with the schedule the card showed when the menu opened, a click and Enter with the one it
+// shows. While a switch request is in flight the card is busy: the switch, the menu and clicks on the
+// card do nothing.
 //
 // A click anywhere or Enter on the focused card edits; Space flips the switch.
 class ScheduleCard final : public QFrame {
@@ -39,7 +41,7 @@ public:
         std::function<void(const ScheduleM&)> onDelete;
         // Awaited; a failure is logged and the switch keeps showing the stored value.
         std::function<QCoro::Task<void>(bool)> onSwitch;
-        std::function<void()> onEdit;
+        std::function<void(const ScheduleM&)> onEdit;
         DeviceClock clock;
         QDateTime reference;
         // The computer's zone for the times shown (the clock service's zone when none).
@@ -65,7 +67,9 @@ public:
     QString nextRunIcon() const;
     SwitchButton* enabledSwitch() const { return _switch; }
     GlyphButton* menuButton() const { return _menuButton; }
-    // The menu as it opens: "run", "edit" and "delete" entries (the divider in between is not an entry).
+    // The menu as it opens: "run", "edit" and "delete" entries (the divider in between is not an entry),
+    // for the schedule the card shows now. The menu outlives the card (a list that moves may drop it
+    // while the menu is open).
     QMenu* buildMenu();
     QColor outlineColor() const;
 
@@ -83,8 +87,6 @@ private:
     void showTexts();
     void applyBusy();
     void _onEdit();
-    void _onRunOnce();
-    void _onDelete();
     QCoro::Task<void> _onToggle(bool value);
 
     Args _args;

@@ -25,6 +25,14 @@ AppNavigator* AppNavigator::of(const QWidget* w) {
     return nullptr;
 }
 
+bool AppNavigator::isOnTop(const QWidget* w) {
+    if (!w) return false;
+    AppNavigator* nav = of(w);
+    if (!nav) return true;
+    const QWidget* top = nav->top();
+    return top && (top == w || top->isAncestorOf(w));
+}
+
 void AppNavigator::push(QWidget* page) {
     page->setParent(this);
     _pages.emplace_back(page);

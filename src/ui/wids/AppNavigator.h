@@ -16,6 +16,9 @@ public:
 
     // The navigator a widget is shown in, or nullptr.
     static AppNavigator* of(const QWidget* w);
+    // Whether the page that holds `w` is the top page of its navigator: what a reply that ends by
+    // opening a page over it asks first. A widget in no navigator counts as on top; none does not.
+    static bool isOnTop(const QWidget* w);
 
     void push(QWidget* page);
     // Removes and deletes the top page; the bottom page is never popped.

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -159,9 +160,14 @@ struct ListScreen {
     // Asks to delete the card's item.
     std::function<void(RepeatedIdsTest& t, QWidget* page, QWidget* card)> remove;
     std::string del;
+    // Opens the card's menu, whose "delete" entry asks to delete; none for lists without one.
+    std::function<QMenu*(QWidget* page, QWidget* card)> menu = nullptr;
+    // The delete question is titled with the item's name.
+    bool namesItem = false;
 };
 
 using CardAction = std::function<void(RepeatedIdsTest& t, QWidget* page, QWidget* card)>;
+using CardMenu = std::function<QMenu*(QWidget* page, QWidget* card)>;
 
 // The names the list's cards show, in reading order, once the current events are handled.
 QStringList shownTitles(const ListScreen& l, QWidget* page) {
@@ -189,6 +195,20 @@ CardAction clickIn(const char* name) {
         RepeatedIdsTest::click(name ? RepeatedIdsTest::child(card, QLatin1String(name)) : card);
     };
 }
+// The card's own menu, opened.
+template <class Card>
+CardMenu ownMenu() {
+    return [](QWidget*, QWidget* card) { return static_cast<Card*>(card)->buildMenu(); };
+}
+// The menu the scenes screen opens for a cell.
+QMenu* openSceneMenu(QWidget* page, QWidget* card) {
+    QContextMenuEvent e(QContextMenuEvent::Mouse, card->rect().center(),
+                        card->mapToGlobal(card->rect().center()));
+    QApplication::sendEvent(card, &e);
+    auto* scenes = static_cast<ScenesV*>(page);
+    waitUntil([&] { return scenes->openMenu() != nullptr; });
+    return scenes->openMenu();
+}
 // An entry of the card's own menu.
 template <class Card>
 CardAction cardMenu(const char* entry) {
@@ -199,12 +219,9 @@ CardAction cardMenu(const char* entry) {
 // An entry of the menu the scenes screen opens for a cell.
 CardAction sceneMenu(const char* entry) {
     return [entry](RepeatedIdsTest& t, QWidget* page, QWidget* card) {
-        QContextMenuEvent e(QContextMenuEvent::Mouse, card->rect().center(),
-                            card->mapToGlobal(card->rect().center()));
-        QApplication::sendEvent(card, &e);
-        auto* scenes = static_cast<ScenesV*>(page);
-        ASSERT_TRUE(waitUntil([&] { return scenes->openMenu() != nullptr; }));
-        t.openMenuEntry(scenes->openMenu(), entry);
+        QMenu* menu = openSceneMenu(page, card);
+        ASSERT_TRUE(menu);
+        t.openMenuEntry(menu, entry);
     };
 }
 // The name of the item in the editor of that kind on top.
@@ -242,15 +259,17 @@ std::vector<ListScreen> listScreens() {
         {"scenes", "ScenesV", cardsOf<SceneCell>,
          [](QWidget* card) { return static_cast<SceneCell*>(card)->card()->title(); }, sceneMenu("settings"),
          editorName(&SceneEditV::scene), saveOf(&SceneEditV::saveAction), nullptr, "scenes.upsert",
-         sceneMenu("delete"), "scenes.del_by_id"},
+         sceneMenu("delete"), "scenes.del_by_id", openSceneMenu},
         {"scheds", "SchedHomeV", cardsOf<ScheduleCard>,
          [](QWidget* card) { return static_cast<ScheduleCard*>(card)->titleText(); },
          cardMenu<ScheduleCard>("edit"), editorName(&SchedEditV::schedule), saveOf(&SchedEditV::saveButton),
-         flipSwitch<ScheduleCard>(), "sched.upsert", cardMenu<ScheduleCard>("delete"), "sched.del_by_id"},
+         flipSwitch<ScheduleCard>(), "sched.upsert", cardMenu<ScheduleCard>("delete"), "sched.del_by_id",
+         ownMenu<ScheduleCard>(), true},
         {"ifts", "IFTTHomeV", cardsOf<IftCard>,
          [](QWidget* card) { return static_cast<IftCard*>(card)->titleLabel()->text(); },
          cardMenu<IftCard>("edit"), editorName(&IFTTDetailsV::rule), saveOf(&IFTTDetailsV::saveButton),
-         flipSwitch<IftCard>(), "ift.upsert", cardMenu<IftCard>("delete"), "ift.del_by_id"},
+         flipSwitch<IftCard>(), "ift.upsert", cardMenu<IftCard>("delete"), "ift.del_by_id",
+         ownMenu<IftCard>(), true},
     };
 }
 
@@ -443,13 +462,15 @@ Json unreadableItem(const std::string& kind, int64_t id) {
     return bad;
 }
 
-// Beta (id 1, off) stands between Alpha (id 1, on) and Gamma (id 2, on). A card, a confirm dialog or an
-// editor shows Beta; then the module's list moves, and only then the action runs. The action reaches
-// Beta wherever it stands now; where Beta itself is no longer stored as it was shown, nothing is
-// written and the user is told. Every other stored item stays exactly as stored, an unreadable one
-// included, in the cache and, on protocol 0, in the whole list the module stores.
+// Beta (id 1, off) stands between Alpha (id 1, on) and Gamma (id 2, on). A card, its menu, a confirm
+// dialog or an editor shows Beta; then the module's list moves, and only then the action runs. The
+// action reaches Beta wherever it stands now; where Beta itself is no longer stored as it was shown,
+// nothing is written and the user is told. Every other stored item stays exactly as stored, an
+// unreadable one included, in the cache and, on protocol 0, in the whole list the module stores. An
+// editor opened on Beta, which shares its id, never takes another item for Beta: Beta gone, it says so,
+// refuses every save and Reload goes back to the list.
 TEST_F(RepeatedIdsTest, AnActionReachesItsOwnItemWhileTheListMoves) {
-    enum class Action { flip, save, remove, reloadSave };
+    enum class Action { flip, save, remove, menuRemove, reloadSave };
     struct Move {
         const char* name;
         // The stored list after the move, by name: "Alpha 2" and "Beta 2" are those items changed,
@@ -471,6 +492,7 @@ TEST_F(RepeatedIdsTest, AnActionReachesItsOwnItemWhileTheListMoves) {
         {Action::flip, "switch"},
         {Action::save, "save from the editor"},
         {Action::remove, "delete after the dialog"},
+        {Action::menuRemove, "delete from a menu opened before the move"},
         {Action::reloadSave, "reload, then save"},
     };
     const std::vector<std::pair<ListScreen, bool>> rows = listRows();
@@ -500,6 +522,9 @@ TEST_F(RepeatedIdsTest, AnActionReachesItsOwnItemWhileTheListMoves) {
 
         for (const auto& [action, actionName] : actions) {
             if (action == Action::flip && !l.flip) continue;
+            if (action == Action::menuRemove && !l.menu) continue;
+            const bool removing = action == Action::remove || action == Action::menuRemove;
+            const bool inEditor = action == Action::save || action == Action::reloadSave;
             for (const Move& m : moves) {
                 SCOPED_TRACE(std::string(l.screen) + (legacy ? " protocol 0: " : ": ") + actionName + ", " +
                              m.name);
@@ -520,13 +545,9 @@ TEST_F(RepeatedIdsTest, AnActionReachesItsOwnItemWhileTheListMoves) {
                 const Json moved = listOf(m.after);
                 const std::string unreadable = item(QStringLiteral("Broken")).dump();
 
-                const std::string method = legacy ? "iftt.set" : action == Action::remove ? l.del : l.upsert;
+                const std::string method = legacy ? "iftt.set" : removing ? l.del : l.upsert;
                 const std::size_t before = sent(method).size();
                 QWidget* card = l.cards(page)[1];
-                bool refusedInEditor = false;
-                // Reload in an editor whose item changed while its id became unique loads the item
-                // with the id, as it is now.
-                std::optional<QString> reloadedAs;
                 if (action == Action::flip) {
                     // The module's push is stored; the list has not been built from it yet.
                     putData(l.kind.c_str(), Json{{"_c", 1}, {"items", moved}});
@@ -537,6 +558,19 @@ TEST_F(RepeatedIdsTest, AnActionReachesItsOwnItemWhileTheListMoves) {
                     dialogs.answer = true;
                     dialogs.whileAsking = [&] { putItems(l.kind.c_str(), moved); };
                     l.remove(*this, page, card);
+                } else if (action == Action::menuRemove) {
+                    // The menu opens on Beta's card; the list moves (the card may show another item
+                    // or go), then "Delete" is chosen.
+                    QPointer<QMenu> menu = l.menu(page, card);
+                    ASSERT_TRUE(menu);
+                    putItems(l.kind.c_str(), moved);
+                    ASSERT_TRUE(menu);
+                    dialogs.answer = true;
+                    openMenuEntry(menu, "delete");
+                    if (l.namesItem) {
+                        ASSERT_TRUE(waitUntil([&] { return !dialogs.titles.isEmpty(); }));
+                        EXPECT_EQ(dialogs.titles.last(), QStringLiteral("Beta"));
+                    }
                 } else {
                     l.edit(*this, page, card);
                     std::optional<QString> editing;
@@ -549,32 +583,31 @@ TEST_F(RepeatedIdsTest, AnActionReachesItsOwnItemWhileTheListMoves) {
                     QCoreApplication::processEvents();
                     // The bar follows the module: Beta's change shows; a move of the others does not.
                     EXPECT_EQ(watch->isVisibleTo(editor), !m.betaStays);
-                    if (action == Action::reloadSave && watch->reloadButton()->isVisibleTo(editor)) {
-                        click(watch->reloadButton());
-                        if (m.idShared) {
-                            // Beta shares its id with Alpha: Reload cannot tell which is its own and
-                            // goes back to the list.
-                            EXPECT_TRUE(waitUntil([&] { return nav->top() == page; }));
-                        } else {
-                            EXPECT_EQ(l.editing(editor), QStringLiteral("Alpha"));
-                            reloadedAs = QStringLiteral("Alpha");
-                        }
-                    }
-                    if (nav->top() == editor) {
+                    // Beta changed while others share the id, or Beta gone: either way the editor
+                    // cannot tell which stored item is its own.
+                    const QString told = m.idShared ? changed : QStringLiteral("Deleted on the module");
+                    if (!m.betaStays) EXPECT_EQ(watch->textLabel()->text(), told);
+                    if (action == Action::save) {
                         click(l.saveControl(editor));
-                        refusedInEditor = !m.betaStays && !reloadedAs;
-                        if (refusedInEditor) {
-                            // The first save after the change writes nothing; the bar says why.
-                            QCoreApplication::processEvents();
-                            EXPECT_EQ(nav->top(), editor);
-                            EXPECT_EQ(watch->textLabel()->text(), changed);
-                            if (m.idShared) {
-                                // While items share the id the save stays refused.
-                                click(l.saveControl(editor));
+                        if (!m.betaStays) {
+                            // No save writes anything, the first or the next; the bar says why.
+                            for (int attempt : {1, 2}) {
+                                SCOPED_TRACE(attempt);
+                                if (attempt == 2) click(l.saveControl(editor));
                                 QCoreApplication::processEvents();
                                 EXPECT_EQ(nav->top(), editor);
+                                EXPECT_EQ(watch->textLabel()->text(), told);
+                                EXPECT_EQ(sent(method).size(), before);
                             }
                         }
+                    }
+                    if (!m.betaStays) {
+                        // Reload goes back to the list, which shows which item is which.
+                        ASSERT_TRUE(watch->reloadButton()->isVisibleTo(editor));
+                        click(watch->reloadButton());
+                        EXPECT_TRUE(waitUntil([&] { return nav->top() == page; }));
+                    } else if (action == Action::reloadSave) {
+                        click(l.saveControl(editor));
                     }
                 }
 
@@ -582,10 +615,10 @@ TEST_F(RepeatedIdsTest, AnActionReachesItsOwnItemWhileTheListMoves) {
                 QStringList expected = m.after;
                 std::vector<bool> flags;
                 for (const QString& n : m.after) flags.push_back(!n.startsWith(QLatin1String("Beta")));
-                const bool reached = m.betaStays || reloadedAs;
+                const bool reached = m.betaStays;
                 if (reached) {
                     ASSERT_TRUE(waitUntil([&] { return sent(method).size() == before + 1; }));
-                    if (action == Action::remove) {
+                    if (removing) {
                         const qsizetype at = expected.indexOf(QStringLiteral("Beta"));
                         expected.removeAt(at);
                         flags.erase(flags.begin() + at);
@@ -595,12 +628,9 @@ TEST_F(RepeatedIdsTest, AnActionReachesItsOwnItemWhileTheListMoves) {
                     if (!legacy) {
                         const Json request = sent(method).back();
                         EXPECT_EQ(request.value("i", Json()), 1) << request.dump();
-                        if (action != Action::remove)
-                            EXPECT_EQ(request.value("n", std::string()),
-                                      json::toStd(reloadedAs.value_or(QStringLiteral("Beta"))))
-                                << request.dump();
+                        if (!removing) EXPECT_EQ(request.value("n", std::string()), "Beta") << request.dump();
                     }
-                } else if (!refusedInEditor && action != Action::reloadSave) {
+                } else if (!inEditor) {
                     // A list action tells the user, once, and writes nothing.
                     ASSERT_TRUE(waitUntil([&] { return notices.texts().contains(changed); }))
                         << notices.texts().join(QLatin1Char('|')).toStdString();
@@ -635,14 +665,44 @@ TEST_F(RepeatedIdsTest, AnActionReachesItsOwnItemWhileTheListMoves) {
                 // The list shows the module's items as they are.
                 QStringList shown = expected;
                 shown.removeAll(QStringLiteral("Broken"));
-                if (!refusedInEditor) {
-                    EXPECT_TRUE(waitUntil([&] { return nav->top() == page && titles() == shown; }))
-                        << titles().join(QLatin1Char(',')).toStdString();
-                }
+                EXPECT_TRUE(waitUntil([&] { return nav->top() == page && titles() == shown; }))
+                    << titles().join(QLatin1Char(',')).toStdString();
             }
         }
     }
     dialogs.whileAsking = nullptr;
+}
+
+// A card's menu opened on Beta before the list is reordered to Beta, Alpha, Gamma: the card now shows
+// Alpha, and "Edit" still opens Beta, the item the menu opened on.
+TEST_F(RepeatedIdsTest, AMenuOpenedBeforeTheListMovesEditsItsOwnItem) {
+    for (const ListScreen& l : listScreens()) {
+        if (!l.namesItem) continue;  // the lists whose cards have a menu of their own
+        SCOPED_TRACE(l.screen);
+        while (nav->pop()) {
+        }
+        const auto list = [&](std::initializer_list<const char*> names) {
+            Json items = Json::array();
+            for (const char* n : names)
+                items.push_back(repeatedItem(l.kind, QLatin1String(n) == QLatin1String("Gamma") ? 2 : 1, n,
+                                             QLatin1String(n) == QLatin1String("Alpha")));
+            return items;
+        };
+        putItems(l.kind.c_str(), list({"Alpha", "Beta", "Gamma"}));
+        open(l.screen);
+        QWidget* page = nav->top();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitUntil([&] { return shownTitles(l, page).size() == 3; }));
+        QPointer<QMenu> menu = l.menu(page, l.cards(page)[1]);
+        ASSERT_TRUE(menu);
+        putItems(l.kind.c_str(), list({"Beta", "Alpha", "Gamma"}));
+        ASSERT_EQ(shownTitles(l, page), (QStringList{"Beta", "Alpha", "Gamma"}));
+        ASSERT_TRUE(menu);
+        openMenuEntry(menu, "edit");
+        std::optional<QString> editing;
+        ASSERT_TRUE(waitUntil([&] { return (editing = l.editing(nav->top())).has_value(); }));
+        EXPECT_EQ(editing, QStringLiteral("Beta"));
+    }
 }
 
 // The keys of every keyed list: an id names its card while no other item has it; items that share an

@@ -202,7 +202,8 @@ public:
                                                        std::shared_ptr<const ModuleVM>) override {
         co_return std::nullopt;
     }
-    void closePage() override {}
+    QPointer<QObject> topPage() override { return nullptr; }
+    void closePage(const QPointer<QObject>&) override {}
     void closeAll() {
         for (const auto& open : std::exchange(_open, {})) open->complete(true);
     }

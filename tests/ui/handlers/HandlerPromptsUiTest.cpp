@@ -66,7 +66,7 @@ TEST_F(HandlerPromptsUiTest, OpeningAModuleWaitsForItsPageToClose) {
         EXPECT_FALSE(done);
         EXPECT_EQ(refreshes, 0);
 
-        HandlerPrompts::current()->closePage();  // as an editor's save closes its page
+        HandlerPrompts::current()->closePage(shown);  // as an editor's save closes its page
         ASSERT_TRUE(waitUntil([&] { return done; }));
         EXPECT_EQ(nav->depth(), 1);
         ASSERT_TRUE(waitUntil([&] { return refreshes == 1; }));

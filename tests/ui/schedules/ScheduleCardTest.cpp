@@ -72,7 +72,7 @@ protected:
         args.onRunOnce = [c = calls](const ScheduleM&) { ++c->runs; };
         args.onDelete = [c = calls](const ScheduleM&) { ++c->deletes; };
         args.onSwitch = [c = calls](bool v) { return slowSave(c, v); };
-        args.onEdit = [c = calls] { ++c->edits; };
+        args.onEdit = [c = calls](const ScheduleM&) { ++c->edits; };
         args.clock = std::move(clock);
         args.reference = kRef;
         args.zone = kZone;
