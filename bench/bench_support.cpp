@@ -5,12 +5,22 @@
 //  - reading an inbox page of 10,000 items and merging it into 10,000 present items against the
 //    bare parse of the page's text ("x_parse");
 //  - the support hub listing 50 and 1,000 requests: first show (built, laid out and painted once) and
-//    teardown against a bare window (see ShowTeardown.h).
+//    teardown against a bare window (see ShowTeardown.h);
+//  - the new-request form building its payload with every history at its bound (1,000 stored modules
+//    and hub entries, 1,000 log lines, 1,000 packets up to the 4 MB budget, 100 commands, 200 socket
+//    transitions, 100 push records): the UI thread's longest block while it builds ("longest_ms", the
+//    longest gap between turns of a 1 ms timer; "longest_cpu_ms", the most CPU time the thread spent
+//    within one gap), against the same of the timer in an idle loop ("x_idle", "x_idle_cpu"). One
+//    frame is 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,9 +29,14 @@
 #include "account/RPC_Remote_Service.h"
 #include "db/DocumentDb.h"
 #include "inbox/NotificationInboxService.h"
+#include "inbox/PushDiagnostics.h"
+#include "link/ConnectionTransitionJournal.h"
 #include "link/PacketLogger.h"
 #include "link/PacketM.h"
+#include "link/WsHub.h"
 #include "registry/Registry.h"
+#include "startup/Registration.h"
+#include "support/NewSupportTicketV.h"
 #include "support/SupportControls.h"
 #include "support/SupportHubV.h"
 #include "support/SupportSanitizer.h"
@@ -133,6 +148,133 @@ void BM_Sanitize10000Packets(benchmark::State& state) {
     state.counters["x_copy"] = work / baseline;
 }
 BENCHMARK(BM_Sanitize10000Packets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The snapshot's sources at their bounds, on top of the 1,000 stored modules above: the hub lists
+// every module, packets are refilled to fill the 4 MB budget as well as the count, the command and
+// transition histories are full and the push history holds its 100 records.
+SnapshotFixture& boundedFixture() {
+    static SnapshotFixture& f = []() -> SnapshotFixture& {
+        SnapshotFixture& base = snapshotFixture();
+        auto& r = Registry::I();
+        registerLink(r);
+        auto* push = r.add(std::make_unique<PushDiagnostics>());
+        r.alias<PushHistorySource>(push);
+        WsHub& hub = r.get<WsHub>();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < 1000; ++i) {
+            WsListEntry e;
+            e.mid = QString::fromStdString(midOf(i));
+            e.ip = QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250 + 1);
+            e.show = true;
+            e.firstSeen = e.lastUpdated = now;
+            hub.devices().put(std::move(e));
+        }
+        PacketLogger::clearForTests();
+        const std::string filler(4000, 'x');
+        for (int i = 0; i < 1000; ++i) {
+            Json p = packet(i);
+            p["params"]["note"] = filler;  // about 4 KB each: the count and the byte budget both full
+            PacketLogger::add(p, i % 2 ? "local" : "remote");
+        }
+        for (int i = 0; i < 100; ++i) {
+            const std::string cid =
+                "cmd" + std::string(13 - std::to_string(i).size(), '0') + std::to_string(i);
+            PacketLogger::startCommand(Json{{"header", {{"cid", cid}, {"dst", midOf(i)}, {"seq", i}}},
+                                            {"payload", {{"method", "dout.set"}}}});
+            if (i % 2) PacketLogger::finishCommand(QString::fromStdString(cid), QStringLiteral("ok"));
+        }
+        for (int i = 0; i < ConnectionTransitionJournal::kTotalLimit; ++i) {
+            ConnectionTransitionInput t;
+            t.route = i % 4 ? ConnectionRoute::localWs : ConnectionRoute::remoteWs;
+            if (i % 4) t.mid = QString::fromStdString(midOf(i));
+            t.generation = i;
+            t.from = WSReconnectStatus::connecting;
+            t.to = WSReconnectStatus::connected;
+            t.reason = ConnectionTransitionReason::connectSucceeded;
+            ConnectionTransitionJournal::shared().record(t);
+        }
+        for (int i = 0; i < PushDiagnostics::kMaxRecords; ++i)
+            push->record(PushDecision::opened, PushPhase::foreground,
+                         Json{{"type", "SS_TRG"}, {"mid", midOf(i)}, {"nid", "n" + std::to_string(i)}});
+        return base;
+    }();
+    return f;
+}
+
+// The CPU time this thread has used.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// How long the UI thread went without a turn of its event loop while `work` ran and until `done`
+// says it finished, at the longest: as time passed ("wall") and as the thread's own CPU time ("cpu",
+// which other programs on a busy machine do not stretch). `work` runs from inside the loop, as a
+// click's handler would.
+struct LongestBlock {
+    double wall = 0;
+    double cpu = 0;
+};
+LongestBlock longestBlock(const std::function<void()>& work, const std::function<bool()>& done) {
+    using ms = std::chrono::duration<double, std::milli>;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    auto last = Clock::now();
+    double lastCpu = threadCpuMs();
+    LongestBlock out;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        const auto now = Clock::now();
+        const double cpu = threadCpuMs();
+        out.wall = std::max(out.wall, ms(now - last).count());
+        out.cpu = std::max(out.cpu, cpu - lastCpu);
+        last = now;
+        lastCpu = cpu;
+        if (done()) loop.quit();
+    });
+    QTimer::singleShot(0, &loop, [&] {
+        last = Clock::now();
+        lastCpu = threadCpuMs();
+        work();
+    });
+    tick.start();
+    loop.exec();
+    return out;
+}
+
+void BM_NewRequestFormLongestBlock(benchmark::State& state) {
+    SnapshotFixture& f = boundedFixture();
+    NewSupportTicketV::Preview preview;
+    preview.deviceOptions = f.options;
+    preview.consent = true;
+    preview.subject = QStringLiteral("Offline at night");
+    preview.description = QStringLiteral("The valves stop answering every evening.");
+    LongestBlock worst, idle;
+    for (auto _ : state) {
+        // The same timer in a loop with nothing to do, for as long as a few frames.
+        const auto idleUntil = Clock::now() + std::chrono::milliseconds(50);
+        const LongestBlock quiet = longestBlock([] {}, [&] { return Clock::now() >= idleUntil; });
+        idle.wall = std::max(idle.wall, quiet.wall);
+        idle.cpu = std::max(idle.cpu, quiet.cpu);
+        // A fresh form each time, so that no kept payload is resent. Without a cloud service the
+        // upload fails at once after the payload is built; the form answers with its notice.
+        NewSupportTicketV form(SupportConfiguration{}, preview);
+        form.resize(480, 900);
+        form.show();
+        bool submitted = false;
+        QObject::connect(&form, &NewSupportTicketV::submitted, &form, [&] { submitted = true; });
+        const LongestBlock b = longestBlock([&] { form.submit(); }, [&] { return submitted; });
+        worst.wall = std::max(worst.wall, b.wall);
+        worst.cpu = std::max(worst.cpu, b.cpu);
+    }
+    state.counters["longest_ms"] = worst.wall;
+    state.counters["longest_cpu_ms"] = worst.cpu;
+    state.counters["x_idle"] = worst.wall / idle.wall;
+    state.counters["x_idle_cpu"] = worst.cpu / std::max(idle.cpu, 0.001);
+}
+BENCHMARK(BM_NewRequestFormLongestBlock)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 Json inboxItem(int i, int offset) {
     return Json{{"nid", "n" + std::to_string(i + offset)},

@@ -109,12 +109,12 @@ TEST(SupportRequestKeysTest, TicketDraftResendsOnlyForTheSameInputs) {
                                             QStringLiteral("connectivity"), std::nullopt};
     EXPECT_FALSE(draft.payloadFor(inputs));
     EXPECT_EQ(draft.key(), first);  // nothing was kept, so nothing to renew
-    draft.keep(inputs, Json{{"idempotencyKey", first.toStdString()}});
+    draft.keep(inputs, std::make_shared<const Json>(Json{{"idempotencyKey", first.toStdString()}}));
 
     // the same inputs, blanks around them aside, resend the kept payload under the same key
     SupportTicketDraft::Inputs same = inputs;
     same.description = QStringLiteral("  It drops at night \n");
-    const std::optional<Json> kept = draft.payloadFor(same);
+    const std::shared_ptr<const Json> kept = draft.payloadFor(same);
     ASSERT_TRUE(kept);
     EXPECT_EQ((*kept)["idempotencyKey"], first.toStdString());
     EXPECT_EQ(draft.key(), first);
@@ -132,7 +132,7 @@ TEST(SupportRequestKeysTest, TicketDraftResendsOnlyForTheSameInputs) {
     QString previous = first;
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
-        draft.keep(inputs, Json{{"idempotencyKey", previous.toStdString()}});
+        draft.keep(inputs, std::make_shared<const Json>(Json{{"idempotencyKey", previous.toStdString()}}));
         SupportTicketDraft::Inputs edited = inputs;
         c.apply(edited);
         EXPECT_FALSE(draft.payloadFor(edited));

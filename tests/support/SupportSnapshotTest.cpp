@@ -9,7 +9,9 @@
 #include "support/SupportDeviceOptions.h"
 #include "support/SupportDiagnosticPayload.h"
 #include "support/SupportSnapshot.h"
+#include "testkit/HeldWorkers.h"
 #include "testkit/TestUtil.h"
+#include "utils/Async.h"
 
 namespace {
 
@@ -36,6 +38,11 @@ public:
 private:
     std::shared_ptr<Completer<bool>> _gate = std::make_shared<Completer<bool>>();
 };
+
+// Keeps what the task gives, for a test that lets the event loop run meanwhile.
+QCoro::Task<void> keepResult(QCoro::Task<Json> task, std::shared_ptr<std::optional<Json>> out) {
+    *out = co_await std::move(task);
+}
 
 class SupportSnapshotTest : public AccountFixture {
 protected:
@@ -165,6 +172,64 @@ TEST_F(SupportSnapshotTest, KeyOrdersAsTheBackendReadsThem) {
                                         "appObservations", "appConnectionTransitions"}));
     EXPECT_EQ(keysOf(snap["devices"][0]["records"]),
               (std::vector<std::string>{"configs", "states", "datas"}));
+}
+
+// The snapshot reads the program when it is asked and builds from those copies on a worker: while
+// no worker is free it waits and the event loop goes on, and what changes meanwhile is not in it.
+TEST_F(SupportSnapshotTest, BuildsOnAWorkerFromWhatItReadWhenAsked) {
+    const std::string filler(2000, 'x');
+    for (int i = 0; i < 300; ++i) {
+        const QString mid = QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0'));
+        put("configs", mid,
+            Json{{"mid", mid.toStdString()},
+                 {"nodeName", filler},
+                 {"password", "STOREDPW" + std::to_string(i)}});
+    }
+    LogA::i(QStringLiteral("early token=EARLYTOK1212"));
+    PacketLogger::add(Json::parse(R"({"method":"NotifyConfig","params":{"mid":"M001","n":"early"}})"),
+                      "local");
+    const QString cid = QStringLiteral("abcdefgh12345678");
+    PacketLogger::startCommand(Json::parse(R"({"header":{"cid":"abcdefgh12345678","dst":"M001"},
+        "payload":{"method":"dout.set"}})"));
+
+    HeldWorkers held(supportWorkers());
+    auto result = std::make_shared<std::optional<Json>>();
+    spawn(keepResult(buildSupportSnapshotBundle({}, QStringLiteral("M001")), result));
+    int turns = 0;
+    for (int i = 0; i < 3; ++i)
+        QMetaObject::invokeMethod(
+            qApp, [&turns] { ++turns; }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitUntil([&] { return turns == 3; }));
+    EXPECT_FALSE(*result);  // nothing was built on this thread
+
+    // Changes after the reading: a log line, a packet, a command's end and a stored record.
+    LogA::i(QStringLiteral("late line LATE4242"));
+    PacketLogger::add(Json::parse(R"({"method":"NotifyConfig","params":{"mid":"M001","n":"late"}})"),
+                      "local");
+    PacketLogger::finishCommand(cid, QStringLiteral("ok"));
+    put("configs", "LATE1", Json{{"mid", "LATE1"}});
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+
+    const Json& snap = **result;
+    const std::string text = snap.dump();
+    EXPECT_EQ(text.find("STOREDPW"), std::string::npos);
+    EXPECT_EQ(text.find("EARLYTOK1212"), std::string::npos);
+    const auto lineStarting = [&](const std::string& start) {
+        return std::any_of(snap["appLogs"].begin(), snap["appLogs"].end(), [&](const Json& entry) {
+            return entry["msg"].get<std::string>().rfind(start, 0) == 0;
+        });
+    };
+    EXPECT_TRUE(lineStarting("early "));
+    EXPECT_FALSE(lineStarting("late line"));
+    EXPECT_EQ(snap["deviceCount"], 300);
+    EXPECT_EQ(snap["devices"][0]["mid"], "M001");
+    EXPECT_EQ(snap["devices"][299]["records"]["configs"][0]["nodeName"], filler);
+    EXPECT_EQ(text.find("LATE"), std::string::npos);
+    ASSERT_EQ(snap["packetHistory"].size(), 1u);
+    EXPECT_EQ(snap["packetHistory"][0]["data"]["params"]["n"], "early");
+    ASSERT_EQ(snap["commandHistory"].size(), 1u);
+    EXPECT_EQ(snap["commandHistory"][0]["data"]["outcome"], "pending");
 }
 
 TEST_F(SupportSnapshotTest, ModuleIdsMergeByKeySelectedFirst) {

@@ -42,8 +42,8 @@ const LocalClientFacts* clientOf(const std::vector<LocalClientFacts>& clients, c
     return nullptr;
 }
 
-Json leaseJson(const LocalIpLease& lease, const LocalClientFacts* client, const LocalRouteTable& routes,
-               const QDateTime& now) {
+Json leaseJson(const SupportObservationFacts::Lease& read, const LocalClientFacts* client) {
+    const LocalIpLease& lease = read.lease;
     const bool liveVerified =
         lease.source == LocalIpLeaseSource::identity && client && client->identityVerified &&
         client->socketStatus == WSReconnectStatus::connected && client->address == lease.ip;
@@ -54,15 +54,17 @@ Json leaseJson(const LocalIpLease& lease, const LocalClientFacts* client, const 
     out["expiresAt"] =
         liveVerified ? Json(nullptr) : isoUtc(lease.observedAt.addMSecs(LocalRouteTable::kFreshnessMs));
     out["liveVerified"] = liveVerified;
-    out["actionable"] = routes._isLeaseActionable(lease, now);
+    out["actionable"] = read.actionable;
     return out;
 }
 
-Json localConnectionJson(WsHub& hub, const WsListEntry& entry, const LocalClientFacts* client,
-                         const QDateTime& now) {
-    const QString mid = WsHub::normalizeHubMid(entry.mid);
+Json localConnectionJson(const SupportObservationFacts& facts,
+                         const SupportObservationFacts::Device& device) {
+    const WsListEntry& entry = device.entry;
+    const LocalClientFacts* client = device.client ? &*device.client : nullptr;
+    const QDateTime& now = facts.now;
     const WSReconnectStatus status = ModuleLinkFacts::localStatusOf(client);
-    const auto candidate = hub.resolveLocalRoute(entry);
+    const auto& candidate = device.candidate;
     const auto toText = [](const QString& s) { return json::toStd(s); };
 
     Json local = Json::object();
@@ -82,15 +84,15 @@ Json localConnectionJson(WsHub& hub, const WsListEntry& entry, const LocalClient
     local["identityVerificationSource"] =
         proved ? orNull(client->identityVerificationSource, toText) : Json(nullptr);
     local["eligible"] = entry.show == true && candidate && !candidate->ip.isEmpty();
-    local["networkTopologyKnown"] = hub.localNetworkTopology().networkTopologyKnown;
+    local["networkTopologyKnown"] = facts.networkTopologyKnown;
     local["candidate"] = candidate ? Json{{"ip", toText(candidate->ip)},
                                           {"source", toText(localRouteSourceName(candidate->source))}}
                                    : Json(nullptr);
     Json leases = Json::array();
-    for (const LocalIpLease& lease : hub.routes().leases())
-        if (lease.mid == mid) leases.push_back(leaseJson(lease, client, hub.routes(), now));
+    for (const SupportObservationFacts::Lease& lease : device.leases)
+        leases.push_back(leaseJson(lease, client));
     local["leases"] = std::move(leases);
-    const auto suppression = hub.routes().suppressionFor(mid);
+    const auto& suppression = device.suppression;
     local["suppression"] =
         suppression ? Json{{"ip", toText(suppression->ip)}, {"ownerMid", toText(suppression->ownerMid)}}
                     : Json(nullptr);
@@ -99,22 +101,42 @@ Json localConnectionJson(WsHub& hub, const WsListEntry& entry, const LocalClient
 
 }  // namespace
 
-Json SupportObservations::supportDeviceObservations(WsHub& hub) {
-    const QDateTime now = Clock::now();
-    const ModuleLinkFacts* facts = ModuleLinkFacts::current();
-    const std::vector<LocalClientFacts> clients =
-        facts ? facts->localClients() : std::vector<LocalClientFacts>{};
-    const WSReconnectStatus backend = facts ? facts->backendStatus().value_or(WSReconnectStatus::disconnected)
-                                            : WSReconnectStatus::disconnected;
+Json SupportObservations::supportDeviceObservations(WsHub& hub) { return observationsOf(readFacts(hub)); }
 
-    Json out = Json::array();
+SupportObservationFacts SupportObservations::readFacts(WsHub& hub) {
+    SupportObservationFacts facts;
+    facts.now = Clock::now();
+    const QDateTime& now = facts.now;
+    const ModuleLinkFacts* links = ModuleLinkFacts::current();
+    const std::vector<LocalClientFacts> clients =
+        links ? links->localClients() : std::vector<LocalClientFacts>{};
+    facts.backend = links ? links->backendStatus().value_or(WSReconnectStatus::disconnected)
+                          : WSReconnectStatus::disconnected;
+    facts.networkTopologyKnown = hub.localNetworkTopology().networkTopologyKnown;
+    const LocalRouteTable& routes = hub.routes();
     for (const WsListEntry& entry : hub.devices().entries()) {
-        Json item = entry.toJson();
+        SupportObservationFacts::Device device;
+        device.entry = entry;
+        const QString mid = WsHub::normalizeHubMid(entry.mid);
+        if (const LocalClientFacts* client = clientOf(clients, mid)) device.client = *client;
+        device.candidate = hub.resolveLocalRoute(entry);
+        for (const LocalIpLease& lease : routes.leases())
+            if (lease.mid == mid) device.leases.push_back({lease, routes._isLeaseActionable(lease, now)});
+        device.suppression = routes.suppressionFor(mid);
+        facts.devices.push_back(std::move(device));
+    }
+    return facts;
+}
+
+Json SupportObservations::observationsOf(const SupportObservationFacts& facts) {
+    Json out = Json::array();
+    const Json backend{{"connected", facts.backend == WSReconnectStatus::connected},
+                       {"status", json::toStd(wsReconnectStatusName(facts.backend))}};
+    for (const SupportObservationFacts::Device& device : facts.devices) {
+        Json item = device.entry.toJson();
         if (auto config = item.find("config"); config != item.end()) redactCodes(*config);
-        const LocalClientFacts* client = clientOf(clients, WsHub::normalizeHubMid(entry.mid));
-        item["localConnection"] = localConnectionJson(hub, entry, client, now);
-        item["backendConnection"] = Json{{"connected", backend == WSReconnectStatus::connected},
-                                         {"status", json::toStd(wsReconnectStatusName(backend))}};
+        item["localConnection"] = localConnectionJson(facts, device);
+        item["backendConnection"] = backend;
         out.push_back(std::move(item));
     }
     return out;

@@ -9,16 +9,16 @@ bool SupportTicketDraft::Inputs::operator==(const Inputs& o) const {
 
 SupportTicketDraft::SupportTicketDraft() : _key(supportIdempotencyKey(QStringLiteral("ticket"))) {}
 
-std::optional<Json> SupportTicketDraft::payloadFor(const Inputs& inputs) {
-    if (!_inputs) return std::nullopt;
+std::shared_ptr<const Json> SupportTicketDraft::payloadFor(const Inputs& inputs) {
+    if (!_inputs) return nullptr;
     if (*_inputs == inputs) return _payload;
     _inputs.reset();
-    _payload = Json();
+    _payload.reset();
     _key = supportIdempotencyKey(QStringLiteral("ticket"));
-    return std::nullopt;
+    return nullptr;
 }
 
-void SupportTicketDraft::keep(Inputs inputs, Json payload) {
+void SupportTicketDraft::keep(Inputs inputs, std::shared_ptr<const Json> payload) {
     _inputs = std::move(inputs);
     _payload = std::move(payload);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "utils/Json.h"
@@ -26,14 +27,14 @@ public:
 
     const QString& key() const { return _key; }
     // The payload kept for exactly these inputs, or none; a kept payload of other inputs is dropped
-    // and the key renewed.
-    std::optional<Json> payloadFor(const Inputs& inputs);
-    void keep(Inputs inputs, Json payload);
+    // and the key renewed. Shared, not copied: a payload holds the whole client snapshot.
+    std::shared_ptr<const Json> payloadFor(const Inputs& inputs);
+    void keep(Inputs inputs, std::shared_ptr<const Json> payload);
 
 private:
     QString _key;
     std::optional<Inputs> _inputs;
-    Json _payload;
+    std::shared_ptr<const Json> _payload;
 };
 
 // The "reply" key: held until the reply succeeds, and only for the text first sent with it; another

@@ -1,8 +1,13 @@
 #include "support/SupportScreenHelpers.h"
 
+#include <memory>
+
 #include "account/Auth.h"
+#include "api/HttpClient.h"
 #include "l10n/AppLocalizations.h"
 #include "link/PacketLogger.h"
+#include "link/PacketM.h"
+#include "platform/Clock.h"
 #include "registry/Registry.h"
 #include "shell/PackageInfo.h"
 #include "support/SupportDiagnosticPayload.h"
@@ -38,22 +43,40 @@ QCoro::Task<Json> buildSupportRequestPayload(SupportPayloadFields fields) {
     const PackageInfo* registered = r.tryGet<PackageInfo>();
     const PackageInfo package = registered ? *registered : PackageInfo::current();
     const Auth* auth = r.tryGet<Auth>();
+    const uint64_t session = auth ? auth->sessionId() : 0;
 
-    SupportDiagnosticPayloadBuilder::Input in;
-    in.description = fields.description;
-    in.subject = fields.subject;
-    in.categoryKey = fields.categoryKey;
-    in.moduleId = fields.moduleId;
-    in.priority = fields.priority;
-    in.idempotencyKey = fields.idempotencyKey;
-    in.platform = QStringLiteral("windows");
-    in.version = package.version;
-    in.build = package.buildNumber;
-    in.locale = l10n().localeName();
-    in.cloudAuthenticated = auth && auth->currentUser() && auth->currentUser()->hasValidSession();
-    in.logs = LogA::getLogs();
-    in.packets = PacketLogger::getLogs();
-    QCoro::Task<Json> snapshot = buildSupportSnapshotBundle(std::move(fields.deviceOptions), fields.moduleId);
-    in.clientSnapshot = co_await std::move(snapshot);
-    co_return SupportDiagnosticPayloadBuilder::build(in);
+    auto in = std::make_shared<SupportDiagnosticPayloadBuilder::Input>();
+    in->description = fields.description;
+    in->subject = fields.subject;
+    in->categoryKey = fields.categoryKey;
+    in->moduleId = fields.moduleId;
+    in->priority = fields.priority;
+    in->idempotencyKey = fields.idempotencyKey;
+    in->platform = QStringLiteral("windows");
+    in->version = package.version;
+    in->build = package.buildNumber;
+    in->locale = l10n().localeName();
+    in->cloudAuthenticated = auth && auth->currentUser() && auth->currentUser()->hasValidSession();
+    in->logs = LogA::getLogs();
+    // Copies, each with its own pointer to a packet nobody changes.
+    for (const auto& p : PacketLogger::getLogs()) in->packets.push_back(std::make_shared<const PacketM>(*p));
+    QCoro::Task<SupportSnapshotSources> gathering =
+        gatherSupportSnapshotSources(std::move(fields.deviceOptions), fields.moduleId);
+    auto sources = std::make_shared<const SupportSnapshotSources>(co_await std::move(gathering));
+    // Formatting and sanitizing, the part whose cost the texts decide, on a worker.
+    QCoro::Task<Json> building =
+        onSupportWorker([in = std::move(in), sources = std::move(sources), now = Clock::now()] {
+            in->clientSnapshot = assembleSupportSnapshot(*sources);
+            return SupportDiagnosticPayloadBuilder::build(*in, now);
+        });
+    Json payload = co_await std::move(building);
+    // Built for the session that asked: after a sign-out or another sign-in it goes nowhere.
+    const Auth* current = r.tryGet<Auth>();
+    if ((current ? current->sessionId() : 0) != session) {
+        LogA::i(
+            QStringLiteral("[Support] the diagnostics were built after their account session ended; "
+                           "nothing is sent"));
+        throw StateError(HttpClient::kSessionChanged);
+    }
+    co_return payload;
 }

@@ -37,5 +37,8 @@ struct SupportPayloadFields {
 
 // The diagnostic payload of a support upload: the fields, the app's version, build and language, the
 // sign-in state, the log and packet histories and the client snapshot of the given device options
-// with the module id as the selected module. Fails only when the snapshot fails.
+// with the module id as the selected module. The services are read on the UI thread; the payload is
+// formatted and sanitized on a worker. Fails when the snapshot fails, and with StateError "Account
+// session changed" when the user signed out or in while it was built: it belongs to the session that
+// asked, and nothing of it is sent for another.
 QCoro::Task<Json> buildSupportRequestPayload(SupportPayloadFields fields);

@@ -1,22 +1,22 @@
 #include "support/SupportSnapshot.h"
 
+#include <QCoroFuture>
 #include <QHash>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 #include "db/IDb.h"
 #include "inbox/PushDiagnostics.h"
-#include "link/ConnectionTransitionJournal.h"
 #include "link/PacketLogger.h"
-#include "link/PacketM.h"
 #include "link/WsHub.h"
-#include "records/UtcTime.h"
 #include "registry/Registry.h"
 #include "support/SupportDeviceOptions.h"
 #include "support/SupportObservations.h"
 #include "support/SupportSanitizer.h"
 #include "utils/Async.h"
-#include "utils/LogA.h"
 
 namespace {
 
@@ -50,28 +50,51 @@ QCoro::Task<Json> boundedPushHistory() {
     co_return result->is_array() ? *result : Json::array();
 }
 
+// Copies of the records, each holding its own pointer to a value nobody changes.
+std::vector<PacketM> copiesOf(const PacketLogger::Records& records) {
+    std::vector<PacketM> out;
+    out.reserve(records.size());
+    for (const auto& p : records) out.push_back(*p);
+    return out;
+}
+
 }  // namespace
 
-QCoro::Task<Json> buildSupportSnapshotBundle(std::vector<SupportDeviceOption> deviceOptions,
-                                             std::optional<QString> selectedModuleId) {
+QCoro::Task<SupportSnapshotSources> gatherSupportSnapshotSources(
+    std::vector<SupportDeviceOption> deviceOptions, std::optional<QString> selectedModuleId) {
     Registry& r = Registry::I();
-    const UtcTime capturedAt = utctime::now();
+    SupportSnapshotSources s;
+    s.capturedAt = utctime::now();
+    s.deviceOptions = std::move(deviceOptions);
+    s.selectedModuleId = std::move(selectedModuleId);
     IDb& db = r.get<IDb>();
-    std::vector<Json> stores[3];
     const char* const storeNames[] = {"configs", "states", "datas"};
     for (int i = 0; i < 3; ++i) {
         QCoro::Task<std::vector<Json>> querying = db.query(QString::fromLatin1(storeNames[i]));
-        stores[i] = co_await std::move(querying);
+        s.stores[i] = co_await std::move(querying);
     }
+    if (auto* hub = r.tryGet<WsHub>()) s.observations = SupportObservations::readFacts(*hub);
+    s.transitions = ConnectionTransitionJournal::shared().snapshot();
+    s.logs = LogA::getLogs();
+    s.packets = copiesOf(PacketLogger::getLogs());
+    s.commands = copiesOf(PacketLogger::getCommandLogs());
+    QCoro::Task<Json> pushing = boundedPushHistory();
+    s.pushHistory = co_await std::move(pushing);
+    co_return s;
+}
+
+Json assembleSupportSnapshot(const SupportSnapshotSources& s) {
+    const std::vector<SupportDeviceOption>& deviceOptions = s.deviceOptions;
+    const std::optional<QString>& selectedModuleId = s.selectedModuleId;
+    const auto& stores = s.stores;
+    const Json observations =
+        s.observations ? SupportObservations::observationsOf(*s.observations) : Json::array();
+    const std::vector<ConnectionTransition>& transitions = s.transitions;
+    const char* const storeNames[] = {"configs", "states", "datas"};
 
     QHash<QString, SupportDeviceOption> optionByKey;
     for (const SupportDeviceOption& o : deviceOptions)
         if (!o.mid.trimmed().isEmpty()) optionByKey.insert(supportMidKey(o.mid), o);
-
-    Json observations = Json::array();
-    if (auto* hub = r.tryGet<WsHub>()) observations = SupportObservations::supportDeviceObservations(*hub);
-    const std::vector<ConnectionTransition> transitions = ConnectionTransitionJournal::shared().snapshot();
-
     QStringList keys;
     QHash<QString, QString> firstText;
     auto remember = [&](const QString& text) {
@@ -143,15 +166,11 @@ QCoro::Task<Json> buildSupportSnapshotBundle(std::vector<SupportDeviceOption> de
     }
 
     Json appLogs = Json::array();
-    for (const LogM& entry : LogA::getLogs()) appLogs.push_back(support::sanitizeValue(entry.toMap()));
+    for (const LogM& entry : s.logs) appLogs.push_back(support::sanitizeValue(entry.toMap()));
     Json packetHistory = Json::array();
-    for (const auto& p : PacketLogger::getLogs()) packetHistory.push_back(support::sanitizeValue(p->toMap()));
+    for (const PacketM& p : s.packets) packetHistory.push_back(support::sanitizeValue(p.toMap()));
     Json commandHistory = Json::array();
-    for (const auto& p : PacketLogger::getCommandLogs())
-        commandHistory.push_back(support::sanitizeValue(p->toMap()));
-
-    QCoro::Task<Json> pushing = boundedPushHistory();
-    Json pushHistory = co_await std::move(pushing);
+    for (const PacketM& p : s.commands) commandHistory.push_back(support::sanitizeValue(p.toMap()));
 
     Json backendTransitions = Json::array();
     for (const ConnectionTransition& t : transitions)
@@ -160,14 +179,54 @@ QCoro::Task<Json> buildSupportSnapshotBundle(std::vector<SupportDeviceOption> de
 
     Json out = Json::object();
     out["schemaVersion"] = 2;
-    out["capturedAt"] = json::toStd(utctime::toIso(capturedAt));
+    out["capturedAt"] = json::toStd(utctime::toIso(s.capturedAt));
     out["selectedModuleId"] = selectedModuleId ? Json(json::toStd(*selectedModuleId)) : Json(nullptr);
     out["deviceCount"] = devices.size();
     out["devices"] = std::move(devices);
     out["appLogs"] = std::move(appLogs);
     out["packetHistory"] = std::move(packetHistory);
     out["commandHistory"] = std::move(commandHistory);
-    out["pushHistory"] = std::move(pushHistory);
+    out["pushHistory"] = s.pushHistory;
     out["appBackendConnectionTransitions"] = std::move(backendTransitions);
-    co_return out;
+    return out;
+}
+
+// What a worker hands back: its result, shared so that handing it over copies nothing, or its error.
+struct SupportWorkerOutcome {
+    std::shared_ptr<Json> value;
+    std::exception_ptr error;
+};
+
+QThreadPool& supportWorkers() {
+    // Not the shared pool: the raster painter splits large fills over that one and waits for them on
+    // the UI thread, so long work parked there would hold the painting.
+    static QThreadPool pool;
+    return pool;
+}
+
+QCoro::Task<Json> onSupportWorker(std::function<Json()> work) {
+    using Outcome = SupportWorkerOutcome;
+    QFuture<Outcome> running = QtConcurrent::run(&supportWorkers(), [work = std::move(work)]() mutable {
+        Outcome o;
+        try {
+            o.value = std::make_shared<Json>(work());
+        } catch (...) {
+            o.error = std::current_exception();
+        }
+        work = nullptr;  // what it holds goes here, not on the awaiting thread
+        return o;
+    });
+    const Outcome o = co_await running;
+    if (o.error) std::rethrow_exception(o.error);
+    co_return std::move(*o.value);
+}
+
+QCoro::Task<Json> buildSupportSnapshotBundle(std::vector<SupportDeviceOption> deviceOptions,
+                                             std::optional<QString> selectedModuleId) {
+    QCoro::Task<SupportSnapshotSources> gathering =
+        gatherSupportSnapshotSources(std::move(deviceOptions), std::move(selectedModuleId));
+    auto sources = std::make_shared<const SupportSnapshotSources>(co_await std::move(gathering));
+    QCoro::Task<Json> assembling =
+        onSupportWorker([sources = std::move(sources)] { return assembleSupportSnapshot(*sources); });
+    co_return co_await std::move(assembling);
 }

@@ -257,7 +257,7 @@ QCoro::Task<void> NewSupportTicketV::_submit() {
     std::exception_ptr error;
     std::optional<QString> ticketId;
     try {
-        std::optional<Json> payload = _draft.payloadFor(inputs);
+        std::shared_ptr<const Json> payload = _draft.payloadFor(inputs);
         if (!payload) {
             SupportPayloadFields fields;
             fields.description = inputs.description;
@@ -268,8 +268,8 @@ QCoro::Task<void> NewSupportTicketV::_submit() {
             fields.idempotencyKey = _draft.key();
             fields.deviceOptions = _deviceOptions;
             QCoro::Task<Json> building = buildSupportRequestPayload(std::move(fields));
-            payload = co_await std::move(building);
-            if (self) self->_draft.keep(inputs, *payload);
+            payload = std::make_shared<const Json>(co_await std::move(building));
+            if (self) self->_draft.keep(inputs, payload);
         }
         auto* rpc = Registry::I().tryGet<RPC_Remote_Service>();
         if (!rpc) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable"));

@@ -108,10 +108,13 @@ QString AppTheme::styleSheet(const M3Scheme& s, bool dark) {
              .arg(css(s.primary), css(s.outline), css(s.primary, 0.08), css(s.onSurface, 0.38),
                   css(s.onSurface, 0.12), css(s.onSurfaceVariant), css(s.outlineVariant),
                   css(s.secondaryContainer), css(s.onSecondaryContainer));
-    // The green action button, the same in both themes.
+    // The green action button, the same in both themes. Its 44 px are given here: styling a button,
+    // the style sheet sets its minimum height from the matching rules' "min-height" (20 px from the
+    // rule for all buttons) over the fixed height the button set itself.
     q += QStringLiteral(
         "QPushButton[variant=\"ce\"] { background: #369638; color: white; font-family: 'Vazirmatn'; "
-        "font-weight: bold; border: none; border-radius: 12px; padding: 0 16px; }"
+        "font-weight: bold; border: none; border-radius: 12px; padding: 0 16px; min-height: 44px; "
+        "max-height: 44px; }"
         "QPushButton[variant=\"ce\"]:hover { background: #3fa842; }"
         "QPushButton[variant=\"ce\"]:disabled { background: rgba(54,150,56,0.4); }");
     q += QStringLiteral(

@@ -1,5 +1,6 @@
 #include "wids/AppCard.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -141,9 +142,15 @@ ValueText::ValueText(const QString& text, std::optional<QFont> font, QWidget* pa
 
 CEButton::CEButton(const QString& label, std::function<void()> onPressed, QWidget* parent)
     : QPushButton(label, parent) {
-    setFixedHeight(44);
+    setFixedHeight(44);  // kept under the application style sheet by its rule for the variant
     setCursor(Qt::PointingHandCursor);
     setProperty("variant", QStringLiteral("ce"));  // the application style sheet draws it
+    // Elevated: a soft shadow below it, the same in both themes.
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(6);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 77));
+    setGraphicsEffect(shadow);
     if (onPressed) connect(this, &QPushButton::clicked, this, [cb = std::move(onPressed)] { cb(); });
 }
 

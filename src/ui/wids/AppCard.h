@@ -103,7 +103,7 @@ private:
     QLabel* _label;
 };
 
-// The green action button: 44 px high, colour 0xFF369638, bold white label.
+// The green action button: elevated, 44 px high, colour 0xFF369638, bold white label.
 class CEButton final : public QPushButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CEButton)

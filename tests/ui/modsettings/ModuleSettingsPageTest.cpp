@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "modsettings/ModuleInfoV.h"
 #include "modsettings/ModuleSettingsV.h"
 #include "schedules/DraftWatch.h"
+#include "theme/AppTheme.h"
 #include "ui/WidgetIdentity.h"
 #include "ui/cards/CardsFixture.h"
 #include "utils/Async.h"
@@ -425,6 +427,25 @@ protected:
     }
     std::unique_ptr<ModuleSettingsV> _menu;
 };
+
+// The green action button stays an elevated button 44 px high under the application's style sheet,
+// also after a change of theme styles every widget again.
+TEST_F(MqttFixture, TheSaveButtonIsAnElevatedButton44PxHigh) {
+    MQTTEV* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    for (const bool dark : {false, true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::apply(dark);
+        settle();
+        const QPushButton* save = editor->saveButton();
+        ASSERT_TRUE(save->isVisible());
+        EXPECT_EQ(save->height(), 44);
+        const auto* shadow = qobject_cast<const QGraphicsDropShadowEffect*>(save->graphicsEffect());
+        ASSERT_TRUE(shadow);
+        EXPECT_GT(shadow->color().alpha(), 0);
+        EXPECT_GT(shadow->blurRadius(), 0);
+    }
+}
 
 TEST_F(MqttFixture, DisablingSendsEveryKeyAsReadWithAReset) {
     module->script.handlers["lconfig.set"] = [](const Json&) { return Json{{"ok", 1}}; };

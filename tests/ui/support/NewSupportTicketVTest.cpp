@@ -3,21 +3,44 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <map>
 
 #include "SupportFixture.h"
+#include "api/HttpClient.h"
+#include "db/IDb.h"
 #include "models/SupportRecords.h"
 #include "support/NewSupportTicketV.h"
 #include "support/SupportControls.h"
+#include "support/SupportSnapshot.h"
 #include "support/SupportTicketV.h"
+#include "testkit/HeldWorkers.h"
 #include "testkit/TestLog.h"
 #include "wids/CScaffold.h"
+#include "wids/Glyph.h"
 
 namespace {
+
+// Counts a widget's timer ticks and paints: what shows that it moves.
+class Motion final : public QObject {
+public:
+    explicit Motion(QWidget* widget) { widget->installEventFilter(this); }
+    int ticks = 0;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Timer) ++ticks;
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
 
 class NewSupportTicketVTest : public SupportFixture {
 protected:
@@ -45,12 +68,31 @@ protected:
         QTest::mouseClick(form->createButton(), Qt::LeftButton);
         return waitUntil([&] { return done.count() > 0; }, 3000);
     }
-    // Whether the HTTP client logged a successful answer to a POST of this backend path.
-    static bool answerLogged(const QString& path) {
+    // How many successful answers to a POST of this backend path the HTTP client logged.
+    static int answersLogged(const QString& path) {
+        int n = 0;
         for (const QString& line : loggedContaining(QStringLiteral("] POST ")))
             if (line.contains(QStringLiteral(":[200] POST ")) && line.contains(path + QStringLiteral(" - ")))
-                return true;
-        return false;
+                ++n;
+        return n;
+    }
+    static bool answerLogged(const QString& path) { return answersLogged(path) > 0; }
+    // Stores `count` module configurations of about 2 KB each, each with a password.
+    static void storeModules(int count) {
+        IDb& db = Registry::I().get<IDb>();
+        for (int i = 0; i < count; ++i) {
+            const std::string mid = "M" + std::to_string(1000 + i);
+            runTask(db.setData(
+                QStringLiteral("configs"),
+                Json{{"mid", mid}, {"nodeName", std::string(2000, 'n')}, {"password", "STOREDPW" + mid}},
+                QString::fromStdString(mid)));
+        }
+    }
+    // Whether the upload has begun: its request is under way, or the backend has it.
+    bool uploadBegun() const {
+        for (auto* reply : Registry::I().get<HttpClient>().nam().findChildren<QNetworkReply*>())
+            if (reply->url().path().endsWith(QStringLiteral("/support/diagnostics"))) return true;
+        return !posted().empty();
     }
     std::vector<Json> posted() const {
         std::vector<Json> out;
@@ -208,6 +250,90 @@ TEST_F(NewSupportTicketVTest, AFormClosedDuringTheUploadStaysSilent) {
     ASSERT_TRUE(waitUntil([] { return answerLogged("/support/diagnostics"); }));
     EXPECT_EQ(nav->depth(), depth - 1);
     EXPECT_TRUE(notices.shown.empty());
+}
+
+// While the payload is built (held here: no worker is free) the page stays alive: its progress
+// overlay turns and paints, and nothing is sent before the payload is there.
+TEST_F(NewSupportTicketVTest, TheOverlayMovesWhileThePayloadIsBuilt) {
+    storeModules(400);
+    NewSupportTicketV* form = open(configuration);
+    fill(form, QStringLiteral("Subject"), QStringLiteral("Description"), true);
+    HeldWorkers held(supportWorkers());
+    QTest::mouseClick(form->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(form->isBusy());
+    auto* veil = form->findChild<QWidget*>(QStringLiteral("loadingVeil"));
+    ASSERT_TRUE(veil && veil->isVisible());
+    auto* spinner = veil->findChild<CircularProgress*>();
+    ASSERT_TRUE(spinner);
+    const Motion motion(spinner);
+    ASSERT_TRUE(waitUntil([&] { return motion.ticks >= 3 && motion.paints >= 2; }));
+    EXPECT_TRUE(form->isBusy());
+    EXPECT_FALSE(uploadBegun());
+
+    QSignalSpy done(form, &NewSupportTicketV::submitted);
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return done.count() > 0; }));
+    ASSERT_EQ(posted().size(), 1u);
+    EXPECT_EQ(posted()[0]["clientSnapshot"]["deviceCount"], 400);
+    EXPECT_EQ(posted()[0].dump().find("STOREDPW"), std::string::npos);
+}
+
+// A payload that is ready after its form closed is still sent for that form's request, and touches
+// nothing of the form the user opened next, whose own request goes on beside it.
+TEST_F(NewSupportTicketVTest, APayloadReadyAfterItsFormClosedActsOnlyForThatRequest) {
+    const ScopedLogThreshold debug(LogLevel::Debug);  // the client's line for each answer
+    HeldWorkers held(supportWorkers());
+    NewSupportTicketV* first = open(configuration);
+    fill(first, QStringLiteral("First"), QStringLiteral("First text"), true);
+    const std::string firstKey = first->idempotencyKey().toStdString();
+    first->submit();
+    ASSERT_TRUE(first->isBusy());
+    QPointer<NewSupportTicketV> closed(first);
+    nav->pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(closed);
+
+    NewSupportTicketV* second = open(configuration);
+    fill(second, QStringLiteral("Second"), QStringLiteral("Second text"), true);
+    const std::string secondKey = second->idempotencyKey().toStdString();
+    ASSERT_NE(secondKey, firstKey);
+    detail = Json{{"ticket", ticket("5d0c2f6e-1a1b-4c3d-8e9f-001122334455", "new", "none")}};
+    second->submit();
+    held.release();
+    ASSERT_TRUE(waitUntil([] { return answersLogged(QStringLiteral("/support/diagnostics")) == 2; }));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(posted().size(), 2u);
+    std::map<std::string, std::string> descriptionByKey;
+    for (const Json& body : posted()) descriptionByKey[body["idempotencyKey"]] = body["description"];
+    EXPECT_EQ(descriptionByKey[firstKey], "First text");
+    EXPECT_EQ(descriptionByKey[secondKey], "Second text");
+    // Only the open form answers: one notice, and its conversation takes its place.
+    EXPECT_EQ(noticeTexts(AppNoticeType::info),
+              std::vector<QString>{QStringLiteral("Support request created")});
+    EXPECT_TRUE(qobject_cast<SupportTicketV*>(nav->top()));
+}
+
+// A payload built for one account session is not sent for the next one.
+TEST_F(NewSupportTicketVTest, APayloadReadyAfterTheAccountChangedIsNotSent) {
+    NewSupportTicketV* form = open(configuration);
+    fill(form, QStringLiteral("Subject"), QStringLiteral("Description"), true);
+    HeldWorkers held(supportWorkers());
+    form->submit();
+    ASSERT_TRUE(form->isBusy());
+    auth->setCurrentUser(std::nullopt);
+    signIn(QStringLiteral("u2"), QStringLiteral("tok2"));
+    QSignalSpy done(form, &NewSupportTicketV::submitted);
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return done.count() > 0; }));
+    EXPECT_TRUE(posted().empty());
+    EXPECT_FALSE(form->isBusy());
+    EXPECT_EQ(noticeTexts(AppNoticeType::error),
+              std::vector<QString>{QStringLiteral("Bad state: Account session changed")});
+    EXPECT_EQ(loggedContaining(QStringLiteral("[Support] the diagnostics were built after their account "
+                                              "session ended"))
+                  .size(),
+              1);
 }
 
 }  // namespace
