@@ -216,6 +216,7 @@ set(TAVIK_UNITY_BATCHES
   src/core/utils/NetworkValidators.cpp b0
   src/core/utils/NumberReader.cpp b0
   src/core/utils/Utils.cpp b0
+  src/core/utils/Worker.cpp b0
   tests/account/AppUpdatePolicyTest.cpp b0
   tests/account/AuthTest.cpp b0
   tests/account/LocationSyncTest.cpp b0

@@ -12,6 +12,7 @@
 #include "testkit/HeldWorkers.h"
 #include "testkit/TestUtil.h"
 #include "utils/Async.h"
+#include "utils/Worker.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST_F(SupportSnapshotTest, BuildsOnAWorkerFromWhatItReadWhenAsked) {
     PacketLogger::startCommand(Json::parse(R"({"header":{"cid":"abcdefgh12345678","dst":"M001"},
         "payload":{"method":"dout.set"}})"));
 
-    HeldWorkers held(supportWorkers());
+    HeldWorkers held(workerPool());
     auto result = std::make_shared<std::optional<Json>>();
     spawn(keepResult(buildSupportSnapshotBundle({}, QStringLiteral("M001")), result));
     int turns = 0;

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <cmath>
+#include <memory>
 
 #include "account/DemoModeService.h"
 #include "api/BackendAddress.h"
@@ -11,6 +12,7 @@
 #include "shell/StorageService.h"
 #include "utils/Errors.h"
 #include "utils/Json.h"
+#include "utils/Worker.h"
 
 namespace {
 
@@ -455,8 +457,15 @@ QCoro::Task<Json> RPC_Remote_Service::_postSupport(QString path, Json body) {
     const QUrl url = backendEndpoint(get_server_url(), path);
     HttpRequestOptions options;
     options.redactBody = true;
+    // A diagnostics body runs to megabytes: it is encoded on a worker, so the window keeps painting.
+    auto encoded = std::make_shared<QByteArray>();
+    QCoro::Task<void> encoding = onWorker([body = std::move(body), encoded]() mutable {
+        *encoded = json::dump(body);
+        body = Json();
+    });
+    co_await std::move(encoding);
     QCoro::Task<HttpResponse> sending =
-        _http.send("POST", url, json::dump(body), kSupportUploadLimitMs * 2, {}, options);
+        _http.send("POST", url, std::move(*encoded), kSupportUploadLimitMs * 2, {}, options);
     const HttpResponse r = co_await std::move(sending);
     r.raiseForFailure();
     co_return json::parsePeer(r.body, QStringLiteral("the backend's reply to ") + path);

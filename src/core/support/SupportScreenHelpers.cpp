@@ -4,6 +4,7 @@
 
 #include "account/Auth.h"
 #include "api/HttpClient.h"
+#include "api/SessionBound.h"
 #include "l10n/AppLocalizations.h"
 #include "link/PacketLogger.h"
 #include "link/PacketM.h"
@@ -16,6 +17,7 @@
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "utils/Utils.h"
+#include "utils/Worker.h"
 
 QString supportErrorText(std::exception_ptr error) {
     try {
@@ -43,7 +45,7 @@ QCoro::Task<Json> buildSupportRequestPayload(SupportPayloadFields fields) {
     const PackageInfo* registered = r.tryGet<PackageInfo>();
     const PackageInfo package = registered ? *registered : PackageInfo::current();
     const Auth* auth = r.tryGet<Auth>();
-    const uint64_t session = auth ? auth->sessionId() : 0;
+    const SessionBound session;
 
     auto in = std::make_shared<SupportDiagnosticPayloadBuilder::Input>();
     in->description = fields.description;
@@ -65,18 +67,12 @@ QCoro::Task<Json> buildSupportRequestPayload(SupportPayloadFields fields) {
     auto sources = std::make_shared<const SupportSnapshotSources>(co_await std::move(gathering));
     // Formatting and sanitizing, the part whose cost the texts decide, on a worker.
     QCoro::Task<Json> building =
-        onSupportWorker([in = std::move(in), sources = std::move(sources), now = Clock::now()] {
+        jsonOnWorker([in = std::move(in), sources = std::move(sources), now = Clock::now()] {
             in->clientSnapshot = assembleSupportSnapshot(*sources);
             return SupportDiagnosticPayloadBuilder::build(*in, now);
         });
     Json payload = co_await std::move(building);
     // Built for the session that asked: after a sign-out or another sign-in it goes nowhere.
-    const Auth* current = r.tryGet<Auth>();
-    if ((current ? current->sessionId() : 0) != session) {
-        LogA::i(
-            QStringLiteral("[Support] the diagnostics were built after their account session ended; "
-                           "nothing is sent"));
-        throw StateError(HttpClient::kSessionChanged);
-    }
+    if (session.ended("support diagnostics")) throw StateError(HttpClient::kSessionChanged);
     co_return payload;
 }

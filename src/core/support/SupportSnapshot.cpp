@@ -1,9 +1,6 @@
 #include "support/SupportSnapshot.h"
 
-#include <QCoroFuture>
 #include <QHash>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -17,6 +14,7 @@
 #include "support/SupportObservations.h"
 #include "support/SupportSanitizer.h"
 #include "utils/Async.h"
+#include "utils/Worker.h"
 
 namespace {
 
@@ -191,42 +189,12 @@ Json assembleSupportSnapshot(const SupportSnapshotSources& s) {
     return out;
 }
 
-// What a worker hands back: its result, shared so that handing it over copies nothing, or its error.
-struct SupportWorkerOutcome {
-    std::shared_ptr<Json> value;
-    std::exception_ptr error;
-};
-
-QThreadPool& supportWorkers() {
-    // Not the shared pool: the raster painter splits large fills over that one and waits for them on
-    // the UI thread, so long work parked there would hold the painting.
-    static QThreadPool pool;
-    return pool;
-}
-
-QCoro::Task<Json> onSupportWorker(std::function<Json()> work) {
-    using Outcome = SupportWorkerOutcome;
-    QFuture<Outcome> running = QtConcurrent::run(&supportWorkers(), [work = std::move(work)]() mutable {
-        Outcome o;
-        try {
-            o.value = std::make_shared<Json>(work());
-        } catch (...) {
-            o.error = std::current_exception();
-        }
-        work = nullptr;  // what it holds goes here, not on the awaiting thread
-        return o;
-    });
-    const Outcome o = co_await running;
-    if (o.error) std::rethrow_exception(o.error);
-    co_return std::move(*o.value);
-}
-
 QCoro::Task<Json> buildSupportSnapshotBundle(std::vector<SupportDeviceOption> deviceOptions,
                                              std::optional<QString> selectedModuleId) {
     QCoro::Task<SupportSnapshotSources> gathering =
         gatherSupportSnapshotSources(std::move(deviceOptions), std::move(selectedModuleId));
     auto sources = std::make_shared<const SupportSnapshotSources>(co_await std::move(gathering));
     QCoro::Task<Json> assembling =
-        onSupportWorker([sources = std::move(sources)] { return assembleSupportSnapshot(*sources); });
+        jsonOnWorker([sources = std::move(sources)] { return assembleSupportSnapshot(*sources); });
     co_return co_await std::move(assembling);
 }

@@ -53,13 +53,5 @@ QCoro::Task<SupportSnapshotSources> gatherSupportSnapshotSources(
 // The snapshot of gathered sources. Touches nothing but its argument, so it runs on any thread.
 Json assembleSupportSnapshot(const SupportSnapshotSources& sources);
 
-// The threads that support work runs on: a pool of its own.
-QThreadPool& supportWorkers();
-
-// Runs `work` on a worker thread of supportWorkers() and resumes the awaiting coroutine on its own thread
-// with the result, or with the exception `work` raised. `work` touches no object of the UI thread; what it
-// holds is released on the worker.
-QCoro::Task<Json> onSupportWorker(std::function<Json()> work);
-
 // How long the snapshot waits for the push history.
 inline constexpr std::chrono::milliseconds kSupportPushHistoryWait{2000};

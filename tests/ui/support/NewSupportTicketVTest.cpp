@@ -22,6 +22,7 @@
 #include "support/SupportTicketV.h"
 #include "testkit/HeldWorkers.h"
 #include "testkit/TestLog.h"
+#include "utils/Worker.h"
 #include "wids/CScaffold.h"
 #include "wids/Glyph.h"
 
@@ -258,7 +259,7 @@ TEST_F(NewSupportTicketVTest, TheOverlayMovesWhileThePayloadIsBuilt) {
     storeModules(400);
     NewSupportTicketV* form = open(configuration);
     fill(form, QStringLiteral("Subject"), QStringLiteral("Description"), true);
-    HeldWorkers held(supportWorkers());
+    HeldWorkers held(workerPool());
     QTest::mouseClick(form->createButton(), Qt::LeftButton);
     ASSERT_TRUE(form->isBusy());
     auto* veil = form->findChild<QWidget*>(QStringLiteral("loadingVeil"));
@@ -282,7 +283,7 @@ TEST_F(NewSupportTicketVTest, TheOverlayMovesWhileThePayloadIsBuilt) {
 // nothing of the form the user opened next, whose own request goes on beside it.
 TEST_F(NewSupportTicketVTest, APayloadReadyAfterItsFormClosedActsOnlyForThatRequest) {
     const ScopedLogThreshold debug(LogLevel::Debug);  // the client's line for each answer
-    HeldWorkers held(supportWorkers());
+    HeldWorkers held(workerPool());
     NewSupportTicketV* first = open(configuration);
     fill(first, QStringLiteral("First"), QStringLiteral("First text"), true);
     const std::string firstKey = first->idempotencyKey().toStdString();
@@ -318,7 +319,7 @@ TEST_F(NewSupportTicketVTest, APayloadReadyAfterItsFormClosedActsOnlyForThatRequ
 TEST_F(NewSupportTicketVTest, APayloadReadyAfterTheAccountChangedIsNotSent) {
     NewSupportTicketV* form = open(configuration);
     fill(form, QStringLiteral("Subject"), QStringLiteral("Description"), true);
-    HeldWorkers held(supportWorkers());
+    HeldWorkers held(workerPool());
     form->submit();
     ASSERT_TRUE(form->isBusy());
     auth->setCurrentUser(std::nullopt);
@@ -330,10 +331,7 @@ TEST_F(NewSupportTicketVTest, APayloadReadyAfterTheAccountChangedIsNotSent) {
     EXPECT_FALSE(form->isBusy());
     EXPECT_EQ(noticeTexts(AppNoticeType::error),
               std::vector<QString>{QStringLiteral("Bad state: Account session changed")});
-    EXPECT_EQ(loggedContaining(QStringLiteral("[Support] the diagnostics were built after their account "
-                                              "session ended"))
-                  .size(),
-              1);
+    EXPECT_EQ(loggedContaining(QStringLiteral("support diagnostics dropped")).size(), 1);
 }
 
 }  // namespace
