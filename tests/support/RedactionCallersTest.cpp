@@ -46,7 +46,12 @@ long long peakOf(F&& f) {
 }  // namespace heap
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// AddressSanitizer has the heap to itself; it tells of every allocation through hooks.
+extern "C" {
+size_t __sanitizer_get_allocated_size(const volatile void* p);
+int __sanitizer_install_malloc_and_free_hooks(void (*took)(const volatile void*, size_t),
+                                              void (*gave)(const volatile void*));
+}
 namespace heap {
 constexpr bool kCounted = true;
 [[maybe_unused]] const int kHooked = __sanitizer_install_malloc_and_free_hooks(

@@ -347,21 +347,22 @@ struct Context {
     bool errorWord : 1 = false;
 };
 
-// The last run's part of a context: its words, and its last word.
-void addLastRun(Context& c, QStringView run, bool words) {
-    if (words) {
-        const CodeWords w = codeWordsIn(run);
-        c.signIn = c.signIn || w.signIn;
-        c.refusal = c.refusal || w.refusal;
-    }
-    c.secretWord = lastWordIn(run, kSecretCodeWords);
-    c.errorWord = lastWordIn(run, kErrorWords);
-}
-
+// Running text as codeRole reads it.
 Context contextOfText(QStringView text) {
     Context c;
-    addLastRun(c, text, true);
+    const CodeWords words = codeWordsIn(text);
+    c.signIn = words.signIn;
+    c.refusal = words.refusal;
+    c.secretWord = lastWordIn(text, kSecretCodeWords);
+    c.errorWord = lastWordIn(text, kErrorWords);
     return c;
+}
+
+// Whether a run of letters and digits is one of the words, in any case.
+bool isOneOf(QStringView run, const auto& list) {
+    for (const std::string_view w : list)
+        if (lowerIs(run, w)) return true;
+    return false;
 }
 
 // The one decision on a code, from its key, the object it stands in (none in running text), what the
@@ -505,19 +506,26 @@ public:
         return _lineStart;
     }
 
-    // The running text from `from` (a line's or a quoted text's start) to `to`, as codeRole reads it.
+    // The running text from `from` (a line's or a quoted text's start) to `to`, as codeRole reads it:
+    // the words of its runs, and its last run.
     Context before(qsizetype from, qsizetype to) {
         advance(to);
         Context c;
         c.signIn = _signInAt >= from;
         c.refusal = _refusalAt >= from;
         if (_runStart >= 0) {
-            // A run that goes on at `to` ("%26code"): only its part before `to`.
+            // A run that goes on at `to` ("%26code"): its part before `to` is the last run.
             const qsizetype s = std::max(_runStart, from);
-            _steps += static_cast<quint64>(to - s);
-            addLastRun(c, _t.mid(s, to - s), true);
+            const QStringView run = _t.mid(s, to - s);
+            _steps += static_cast<quint64>(run.size());
+            const CodeWords words = codeWordsIn(run);
+            c.signIn = c.signIn || words.signIn;
+            c.refusal = c.refusal || words.refusal;
+            c.secretWord = isOneOf(run, kSecretCodeWords);
+            c.errorWord = isOneOf(run, kErrorWords);
         } else if (_lastRunStart >= from) {
-            addLastRun(c, _t.mid(_lastRunStart, _lastRunEnd - _lastRunStart), false);
+            c.secretWord = _lastRunSecretWord;
+            c.errorWord = _lastRunErrorWord;
         }
         return c;
     }
@@ -542,18 +550,19 @@ private:
         _lineStart = 0;
         _runStart = -1;
         _lastRunStart = -1;
-        _lastRunEnd = -1;
         _signInAt = -1;
         _refusalAt = -1;
     }
 
     void endRun(qsizetype end) {
-        const CodeWords words = codeWordsIn(_t.mid(_runStart, end - _runStart));
-        _steps += static_cast<quint64>(end - _runStart);
+        const QStringView run = _t.mid(_runStart, end - _runStart);
+        const CodeWords words = codeWordsIn(run);
+        _steps += static_cast<quint64>(run.size());
         if (words.signIn) _signInAt = _runStart;
         if (words.refusal) _refusalAt = _runStart;
         _lastRunStart = _runStart;
-        _lastRunEnd = end;
+        _lastRunSecretWord = isOneOf(run, kSecretCodeWords);
+        _lastRunErrorWord = isOneOf(run, kErrorWords);
         _runStart = -1;
     }
 
@@ -563,7 +572,8 @@ private:
     qsizetype _lineStart = 0;
     qsizetype _runStart = -1;  // of the run `_pos` stands in
     qsizetype _lastRunStart = -1;
-    qsizetype _lastRunEnd = -1;
+    bool _lastRunSecretWord = false;  // it is a word that makes a "code" after it a secret
+    bool _lastRunErrorWord = false;   // ... an error code
     qsizetype _signInAt = -1;
     qsizetype _refusalAt = -1;
 };
@@ -899,7 +909,8 @@ private:
     void member(Open& o, qsizetype textStart, qsizetype textEnd) {
         QString buffer;
         const QStringView key = keyText(_t, o.keyStart, o.keyEnd, buffer, _steps);
-        _steps += static_cast<quint64>(textEnd - textStart) + 1;
+        // addMember reads the key and the text about twice each.
+        _steps += 2 * static_cast<quint64>(key.size() + textEnd - textStart) + 1;
         addMember(_out.objects[static_cast<size_t>(o.index)].traits, key,
                   _t.mid(textStart, textEnd - textStart));
     }
