@@ -3,11 +3,99 @@
 // keys match whole, so neighbours of a removed value, error codes and look-alike keys stay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
 #include "db/AsideCopies.h"
 #include "support/SupportSanitizer.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "utils/Redaction.h"
+
+// ---- The heap a call takes
+//
+// Every allocation of the program, Qt's texts and the standard containers alike, goes through the C
+// library's malloc; this test program counts what the calling thread holds while a call runs.
+namespace heap {
+
+thread_local bool tCounting = false;
+thread_local long long tHeld = 0;
+thread_local long long tPeak = 0;
+
+void took(size_t bytes) {
+    if (!tCounting) return;
+    tHeld += static_cast<long long>(bytes);
+    tPeak = std::max(tPeak, tHeld);
+}
+void gave(size_t bytes) {
+    if (tCounting) tHeld -= static_cast<long long>(bytes);
+}
+
+// The most bytes `f` held at once beyond what was held before it ran.
+template <typename F>
+long long peakOf(F&& f) {
+    tHeld = 0;
+    tPeak = 0;
+    tCounting = true;
+    f();
+    tCounting = false;
+    return tPeak;
+}
+
+}  // namespace heap
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer has the heap to itself; it tells of every allocation through hooks.
+extern "C" {
+size_t __sanitizer_get_allocated_size(const volatile void* p);
+int __sanitizer_install_malloc_and_free_hooks(void (*took)(const volatile void*, size_t),
+                                              void (*gave)(const volatile void*));
+}
+namespace heap {
+constexpr bool kCounted = true;
+[[maybe_unused]] const int kHooked = __sanitizer_install_malloc_and_free_hooks(
+    [](const volatile void*, size_t bytes) { took(bytes); },
+    [](const volatile void* p) { gave(__sanitizer_get_allocated_size(p)); });
+}  // namespace heap
+#elif defined(__GLIBC__)
+#include <malloc.h>
+namespace heap {
+constexpr bool kCounted = true;
+}  // namespace heap
+extern "C" {
+void* __libc_malloc(size_t bytes);
+void* __libc_calloc(size_t count, size_t bytes);
+void* __libc_realloc(void* p, size_t bytes);
+void __libc_free(void* p);
+
+void* malloc(size_t bytes) noexcept {
+    void* p = __libc_malloc(bytes);
+    if (p) heap::took(malloc_usable_size(p));
+    return p;
+}
+void* calloc(size_t count, size_t bytes) noexcept {
+    void* p = __libc_calloc(count, bytes);
+    if (p) heap::took(malloc_usable_size(p));
+    return p;
+}
+void* realloc(void* p, size_t bytes) noexcept {
+    const size_t before = p ? malloc_usable_size(p) : 0;
+    void* q = __libc_realloc(p, bytes);
+    if (q || bytes == 0) heap::gave(before);
+    if (q) heap::took(malloc_usable_size(q));
+    return q;
+}
+void free(void* p) noexcept {
+    if (p) heap::gave(malloc_usable_size(p));
+    __libc_free(p);
+}
+}
+#else
+namespace heap {
+constexpr bool kCounted = false;
+}  // namespace heap
+#endif
 
 namespace {
 
@@ -323,6 +411,8 @@ TEST_F(RedactionCallersTest, BoundedWorkAndOneAnswerPerText) {
          "Proxy-Authorization: <REDACTED>, Accept: x", "[removed credential], Accept: x"},
         {"authorization=S3cr3tValue9 on output 3", "authorization=<REDACTED> on output 3",
          "[removed credential] on output 3"},
+        // an object left open ends with the list it stands in: the code after it is in running text
+        {R"([{"a":1] error code=17)", R"([{"a":1] error code=17)", R"([{"a":1] error code=17)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.in);
@@ -367,6 +457,50 @@ TEST_F(RedactionCallersTest, LongTextsInBoundedWork) {
         const QString in = QString::fromStdString(text);
         EXPECT_FALSE(withinBound(logSanitize, in).isEmpty());
         EXPECT_FALSE(withinBound(supportSanitize, in).isEmpty());
+    }
+}
+
+// The texts whose work once grew with the square of their length, at 100,000 characters: objects left
+// open ("{]" again and again), stray quotes after values, quoted texts cut short by their line, JSON
+// inside a text, and codes thousands of objects deep. Both sanitizers stay within the bound of
+// steps per character and hold no more than a small multiple of the text's own bytes at once (counted
+// by the heap, never by a clock), and every code in them is still read.
+TEST_F(RedactionCallersTest, UnclosedAndNestedTextsInLinearWorkAndMemory) {
+    // The most bytes a call may hold at once for each byte of its text.
+    constexpr long long kHeldPerTextByte = 16;
+    constexpr size_t kLength = 100000;
+    struct Piece {
+        const char* head;
+        const char* piece;
+        const char* nestClose;  // each piece's own closing, after all of them
+        const char* gone;       // a code as written, which must be read
+    };
+    const Piece pieces[] = {
+        {"", "{]code:1 ", "", "code:1"},
+        {"", R"({"c":1,"a":x")", "", R"("c":1)"},
+        {"", "{\"code\":1,\"a\":\"\n", "", R"("code":1)"},
+        {R"({"m":")", R"({\"code\":1,\"m\":\")", "", R"(\"code\":1)"},
+        {"", "{", R"("code":1})", R"("code":1)"},
+        {"", R"({"code":1 "a":)", "}", R"("code":1)"},
+    };
+    for (const Piece& p : pieces) {
+        std::string text = p.head;
+        std::string close;
+        while (text.size() + close.size() < kLength) {
+            text += p.piece;
+            close += p.nestClose;
+        }
+        text += close;
+        const QString in = QString::fromStdString(text);
+        const long long textBytes = static_cast<long long>(in.size() * sizeof(QChar));
+        for (QString (*sanitize)(const QString&) : {logSanitize, supportSanitize}) {
+            SCOPED_TRACE(std::string(sanitize == logSanitize ? "log: " : "support: ") + p.head + p.piece);
+            QString out;
+            const long long held = heap::peakOf([&] { out = withinBound(sanitize, in); });
+            if (heap::kCounted) EXPECT_LE(held, kHeldPerTextByte * textBytes);
+            EXPECT_FALSE(out.contains(QLatin1String(p.gone)));
+            EXPECT_FALSE(out.isEmpty());
+        }
     }
 }
 

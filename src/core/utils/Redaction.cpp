@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace redaction {
 
@@ -228,32 +229,6 @@ bool lastWordIn(QStringView text, const auto& list) {
     return false;
 }
 
-const CodeMember* memberOf(const CodeObject& object, std::initializer_list<std::string_view> keys) {
-    for (const CodeMember& m : object.members)
-        for (const std::string_view k : keys)
-            if (lowerIs(m.key, k)) return &m;
-    return nullptr;
-}
-
-bool hasMemberKey(const CodeObject& object, const auto& keys) {
-    for (const CodeMember& m : object.members) {
-        char buffer[kLongestKey * 2];
-        if (contains(keys, compactForm(m.key, buffer))) return true;
-    }
-    return false;
-}
-
-// The object is an RF trigger condition: its kind is 60 (a number or its text) or "RF_Trigger".
-bool isRfCondition(const CodeObject& object) {
-    const CodeMember* kind = memberOf(object, {"t", "type"});
-    if (!kind) return false;
-    char buffer[kLongestKey * 2];
-    if (compactForm(kind->text, buffer) == "rftrigger") return true;
-    bool ok = false;
-    const double n = kind->text.trimmed().toDouble(&ok);
-    return ok && n == 60;
-}
-
 bool isRfCodePacket(const CodeObject& object) {
     for (const CodeMember& m : object.members)
         if ((lowerIs(m.key, "method") || lowerIs(m.key, "type")) && m.text == QLatin1String("NotifyRFCode"))
@@ -317,9 +292,713 @@ quint64 weightOf(const CodePlace& place) {
     return w;
 }
 
+// ---- What codeRole reads, as flags
+
+// What codeRole reads of an object: gathered from its key and its members one by one, so that an
+// object is read once however many codes stand in it or under it.
+struct Traits {
+    bool ownerSignIn : 1 = false;     // a word for signing in in the key it stands under
+    bool ownerError : 1 = false;      // that key names an error or a status
+    bool rfList : 1 = false;          // it stands in a list of RF codes
+    bool signIn : 1 = false;          // a word for signing in in a key or a text of its members
+    bool rfPacket : 1 = false;        // a "NotifyRFCode" packet
+    bool kind : 1 = false;            // a member "t" or "type"
+    bool rfKind : 1 = false;          // the first of them names an RF trigger (60 or "RF_Trigger")
+    bool conditionValue : 1 = false;  // a member "v", "i2", "trigval" or "id2" (of a rule condition)
+    bool reply : 1 = false;           // a member "error", "msg", "status", ... (of a reply)
+};
+
+void setOwner(Traits& t, QStringView owner) {
+    t.ownerSignIn = hasWord(owner, kSignInWords);
+    t.ownerError = namesError(owner);
+}
+
+void addMember(Traits& t, QStringView key, QStringView text) {
+    if (!t.signIn) t.signIn = hasWord(key, kSignInWords) || hasWord(text, kSignInWords);
+    if ((lowerIs(key, "method") || lowerIs(key, "type")) && text == QLatin1String("NotifyRFCode"))
+        t.rfPacket = true;
+    if (!t.kind && (lowerIs(key, "t") || lowerIs(key, "type"))) {
+        t.kind = true;
+        char buffer[kLongestKey * 2];
+        bool ok = false;
+        t.rfKind = compactForm(text, buffer) == "rftrigger" || (text.trimmed().toDouble(&ok) == 60 && ok);
+    }
+    char buffer[kLongestKey * 2];
+    const std::string_view k = compactForm(key, buffer);
+    if (contains(kConditionValueKeys, k)) t.conditionValue = true;
+    if (contains(kReplyKeys, k)) t.reply = true;
+}
+
+Traits traitsOf(const CodeObject& object) {
+    Traits t;
+    setOwner(t, object.owner);
+    t.rfList = isRfCodeList(object.list);
+    for (const CodeMember& m : object.members) addMember(t, m.key, m.text);
+    return t;
+}
+
+// What codeRole reads of the running text before a code: a word for signing in and a refusal
+// anywhere in it, and whether its last word is one that makes a "code" after it a secret or an
+// error code.
+struct Context {
+    bool signIn : 1 = false;
+    bool refusal : 1 = false;
+    bool secretWord : 1 = false;
+    bool errorWord : 1 = false;
+};
+
+// Running text as codeRole reads it.
+Context contextOfText(QStringView text) {
+    Context c;
+    const CodeWords words = codeWordsIn(text);
+    c.signIn = words.signIn;
+    c.refusal = words.refusal;
+    c.secretWord = lastWordIn(text, kSecretCodeWords);
+    c.errorWord = lastWordIn(text, kErrorWords);
+    return c;
+}
+
+// Whether a run of letters and digits is one of the words, in any case.
+bool isOneOf(QStringView run, const auto& list) {
+    for (const std::string_view w : list)
+        if (lowerIs(run, w)) return true;
+    return false;
+}
+
+// The one decision on a code, from its key, the object it stands in (none in running text), what the
+// objects around read (a word for signing in in a key they stand under; an RF packet or a list of
+// RF codes among them, the innermost included) and the running text before it.
+CodeRole decide(bool code, bool c, const Traits* inner, bool ownerSignIn, bool rf, Context before) {
+    if (code) {
+        // A word for signing in wins over everything that makes a code a module's.
+        if (before.signIn) return CodeRole::secret;
+        if (!inner && before.secretWord) return CodeRole::secret;
+        if (ownerSignIn) return CodeRole::secret;
+        if (inner && inner->signIn) return CodeRole::secret;
+    }
+    if (rf) return CodeRole::rf;
+    if (inner && inner->kind && inner->rfKind) return CodeRole::rf;
+    if (c) return inner && inner->kind && inner->conditionValue ? CodeRole::shown : CodeRole::rf;
+    if (!code) return CodeRole::rf;
+    if (inner && (inner->reply || inner->ownerError)) return CodeRole::shown;
+    if (!inner && before.errorWord) return CodeRole::shown;
+    if (before.refusal) return CodeRole::shown;
+    return CodeRole::rf;
+}
+
+// ---- Reading the text
+
+// Where the quoted text that opens at `k` ends: the one rule for every quoted text, as the structure
+// and the values of credentials read it. A text in double quotes ends at its next quote that no "\"
+// escapes, one in single quotes at its next single quote; a JSON text written inside a text ("\"",
+// its quotes escaped) at its next "\"", where "\\" escapes the character or escaped pair after it.
+// Each ends at the latest at a line end, and a text inside a text with the text it stands in (an
+// unescaped double quote).
+struct Quoted {
+    qsizetype end;  // one past its closing quote, or where it was cut short
+    bool closed;
+};
+Quoted quotedTextEnd(QStringView t, qsizetype k, quint64& steps) {
+    const qsizetype n = t.size();
+    const auto at = [&](qsizetype i) -> char16_t {
+        ++steps;
+        return i < n ? t[i].unicode() : u'\0';
+    };
+    if (at(k) == '\\') {
+        qsizetype m = k + 2;
+        while (m < n) {
+            const char16_t c = at(m);
+            if (isLineEnd(c) || c == '"') return {m, false};
+            if (c != '\\') {
+                ++m;
+                continue;
+            }
+            const char16_t d = at(m + 1);
+            if (d == '"') return {m + 2, true};
+            if (m + 1 >= n || isLineEnd(d)) {
+                ++m;
+                continue;
+            }
+            m += 2;
+            // "\\" escapes what follows it: a character, or an escaped pair ("\\\"" is a quote inside).
+            if (d == '\\' && m < n && at(m) != '"' && !isLineEnd(at(m)))
+                m += at(m) == '\\' && m + 1 < n && !isLineEnd(at(m + 1)) ? 2 : 1;
+        }
+        return {n, false};
+    }
+    const char16_t q = at(k);
+    for (qsizetype m = k + 1; m < n;) {
+        const char16_t c = at(m);
+        if (isLineEnd(c)) return {m, false};
+        if (c == q) return {m + 1, true};
+        m += c == '\\' && q == '"' && m + 1 < n && !isLineEnd(at(m + 1)) ? 2 : 1;
+    }
+    return {n, false};
+}
+
+// "\u0077": a JSON escape of one character at `k`.
+bool escapeAt(QStringView t, qsizetype k, quint64& steps) {
+    steps += 2;
+    if (k + 5 >= t.size() || t[k] != u'\\' || t[k + 1] != u'u') return false;
+    steps += 4;
+    for (qsizetype i = k + 2; i < k + 6; ++i)
+        if (!isHexDigit(t[i].unicode())) return false;
+    return true;
+}
+
+// The key that ends at `keyEnd`: its start, or -1 when none (or one too long to read) ends there.
+// JSON escapes in it ("pass\u0077ord") count as the characters they stand for. Reads at most the
+// longest key back.
+qsizetype keyStartBefore(QStringView t, qsizetype keyEnd, quint64& steps) {
+    const auto at = [&](qsizetype i) -> char16_t {
+        ++steps;
+        return i >= 0 && i < t.size() ? t[i].unicode() : u'\0';
+    };
+    qsizetype j = keyEnd - 1;
+    bool encodedBefore = false;
+    while (j >= 0 && keyEnd - j <= kLongestKey) {
+        // An encoded character before the key ("%26password%3D…", "%2526…") ends it.
+        encodedBefore = isHexDigit(at(j)) && isHexDigit(at(j - 1)) &&
+                        (at(j - 2) == '%' || (at(j - 4) == '%' && at(j - 3) == '2' && at(j - 2) == '5'));
+        if (encodedBefore) break;
+        if (isKeyChar(at(j))) {
+            --j;
+        } else if (j + 6 <= keyEnd && escapeAt(t, j, steps)) {
+            --j;
+        } else {
+            break;
+        }
+    }
+    const qsizetype keyStart = j + 1;
+    if (keyStart >= keyEnd || keyEnd - keyStart > kLongestKey || isAsciiDigit(at(keyStart))) return -1;
+    // A key that continues further back (too long to read) is left to the text around it.
+    if (j >= 0 && isKeyChar(at(j)) && !encodedBefore) return -1;
+    return keyStart;
+}
+
+// The key between `start` and `end` with its JSON escapes read; `buffer` holds it when it has any.
+QStringView keyText(QStringView t, qsizetype start, qsizetype end, QString& buffer, quint64& steps) {
+    const QStringView raw = t.mid(start, end - start);
+    steps += static_cast<quint64>(raw.size());
+    if (!raw.contains(u'\\')) return raw;
+    buffer.clear();
+    for (qsizetype k = start; k < end;) {
+        if (escapeAt(t, k, steps)) {
+            buffer += QChar(static_cast<char16_t>(t.mid(k + 2, 4).toUShort(nullptr, 16)));
+            k += 6;
+        } else {
+            buffer += t[k++];
+        }
+    }
+    return buffer;
+}
+
+// The running text read forward: where its line starts, where the last runs of letters and digits
+// holding a word for signing in and a refusal start, and its last run. It is asked at positions that
+// only grow, so each character is read once.
+class Words {
+public:
+    Words(QStringView text, quint64& steps) : _t(text), _steps(steps) {}
+
+    // Where the line that `to` stands on starts.
+    qsizetype lineStart(qsizetype to) {
+        advance(to);
+        return _lineStart;
+    }
+
+    // The running text from `from` (a line's or a quoted text's start) to `to`, as codeRole reads it:
+    // the words of its runs, and its last run.
+    Context before(qsizetype from, qsizetype to) {
+        advance(to);
+        Context c;
+        c.signIn = _signInAt >= from;
+        c.refusal = _refusalAt >= from;
+        if (_runStart >= 0) {
+            // A run that goes on at `to` ("%26code"): its part before `to` is the last run.
+            const qsizetype s = std::max(_runStart, from);
+            const QStringView run = _t.mid(s, to - s);
+            _steps += static_cast<quint64>(run.size());
+            const CodeWords words = codeWordsIn(run);
+            c.signIn = c.signIn || words.signIn;
+            c.refusal = c.refusal || words.refusal;
+            c.secretWord = isOneOf(run, kSecretCodeWords);
+            c.errorWord = isOneOf(run, kErrorWords);
+        } else if (_lastRunStart >= from) {
+            c.secretWord = _lastRunSecretWord;
+            c.errorWord = _lastRunErrorWord;
+        }
+        return c;
+    }
+
+private:
+    void advance(qsizetype to) {
+        if (to < _pos) reset();  // not asked so: positions only grow
+        for (; _pos < to; ++_pos) {
+            ++_steps;
+            const char16_t c = _t[_pos].unicode();
+            if (isAlnum(c)) {
+                if (_runStart < 0) _runStart = _pos;
+                continue;
+            }
+            if (_runStart >= 0) endRun(_pos);
+            if (isLineEnd(c)) _lineStart = _pos + 1;
+        }
+    }
+
+    void reset() {
+        _pos = 0;
+        _lineStart = 0;
+        _runStart = -1;
+        _lastRunStart = -1;
+        _signInAt = -1;
+        _refusalAt = -1;
+    }
+
+    void endRun(qsizetype end) {
+        const QStringView run = _t.mid(_runStart, end - _runStart);
+        const CodeWords words = codeWordsIn(run);
+        _steps += static_cast<quint64>(run.size());
+        if (words.signIn) _signInAt = _runStart;
+        if (words.refusal) _refusalAt = _runStart;
+        _lastRunStart = _runStart;
+        _lastRunSecretWord = isOneOf(run, kSecretCodeWords);
+        _lastRunErrorWord = isOneOf(run, kErrorWords);
+        _runStart = -1;
+    }
+
+    QStringView _t;
+    quint64& _steps;
+    qsizetype _pos = 0;
+    qsizetype _lineStart = 0;
+    qsizetype _runStart = -1;  // of the run `_pos` stands in
+    qsizetype _lastRunStart = -1;
+    bool _lastRunSecretWord = false;  // it is a word that makes a "code" after it a secret
+    bool _lastRunErrorWord = false;   // ... an error code
+    qsizetype _signInAt = -1;
+    qsizetype _refusalAt = -1;
+};
+
+// ---- The structure of a text
+
+// The objects of a text, with what codeRole reads of each, and the quoted texts that are values of
+// their members. Found in one forward pass that splits the text into tokens.
+struct Structure {
+    struct Container {
+        qsizetype open = 0;
+        qsizetype close = 0;  // one past its closing bracket, or where the structure around it ends
+        int parent = -1;      // the innermost object around it
+        Traits traits;
+        Context before;                   // the running text on its line before it
+        signed char roles[2] = {-1, -1};  // of a "code" and of a "c" standing in it, once found
+    };
+    // A quoted text that is the value of a member: its characters inside the quotes.
+    struct Text {
+        qsizetype start;
+        qsizetype end;
+        int object;
+    };
+    std::vector<Container> objects;  // in the order they open
+    std::vector<Text> texts[2];      // in order: texts in the text, and in a JSON text inside a text
+};
+
+// The one forward pass. Tokens: blanks, line ends, ",", ":" or "=", brackets, quoted texts, keys (runs
+// of letters, digits, "_", "-" and JSON escapes), quotes that open no text, and other characters.
+//
+// A quoted text opens where JSON has one (after "{", "[", ",", ":" or "="); other quotes are prose
+// (a "5" long" edge). Where it ends, quotedTextEnd says. Brackets inside a quoted text are no structure
+// of the text around it: a "{" in a message leaves no object open. A JSON text written inside a text in
+// double quotes has objects of its own (its quotes escaped: "{\"code\":1}"), which end with the text;
+// its own texts ("\"…\"") have none.
+//
+// A "}" closes the innermost object open at its level and the lists still open in it; a "]" the
+// innermost list and the objects still open in it; a bracket that closes nothing is a character. An
+// object or list left open ends where the structure around it ends: the object or list that closes
+// it, the text it is written in, or the end of the text.
+//
+// The members of each object are read from its own tokens as they come (those of the objects and
+// lists inside go to them): a key (quoted or not) and ":" or "=", then a quoted text, a list or object,
+// or a bare value up to "," or a line end. What codeRole reads of them is kept as flags. Of a bare value
+// with lists or objects inside, only its parts between them are its own, so no character is read for
+// more than one object and nothing is copied.
+class Lexer {
+public:
+    Lexer(QStringView text, quint64& steps, Structure& out)
+        : _t(text), _n(text.size()), _steps(steps), _out(out), _words(text, steps) {}
+
+    void run() {
+        Level top;
+        lexRange(0, _n, top, false);
+        closeFrom(0, _n, _n);
+    }
+
+private:
+    enum class Tok { blank, lineEnd, comma, sep, open, close, text, key, quote, other };
+    struct Token {
+        Tok kind;
+        qsizetype start;
+        qsizetype end;
+        qsizetype innerStart = 0;  // a text: inside its quotes
+        qsizetype innerEnd = 0;
+        bool list = false;  // a bracket
+    };
+    // Where the reading of an object's members stands.
+    enum class Reading {
+        key,         // before a key
+        afterKey,    // after a key, before its separator
+        valueStart,  // after the separator
+        bare,        // in a bare value
+        skip,        // in something that is no member, up to "," or a line end
+    };
+    struct Open {
+        qsizetype keyStart = 0;
+        qsizetype keyEnd = 0;
+        // Where the bare value starts; with objects or lists inside it, where its part being read
+        // starts (-1 after an object or list): the parts between them are read as they end.
+        qsizetype valueStart = 0;
+        int index = -1;   // an object: its own; a list: the innermost object around it, or -1
+        int list = -1;    // the position on the stack of the innermost list at or below it on its level
+        int object = -1;  // the same for objects
+        bool isList = false;
+        bool rfList = false;  // a list: it (or the outermost of the lists it stands in directly) stands
+                              // under a key of RF codes
+        Reading reading = Reading::key;
+        bool quoted = false;       // a quote of a key passed
+        bool nested = false;       // an object or list opened in the bare value
+        bool partsSignIn = false;  // a word for signing in in a part of it read
+    };
+    // A level of structure: the text, or a JSON text written inside a quoted text.
+    struct Level {
+        int base = 0;       // the containers below this position on the stack belong to the levels around
+        int inner = 0;      // 0: the text; 1: inside a quoted text
+        char16_t last = 0;  // the last character of the last token other than blanks and line ends
+        qsizetype lastAt = -1;
+    };
+
+    char16_t at(qsizetype i) const {
+        ++_steps;
+        return i >= 0 && i < _n ? _t[i].unicode() : u'\0';
+    }
+
+    static bool opensText(const Level& level) {
+        const char16_t c = level.last;
+        return c == '{' || c == '[' || c == ',' || c == ':' || c == '=';
+    }
+
+    // The tokens of [from, to) on `level`. `inText`: inside a text in double quotes, where every "\""
+    // opens or closes a text of its own.
+    void lexRange(qsizetype from, qsizetype to, Level& level, bool inText) {
+        qsizetype k = from;
+        while (k < to) {
+            const char16_t c = at(k);
+            if (isBlank(c)) {
+                qsizetype e = k + 1;
+                while (e < to && isBlank(at(e))) ++e;
+                feed({Tok::blank, k, e}, level);
+                k = e;
+                continue;
+            }
+            if (isLineEnd(c)) {
+                feed({Tok::lineEnd, k, k + 1}, level);
+                ++k;
+                continue;
+            }
+            if (c == '\\' && k + 1 < to && (at(k + 1) == '"' || at(k + 1) == '\'')) {
+                if (at(k + 1) == '"' && (inText || opensText(level))) {
+                    k = text(k, level, false);
+                } else {
+                    feed({Tok::quote, k, k + 2}, level);
+                    k += 2;
+                }
+                continue;
+            }
+            if (isKeyChar(c) || (c == '\\' && escapeAt(_t, k, _steps))) {
+                qsizetype e = k;
+                while (e < to) {
+                    if (isKeyChar(at(e))) {
+                        ++e;
+                    } else if (e + 6 <= to && at(e) == '\\' && escapeAt(_t, e, _steps)) {
+                        e += 6;
+                    } else {
+                        break;
+                    }
+                }
+                feed({Tok::key, k, e}, level);
+                k = e;
+                continue;
+            }
+            if (c == '\\') {
+                const qsizetype e = k + 1 < to && !isLineEnd(at(k + 1)) ? k + 2 : k + 1;
+                feed({Tok::other, k, e}, level);
+                k = e;
+                continue;
+            }
+            if (isQuote(c) && !inText) {
+                if (opensText(level)) {
+                    k = text(k, level, c == '"');
+                } else {
+                    feed({Tok::quote, k, k + 1}, level);
+                    ++k;
+                }
+                continue;
+            }
+            Token token{Tok::other, k, k + 1};
+            if (c == '{' || c == '[') {
+                token.kind = Tok::open;
+                token.list = c == '[';
+            } else if (c == '}' || c == ']') {
+                token.kind = Tok::close;
+                token.list = c == ']';
+            } else if (c == ',') {
+                token.kind = Tok::comma;
+            } else if (c == ':' || c == '=') {
+                token.kind = Tok::sep;
+            } else if (isQuote(c)) {
+                token.kind = Tok::quote;
+            }
+            feed(token, level);
+            ++k;
+        }
+    }
+
+    // A quoted text opening at `k`; returns where it ends. One in double quotes at the first level
+    // holds a level of its own.
+    qsizetype text(qsizetype k, Level& level, bool holdsLevel) {
+        const qsizetype quote = at(k) == '\\' ? 2 : 1;
+        const Quoted q = quotedTextEnd(_t, k, _steps);
+        const qsizetype innerEnd = q.closed ? q.end - quote : q.end;
+        feed({Tok::text, k, q.end, k + quote, innerEnd}, level);
+        if (holdsLevel && level.inner == 0) {
+            Level inside;
+            inside.base = static_cast<int>(_stack.size());
+            inside.inner = 1;
+            lexRange(k + quote, innerEnd, inside, true);
+            closeFrom(inside.base, q.closed ? q.end : std::min(q.end + 1, _n), innerEnd);
+        }
+        return q.end;
+    }
+
+    void feed(const Token& token, Level& level) {
+        Open* top = std::ssize(_stack) > level.base ? &_stack.back() : nullptr;
+        if (top && !top->isList) read(*top, token, level);
+        if (token.kind == Tok::open) {
+            open(token, level);
+        } else if (token.kind == Tok::close) {
+            close(token, level);
+        }
+        if (token.kind != Tok::blank && token.kind != Tok::lineEnd) {
+            level.last = _t[token.start].unicode();
+            level.lastAt = token.start;
+        }
+    }
+
+    // One token of an object's own.
+    void read(Open& o, const Token& token, const Level& level) {
+        const Tok kind = token.kind;
+        switch (o.reading) {
+            case Reading::key:
+                if (kind == Tok::text && isKey(token.innerStart, token.innerEnd)) {
+                    o.keyStart = token.innerStart;
+                    o.keyEnd = token.innerEnd;
+                    o.reading = Reading::afterKey;
+                } else if (kind == Tok::key) {
+                    o.keyStart = token.start;
+                    o.keyEnd = token.end;
+                    o.reading = Reading::afterKey;
+                } else if (kind == Tok::quote && !o.quoted) {
+                    o.quoted = true;
+                } else if (kind != Tok::blank && kind != Tok::lineEnd && kind != Tok::comma &&
+                           kind != Tok::close) {
+                    o.reading = Reading::skip;
+                }
+                return;
+            case Reading::afterKey:
+                if (kind == Tok::sep) {
+                    o.reading = Reading::valueStart;
+                } else if (kind == Tok::close) {
+                    nextMember(o);
+                } else if (kind != Tok::blank && kind != Tok::quote) {
+                    o.reading = Reading::skip;
+                    read(o, token, level);
+                }
+                return;
+            case Reading::valueStart:
+                if (kind == Tok::blank || kind == Tok::lineEnd) return;
+                if (kind == Tok::text) {
+                    member(o, token.innerStart, token.innerEnd);
+                    _out.texts[level.inner].push_back({token.innerStart, token.innerEnd, o.index});
+                    nextMember(o);
+                } else if (kind == Tok::open) {
+                    member(o, token.start, token.start);
+                    o.reading = Reading::skip;
+                } else if (kind == Tok::close || kind == Tok::comma) {
+                    member(o, token.start, token.start);
+                    nextMember(o);
+                } else {
+                    o.valueStart = token.start;
+                    o.nested = false;
+                    o.partsSignIn = false;
+                    o.reading = Reading::bare;
+                }
+                return;
+            case Reading::bare:
+                if (kind == Tok::comma || kind == Tok::lineEnd || kind == Tok::close) {
+                    endBare(o, token.start);
+                } else if (kind == Tok::open) {
+                    endPart(o, token.start);
+                    o.nested = true;
+                    o.valueStart = -1;
+                } else if (o.valueStart < 0) {
+                    o.valueStart = token.start;
+                }
+                return;
+            case Reading::skip:
+                if (kind == Tok::comma || kind == Tok::lineEnd || kind == Tok::close) nextMember(o);
+                return;
+        }
+    }
+
+    static void nextMember(Open& o) {
+        o.reading = Reading::key;
+        o.quoted = false;
+    }
+
+    void endPart(Open& o, qsizetype end) {
+        if (o.valueStart < 0 || o.partsSignIn) return;
+        _steps += static_cast<quint64>(end - o.valueStart);
+        o.partsSignIn = hasWord(_t.mid(o.valueStart, end - o.valueStart), kSignInWords);
+    }
+
+    // A bare value ends: its text, or for one with objects or lists inside (whose text is theirs), the
+    // words of its parts at this level.
+    void endBare(Open& o, qsizetype end) {
+        if (o.nested) {
+            endPart(o, end);
+            member(o, end, end);
+            if (o.partsSignIn) _out.objects[static_cast<size_t>(o.index)].traits.signIn = true;
+        } else {
+            const QStringView value = _t.mid(o.valueStart, end - o.valueStart).trimmed();
+            member(o, value.data() - _t.data(), value.data() - _t.data() + value.size());
+        }
+        nextMember(o);
+    }
+
+    // The members of an object that ends: the value it was reading.
+    void finish(Open& o, qsizetype end) {
+        if (o.reading == Reading::bare) {
+            endBare(o, end);
+        } else if (o.reading == Reading::valueStart) {
+            member(o, end, end);
+        }
+        nextMember(o);
+    }
+
+    bool isKey(qsizetype start, qsizetype end) const {
+        if (start >= end) return false;
+        for (qsizetype k = start; k < end;) {
+            if (isKeyChar(at(k))) {
+                ++k;
+            } else if (escapeAt(_t, k, _steps) && k + 6 <= end) {
+                k += 6;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void member(Open& o, qsizetype textStart, qsizetype textEnd) {
+        QString buffer;
+        const QStringView key = keyText(_t, o.keyStart, o.keyEnd, buffer, _steps);
+        // addMember reads the key and the text about twice each.
+        _steps += 2 * static_cast<quint64>(key.size() + textEnd - textStart) + 1;
+        addMember(_out.objects[static_cast<size_t>(o.index)].traits, key,
+                  _t.mid(textStart, textEnd - textStart));
+    }
+
+    // The key an object or list opening after a ":" or "=" stands under ("error" in {"error":{…}}).
+    QStringView ownerBefore(qsizetype open, const Level& level, QString& buffer) const {
+        if (level.last != ':' && level.last != '=') return {};
+        qsizetype j = level.lastAt - 1;
+        while (j >= 0 && isBlank(at(j))) --j;
+        while (j >= 0 && (isQuote(at(j)) || at(j) == '\\') && open - j < 8) --j;
+        const qsizetype keyStart = keyStartBefore(_t, j + 1, _steps);
+        if (keyStart < 0) return {};
+        return keyText(_t, keyStart, j + 1, buffer, _steps);
+    }
+
+    void open(const Token& token, const Level& level) {
+        const Open* up = _stack.empty() ? nullptr : &_stack.back();
+        QString buffer;
+        const QStringView owner = ownerBefore(token.start, level, buffer);
+        const int position = static_cast<int>(_stack.size());
+        const bool onLevel = position > level.base;
+        Open o;
+        o.isList = token.list;
+        if (token.list) {
+            o.index = up ? up->index : -1;
+            o.rfList = up && up->isList ? up->rfList : isRfCodeList(owner);
+            o.list = position;
+            o.object = onLevel ? up->object : -1;
+        } else {
+            Structure::Container x;
+            x.open = token.start;
+            x.close = _n;
+            x.parent = up ? up->index : -1;
+            setOwner(x.traits, owner);
+            x.traits.rfList = up && up->isList && up->rfList;
+            x.before = _words.before(_words.lineStart(token.start), token.start);
+            o.index = static_cast<int>(_out.objects.size());
+            _out.objects.push_back(x);
+            o.list = onLevel ? up->list : -1;
+            o.object = position;
+        }
+        _stack.push_back(o);
+    }
+
+    void close(const Token& token, const Level& level) {
+        if (std::ssize(_stack) <= level.base) return;
+        const int position = token.list ? _stack.back().list : _stack.back().object;
+        if (position < level.base) {
+            // Closes nothing: a character of the value it stands in.
+            return;
+        }
+        closeFrom(position, token.start + 1, token.start);
+    }
+
+    // Closes the containers from `position` on the stack up: the one there at `close`, the ones
+    // inside it at `innerClose`.
+    void closeFrom(int position, qsizetype close, qsizetype innerClose) {
+        while (std::ssize(_stack) > position) {
+            Open& o = _stack.back();
+            ++_steps;
+            const bool last = std::ssize(_stack) == position + 1;
+            if (!o.isList) {
+                finish(o, innerClose);
+                _out.objects[static_cast<size_t>(o.index)].close = last ? close : innerClose;
+            }
+            _stack.pop_back();
+        }
+    }
+
+    QStringView _t;
+    const qsizetype _n;
+    quint64& _steps;
+    Structure& _out;
+    Words _words;
+    std::vector<Open> _stack;
+};
+
+// ---- Redacting
+
+// The redaction reads the text forward. Before a separator it reads back at most a key, with the
+// blanks and quotes before the separator; a value it replaces it reads forward once, and the scan goes
+// on after it. What a code is and whether a value stands in a map written as text it asks the
+// structure, which the token pass builds the first time it is needed, looked up in the order the keys
+// stand.
 class Scanner {
 public:
-    Scanner(const QString& text, const Style& style) : _t(text), _n(text.size()), _style(style) {}
+    Scanner(const QString& text, const Style& style)
+        : _t(text), _n(text.size()), _style(style), _words(text, _steps) {}
     ~Scanner() { tSteps += _steps; }
     Q_DISABLE_COPY_MOVE(Scanner)
 
@@ -341,46 +1020,6 @@ private:
         tab,    // tabs alone ("password<TAB>x")
         blank,  // blanks before a number ("SMS code 4711", "PIN 4821")
         url,    // an encoded "=": "%3D", or "%253D" encoded twice
-    };
-
-    // One object or list of the text: where it opens and closes and what it stands in.
-    struct Container {
-        qsizetype open = 0;
-        qsizetype close = 0;  // one past its closing bracket, or where it ends without one
-        int parent = -1;      // the innermost object around it
-        int around = -1;      // the innermost object or list around it
-        int chainTop = -1;    // a list: the outermost of the lists it stands in directly, or itself
-        int next = 0;         // the first container opened after it closes: its own end in the order
-        bool list = false;
-    };
-
-    // What is read of an object or list when a code needs it, once.
-    struct ObjectInfo {
-        bool read = false;
-        std::vector<CodeMember> members;
-        // Where each member's value stands when it is a quoted text: [start, end) inside the quotes.
-        std::vector<std::pair<qsizetype, qsizetype>> texts;
-        size_t textCursor = 0;
-        qsizetype lastTextLook = -1;
-        std::optional<QString> owner;
-        std::optional<CodeObject> outer;
-        std::optional<QString> before;
-        std::optional<CodeRole> roles[2];  // of a "code", of a "c" standing in it (not in a text)
-    };
-
-    // Alnum runs holding a word of one list, in order: [start, end).
-    struct Runs {
-        std::vector<std::pair<qsizetype, qsizetype>> runs;
-
-        // Whether a whole run lies in [from, to).
-        bool anyWithin(qsizetype from, qsizetype to, quint64& steps) const {
-            const auto it = std::upper_bound(runs.begin(), runs.end(), to,
-                                             [&](qsizetype pos, const std::pair<qsizetype, qsizetype>& r) {
-                                                 ++steps;
-                                                 return pos < r.second;
-                                             });
-            return it != runs.begin() && std::prev(it)->first >= from;
-        }
     };
 
     char16_t at(qsizetype i) const {
@@ -527,10 +1166,9 @@ private:
         while (k < _n) {
             const char16_t c = at(k);
             if (c == '"' && at(k - 1) == '=') {
-                for (++k; k < _n && at(k) != '"' && !isLineEnd(at(k)); ++k)
-                    if (at(k) == '\\' && at(k + 1) == '"') ++k;
-                if (at(k) != '"') return k;
-                ++k;
+                const Quoted q = quotedTextEnd(_t, k, _steps);
+                if (!q.closed) return q.end;
+                k = q.end;
                 continue;
             }
             if (isBlank(c) || isLineEnd(c) || c == ',' || isQuote(c) || c == '\\' || c == '}' || c == ']')
@@ -581,49 +1219,17 @@ private:
         return !_style.placeholder.isEmpty() && QStringView(_t).mid(k).startsWith(_style.placeholder);
     }
 
-    // "\u0077": a JSON escape of one character at `k`.
-    bool escapeAt(qsizetype k) const {
-        return at(k) == '\\' && at(k + 1) == 'u' && isHexDigit(at(k + 2)) && isHexDigit(at(k + 3)) &&
-               isHexDigit(at(k + 4)) && isHexDigit(at(k + 5));
+    // Whether only blanks stand between the line's start and `k`.
+    bool startsLine(qsizetype k) const {
+        while (k > 0 && isBlank(at(k - 1))) --k;
+        return k == 0 || isLineEnd(at(k - 1));
     }
 
-    // The key that ends at `keyEnd`: its start, or -1 when none (or one too long to read) ends there.
-    // JSON escapes in it ("pass\u0077ord") count as the characters they stand for.
-    qsizetype keyStartBefore(qsizetype keyEnd) const {
-        qsizetype j = keyEnd - 1;
-        bool encodedBefore = false;
-        while (j >= 0 && keyEnd - j <= kLongestKey) {
-            // An encoded character before the key ("%26password%3D…", "%2526…") ends it.
-            encodedBefore = isHexDigit(at(j)) && isHexDigit(at(j - 1)) &&
-                            (at(j - 2) == '%' || (at(j - 4) == '%' && at(j - 3) == '2' && at(j - 2) == '5'));
-            if (encodedBefore) break;
-            if (isKeyChar(at(j))) {
-                --j;
-            } else if (escapeAt(j) && j + 6 <= keyEnd) {
-                --j;
-            } else {
-                break;
-            }
-        }
-        const qsizetype keyStart = j + 1;
-        if (keyStart >= keyEnd || keyEnd - keyStart > kLongestKey || isAsciiDigit(at(keyStart))) return -1;
-        // A key that continues further back (too long to read) is left to the text around it.
-        if (j >= 0 && isKeyChar(at(j)) && !encodedBefore) return -1;
-        return keyStart;
-    }
-
-    // The key between `start` and `end` with its JSON escapes read.
-    QString keyText(qsizetype start, qsizetype end) const {
-        QString key;
-        for (qsizetype k = start; k < end;) {
-            if (escapeAt(k)) {
-                key += QChar(static_cast<char16_t>(QStringView(_t).mid(k + 2, 4).toUShort(nullptr, 16)));
-                k += 6;
-            } else {
-                key += QChar(at(k++));
-            }
-        }
-        return key;
+    // A cookie header's value runs to the line's end: its own ";" separate its cookies.
+    static bool isHeaderKey(QStringView key) {
+        char buffer[kLongestKey * 2];
+        const std::string_view k = compactForm(key, buffer);
+        return k == "cookie" || k == "setcookie";
     }
 
     // A key, its separator (from `sep` to `v`) and a value: the value goes when the key names a
@@ -638,13 +1244,12 @@ private:
             while (j >= 0 && (isQuote(at(j)) || at(j) == '\\') && sep - j < 4) --j;
             keyEnd = j + 1;
         }
-        const qsizetype keyStart = keyStartBefore(keyEnd);
+        const qsizetype keyStart = keyStartBefore(_t, keyEnd, _steps);
         if (keyStart < 0) return sep;
         const QStringView raw = QStringView(_t).mid(keyStart, keyEnd - keyStart);
         if (kind == Sep::blank && !(rfEnabled() && isCodeKey(raw)) && !namesSecretCode(raw)) return sep;
         QString decoded;
-        if (raw.contains(u'\\')) decoded = keyText(keyStart, keyEnd);
-        const QStringView key = decoded.isNull() ? raw : QStringView(decoded);
+        const QStringView key = keyText(_t, keyStart, keyEnd, decoded, _steps);
         bool credential = isKey(key);
         const bool rf = !credential && rfEnabled() && isRfKey(key) && kind != Sep::tab;
         if (!credential && !rf) return sep;
@@ -673,7 +1278,7 @@ private:
             const bool code = isCodeKey(key);
             const bool c = lowerIs(key, "c");
             if (!code && number.end <= v) return sep;
-            const CodeRole role = code || c ? roleAt(spanStart, keyStart, key) : CodeRole::rf;
+            const CodeRole role = code || c ? roleAt(keyStart, code) : CodeRole::rf;
             if (role == CodeRole::secret && code) {
                 credential = true;
             } else {
@@ -727,114 +1332,18 @@ private:
 
     // ---- The place of a code in the text
 
-    // Every "{…}" and "[…]" of the text, in the order they open, found once when a code first needs
-    // them. A quoted text where JSON has one (after "{", "[", ",", ":" or "=") is no structure of the
-    // text around it: a "{" in a message leaves no object open. A JSON text written inside it (its
-    // quotes escaped: "{\"code\":1}") has objects of its own, which end with the text; the texts inside
-    // that one have none. A quoted text ends at its line. Other quotes are prose (a "5" long" edge).
-    const std::vector<Container>& containers() {
-        if (_containersFound) return _c;
-        _containersFound = true;
-        std::vector<int> open;
-        const auto openAt = [&](qsizetype i, bool list) {
-            Container x;
-            x.open = i;
-            x.close = _n;
-            x.list = list;
-            const int index = static_cast<int>(_c.size());
-            if (!open.empty()) {
-                const Container& top = _c[static_cast<size_t>(open.back())];
-                x.around = open.back();
-                x.parent = top.list ? top.parent : open.back();
-            }
-            x.chainTop = list && x.around >= 0 && _c[static_cast<size_t>(x.around)].list
-                             ? _c[static_cast<size_t>(x.around)].chainTop
-                             : index;
-            open.push_back(index);
-            _c.push_back(x);
-        };
-        const auto closeTop = [&](qsizetype close) {
-            Container& x = _c[static_cast<size_t>(open.back())];
-            x.close = close;
-            x.next = static_cast<int>(_c.size());
-            open.pop_back();
-        };
-        // A "]" closes the innermost list, a "}" the innermost object (with the lists still open in
-        // it), each only when one was opened after `base` and nothing else stands in between.
-        const auto closing = [&](qsizetype i, bool list, size_t base) {
-            if (list) {
-                if (open.size() > base && _c[static_cast<size_t>(open.back())].list) closeTop(i + 1);
-                return;
-            }
-            size_t s = open.size();
-            while (s > base && _c[static_cast<size_t>(open[s - 1])].list) --s;
-            if (s == base) return;
-            while (open.size() > s) closeTop(i);
-            closeTop(i + 1);
-        };
-        qsizetype i = 0;
-        char16_t last = 0;  // the last character read at this level other than blanks and line ends
-        while (i < _n) {
-            const char16_t c = at(i);
-            const char16_t before = last;
-            if (!isBlank(c) && !isLineEnd(c)) last = c;
-            if (c == '\\') {
-                i += isLineEnd(at(i + 1)) ? 1 : 2;
-            } else if (c == '"' &&
-                       (before == '{' || before == '[' || before == ',' || before == ':' || before == '=')) {
-                const size_t base = open.size();
-                bool inner = false;  // in a text of the JSON text written inside ("\"…\"")
-                qsizetype k = i + 1;
-                while (k < _n && at(k) != '"' && !isLineEnd(at(k))) {
-                    const char16_t d = at(k);
-                    if (d == '\\') {
-                        const char16_t e = at(k + 1);
-                        if (k + 1 >= _n || isLineEnd(e)) {
-                            ++k;
-                        } else if (e == '"') {
-                            inner = !inner;
-                            k += 2;
-                        } else {
-                            k += 2;
-                            // In the inner text "\\" escapes the character after it ("\\\"").
-                            if (e == '\\' && inner && k < _n && at(k) != '"' && !isLineEnd(at(k)))
-                                k += at(k) == '\\' && k + 1 < _n && !isLineEnd(at(k + 1)) ? 2 : 1;
-                        }
-                        continue;
-                    }
-                    if (!inner && (d == '{' || d == '[')) {
-                        openAt(k, d == '[');
-                    } else if (!inner && (d == '}' || d == ']')) {
-                        closing(k, d == ']', base);
-                    }
-                    ++k;
-                }
-                while (open.size() > base) closeTop(k < _n ? k + 1 : _n);
-                i = k + 1;
-            } else {
-                if (c == '{' || c == '[') {
-                    openAt(i, c == '[');
-                } else if (c == '}' || c == ']') {
-                    closing(i, c == ']', 0);
-                }
-                ++i;
-            }
+    const Structure& structure() {
+        if (!_structure) {
+            _structure = std::make_unique<Structure>();
+            Lexer(_t, _steps, *_structure).run();
         }
-        while (!open.empty()) closeTop(_n);
-        _info.resize(_c.size());
-        return _c;
+        return *_structure;
     }
 
-    ObjectInfo& info(int index) {
-        auto& slot = _info[static_cast<size_t>(index)];
-        if (!slot) slot = std::make_unique<ObjectInfo>();
-        return *slot;
-    }
-
-    // The innermost object that `k` stands in, or -1. Codes are looked up in the order they stand, so
-    // the objects open at the last look are kept and the ones opened since are added.
+    // The innermost object that `k` stands in, or -1. Codes and keys are looked up in the order they
+    // stand, so the objects open at the last look are kept and the ones opened since are added.
     int objectAround(qsizetype k) {
-        const std::vector<Container>& all = containers();
+        const std::vector<Structure::Container>& all = structure().objects;
         if (k < _aroundAt) {
             _aroundOpen.clear();
             _aroundNext = 0;
@@ -846,277 +1355,70 @@ private:
                 _aroundOpen.pop_back();
             }
         };
-        for (; _aroundNext < static_cast<int>(all.size()) && all[static_cast<size_t>(_aroundNext)].open < k;
-             ++_aroundNext) {
+        for (; _aroundNext < all.size() && all[_aroundNext].open < k; ++_aroundNext) {
             ++_steps;
-            const Container& x = all[static_cast<size_t>(_aroundNext)];
-            if (x.list) continue;
-            closedBy(x.open);
-            _aroundOpen.push_back(_aroundNext);
+            closedBy(all[_aroundNext].open);
+            _aroundOpen.push_back(static_cast<int>(_aroundNext));
         }
         closedBy(k);
         return _aroundOpen.empty() ? -1 : _aroundOpen.back();
     }
 
-    // The end of the quoted text that opens at `k` (its quote, or "\"" inside a JSON text).
-    qsizetype quotedEnd(qsizetype k, qsizetype limit) const {
-        if (at(k) == '\\') {
-            for (qsizetype m = k + 2; m < limit; ++m) {
-                if (at(m) == '\\' && at(m + 1) == '"') return m + 2;
-                if (at(m) == '\\') ++m;
+    // The start of the quoted text, value of a member of `object`, that `k` stands in, or -1.
+    qsizetype memberTextAround(int object, qsizetype k) {
+        const Structure& s = structure();
+        for (size_t level = 0; level < std::size(s.texts); ++level) {
+            const std::vector<Structure::Text>& texts = s.texts[level];
+            size_t& next = _textNext[level];
+            if (k < _textAt) next = 0;
+            while (next < texts.size() && texts[next].end <= k) {
+                ++_steps;
+                ++next;
             }
-            return limit;
+            if (next < texts.size() && texts[next].start <= k && texts[next].object == object)
+                return texts[next].start;
         }
-        const char16_t q = at(k);
-        for (qsizetype m = k + 1; m < limit; ++m) {
-            if (at(m) == '\\') {
-                ++m;
-            } else if (at(m) == q) {
-                return m + 1;
-            }
-        }
-        return limit;
-    }
-
-    // The members of an object, read once: each key with the text of a text, number or word value.
-    ObjectInfo& membersOf(int index) {
-        ObjectInfo& o = info(index);
-        if (o.read) return o;
-        o.read = true;
-        const Container& x = _c[static_cast<size_t>(index)];
-        const qsizetype limit = x.close - 1;
-        int child = index + 1;
-        qsizetype k = x.open + 1;
-        while (k < limit) {
-            while (k < limit && (isBlank(at(k)) || isLineEnd(at(k)) || at(k) == ',')) ++k;
-            if (k >= limit) break;
-            // The key, quoted or not.
-            const bool escaped = at(k) == '\\' && isQuote(at(k + 1));
-            const bool quoted = escaped || isQuote(at(k));
-            qsizetype keyStart = k + (escaped ? 2 : quoted ? 1 : 0);
-            qsizetype keyEnd = keyStart;
-            while (keyEnd < limit && (isKeyChar(at(keyEnd)) || escapeAt(keyEnd)))
-                keyEnd += escapeAt(keyEnd) ? 6 : 1;
-            const qsizetype before = k;
-            k = keyEnd;
-            if (quoted) k += escaped ? 2 : 1;
-            while (k < limit && isBlank(at(k))) ++k;
-            if (keyEnd == keyStart || (at(k) != ':' && at(k) != '=')) {
-                // Not a member: on to the next, past at least one character.
-                k = std::max(skipValue(k, limit, index, child), before + 1);
-                continue;
-            }
-            ++k;
-            while (k < limit && (isBlank(at(k)) || isLineEnd(at(k)))) ++k;
-            CodeMember member{keyText(keyStart, keyEnd), {}};
-            const qsizetype valueStart = k;
-            if ((at(k) == '\\' && at(k + 1) == '"') || isQuote(at(k))) {
-                const qsizetype inner = k + (at(k) == '\\' ? 2 : 1);
-                k = quotedEnd(k, limit);
-                const qsizetype innerEnd = std::max(inner, k - (at(valueStart) == '\\' ? 2 : 1));
-                member.text = _t.mid(inner, innerEnd - inner);
-                _steps += static_cast<quint64>(member.text.size());
-                o.texts.emplace_back(inner, innerEnd);
-            } else {
-                k = skipValue(k, limit, index, child);
-                if (at(valueStart) != '{' && at(valueStart) != '[') {
-                    member.text = QStringView(_t).mid(valueStart, k - valueStart).trimmed().toString();
-                    _steps += static_cast<quint64>(k - valueStart);
-                }
-            }
-            o.members.push_back(std::move(member));
-        }
-        return o;
-    }
-
-    // From `k` to the "," or line end that ends a value at this depth (quoted texts and the objects
-    // and lists inside are skipped), or `limit`. `child`: the next object or list in the one being
-    // read (`index`), so that each is passed in one step.
-    qsizetype skipValue(qsizetype k, qsizetype limit, int index, int& child) const {
-        const int end = _c[static_cast<size_t>(index)].next;
-        int depth = 0;
-        for (; k < limit; ++k) {
-            const char16_t c = at(k);
-            if (c == '\\') {
-                ++k;  // an escaped character, also the quotes of a JSON text inside a text
-            } else if (c == '"') {
-                k = quotedEnd(k, limit) - 1;
-            } else if (c == '{' || c == '[') {
-                while (child < end && _c[static_cast<size_t>(child)].open < k) {
-                    ++_steps;
-                    child = _c[static_cast<size_t>(child)].next;
-                }
-                if (child < end && _c[static_cast<size_t>(child)].open == k) {
-                    k = std::min(_c[static_cast<size_t>(child)].close, limit) - 1;
-                } else {
-                    ++depth;
-                }
-            } else if (c == '}' || c == ']') {
-                if (--depth < 0) return k;
-            } else if (depth == 0 && (c == ',' || isLineEnd(c))) {
-                return k;
-            }
-        }
-        return limit;
-    }
-
-    // The key an object or list stands under ("error" in {"error":{…}}), or empty.
-    const QString& ownerOf(int index) {
-        ObjectInfo& o = info(index);
-        if (o.owner) return *o.owner;
-        o.owner = QString();
-        const qsizetype open = _c[static_cast<size_t>(index)].open;
-        qsizetype j = open - 1;
-        while (j >= 0 && (isBlank(at(j)) || isLineEnd(at(j)))) --j;
-        if (at(j) != ':' && at(j) != '=') return *o.owner;
-        --j;
-        while (j >= 0 && isBlank(at(j))) --j;
-        while (j >= 0 && (isQuote(at(j)) || at(j) == '\\') && open - j < 8) --j;
-        const qsizetype keyStart = keyStartBefore(j + 1);
-        if (keyStart >= 0) *o.owner = keyText(keyStart, j + 1);
-        return *o.owner;
-    }
-
-    // The key of the list an object stands in (of the outermost, for lists in lists), or empty.
-    QString listOf(int index) {
-        const int around = _c[static_cast<size_t>(index)].around;
-        if (around < 0 || !_c[static_cast<size_t>(around)].list) return {};
-        return ownerOf(_c[static_cast<size_t>(around)].chainTop);
-    }
-
-    // The start of the line that `k` stands on. Looks go forward, mostly: the line ends passed are
-    // not read again.
-    qsizetype lineStartOf(qsizetype k) {
-        if (k < _lineAt) {
-            if (k >= _lineStart) return _lineStart;
-            qsizetype b = k;
-            while (b > 0 && !isLineEnd(at(b - 1))) --b;
-            return b;
-        }
-        for (; _lineAt < k; ++_lineAt)
-            if (isLineEnd(at(_lineAt))) _lineStart = _lineAt + 1;
-        return _lineStart;
-    }
-
-    // The runs of letters and digits that hold a word for signing in, and those that hold a refusal,
-    // found once when a code first needs them.
-    void findWordRuns() {
-        if (_runsFound) return;
-        _runsFound = true;
-        for (qsizetype i = 0; i < _n;) {
-            if (!isAlnum(at(i))) {
-                ++i;
-                continue;
-            }
-            qsizetype e = i;
-            while (e < _n && isAlnum(at(e))) ++e;
-            const CodeWords words = codeWordsIn(QStringView(_t).mid(i, e - i));
-            _steps += static_cast<quint64>(e - i);
-            if (words.signIn) _signInRuns.runs.emplace_back(i, e);
-            if (words.refusal) _refusalRuns.runs.emplace_back(i, e);
-            i = e;
-        }
-    }
-
-    // The running text from `from` (a line's or a quoted text's start) to `to`, cut as codeContext
-    // cuts it.
-    QString contextBefore(qsizetype from, qsizetype to) {
-        findWordRuns();
-        qsizetype e = to;
-        while (e > from && !isAlnum(at(e - 1))) --e;
-        qsizetype b = e;
-        while (b > from && isAlnum(at(b - 1))) --b;
-        return contextOf(_signInRuns.anyWithin(from, to, _steps), _refusalRuns.anyWithin(from, to, _steps),
-                         QStringView(_t).mid(b, e - b));
-    }
-
-    // The start of the quoted text of the object's members that `k` stands in, or -1. Codes in an
-    // object are looked up in the order they stand.
-    static qsizetype textAround(ObjectInfo& o, qsizetype k, quint64& steps) {
-        if (k < o.lastTextLook) o.textCursor = 0;
-        o.lastTextLook = k;
-        while (o.textCursor < o.texts.size() && o.texts[o.textCursor].second <= k) {
-            ++steps;
-            ++o.textCursor;
-        }
-        if (o.textCursor < o.texts.size() && o.texts[o.textCursor].first <= k)
-            return o.texts[o.textCursor].first;
         return -1;
     }
 
-    // What the code whose key starts at `keyStart` (`spanStart` with its quote) is, from where it
-    // stands. Codes of one kind in one object share their place, which is described once.
-    CodeRole roleAt(qsizetype spanStart, qsizetype keyStart, QStringView key) {
-        CodePlace place;
-        place.key = key.toString();
-        const int index = objectAround(spanStart);
-        if (index < 0) {
-            place.textBefore = contextBefore(lineStartOf(spanStart), spanStart);
-            return codeRole(place);
-        }
-        ObjectInfo& inner = membersOf(index);
+    // What the code whose key starts at `keyStart` is, from where it stands. Codes of one kind in one
+    // object share their place, which is read once.
+    CodeRole roleAt(qsizetype keyStart, bool code) {
+        const int index = objectAround(keyStart);
+        if (index < 0)
+            return decide(code, !code, nullptr, false, false,
+                          _words.before(_words.lineStart(keyStart), keyStart));
         // A code inside a text of the object is running text: that text's own words count.
-        if (const qsizetype start = textAround(inner, keyStart, _steps); start >= 0) {
-            place.textBefore = contextBefore(start, keyStart);
-            return codeRole(place);
+        const qsizetype text = memberTextAround(index, keyStart);
+        _textAt = keyStart;
+        if (text >= 0) return decide(code, !code, nullptr, false, false, _words.before(text, keyStart));
+        std::vector<Structure::Container>& all = _structure->objects;
+        Structure::Container& inner = all[static_cast<size_t>(index)];
+        signed char& known = inner.roles[code ? 0 : 1];
+        if (known >= 0) return static_cast<CodeRole>(known);
+        bool ownerSignIn = inner.traits.ownerSignIn;
+        bool rf = inner.traits.rfPacket || inner.traits.rfList;
+        int top = index;
+        int depth = 1;
+        for (int up = inner.parent; up >= 0 && depth < kCodeDepth;
+             up = all[static_cast<size_t>(up)].parent, ++depth) {
+            ++_steps;
+            const Traits& t = all[static_cast<size_t>(up)].traits;
+            ownerSignIn = ownerSignIn || t.ownerSignIn;
+            rf = rf || t.rfPacket || t.rfList;
+            top = up;
         }
-        std::optional<CodeRole>& known = inner.roles[isCodeKey(key) ? 0 : 1];
-        if (known) return *known;
-        place.objects.push_back(CodeObject{ownerOf(index), inner.members, listOf(index)});
-        int outer = index;
-        for (int up = _c[static_cast<size_t>(index)].parent;
-             up >= 0 && std::ssize(place.objects) < kCodeDepth; up = _c[static_cast<size_t>(up)].parent) {
-            ObjectInfo& o = info(up);
-            if (!o.outer) o.outer = outerPart(CodeObject{ownerOf(up), membersOf(up).members, listOf(up)});
-            place.objects.push_back(*o.outer);
-            outer = up;
-        }
-        ObjectInfo& top = info(outer);
-        if (!top.before) {
-            const qsizetype open = _c[static_cast<size_t>(outer)].open;
-            top.before = contextBefore(lineStartOf(open), open);
-        }
-        place.textBefore = *top.before;
-        known = codeRole(place);
-        return *known;
+        const CodeRole role =
+            decide(code, !code, &inner.traits, ownerSignIn, rf, all[static_cast<size_t>(top)].before);
+        known = static_cast<signed char>(role);
+        return role;
     }
 
-    // Whether `k` stands inside a "{...}" on its line (a map written as text, where a value may hold
-    // blanks): a "{" on the line before it that no "}" closes. Looks go forward, mostly: the braces
-    // passed are counted once.
+    // Whether `k` stands inside an object opened on its line (a map written as text, where a value may
+    // hold blanks: "{name: my home, n: 1}").
     bool insideObject(qsizetype k) {
-        if (k < _bracesAt) {
-            int depth = 0;
-            for (qsizetype i = k - 1; i >= 0 && !isLineEnd(at(i)); --i) {
-                if (at(i) == '}') ++depth;
-                if (at(i) == '{' && depth-- == 0) return true;
-            }
-            return false;
-        }
-        for (; _bracesAt < k; ++_bracesAt) {
-            const char16_t c = at(_bracesAt);
-            if (isLineEnd(c)) {
-                _openBraces = 0;
-            } else if (c == '{') {
-                ++_openBraces;
-            } else if (c == '}' && _openBraces > 0) {
-                --_openBraces;
-            }
-        }
-        return _openBraces > 0;
-    }
-
-    // Whether only blanks stand between the line's start and `k`.
-    bool startsLine(qsizetype k) const {
-        while (k > 0 && isBlank(at(k - 1))) --k;
-        return k == 0 || isLineEnd(at(k - 1));
-    }
-
-    // A cookie header's value runs to the line's end: its own ";" separate its cookies.
-    static bool isHeaderKey(QStringView key) {
-        char buffer[kLongestKey * 2];
-        const std::string_view k = compactForm(key, buffer);
-        return k == "cookie" || k == "setcookie";
+        const int index = objectAround(k);
+        return index >= 0 && structure().objects[static_cast<size_t>(index)].open >= _words.lineStart(k);
     }
 
     // The end of the value that starts at `v`.
@@ -1125,29 +1427,7 @@ private:
     // authorization key a scheme takes its credentials with it.
     qsizetype valueEnd(qsizetype v, bool toLineEnd, bool inObject, bool encoded, bool authorization) const {
         const char16_t c = at(v);
-        if (c == '\\' && at(v + 1) == '"') {
-            for (qsizetype k = v + 2; k < _n;) {
-                if (at(k) == '\\') {
-                    if (at(k + 1) == '"') return k + 2;
-                    k += 2;
-                } else {
-                    ++k;
-                }
-            }
-            return _n;
-        }
-        if (isQuote(c)) {
-            for (qsizetype k = v + 1; k < _n; ++k) {
-                if (at(k) == '\\' && c == '"') {
-                    ++k;
-                } else if (at(k) == c) {
-                    return k + 1;
-                } else if (isLineEnd(at(k))) {
-                    return k;
-                }
-            }
-            return _n;
-        }
+        if ((c == '\\' && at(v + 1) == '"') || isQuote(c)) return quotedTextEnd(_t, v, _steps).end;
         if (c == '[' || c == '{') return balancedEnd(v);
         if (const qsizetype end = schemeCredentialEnd(v, true); end > v) return end;
         if (toLineEnd) {
@@ -1160,21 +1440,31 @@ private:
         return authorization ? std::max(bare, authorizationEnd(v)) : bare;
     }
 
-    // A list or object, up to its closing bracket (quoted texts inside are skipped).
+    // A list or object, up to its closing bracket or the line's end; quoted texts inside are passed
+    // whole.
     qsizetype balancedEnd(qsizetype v) const {
         int depth = 0;
-        for (qsizetype k = v; k < _n; ++k) {
+        char16_t last = 0;
+        for (qsizetype k = v; k < _n;) {
             const char16_t c = at(k);
-            if (c == '"') {
-                for (++k; k < _n && at(k) != '"'; ++k)
-                    if (at(k) == '\\') ++k;
-            } else if (c == '[' || c == '{') {
+            const bool opens = last == '{' || last == '[' || last == ',' || last == ':' || last == '=';
+            if (!isBlank(c) && !isLineEnd(c)) last = c;
+            if (opens && (isQuote(c) || (c == '\\' && at(k + 1) == '"'))) {
+                k = quotedTextEnd(_t, k, _steps).end;
+                continue;
+            }
+            if (c == '\\') {
+                k += isLineEnd(at(k + 1)) ? 1 : 2;
+                continue;
+            }
+            if (c == '[' || c == '{') {
                 ++depth;
             } else if (c == ']' || c == '}') {
                 if (--depth == 0) return k + 1;
             } else if (isLineEnd(c)) {
                 return k;
             }
+            ++k;
         }
         return _n;
     }
@@ -1213,19 +1503,13 @@ private:
     mutable quint64 _steps = 0;
     std::pair<qsizetype, qsizetype> _jwtRuns[3] = {{-1, -1}, {-1, -1}, {-1, -1}};
     size_t _jwtNext = 0;
-    std::vector<Container> _c;
-    std::vector<std::unique_ptr<ObjectInfo>> _info;
-    bool _containersFound = false;
+    std::unique_ptr<Structure> _structure;
     std::vector<int> _aroundOpen;
-    int _aroundNext = 0;
+    size_t _aroundNext = 0;
     qsizetype _aroundAt = -1;
-    qsizetype _lineAt = 0;
-    qsizetype _lineStart = 0;
-    qsizetype _bracesAt = 0;
-    int _openBraces = 0;
-    bool _runsFound = false;
-    Runs _signInRuns;
-    Runs _refusalRuns;
+    size_t _textNext[2] = {0, 0};
+    qsizetype _textAt = -1;
+    Words _words;
 };
 
 }  // namespace
@@ -1274,31 +1558,16 @@ CodeRole codeRole(const CodePlace& place) {
     tSteps += weightOf(place);
     const bool code = isCodeKey(place.key);
     const bool c = lowerIs(place.key, "c");
-    const CodeObject* inner = place.objects.empty() ? nullptr : &place.objects.front();
-    if (code) {
-        // A word for signing in wins over everything that makes a code a module's.
-        if (hasWord(place.textBefore, kSignInWords)) return CodeRole::secret;
-        if (!inner && lastWordIn(place.textBefore, kSecretCodeWords)) return CodeRole::secret;
-        for (const CodeObject& o : place.objects)
-            if (hasWord(o.owner, kSignInWords)) return CodeRole::secret;
-        if (inner) {
-            for (const CodeMember& m : inner->members)
-                if (hasWord(m.key, kSignInWords) || hasWord(m.text, kSignInWords)) return CodeRole::secret;
-        }
+    bool ownerSignIn = false;
+    bool rf = false;
+    std::optional<Traits> inner;
+    for (const CodeObject& o : place.objects) {
+        const Traits t = traitsOf(o);
+        if (!inner) inner = t;
+        ownerSignIn = ownerSignIn || t.ownerSignIn;
+        rf = rf || t.rfPacket || t.rfList;
     }
-    for (const CodeObject& o : place.objects)
-        if (isRfCodePacket(o) || isRfCodeList(o.list)) return CodeRole::rf;
-    if (inner && isRfCondition(*inner)) return CodeRole::rf;
-    if (c) {
-        const bool condition =
-            inner && memberOf(*inner, {"t", "type"}) && hasMemberKey(*inner, kConditionValueKeys);
-        return condition ? CodeRole::shown : CodeRole::rf;
-    }
-    if (!code) return CodeRole::rf;
-    if (inner && (hasMemberKey(*inner, kReplyKeys) || namesError(inner->owner))) return CodeRole::shown;
-    if (!inner && lastWordIn(place.textBefore, kErrorWords)) return CodeRole::shown;
-    if (hasWord(place.textBefore, kRefusalWords)) return CodeRole::shown;
-    return CodeRole::rf;
+    return decide(code, c, inner ? &*inner : nullptr, ownerSignIn, rf, contextOfText(place.textBefore));
 }
 
 CodeObject outerPart(const CodeObject& object) {

@@ -17,8 +17,10 @@
 // JSON web tokens and the user info of an address ("https://user:pass@host"). Under a key in double
 // quotes the key stays and the placeholder is written as a JSON text, so that JSON stays JSON.
 //
-// Any text is read in time linear in its length: brackets inside a quoted JSON text are no structure
-// of the text around it, and every loop moves on or stops.
+// Any text is read in work and memory linear in its length, whatever it holds: one forward pass splits
+// it into tokens (quoted texts, keys, words, brackets) with one rule for where a quoted text ends, and
+// gathers from them its objects with what codeRole reads of each; the redaction reads the text forward
+// and looks back no further than a key and the blanks and quotes before its separator.
 namespace redaction {
 
 // Whether a key names a credential. The key is read as its compact form (lower case, a-z and 0-9),
@@ -110,8 +112,9 @@ CodeObject outerPart(const CodeObject& object);
 // in it, and its last word): as the textBefore of a place it gives the same role as the whole text.
 QString codeContext(QStringView text);
 
-// The work the redaction has done in this thread: characters read and descriptions of codes weighed.
-// Over one call its growth stays within a small multiple of the text's length, whatever the text.
+// The work the redaction has done in this thread: characters read (by the token pass and by the
+// redaction), objects looked at for the place of a code, and descriptions of codes weighed. Over one
+// call its growth stays within a small multiple of the text's length, whatever the text.
 quint64 steps();
 
 }  // namespace redaction
