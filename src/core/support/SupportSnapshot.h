@@ -4,7 +4,6 @@
 #include <QString>
 #include <QVector>
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,8 +14,6 @@
 #include "support/SupportObservations.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
-
-class QThreadPool;
 
 // The client snapshot (schema version 2) that support uploads carry: every module this app knows with
 // its stored records, the hub's observations and its connection transitions, and the app's log,
