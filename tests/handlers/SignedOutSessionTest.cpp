@@ -1,7 +1,7 @@
 // Work of one account whose reply comes after the drawer's sign-out and the next account's sign-in:
 // every writer of a reply (module requests, the collection pull, the account's module list, profile
 // changes) writes, publishes and shows nothing of the first account. And sign-out leaves no secret
-// of the module records it cleared.
+// of the module records it cleared, in the secure store or in the database file.
 #include <ostream>
 
 #include "HandlersFixture.h"
@@ -13,6 +13,8 @@
 #include "link/WsBackendRoad.h"
 #include "platform/SecureStore.h"
 #include "support/SupportObservations.h"
+#include "testkit/FileBytes.h"
+#include "testkit/KeylessSecureStore.h"
 #include "testkit/TestLog.h"
 #include "utils/Async.h"
 
@@ -363,6 +365,36 @@ TEST_F(SignOutTest, TheSecureStoreKeepsNoSecretOfTheRecordsItCleared) {
                 EXPECT_FALSE(it.value().contains(QLatin1String(secret))) << it.key().toStdString();
         }
         EXPECT_EQ(kept.value(QStringLiteral("localAuthPassword.mid.M1")), QStringLiteral("local-pw"));
+    }
+}
+
+// While the secure store runs without its key the records keep their secrets (by design): the
+// sign-out leaves no byte of them in the database file either, whichever way out clears, and none
+// is there when the file is opened again, as the next start opens it.
+TEST_F(SignOutTest, NoSecretOfTheClearedRecordsStaysInTheDatabaseFile) {
+    loseSecureStoreKey();
+    const QString path = dynamic_cast<DocumentDb&>(Registry::I().get<IDb>()).path();
+    const char* const secrets[] = {"wifi-pw-1", "mqtt-pw-1", "tok-m-2", "wifi-pw-3"};
+    for (const bool clearsAfter : {true, false}) {  // the drawer clears the records after the sign-out
+        SCOPED_TRACE(clearsAfter ? "drawer" : "special-mode dialog");
+        signInAs(kFirst);
+        auto& data = Registry::I().get<DataDao>();
+        runTask(data.set(Json{{"mid", "M1"}, {"t", "config"}, {"wp", "wifi-pw-1"}, {"mqp", "mqtt-pw-1"}}));
+        runTask(data.set(Json{{"mid", "M2"}, {"t", "config"}, {"tokenm", "tok-m-2"}}));
+        runTask(Registry::I().get<IDb>().setData(QStringLiteral("configs"),
+                                                 Json{{"mid", "M3"}, {"type", 20}, {"wp", "wifi-pw-3"}},
+                                                 QStringLiteral("M3")));
+        for (const char* secret : secrets) ASSERT_TRUE(fileBytes(path).contains(secret)) << secret;
+
+        runTask(auth->signOut());
+        if (clearsAfter) runTask(auth->clearAccountModuleCache());
+
+        for (const char* secret : secrets) EXPECT_FALSE(fileBytes(path).contains(secret)) << secret;
+        DocumentDb reopened(path);
+        runTask(reopened.init());
+        for (const char* store : {"configs", "states", "datas"})
+            EXPECT_TRUE(runTask(reopened.query(QString::fromLatin1(store))).empty()) << store;
+        for (const char* secret : secrets) EXPECT_FALSE(fileBytes(path).contains(secret)) << secret;
     }
 }
 
