@@ -4,6 +4,8 @@
 #include "AccountFixture.h"
 #include "account/AccountSignOutStep.h"
 #include "account/DemoModeService.h"
+#include "api/HttpClient.h"
+#include "api/SessionBound.h"
 #include "daos/DataDao.h"
 #include "l10n/ThemeController.h"
 #include "models/ConfigM.h"
@@ -252,6 +254,53 @@ TEST_F(AuthTest, SignOutRunsItsStepsLeavesDemoModeAndForgetsTheUser) {
     EXPECT_FALSE(stored(QStringLiteral("user")));
     EXPECT_TRUE(logged(QStringLiteral("Auth.signOut: disabling special mode (AppMode.demo)")));
     EXPECT_TRUE(runTask(data.queryConfigs()).empty());
+}
+
+// A step of the sign-out that runs work of its own, as a push that comes meanwhile starts some.
+class StepWithWork final : public AccountSignOutStep {
+public:
+    explicit StepWithWork(std::function<QCoro::Task<void>()> work) : _work(std::move(work)) {}
+    QCoro::Task<void> runSignOutStep() override {
+        QCoro::Task<void> working = _work();
+        co_await std::move(working);
+    }
+
+private:
+    std::function<QCoro::Task<void>()> _work;
+};
+
+// Work that starts once the sign-out began is nobody's: the session it takes is never current, while
+// the sign-out runs or after it, and a request built for that session does not leave.
+TEST_F(AuthTest, WorkThatStartsWhileSigningOutBelongsToNoSession) {
+    signIn();
+    answer("/user/profile", Json{{"user", kUserData}});
+    std::optional<SessionBound> taken;
+    std::optional<HttpResponse> sent;
+    std::optional<bool> currentLater;
+    Registry::I().add<AccountSignOutStep>(
+        std::make_unique<StepWithWork>([&]() -> QCoro::Task<void> {
+            taken.emplace(*auth);
+            HttpRequestOptions options;
+            options.requiredAuthSession = taken->id();
+            QCoro::Task<HttpResponse> sending = Registry::I().get<HttpClient>().send(
+                "GET", QUrl(backend.baseUrl() + QStringLiteral("/user/profile")), {}, 0, {}, options);
+            sent = co_await std::move(sending);
+        }),
+        AccountSignOutStep::kEnrollment);
+    Registry::I().add<AccountSignOutStep>(std::make_unique<StepWithWork>([&]() -> QCoro::Task<void> {
+                                              currentLater = taken->current();
+                                              co_return;
+                                          }),
+                                          AccountSignOutStep::kHub);
+
+    runTask(auth->signOut());
+    ASSERT_TRUE(taken && sent && currentLater);
+    EXPECT_FALSE(*currentLater);
+    EXPECT_EQ(sent->failure, HttpFailureKind::cancelled);
+    EXPECT_TRUE(callsTo("/user/profile").empty());
+    EXPECT_FALSE(taken->current());
+    signIn(QStringLiteral("u2"));
+    EXPECT_FALSE(taken->current());
 }
 
 TEST_F(AuthTest, TheAccountsCachedModulesAreCleared) {

@@ -12,7 +12,9 @@
 #include "db/RecordSecrets.h"
 #include "models/ConfigM.h"
 #include "platform/SecureStore.h"
+#include "testkit/FileBytes.h"
 #include "testkit/FreshState.h"
+#include "testkit/KeylessSecureStore.h"
 #include "utils/Json.h"
 
 namespace {
@@ -25,10 +27,6 @@ protected:
         FreshStateTest::SetUp();
         runTask(_db.init());
     }
-    static QByteArray fileBytes(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     // Whether any secret can be read in clear on the disk: in the database file or the secure store.
     bool secretsOnDisk() const {
         const QByteArray bytes = fileBytes(_db.path()) + fileBytes(SecureStore::storePath());
@@ -38,14 +36,7 @@ protected:
     }
     std::optional<Json> stored(const char* store, const QString& key) { return runTask(_db.doc(store, key)); }
     // A secure store whose key cannot be had this run: it keeps secrets in memory only.
-    static void closeTheSecureStore() {
-        QFile f(SecureStore::storePath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("sealed by a key that is gone");
-        f.close();
-        QFile::remove(SecureStore::keyFilePath());
-        resetSecureStorageForTests();
-    }
+    static void closeTheSecureStore() { loseSecureStoreKey(); }
     static void openTheSecureStore() {
         QFile::remove(SecureStore::storePath());
         resetSecureStorageForTests();

@@ -8,9 +8,12 @@
 #include <future>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "db/DocumentDb.h"
+#include "testkit/FileBytes.h"
 #include "testkit/TestUtil.h"
+#include "utils/Async.h"
 #include "utils/Json.h"
 
 namespace {
@@ -196,6 +199,50 @@ TEST_F(SlicedCompaction, EverySliceBoundaryLeavesFilesThatOpenWithTheSameRecords
     EXPECT_TRUE(runTask(db->query("t")).empty());
     auto reopened = open();
     EXPECT_EQ(everything(*reopened), final);
+}
+
+// A deletion leaves the record's earlier lines in the file until a compaction that a few deletions do
+// not make due; a scrub takes them out at once, also while a compaction that copied the record's line
+// before its deletion is running, and keeps every other record.
+TEST_F(SlicedCompaction, AScrubLeavesNoByteOfADeletedRecord) {
+    for (const bool duringACompaction : {false, true}) {
+        SCOPED_TRACE(duringACompaction ? "during a compaction" : "alone");
+        writeFile(path(), fileWith(10, 0));
+        auto db = open();
+        runTask(db->setData("s", Json{{"pw", "secret-pw-5"}}, QStringLiteral("a")));
+        bool scrubbed = false;
+        const auto scrub = [&]() -> QCoro::Task<void> {
+            QCoro::Task<void> scrubbing = db->scrubDeleted();
+            co_await std::move(scrubbing);
+            scrubbed = true;
+        };
+        if (!duringACompaction) {
+            runTask(db->deleteKeyRange("s", "a", "b"));
+            ASSERT_TRUE(fileBytes(path()).contains("secret-pw-5"));  // the deletion alone leaves them
+            runTask(scrub());
+        } else {
+            // The compaction's first slice copies the record ("a" comes first); the deletion and the
+            // scrub come between its slices.
+            DocumentDb::Slicing slicing;
+            slicing.maxRecords = 2;
+            bool deleted = false;
+            slicing.betweenSlices = [&] {
+                if (std::exchange(deleted, true)) return;
+                runTask(db->deleteKeyRange("s", "a", "b"));
+                spawn(scrub());
+            };
+            db->setSlicing(slicing);
+            runTask(db->compact());
+            ASSERT_TRUE(deleted);
+            ASSERT_TRUE(waitUntil([&] { return scrubbed; }));
+        }
+        EXPECT_FALSE(fileBytes(path()).contains("secret-pw-5"));
+        db.reset();
+        auto reopened = open();
+        EXPECT_EQ(count(*reopened), 10u);
+        EXPECT_FALSE(runTask(reopened->doc("s", QStringLiteral("a"))));
+        EXPECT_FALSE(fileBytes(path()).contains("secret-pw-5"));
+    }
 }
 
 // Between slices the event loop runs: a timer started with the compaction fires before it ends.

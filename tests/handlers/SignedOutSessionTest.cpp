@@ -1,18 +1,28 @@
 // Work of one account whose reply comes after the drawer's sign-out and the next account's sign-in:
 // every writer of a reply (module requests, the collection pull, the account's module list, profile
-// changes) writes, publishes and shows nothing of the first account. And sign-out leaves no secret
-// of the module records it cleared.
+// changes) writes, publishes and shows nothing of the first account, and no command's failure is
+// told to the next account. And sign-out leaves no secret of the module records it cleared, in the
+// secure store or in the database file.
 #include <ostream>
 
 #include "HandlersFixture.h"
 #include "automation/IFTTM.h"
+#include "commands/CommandNetworkAccess.h"
+#include "inbox/DirectNotifService.h"
 #include "l10n/LanguageResolver.h"
 #include "l10n/ThemeController.h"
 #include "link/Completer.h"
+#include "link/JRPC.h"
 #include "link/ModuleCacheClearer.h"
 #include "link/WsBackendRoad.h"
+#include "models/LConfigM.h"
+#include "models/security/SSState.h"
 #include "platform/SecureStore.h"
+#include "rules/RuleCodeLists.h"
+#include "rules/SecurityRequest.h"
 #include "support/SupportObservations.h"
+#include "testkit/FileBytes.h"
+#include "testkit/KeylessSecureStore.h"
 #include "testkit/TestLog.h"
 #include "utils/Async.h"
 
@@ -31,12 +41,14 @@ const Account kFirst{"uA", "tok-A", "Ann", "en", "M1"};
 const Account kNext{"uB", "tok-B", "Bob", "fa", "M2"};
 
 struct Rows;
+struct Callers;
 
 // The handlers' wiring with the account service signing in against the fake backend, which answers
 // each account's module list and profile changes; the fake module M1 (the first account's) is proved
 // on its local socket.
 class SessionFixture : public HandlersFixture {
     friend struct Rows;
+    friend struct Callers;
 
 protected:
     void SetUp() override {
@@ -109,6 +121,15 @@ protected:
         runTask(hub->ensureBackendConnected());
         ASSERT_TRUE(waitUntil([&] { return hub->isBackendConnected(); }, 8000));
     }
+    // Renames M1's output 0 to "Pump" as the long tap on it does.
+    void renameOutput() {
+        prompts.nameAnswer = NameAndIcon{QStringLiteral("Pump"), 12};
+        auto m = vm();
+        ModuleDOut out;
+        out.id = 0;
+        m->douts = std::vector<ModuleDOut>{out};
+        start(Handlers::onSubmoduleOutputLongTap(m, 0));
+    }
     static QString tokenKey(const Account& a) {
         return QStringLiteral("local_actor:%1:%2").arg(QLatin1String(a.uid), QLatin1String(a.module));
     }
@@ -130,6 +151,7 @@ protected:
     FakeBackend::RestReply profileReply;
     bool working = false;
     std::shared_ptr<Completer<bool>> ended;  // of the action started last
+    int announced = 0;                       // configuration versions the module's pushes announced
 };
 
 // ---- every reply writer, its reply held past the sign-out and the next sign-in
@@ -186,12 +208,7 @@ struct Rows {
             return Json{{"_c", 3}, {"items", {{{"i", 0}, {"n", "Pump"}}}}};
         };
         f.module->hold = [](const Json& r) { return methodIs(r, "config.dout_get_all"); };
-        f.prompts.nameAnswer = NameAndIcon{QStringLiteral("Pump"), 12};
-        auto m = f.vm();
-        ModuleDOut out;
-        out.id = 0;
-        m->douts = std::vector<ModuleDOut>{out};
-        f.start(Handlers::onSubmoduleOutputLongTap(m, 0));
+        f.renameOutput();
     }
     static void accountModuleList(SessionFixture& f) {
         f.server.rpcHold = [&f](const Json& r) {
@@ -287,6 +304,133 @@ INSTANTIATE_TEST_SUITE_P(
                       Writer{"FailedLanguageChange", &Rows::failedLanguageChange}),
     [](const ::testing::TestParamInfo<Writer>& info) { return std::string(info.param.name); });
 
+// ---- the command path's failure notices: told to the session that sent the command only
+
+// A caller of the command path (a handler, the automatic pull, the security and code list requests,
+// the direct notification transport, the hub's local command post), its command failing on the
+// module's local road with nothing else to take it.
+struct Caller {
+    const char* name;
+    const char* method;  // the request that fails
+    // Sends the command to M1 under the signed-in account.
+    void (*start)(SessionFixture&);
+    // What a failure shows while the session that sent the command is current (an HTTP status without
+    // a body is told by its number).
+    const char* notice;
+    // True once the command has been dealt with.
+    bool (*done)(SessionFixture&) = nullptr;
+};
+
+void PrintTo(const Caller& c, std::ostream* os) { *os << c.name; }
+
+class FailureNoticeTest : public SessionFixture, public ::testing::WithParamInterface<Caller> {
+protected:
+    // Runs the command to its end with the module failing it; true once it has been dealt with.
+    bool failed(const Caller& c) {
+        return waitUntil([&] { return (c.done ? c.done : Rows::actionDone)(*this); }, 8000);
+    }
+};
+
+const char* const kNoLocalCloudOff = "No local connection to this module, and its cloud access is off";
+
+struct Callers {
+    static void switchTap(SessionFixture& f) {
+        f.start(Handlers::_onSwitchCmdRaw(f.vm(), 0, 1, std::nullopt));
+    }
+    static void legacySwitch(SessionFixture& f) {
+        f.start(Handlers::_onSwitchCmdRaw(f.vm(0), 0, 1, std::nullopt));
+    }
+    static void ruleWrite(SessionFixture& f) { f.start(Handlers::ift_upsert(f.vm(), rule(4))); }
+    static void ruleListWrite(SessionFixture& f) {
+        f.putData("ifts", Json{{"_c", 1}, {"items", {rule(1).toMap_v0()}}});
+        f.start(Handlers::ift_upsert(f.vm(0), rule(4)));
+    }
+    static void securityMode(SessionFixture& f) {
+        f.start(Handlers::on_security_system_state_tap(f.vm(), SSState::away));
+    }
+    static void outputSave(SessionFixture& f) {
+        DoutM1 output;
+        output.id = 0;
+        output.name = QStringLiteral("Pump");
+        f.start(Handlers::on_dout_save(f.vm(), output));
+    }
+    static void outputRename(SessionFixture& f) { f.renameOutput(); }
+    static void localSettingsSave(SessionFixture& f) {
+        f.start(Handlers::on_lconfig_save(f.vm(), LConfigM()));
+    }
+    static void statusRefresh(SessionFixture& f) { f.start(Handlers::status_get(f.vm())); }
+    static void cloudAccessSwitch(SessionFixture& f) { f.start(Handlers::onRemoteNetworkSet(f.vm(), true)); }
+    // The automatic pull a pushed state starts: each push announces a configuration not stored yet.
+    static void configurationPull(SessionFixture& f) {
+        f.module->push(f.module->statePacket(Json{{"v_c", ++f.announced}}));
+    }
+    static bool pullDone(SessionFixture& f) {
+        return f.module->rpcCount("config.get") >= f.announced &&
+               Registry::I().get<PacketRouter>().packetsInHandling() == 0;
+    }
+    static void securityRequest(SessionFixture& f) {
+        f.start(sendSecurityRequest(f.vm(), JRPC::ss_state_set(SSState::away), false,
+                                    QStringLiteral("Connection error")));
+    }
+    static void codeList(SessionFixture& f) { f.start(RuleCodeLists::fetchIrCodes(f.vm())); }
+    static void directNotifications(SessionFixture& f) {
+        f.start(AppDirectNotifTransport().send(f.vm(), Json{{"method", "dnotif.get"}}, true,
+                                               f.module->address(), false));
+    }
+    static void localCommandPost(SessionFixture& f) {
+        f.start(CommandNetworkAccess().sendLocalCommand(JRPC::status_get(), f.module->address()));
+    }
+};
+
+TEST_P(FailureNoticeTest, ShownToItsSessionAndToNoOtherOne) {
+    const Caller& c = GetParam();
+    signInAs(kFirst);
+    // While the session that sent it is current, the failure is told once.
+    module->script.rpcStatus = 500;
+    c.start(*this);
+    ASSERT_TRUE(failed(c));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notices.texts(), QStringList{QString::fromLatin1(c.notice)});
+    EXPECT_EQ(dialogs.infos, QStringList());
+
+    // The same failure answered after the drawer's sign-out and the next account's sign-in: nothing.
+    AppNotice::resetForTests();  // the same text again at once is not a repeat to drop
+    notices.shown.clear();
+    module->script.rpcStatus.reset();
+    module->hold = [&c](const Json& r) { return methodIs(r, c.method); };
+    c.start(*this);
+    ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }, 8000));
+    drawerSignOut();
+    signInAs(kNext);
+    module->script.rpcStatus = 500;
+    module->releaseHeld();
+    ASSERT_TRUE(failed(c));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notices.texts(), QStringList());
+    EXPECT_EQ(dialogs.infos, QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCaller, FailureNoticeTest,
+    ::testing::Values(
+        Caller{"Switch", "sw.set", &Callers::switchTap, kNoLocalCloudOff},
+        Caller{"LegacySwitch", "sw.set", &Callers::legacySwitch, "500"},
+        Caller{"RuleWrite", "ift.upsert", &Callers::ruleWrite, kNoLocalCloudOff},
+        Caller{"RuleListWrite", "iftt.set", &Callers::ruleListWrite, kNoLocalCloudOff},
+        Caller{"SecurityMode", "sss.set", &Callers::securityMode, kNoLocalCloudOff},
+        Caller{"OutputSave", "config.dout_upsert", &Callers::outputSave, kNoLocalCloudOff},
+        Caller{"OutputRename", "config.dout_upsert", &Callers::outputRename, kNoLocalCloudOff},
+        Caller{"LocalSettingsSave", "lconfig.set", &Callers::localSettingsSave, kNoLocalCloudOff},
+        Caller{"StatusRefresh", "status.get", &Callers::statusRefresh, kNoLocalCloudOff},
+        Caller{"CloudAccessSwitch", "config.get", &Callers::cloudAccessSwitch, "500"},
+        Caller{"ConfigurationPull", "config.get", &Callers::configurationPull, "Connection error",
+               &Callers::pullDone},
+        Caller{"SecurityRequest", "sss.set", &Callers::securityRequest, "Connection error"},
+        Caller{"CodeList", "ir.codes_get_all", &Callers::codeList, "Connection error"},
+        Caller{"DirectNotifications", "dnotif.get", &Callers::directNotifications, "Connection error"},
+        Caller{"LocalCommandPost", "status.get", &Callers::localCommandPost, "Connection error"}),
+    [](const ::testing::TestParamInfo<Caller>& info) { return std::string(info.param.name); });
+
 // ---- a reply that comes while the sign-out runs
 
 // The hub's clearing of the module records, after which `then` runs before the sign-out goes on.
@@ -363,6 +507,36 @@ TEST_F(SignOutTest, TheSecureStoreKeepsNoSecretOfTheRecordsItCleared) {
                 EXPECT_FALSE(it.value().contains(QLatin1String(secret))) << it.key().toStdString();
         }
         EXPECT_EQ(kept.value(QStringLiteral("localAuthPassword.mid.M1")), QStringLiteral("local-pw"));
+    }
+}
+
+// While the secure store runs without its key the records keep their secrets (by design): the
+// sign-out leaves no byte of them in the database file either, whichever way out clears, and none
+// is there when the file is opened again, as the next start opens it.
+TEST_F(SignOutTest, NoSecretOfTheClearedRecordsStaysInTheDatabaseFile) {
+    loseSecureStoreKey();
+    const QString path = dynamic_cast<DocumentDb&>(Registry::I().get<IDb>()).path();
+    const char* const secrets[] = {"wifi-pw-1", "mqtt-pw-1", "tok-m-2", "wifi-pw-3"};
+    for (const bool clearsAfter : {true, false}) {  // the drawer clears the records after the sign-out
+        SCOPED_TRACE(clearsAfter ? "drawer" : "special-mode dialog");
+        signInAs(kFirst);
+        auto& data = Registry::I().get<DataDao>();
+        runTask(data.set(Json{{"mid", "M1"}, {"t", "config"}, {"wp", "wifi-pw-1"}, {"mqp", "mqtt-pw-1"}}));
+        runTask(data.set(Json{{"mid", "M2"}, {"t", "config"}, {"tokenm", "tok-m-2"}}));
+        runTask(Registry::I().get<IDb>().setData(QStringLiteral("configs"),
+                                                 Json{{"mid", "M3"}, {"type", 20}, {"wp", "wifi-pw-3"}},
+                                                 QStringLiteral("M3")));
+        for (const char* secret : secrets) ASSERT_TRUE(fileBytes(path).contains(secret)) << secret;
+
+        runTask(auth->signOut());
+        if (clearsAfter) runTask(auth->clearAccountModuleCache());
+
+        for (const char* secret : secrets) EXPECT_FALSE(fileBytes(path).contains(secret)) << secret;
+        DocumentDb reopened(path);
+        runTask(reopened.init());
+        for (const char* store : {"configs", "states", "datas"})
+            EXPECT_TRUE(runTask(reopened.query(QString::fromLatin1(store))).empty()) << store;
+        for (const char* secret : secrets) EXPECT_FALSE(fileBytes(path).contains(secret)) << secret;
     }
 }
 

@@ -181,6 +181,33 @@ TEST_F(BackendRoadTest, ARefusedTokenRequestMarksTheModuleAndNoTokenIsUsed) {
     EXPECT_EQ(tokenRequests, 1);  // refused modules are not asked again
 }
 
+// A refusal answered once another account signed in on the relay is the first account's: the access
+// of the account signed in now stays as it was.
+TEST_F(BackendRoadTest, ARefusalAnsweredForAnEndedSessionLeavesTheNextAccountsAccessAlone) {
+    deniedTokens = true;
+    connect();
+    ASSERT_TRUE(waitUntil([&] { return backend->policy().accountModulesKnown(); }));
+    server.relayHold = [](const Json& envelope) {
+        const Json payload = envelope.value("payload", Json());
+        return payload.is_object() && payload.value("method", std::string()) == "auth.local_actor_token_get";
+    };
+    spawn(hub->refreshLocalActorToken("A1"));
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    // The next account holds the module too.
+    UserModel next = *account->currentUser();
+    next.uid = QStringLiteral("u2");
+    account->setCurrentUser(next);
+
+    server.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] {
+        return logged(
+                   "[Session] local actor token failure dropped: it belongs to an earlier account session") ||
+               logged("local actor token refresh permission denied for A1");
+    }));
+    EXPECT_TRUE(backend->policy().canRequestActorAssertion("A1"));
+    EXPECT_FALSE(backend->policy().nextAllowedMs("A1").has_value());
+}
+
 TEST_F(BackendRoadTest, APermissionRefusalIsReconciledWithTheAccountList) {
     connect();
     EXPECT_EQ(runTask(hub->reconcileRemotePermissionDenied("tavik-B2")),

@@ -162,7 +162,9 @@ void FakeBackend::onClient(QWebSocket* socket) {
         auto send = [guard, text2] {
             if (guard) guard->sendTextMessage(text2);
         };
-        if (script.replyDelayMs > 0) {
+        if (relayHold && relayHold(msg)) {
+            _held.push_back(send);
+        } else if (script.replyDelayMs > 0) {
             QTimer::singleShot(script.replyDelayMs, this, send);
         } else {
             send();

@@ -84,6 +84,9 @@ public:
     // does meanwhile).
     std::function<bool(const Json& request)> rpcHold;
     std::function<bool(const RestCall& call)> restHold;
+    // Relayed request envelopes this returns true for get the answer they would get now, sent on the
+    // relay only when the test calls releaseHeld().
+    std::function<bool(const Json& envelope)> relayHold;
     void releaseHeld();
     int heldCount() const { return static_cast<int>(_held.size()); }
     // A route answering raw bytes (downloads) instead of JSON; each call is recorded as well.

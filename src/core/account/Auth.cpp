@@ -27,6 +27,18 @@ uint64_t nextSessionId() {
 
 DemoModeService* demoMode() { return Registry::I().tryGet<DemoModeService>(); }
 
+// Holds the sign-out's span for as long as the sign-out runs, whichever way it ends.
+class SignOutSpan final {
+public:
+    explicit SignOutSpan(bool& flag) : _flag(flag) { _flag = true; }
+    ~SignOutSpan() { _flag = false; }
+    SignOutSpan(const SignOutSpan&) = delete;
+    SignOutSpan& operator=(const SignOutSpan&) = delete;
+
+private:
+    bool& _flag;
+};
+
 UserModel requireLoginUser(const Json& data, const char* label) {
     std::optional<UserModel> user = UserModel::fromMap(data);
     if (user && user->hasValidSession()) return *user;
@@ -56,7 +68,12 @@ bool Auth::_specialMode() const {
     return demo && demo->appMode() != AppMode::normal;
 }
 
+uint64_t Auth::sessionId() const { return _signingOut ? nextSessionId() : _sessionId; }
+
 void Auth::setCurrentUser(std::optional<UserModel> user) {
+    // Whoever the change brings, a sign-out's span ends with it: those who follow the user read the
+    // session it starts.
+    _signingOut = false;
     _sessionId = user ? nextSessionId() : 0;
     if (user == _user) return;
     _user = std::move(user);
@@ -199,8 +216,11 @@ QCoro::Task<UserModel> Auth::signinOfflineMode() {
 QCoro::Task<void> Auth::signOut() {
     LogA::i(QStringLiteral("Auth.signOut: starting"));
     // The session ends as the sign-out starts: work of the signed-out session that ends from here on
-    // writes nothing (SessionBound), while the user stays for the sign-out's own steps.
+    // writes nothing (SessionBound), while the user stays for the sign-out's own steps. Until the user
+    // goes there is no session: work that starts meanwhile is nobody's. Should a step fail, the user
+    // stays under a session of its own, which no work of the span holds.
     if (_user) _sessionId = nextSessionId();
+    const SignOutSpan span(_signingOut);
     auto& r = Registry::I();
     if (auto* queue = r.tryGet<AccountSignOutStep>(AccountSignOutStep::kEnrollment)) {
         QCoro::Task<void> clearing = queue->runSignOutStep();
@@ -221,6 +241,10 @@ QCoro::Task<void> Auth::signOut() {
         co_await std::move(resetting);
     }
     LogA::i(QStringLiteral("Auth.signOut: WsHub reset complete, _initialized should be false"));
+    // The sockets are closed: what came through them while the steps ran goes too, on every way out of
+    // the account.
+    QCoro::Task<void> clearing = clearAccountModuleCache();
+    co_await std::move(clearing);
     setCurrentUser(std::nullopt);
     _pendingNamePrompt = false;
     QCoro::Task<void> saving = _save();

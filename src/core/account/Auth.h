@@ -26,8 +26,9 @@ struct SmsSignInResult {
 //
 // Every sign-in or restore makes a new session (sessionId); renewals and profile edits change the
 // record in place, so requests bound to a session stay valid across them. A sign-out ends the session
-// as it starts (the user stays, under an id no work holds, until its steps are done): what the
-// session's work brings back after that is dropped (SessionBound).
+// as it starts, and while its steps run (the user stays for them) there is no session at all: what the
+// session's work brings back after its start is dropped, and work that starts meanwhile belongs to
+// nobody (SessionBound). The sign-out ends with no module record of the account in the store.
 class Auth final : public QObject, public AccountSession {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Auth)
@@ -36,7 +37,8 @@ public:
     Auth() = default;
 
     const std::optional<UserModel>& currentUser() const override { return _user; }
-    uint64_t sessionId() const override { return _sessionId; }
+    // While a sign-out runs, every call gives an id never given before or after (see AccountSession).
+    uint64_t sessionId() const override;
     // Makes the user current as a new session (tests and the sign-ins); emits userChanges when the
     // value differs. Not saved.
     void setCurrentUser(std::optional<UserModel> user) override;
@@ -54,6 +56,8 @@ public:
     QCoro::Task<SmsSignInResult> signinWithSmsCode(QString phone, int code);
     QCoro::Task<UserModel> finalizePasswordLogin(QString password, QString tempToken);
     QCoro::Task<UserModel> signinOfflineMode();
+    // Runs the sign-out steps (AccountSignOutStep), leaves a special mode, clears the cached module
+    // records once every socket is closed, and forgets the user.
     QCoro::Task<void> signOut();
     QCoro::Task<void> updateLocale(QString language);
     QCoro::Task<void> updateDisplayName(QString name);
@@ -61,7 +65,7 @@ public:
     // True exactly once after the name prompt policy asked for a prompt.
     bool takeNamePromptRequest();
     // Deletes every cached module configuration, state and collection, and the module secrets split
-    // out of them (after a user's sign-out or an account deletion).
+    // out of them (the end of a sign-out; also after an account deletion).
     QCoro::Task<void> clearAccountModuleCache();
 
     static bool shouldPromptForMissingUserName(const std::optional<QString>& displayName, bool fresh,
@@ -87,5 +91,6 @@ private:
 
     std::optional<UserModel> _user;
     uint64_t _sessionId = 0;
+    bool _signingOut = false;  // from the start of a sign-out until it ends
     bool _pendingNamePrompt = false;
 };

@@ -14,12 +14,17 @@
 // reused id), while token renewals and profile edits change the record in place and keep it; a
 // sign-out ends it as it starts. Requests meant for one session compare this id, never the user's
 // fields (SessionBound).
+//
+// A sign-out is no session: while it runs, each read of the id gives one never given before or after,
+// so work that takes the id then (a pull started by a push that came meanwhile, a request built then)
+// never finds it current and writes, publishes and shows nothing.
 class AccountSession {
 public:
     virtual ~AccountSession() = default;
 
     virtual const std::optional<UserModel>& currentUser() const = 0;
-    // The id of the current session; 0 while nobody is signed in.
+    // The id of the current session; 0 while nobody is signed in; a new one at every read while a
+    // sign-out runs.
     virtual uint64_t sessionId() const = 0;
     // Makes the user current as a new session (none signs out).
     virtual void setCurrentUser(std::optional<UserModel> user) = 0;

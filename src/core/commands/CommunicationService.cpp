@@ -53,18 +53,22 @@ Json member(const Json& map, const char* key) {
 
 QString methodOf(const Json& packet) { return textForm(member(packet, "method")); }
 
-// "Connection error": the command's failure is told, without a named cause.
+// "Connection error": the command's failure is told, without a named cause (to the session that
+// sent the command only).
 void connectionError(CommandReport& report, int durationMs) {
-    AppNotice::info(QCoreApplication::translate("CommunicationService", "Connection error"), durationMs);
+    if (report.session.current())
+        AppNotice::info(QCoreApplication::translate("CommunicationService", "Connection error"), durationMs);
     report.told = true;
 }
 
-// Records the command's failure; the notice naming it shows when `tell`.
+// Records the command's failure; the notice naming it shows when `tell`, to the session that sent
+// the command only.
 void fail(CommandReport& report, CommandFailure failure, bool tell, const QString& detail = {}) {
     report.failure = failure;
     report.detail = detail;
     if (!tell) return;
-    AppNotice::error(CommunicationService::failureText(failure, detail), kLongNoticeMs);
+    if (report.session.current())
+        AppNotice::error(CommunicationService::failureText(failure, detail), kLongNoticeMs);
     report.told = true;
 }
 
@@ -216,7 +220,7 @@ QString signedInPhone() {
     return CommunicationService::signedInPhoneDisplay(auth->currentUser()->phone.value_or(QString()));
 }
 
-QCoro::Task<void> showRemotePermissionDenied(QString mid) {
+QCoro::Task<void> showRemotePermissionDenied(QString mid, SessionBound session) {
     const QString key = normalizeAccountModuleId(mid);
     auto& gate = dialogGate();
     if (!gate.tryEnter(key)) co_return;
@@ -227,7 +231,7 @@ QCoro::Task<void> showRemotePermissionDenied(QString mid) {
             QCoro::Task<RemoteAccountAccessState> reconciling = h->reconcileRemotePermissionDenied(mid);
             state = co_await std::move(reconciling);
         }
-        if (DialogHost::current()) {
+        if (DialogHost::current() && session.current()) {
             const QString phone =
                 state == RemoteAccountAccessState::notInCurrentAccount ? signedInPhone() : QString();
             QCoro::Task<void> shown = dInfo(CommunicationService::remoteAccountAccessMessage(state, phone),
@@ -297,8 +301,9 @@ QCoro::Task<std::optional<Json>> sendRemote(Json packet, QString mid, SendOption
     report.detail = CommunicationService::refusalDetail(errorMap);
     if (!options.prompt_device_errors) co_return std::nullopt;
     report.told = true;
+    if (!report.session.current()) co_return std::nullopt;
     if (error && CommunicationService::isRemotePermissionDenied(*error)) {
-        QCoro::Task<void> dialog = showRemotePermissionDenied(mid);
+        QCoro::Task<void> dialog = showRemotePermissionDenied(mid, report.session);
         co_await std::move(dialog);
         co_return std::nullopt;
     }
@@ -386,7 +391,7 @@ QCoro::Task<CommandResult> CommunicationService::sendReported(Json packet, bool 
                                                               std::optional<QString> ip,
                                                               SendOptions options) {
     const QString method = methodOf(packet);
-    CommandResult result;
+    CommandResult result;  // its report holds the session the command is sent under
     try {
         QCoro::Task<std::optional<Json>> routing =
             route(std::move(packet), localOk, remoteOk, std::move(ip), std::move(options), result.report);
@@ -395,8 +400,13 @@ QCoro::Task<CommandResult> CommunicationService::sendReported(Json packet, bool 
         LogA::e(QStringLiteral("command failed: ") + describeError(std::current_exception()) +
                 QStringLiteral(", method=") + method);
     }
-    if (result.reply && !result.report.told && !result.report.failure)
-        result.report = CommandReport::ofReply(*result.reply);
+    if (result.reply && !result.report.told && !result.report.failure) {
+        const CommandReport fromReply = CommandReport::ofReply(*result.reply);
+        result.report.failure = fromReply.failure;
+        result.report.detail = fromReply.detail;
+    }
+    // An answer that comes after the session ended is told to nobody, by the caller either.
+    if (!result.report.session.current()) result.report.told = true;
     co_return result;
 }
 
@@ -565,7 +575,7 @@ QString CommunicationService::refusalDetail(const Json& error) {
 }
 
 std::optional<QString> CommandReport::noticeText(const QString& ownText) const {
-    if (told) return std::nullopt;
+    if (told || !session.current()) return std::nullopt;
     if (failure) return CommunicationService::failureText(*failure, detail);
     return ownText;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "api/SessionBound.h"
 #include "utils/JsonFwd.h"
 
 class ModuleVM;
@@ -44,14 +45,18 @@ enum class CommandFailure {
 
 // How one command failed, as its caller learns it: the cause when the command path knows one, and
 // whether the path has already shown it. It belongs to that one command, so commands in flight at
-// the same time never take each other's report.
+// the same time never take each other's report. A failure shows only to the account session that
+// sent the command: once that one has ended, neither the command path nor its caller tells it.
 struct CommandReport {
     std::optional<CommandFailure> failure;
-    QString detail;     // the module's own words of a refusal
-    bool told = false;  // the command path showed a notice or dialog for this command's failure
+    QString detail;  // the module's own words of a refusal
+    // Nothing is left to say of this command's failure: the command path showed a notice or dialog
+    // for it, or the session that sent the command had ended when its answer came.
+    bool told = false;
+    SessionBound session;  // the session the command was sent under
 
     // What the caller shows for a failure in place of its own text: nothing once the command path
-    // told it, the named cause when one is known, else `ownText`.
+    // told it or the session has ended, the named cause when one is known, else `ownText`.
     std::optional<QString> noticeText(const QString& ownText) const;
     // The cause a reply shows by itself: a local time-out answer, or a device error with the
     // module's words. Nothing told.

@@ -48,6 +48,10 @@ QCoro::Task<void> clearModuleStores(IDb& db) {
         QCoro::Task<void> deleting = db.deleteDocs(QString::fromLatin1(store));
         co_await std::move(deleting);
     }
+    // Records keep their secrets while the secure store cannot take them: their bytes leave the
+    // database's file now, not at some later compaction.
+    QCoro::Task<void> scrubbing = db.scrubDeleted();
+    co_await std::move(scrubbing);
     try {
         QCoro::Task<void> forgetting = getSecureStorage().forgetAllModuleSecrets();
         co_await std::move(forgetting);

@@ -22,9 +22,10 @@ namespace modulesecrets {
 QCoro::Task<Json> separate(QString mid, Json record);
 // The module's kept secrets go with its records.
 QCoro::Task<void> forget(QString mid);
-// Deletes every record of the module stores "configs", "states" and "datas", in that order, and then
-// the secrets split out of them (sign-out: nothing of a module the account held stays). Failures to
-// delete records reach the caller; the secure store's are logged.
+// Deletes every record of the module stores "configs", "states" and "datas", in that order, leaves no
+// byte of them in the database's file (IDb::scrubDeleted), and then forgets the secrets split out of
+// them (sign-out: nothing of a module the account held stays). Failures to delete records reach the
+// caller; the secure store's are logged.
 QCoro::Task<void> clearModuleStores(IDb& db);
 
 // Moves the secrets of every record of `store` that `accepts` (by key) into the secure store and

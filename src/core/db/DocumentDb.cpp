@@ -1329,6 +1329,19 @@ QCoro::Task<void> DocumentDb::compact() {
     co_await std::move(compacting);
 }
 
+QCoro::Task<void> DocumentDb::scrubDeleted() {
+    const std::shared_ptr<Impl> d = _impl;
+    // A running compaction's new file may hold lines it copied before the deletions: it ends first, and
+    // the compaction that follows starts after them.
+    while (!d->closed && d->compaction) {
+        QCoro::Task<void> running = compactIn(d);
+        co_await std::move(running);
+    }
+    if (d->closed || d->obsolete == 0) co_return;
+    QCoro::Task<void> compacting = compactIn(d);
+    co_await std::move(compacting);
+}
+
 QCoro::Task<std::vector<Json>> DocumentDb::query(QString store, FilterData filterData,
                                                  std::vector<SortOrderm> sortOrders) {
     std::vector<Json> out;

@@ -46,6 +46,9 @@ public:
     QCoro::Task<std::optional<uint64_t>> visitChanges(QString store, uint64_t since,
                                                       ChangeVisitor visitor) override;
 
+    // Compacts the file when it holds lines of deleted or replaced records, after a compaction that is
+    // running ends (it may have copied lines of records deleted meanwhile).
+    QCoro::Task<void> scrubDeleted() override;
     void onShutdown() override;
 
     const QString& path() const { return _path; }

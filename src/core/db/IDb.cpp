@@ -18,6 +18,8 @@ QCoro::Task<std::optional<uint64_t>> IDb::visitChanges(QString, uint64_t, Change
     co_return std::nullopt;
 }
 
+QCoro::Task<void> IDb::scrubDeleted() { co_return; }
+
 std::pair<QString, QString> exactKeyRange(const QString& key) {
     // No key lies between a key and the same key followed by the smallest code unit.
     return {key, key + QChar(u'\0')};

@@ -68,6 +68,11 @@ public:
     virtual QCoro::Task<std::optional<uint64_t>> visitChanges(QString store, uint64_t since,
                                                               ChangeVisitor visitor);
 
+    // Leaves no byte of a record deleted before the call in the file the database keeps, where a
+    // deletion alone leaves the record's earlier lines until a later compaction (a record that held
+    // secrets must not stay readable there). This form keeps no file and does nothing.
+    virtual QCoro::Task<void> scrubDeleted();
+
     // The program is closing (the registry runs this before it destroys any service): what is still
     // waiting to be written is written, and its writers hear so now, since the turn of the event loop
     // that would tell them never comes.

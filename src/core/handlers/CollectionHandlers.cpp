@@ -155,7 +155,7 @@ QCoro::Task<bool> collectionAction(Handlers::Module module, Json packet, Collect
     } catch (...) {
         LogA::e(QStringLiteral("[Handlers] collection action failed"),
                 describeError(std::current_exception()));
-        errorSendingData();
+        if (!session.ended("collection action failure")) errorSendingData();
         co_return false;
     }
 }
@@ -284,7 +284,7 @@ QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> up
     } catch (...) {
         LogA::e(QStringLiteral("[Handlers] rule list change failed"),
                 describeError(std::current_exception()));
-        errorSendingData();
+        if (!session.ended("rule list change failure")) errorSendingData();
         co_return false;
     }
 }

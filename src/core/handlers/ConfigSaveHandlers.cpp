@@ -29,9 +29,9 @@ namespace {
 // never shows over an editor that invites a second save.
 QCoro::Task<void> saveSettingsItem(Handlers::Module module, Json packet, QString kind) {
     const QPointer<QObject> asking = HandlerPrompts::askingPage();
+    const SessionBound session;
     try {
         Json record = packet.value("params", Json::object());
-        const SessionBound session;
         QCoro::Task<CommandResult> sending = send(*module, std::move(packet));
         const CommandResult replyResult = co_await std::move(sending);
         if (session.ended("settings save reply")) co_return;
@@ -54,7 +54,7 @@ QCoro::Task<void> saveSettingsItem(Handlers::Module module, Json packet, QString
         HandlerPrompts::closeAsking(asking);
     } catch (...) {
         LogA::e(QStringLiteral("[Handlers] settings save failed"), describeError(std::current_exception()));
-        errorSendingData();
+        if (!session.ended("settings save failure")) errorSendingData();
     }
 }
 
@@ -72,8 +72,8 @@ QCoro::Task<void> Handlers::on_din_save(Module module, DinM1 input) {
 
 QCoro::Task<void> Handlers::on_lconfig_save(Module module, LConfigM config) {
     const QPointer<QObject> asking = HandlerPrompts::askingPage();
+    const SessionBound session;
     try {
-        const SessionBound session;
         ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
         // "reset" makes the module restart and apply the settings.
         QCoro::Task<CommandResult> sending = send(*module, JRPC::lconfig_set(config, true));
@@ -90,6 +90,6 @@ QCoro::Task<void> Handlers::on_lconfig_save(Module module, LConfigM config) {
     } catch (...) {
         LogA::e(QStringLiteral("[Handlers] local settings save failed"),
                 describeError(std::current_exception()));
-        errorSendingData();
+        if (!session.ended("local settings save failure")) errorSendingData();
     }
 }

@@ -165,7 +165,7 @@ QCoro::Task<bool> Handlers::onDeleteModuleRemote(Module module) {
         // The account keeps the module, so this computer keeps it too.
         const std::exception_ptr error = std::current_exception();
         LogA::e(QStringLiteral("[Handlers] module.delete refused"), describeError(error));
-        AppNotice::error(Utils::generateErrorMessage(error));
+        if (!session.ended("module deletion failure")) AppNotice::error(Utils::generateErrorMessage(error));
         co_return false;
     }
     // The account the module was deleted from is no longer the one signed in: what this computer
@@ -291,7 +291,8 @@ QCoro::Task<void> Handlers::onRemoteNetworkSet(Module module, bool enable) {
     } catch (const HttpError&) {
         const std::exception_ptr error = std::current_exception();
         LogA::e(QStringLiteral("[Handlers] cloud access switch failed"), describeError(error));
-        AppNotice::error(Utils::generateErrorMessage(error), kErrorRequestMs);
+        if (!session.ended("cloud access switch failure"))
+            AppNotice::error(Utils::generateErrorMessage(error), kErrorRequestMs);
         throw;
     }
 }

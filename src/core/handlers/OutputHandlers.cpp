@@ -212,7 +212,8 @@ QCoro::Task<void> Handlers::_onSwitchCmdRaw(Module module, int64_t outputId, int
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         LogA::e(QStringLiteral("[Handlers] switch failed"), describeError(error));
-        AppNotice::error(Utils::generateErrorMessage(error), kErrorRequestMs);
+        if (!session.ended("switch failure"))
+            AppNotice::error(Utils::generateErrorMessage(error), kErrorRequestMs);
     }
 }
 
@@ -265,7 +266,8 @@ QCoro::Task<void> Handlers::on_security_system_state_tap(Module module, SSState 
     } catch (const HttpError&) {
         const std::exception_ptr error = std::current_exception();
         LogA::e(QStringLiteral("[Handlers] security mode failed"), describeError(error));
-        AppNotice::error(Utils::generateErrorMessage(error), kErrorRequestMs);
+        if (!session.ended("security mode failure"))
+            AppNotice::error(Utils::generateErrorMessage(error), kErrorRequestMs);
     }
 }
 
@@ -339,7 +341,8 @@ QCoro::Task<void> Handlers::onSubmoduleOutputLongTap(Module module, int64_t outp
         logResult(QStringLiteral("result = "), upserted);
     } catch (...) {
         LogA::e(QStringLiteral("[Handlers] output rename failed"), describeError(std::current_exception()));
-        toastShort(text(QT_TRANSLATE_NOOP("Handlers", "Error sending data")));
+        if (!session.ended("output rename failure"))
+            toastShort(text(QT_TRANSLATE_NOOP("Handlers", "Error sending data")));
     }
 }
 
@@ -376,7 +379,8 @@ QCoro::Task<void> Handlers::onSubmoduleInputLongTap(Module module, int64_t input
         });
     } catch (...) {
         LogA::e(QStringLiteral("[Handlers] input rename failed"), describeError(std::current_exception()));
-        toastShort(text(QT_TRANSLATE_NOOP("Handlers", "Error sending data")));
+        if (!session.ended("input rename failure"))
+            toastShort(text(QT_TRANSLATE_NOOP("Handlers", "Error sending data")));
     }
 }
 
@@ -412,7 +416,7 @@ QCoro::Task<bool> Handlers::status_get(Module module, bool localOnly, bool silen
         co_return true;
     } catch (...) {
         LogA::w(QStringLiteral("status_get failed: ") + describeError(std::current_exception()));
-        if (!silent) errorSendingData();
+        if (!silent && !session.ended("status failure")) errorSendingData();
         co_return false;
     }
 }

@@ -389,6 +389,7 @@ QCoro::Task<void> WsBackendRoad::_requestToken(QString mid, QString key) {
     const SessionBound session;
     QCoro::Task<void> loading = _tokens.load();
     co_await std::move(loading);
+    if (session.ended("local actor token")) co_return;
     if (LocalActorTokenStore::isFresh(_tokens.cached(key), nowSeconds())) {
         _policy.markRefreshSucceeded(mid);
         co_return;
@@ -416,6 +417,9 @@ QCoro::Task<void> WsBackendRoad::_requestToken(QString mid, QString key) {
                         .arg(mid, seconds(delay)));
         }
     } catch (const WsReplyError& e) {
+        // A failure answered after the session ended is that session's: the policy now is the next
+        // account's (the catch below alike).
+        if (session.ended("local actor token failure")) co_return;
         const auto error = WebsocketAuto::rpcError(e.reply());
         const Json code = error && error->is_object() ? error->value("code", Json()) : Json();
         const Json reason = error && error->is_object() ? error->value("reason", Json()) : Json();
@@ -427,6 +431,7 @@ QCoro::Task<void> WsBackendRoad::_requestToken(QString mid, QString key) {
                         .arg(mid, seconds(delay), QString::fromUtf8(e.what())));
         }
     } catch (const std::exception& e) {
+        if (session.ended("local actor token failure")) co_return;
         const auto delay = _policy.markTransientFailure(mid);
         LogA::d(QStringLiteral("local actor token refresh deferred for %1 by %2s: %3")
                     .arg(mid, seconds(delay), QString::fromUtf8(e.what())));

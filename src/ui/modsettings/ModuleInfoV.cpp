@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "api/SessionBound.h"
 #include "cards/TransportGlyph.h"
 #include "commands/CommunicationService.h"
 #include "handlers/Handlers.h"
@@ -297,6 +298,7 @@ QCoro::Task<void> ModuleInfoV::_confirmReboot() {
     QCoro::Task<std::optional<bool>> asking = dConfirmation(tr("Reboot this device now?"), args);
     const std::optional<bool> answer = co_await std::move(asking);
     if (answer != true) co_return;
+    const SessionBound session;
     try {
         if (module->api_version == 1) {
             const CommandRoads roads = ModuleReach::commandRoads(*module);
@@ -312,7 +314,7 @@ QCoro::Task<void> ModuleInfoV::_confirmReboot() {
         }
     } catch (const std::exception& e) {
         LogA::w(QStringLiteral("[ModuleInfoV] reboot failed: %1").arg(QString::fromUtf8(e.what())));
-        AppNotice::error(tr("Error sending data"), 3000);
+        if (!session.ended("reboot failure")) AppNotice::error(tr("Error sending data"), 3000);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <ostream>
 
 #include "dialogs/dLocalPassword.h"
 #include "link/LocalAuthService.h"
@@ -373,6 +374,60 @@ TEST_F(ModSettingsFixture, RebootDeclinedSendsNothing) {
     ModuleInfoV none(m);
     EXPECT_EQ(none.resetRow(), nullptr);
 }
+
+// A reboot whose sending fails on the module's local road, on either protocol: told while the session
+// that sent it is current, told to nobody when the failure comes after a sign-out and the next
+// sign-in.
+struct RebootCase {
+    int protocol;
+    const char* notice;
+};
+
+void PrintTo(const RebootCase& c, std::ostream* os) { *os << "protocol " << c.protocol; }
+
+class RebootFailure : public ModSettingsFixture, public ::testing::WithParamInterface<RebootCase> {
+protected:
+    static void signInAs(const char* uid) {
+        UserModel user;
+        user.uid = QString::fromLatin1(uid);
+        user.token = QStringLiteral("tok");
+        Registry::I().get<Auth>().setCurrentUser(user);
+    }
+};
+
+TEST_P(RebootFailure, IsToldOnlyToItsSession) {
+    const RebootCase& c = GetParam();
+    signInAs("u1");
+    ModuleInfoV page(vm(c.protocol));
+    module->script.rpcStatus = 500;
+    runTask(page._confirmReboot());
+    EXPECT_EQ(notices.texts(), QStringList{QString::fromLatin1(c.notice)});
+
+    AppNotice::resetForTests();  // the same text again at once is not a repeat to drop
+    notices.shown.clear();
+    module->script.rpcStatus.reset();
+    module->hold = [](const Json& r) { return r.value("method", std::string()) == "reboot"; };
+    bool done = false;
+    spawn([](ModuleInfoV* p, bool* finished) -> QCoro::Task<void> {
+        QCoro::Task<void> rebooting = p->_confirmReboot();
+        co_await std::move(rebooting);
+        *finished = true;
+    }(&page, &done));
+    ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }));
+    runTask(Registry::I().get<Auth>().signOut());
+    signInAs("u2");
+    module->script.rpcStatus = 500;
+    module->releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(notices.texts(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherProtocol, RebootFailure,
+                         ::testing::Values(RebootCase{1, "Connection error"},
+                                           RebootCase{0, "Error sending data"}),
+                         [](const ::testing::TestParamInfo<RebootCase>& info) {
+                             return "Protocol" + std::to_string(info.param.protocol);
+                         });
 
 TEST_F(ModSettingsFixture, LiveModeTogglesAndSkipsWhileARequestIsOutstanding) {
     ModuleInfoV page(vm());
