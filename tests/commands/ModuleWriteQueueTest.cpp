@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "api/AccountSession.h"
+#include "api/SessionBound.h"
 #include "commands/ModuleWriteQueue.h"
+#include "registry/Registry.h"
+#include "testkit/GlobalState.h"
 #include "testkit/TestUtil.h"
 
 namespace {
@@ -28,6 +32,133 @@ TEST(ModuleWriteQueueTest, OneWriteAtATimePerModuleWhateverFormItsIdTakes) {
     };
     runTask(all());
     EXPECT_EQ(log, (QStringList{"a>", "c>", "<a", "<c", "b>", "<b"}));
+}
+
+// ---- the copies the own writes sent
+
+class Session final : public AccountSession {
+public:
+    const std::optional<UserModel>& currentUser() const override { return _user; }
+    uint64_t sessionId() const override { return id; }
+    void setCurrentUser(std::optional<UserModel>) override { ++id; }
+    void updateToken(const QString&) override {}
+    uint64_t id = 1;
+
+private:
+    std::optional<UserModel> _user;
+};
+
+using Kind = ModuleWriteQueue::Kind;
+
+// A copy whose form is its text; "v" stands for what a copy holds.
+ModuleWriteQueue::Copy copy(const char* v) { return {Json{{"v", v}}, QString::fromLatin1(v)}; }
+
+class ModuleWriteQueueCopiesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetGlobalState();
+        session = Registry::I().add(std::make_unique<Session>());
+        Registry::I().alias<AccountSession>(session);
+    }
+    void TearDown() override { resetGlobalState(); }
+
+    // What a writer of `kind` builds from while the store holds `held`.
+    QString newest(const char* held, Kind kind = Kind::config, const QString& mid = QStringLiteral("M1")) {
+        const ModuleWriteQueue::Copy n = queue.newest(mid, kind, copy(held));
+        EXPECT_EQ(n.form, QString::fromStdString(n.copy["v"].get<std::string>()));
+        return n.form;
+    }
+    void wrote(const char* from, const char* sent, Kind kind = Kind::config,
+               const QString& mid = QStringLiteral("M1")) {
+        queue.wrote(mid, kind, copy(from), copy(sent), SessionBound());
+    }
+
+    Session* session = nullptr;
+    ModuleWriteQueue queue;
+};
+
+// Two own writes in a row while the module's pushes lag: whatever of the chain the store holds, the
+// next write builds from the copy the last one sent; a copy from elsewhere wins and the chain is gone.
+TEST_F(ModuleWriteQueueCopiesTest, TheNextWriteBuildsFromWhatTheLastOneSentUntilAChangeFromElsewhere) {
+    EXPECT_EQ(newest("c0"), "c0");  // no own write yet
+    wrote("c0", "s1");
+    wrote("s1", "s2");
+    for (const char* held : {"c0", "s1", "s2"}) EXPECT_EQ(newest(held), "s2") << held;
+
+    EXPECT_EQ(newest("x"), "x");
+    EXPECT_EQ(newest("c0"), "c0");
+    EXPECT_EQ(newest("s1"), "s1");
+}
+
+// A write that did not start where the chain ends (a change from elsewhere came between) starts the
+// chain again from its own start.
+TEST_F(ModuleWriteQueueCopiesTest, AWriteFromElsewhereStartsTheChainAgain) {
+    wrote("c0", "s1");
+    wrote("x", "s2");
+    EXPECT_EQ(newest("x"), "s2");
+    EXPECT_EQ(newest("c0"), "c0");
+}
+
+// An answer stored after a write joins the chain: the store holding it, or the sent copy, or the start,
+// all give the answer.
+TEST_F(ModuleWriteQueueCopiesTest, AStoredAnswerJoinsTheChain) {
+    wrote("c0", "s1");
+    wrote("s1", "a1");
+    for (const char* held : {"c0", "s1", "a1"}) EXPECT_EQ(newest(held), "a1") << held;
+}
+
+// A draft's check: only own writes between its start and the newest copy are no change on the module.
+TEST_F(ModuleWriteQueueCopiesTest, OnlyOwnWritesTellsOwnChangesFromChangesElsewhere) {
+    wrote("c0", "s1");
+    wrote("s1", "s2");
+    const struct {
+        const char* base;
+        const char* newest;
+        bool own;
+    } cases[] = {
+        {"c0", "s2", true}, {"s1", "s2", true},  {"s2", "s2", true},
+        {"x", "x", true},   {"c0", "s1", false},  // the chain went on after s1: s1 is not what the module
+                                                  // holds
+        {"x", "s2", false}, {"c0", "y", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(queue.onlyOwnWrites("M1", Kind::config, QString::fromLatin1(c.base),
+                                      QString::fromLatin1(c.newest)),
+                  c.own)
+            << c.base << " to " << c.newest;
+
+    // A draft of one part of the copy: whether any copy on the chain holds what it started from.
+    const auto holding = [](const char* part) {
+        return [part](const QString& form) { return form.contains(QLatin1String(part)); };
+    };
+    EXPECT_TRUE(queue.onlyOwnWrites("M1", Kind::config, holding("0"), QStringLiteral("s2")));
+    EXPECT_FALSE(queue.onlyOwnWrites("M1", Kind::config, holding("9"), QStringLiteral("s2")));
+    EXPECT_FALSE(queue.onlyOwnWrites("M1", Kind::config, holding("0"), QStringLiteral("s1")));
+}
+
+// Each module (in any form of its id) and each kind keeps its own chain.
+TEST_F(ModuleWriteQueueCopiesTest, ModulesAndKindsKeepTheirOwnChains) {
+    wrote("c0", "s1", Kind::config, QStringLiteral("M1"));
+    EXPECT_EQ(newest("c0", Kind::config, QStringLiteral("tavik-m1 ")), "s1");
+    EXPECT_EQ(newest("c0", Kind::config, QStringLiteral("M2")), "c0");
+    EXPECT_EQ(newest("c0", Kind::localSettings, QStringLiteral("M1")), "c0");
+    EXPECT_EQ(newest("c0", Kind::p0Rules, QStringLiteral("M1")), "c0");
+    EXPECT_FALSE(
+        queue.onlyOwnWrites(QStringLiteral("M1"), Kind::p0Rules, QStringLiteral("c0"), QStringLiteral("s1")));
+}
+
+// The chains belong to the account session: a new one starts with none, and a write whose session
+// ended while it was in flight keeps nothing.
+TEST_F(ModuleWriteQueueCopiesTest, ANewAccountSessionStartsWithoutChains) {
+    const SessionBound first;
+    wrote("c0", "s1");
+    session->setCurrentUser(std::nullopt);
+    EXPECT_FALSE(
+        queue.onlyOwnWrites(QStringLiteral("M1"), Kind::config, QStringLiteral("c0"), QStringLiteral("s1")));
+    EXPECT_EQ(newest("c0"), "c0");
+
+    queue.wrote(QStringLiteral("M1"), Kind::config, copy("c0"), copy("late"), first);
+    EXPECT_EQ(newest("c0"), "c0");
 }
 
 }  // namespace

@@ -134,14 +134,6 @@ protected:
         return QStringLiteral("local_actor:%1:%2").arg(QLatin1String(a.uid), QLatin1String(a.module));
     }
     bool hasToken(const Account& a) { return runTask(getSecureStorage().read(tokenKey(a))).has_value(); }
-    // The keys of the stored records that name the module.
-    QStringList recordsOf(const char* mid) {
-        QStringList out;
-        for (const char* store : {"configs", "states", "datas"})
-            for (const Json& record : runTask(Registry::I().get<IDb>().query(QString::fromLatin1(store))))
-                if (record.value("mid", std::string()) == mid) out << QString::fromLatin1(store);
-        return out;
-    }
 
     FakeBackend server;
     Auth* auth = nullptr;

@@ -175,6 +175,7 @@ TEST_F(UnreadableItemsHandlersTest, LegacyRuleListsSendUnreadRulesBackUnchanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        newAccountSession();
         putData("ifts", Json{{"_c", 2}, {"items", {bad, known.toMap_v0()}}});
         notices.shown.clear();
         AppNotice::resetForTests();

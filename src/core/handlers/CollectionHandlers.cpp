@@ -218,8 +218,17 @@ Json legacyRuleList(const Json& items) {
     return out;
 }
 
-// Sends the list as "iftt.set"; on a good reply caches exactly what was sent, "_c" its count.
-QCoro::Task<bool> p0RulesWrite(Handlers::Module module, Json collection, const char* notice, bool logReply) {
+// A rule list as two copies compare: every rule in the legacy form the module takes.
+QString ruleListForm(const Json& collection) {
+    return json::dumpText(legacyRuleList(collection.value("items", Json::array())));
+}
+
+ModuleWriteQueue::Copy ruleListCopy(const Json& collection) { return {collection, ruleListForm(collection)}; }
+
+// Sends the list as "iftt.set" in the module's write turn; the list was built from `from`. On a good
+// reply caches exactly what was sent, "_c" its count.
+QCoro::Task<bool> p0RulesWrite(Handlers::Module module, ModuleWriteQueue::Copy from, Json collection,
+                               const char* notice, bool logReply) {
     Json packet = JRPC::iftt_set_v0({});
     packet["params"]["iftts"] = legacyRuleList(collection["items"]);
     const Json legacy = packet["params"]["iftts"];
@@ -236,9 +245,14 @@ QCoro::Task<bool> p0RulesWrite(Handlers::Module module, Json collection, const c
     toastShort(text(notice));
     QCoro::Task<std::optional<Json>> rereading = readCollection(module->mid, QStringLiteral("ifts"));
     std::optional<Json> stored = co_await std::move(rereading);
+    if (session.ended("rule list write reply")) co_return false;
     Json cached = stored ? std::move(*stored) : newCollection(module->mid, QStringLiteral("ifts"));
     cached["items"] = legacy;
     cached["_c"] = static_cast<int64_t>(legacy.size());
+    // The module holds this list now: the next change builds from it until the module's push or a
+    // read says otherwise.
+    Registry::I().get<ModuleWriteQueue>().wrote(module->mid, ModuleWriteQueue::Kind::p0Rules, from,
+                                                ruleListCopy(cached), session);
     QCoro::Task<void> writing = writeCollection(std::move(cached));
     co_await std::move(writing);
     QCoro::Task<void> publishing = rebuild();
@@ -248,28 +262,79 @@ QCoro::Task<bool> p0RulesWrite(Handlers::Module module, Json collection, const c
 
 Json ruleForm(const Json& item) { return IFTTM::fromMap(item).toMap(); }
 
+// Whether a rule list's form (ruleListForm) holds the opened rule.
+bool listHolds(const QString& form, const Json& opened) {
+    try {
+        const Json collection{{"items", json::parse(form)}};
+        return placeOf(collection, opened, &ruleForm).has_value();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The opened rule changed only by this program's own earlier writes: the user's change goes on the
+// rule as those writes left it (the first with its id), key by key, so neither change is lost; a
+// rule they removed comes back as saved. A delete drops the rule with the id.
+void changeOwn(Json& collection, const std::optional<IFTTM>& upsert, std::optional<int64_t> removeId,
+               const Json& opened) {
+    if (!upsert) {
+        removeItem(collection, removeId.value_or(0), 0);
+        return;
+    }
+    const Json draft = upsert->toMap();
+    Json& items = collection["items"];
+    for (Json& item : items) {
+        if (!item.is_object() || itemId(item) != upsert->i) continue;
+        Json now;
+        try {
+            now = ruleForm(item);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception&) {
+            continue;  // unreadable: not the rule
+        }
+        for (const auto& [key, value] : draft.items())
+            if (opened.value(key, Json()) != value) now[key] = value;
+        for (const auto& [key, value] : opened.items())
+            if (!draft.contains(key)) now.erase(key);
+        item = IFTTM::fromMap(now).toMap_v0();
+        return;
+    }
+    items.push_back(upsert->toMap_v0());
+}
+
 // Saves `upsert` in place of, or deletes the rule `removeId`: the opened rule, else the first with
 // that id. Every other rule goes back to the module as it was. The list is read and sent in the
-// module's write turn, so a change pressed while another one is in flight is made to the list that
-// one left (or, when it failed, to the list the module still holds).
+// module's write turn, from the newest copy: the list the changes before this one left (or, when one
+// failed, the list the module still holds), also while the module's push of them has not come. An
+// opened rule that only this program's own writes changed is changed where it stands now.
 QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> upsert,
                                 std::optional<int64_t> removeId, Handlers::Opened opened) {
     const SessionBound session;
     try {
-        const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
+        auto& queue = Registry::I().get<ModuleWriteQueue>();
+        const ModuleWriteQueue::Turn turn = co_await queue.turn(module->mid);
         // A change that waited its turn past the sign-out is nobody's any more.
         if (session.ended("rule list change")) co_return false;
         bool pulled = false;
         QCoro::Task<std::optional<Json>> loading = p0RuleCollection(module, pulled);
         std::optional<Json> read = co_await std::move(loading);
         if (!read) co_return false;
-        Json collection = std::move(*read);
+        if (session.ended("rule list change")) co_return false;
+        const ModuleWriteQueue::Copy from =
+            queue.newest(module->mid, ModuleWriteQueue::Kind::p0Rules, ruleListCopy(*read));
+        Json collection = from.copy;
         const bool found = upsert ? upsertOpened(collection, upsert->toMap_v0(), opened, &ruleForm)
                                   : removeOpened(collection, removeId.value_or(0), opened, &ruleForm);
-        if (!found) {
+        const bool own =
+            !found && queue.onlyOwnWrites(
+                          module->mid, ModuleWriteQueue::Kind::p0Rules,
+                          [&opened](const QString& form) { return listHolds(form, *opened); }, from.form);
+        if (own) changeOwn(collection, upsert, removeId, *opened);
+        if (!found && !own) {
             // What the module answered is what it holds: the list shows that from now on.
             if (pulled) {
-                QCoro::Task<void> keeping = writeCollection(std::move(collection));
+                QCoro::Task<void> keeping = writeCollection(std::move(*read));
                 co_await std::move(keeping);
             }
             QCoro::Task<void> telling = changedOnTheModule("ifts");
@@ -277,7 +342,7 @@ QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> up
             co_return false;
         }
         QCoro::Task<bool> writing = p0RulesWrite(
-            module, std::move(collection),
+            module, from, std::move(collection),
             upsert ? QT_TRANSLATE_NOOP("Handlers", "Saved") : QT_TRANSLATE_NOOP("Handlers", "Deleted"),
             upsert.has_value());
         co_return co_await std::move(writing);

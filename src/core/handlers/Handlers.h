@@ -53,7 +53,8 @@ public:
     // published again (false). Without `opened` (a new item) a save replaces the first item with its
     // id or joins the list, and a delete drops the first item with the id. A protocol-0 module takes
     // its rules as one whole list: each change is made in the module's write turn (ModuleWriteQueue)
-    // to the list the change before it left, so two changes pressed within one reply time both stay.
+    // to the list the change before it left, so two changes pressed within one reply time both stay;
+    // an opened rule that only this program's own earlier change altered is no change on the module.
     static QCoro::Task<bool> sched_upsert(Module module, ScheduleM schedule, Opened opened = nullptr);
     static QCoro::Task<void> sched_del(Module module, int64_t id, Opened opened = nullptr);
     static QCoro::Task<void> sched_run(Module module, int64_t id);

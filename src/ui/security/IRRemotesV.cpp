@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "api/SessionBound.h"
 #include "commands/CommunicationService.h"
 #include "dialogs/DialogKit.h"
 #include "link/JRPC.h"
@@ -436,6 +437,7 @@ QCoro::Task<SecurityRequestResult> IRRemotesV::_send(Json packet, bool silent) {
 
 QCoro::Task<void> IRRemotesV::_load() {
     QPointer<IRRemotesV> self(this);
+    const SessionBound session;
     if (!_module || !_module->hasIrCapability()) {
         _error = tr("IR receiver is not configured on this module.");
         _rebuild();
@@ -452,7 +454,7 @@ QCoro::Task<void> IRRemotesV::_load() {
     _setBusy(true);
     QCoro::Task<SecurityRequestResult> listing = _send(JRPC::ir_codes_get_all());
     const SecurityRequestResult listed = co_await std::move(listing);
-    if (!self) co_return;
+    if (!self || session.ended("IR code request")) co_return;
     if (listed.ok) {
         std::vector<IRCodeM> codes;
         if (listed.params.is_array())
@@ -462,7 +464,7 @@ QCoro::Task<void> IRRemotesV::_load() {
         if (_module->hasIrReceiveCapability()) {
             QCoro::Task<SecurityRequestResult> reading = _send(JRPC::ir_last_get(), true);
             const SecurityRequestResult last = co_await std::move(reading);
-            if (!self) co_return;
+            if (!self || session.ended("IR code request")) co_return;
             if (last.ok && last.params.is_object()) _last = IRCodeM::fromMap(last.params);
         }
     } else {
@@ -474,6 +476,7 @@ QCoro::Task<void> IRRemotesV::_load() {
 
 QCoro::Task<void> IRRemotesV::_onLearn() {
     QPointer<IRRemotesV> self(this);
+    const SessionBound session;
     QCoro::Task<std::optional<IRNameResult>> naming =
         IRNameDialog::ask(tr("Learn IR code"), tr("Learn IR code"), QString(), QString());
     const std::optional<IRNameResult> named = co_await std::move(naming);
@@ -482,7 +485,7 @@ QCoro::Task<void> IRRemotesV::_onLearn() {
     _setBusy(true);
     QCoro::Task<SecurityRequestResult> starting = _send(JRPC::ir_learn_start(named->name, named->device));
     const SecurityRequestResult started = co_await std::move(starting);
-    if (!self) co_return;
+    if (!self || session.ended("IR code request")) co_return;
     if (started.ok) {
         _learnTimer.stop();
         _learnTimer.start();
@@ -496,12 +499,13 @@ QCoro::Task<void> IRRemotesV::_onLearn() {
 
 QCoro::Task<void> IRRemotesV::_cancelLearn() {
     QPointer<IRRemotesV> self(this);
+    const SessionBound session;
     _learnTimer.stop();
     _learning = false;
     _rebuild();
     QCoro::Task<SecurityRequestResult> cancelling = _send(JRPC::ir_learn_cancel(), true);
     co_await std::move(cancelling);  // its failure is of no interest
-    if (self) Q_EMIT actionFinished();
+    if (self && !session.ended("IR code request")) Q_EMIT actionFinished();
 }
 
 void IRRemotesV::_handleWsData(const WSData& data) {
@@ -523,16 +527,17 @@ void IRRemotesV::_handleWsData(const WSData& data) {
 
 QCoro::Task<void> IRRemotesV::_runMutation(Json packet, QString successText, bool reload) {
     QPointer<IRRemotesV> self(this);
+    const SessionBound session;
     _setBusy(true);
     QCoro::Task<SecurityRequestResult> sending = _send(std::move(packet));
     const SecurityRequestResult done = co_await std::move(sending);
-    if (!self) co_return;
+    if (!self || session.ended("IR code request")) co_return;
     if (done.ok) {
         AppNotice::info(successText);
         if (reload) {
             QCoro::Task<void> loading = _load();
             co_await std::move(loading);
-            if (!self) co_return;
+            if (!self || session.ended("IR code request")) co_return;
         }
     } else {
         if (!done.told) AppNotice::error(done.error);
@@ -578,12 +583,13 @@ QCoro::Task<void> IRRemotesV::_onDelete(IRCodeM code) {
 
 QCoro::Task<void> IRRemotesV::_onDetails(IRCodeM code) {
     QPointer<IRRemotesV> self(this);
+    const SessionBound session;
     _setBusy(true);
     IRCodeM shown = code;
     if (hasId(code)) {
         QCoro::Task<SecurityRequestResult> reading = _send(JRPC::ir_code_get(*code.id));
         const SecurityRequestResult read = co_await std::move(reading);
-        if (!self) co_return;
+        if (!self || session.ended("IR code request")) co_return;
         if (!read.ok) {
             if (!read.told) AppNotice::error(read.error);
             _setBusy(false);

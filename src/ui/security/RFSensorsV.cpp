@@ -7,10 +7,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "api/SessionBound.h"
 #include "commands/CommandResult.h"
 #include "commands/CommunicationService.h"
+#include "commands/ConfigCopy.h"
 #include "commands/ModuleWriteQueue.h"
 #include "daos/DataDao.h"
+#include "handlers/HandlerSupport.h"
 #include "handlers/Handlers.h"
 #include "home/ModuleListModel.h"
 #include "link/JRPC.h"
@@ -428,72 +431,94 @@ QCoro::Task<void> RFSensorsV::_setConfig(std::function<std::optional<Entries>(En
     QPointer<RFSensorsV> self(this);
     _busy = true;
     _scaffold->setLoading(true);
-    const auto end = [this] {
-        _busy = false;
-        _scaffold->setLoading(false);
-        Q_EMIT saveFinished();
+    const auto end = [self] {
+        if (!self) return;
+        self->_busy = false;
+        self->_scaffold->setLoading(false);
+        Q_EMIT self->saveFinished();
     };
-    // The whole list goes out, so it is made in the module's write turn from the entries as the
-    // writes before this one left them.
-    const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(_module->mid);
-    if (!self) co_return;
+    try {
+        QCoro::Task<void> writing = _write(_module, std::move(change));
+        co_await std::move(writing);
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+}
+
+QCoro::Task<void> RFSensorsV::_write(ModuleVmPtr module,
+                                     std::function<std::optional<Entries>(Entries)> change) {
+    // The save is the change the user made, for this module, in this account session: it goes out
+    // even when the screen closes while it waits for its turn.
+    const SessionBound session;
+    const QString mid = module->mid;
+    // The whole list goes out, so it is made in the module's write turn from the newest copy of the
+    // configuration: as the writes before this one left it.
+    const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(mid);
+    if (session.ended("RF sensor save")) co_return;
+    QCoro::Task<std::optional<ConfigM>> reading = configcopy::readStored(mid, module->api_version);
+    const std::optional<ConfigM> stored = co_await std::move(reading);
+    if (session.ended("RF sensor save")) co_return;
+    const ConfigM from = stored ? configcopy::newest(mid, *stored) : ConfigM();
     Entries current;
-    for (const auto& e : entries())
+    for (const auto& e : from.sssensors.value_or(Entries{}))
         if (e) current.push_back(std::make_shared<SSSensor>(e->copyWith()));
     const std::optional<Entries> list = change(std::move(current));
-    if (!list) {
-        end();
-        co_return;
-    }
-    const ModuleVmPtr module = _module;
+    if (!list) co_return;
     const bool localOk = module->local_status == WSReconnectStatus::connected;
     // Without the local road the relay would drop a list holding an entry without "rid", and the
     // change would be lost without a word.
     if (!localOk && SecurityScreenRules::needsLocalRoad(*list)) {
         Snackbars::error(RFConnectionErrorBanner::tr(
             "Module connection error. Make sure you're connected to the same WiFi network as the module."));
-        end();
         co_return;
     }
-    try {
-        ConfigM config;
-        config.sssensors = *list;
-        SendOptions options;
-        options.mid = module->mid;
-        QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
-            JRPC::config_set(config, false), localOk, true, module->ip, options);
-        const CommandResult sent = co_await std::move(sending);
-        const std::optional<Json>& reply = sent.reply;
-        LogA::i(QStringLiteral("RF security settings updated"));
-        if (!reply) {
-            // One notice for the failure: nothing after the command path's own, else the cause it
-            // named, else this screen's.
-            if (const auto shown = sent.report.noticeText(tr("Connection error"))) Snackbars::error(*shown);
-        } else if (!Handlers::_rpc_result_ok(reply)) {
-            // A reply without a list (a refusal, the local time-out answer) changes nothing and is
-            // not told: the screen keeps showing the module's list as it was.
-            LogA::w(QStringLiteral("[RFSensorsV] the module did not take the list"));
-        } else if (const auto params = reply->find("params"); params != reply->end() && params->is_object()) {
-            Json record = *params;
-            const QString named = record.contains("mid") && record["mid"].is_string()
-                                      ? json::toQString(record["mid"].get<std::string>())
-                                      : QString();
-            if (!named.isEmpty() &&
-                normalizeAccountModuleId(named) != normalizeAccountModuleId(module->mid)) {
-                LogA::w(QStringLiteral("[RFSensorsV] reply names another module; not stored"));
-            } else {
-                record["mid"] = json::toStd(module->mid);
-                if (!record.contains("t")) record["t"] = "config";
-                QCoro::Task<QString> storing = Registry::I().get<DataDao>().set(std::move(record));
-                co_await std::move(storing);
-                QCoro::Task<bool> publishing = Registry::I().get<ModuleListModel>().rebuildAndRefresh();
-                co_await std::move(publishing);
-            }
-        }
-    } catch (...) {
-        if (self) end();
-        throw;
+    ConfigM config;
+    config.sssensors = *list;
+    SendOptions options;
+    options.mid = mid;
+    QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
+        JRPC::config_set(config, false), localOk, true, module->ip, options);
+    const CommandResult sent = co_await std::move(sending);
+    LogA::i(QStringLiteral("RF security settings updated"));
+    // A reply for an account session that has ended belongs to nobody here.
+    if (session.ended("RF sensor save reply")) co_return;
+    const std::optional<Json>& reply = sent.reply;
+    if (!reply) {
+        // One notice for the failure: nothing after the command path's own, else the cause it
+        // named, else this screen's.
+        if (const auto shown = sent.report.noticeText(tr("Connection error"))) Snackbars::error(*shown);
+        co_return;
     }
-    if (!self) co_return;
-    end();
+    if (!Handlers::_rpc_result_ok(reply)) {
+        // A reply without a list (a refusal, the local time-out answer) changes nothing and is
+        // not told: the screen keeps showing the module's list as it was.
+        LogA::w(QStringLiteral("[RFSensorsV] the module did not take the list"));
+        co_return;
+    }
+    // The module took the list: the next whole write builds from its configuration with it.
+    const ConfigM next = from.copyWith(config);
+    if (stored) configcopy::wrote(mid, from, next, session);
+    if (const auto params = reply->find("params"); params != reply->end() && params->is_object()) {
+        Json record = *params;
+        const QString named = record.contains("mid") && record["mid"].is_string()
+                                  ? json::toQString(record["mid"].get<std::string>())
+                                  : QString();
+        if (!named.isEmpty() && normalizeAccountModuleId(named) != normalizeAccountModuleId(mid)) {
+            LogA::w(QStringLiteral("[RFSensorsV] reply names another module; not stored"));
+        } else {
+            record["mid"] = json::toStd(mid);
+            if (!record.contains("t")) record["t"] = "config";
+            if (const std::optional<ConfigM> answered = ConfigM::fromMap2(record); answered && stored)
+                configcopy::wrote(mid, next, *answered, session);
+            QCoro::Task<QString> storing = Registry::I().get<DataDao>().set(std::move(record));
+            co_await std::move(storing);
+            if (session.ended("RF sensor save reply")) co_return;
+            QCoro::Task<bool> publishing = Registry::I().get<ModuleListModel>().rebuildAndRefresh();
+            co_await std::move(publishing);
+            if (session.ended("RF sensor save reply")) co_return;
+        }
+    }
+    handlers::toastShort(handlers::text(QT_TRANSLATE_NOOP("Handlers", "Saved")));
 }

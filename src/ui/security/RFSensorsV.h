@@ -89,8 +89,12 @@ private:
     QCoro::Task<void> _onDeleteSensor(std::shared_ptr<SSSensor> entry);
     using Entries = std::vector<std::shared_ptr<SSSensor>>;
     // Sends the list `change` makes of the module's entries (copies) in the module's write turn;
-    // nothing when it makes none.
+    // nothing when it makes none. The screen is busy meanwhile.
     QCoro::Task<void> _setConfig(std::function<std::optional<Entries>(Entries)> change);
+    // The save itself, which goes on when the screen closes: the list `change` makes of the newest
+    // configuration's entries, its outcome told by one notice.
+    static QCoro::Task<void> _write(ModuleVmPtr module,
+                                    std::function<std::optional<Entries>(Entries)> change);
     QWidget* _buildList();
 
     ModuleVmPtr _module;

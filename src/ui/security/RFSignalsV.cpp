@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "api/SessionBound.h"
 #include "dialogs/DialogKit.h"
 #include "link/JRPC.h"
 #include "link/WsHub.h"
@@ -265,6 +266,7 @@ QCoro::Task<SecurityRequestResult> RFSignalsV::_send(Json packet) {
 
 QCoro::Task<void> RFSignalsV::_load() {
     QPointer<RFSignalsV> self(this);
+    const SessionBound session;
     if (!_module || !_module->hasRfCodeLibraryCapability()) {
         _unsupported = true;
         _rebuild();
@@ -277,7 +279,7 @@ QCoro::Task<void> RFSignalsV::_load() {
     _rebuild();
     QCoro::Task<SecurityRequestResult> listing = _send(JRPC::rf_codes_get_all());
     const SecurityRequestResult listed = co_await std::move(listing);
-    if (!self) co_return;
+    if (!self || session.ended("RF code request")) co_return;
     if (listed.ok) {
         std::vector<RFCodeM> entries;
         if (listed.params.is_array())
@@ -306,14 +308,15 @@ void RFSignalsV::_handleWsData(const WSData& data) {
 
 QCoro::Task<void> RFSignalsV::_runSave(Json packet) {
     QPointer<RFSignalsV> self(this);
+    const SessionBound session;
     _setBusy(true);
     QCoro::Task<SecurityRequestResult> sending = _send(std::move(packet));
     const SecurityRequestResult done = co_await std::move(sending);
-    if (!self) co_return;
+    if (!self || session.ended("RF code request")) co_return;
     if (done.ok) {
         QCoro::Task<void> loading = _load();
         co_await std::move(loading);
-        if (!self) co_return;
+        if (!self || session.ended("RF code request")) co_return;
         AppNotice::info(tr("RF code saved"));
     } else {
         if (!done.told) AppNotice::error(done.error);
@@ -351,6 +354,7 @@ QCoro::Task<void> RFSignalsV::_onRename(RFCodeM entry) {
 
 QCoro::Task<void> RFSignalsV::_onDelete(RFCodeM entry) {
     QPointer<RFSignalsV> self(this);
+    const SessionBound session;
     if (!entry.rid && !entry.code) {
         AppNotice::error(tr("RF code is required"));
         Q_EMIT actionFinished();
@@ -364,7 +368,7 @@ QCoro::Task<void> RFSignalsV::_onDelete(RFCodeM entry) {
     _setBusy(true);
     QCoro::Task<SecurityRequestResult> sending = _send(JRPC::rf_code_delete(entry));
     const SecurityRequestResult done = co_await std::move(sending);
-    if (!self) co_return;
+    if (!self || session.ended("RF code request")) co_return;
     if (done.ok) {
         std::erase_if(_entries, [&](const RFCodeM& e) { return sameEntry(entry, e); });
         AppNotice::info(tr("RF code deleted"));

@@ -10,12 +10,13 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "api/SessionBound.h"
 #include "commands/CommandResult.h"
 #include "commands/CommunicationService.h"
+#include "commands/ConfigCopy.h"
 #include "commands/ModuleWriteQueue.h"
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
-#include "editors/module/DeviceSettingsV.h"
 #include "handlers/HandlerSupport.h"
 #include "handlers/Handlers.h"
 #include "link/JRPC.h"
@@ -107,8 +108,7 @@ SSSettingsV::SSSettingsV(ModuleVmPtr module, std::optional<ConfigM> config, QWid
     spawn(_getSettings());
 }
 
-QCoro::Task<std::optional<ConfigM>> SSSettingsV::_readStored() {
-    const QString mid = _module->mid;  // the page may close while the store is read
+QCoro::Task<std::optional<ConfigM>> SSSettingsV::_readStored(QString mid) {
     QCoro::Task<std::vector<ConfigM>> reading = Registry::I().get<DataDao>().queryConfigs(mid);
     std::vector<ConfigM> stored = co_await std::move(reading);
     if (!stored.empty()) co_return std::move(stored.front());
@@ -121,14 +121,15 @@ QCoro::Task<void> SSSettingsV::_getSettings() {
     try {
         std::optional<ConfigM> config = _given;
         if (!config && _module) {
-            QCoro::Task<std::optional<ConfigM>> reading = _readStored();
+            QCoro::Task<std::optional<ConfigM>> reading = _readStored(_module->mid);
             config = co_await std::move(reading);
             if (!self) co_return;
         }
         if (!config)
             throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "No stored configuration for this module"));
         LogA::i(QStringLiteral("Security system settings loaded"));
-        _fill(*config, false);
+        // The form starts from the module's copy as this program's last write left it.
+        _fill(_module ? configcopy::newest(_module->mid, *config) : *config, false);
         _stack->setCurrentIndex(1);
         Q_EMIT loaded();
     } catch (...) {
@@ -165,11 +166,21 @@ SecuritySystemConfig SSSettingsV::formSettings() const {
     return SecuritySystemConfig::fromMap(values);
 }
 
-SecuritySystemConfig SSSettingsV::_withEdits(SecuritySystemConfig ssc) const {
-    const SecuritySystemConfig typed = formSettings();
-    if (typed.ad != _filled.ad) ssc.ad = typed.ad;
-    if (typed.tc != _filled.tc) ssc.tc = typed.tc;
-    if (typed.ae != _filled.ae) ssc.ae = typed.ae;
+SSSettingsV::Edits SSSettingsV::_edits() const {
+    Edits edits;
+    edits.typed = formSettings();
+    if (edits.typed.ad != _filled.ad) edits.ad = edits.typed.ad;
+    if (edits.typed.tc != _filled.tc) edits.tc = edits.typed.tc;
+    if (edits.typed.ae != _filled.ae) edits.ae = edits.typed.ae;
+    return edits;
+}
+
+SecuritySystemConfig SSSettingsV::Edits::over(const std::shared_ptr<SecuritySystemConfig>& module) const {
+    if (!module) return typed;
+    SecuritySystemConfig ssc = module->copyWith();
+    if (ad) ssc.ad = *ad;
+    if (tc) ssc.tc = *tc;
+    if (ae) ssc.ae = *ae;
     return ssc;
 }
 
@@ -180,58 +191,68 @@ void SSSettingsV::save() {
 
 QCoro::Task<void> SSSettingsV::_onDone() {
     QPointer<SSSettingsV> self(this);
-    const ModuleVmPtr module = _module;
     _saving = true;
     _scaffold->setLoading(true);
-    bool closed = false;
-    try {
-        // The configuration goes back whole, so it is built in the module's write turn from the stored
-        // configuration as the writes before this one left it.
-        const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
-        if (!self) co_return;
-        QCoro::Task<std::optional<ConfigM>> reading = _readStored();
-        const std::optional<ConfigM> newest = co_await std::move(reading);
-        if (!self) co_return;
-        if (!newest)
-            throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "No stored configuration for this module"));
-        if (DeviceSettingsV::watchedForm(*newest) != DeviceSettingsV::watchedForm(*_given)) {
-            // Changed since the form was filled: this save sends nothing; the form now shows the
-            // module's values where the user changed none, and the next save starts from them.
-            LogA::i(QStringLiteral("Security system settings changed on the module; nothing sent"));
-            _fill(*newest, true);
-            handlers::toastLong(handlers::text(QT_TRANSLATE_NOOP("Handlers", "Changed on the module")));
-        } else {
-            ConfigM changes;
-            changes.ssc = std::make_shared<SecuritySystemConfig>(
-                newest->ssc ? _withEdits(newest->ssc->copyWith()) : formSettings());
-            const ConfigM updated = newest->copyWithM(changes);
-            LogA::i(QStringLiteral("Updating security system settings"));
-            SendOptions options;
-            options.mid = module->mid;
-            const CommandRoads roads = ModuleReach::commandRoads(*module);
-            options.cloud_access_off = !roads.cloud;
-            QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
-                JRPC::config_set(updated, false), roads.local, roads.cloud, module->ip, options);
-            const CommandResult sent = co_await std::move(sending);
-            if (!self) co_return;
-            if (!Handlers::_rpc_result_ok(sent.reply)) {
-                // One notice for the failure: the cause the command path named, or this form's own.
-                if (const auto shown = sent.report.noticeText(tr("Error setting module")))
-                    AppNotice::error(*shown);
-            } else {
-                closed = true;
-                Utils::toast(tr("Saved"));
-            }
-        }
-    } catch (...) {
-        if (!self) co_return;
-        AppNotice::error(tr("Error setting module"));
-        LogA::e(QStringLiteral("error ") + describeError(std::current_exception()));
-    }
+    QCoro::Task<bool> writing = _write(self, _module, _edits(), _given->copyWith());
+    const bool closed = co_await std::move(writing);
+    if (!self) co_return;
     _saving = false;
     _scaffold->setLoading(false);
     Q_EMIT saveFinished(closed);
     if (closed) {
         if (AppNavigator* nav = AppNavigator::of(this); nav && nav->top() == this) nav->pop();
     }
+}
+
+QCoro::Task<bool> SSSettingsV::_write(QPointer<SSSettingsV> page, ModuleVmPtr module, Edits edits,
+                                      ConfigM given) {
+    const SessionBound session;
+    try {
+        // The configuration goes back whole, so it is built in the module's write turn from the newest
+        // copy: as the writes before this one left it.
+        const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
+        if (session.ended("alarm settings save")) co_return false;
+        QCoro::Task<std::optional<ConfigM>> reading = _readStored(module->mid);
+        const std::optional<ConfigM> stored = co_await std::move(reading);
+        if (session.ended("alarm settings save")) co_return false;
+        if (!stored)
+            throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "No stored configuration for this module"));
+        const ConfigM newest = configcopy::newest(module->mid, *stored);
+        if (page && !configcopy::onlyOwnWrites(module->mid, given, newest)) {
+            // Changed on the module since the form was filled: this save sends nothing; the form now
+            // shows the module's values where the user changed none, and the next save starts from
+            // them. (A closed form has nobody to show it to: its save goes out over the newest copy.)
+            LogA::i(QStringLiteral("Security system settings changed on the module; nothing sent"));
+            page->_fill(newest, true);
+            handlers::toastLong(handlers::text(QT_TRANSLATE_NOOP("Handlers", "Changed on the module")));
+            co_return false;
+        }
+        // Only this program's own writes since, if any: the form takes the newest copy as its start.
+        if (page) page->_fill(newest, true);
+        ConfigM changes;
+        changes.ssc = std::make_shared<SecuritySystemConfig>(edits.over(newest.ssc));
+        const ConfigM updated = newest.copyWithM(changes);
+        LogA::i(QStringLiteral("Updating security system settings"));
+        SendOptions options;
+        options.mid = module->mid;
+        const CommandRoads roads = ModuleReach::commandRoads(*module);
+        options.cloud_access_off = !roads.cloud;
+        QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
+            JRPC::config_set(updated, false), roads.local, roads.cloud, module->ip, options);
+        const CommandResult sent = co_await std::move(sending);
+        if (session.ended("alarm settings save reply")) co_return false;
+        if (!Handlers::_rpc_result_ok(sent.reply)) {
+            // One notice for the failure: the cause the command path named, or this form's own.
+            if (const auto shown = sent.report.noticeText(tr("Error setting module")))
+                AppNotice::error(*shown);
+            co_return false;
+        }
+        configcopy::wrote(module->mid, newest, updated, session);
+        Utils::toast(tr("Saved"));
+        co_return true;
+    } catch (...) {
+        LogA::e(QStringLiteral("error ") + describeError(std::current_exception()));
+        if (session.current()) AppNotice::error(tr("Error setting module"));
+    }
+    co_return false;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../schedules/SchedScreensFixture.h"
+#include "../security/SettledChecks.h"
 #include "automation/IFTTDetailsV.h"
 #include "automation/IFTTHomeV.h"
 #include "automation/IFTTM.h"
@@ -49,11 +50,13 @@ protected:
         SchedScreensFixture::TearDown();
     }
 
-    // The three rules stored and shown afresh.
+    // The three rules stored and shown afresh. Each start's list is one the module never held before
+    // (C is named anew): the lists this program sent in earlier rounds are no copy of it.
     void start() {
         while (nav->depth() > 1) nav->pop();
         Json items = Json::array();
         for (const char* r : kRules) items.push_back(Json::parse(r));
+        items[2]["n"] = "C" + std::to_string(++_round);
         putData("ifts", Json{{"_c", 3}, {"items", items}});
         runTask(list->rebuild());
         screen = new IFTTHomeV(list->findByMid(QStringLiteral("M1")));
@@ -127,56 +130,89 @@ protected:
     }
 
     IFTTHomeV* screen = nullptr;
+    int _round = 0;
 };
 
+// The module takes each list it is sent (but one it refuses) and pushes it later, after both replies,
+// or never. The second change is made to the list the first left: also when both are for the same
+// rule, whose opened form only the first change altered; neither save is then a change on the module.
 TEST_F(RuleWriteOrderTest, TwoChangesWithinOneReplyTimeBothReachTheModuleAndTheCards) {
     const struct {
         Action first;
         Action second;
         bool firstRefused = false;  // the module refuses the first list: the second goes to the list it holds
     } cases[] = {
-        {switchOff(1), switchOff(2)},       {switchOff(2), switchOff(1)}, {switchOff(1), rename(2, "B2")},
-        {rename(2, "B2"), switchOff(1)},    {rename(1, "A2"), remove(2)}, {remove(2), rename(1, "A2")},
-        {switchOff(1), switchOff(2), true},
+        {switchOff(1), switchOff(2)},    {switchOff(2), switchOff(1)},    {switchOff(1), rename(2, "B2")},
+        {rename(2, "B2"), switchOff(1)}, {rename(1, "A2"), remove(2)},    {remove(2), rename(1, "A2")},
+        {rename(2, "B2"), switchOff(2)}, {switchOff(2), rename(2, "B2")}, {switchOff(1), switchOff(2), true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.first.name + " then " + c.second.name + (c.firstRefused ? ", the first refused" : ""));
-        module->script.rpcDelayMs = 0;
-        module->script.handlers.erase("iftt.set");
-        start();
-        Rules expected = rulesOf(data("ifts").value()["items"]);
-        if (!c.firstRefused) c.first.apply(expected);
-        c.second.apply(expected);
-        if (c.firstRefused)
-            module->script.handlers["iftt.set"] = [answered = 0](const Json&) mutable {
-                return ++answered == 1 ? J(R"({"error":{"code":1,"message":"busy"}})")
-                                       : J(R"({"success":true})");
+    for (const bool pushLater : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.first.name + " then " + c.second.name +
+                         (c.firstRefused ? ", the first refused" : "") +
+                         (pushLater ? ", pushed later" : ", never pushed"));
+            start();
+            notices.shown.clear();
+            Rules expected = rulesOf(data("ifts").value()["items"]);
+            if (!c.firstRefused) c.first.apply(expected);
+            c.second.apply(expected);
+            // The lists the module took, in order.
+            auto taken = std::make_shared<std::vector<Json>>();
+            module->script.handlers["iftt.set"] = [taken, refuse = c.firstRefused](const Json& request) {
+                if (refuse && taken->empty()) {
+                    taken->push_back(Json());
+                    return J(R"({"error":{"code":1,"message":"busy"}})");
+                }
+                taken->push_back(request["params"]["iftts"]);
+                return J(R"({"success":true})");
             };
-        for (const Action* a : {&c.first, &c.second})
-            if (a->prepare) {
-                a->prepare(*this);
-                ASSERT_FALSE(HasFatalFailure());
-            }
-        const std::size_t before = received("iftt.set").size();
-        // Every reply takes a while: the second change is pressed while the first one's is on its way.
-        module->script.rpcDelayMs = 400;
-        c.first.press(*this);
-        ASSERT_TRUE(waitUntil([&] { return received("iftt.set").size() > before; }));
-        c.second.press(*this);
+            for (const Action* a : {&c.first, &c.second})
+                if (a->prepare) {
+                    a->prepare(*this);
+                    ASSERT_FALSE(HasFatalFailure());
+                }
+            const std::size_t before = received("iftt.set").size();
+            // The second change is pressed while the first one's reply is on its way; then the replies
+            // come one by one.
+            module->hold = [](const Json& r) { return r.value("method", std::string()) == "iftt.set"; };
+            c.first.press(*this);
+            ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }));
+            c.second.press(*this);
+            module->releaseHeld();
+            EXPECT_TRUE(waitUntil([&] { return module->heldCount() == 1; }));
+            module->hold = nullptr;
+            module->releaseHeld();
 
-        // Both answered: the list is stored as the module took it last, and no card waits any more.
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                if (received("iftt.set").size() < before + 2 || nav->top() != screen) return false;
-                for (IftCard* c : screen->cards())
-                    if (!c->enabledSwitch()->isEnabled()) return false;
-                return rulesOf(data("ifts").value()["items"]) == rulesOf(lastParams("iftt.set")["iftts"]);
-            },
-            10000));
-        EXPECT_EQ(received("iftt.set").size(), before + 2);
-        EXPECT_EQ(rulesOf(lastParams("iftt.set")["iftts"]), expected);  // the module holds both
-        EXPECT_EQ(rulesOnCards(), expected);
-    }
+            // Both answered: the list is stored as the module took it last, and no card waits any more.
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    if (received("iftt.set").size() < before + 2 || nav->top() != screen) return false;
+                    for (IftCard* c : screen->cards())
+                        if (!c->enabledSwitch()->isEnabled()) return false;
+                    return rulesOf(data("ifts").value()["items"]) == rulesOf(lastParams("iftt.set")["iftts"]);
+                },
+                10000));
+            if (pushLater) {
+                // The module pushes each list it took, in order; the store ends with the last.
+                const PublishedPackets pushed(*hub, QStringLiteral("NotifyData"));
+                int pushes = 0;
+                for (const Json& list : *taken)
+                    if (!list.is_null()) {
+                        module->push(module->legacyPacket(QStringLiteral("NotifyData"),
+                                                          Json{{"t", "iftts"}, {"iftts", list}}));
+                        ++pushes;
+                    }
+                auto& router = Registry::I().get<PacketRouter>();
+                EXPECT_TRUE(
+                    waitUntil([&] { return pushed.count() == pushes && router.packetsInHandling() == 0; }));
+                EXPECT_EQ(rulesOf(data("ifts").value()["items"]), expected);
+            }
+            EXPECT_EQ(received("iftt.set").size(), before + 2);
+            EXPECT_EQ(rulesOf(lastParams("iftt.set")["iftts"]), expected);  // the module holds both
+            EXPECT_EQ(rulesOnCards(), expected);
+            EXPECT_FALSE(notices.texts().contains(QStringLiteral("Changed on the module")))
+                << notices.texts().join(", ").toStdString();
+        }
 }
 
 }  // namespace

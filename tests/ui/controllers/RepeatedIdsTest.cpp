@@ -395,6 +395,7 @@ TEST_F(RepeatedIdsTest, ActionsOnOneOfTwoItemsWithAnIdLeaveEveryOtherItem) {
                              repeatedItem(l.kind, 2, "Gamma", true)});
             if (legacy)
                 for (Json& item : items) item = IFTTM::fromMap(item).toMap_v0();
+            newAccountSession();
             putItems(l.kind.c_str(), items);
             moduleRules = Json();
             open(l.screen);

@@ -178,6 +178,7 @@ TEST_F(CachedItemCallersTest, CollectionHandlersChangeOnlyTheItemTheyAreFor) {
             };
             Json items = Json::array();
             for (const auto& [id, name] : c.stored) items.push_back(raw(id, name));
+            newAccountSession();
             putData(k.kind, Json{{"_c", 3}, {"items", items}});
             moduleRules = Json();
             const Handlers::Opened opened =

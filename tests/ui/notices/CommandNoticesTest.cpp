@@ -333,7 +333,7 @@ std::vector<Caller> callers() {
                        t.restoreModule();
                    },
                    {{Row::refused, {}},
-                    {Row::retried, {}},
+                    {Row::retried, {QStringLiteral("Saved")}},
                     {Row::localTimeOut, {}},
                     {Row::noRoad, {kUnreachable}},
                     {Row::offline, {kOffline}}}});
@@ -372,7 +372,7 @@ std::vector<Caller> callers() {
                        t.restoreModule();
                    },
                    {{Row::refused, {QStringLiteral("Failed to save settings")}},
-                    {Row::retried, {}},
+                    {Row::retried, {QStringLiteral("Saved")}},
                     {Row::localTimeOut, {QStringLiteral("Failed to save settings")}},
                     {Row::noRoad, {kNoRoad}},
                     {Row::offline, {kOffline}}}});

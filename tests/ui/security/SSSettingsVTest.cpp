@@ -115,12 +115,14 @@ TEST_F(SSSettingsVTest, BlanksAndWhatCannotBeTyped) {
     EXPECT_TRUE(saveAndWait());
     EXPECT_EQ(T(sentSsc()), N(R"({"is":3,"ad":0,"ae":1,"tc":120})"));
 
+    // Opened again, the form shows what the save left on the module (its push has not come yet).
     open();
+    EXPECT_EQ(page->timeoutField()->text(), "120");
     page->durationField()->clear();
     QTest::keyClicks(page->durationField(), QStringLiteral("12.5"));
     QTest::keyClicks(page->timeoutField(), QStringLiteral("-"));
     EXPECT_EQ(page->durationField()->text(), "125");
-    EXPECT_EQ(page->timeoutField()->text(), "60");
+    EXPECT_EQ(page->timeoutField()->text(), "120");
 }
 
 TEST_F(SSSettingsVTest, WithoutAlarmSettingsTheFormStartsBlankWith120) {

@@ -6,8 +6,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "api/SessionBound.h"
+#include "commands/ConfigCopy.h"
 #include "commands/ModuleWriteQueue.h"
-#include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
 #include "editors/ModuleItemWatch.h"
 #include "editors/module/ModuleEditorKit.h"
@@ -101,22 +102,11 @@ bool DeviceSettingsV::hasUnsavedEdits() const {
     return _configNow && _name->text() != _configNow->nodeName.value_or(QString());
 }
 
-QString DeviceSettingsV::watchedForm(const ConfigM& config) {
-    Json form = config.toMap();
-    form.erase("v_c");
-    return json::dumpText(form);
-}
+QString DeviceSettingsV::watchedForm(const ConfigM& config) { return configcopy::form(config); }
 
 QCoro::Task<std::optional<ConfigM>> DeviceSettingsV::_readStored() {
-    auto& r = Registry::I();
-    if (_module->api_version == 0) {
-        QCoro::Task<std::optional<ConfigM>> reading = r.get<ConfigDao>().getByMid(_module->mid);
-        co_return co_await std::move(reading);
-    }
-    QCoro::Task<std::vector<ConfigM>> reading = r.get<DataDao>().queryConfigs(_module->mid);
-    std::vector<ConfigM> configs = co_await std::move(reading);
-    if (configs.empty()) co_return std::nullopt;
-    co_return std::move(configs.front());
+    QCoro::Task<std::optional<ConfigM>> reading = configcopy::readStored(_module->mid, _module->api_version);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<void> DeviceSettingsV::_getSettings(std::optional<ConfigM> given) {
@@ -138,7 +128,8 @@ QCoro::Task<void> DeviceSettingsV::_getSettings(std::optional<ConfigM> given) {
         LogA::i(QStringLiteral("error: ") + error);
         co_return;
     }
-    _configNow = config->copyWith();
+    // The draft starts from the module's copy as this program's last write left it.
+    _configNow = configcopy::newest(_module->mid, *config);
     LogA::i(QStringLiteral("Device settings loaded"));
     _name->setText(_configNow->nodeName.value_or(QString()));
     ++_reads;  // a read that started before this one says nothing newer
@@ -149,13 +140,16 @@ QCoro::Task<void> DeviceSettingsV::_getSettings(std::optional<ConfigM> given) {
 }
 
 void DeviceSettingsV::_takeStored(const ConfigM& config) {
-    _latest = config.copyWith();
-    *_stored = watchedForm(config);
-    // The module holds what this page sent: its own change, which the draft now starts from.
-    if (_sent && *_stored == *_sent && _watch->base() != *_stored) {
-        _configNow = _latest;
+    const ConfigM newest = configcopy::newest(_module->mid, config);
+    *_stored = watchedForm(newest);
+    // Only this program's own writes changed it since the draft started: no change made on the
+    // module; the draft starts from it now and the typed name stays.
+    if (_configNow && _watch->base() != *_stored &&
+        configcopy::onlyOwnWrites(_module->mid, *_configNow, newest)) {
+        _configNow = newest.copyWith();
         _watch->rebaseOn(*_stored);
     }
+    _latest = newest;
 }
 
 QCoro::Task<void> DeviceSettingsV::_recheck() {
@@ -179,85 +173,117 @@ void DeviceSettingsV::compareWithStored(const ConfigM& config) {
     _watch->compareWith(nullptr);
 }
 
-void DeviceSettingsV::_fail(const QString& error, bool tell) {
-    if (tell) Snackbars::error(tr("Failed to save settings"));
+namespace {
+
+// A save that failed: logged, and told with "Failed to save settings" unless the command path has
+// already told it.
+void tellFailure(const QString& error, bool tell) {
+    if (tell) Snackbars::error(DeviceSettingsV::tr("Failed to save settings"));
     LogA::i(QStringLiteral("error ") + error);
-    Q_EMIT saveFailed();
 }
+
+}  // namespace
 
 QCoro::Task<void> DeviceSettingsV::_onDone() {
     if (!_configNow) co_return;
+    // The save is what the user pressed: the typed name, for this module, in this account session.
+    // It goes out in the module's write turn even when the page closes meanwhile; the page is touched
+    // only while it is open.
     const std::shared_ptr<bool> alive = _alive;
+    const SessionBound session;
     const std::shared_ptr<const ModuleVM> module = _module;
-    // The check read and the write run in the module's write turn, after the writes asked for before.
-    const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
-    if (!*alive) co_return;
-    // The configuration is read again first: a change made on the module since the page read it stops
-    // this save once, with the bar saying so. Once told, the save sends the module's newest
-    // configuration with the typed name, so no part the user did not edit goes back older.
+    const QString mid = module->mid;
+    const QString name = _name->text();
+    const ConfigM opened = _configNow->copyWith();
     const bool told = _watch->state() == DraftWatch::State::changed;
-    {
-        QCoro::Task<void> checking = _recheck();
-        co_await std::move(checking);
+    const auto failed = [this, alive](const QString& error, bool tell = true) {
+        tellFailure(error, tell);
+        if (*alive) Q_EMIT saveFailed();
+    };
+    const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(mid);
+    if (session.ended("module name save")) co_return;
+    // The configuration is read again in the turn and the name goes on the newest copy: what the
+    // writes before this one left, so no part the user did not edit goes back older. Without a
+    // stored one it goes on the configuration the page was opened with.
+    std::optional<ConfigM> stored;
+    try {
+        QCoro::Task<std::optional<ConfigM>> reading = configcopy::readStored(mid, module->api_version);
+        stored = co_await std::move(reading);
+    } catch (const std::exception& e) {
+        LogA::i(QStringLiteral("the stored configuration was not read again"), QString::fromUtf8(e.what()));
     }
-    if (!*alive) co_return;
-    if (!told && _watch->state() == DraftWatch::State::changed) {
-        Q_EMIT saveFailed();
-        co_return;
+    if (session.ended("module name save")) co_return;
+    const ConfigM held = stored ? *stored : opened;
+    const ConfigM from = configcopy::newest(mid, held);
+    if (*alive) {
+        // A change made on the module since the draft started stops this save once, with the bar
+        // saying so; once told, the save goes on. A page closed meanwhile has no bar to tell it.
+        ++_reads;
+        compareWithStored(held);
+        if (!told && _watch->state() == DraftWatch::State::changed) {
+            Q_EMIT saveFailed();
+            co_return;
+        }
     }
-    const ConfigM& from = told && _latest ? *_latest : *_configNow;
     ConfigM changes;
-    changes.nodeName = _name->text();
+    changes.nodeName = name;
     const ConfigM next = from.copyWith(changes);
-    _sent = watchedForm(next);
     LogA::i(QStringLiteral("Updating device settings"));
 
     if (module->api_version != 0) {
         QCoro::Task<CommandResult> sending = ModuleEditorKit::send(*module, JRPC::config_set(next), false);
         const CommandResult sent = co_await std::move(sending);
-        if (!*alive) co_return;
+        if (session.ended("module name save reply")) co_return;
         const std::optional<Json>& reply = sent.reply;
         if (!reply) co_return;  // the command path has told the user; the typed name stays
-        std::optional<Json> config = ownConfiguration(reply, module->mid);
+        std::optional<Json> config = ownConfiguration(reply, mid);
         if (!config) {
             // The offline answer follows the command path's own notice: that one tells it.
-            _fail(QStringLiteral("the reply holds no configuration of this module"), !sent.report.told);
+            failed(QStringLiteral("the reply holds no configuration of this module"), !sent.report.told);
             co_return;
         }
+        // The module took it: the next write builds from what it answered.
+        configcopy::wrote(mid, from, next, session);
+        if (const std::optional<ConfigM> answered = ConfigM::fromMap2(*config))
+            configcopy::wrote(mid, next, *answered, session);
         QString error;
         try {
             QCoro::Task<QString> storing =
-                Registry::I().get<DataDao>().set(std::move(*config), module->mid + QStringLiteral("-config"));
+                Registry::I().get<DataDao>().set(std::move(*config), mid + QStringLiteral("-config"));
             co_await std::move(storing);
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         }
-        if (!*alive) co_return;
+        if (session.ended("module name save reply")) co_return;
         if (!error.isEmpty()) {
-            _fail(error);
+            failed(error);
             co_return;
         }
         // Published through the list, so every page that follows this module shows the new name.
         QCoro::Task<void> publishing = handlers::rebuild();
         co_await std::move(publishing);
+        if (session.ended("module name save reply")) co_return;
     } else {
         if (module->local_status != WSReconnectStatus::connected) {
-            _fail(QStringLiteral("local socket not connected"));
+            failed(QStringLiteral("local socket not connected"));
             co_return;
         }
         QString error;
         try {
-            QCoro::Task<void> sending = WebsocketService::local_config_set(module->mid, next);
+            QCoro::Task<void> sending = WebsocketService::local_config_set(mid, next);
             co_await std::move(sending);
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         }
-        if (!*alive) co_return;
+        if (session.ended("module name save")) co_return;
         if (!error.isEmpty()) {
-            _fail(error);
+            failed(error);
             co_return;
         }
+        configcopy::wrote(mid, from, next, session);
     }
+    handlers::toastShort(handlers::text(QT_TRANSLATE_NOOP("Handlers", "Saved")));
+    if (!*alive) co_return;
     Q_EMIT done();
     ModuleEditorKit::closePage(this);
 }

@@ -14,13 +14,16 @@ class ModuleVM;
 class QLineEdit;
 class QStackedWidget;
 
-// The "Module settings" page: renames a module. The stored configuration goes back to the module
-// with only "nodeName" changed: a protocol-0 module gets it as one frame on its local socket, any
-// other through the command path, and the configuration the module answers is stored as its own.
-// Since the save sends the whole configuration, the page follows all of it: a bar says when any part
-// of it changed on the module meanwhile (DraftWatch), and the typed name stays until Reload. A save
-// that finds the stored configuration changed and not yet told stops once with the bar; pressed
-// again, it sends the module's newest configuration with the typed name.
+// The "Module settings" page: renames a module. The module's configuration goes back to it with only
+// "nodeName" changed: a protocol-0 module gets it as one frame on its local socket, any other through
+// the command path, and the configuration the module answers is stored as its own. Since the save
+// sends the whole configuration, it is built in the module's write turn (ModuleWriteQueue) from the
+// newest copy: the stored one, or what this program's last write sent while the module's push has not
+// come. The page follows all of it: a bar says when any part of it changed on the module meanwhile
+// (DraftWatch; this program's own writes are no such change), and the typed name stays until Reload.
+// A save that finds a change made on the module and not yet told stops once with the bar; pressed
+// again, it sends the newest configuration with the typed name. A pressed save goes out even when the
+// page closes while it waits for its turn, and its outcome shows as one notice.
 class DeviceSettingsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DeviceSettingsV)
@@ -39,9 +42,10 @@ public:
     // The form the bar compares: the configuration as the save sends it, without the module's change
     // counter (a number the module keeps, not a setting).
     static QString watchedForm(const ConfigM& config);
-    // The stored configuration as the page last read it.
+    // The newest configuration as the page last read it.
     const std::optional<ConfigM>& lastRead() const { return _latest; }
-    // The stored configuration as just read: the bar compares it with the one the draft started from.
+    // The stored configuration as just read: the bar compares the newest copy it gives with the one the
+    // draft started from.
     void compareWithStored(const ConfigM& config);
 
     QCoro::Task<void> _onDone();
@@ -61,17 +65,13 @@ private:
     // Reads the stored configuration again and lets the bar compare it.
     QCoro::Task<void> _recheck();
     void _takeStored(const ConfigM& config);
-    // A save that failed: logged, and told with "Failed to save settings" unless the command path has
-    // already told it.
-    void _fail(const QString& error, bool tell = true);
 
     std::shared_ptr<const ModuleVM> _module;
     std::optional<ConfigM> _configNow;
-    // The stored configuration last read, and its form as the bar compares it.
+    // The newest configuration as the page last read it (the stored one, or what this program's last
+    // write sent when the module has not pushed it yet), and its form as the bar compares it.
     std::optional<ConfigM> _latest;
     std::shared_ptr<std::optional<QString>> _stored = std::make_shared<std::optional<QString>>();
-    // The form of the configuration this page last sent: seen stored, it is the page's own change.
-    std::optional<QString> _sent;
     uint64_t _reads = 0;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     QStackedWidget* _body = nullptr;

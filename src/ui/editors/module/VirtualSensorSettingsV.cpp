@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "api/SessionBound.h"
 #include "daos/DataDao.h"
 #include "dialogs/DialogKit.h"
 #include "editors/module/ModuleEditorKit.h"
@@ -493,6 +494,7 @@ bool VirtualSensorSettingsV::_replyOk(const CommandResult& result) {
 }
 
 QCoro::Task<std::optional<Json>> VirtualSensorSettingsV::_loadFromDevice() {
+    const SessionBound session;
     const std::shared_ptr<const ModuleVM> module = _module;
     QCoro::Task<CommandResult> sending = ModuleEditorKit::send(*module, JRPC::sensors_config_getAll(), false);
     const std::optional<Json> reply = (co_await std::move(sending)).reply;
@@ -510,9 +512,11 @@ QCoro::Task<std::optional<Json>> VirtualSensorSettingsV::_loadFromDevice() {
     map["t"] = "sensors";
     // A collection this app cannot read is not stored (the parse throws).
     Collection<SensorCM1>::fromMap(map, SensorCM1::fromMap);
+    if (session.ended("virtual sensor read")) co_return std::nullopt;
     QCoro::Task<QString> storing =
         Registry::I().get<DataDao>().set(map, module->mid + QStringLiteral("-sensors"));
     co_await std::move(storing);
+    if (session.ended("virtual sensor read")) co_return std::nullopt;
     co_return stored_form::itemById(map, _sensorId);
 }
 
@@ -582,6 +586,7 @@ QCoro::Task<void> VirtualSensorSettingsV::_savePersistent() {
     if (!_numbersRead()) co_return;
     if (_busy) co_return;
     const std::shared_ptr<bool> alive = _alive;
+    const SessionBound session;
     // A sensor deleted on the module meanwhile is stored again only when the user says so.
     QCoro::Task<bool> confirming = _watch->confirmSave();
     const bool go = co_await std::move(confirming);
@@ -595,17 +600,19 @@ QCoro::Task<void> VirtualSensorSettingsV::_savePersistent() {
     const Json sent = packet["params"];
     QCoro::Task<CommandResult> sending = ModuleEditorKit::send(*module, packet, true);
     const CommandResult result = co_await std::move(sending);
-    if (!*alive) co_return;
+    if (!*alive || session.ended("virtual sensor save")) co_return;
     if (_replyOk(result)) {
         try {
             QCoro::Task<std::optional<Json>> reading =
                 handlers::readCollection(module->mid, QStringLiteral("sensors"));
             std::optional<Json> collection = co_await std::move(reading);
+            if (session.ended("virtual sensor save")) co_return;
             Json record = collection ? std::move(*collection)
                                      : handlers::newCollection(module->mid, QStringLiteral("sensors"));
             handlers::upsertItem(record, sent);
             QCoro::Task<void> writing = handlers::writeCollection(std::move(record));
             co_await std::move(writing);
+            if (session.ended("virtual sensor save")) co_return;
             if (*alive) {
                 _stored = std::make_shared<const Json>(sent);
                 // The module now holds the draft: that is what it starts from.
@@ -616,6 +623,7 @@ QCoro::Task<void> VirtualSensorSettingsV::_savePersistent() {
             // Published through the list, so every page that follows this module shows it.
             QCoro::Task<void> publishing = handlers::rebuild();
             co_await std::move(publishing);
+            if (session.ended("virtual sensor save")) co_return;
             Utils::toast(tr("Virtual sensor saved."));
         } catch (const std::exception& e) {
             LogA::e(QStringLiteral("virtual sensor action failed: ") + QString::fromUtf8(e.what()));
@@ -630,6 +638,7 @@ QCoro::Task<void> VirtualSensorSettingsV::_savePersistent() {
 QCoro::Task<void> VirtualSensorSettingsV::_deleteSensor() {
     if (!_sensor || !_sensor->id || _busy) co_return;
     const std::shared_ptr<bool> alive = _alive;
+    const SessionBound session;
     const int64_t id = *_sensor->id;
     QCoro::Task<std::optional<bool>> asking = dConfirmation(tr("Delete this virtual sensor?"));
     const std::optional<bool> yes = co_await std::move(asking);
@@ -638,13 +647,14 @@ QCoro::Task<void> VirtualSensorSettingsV::_deleteSensor() {
     const std::shared_ptr<const ModuleVM> module = _module;
     QCoro::Task<CommandResult> sending = ModuleEditorKit::send(*module, JRPC::sensors_del_by_id(id), true);
     const CommandResult result = co_await std::move(sending);
-    if (!*alive) co_return;
+    if (!*alive || session.ended("virtual sensor delete")) co_return;
     bool deleted = false;
     if (_replyOk(result)) {
         try {
             QCoro::Task<std::optional<Json>> reading =
                 handlers::readCollection(module->mid, QStringLiteral("sensors"));
             std::optional<Json> collection = co_await std::move(reading);
+            if (session.ended("virtual sensor delete")) co_return;
             if (collection) {
                 handlers::removeItem(*collection, id);
                 QCoro::Task<void> writing = handlers::writeCollection(std::move(*collection));
@@ -652,6 +662,7 @@ QCoro::Task<void> VirtualSensorSettingsV::_deleteSensor() {
             }
             QCoro::Task<void> publishing = handlers::rebuild();
             co_await std::move(publishing);
+            if (session.ended("virtual sensor delete")) co_return;
             Utils::toast(tr("Virtual sensor deleted."));
             deleted = true;
         } catch (const std::exception& e) {
