@@ -218,9 +218,14 @@ TEST_F(ModuleNetworkSettingsVTest, SaveSendsOnlyTheKeysThePageEdits) {
          },
          R"({"ssid":"Pump AP","password":"secret12","isAp":1,"reset":true})"},
     };
+    int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        open(c.settings);
+        // Each case's module holds a key of its own besides: no case starts from settings that an
+        // earlier case's write left (which would read as the module not having applied that write).
+        Json settings = c.settings;
+        settings["rt"] = ++number;
+        open(settings);
         c.edit(*this);
         QSignalSpy done(page.get(), &ModuleNetworkSettingsV::done);
         const auto params = save();
