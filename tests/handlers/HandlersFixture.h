@@ -9,6 +9,7 @@
 
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
+#include "api/AccountSession.h"
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
 #include "daos/StateDao.h"
@@ -210,6 +211,16 @@ protected:
         Registry::I().get<Auth>().setCurrentUser(user);
     }
 
+    // A new account session of the same user: what the program keeps for a session (the copies its
+    // own whole writes sent, ModuleWriteQueue) is not this one's. Cases of a table that each start
+    // from the same stored list use it, so that a list a case sent is no newer copy of the next one's.
+    void newAccountSession() {
+        UserModel user;
+        user.uid = QStringLiteral("u1");
+        user.token = QStringLiteral("acc-token");
+        Registry::I().get<AccountSession>().setCurrentUser(user);
+    }
+
     // --- the store, written and read as the program's records ---
     void putState(const Json& state) {
         Json s = state;
@@ -234,6 +245,15 @@ protected:
     void putModule1(const Json& state = Json::object()) {
         putData("config", Json{{"type", 20}, {"nodeName", "Garden"}, {"v", "4.41+124"}});
         putState(state);
+    }
+
+    // The stores that hold a record naming the module.
+    QStringList recordsOf(const char* mid) {
+        QStringList out;
+        for (const char* store : {"configs", "states", "datas"})
+            for (const Json& record : runTask(Registry::I().get<IDb>().query(QString::fromLatin1(store))))
+                if (record.value("mid", std::string()) == mid) out << QString::fromLatin1(store);
+        return out;
     }
 
     // The item ids of a stored collection, in order.
