@@ -536,10 +536,9 @@ QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
         module_watch::saveLocalSettings(std::move(save), SessionBound());
     const module_watch::LocalSettingsSaved saved = co_await std::move(saving);
     using End = module_watch::LocalSettingsSaved::End;
-    // The outcome is told whether or not the page is still open; a page still on top closes instead.
+    // The outcome is told whether or not the page is still open.
     if (saved.end == End::failed) Snackbars::error(tr("Error configuring module"));
-    const bool onTop = *alive && AppNavigator::isOnTop(this);
-    if (saved.end == End::saved && !onTop) Utils::toast(tr("Saved"));
+    if (saved.end == End::saved) Utils::toast(tr("Saved"));
     if (!*alive) co_return;
     _saving = false;
     _saveButton->setEnabled(true);

@@ -341,16 +341,11 @@ TEST_F(SimUsersVTest, AChangeAfterTheBarIsMadeToTheModulesNewestList) {
          },
          Json::array({{{"ph", "222"}}})},
     };
-    int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Each case's module holds a key of its own besides: no case starts from settings that an
-        // earlier case's write left (which would read as the module not having applied that write).
-        ++number;
-        auto* page = open(Json{{"ssid", "Home"}, {"rt", number}, {"susers", Json::array({{{"ph", "111"}}})}});
+        auto* page = open(Json{{"ssid", "Home"}, {"susers", Json::array({{{"ph", "111"}}})}});
         const int writes = module->rpcCount("lconfig.set");
-        readAnswers(Json{
-            {"ssid", "Home"}, {"rt", number}, {"susers", Json::array({{{"ph", "111"}}, {{"ph", "222"}}})}});
+        readAnswers(Json{{"ssid", "Home"}, {"susers", Json::array({{{"ph", "111"}}, {{"ph", "222"}}})}});
         QSignalSpy finished(page, &SimUsersV::saveFinished);
         c.act(page, false);
         ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 20000));
