@@ -245,7 +245,8 @@ TEST_F(ModuleEditorDraftTest, SensorDeletedOnTheModuleIsAnnounced) {
 
 // Local settings travel in no packet: the Modbus editor reads them again before a save. A change made
 // on the module meanwhile stops the first save with the bar and keeps what was typed; Reload shows
-// the module's values; a save pressed again goes ahead.
+// the module's values; a save pressed again goes ahead with the value the user typed, and the one they
+// left goes out as the module holds it now.
 TEST_F(ModuleEditorDraftTest, LocalSettingsChangedOnTheModuleStopTheFirstSave) {
     auto* page = show(new ModbusSettingsV(vm(1)));
     QSignalSpy read(page, &ModbusSettingsV::readFinished);
@@ -272,7 +273,7 @@ TEST_F(ModuleEditorDraftTest, LocalSettingsChangedOnTheModuleStopTheFirstSave) {
     QSignalSpy done(page, &ModbusSettingsV::done);
     page->saveButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !done.isEmpty(); }, 20000));
-    EXPECT_EQ(lastParams("lconfig.set"), (Json{{"msi", 5}, {"msb", 19200}}));
+    EXPECT_EQ(lastParams("lconfig.set"), (Json{{"msi", 6}, {"msb", 19200}}));
     delete page;
 }
 
