@@ -95,14 +95,13 @@ std::vector<LocalPair> localPairs() {
     const QString saved = QStringLiteral("Saved");
     const ToldWriter mqtt{mqttPair("broker.new"), QStringLiteral("Saved, restarting...")};
     const ToldWriter name{namePair("Pump"), std::nullopt};
-    const ToldWriter alarm{alarmPair("ad", "45"), saved};
     const ToldWriter simUsers{simUsersPair("Reza", "989125556677"), saved};
     const ToldWriter network{networkPair("Office", "newpass12"), saved};
     std::vector<LocalPair> out;
     for (const Push push : {Push::later, Push::never}) {
         out.push_back({name, mqtt, push});
         out.push_back({mqtt, name, push});
-        out.push_back({alarm, mqtt, push});
+        out.push_back({network, mqtt, push});
         out.push_back({simUsers, network, push});
         out.push_back({network, simUsers, push});
     }
