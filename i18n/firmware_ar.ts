@@ -196,5 +196,9 @@
         <source>Saving...</source>
         <translation>جارٍ الحفظ...</translation>
     </message>
+    <message>
+        <source>Saved</source>
+        <translation>تم الحفظ</translation>
+    </message>
 </context>
 </TS>

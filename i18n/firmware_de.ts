@@ -196,5 +196,9 @@
         <source>Saving...</source>
         <translation>Wird gespeichert...</translation>
     </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
+    </message>
 </context>
 </TS>

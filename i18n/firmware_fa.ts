@@ -196,5 +196,9 @@
         <source>Saving...</source>
         <translation>در حال ذخیره...</translation>
     </message>
+    <message>
+        <source>Saved</source>
+        <translation>ذخیره شد</translation>
+    </message>
 </context>
 </TS>

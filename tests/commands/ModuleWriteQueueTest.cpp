@@ -136,6 +136,25 @@ TEST_F(ModuleWriteQueueCopiesTest, OnlyOwnWritesTellsOwnChangesFromChangesElsewh
     EXPECT_FALSE(queue.onlyOwnWrites("M1", Kind::config, holding("0"), QStringLiteral("s1")));
 }
 
+// The copy the last own write sent, for a write that reads nothing: there while the chain lasts, gone
+// once a copy from elsewhere or a new session dropped it.
+TEST_F(ModuleWriteQueueCopiesTest, TheLastSentCopyLastsAsLongAsTheChain) {
+    EXPECT_FALSE(queue.last(QStringLiteral("M1"), Kind::config));
+    wrote("c0", "s1");
+    wrote("s1", "s2");
+    const std::optional<ModuleWriteQueue::Copy> sent = queue.last(QStringLiteral("tavik-m1"), Kind::config);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->form, "s2");
+    EXPECT_EQ(sent->copy, copy("s2").copy);
+    EXPECT_FALSE(queue.last(QStringLiteral("M1"), Kind::localSettings));
+
+    EXPECT_EQ(newest("x"), "x");
+    EXPECT_FALSE(queue.last(QStringLiteral("M1"), Kind::config));
+    wrote("x", "s3");
+    session->setCurrentUser(std::nullopt);
+    EXPECT_FALSE(queue.last(QStringLiteral("M1"), Kind::config));
+}
+
 // Each module (in any form of its id) and each kind keeps its own chain.
 TEST_F(ModuleWriteQueueCopiesTest, ModulesAndKindsKeepTheirOwnChains) {
     wrote("c0", "s1", Kind::config, QStringLiteral("M1"));

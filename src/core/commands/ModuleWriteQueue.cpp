@@ -72,3 +72,8 @@ bool ModuleWriteQueue::onlyOwnWrites(const QString& mid, Kind kind,
     return chain && chain->forms.back() == newest &&
            std::any_of(chain->forms.begin(), chain->forms.end(), startedFrom);
 }
+
+std::optional<ModuleWriteQueue::Copy> ModuleWriteQueue::last(const QString& mid, Kind kind) const {
+    if (const Chain* chain = find(key(mid, kind))) return Copy{chain->last, chain->forms.back()};
+    return std::nullopt;
+}

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "daos/MidLocks.h"
@@ -69,6 +70,10 @@ public:
     bool onlyOwnWrites(const QString& mid, Kind kind,
                        const std::function<bool(const QString& form)>& startedFrom,
                        const QString& newest) const;
+
+    // The copy the last own write sent, while the chain lasts; none when there is none. For a write
+    // that reads nothing first and sends only some keys: it tells what it sent on top of this.
+    std::optional<Copy> last(const QString& mid, Kind kind) const;
 
 private:
     struct Chain {

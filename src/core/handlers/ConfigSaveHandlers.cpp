@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "api/SessionBound.h"
+#include "commands/LocalSettingsCopy.h"
 #include "commands/ModuleWriteQueue.h"
 #include "handlers/HandlerPrompts.h"
 #include "handlers/HandlerSupport.h"
@@ -75,16 +76,19 @@ QCoro::Task<void> Handlers::on_lconfig_save(Module module, LConfigM config) {
     const SessionBound session;
     try {
         ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
+        if (session.ended("local settings save turn")) co_return;
         // "reset" makes the module restart and apply the settings.
         QCoro::Task<CommandResult> sending = send(*module, JRPC::lconfig_set(config, true));
         const CommandResult replyResult = co_await std::move(sending);
-        turn.release();
         if (session.ended("local settings save reply")) co_return;
         const std::optional<Json>& reply = replyResult.reply;
         if (!_rpc_result_ok(reply)) {
             errorSendingData(replyResult.report);
             co_return;
         }
+        // The next write of the local settings builds from what this one sent.
+        localcopy::wroteKeys(module->mid, config, session);
+        turn.release();
         toastLong(text(QT_TRANSLATE_NOOP("Handlers", "Saved, restarting...")));
         HandlerPrompts::closeAsking(asking);
     } catch (...) {

@@ -6,6 +6,7 @@
 
 #include "account/RPC_Remote_Service.h"
 #include "api/SessionBound.h"
+#include "commands/LocalSettingsCopy.h"
 #include "commands/ModuleWriteQueue.h"
 #include "daos/ConfigDao.h"
 #include "daos/DashboardPrefsDao.h"
@@ -247,6 +248,7 @@ QCoro::Task<void> Handlers::onRemoteNetworkSet(Module module, bool enable) {
         // In the module's write turn: a whole write of the local settings built before this one went
         // out would put the old value back.
         const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
+        if (session.ended("cloud access switch turn")) co_return;
         LConfigM lconfig;
         std::optional<bool> reset;
         if (module->api_version == 0) {
@@ -262,6 +264,8 @@ QCoro::Task<void> Handlers::onRemoteNetworkSet(Module module, bool enable) {
             lconfig.rc = enable ? RemoteConnection::enabled : RemoteConnection::disabled;
             QCoro::Task<void> setting = rest.jrpc_lconfig_set(lconfig, false);
             co_await std::move(setting);
+            if (session.ended("cloud access switch reply")) co_return;
+            localcopy::wroteKeys(module->mid, lconfig, session);
             if (enable) {
                 module->status_flags->set();
             } else {
@@ -283,9 +287,11 @@ QCoro::Task<void> Handlers::onRemoteNetworkSet(Module module, bool enable) {
         } else {
             co_return;
         }
+        if (session.ended("cloud access token reply")) co_return;
         QCoro::Task<void> setting = rest.jrpc_lconfig_set(lconfig, reset);
         co_await std::move(setting);
         if (session.ended("cloud access switch reply")) co_return;
+        localcopy::wroteKeys(module->mid, lconfig, session);
         QCoro::Task<void> caching = _remote_network_apply_cache_v0(module, enable);
         co_await std::move(caching);
     } catch (const HttpError&) {

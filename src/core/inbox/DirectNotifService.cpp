@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "api/SessionBound.h"
 #include "commands/CommunicationService.h"
+#include "commands/LocalSettingsCopy.h"
 #include "commands/ModuleWriteQueue.h"
 #include "inbox/BoundedTask.h"
 #include "link/ModuleReach.h"
@@ -262,20 +264,33 @@ QCoro::Task<DirectNotifResult> DirectNotifService::patchLegacy(std::shared_ptr<c
     const std::shared_ptr<DirectNotifTransport> transport = _transport;  // this service may go first
     if (!legacySettings) co_return stateOnly(State::error);
     if (!(isLocalConnected && usableIp(localIp))) co_return stateOnly(State::unreachable);
+    // The write goes out in the module's turn and only for the account session that asked for it.
+    const SessionBound session;
     const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
+    if (session.ended("direct rules write turn")) co_return stateOnly(State::error);
     std::optional<std::optional<LConfigM>> newest;
     std::optional<std::optional<LConfigM>> readBack;
     try {
         QCoro::Task<std::optional<LConfigM>> checking = transport->loadLegacy(module);
         QCoro::Task<std::optional<std::optional<LConfigM>>> checked = within(std::move(checking));
         newest = co_await std::move(checked);
+        if (session.ended("direct rules read")) co_return stateOnly(State::error);
         if (!newest) co_return stateOnly(State::unreachable);
         if (!*newest) co_return stateOnly(State::error);
-        const DirectNotifSnapshotM now = DirectNotifSnapshotM::fromLegacyLConfig(**newest);
-        if (ruleText(now, patch.t()) !=
-            ruleText(DirectNotifSnapshotM::fromLegacyLConfig(*legacySettings), patch.t())) {
+        // The settings the last own write sent, when the module still reads as before it (it applies
+        // them when it restarts).
+        const ModuleWriteQueue::Copy from = localcopy::newest(module->mid, **newest);
+        const LConfigM held = localcopy::settingsOf(from);
+        const DirectNotifSnapshotM now = DirectNotifSnapshotM::fromLegacyLConfig(held);
+        const QString started = ruleText(DirectNotifSnapshotM::fromLegacyLConfig(*legacySettings), patch.t());
+        // The rule as the page started from it, or changed since only by this program's own writes.
+        const auto startedFrom = [&started, &patch](const LConfigM& settings) {
+            return ruleText(DirectNotifSnapshotM::fromLegacyLConfig(settings), patch.t()) == started;
+        };
+        if (ruleText(now, patch.t()) != started &&
+            !localcopy::onlyOwnWrites(module->mid, startedFrom, from.form)) {
             LogA::i(QStringLiteral("[DirectNotif] the rule changed on the module; nothing written"));
-            DirectNotifResult changed = loadedWith(now, DirectNotifProtocol::legacyLocal, **newest);
+            DirectNotifResult changed = loadedWith(now, DirectNotifProtocol::legacyLocal, held);
             changed.changedOnModule = true;
             co_return changed;
         }
@@ -285,10 +300,13 @@ QCoro::Task<DirectNotifResult> DirectNotifService::patchLegacy(std::shared_ptr<c
         QCoro::Task<bool> done = finished(std::move(saving));
         QCoro::Task<std::optional<bool>> savedWithin = within(std::move(done));
         const std::optional<bool> saved = co_await std::move(savedWithin);
+        if (session.ended("direct rules write reply")) co_return stateOnly(State::error);
         if (!saved) co_return stateOnly(State::unreachable);
+        localcopy::wrote(module->mid, from, write, session);
         QCoro::Task<std::optional<LConfigM>> reading = transport->loadLegacy(module);
         QCoro::Task<std::optional<std::optional<LConfigM>>> bounded = within(std::move(reading));
         readBack = co_await std::move(bounded);
+        if (session.ended("direct rules read back")) co_return stateOnly(State::error);
     } catch (const StateError&) {
         throw;
     } catch (const FormatError& e) {

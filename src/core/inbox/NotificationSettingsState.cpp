@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "account/RPC_Remote_Service.h"
+#include "api/SessionBound.h"
 #include "inbox/BoundedTask.h"
 #include "link/LocalLinkState.h"
 #include "link/ModuleReach.h"
@@ -502,6 +503,9 @@ QCoro::Task<bool> NotificationSettingsState::saveEventRuleChanges(QString code, 
     }
     if (cloudChanges.empty() && !directChange) co_return true;
 
+    // Answers that come after the account session ended change nothing here and tell nothing.
+    const SessionBound session;
+    const auto gone = [&self, &session] { return !self || session.ended("notification settings save"); };
     _setBusy(true);
     bool cloudTouched = false;
     bool moduleTouched = false;
@@ -512,12 +516,12 @@ QCoro::Task<bool> NotificationSettingsState::saveEventRuleChanges(QString code, 
             cloudTouched = true;
             QCoro::Task<void> setting = _updateNotification(code, id, on);
             co_await std::move(setting);
-            if (!self) co_return false;
+            if (gone()) co_return false;
         }
         if (!cloudChanges.empty()) {
             QCoro::Task<void> reloading = loadCloudNotificationPreferences();
             co_await std::move(reloading);
-            if (!self) co_return false;
+            if (gone()) co_return false;
             if (!usable(_cloudState)) throw StateError("Cloud notification settings could not be refreshed");
         }
         if (directChange) {
@@ -535,7 +539,7 @@ QCoro::Task<bool> NotificationSettingsState::saveEventRuleChanges(QString code, 
                     _module, _legacySettings, patch, _localConnected(), _verifiedLocalIp());
                 answer = co_await std::move(patching);
             }
-            if (!self) co_return false;
+            if (gone()) co_return false;
             _applyDirectResult(*answer);
             if (!answer->isLoaded()) throw StateError("Direct notification settings were not saved");
             // The rule changed on the module: nothing of it was written; the state now holds the
@@ -547,7 +551,7 @@ QCoro::Task<bool> NotificationSettingsState::saveEventRuleChanges(QString code, 
         LogA::w(QStringLiteral("[NotificationSettings] save failed: ") + QString::fromUtf8(e.what()));
         failed = true;
     }
-    if (!self) co_return false;
+    if (gone()) co_return false;
     if (!failed) {
         _setBusy(false);
         co_return !changedOnModule;

@@ -3,6 +3,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "commands/LocalSettingsCopy.h"
+#include "commands/ModuleWriteQueue.h"
 #include "editors/module/ModuleEditorKit.h"
 #include "home/ModuleListModel.h"
 #include "link/LocalLinkState.h"
@@ -104,8 +106,24 @@ LocalSettingsWatch::LocalSettingsWatch(const QString& mid, const QString& label,
 
 LocalSettingsWatch::~LocalSettingsWatch() { *_alive = false; }
 
+namespace {
+
+QCoro::Task<std::optional<LConfigM>> readAgain(QString mid, QString label) {
+    try {
+        QCoro::Task<LConfigM> reading =
+            ModuleEditorKit::readLocalSettings(mid, label, std::chrono::milliseconds(5000));
+        co_return co_await std::move(reading);
+    } catch (const std::exception& e) {
+        LogA::i(QStringLiteral("local settings were not read again"), QString::fromUtf8(e.what()));
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace
+
 void LocalSettingsWatch::startFrom(const LConfigM& settings) {
     _latest = settings;
+    _baseForm = localcopy::form(settings);
     _state->latest = json::dumpText(_form(settings));
     _bar->rebase();
 }
@@ -127,38 +145,67 @@ void LocalSettingsWatch::linkChanged() {
 
 QCoro::Task<bool> LocalSettingsWatch::reread() {
     const std::shared_ptr<bool> alive = _alive;
-    std::optional<LConfigM> read;
-    try {
-        QCoro::Task<LConfigM> reading =
-            ModuleEditorKit::readLocalSettings(_mid, _label, std::chrono::milliseconds(5000));
-        read = co_await std::move(reading);
-    } catch (const std::exception& e) {
-        LogA::i(QStringLiteral("local settings were not read again"), QString::fromUtf8(e.what()));
-    }
-    if (!*alive || !read) co_return false;
+    const SessionBound session;
+    QCoro::Task<std::optional<LConfigM>> reading = readAgain(_mid, _label);
+    const std::optional<LConfigM> read = co_await std::move(reading);
+    if (!*alive || !read || session.ended("local settings read")) co_return false;
     compare(*read);
     co_return true;
 }
 
 void LocalSettingsWatch::compare(const LConfigM& read) {
-    _latest = read;
-    _state->latest = json::dumpText(_form(read));
+    const ModuleWriteQueue::Copy newest = localcopy::newest(_mid, read);
+    _latest = localcopy::settingsOf(newest);
+    _state->latest = json::dumpText(_form(*_latest));
+    if (_baseForm && *_baseForm != newest.form && localcopy::onlyOwnWrites(_mid, *_baseForm, newest.form)) {
+        // Only this program's writes changed them since the draft started: no change made on the
+        // module. The draft starts from them now; what the user typed stays.
+        _baseForm = newest.form;
+        _bar->rebase();
+        Q_EMIT rebased(*_latest);
+        return;
+    }
     _bar->compareWith(nullptr);
 }
 
-QCoro::Task<bool> LocalSettingsWatch::allowSave(Unread unread) {
-    const std::shared_ptr<bool> alive = _alive;
-    if (!_state->latest) co_return true;
+bool LocalSettingsWatch::allowSave(const LConfigM& read) {
+    if (!_state->latest) return true;
     const bool told = _bar->state() == DraftWatch::State::changed;
-    QCoro::Task<bool> reading = reread();
-    const bool read = co_await std::move(reading);
-    if (!*alive) co_return false;
-    if (!read) {
-        if (unread == Unread::save) co_return true;
-        Snackbars::error(tr("Error fetching data"));
-        co_return false;
+    compare(read);
+    return told || _bar->state() != DraftWatch::State::changed;
+}
+
+QCoro::Task<LocalSettingsSaved> saveLocalSettings(LocalSettingsSave save, SessionBound session) {
+    using End = LocalSettingsSaved::End;
+    // After the writes asked for before, whatever became of the page meanwhile.
+    const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(save.mid);
+    if (session.ended("local settings save turn")) co_return LocalSettingsSaved{End::ended, {}};
+    QCoro::Task<std::optional<LConfigM>> reading = readAgain(save.mid, save.label);
+    const std::optional<LConfigM> read = co_await std::move(reading);
+    if (session.ended("local settings read before a save")) co_return LocalSettingsSaved{End::ended, {}};
+    std::optional<ModuleWriteQueue::Copy> from;
+    if (read) {
+        from = localcopy::newest(save.mid, *read);
+        if (save.watch && !save.watch->allowSave(*read)) co_return LocalSettingsSaved{End::stopped, {}};
+    } else if (save.unread == LocalSettingsWatch::Unread::stop) {
+        Snackbars::error(LocalSettingsWatch::tr("Error fetching data"));
+        co_return LocalSettingsSaved{End::unread, {}};
     }
-    co_return told || _bar->state() != DraftWatch::State::changed;
+    const std::optional<LConfigM> next =
+        save.build(from ? std::optional<LConfigM>(localcopy::settingsOf(*from)) : std::nullopt);
+    if (!next) co_return LocalSettingsSaved{End::refused, {}};
+    if (save.watch) save.watch->bar()->setSaving(true);
+    QCoro::Task<bool> sending = save.send(*next);
+    const bool sent = co_await std::move(sending);
+    if (save.watch) save.watch->bar()->setSaving(false);
+    if (session.ended("local settings save reply")) co_return LocalSettingsSaved{End::ended, {}};
+    if (!sent) co_return LocalSettingsSaved{End::failed, {}};
+    if (from) {
+        localcopy::wrote(save.mid, *from, *next, session);
+        co_return LocalSettingsSaved{End::saved, localcopy::over(localcopy::settingsOf(*from), *next)};
+    }
+    localcopy::wroteKeys(save.mid, *next, session);
+    co_return LocalSettingsSaved{End::saved, *next};
 }
 
 QWidget* withBar(DraftWatch* watch, QWidget* body) {

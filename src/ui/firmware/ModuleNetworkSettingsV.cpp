@@ -13,11 +13,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "commands/ModuleWriteQueue.h"
+#include "api/SessionBound.h"
 #include "editors/ModuleItemWatch.h"
 #include "link/RestService.h"
 #include "registry/Registry.h"
 #include "shell/AppNotice.h"
+#include "shell/ShellUtils.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "theme/MaterialIcons.h"
@@ -474,10 +475,10 @@ LConfigM ModuleNetworkSettingsV::_formConfig() const {
     return config;
 }
 
-LConfigM ModuleNetworkSettingsV::_userChangesOn(const LConfigM& newest) const {
-    LConfigM config = _formConfig();
+LConfigM ModuleNetworkSettingsV::_userChangesOn(LConfigM config, const LConfigM& start,
+                                                const LConfigM& newest) {
     const auto keep = [&](auto key, auto asShown) {
-        if (config.*key && config.*key == _start.*key && newest.*key) config.*key = asShown(*(newest.*key));
+        if (config.*key && config.*key == start.*key && newest.*key) config.*key = asShown(*(newest.*key));
     };
     const auto wifiText = [](const QString& text) { return NV::sanitizeWifiText(text); };
     const auto same = [](const auto& value) { return value; };
@@ -489,6 +490,25 @@ LConfigM ModuleNetworkSettingsV::_userChangesOn(const LConfigM& newest) const {
     return config;
 }
 
+namespace {
+
+// Writes the network keys with a restart; true when the module took them.
+QCoro::Task<bool> sendNetwork(RestService rest, LConfigM config) {
+    Json logged = config.toMap();
+    logged.erase("password");
+    LogA::d(QStringLiteral("lconfig = ") + json::toLogText(logged));
+    try {
+        QCoro::Task<void> sending = rest.jrpc_lconfig_set(std::move(config), true);
+        co_await std::move(sending);
+    } catch (const std::exception& e) {
+        LogA::i(QStringLiteral("Network settings were not saved"), QString::fromUtf8(e.what()));
+        co_return false;
+    }
+    co_return true;
+}
+
+}  // namespace
+
 QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
     if (_saving) co_return;
     if (!_validate()) {
@@ -497,44 +517,34 @@ QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
     }
     _clearFocus();
     const std::shared_ptr<bool> alive = _alive;
-    RestService rest = _rest();
-    bool failed = false;
     _saving = true;
     _saveButton->setEnabled(false);
     _saveButton->setText(tr("Saving..."));
-    // The check read and the write run in the module's write turn, after the writes asked for before.
-    const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(_mid);
-    if (!*alive) co_return;
-    // Settings changed on the module since they were read stop this save once, with the bar saying so;
-    // settings that cannot be read again stop it with a notice.
-    QCoro::Task<bool> checking = _watch->allowSave(module_watch::LocalSettingsWatch::Unread::stop);
-    const bool go = co_await std::move(checking);
-    if (!*alive) co_return;
-    if (!go) {
-        _saving = false;
-        _saveButton->setEnabled(true);
-        _saveButton->setText(tr("Save"));
-        Q_EMIT saveFailed();
-        co_return;
-    }
-    // What the user left as it was goes back as the module holds it now (the masked password too).
-    const LConfigM config = _watch->latest() ? _userChangesOn(*_watch->latest()) : _formConfig();
-    Json shown = config.toMap();
-    shown.erase("password");
-    LogA::d(QStringLiteral("lconfig = ") + json::toLogText(shown));
-    try {
-        QCoro::Task<void> sending = rest.jrpc_lconfig_set(config, true);
-        co_await std::move(sending);
-    } catch (const std::exception& e) {
-        LogA::i(QStringLiteral("Network settings were not saved"), QString::fromUtf8(e.what()));
-        failed = true;
-    }
+    // The save goes out in the module's write turn, after the writes asked for before, even when the
+    // page closes meanwhile. Settings changed on the module since they were read stop it once, with
+    // the bar, while the page is open; settings that cannot be read again stop it with a notice. What
+    // the user left as it was goes back as the module holds it now (the masked password too).
+    module_watch::LocalSettingsSave save;
+    save.mid = _mid;
+    save.label = _moduleName;
+    save.watch = _watch;
+    save.build = [form = _formConfig(), start = _start](const std::optional<LConfigM>& newest) {
+        return std::optional<LConfigM>(newest ? _userChangesOn(form, start, *newest) : form);
+    };
+    save.send = [rest = _rest()](LConfigM config) { return sendNetwork(rest, std::move(config)); };
+    QCoro::Task<module_watch::LocalSettingsSaved> saving =
+        module_watch::saveLocalSettings(std::move(save), SessionBound());
+    const module_watch::LocalSettingsSaved saved = co_await std::move(saving);
+    using End = module_watch::LocalSettingsSaved::End;
+    // The outcome is told whether or not the page is still open.
+    if (saved.end == End::failed) Snackbars::error(tr("Error configuring module"));
+    if (saved.end == End::saved) Utils::toast(tr("Saved"));
     if (!*alive) co_return;
     _saving = false;
     _saveButton->setEnabled(true);
     _saveButton->setText(tr("Save"));
-    if (failed) {
-        Snackbars::error(tr("Error configuring module"));
+    if (saved.end == End::ended) co_return;
+    if (saved.end != End::saved) {
         Q_EMIT saveFailed();
         co_return;
     }

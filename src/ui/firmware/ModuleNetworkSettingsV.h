@@ -28,7 +28,8 @@ class WifiScanPanel;
 // a failure leaves everything as typed. The save reads the settings again in the module's write
 // turn: a change found there stops it once (the bar); the write carries the user's changes over the
 // module's newest values, so a key the user left alone (the masked password) goes back as the module
-// holds it.
+// holds it. A save pressed goes out even when the page closes before its turn comes, and its outcome
+// is told by a notice.
 class ModuleNetworkSettingsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleNetworkSettingsV)
@@ -75,8 +76,9 @@ private:
     void _reload(const LConfigM& settings);
     // The keys the page writes, as the form holds them.
     LConfigM _formConfig() const;
-    // The form's keys with each one the user left as it started taken from `newest`.
-    LConfigM _userChangesOn(const LConfigM& newest) const;
+    // The form's keys (`config`) with each one the user left as it started (`start`) taken from
+    // `newest`.
+    static LConfigM _userChangesOn(LConfigM config, const LConfigM& start, const LConfigM& newest);
     struct Field {
         QWidget* box = nullptr;
         QLabel* label = nullptr;

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "commands/ModuleWriteQueue.h"
+#include "api/SessionBound.h"
 #include "editors/ModuleItemWatch.h"
 #include "models/LConfigM.h"
 #include "registry/Registry.h"
@@ -35,6 +35,10 @@ LConfigM withEdits(LConfigM newest, const LConfigM& start, const LConfigM& edite
     return newest;
 }
 
+void closeIfOnTop(MQTTEV* page) {
+    if (AppNavigator* nav = AppNavigator::of(page); nav && nav->top() == page) nav->pop();
+}
+
 }  // namespace
 
 MQTTEV::MQTTEV(const LConfigM& config, Save save, const QString& mid, const QString& label, QWidget* parent)
@@ -42,7 +46,8 @@ MQTTEV::MQTTEV(const LConfigM& config, Save save, const QString& mid, const QStr
       _lconfig(std::make_unique<LConfigM>(config.copyWith())),
       _start(std::make_unique<LConfigM>(config.copyWith())),
       _save(std::move(save)),
-      _mid(mid) {
+      _mid(mid),
+      _label(label.isEmpty() ? mid : label) {
     setObjectName(QStringLiteral("MQTTEV"));
     auto* form = new QWidget;
     form->setLayoutDirection(Qt::LeftToRight);
@@ -99,7 +104,7 @@ MQTTEV::MQTTEV(const LConfigM& config, Save save, const QString& mid, const QStr
     if (!mid.isEmpty()) {
         // The whole configuration goes back on a save: a change of any of it on the module counts.
         _watch = new module_watch::LocalSettingsWatch(
-            mid, label.isEmpty() ? mid : label, [](const LConfigM& c) { return c.toMap(); }, this);
+            mid, _label, [](const LConfigM& c) { return c.toMap(); }, this);
         _watch->startFrom(config);
         connect(_watch, &module_watch::LocalSettingsWatch::reloadRequested, this, &MQTTEV::showConfig);
         body = module_watch::withBar(_watch->bar(), scroll);
@@ -136,31 +141,31 @@ QCoro::Task<void> MQTTEV::_on_submit() {
     if (_busy || !_save) co_return;
     setBusy(true);
     QPointer<MQTTEV> self(this);
-    // The check read and the write run in the module's write turn, after the writes asked for before.
-    std::optional<ModuleWriteQueue::Turn> turn;
-    if (!_mid.isEmpty()) {
-        turn.emplace(co_await Registry::I().get<ModuleWriteQueue>().turn(_mid));
+    if (_mid.isEmpty()) {
+        QCoro::Task<bool> saving = _save(*_lconfig);
+        const bool saved = co_await std::move(saving);
         if (!self) co_return;
+        self->setBusy(false);
+        if (saved) closeIfOnTop(self);
+        co_return;
     }
-    LConfigM edited = *_lconfig;
-    if (_watch) {
-        // Settings changed on the module since they were read stop this save once, with the bar;
-        // settings that cannot be read again stop it with a notice. The whole configuration goes
-        // back: the module's newest, with the values the user changed, so what the module changed
-        // meanwhile stays.
-        QCoro::Task<bool> checking = _watch->allowSave(module_watch::LocalSettingsWatch::Unread::stop);
-        const bool go = co_await std::move(checking);
-        if (!self) co_return;
-        if (!go) {
-            setBusy(false);
-            co_return;
-        }
-        if (_watch->latest()) edited = withEdits(*_watch->latest(), *_start, *_lconfig);
-    }
-    QCoro::Task<bool> saving = _save(std::move(edited));
-    const bool saved = co_await std::move(saving);
+    // The save goes out in the module's write turn, after the writes asked for before, even when the
+    // page closes meanwhile. Settings changed on the module since they were read stop it once, with
+    // the bar, while the page is open; settings that cannot be read again stop it with a notice. The
+    // whole configuration goes back: the module's newest, with the values the user changed, so what
+    // the module changed meanwhile stays. The save action tells the outcome.
+    module_watch::LocalSettingsSave save;
+    save.mid = _mid;
+    save.label = _label;
+    save.watch = _watch;
+    save.build = [start = *_start, edited = *_lconfig](const std::optional<LConfigM>& newest) {
+        return std::optional<LConfigM>(newest ? withEdits(*newest, start, edited) : edited);
+    };
+    save.send = _save;
+    QCoro::Task<module_watch::LocalSettingsSaved> saving =
+        module_watch::saveLocalSettings(std::move(save), SessionBound());
+    const module_watch::LocalSettingsSaved saved = co_await std::move(saving);
     if (!self) co_return;
     self->setBusy(false);
-    if (!saved) co_return;
-    if (AppNavigator* nav = AppNavigator::of(self); nav && nav->top() == self) nav->pop();
+    if (saved.end == module_watch::LocalSettingsSaved::End::saved) closeIfOnTop(self);
 }

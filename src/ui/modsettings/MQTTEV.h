@@ -21,7 +21,8 @@ class WToggle;
 // stays open with the edits. Without a module id that is the copy; given one, a bar says when the
 // module's local settings changed since they were read (LocalSettingsWatch), the edits stay until
 // Reload, and a save hands over the settings read again just before it with the values the user
-// changed; the read and the save run in the module's write turn (ModuleWriteQueue).
+// changed; the read and the save run in the module's write turn (ModuleWriteQueue), and a save
+// pressed goes out even when the page closes before its turn comes.
 class MQTTEV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MQTTEV)
@@ -55,6 +56,7 @@ private:
     CScaffold* _scaffold = nullptr;
     Save _save;
     QString _mid;
+    QString _label;
     bool _busy = false;
     WToggle* _enabled = nullptr;
     WCustomTextFormField* _server = nullptr;

@@ -1,5 +1,6 @@
 #include "modsettings/ModSettingsScreens.h"
 
+#include "api/SessionBound.h"
 #include "handlers/Handlers.h"
 #include "home/ModuleListModel.h"
 #include "link/RestService.h"
@@ -32,7 +33,9 @@ ModuleVmPtr listedModule(const ScreenArgs& args, const char* screen) {
 
 // Writes the whole local configuration with a restart, over the module's verified local address only:
 // it carries the Wi-Fi and MQTT passwords and the module's tokens, which never go through the relay.
+// A reply that comes after the account session ended tells nothing.
 QCoro::Task<bool> saveLocalSettings(QString mid, QString name, LConfigM config) {
+    const SessionBound session;
     bool saved = false;
     try {
         auto* hub = Registry::I().tryGet<WsHub>();
@@ -44,6 +47,7 @@ QCoro::Task<bool> saveLocalSettings(QString mid, QString name, LConfigM config) 
     } catch (const std::exception& e) {
         LogA::w(QStringLiteral("[MQTTEV] local settings save failed: %1").arg(QString::fromUtf8(e.what())));
     }
+    if (session.ended("local settings save reply")) co_return false;
     if (saved)
         AppNotice::info(MQTTEV::tr("Saved, restarting..."), 4000);
     else

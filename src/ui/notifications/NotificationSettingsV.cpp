@@ -8,6 +8,7 @@
 
 #include "account/Auth.h"
 #include "account/RPC_Remote_Service.h"
+#include "api/SessionBound.h"
 #include "notifications/NotifWidgets.h"
 #include "registry/Registry.h"
 #include "shell/AppNotice.h"
@@ -221,6 +222,8 @@ QCoro::Task<void> NotificationSettingsV::_save() {
     LogA::i(QStringLiteral("v=") + shown.join(QStringLiteral(", ")));
     const Json values = valuesToSend();
     LogA::i(QStringLiteral("values = ") + json::dumpText(values));
+    // An answer that comes after the account session ended shows nothing.
+    const SessionBound session;
     bool saved = false;
     try {
         QCoro::Task<Json> sending =
@@ -232,10 +235,10 @@ QCoro::Task<void> NotificationSettingsV::_save() {
         saved = true;
     } catch (const std::exception& e) {
         const QString text = Utils::generateErrorMessage(e);
-        if (self) AppNotice::error(text, 15000);
+        if (self && session.current()) AppNotice::error(text, 15000);
         LogA::e(QStringLiteral("error ") + text);
     }
-    if (!self) co_return;
+    if (!self || session.ended("notification settings save reply")) co_return;
     _setLoading(false);
     Q_EMIT saveFinished(saved);
     if (!saved) co_return;

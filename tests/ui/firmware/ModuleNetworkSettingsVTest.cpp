@@ -220,6 +220,9 @@ TEST_F(ModuleNetworkSettingsVTest, SaveSendsOnlyTheKeysThePageEdits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case in an account session of its own: the settings an earlier case sent are no newer
+        // copy of this case's module, which starts again from its own.
+        newAccountSession();
         open(c.settings);
         c.edit(*this);
         QSignalSpy done(page.get(), &ModuleNetworkSettingsV::done);
@@ -287,7 +290,7 @@ TEST_F(ModuleNetworkSettingsVTest, TheGatewayFollowsTheStaticAddressUntilTheUser
 
 // A save reads the settings again. When they cannot be read nothing is written, and the read's notice
 // is the one notice; when they can, the typed network settings go out, and only they: whatever else
-// the module holds by now stays as it is there.
+// the module holds by now stays as it is there. The save that went out tells so.
 TEST_F(ModuleNetworkSettingsVTest, TheCheckReadDecidesWhatIsWritten) {
     open(settingsMap());
     type("network-ssid-field", QStringLiteral("Office"));
@@ -305,7 +308,7 @@ TEST_F(ModuleNetworkSettingsVTest, TheCheckReadDecidesWhatIsWritten) {
     const auto params = save();
     ASSERT_TRUE(params);
     EXPECT_EQ(json::dumpText(*params), R"({"ssid":"Office","password":"secret12","isAp":0,"reset":true})");
-    EXPECT_EQ(shown(), QStringList{QStringLiteral("Error fetching data")});
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Error fetching data"), QStringLiteral("Saved")}));
 }
 
 // The module's settings changed under the page (a new Wi-Fi password and a static address set

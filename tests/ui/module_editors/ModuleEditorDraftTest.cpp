@@ -245,7 +245,8 @@ TEST_F(ModuleEditorDraftTest, SensorDeletedOnTheModuleIsAnnounced) {
 
 // Local settings travel in no packet: the Modbus editor reads them again before a save. A change made
 // on the module meanwhile stops the first save with the bar and keeps what was typed; Reload shows
-// the module's values; a save pressed again goes ahead.
+// the module's values; a save pressed again goes ahead with the value the user typed, and the one they
+// left goes out as the module holds it now.
 TEST_F(ModuleEditorDraftTest, LocalSettingsChangedOnTheModuleStopTheFirstSave) {
     auto* page = show(new ModbusSettingsV(vm(1)));
     QSignalSpy read(page, &ModbusSettingsV::readFinished);
@@ -272,7 +273,7 @@ TEST_F(ModuleEditorDraftTest, LocalSettingsChangedOnTheModuleStopTheFirstSave) {
     QSignalSpy done(page, &ModbusSettingsV::done);
     page->saveButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !done.isEmpty(); }, 20000));
-    EXPECT_EQ(lastParams("lconfig.set"), (Json{{"msi", 5}, {"msb", 19200}}));
+    EXPECT_EQ(lastParams("lconfig.set"), (Json{{"msi", 6}, {"msb", 19200}}));
     delete page;
 }
 
@@ -370,6 +371,48 @@ TEST_F(ModuleEditorDraftTest, TheNameEditorFollowsTheWholeConfigurationItSends) 
 // Local settings travel in no packet: each editor of them reads them again when the module's local
 // link comes back (a module restarts after its local settings were written). Back unchanged, nothing
 // is said; back with other settings, the bar says so and what was typed stays.
+// The SIM users page is open while this program's network setup writes the local settings; the
+// module restarts and its link comes back, so the page reads the settings again. They differ from
+// the page's start only by that own write: no bar. A change made on the module afterwards still shows
+// it.
+TEST_F(ModuleEditorDraftTest, AnOwnWriteOfTheLocalSettingsIsNoChangeOnTheModule) {
+    runTask(startModuleLink());
+    auto settings = std::make_shared<Json>(Json::parse(
+        R"({"ssid":"Home","password":"secret12","isAp":0,"msi":1,"susers":[{"ph":"989121112233"}]})"));
+    module->script.handlers["lconfig.get"] = [settings](const Json&) { return *settings; };
+    module->script.handlers["lconfig.set"] = [settings](const Json& request) {
+        for (const auto& [k, v] : request["params"].items())
+            if (k != "reset") (*settings)[k] = v;
+        return Json::object();
+    };
+    auto* users = show(new SimUsersV(vm(1)));
+    ASSERT_TRUE(waitUntil([&] { return !users->isLoading(); }));
+
+    auto* network = show(new ModuleNetworkSettingsV(module->address(), LConfigM::fromMap(*settings), false,
+                                                    QStringLiteral("M1"), QStringLiteral("Garden")));
+    network->findChild<QLineEdit*>(QStringLiteral("network-ssid-field"))->setText(QStringLiteral("Office"));
+    QSignalSpy done(network, &ModuleNetworkSettingsV::done);
+    network->findChild<QPushButton*>(QStringLiteral("network-save-button"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !done.isEmpty(); }, 8000));
+    ASSERT_EQ((*settings)["ssid"], "Office");
+    delete network;
+
+    linkDropsAndComesBack();  // a module of its own from here: its requests count from none
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("lconfig.get") >= 1 && httpClientIdle(); }, 8000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(users->draftWatch()->state(), DraftWatch::State::same);
+    EXPECT_FALSE(users->draftWatch()->isVisibleTo(users));
+    ASSERT_TRUE(users->settings());
+    EXPECT_EQ(users->settings()->ssid, QStringLiteral("Office"));
+
+    (*settings)["msi"] = 2;
+    linkDropsAndComesBack();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(waitUntil([&] { return users->draftWatch()->state() == DraftWatch::State::changed; }, 8000));
+    delete users;
+}
+
 TEST_F(ModuleEditorDraftTest, LocalSettingsAreReadAgainWhenTheLinkComesBack) {
     runTask(startModuleLink());
     const Json settings = Json::parse(R"({"ssid":"Home","password":"secret12","msi":1,"msb":19200,

@@ -343,6 +343,9 @@ TEST_F(SimUsersVTest, AChangeAfterTheBarIsMadeToTheModulesNewestList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case in an account session of its own: the settings an earlier case sent are no newer
+        // copy of this case's module, which starts again from its own.
+        newAccountSession();
         auto* page = open(Json{{"ssid", "Home"}, {"susers", Json::array({{{"ph", "111"}}})}});
         const int writes = module->rpcCount("lconfig.set");
         readAnswers(Json{{"ssid", "Home"}, {"susers", Json::array({{{"ph", "111"}}, {{"ph", "222"}}})}});

@@ -140,6 +140,9 @@ TEST_F(StoredValuesTest, OneFieldEditedTheRestGoesBackAsStored) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.editor);
+        // Each case in an account session of its own: the module answers the same settings after
+        // every case, which are no older copy of what an earlier case sent.
+        newAccountSession();
         EXPECT_EQ(c.run().dump(), c.sent.dump());
     }
 }

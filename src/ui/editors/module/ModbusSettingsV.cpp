@@ -5,19 +5,14 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "commands/CommunicationService.h"
-#include "commands/ModuleWriteQueue.h"
+#include "api/SessionBound.h"
 #include "editors/ModuleItemWatch.h"
 #include "editors/module/ModuleEditorKit.h"
 #include "link/JRPC.h"
-#include "link/RestService.h"
-#include "link/WsHub.h"
 #include "models/LocalSettingsEdit.h"
 #include "models/ModuleVM.h"
-#include "registry/Registry.h"
 #include "shell/ShellUtils.h"
 #include "utils/Async.h"
-#include "utils/Errors.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "wids/AppCard.h"
@@ -26,6 +21,19 @@
 #include "wids/UtilsUi.h"
 
 namespace LSE = LocalSettingsEdit;
+
+namespace {
+
+// Writes the two values; true when the module took them.
+QCoro::Task<bool> sendModbus(QString mid, QString label, int64_t slaveId, int64_t baudRate) {
+    QCoro::Task<QString> posting =
+        ModuleEditorKit::postLocalSettings(mid, label, JRPC::lconfig_set_modbus(slaveId, baudRate));
+    const QString error = co_await std::move(posting);
+    if (!error.isEmpty()) LogA::e(QStringLiteral("Failed to save Modbus settings: ") + error);
+    co_return error.isEmpty();
+}
+
+}  // namespace
 
 ModbusSettingsV::ModbusSettingsV(std::shared_ptr<const ModuleVM> module, QWidget* parent)
     : QWidget(parent), _module(std::move(module)) {
@@ -171,56 +179,54 @@ bool ModbusSettingsV::_validate() {
 QCoro::Task<void> ModbusSettingsV::_onDone() {
     if (_saving || !_settings) co_return;
     if (!_validate()) co_return;
-    const int64_t slaveId =
-        !_msiEdited && _settings->msi ? *_settings->msi : *LSE::parseInteger(_msi->text());
-    const int64_t baudRate =
-        !_msbEdited && _settings->msb ? *_settings->msb : *LSE::parseInteger(_msb->text());
+    // The user's change, taken when Save is pressed: the values typed; a value left as read goes out
+    // as the module holds it when the save's turn comes.
+    const std::optional<int64_t> typedId =
+        _msiEdited || !_settings->msi ? LSE::parseInteger(_msi->text()) : std::nullopt;
+    const std::optional<int64_t> typedRate =
+        _msbEdited || !_settings->msb ? LSE::parseInteger(_msb->text()) : std::nullopt;
     const std::shared_ptr<bool> alive = _alive;
     _saving = true;
     _save->setEnabled(false);
     _scaffold->setLoading(true);
-    // In the module's write turn: a whole write of the local settings built before this one went out
-    // would put the old values back.
-    const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(_module->mid);
-    if (!*alive) co_return;
-    // Values changed on the module since they were read stop this save once, with the bar saying so.
-    // Only the two values go out, so settings that cannot be read again let the save try.
-    QCoro::Task<bool> checking = _watch->allowSave(module_watch::LocalSettingsWatch::Unread::save);
-    const bool go = co_await std::move(checking);
-    if (!*alive) co_return;
-    if (!go) {
-        _saving = false;
-        _save->setEnabled(true);
-        _scaffold->setLoading(false);
-        Q_EMIT saveFailed();
-        co_return;
-    }
-    QString error;
-    try {
-        auto* hub = Registry::I().tryGet<WsHub>();
-        if (!hub)
-            throw StateError(("No MID-verified local route is available for " + _module->mid).toStdString());
-        RestService rest(hub->requireVerifiedLocalIp(_module->mid), _module->mid,
-                         _module->name.value_or(_module->mid));
-        QCoro::Task<Json> posting = rest.jrpc_post(JRPC::lconfig_set_modbus(slaveId, baudRate));
-        const Json reply = co_await std::move(posting);
-        if (CommunicationService::isFailureReply(reply))
-            error = QStringLiteral("the module answered an error");
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-        if (error.isEmpty()) error = QStringLiteral("unknown error");
-    }
+    // In the module's write turn, even when the page closes meanwhile: a whole write of the local
+    // settings built before this one went out would put the old values back. Values changed on the
+    // module since they were read stop this save once, with the bar, while the page is open. Only the
+    // two values go out, so settings that cannot be read again let the save try.
+    module_watch::LocalSettingsSave save;
+    save.mid = _module->mid;
+    save.label = _module->name.value_or(_module->mid);
+    save.watch = _watch;
+    save.unread = module_watch::LocalSettingsWatch::Unread::save;
+    save.build = [typedId, typedRate, read = *_settings](const std::optional<LConfigM>& newest) {
+        const auto value = [&](const std::optional<int64_t>& typed, auto key) {
+            if (typed) return typed;
+            return newest && (*newest).*key ? (*newest).*key : read.*key;
+        };
+        LConfigM written;
+        written.msi = value(typedId, &LConfigM::msi);
+        written.msb = value(typedRate, &LConfigM::msb);
+        return std::optional<LConfigM>(written);
+    };
+    save.send = [mid = save.mid, label = save.label](LConfigM written) {
+        return sendModbus(mid, label, *written.msi, *written.msb);
+    };
+    QCoro::Task<module_watch::LocalSettingsSaved> saving =
+        module_watch::saveLocalSettings(std::move(save), SessionBound());
+    const module_watch::LocalSettingsSaved saved = co_await std::move(saving);
+    using End = module_watch::LocalSettingsSaved::End;
+    // The outcome is told whether or not the page is still open.
+    if (saved.end == End::saved) Utils::toast(tr("Success"));
+    if (saved.end == End::failed) Utils::toast(tr("Connection error"));
     if (!*alive) co_return;
     _saving = false;
     _save->setEnabled(true);
     _scaffold->setLoading(false);
-    if (!error.isEmpty()) {
-        LogA::e(QStringLiteral("Failed to save Modbus settings: ") + error);
-        Utils::toast(tr("Connection error"));
+    if (saved.end == End::ended) co_return;
+    if (saved.end != End::saved) {
         Q_EMIT saveFailed();
         co_return;
     }
     Q_EMIT done();
     ModuleEditorKit::closePage(this);
-    Utils::toast(tr("Success"));
 }

@@ -22,6 +22,7 @@ class QStackedWidget;
 // read with "lconfig.get" and written as exactly these two keys with "lconfig.set", only over the
 // module's verified local address. Laid out left to right in every language. A bar says when the
 // module's values changed since they were read (LocalSettingsWatch); the typed ones stay until Reload.
+// A save pressed goes out in the module's write turn even when the page closes before it comes.
 class ModbusSettingsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModbusSettingsV)

@@ -94,6 +94,23 @@ QCoro::Task<LConfigM> readLocalSettings(QString mid, QString label,
     co_return *race->settings;
 }
 
+QCoro::Task<QString> postLocalSettings(QString mid, QString label, Json request) {
+    QString error;
+    try {
+        auto* hub = Registry::I().tryGet<WsHub>();
+        if (!hub) throw StateError(("No MID-verified local route is available for " + mid).toStdString());
+        RestService rest(hub->requireVerifiedLocalIp(mid), mid, label);
+        QCoro::Task<Json> posting = rest.jrpc_post(std::move(request));
+        const Json reply = co_await std::move(posting);
+        if (CommunicationService::isFailureReply(reply))
+            error = QStringLiteral("the module answered an error");
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+        if (error.isEmpty()) error = QStringLiteral("unknown error");
+    }
+    co_return error;
+}
+
 QPushButton* wideButton(const QString& label, bool filled, const QString& glyph) {
     QPushButton* b = DialogKit::button(
         label, filled ? DialogKit::ButtonKind::filled : DialogKit::ButtonKind::outlined, glyph);

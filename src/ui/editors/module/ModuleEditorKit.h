@@ -35,6 +35,11 @@ QCoro::Task<CommandResult> send(const ModuleVM& module, Json packet, bool passwo
 QCoro::Task<LConfigM> readLocalSettings(QString mid, QString label,
                                         std::optional<std::chrono::milliseconds> limit);
 
+// Posts a request of the local settings ("lconfig.set") to the module's verified local address; the
+// reason it failed (no verified address, an HTTP error, the module's error answer), empty when it
+// did not.
+QCoro::Task<QString> postLocalSettings(QString mid, QString label, Json request);
+
 // {"method": "sensors.upsert"} with the sensor's wire form, each value the editor left as it was in
 // its stored form (`stored`, the item as the store or the module gave it).
 Json sensorUpsert(const SensorCM1& sensor, const std::optional<Json>& stored);

@@ -8,23 +8,18 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "commands/CommunicationService.h"
-#include "commands/ModuleWriteQueue.h"
+#include "api/SessionBound.h"
 #include "dialogs/DialogKit.h"
 #include "editors/ModuleItemWatch.h"
 #include "editors/module/ModuleEditorKit.h"
-#include "link/RestService.h"
-#include "link/WsHub.h"
 #include "models/LocalSettingsEdit.h"
 #include "models/ModuleVM.h"
 #include "ports/Dialogs.h"
-#include "registry/Registry.h"
 #include "shell/AppNotice.h"
 #include "shell/ShellUtils.h"
 #include "theme/AppTheme.h"
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
-#include "utils/Errors.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "wids/AppCard.h"
@@ -56,6 +51,16 @@ QWidget* emptyState(QWidget* parent) {
     hint->setAlignment(Qt::AlignCenter);
     lay->addWidget(hint);
     return box;
+}
+
+// Writes the settings with the SIM user list; true when the module took them.
+QCoro::Task<bool> sendUsers(QString mid, QString label, LConfigM next) {
+    QCoro::Task<QString> posting = ModuleEditorKit::postLocalSettings(
+        mid, label,
+        LocalSettingsEdit::simUsersRequest(next, next.susers ? *next.susers : std::vector<SimUserM>{}));
+    const QString error = co_await std::move(posting);
+    if (!error.isEmpty()) LogA::i(QStringLiteral("SIM users were not saved"), error);
+    co_return error.isEmpty();
 }
 
 }  // namespace
@@ -105,6 +110,11 @@ void SimUsersV::_build() {
     _watch = new module_watch::LocalSettingsWatch(
         _module->mid, moduleLabel(*_module), [](const LConfigM& s) { return s.toMap(); }, this);
     connect(_watch, &module_watch::LocalSettingsWatch::reloadRequested, this, &SimUsersV::_hold);
+    // Settings that only this program's writes changed: the list shows them at once.
+    connect(_watch, &module_watch::LocalSettingsWatch::rebased, this, [this](const LConfigM& settings) {
+        _settings = settings;
+        _rebuild();
+    });
     _scaffold =
         new CScaffold(new CAppBar2(tr("SIM users")), module_watch::withBar(_watch->bar(), _body), this);
     _add = DialogKit::button(tr("Add SIM user"), DialogKit::ButtonKind::filled, QStringLiteral("person_add"));
@@ -252,65 +262,43 @@ QCoro::Task<bool> SimUsersV::_saveUsers(LocalSettingsEdit::SimUserChange change)
     const std::shared_ptr<bool> alive = _alive;
     _saving = true;
     _rebuild();
-    // The check read and the write run in the module's write turn, after the writes asked for before.
-    const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(_module->mid);
-    if (!*alive) co_return true;
-    // The settings are read again first: a change made on the module since they were read stops this
-    // save once, with the bar saying so. Once told, the module's newest settings go back, and the
-    // user's change is made to their list, never the page's older one: nobody the module gained or
-    // kept meanwhile is dropped. Settings that cannot be read again write nothing.
-    const bool told = _watch->bar()->state() == DraftWatch::State::changed;
-    QCoro::Task<bool> checking = _watch->allowSave(module_watch::LocalSettingsWatch::Unread::stop);
-    const bool go = co_await std::move(checking);
-    if (!*alive) co_return true;
-    const auto stop = [this] {
-        _saving = false;
-        _rebuild();
-        Q_EMIT saveFinished();
+    // In the module's write turn, even when the page closes meanwhile, the settings are read again
+    // first: a change made on the module since they were read stops this save once, with the bar, while
+    // the page is open. The module's newest settings go back with the user's one change made to their
+    // list, never the page's older one: nobody the module gained or kept meanwhile is dropped, and
+    // what this program's writes sent before stays. Settings that cannot be read again write nothing.
+    module_watch::LocalSettingsSave save;
+    save.mid = _module->mid;
+    save.label = moduleLabel(*_module);
+    save.watch = _watch;
+    save.build = [change](const std::optional<LConfigM>& newest) -> std::optional<LConfigM> {
+        if (!newest) return std::nullopt;
+        const LocalSettingsEdit::SimUsersResult normalized =
+            LocalSettingsEdit::normalizeSimUsers(LocalSettingsEdit::applySimUserChange(
+                newest->susers ? *newest->susers : std::vector<SimUserM>{}, change));
+        if (normalized.duplicate) {
+            Snackbars::error(SimUsersV::tr("This phone number is already added"));
+            return std::nullopt;
+        }
+        return newest->copyWith(std::make_shared<std::vector<SimUserM>>(normalized.users));
     };
-    if (!go) {
-        stop();
-        // Stopped at a change the bar now shows, the change can be confirmed again; a failed read
-        // ends it.
-        co_return told || _watch->bar()->state() != DraftWatch::State::changed;
-    }
-    const LConfigM read = told && _watch->latest() ? *_watch->latest() : *_settings;
-    const LocalSettingsEdit::SimUsersResult normalized = LocalSettingsEdit::normalizeSimUsers(
-        LocalSettingsEdit::applySimUserChange(read.susers ? *read.susers : std::vector<SimUserM>{}, change));
-    if (normalized.duplicate) {
-        Snackbars::error(tr("This phone number is already added"));
-        stop();
-        co_return true;
-    }
-    _watch->bar()->setSaving(true);
-    QString error;
-    try {
-        auto* hub = Registry::I().tryGet<WsHub>();
-        if (!hub)
-            throw StateError(("No MID-verified local route is available for " + _module->mid).toStdString());
-        RestService rest(hub->requireVerifiedLocalIp(_module->mid), _module->mid, moduleLabel(*_module));
-        QCoro::Task<Json> posting =
-            rest.jrpc_post(LocalSettingsEdit::simUsersRequest(read, normalized.users));
-        const Json reply = co_await std::move(posting);
-        if (CommunicationService::isFailureReply(reply))
-            error = QStringLiteral("the module answered an error");
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-        if (error.isEmpty()) error = QStringLiteral("unknown error");
-    }
+    save.send = [mid = save.mid, label = save.label](LConfigM next) { return sendUsers(mid, label, next); };
+    QCoro::Task<module_watch::LocalSettingsSaved> saving =
+        module_watch::saveLocalSettings(std::move(save), SessionBound());
+    const module_watch::LocalSettingsSaved saved = co_await std::move(saving);
+    using End = module_watch::LocalSettingsSaved::End;
+    // The outcome is told whether or not the page is still open.
+    if (saved.end == End::saved) Utils::toast(tr("Saved"));
+    if (saved.end == End::failed) Snackbars::error(tr("Error sending data"));
     if (!*alive) co_return true;
     _saving = false;
-    _watch->bar()->setSaving(false);
-    if (error.isEmpty()) {
-        _hold(read.copyWith(std::make_shared<std::vector<SimUserM>>(normalized.users)));
-        Utils::toast(tr("Saved"));
-    } else {
-        LogA::i(QStringLiteral("SIM users were not saved"), error);
-        Snackbars::error(tr("Error sending data"));
+    if (saved.end == End::saved && saved.settings)
+        _hold(*saved.settings);
+    else
         _rebuild();
-    }
     Q_EMIT saveFinished();
-    co_return true;
+    // Stopped at a change the bar now shows, the change can be confirmed again.
+    co_return saved.end != End::stopped;
 }
 
 SimUserDialog::SimUserDialog(QWidget* host, const std::optional<SimUserM>& user,

@@ -31,6 +31,7 @@ class LocalSettingsWatch;
 // A save that finds them changed and not yet told stops once with the bar, and the add or edit dialog
 // comes back with what was typed; confirmed again, it writes the module's newest settings with the
 // user's one change made to the module's newest list, so that nobody added there meanwhile is lost.
+// A change confirmed goes out in the module's write turn even when the page closes before it comes.
 class SimUsersV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SimUsersV)

@@ -1,0 +1,119 @@
+// Two whole writes of one module pressed within one reply time, where one of them or both write the
+// module's local settings. The columns: later, the module pushes its state and applies the local
+// settings written with a restart only when it restarts, after both replies (its reads lag behind
+// them until then); never, it never pushes and applies every write at once. Either way the module
+// ends with both changes, neither save is stopped by a change on the module, and each save tells its
+// own outcome once.
+#include <QLabel>
+#include <optional>
+#include <ostream>
+
+#include "ConfigWriters.h"
+#include "LocalSettingsWriters.h"
+#include "schedules/DraftWatch.h"
+
+namespace whole_writes {
+namespace {
+
+// A writer of the pair and the notice its save tells. The module-name page tells its outcome on the
+// configuration writers' own rows; here it has none to check.
+struct ToldWriter {
+    PairWriter writer;
+    std::optional<QString> notice;
+};
+
+struct LocalPair {
+    ToldWriter first;
+    ToldWriter second;
+    Push push;
+};
+
+void PrintTo(const LocalPair& c, std::ostream* os) {
+    *os << c.first.writer.name << " + " << c.second.writer.name
+        << (c.push == Push::later ? ", later" : ", never");
+}
+
+class LocalSettingsPairsTest : public LocalWriteFixture, public ::testing::WithParamInterface<LocalPair> {
+protected:
+    int writesSent() const { return module->rpcCount("config.set") + module->rpcCount("lconfig.set"); }
+
+    // As WholeWriteFixture::runPair, with each writer's own notice and the module's restart.
+    void runToldPair(const ToldWriter& first, const ToldWriter& second, Push push) {
+        // The test clock: the notice service drops a repeat of the same text within its window.
+        Clock::setFake(QDateTime::currentDateTimeUtc());
+        holdMethods({"config.set", "lconfig.set"});
+        first.writer.open(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        first.writer.press(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }, 8000));
+        second.writer.open(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        second.writer.press(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        module->releaseHeld();
+        // The second write goes out in its turn, after the first one's reply.
+        ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1 && writesSent() == 2; }, 8000))
+            << shownTexts();
+        if (first.notice)
+            EXPECT_TRUE(waitUntil([&] { return shownCount(*first.notice) == 1; })) << shownTexts();
+        Clock::advanceMs(AppNotice::kRepeatWindowMs);
+        module->releaseHeld();
+        const auto told = [&](const QString& notice) {
+            return (first.notice == notice ? 1 : 0) + (second.notice == notice ? 1 : 0);
+        };
+        if (second.notice)
+            EXPECT_TRUE(waitUntil([&] { return shownCount(*second.notice) == told(*second.notice); }, 8000))
+                << shownTexts();
+        else  // a configuration write, which the module takes with its reply
+            EXPECT_TRUE(waitUntil([&] { return second.writer.landed(*this); }, 8000));
+        if (push == Push::later) {
+            pushState();
+            local->restart();
+            EXPECT_TRUE(waitUntil([&] { return storeFollowsModule(); }, 8000));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(first.writer.landed(*this)) << first.writer.name;
+        EXPECT_TRUE(second.writer.landed(*this)) << second.writer.name;
+        EXPECT_EQ(shownCount(QStringLiteral("Changed on the module")), 0) << shownTexts();
+        for (const ToldWriter* w : {&first, &second})
+            if (w->notice) EXPECT_EQ(shownCount(*w->notice), told(*w->notice)) << shownTexts();
+        // No page still open says its module changed.
+        for (DraftWatch* bar : window->findChildren<DraftWatch*>())
+            EXPECT_NE(bar->state(), DraftWatch::State::changed) << bar->textLabel()->text().toStdString();
+    }
+};
+
+TEST_P(LocalSettingsPairsTest, BothChangesReachTheModuleAndEachSaveIsToldOnce) {
+    startModule(startingConfig());
+    ASSERT_FALSE(HasFatalFailure());
+    keepLocalSettings(startingLocalSettings(), GetParam().push == Push::later);
+    runToldPair(GetParam().first, GetParam().second, GetParam().push);
+}
+
+std::vector<LocalPair> localPairs() {
+    const QString saved = QStringLiteral("Saved");
+    const ToldWriter mqtt{mqttPair("broker.new"), QStringLiteral("Saved, restarting...")};
+    const ToldWriter name{namePair("Pump"), std::nullopt};
+    const ToldWriter simUsers{simUsersPair("Reza", "989125556677"), saved};
+    const ToldWriter network{networkPair("Office", "newpass12"), saved};
+    std::vector<LocalPair> out;
+    for (const Push push : {Push::later, Push::never}) {
+        out.push_back({name, mqtt, push});
+        out.push_back({mqtt, name, push});
+        out.push_back({network, mqtt, push});
+        out.push_back({simUsers, network, push});
+        out.push_back({network, simUsers, push});
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(LocalSettings, LocalSettingsPairsTest, ::testing::ValuesIn(localPairs()),
+                         [](const ::testing::TestParamInfo<LocalPair>& info) {
+                             return testName(info.param.first.writer.name + "_then_" +
+                                             info.param.second.writer.name +
+                                             (info.param.push == Push::later ? "_later" : "_never"));
+                         });
+
+}  // namespace
+}  // namespace whole_writes
