@@ -5,7 +5,6 @@
 // ends with both changes, neither save is stopped by a change on the module, and each save tells its
 // own outcome once.
 #include <QLabel>
-#include <optional>
 #include <ostream>
 
 #include "ConfigWriters.h"
@@ -15,11 +14,10 @@
 namespace whole_writes {
 namespace {
 
-// A writer of the pair and the notice its save tells. The module-name page tells its outcome on the
-// configuration writers' own rows; here it has none to check.
+// A writer of the pair and the notice its save tells.
 struct ToldWriter {
     PairWriter writer;
-    std::optional<QString> notice;
+    QString notice;
 };
 
 struct LocalPair {
@@ -55,18 +53,14 @@ protected:
         // The second write goes out in its turn, after the first one's reply.
         ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1 && writesSent() == 2; }, 8000))
             << shownTexts();
-        if (first.notice)
-            EXPECT_TRUE(waitUntil([&] { return shownCount(*first.notice) == 1; })) << shownTexts();
+        EXPECT_TRUE(waitUntil([&] { return shownCount(first.notice) == 1; })) << shownTexts();
         Clock::advanceMs(AppNotice::kRepeatWindowMs);
         module->releaseHeld();
         const auto told = [&](const QString& notice) {
             return (first.notice == notice ? 1 : 0) + (second.notice == notice ? 1 : 0);
         };
-        if (second.notice)
-            EXPECT_TRUE(waitUntil([&] { return shownCount(*second.notice) == told(*second.notice); }, 8000))
-                << shownTexts();
-        else  // a configuration write, which the module takes with its reply
-            EXPECT_TRUE(waitUntil([&] { return second.writer.landed(*this); }, 8000));
+        EXPECT_TRUE(waitUntil([&] { return shownCount(second.notice) == told(second.notice); }, 8000))
+            << shownTexts();
         if (push == Push::later) {
             pushState();
             local->restart();
@@ -77,7 +71,7 @@ protected:
         EXPECT_TRUE(second.writer.landed(*this)) << second.writer.name;
         EXPECT_EQ(shownCount(QStringLiteral("Changed on the module")), 0) << shownTexts();
         for (const ToldWriter* w : {&first, &second})
-            if (w->notice) EXPECT_EQ(shownCount(*w->notice), told(*w->notice)) << shownTexts();
+            EXPECT_EQ(shownCount(w->notice), told(w->notice)) << shownTexts();
         // No page still open says its module changed.
         for (DraftWatch* bar : window->findChildren<DraftWatch*>())
             EXPECT_NE(bar->state(), DraftWatch::State::changed) << bar->textLabel()->text().toStdString();
@@ -94,7 +88,7 @@ TEST_P(LocalSettingsPairsTest, BothChangesReachTheModuleAndEachSaveIsToldOnce) {
 std::vector<LocalPair> localPairs() {
     const QString saved = QStringLiteral("Saved");
     const ToldWriter mqtt{mqttPair("broker.new"), QStringLiteral("Saved, restarting...")};
-    const ToldWriter name{namePair("Pump"), std::nullopt};
+    const ToldWriter name{namePair("Pump"), saved};
     const ToldWriter simUsers{simUsersPair("Reza", "989125556677"), saved};
     const ToldWriter network{networkPair("Office", "newpass12"), saved};
     std::vector<LocalPair> out;
