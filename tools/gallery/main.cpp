@@ -10,6 +10,8 @@
 
 #include "Gallery.h"
 #include "l10n/LanguageResolver.h"
+#include "registry/Registry.h"
+#include "startup/Registration.h"
 #include "theme/AppTheme.h"
 #include "utils/LogA.h"
 #include "wids/AppNavigator.h"
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TAVIK"));
     LogA::setConsoleEnabled(false);
+    // The editors build their saves in the module's write turn, as in the program.
+    registerCommands(Registry::I());
     const QStringList args = QCoreApplication::arguments();
     const QString out = args.size() > 1 ? args.at(1) : QStringLiteral("gallery");
     const QString filter = args.size() > 2 ? args.at(2) : QString();
