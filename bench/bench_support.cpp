@@ -46,6 +46,7 @@
 #include "platform/PrefContainer.h"
 #include "registry/Registry.h"
 #include "startup/Registration.h"
+#include "startup/Startup.h"
 #include "support/NewSupportTicketV.h"
 #include "support/SupportControls.h"
 #include "support/SupportHubV.h"
@@ -55,6 +56,7 @@
 #include "theme/AppTheme.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/Worker.h"
 
 namespace {
 
@@ -401,6 +403,7 @@ void BM_NewRequestFormLongestBlock(benchmark::State& state) {
         auto* form = new NewSupportTicketV(SupportConfiguration{}, preview);
         form->resize(480, 900);
         form->show();
+        QCoreApplication::processEvents();  // shown and painted before the user clicks
         bool submitted = false;
         QObject::connect(form, &NewSupportTicketV::submitted, form, [&] { submitted = true; });
         const qint64 before = cloud.requestBytes();
@@ -448,6 +451,7 @@ void BM_TicketSnapshotSendLongestBlock(benchmark::State& state) {
         auto page = std::make_unique<SupportTicketV>(QStringLiteral("t-1"), false, preview);
         page->resize(480, 900);
         page->show();
+        QCoreApplication::processEvents();
         bool done = false;
         QObject::connect(page.get(), &SupportTicketV::commandDone, page.get(), [&] { done = true; });
         const qint64 before = cloud.snapshotBytes();
@@ -533,12 +537,13 @@ BENCHMARK(BM_SupportHubShowAndTeardown)->Arg(50)->Arg(1000)->Iterations(5)->Unit
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    WorkerPool workers;
     AppTheme::apply(false);
     LogA::setConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Registry::I().clearForTests();
+    shutdownApplication(workers);
     g_cloud.reset();
     return 0;
 }
