@@ -1,7 +1,5 @@
 #include "utils/Worker.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QObject>
 #include <QThreadPool>
 #include <algorithm>
@@ -16,8 +14,23 @@
 #include "utils/Json.h"
 
 namespace {
+
 WorkerPool* g_current = nullptr;
-const QEvent::Type kTasksEnded = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Receives, on the pool's thread, the word that tasks ended: a queued call by name, whose event Qt
+// makes and reads itself, so the worker's code and this thread's share nothing through it.
+class TasksEnded final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TasksEnded)
+
+public:
+    explicit TasksEnded(std::function<void()> handBack) : _handBack(std::move(handBack)) {}
+    Q_INVOKABLE void handBack() { _handBack(); }
+
+private:
+    std::function<void()> _handBack;
+};
+
 }  // namespace
 
 WorkerStopped::WorkerStopped() : std::runtime_error("The worker tasks were stopped") {}
@@ -31,21 +44,11 @@ struct WorkerPool::Job {
     bool dropped = false;
 };
 
-// Receives, on the pool's thread, the word that tasks ended.
-class WorkerPool::Home final : public QObject {
-public:
-    explicit Home(State& state) : _state(state) {}
-    bool event(QEvent* e) override;
-
-private:
-    State& _state;
-};
-
 // What the pool and its threads share. Tasks go to the threads and come back through `queued` and
 // `ended` under the lock; everything else belongs to the pool's thread.
 struct WorkerPool::State {
     QThreadPool threads;
-    Home home{*this};
+    TasksEnded home{[this] { handBack(); }};
     std::atomic<bool> stopped{false};
     std::mutex lock;
     std::deque<std::shared_ptr<Job>> queued;
@@ -76,13 +79,10 @@ struct WorkerPool::State {
             }
         }
         job->work = nullptr;  // what it holds goes here, not on the awaiting thread
-        bool first = false;
-        {
-            const std::lock_guard<std::mutex> hold(lock);
-            first = ended.empty();
-            ended.push_back(std::move(job));
-        }
-        if (first) QCoreApplication::postEvent(&home, new QEvent(kTasksEnded));
+        // The word goes out under the lock as well, so the pool's end, which takes it, comes after.
+        const std::lock_guard<std::mutex> hold(lock);
+        ended.push_back(std::move(job));
+        if (ended.size() == 1) QMetaObject::invokeMethod(&home, "handBack", Qt::QueuedConnection);
     }
 
     // On the pool's thread: resumes the callers of the tasks that ended.
@@ -102,12 +102,6 @@ struct WorkerPool::State {
         waiter.resume();
     }
 };
-
-bool WorkerPool::Home::event(QEvent* e) {
-    if (e->type() != kTasksEnded) return QObject::event(e);
-    _state.handBack();
-    return true;
-}
 
 class WorkerPool::Awaiter {
 public:
@@ -133,6 +127,11 @@ WorkerPool::WorkerPool() : _state(std::make_unique<State>()), _previous(g_curren
 WorkerPool::~WorkerPool() {
     stop();
     _state->threads.waitForDone();
+    {
+        // The tasks' last hand-overs are taken under the lock, as every other one is.
+        const std::lock_guard<std::mutex> hold(_state->lock);
+        _state->ended.clear();
+    }
     if (g_current == this) g_current = _previous;
 }
 
@@ -191,3 +190,5 @@ QCoro::Task<Json> jsonOnWorker(std::function<Json()> work) {
 void freeOnWorker(std::shared_ptr<const void> held) {
     if (WorkerPool* pool = WorkerPool::current()) pool->release(std::move(held));
 }
+
+#include "Worker.moc"

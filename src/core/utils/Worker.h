@@ -55,7 +55,6 @@ private:
     struct Job;
     struct State;
     class Awaiter;
-    class Home;
 
     std::unique_ptr<State> _state;
     WorkerPool* _previous = nullptr;
