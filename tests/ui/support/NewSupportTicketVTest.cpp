@@ -79,6 +79,10 @@ protected:
         return n;
     }
     static bool answerLogged(const QString& path) { return answersLogged(path) > 0; }
+    // Lets the payload's sources be read to their end after a submission: what the hub observes is
+    // read in a turn after the click's, so a zero timer started now fires after it, by which time the
+    // payload's build is handed to the worker.
+    static void handedToTheWorker() { runTask(pauseFor(0)); }
     // Stores `count` module configurations of about 2 KB each, each with a password.
     static void storeModules(int count) {
         IDb& db = Registry::I().get<IDb>();
@@ -342,6 +346,7 @@ TEST_F(NewSupportTicketVTest, AnUploadEncodedAcrossAnAccountChangeIsNotSent) {
     fill(form, QStringLiteral("Subject"), QStringLiteral("Description"), true);
     HeldWorkers held(workerPool());
     form->submit();
+    handedToTheWorker();
     held.passQueued();                  // the payload is built; the encode waits
     QCoreApplication::processEvents();  // its end: checked, kept, handed over to be encoded
     ASSERT_TRUE(form->isBusy());
@@ -372,6 +377,7 @@ TEST_P(NewSupportTicketVQuitTest, QuittingWhileTheUploadIsPreparedDropsIt) {
     {
         HeldWorkers held(workers->threads());
         form->submit();
+        handedToTheWorker();
         if (encoding) {
             held.passQueued();
             QCoreApplication::processEvents();
