@@ -6,26 +6,35 @@
 //    bare parse of the page's text ("x_parse");
 //  - the support hub listing 50 and 1,000 requests: first show (built, laid out and painted once) and
 //    teardown against a bare window (see ShowTeardown.h);
-//  - the new-request form building its payload with every history at its bound (1,000 stored modules
-//    and hub entries, 1,000 log lines, 1,000 packets up to the 4 MB budget, 100 commands, 200 socket
-//    transitions, 100 push records): the UI thread's longest block while it builds ("longest_ms", the
-//    longest gap between turns of a 1 ms timer; "longest_cpu_ms", the most CPU time the thread spent
-//    within one gap), against the same of the timer in an idle loop ("x_idle", "x_idle_cpu"). One
-//    frame is 16 ms.
+//  - the two support sends with every history at its bound (1,000 stored modules and hub entries,
+//    1,000 log lines, 1,000 packets up to the 4 MB budget, 100 commands, 200 socket transitions, 100
+//    push records), signed in, against a cloud service on 127.0.0.1 that reads every request whole:
+//    the new-request form's click through the upload and its answer ("longest_ms"), then closing the
+//    form that keeps the payload ("close_ms"); and the conversation page's "Share diagnostics with
+//    support" through the upload and the reload that follows it ("longest_ms"). Each reports the UI
+//    thread's longest block: the longest gap between turns of a 1 ms timer, and ("..._cpu_ms") the
+//    most CPU time the thread spent within one gap, against the same of the timer in an idle loop
+//    ("x_idle", "x_idle_cpu"). One frame is 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "ShowTeardown.h"
+#include "account/Auth.h"
 #include "account/RPC_Remote_Service.h"
 #include "db/DocumentDb.h"
 #include "inbox/NotificationInboxService.h"
@@ -34,16 +43,20 @@
 #include "link/PacketLogger.h"
 #include "link/PacketM.h"
 #include "link/WsHub.h"
+#include "platform/PrefContainer.h"
 #include "registry/Registry.h"
 #include "startup/Registration.h"
+#include "startup/Startup.h"
 #include "support/NewSupportTicketV.h"
 #include "support/SupportControls.h"
 #include "support/SupportHubV.h"
 #include "support/SupportSanitizer.h"
 #include "support/SupportSnapshot.h"
+#include "support/SupportTicketV.h"
 #include "theme/AppTheme.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/Worker.h"
 
 namespace {
 
@@ -244,28 +257,206 @@ LongestBlock longestBlock(const std::function<void()>& work, const std::function
     return out;
 }
 
+// The cloud service the uploads go to: a server on 127.0.0.1 on a thread of its own (its reading is
+// not the UI thread's work) that reads each request whole, counts the bytes of the support uploads
+// and answers as the backend does: the diagnostic upload with a new request, the snapshot upload with
+// a receipt, and the JSON-RPC calls the support screens make around them.
+class CloudSink final {
+public:
+    CloudSink() {
+        _thread.start();
+        auto* server = new QTcpServer;
+        server->moveToThread(&_thread);
+        _server = server;
+        QMetaObject::invokeMethod(
+            server,
+            [this, server] {
+                QObject::connect(server, &QTcpServer::newConnection, server, [this, server] {
+                    while (QTcpSocket* socket = server->nextPendingConnection()) {
+                        socket->setParent(server);
+                        auto buffer = std::make_shared<QByteArray>();
+                        QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                         [this, socket, buffer] { read(*socket, *buffer); });
+                    }
+                });
+                server->listen(QHostAddress::LocalHost, 0);
+                _port = server->serverPort();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~CloudSink() {
+        QMetaObject::invokeMethod(
+            _server, [server = _server] { delete server; }, Qt::BlockingQueuedConnection);
+        _thread.quit();
+        _thread.wait();
+    }
+    CloudSink(const CloudSink&) = delete;
+    CloudSink& operator=(const CloudSink&) = delete;
+
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(_port); }
+    // The body bytes of the uploads to ".../support/diagnostics" (new requests) and
+    // ".../support/diagnostics/snapshots" received so far.
+    qint64 requestBytes() const { return _requestBytes; }
+    qint64 snapshotBytes() const { return _snapshotBytes; }
+    // What "support.tickets.get" answers.
+    void setDetail(Json detail) {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        _detail = std::move(detail);
+    }
+
+private:
+    void read(QTcpSocket& socket, QByteArray& buffer) {
+        buffer += socket.readAll();
+        for (;;) {
+            const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+            if (headerEnd < 0) return;
+            const QByteArray head = buffer.left(headerEnd);
+            qsizetype length = 0;
+            for (const QByteArray& line : head.split('\n'))
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(int(sizeof("content-length:")) - 1).trimmed().toLongLong();
+            if (buffer.size() < headerEnd + 4 + length) return;
+            const QByteArray path = head.left(head.indexOf('\r')).split(' ').value(1);
+            const QByteArray body = buffer.mid(headerEnd + 4, length);
+            buffer.remove(0, headerEnd + 4 + length);
+            socket.write(answer(path, body));
+        }
+    }
+    QByteArray answer(const QByteArray& path, const QByteArray& body) {
+        Json reply = Json::object();
+        if (path.endsWith("/support/diagnostics")) {
+            _requestBytes += body.size();
+            reply = Json{{"state", "report_created"}, {"ticketId", "t-1"}};
+        } else if (path.endsWith("/support/diagnostics/snapshots")) {
+            _snapshotBytes += body.size();
+            reply = Json{{"state", "snapshot_received"}};
+        } else if (path.endsWith("/rpc")) {
+            const Json call = Json::parse(body.toStdString(), nullptr, false);
+            const std::string method = call.is_object() ? call.value("method", "") : "";
+            if (method == "module.list_for_user") {
+                Json modules = Json::array();
+                for (int i = 0; i < 1000; ++i)
+                    modules.push_back(
+                        Json{{"module", {{"mid", midOf(i)}}}, {"deviceName", "Module " + std::to_string(i)}});
+                reply = Json{{"params", modules}};
+            } else if (method == "support.tickets.get") {
+                const std::lock_guard<std::mutex> lock(_mutex);
+                reply = Json{{"params", _detail}};
+            } else {
+                reply = Json{{"params", {{"ok", true}}}};
+            }
+        }
+        const QByteArray text = QByteArray::fromStdString(reply.dump());
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+               QByteArray::number(text.size()) + "\r\n\r\n" + text;
+    }
+
+    QThread _thread;
+    QTcpServer* _server = nullptr;
+    quint16 _port = 0;
+    std::atomic<qint64> _requestBytes{0};
+    std::atomic<qint64> _snapshotBytes{0};
+    std::mutex _mutex;
+    Json _detail = Json::object();
+};
+
+std::unique_ptr<CloudSink> g_cloud;
+
+// The bounded sources above, with the program's HTTP client and account services aimed at the cloud
+// sink and a user signed in.
+CloudSink& cloudFixture() {
+    static CloudSink& sink = []() -> CloudSink& {
+        boundedFixture();
+        g_cloud = std::make_unique<CloudSink>();
+        wait(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)));
+        wait(PrefContainer::open(QStringLiteral("dev")))
+            ->write(QStringLiteral("state.server_url"), json::toStd(g_cloud->baseUrl()));
+        auto& r = Registry::I();
+        registerShell(r);
+        registerApi(r);
+        registerAccount(r);
+        UserModel user;
+        user.uid = QStringLiteral("u1");
+        user.token = QStringLiteral("tok");
+        r.get<Auth>().setCurrentUser(user);
+        return *g_cloud;
+    }();
+    return sink;
+}
+
 void BM_NewRequestFormLongestBlock(benchmark::State& state) {
     SnapshotFixture& f = boundedFixture();
+    CloudSink& cloud = cloudFixture();
     NewSupportTicketV::Preview preview;
     preview.deviceOptions = f.options;
     preview.consent = true;
     preview.subject = QStringLiteral("Offline at night");
     preview.description = QStringLiteral("The valves stop answering every evening.");
-    LongestBlock worst, idle;
+    LongestBlock worst, closing, idle;
     for (auto _ : state) {
         // The same timer in a loop with nothing to do, for as long as a few frames.
         const auto idleUntil = Clock::now() + std::chrono::milliseconds(50);
         const LongestBlock quiet = longestBlock([] {}, [&] { return Clock::now() >= idleUntil; });
         idle.wall = std::max(idle.wall, quiet.wall);
         idle.cpu = std::max(idle.cpu, quiet.cpu);
-        // A fresh form each time, so that no kept payload is resent. Without a cloud service the
-        // upload fails at once after the payload is built; the form answers with its notice.
-        NewSupportTicketV form(SupportConfiguration{}, preview);
-        form.resize(480, 900);
-        form.show();
+        // A fresh form each time, so that no kept payload is resent.
+        auto* form = new NewSupportTicketV(SupportConfiguration{}, preview);
+        form->resize(480, 900);
+        form->show();
+        QCoreApplication::processEvents();  // shown and painted before the user clicks
         bool submitted = false;
-        QObject::connect(&form, &NewSupportTicketV::submitted, &form, [&] { submitted = true; });
-        const LongestBlock b = longestBlock([&] { form.submit(); }, [&] { return submitted; });
+        QObject::connect(form, &NewSupportTicketV::submitted, form, [&] { submitted = true; });
+        const qint64 before = cloud.requestBytes();
+        const LongestBlock b = longestBlock([&] { form->submit(); }, [&] { return submitted; });
+        if (cloud.requestBytes() - before < 1000000) state.SkipWithError("the upload did not arrive whole");
+        worst.wall = std::max(worst.wall, b.wall);
+        worst.cpu = std::max(worst.cpu, b.cpu);
+        // Closing the form, which kept the payload for a retry.
+        const LongestBlock c = longestBlock([&] { delete form; }, [] { return true; });
+        closing.wall = std::max(closing.wall, c.wall);
+        closing.cpu = std::max(closing.cpu, c.cpu);
+    }
+    state.counters["longest_ms"] = worst.wall;
+    state.counters["longest_cpu_ms"] = worst.cpu;
+    state.counters["close_ms"] = closing.wall;
+    state.counters["close_cpu_ms"] = closing.cpu;
+    state.counters["x_idle"] = std::max(worst.wall, closing.wall) / idle.wall;
+    state.counters["x_idle_cpu"] = std::max(worst.cpu, closing.cpu) / std::max(idle.cpu, 0.001);
+}
+BENCHMARK(BM_NewRequestFormLongestBlock)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TicketSnapshotSendLongestBlock(benchmark::State& state) {
+    boundedFixture();
+    CloudSink& cloud = cloudFixture();
+    const Json detail{{"ticket",
+                       {{"id", "t-1"},
+                        {"ticketNumber", "TK-1"},
+                        {"subject", "Offline at night"},
+                        {"status", "open"},
+                        {"responseState", "waiting_for_customer"},
+                        {"revision", 3},
+                        {"lastActivityAt", "2026-03-04T10:20:00Z"}}},
+                      {"deviceSnapshots",
+                       {{"selectedModuleId", midOf(1)},
+                        {"pendingRequest", {{"requestId", "r-1"}, {"instructions", "Please share"}}}}}};
+    cloud.setDetail(detail);
+    LongestBlock worst, idle;
+    for (auto _ : state) {
+        const auto idleUntil = Clock::now() + std::chrono::milliseconds(50);
+        const LongestBlock quiet = longestBlock([] {}, [&] { return Clock::now() >= idleUntil; });
+        idle.wall = std::max(idle.wall, quiet.wall);
+        idle.cpu = std::max(idle.cpu, quiet.cpu);
+        SupportTicketV::Preview preview;
+        preview.detail = SupportTicketDetail::fromJson(detail);
+        auto page = std::make_unique<SupportTicketV>(QStringLiteral("t-1"), false, preview);
+        page->resize(480, 900);
+        page->show();
+        QCoreApplication::processEvents();
+        bool done = false;
+        QObject::connect(page.get(), &SupportTicketV::commandDone, page.get(), [&] { done = true; });
+        const qint64 before = cloud.snapshotBytes();
+        const LongestBlock b = longestBlock([&] { page->sendRequestedSnapshot(); }, [&] { return done; });
+        if (cloud.snapshotBytes() - before < 1000000) state.SkipWithError("the upload did not arrive whole");
         worst.wall = std::max(worst.wall, b.wall);
         worst.cpu = std::max(worst.cpu, b.cpu);
     }
@@ -274,7 +465,7 @@ void BM_NewRequestFormLongestBlock(benchmark::State& state) {
     state.counters["x_idle"] = worst.wall / idle.wall;
     state.counters["x_idle_cpu"] = worst.cpu / std::max(idle.cpu, 0.001);
 }
-BENCHMARK(BM_NewRequestFormLongestBlock)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TicketSnapshotSendLongestBlock)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 Json inboxItem(int i, int offset) {
     return Json{{"nid", "n" + std::to_string(i + offset)},
@@ -346,11 +537,13 @@ BENCHMARK(BM_SupportHubShowAndTeardown)->Arg(50)->Arg(1000)->Iterations(5)->Unit
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    WorkerPool workers;
     AppTheme::apply(false);
     LogA::setConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Registry::I().clearForTests();
+    shutdownApplication(workers);
+    g_cloud.reset();
     return 0;
 }

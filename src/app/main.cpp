@@ -3,10 +3,10 @@
 
 #include "app/AppBootstrap.h"
 #include "app/MyApp.h"
-#include "registry/Registry.h"
 #include "startup/Startup.h"
 #include "startup/StartupSupport.h"
 #include "utils/LogA.h"
+#include "utils/Worker.h"
 
 namespace {
 
@@ -39,6 +39,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext& ctx, const QString
 
 int main(int argc, char** argv) {
     TavikApplication app(argc, argv);
+    // Ends before main returns, waiting for the tasks still running, before any static goes.
+    WorkerPool workers;
     QApplication::setApplicationName(QStringLiteral("TAVIK"));
     QApplication::setOrganizationName(QStringLiteral("TAVIK"));
     _configureLogging();
@@ -60,7 +62,8 @@ int main(int argc, char** argv) {
         bootstrap.show();
         code = app.exec();
     }
-    // The screens are gone; the services go now, newest first, while the application still exists.
-    Registry::I().shutdown();
+    // The screens are gone; the worker tasks stop and the services go, newest first, while the
+    // application still exists.
+    shutdownApplication(workers);
     return code;
 }

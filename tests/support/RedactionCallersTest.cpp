@@ -45,8 +45,17 @@ long long peakOf(F&& f) {
 
 }  // namespace heap
 
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer has the heap to itself; it tells of every allocation through hooks.
+// AddressSanitizer and ThreadSanitizer have the heap to themselves (a malloc of our own would run
+// before they are ready); they tell of every allocation through hooks.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TAVIK_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TAVIK_SANITIZER_HEAP 1
+#endif
+#endif
+
+#if defined(TAVIK_SANITIZER_HEAP)
 extern "C" {
 size_t __sanitizer_get_allocated_size(const volatile void* p);
 int __sanitizer_install_malloc_and_free_hooks(void (*took)(const volatile void*, size_t),

@@ -128,6 +128,7 @@ TEST(SupportRequestKeysTest, TicketDraftResendsOnlyForTheSameInputs) {
         {"description", [](auto& i) { i.description = QStringLiteral("It drops at noon"); }},
         {"type of help", [](auto& i) { i.categoryKey = std::nullopt; }},
         {"device", [](auto& i) { i.moduleId = QStringLiteral("A1B2"); }},
+        {"account session", [](auto& i) { i.session = 7; }},  // another sign-in: never resent for it
     };
     QString previous = first;
     for (const Change& c : changes) {

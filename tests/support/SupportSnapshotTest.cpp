@@ -1,6 +1,8 @@
 // The support snapshot and diagnostic payload over the program's store, link and push history: no
 // planted secret or RF code survives, and the documents keep the order the backend reads.
 #include "account/AccountFixture.h"
+#include "api/HttpClient.h"
+#include "api/SessionBound.h"
 #include "inbox/PushDiagnostics.h"
 #include "link/Completer.h"
 #include "link/PacketLogger.h"
@@ -12,6 +14,7 @@
 #include "testkit/HeldWorkers.h"
 #include "testkit/TestUtil.h"
 #include "utils/Async.h"
+#include "utils/Errors.h"
 #include "utils/Worker.h"
 
 namespace {
@@ -59,6 +62,19 @@ protected:
     }
     Json snapshot(std::vector<SupportDeviceOption> options, std::optional<QString> selected) {
         return runTask(buildSupportSnapshotBundle(std::move(options), std::move(selected)));
+    }
+    // A new request's upload, or a conversation's snapshot upload, of `body` built under `session`.
+    QCoro::Task<void> upload(bool snapshot, Json body, uint64_t session) {
+        if (snapshot) {
+            QCoro::Task<SupportSnapshotReceipt> appending =
+                rpc->v1_support_diagnostic_append(QStringLiteral("t-1"), QStringLiteral("r-1"),
+                                                  QStringLiteral("k-1"), std::move(body), session);
+            co_await std::move(appending);
+        } else {
+            QCoro::Task<SupportDiagnosticReceipt> creating =
+                rpc->v1_support_diagnostic_create(std::make_shared<const Json>(std::move(body)), session);
+            co_await std::move(creating);
+        }
     }
     Json payload(Json clientSnapshot) {
         SupportDiagnosticPayloadBuilder::Input in;
@@ -173,6 +189,58 @@ TEST_F(SupportSnapshotTest, KeyOrdersAsTheBackendReadsThem) {
                                         "appObservations", "appConnectionTransitions"}));
     EXPECT_EQ(keysOf(snap["devices"][0]["records"]),
               (std::vector<std::string>{"configs", "states", "datas"}));
+}
+
+// Both uploads go only for the account session they were built under. Their bodies are encoded on a
+// worker (held here): a sign-out and another sign-in meanwhile, or a sign-in after a body built while
+// signed out, keep them from leaving under any token.
+TEST_F(SupportSnapshotTest, AnUploadGoesOnlyUnderTheSessionItWasBuiltFor) {
+    answer(QStringLiteral("/support/diagnostics"), Json{{"ticketId", "t-1"}});
+    answer(QStringLiteral("/support/diagnostics/snapshots"), Json::object());
+    const Json body{{"description", "It stopped"}, {"clientSnapshot", {{"schemaVersion", 2}}}};
+    struct Case {
+        const char* what;
+        bool snapshot;         // the conversation's snapshot upload, else a new request
+        bool builtSignedIn;    // as "u1" with token "tok"
+        const char* nextUser;  // who is signed in before the encoded body leaves (none: as built)
+        const char* sentWith;  // the authorization it arrives with (none: it does not arrive)
+    };
+    const Case cases[] = {
+        {"request, same session", false, true, nullptr, "Bearer tok"},
+        {"request, another account meanwhile", false, true, "u2", nullptr},
+        {"snapshot, another account meanwhile", true, true, "u2", nullptr},
+        {"request built signed out, a sign-in meanwhile", false, false, "u2", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auth->setCurrentUser(std::nullopt);
+        if (c.builtSignedIn) signIn();
+        const uint64_t built = SessionBound().id();
+        const QString path = c.snapshot ? QStringLiteral("/support/diagnostics/snapshots")
+                                        : QStringLiteral("/support/diagnostics");
+        const size_t before = callsTo(path).size();
+        std::optional<HeldWorkers> held(std::in_place, workerPool());
+        QCoro::Task<void> sending = upload(c.snapshot, body, built);
+        if (c.nextUser) {
+            auth->setCurrentUser(std::nullopt);
+            signIn(QString::fromLatin1(c.nextUser), QStringLiteral("tok2"));
+        }
+        held.reset();
+        if (c.sentWith) {
+            EXPECT_NO_THROW(runTask(std::move(sending)));
+            ASSERT_EQ(callsTo(path).size(), before + 1);
+            EXPECT_EQ(callsTo(path).back().headers.at("authorization"), QByteArray(c.sentWith));
+            EXPECT_EQ(callsTo(path).back().body["description"], body["description"]);
+        } else {
+            try {
+                runTask(std::move(sending));
+                ADD_FAILURE() << "sent";
+            } catch (const StateError& e) {
+                EXPECT_STREQ(e.what(), HttpClient::kSessionChanged);
+            }
+            EXPECT_EQ(callsTo(path).size(), before);
+        }
+    }
 }
 
 // The snapshot reads the program when it is asked and builds from those copies on a worker: while

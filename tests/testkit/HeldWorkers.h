@@ -2,6 +2,7 @@
 
 #include <QSemaphore>
 #include <QThreadPool>
+#include <atomic>
 
 // Holds a thread pool until the test releases it: the pool runs one task at a time and that one
 // waits, so work handed to the pool meanwhile queues behind it, while the event loop of the test's
@@ -12,7 +13,8 @@ public:
     explicit HeldWorkers(QThreadPool& pool) : _pool(pool), _size(pool.maxThreadCount()) {
         _pool.waitForDone();
         _pool.setMaxThreadCount(1);
-        _pool.start([gate = &_gate] { gate->acquire(); });
+        hold();
+        _holding.acquire();
     }
     ~HeldWorkers() {
         release();
@@ -27,9 +29,29 @@ public:
         _held = false;
     }
 
+    // Lets the work queued so far run, one task after another, and holds the pool again behind it:
+    // work handed to the pool from now on waits. Returns once the pool is held again, so the work
+    // that was queued has ended (and, run from a coroutine's worker, has posted its end to the test's
+    // thread).
+    void passQueued() {
+        _again = true;
+        _gate.release();
+        _holding.acquire();
+    }
+
 private:
+    void hold() {
+        _pool.start([this] {
+            _holding.release();
+            _gate.acquire();
+            if (_again.exchange(false)) hold();  // queued behind what waits now
+        });
+    }
+
     QThreadPool& _pool;
     int _size;
     QSemaphore _gate;
+    QSemaphore _holding;
+    std::atomic<bool> _again{false};
     bool _held = true;
 };

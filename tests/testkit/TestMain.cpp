@@ -13,6 +13,7 @@ using TestApplication = QCoreApplication;
 
 #include "testkit/GlobalState.h"
 #include "utils/LogA.h"
+#include "utils/Worker.h"
 
 // Every test program runs with its own data folder; core programs under a QCoreApplication, the
 // interface's offscreen under a QApplication. Each program compiles this file itself, so the reset
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("TAVIK"));
+    WorkerPool workers;  // the program's, as main owns one
     LogA::setConsoleEnabled(qEnvironmentVariableIsSet("TAVIK_TEST_LOG"));
     const int rc = RUN_ALL_TESTS();
     resetGlobalState();

@@ -8,6 +8,7 @@
 #include "account/DemoModeService.h"
 #include "api/BackendAddress.h"
 #include "api/HttpClient.h"
+#include "api/SessionBound.h"
 #include "registry/Registry.h"
 #include "shell/StorageService.h"
 #include "utils/Errors.h"
@@ -452,18 +453,24 @@ QCoro::Task<SupportTicketCommand> RPC_Remote_Service::v1_support_ticket_message_
     co_return SupportTicketCommand::fromJson(params);
 }
 
-QCoro::Task<Json> RPC_Remote_Service::_postSupport(QString path, Json body) {
+QCoro::Task<Json> RPC_Remote_Service::_postSupport(QString path, std::shared_ptr<const Json> body,
+                                                   uint64_t session) {
     refuseInDemoMode();
     const QUrl url = backendEndpoint(get_server_url(), path);
-    HttpRequestOptions options;
-    options.redactBody = true;
-    // A diagnostics body runs to megabytes: it is encoded on a worker, so the window keeps painting.
+    // A diagnostics body runs to megabytes: it is encoded on a worker, so the window keeps painting,
+    // and this hold of it ends there.
     auto encoded = std::make_shared<QByteArray>();
     QCoro::Task<void> encoding = onWorker([body = std::move(body), encoded]() mutable {
-        *encoded = json::dump(body);
-        body = Json();
+        *encoded = json::dump(*body);
+        body.reset();
     });
     co_await std::move(encoding);
+    // It goes only for the session it was built under: asked here and again by the interceptor as the
+    // request leaves, in this same turn, so no sign-out or sign-in comes between.
+    if (SessionBound::ofId(session).ended("support upload")) throw StateError(HttpClient::kSessionChanged);
+    HttpRequestOptions options;
+    options.redactBody = true;
+    if (session != 0) options.requiredAuthSession = session;
     QCoro::Task<HttpResponse> sending =
         _http.send("POST", url, std::move(*encoded), kSupportUploadLimitMs * 2, {}, options);
     const HttpResponse r = co_await std::move(sending);
@@ -471,29 +478,36 @@ QCoro::Task<Json> RPC_Remote_Service::_postSupport(QString path, Json body) {
     co_return json::parsePeer(r.body, QStringLiteral("the backend's reply to ") + path);
 }
 
-QCoro::Task<SupportDiagnosticReceipt> RPC_Remote_Service::v1_support_diagnostic_create(Json request) {
-    QCoro::Task<Json> posting = _postSupport(QStringLiteral("/support/diagnostics"), std::move(request));
+QCoro::Task<SupportDiagnosticReceipt> RPC_Remote_Service::v1_support_diagnostic_create(
+    std::shared_ptr<const Json> request, uint64_t session) {
+    QCoro::Task<Json> posting =
+        _postSupport(QStringLiteral("/support/diagnostics"), std::move(request), session);
     const Json reply = co_await std::move(posting);
     if (!reply.is_object()) throw StateError("Invalid support diagnostic response");
     co_return SupportDiagnosticReceipt::fromJson(reply);
 }
 
-QCoro::Task<SupportSnapshotReceipt> RPC_Remote_Service::v1_support_diagnostic_append(QString ticketId,
-                                                                                     QString requestId,
-                                                                                     QString idempotencyKey,
-                                                                                     Json snapshot) {
-    const auto part = [&](const char* key) {
-        return snapshot.is_object() && snapshot.contains(key) ? snapshot[key] : Json();
+QCoro::Task<SupportDiagnosticReceipt> RPC_Remote_Service::v1_support_diagnostic_create(Json request) {
+    return v1_support_diagnostic_create(std::make_shared<const Json>(std::move(request)),
+                                        SessionBound().id());
+}
+
+QCoro::Task<SupportSnapshotReceipt> RPC_Remote_Service::v1_support_diagnostic_append(
+    QString ticketId, QString requestId, QString idempotencyKey, Json snapshot, uint64_t session) {
+    // The parts move over from the payload; nothing of it is copied here.
+    const auto part = [&snapshot](const char* key) {
+        if (!snapshot.is_object()) return Json();
+        const auto it = snapshot.find(key);
+        return it == snapshot.end() ? Json() : std::move(*it);
     };
-    const Json body{{"ticketId", json::toStd(ticketId)},
-                    {"requestId", json::toStd(requestId)},
-                    {"idempotencyKey", json::toStd(idempotencyKey)},
-                    {"app", part("app")},
-                    {"connectivity", part("connectivity")},
-                    {"logs", part("logs")},
-                    {"packetSummaries", part("packetSummaries")},
-                    {"clientSnapshot", part("clientSnapshot")}};
-    QCoro::Task<Json> posting = _postSupport(QStringLiteral("/support/diagnostics/snapshots"), body);
+    auto body = std::make_shared<Json>(Json::object());
+    (*body)["ticketId"] = json::toStd(ticketId);
+    (*body)["requestId"] = json::toStd(requestId);
+    (*body)["idempotencyKey"] = json::toStd(idempotencyKey);
+    for (const char* key : {"app", "connectivity", "logs", "packetSummaries", "clientSnapshot"})
+        (*body)[key] = part(key);
+    QCoro::Task<Json> posting =
+        _postSupport(QStringLiteral("/support/diagnostics/snapshots"), std::move(body), session);
     const Json reply = co_await std::move(posting);
     if (!reply.is_object()) throw StateError("Invalid support snapshot response");
     co_return SupportSnapshotReceipt::fromJson(reply);

@@ -135,11 +135,19 @@ public:
     QCoro::Task<SupportTicketCommand> v1_support_ticket_message_withdraw(QString ticketId, int64_t messageId,
                                                                          QString idempotencyKey,
                                                                          int64_t expectedRevision);
-    // POST "/support/diagnostics" with the request object built by the support screens.
+    // POST "/support/diagnostics" with the request object built by the support screens, for the
+    // account session it was built under (AccountSession::sessionId, 0 for none): once another
+    // session is current it is not sent and fails with StateError "Account session changed". The
+    // request is shared, not copied; it is encoded on a worker, which lets go of it there.
+    QCoro::Task<SupportDiagnosticReceipt> v1_support_diagnostic_create(std::shared_ptr<const Json> request,
+                                                                       uint64_t session);
+    // The same for the session current now.
     QCoro::Task<SupportDiagnosticReceipt> v1_support_diagnostic_create(Json request);
-    // POST "/support/diagnostics/snapshots" with the ids and the snapshot payload's parts.
+    // POST "/support/diagnostics/snapshots" with the ids and the snapshot payload's parts, moved out of
+    // it, for the session it was built under as above.
     QCoro::Task<SupportSnapshotReceipt> v1_support_diagnostic_append(QString ticketId, QString requestId,
-                                                                     QString idempotencyKey, Json snapshot);
+                                                                     QString idempotencyKey, Json snapshot,
+                                                                     uint64_t session);
     QCoro::Task<QByteArray> v1_support_attachment_download(int64_t attachmentId);
 
     // The fixed purpose label the backend writes into every legacy migration challenge.
@@ -150,7 +158,7 @@ public:
 private:
     QCoro::Task<Json> _migrationCall(QString method, Json params, std::optional<uint64_t> session);
     QCoro::Task<Json> _supportCall(QString method, Json params);
-    QCoro::Task<Json> _postSupport(QString path, Json body);
+    QCoro::Task<Json> _postSupport(QString path, std::shared_ptr<const Json> body, uint64_t session);
 
     HttpClient& _http;
 };

@@ -10,6 +10,12 @@ SessionBound::SessionBound() : _id(now()) {}
 
 SessionBound::SessionBound(const AccountSession& account) : _account(&account), _id(account.sessionId()) {}
 
+SessionBound SessionBound::ofId(uint64_t id) {
+    SessionBound out;
+    out._id = id;
+    return out;
+}
+
 uint64_t SessionBound::now() const {
     const AccountSession* account = _account ? _account : Registry::I().tryGet<AccountSession>();
     return account ? account->sessionId() : 0;

@@ -17,6 +17,8 @@ public:
     SessionBound();
     // The session of `account`, which outlives the work.
     explicit SessionBound(const AccountSession& account);
+    // A session taken earlier (its id()), asked about against the registered one.
+    static SessionBound ofId(uint64_t id);
 
     uint64_t id() const { return _id; }
     // True while the session the work started under is still the current one.

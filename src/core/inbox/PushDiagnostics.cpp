@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "records/UtcTime.h"
 #include "utils/LogA.h"
+#include "utils/Worker.h"
 
 namespace {
 
@@ -270,19 +271,23 @@ QStringList PushDiagnostics::_prune(const QString& dir, int64_t nowMicros) {
 
 QCoro::Task<Json> PushDiagnostics::snapshot() {
     _flush();
-    Json out = Json::array();
-    const QString dir = folder();
-    if (!QDir(dir).exists()) co_return out;
-    QStringList files = _prune(dir, nowMicros());
-    std::reverse(files.begin(), files.end());
-    for (const QString& path : files) {
-        QFile f(path);
-        if (f.size() > kMaxFileBytes || !f.open(QIODevice::ReadOnly)) continue;
-        const Json r = json::parse(f.readAll());
-        if (!isValidRecord(r)) continue;
-        Json copy = Json::object();
-        for (const char* k : kKeys) copy[k] = r[k];
-        out.push_back(std::move(copy));
-    }
-    co_return out;
+    // Listing, pruning and reading up to a hundred files is file work: a worker does it, touching
+    // nothing but the folder (a write meanwhile renames its file into place whole).
+    QCoro::Task<Json> reading = jsonOnWorker([dir = folder(), now = nowMicros()] {
+        Json out = Json::array();
+        if (!QDir(dir).exists()) return out;
+        QStringList files = _prune(dir, now);
+        std::reverse(files.begin(), files.end());
+        for (const QString& path : files) {
+            QFile f(path);
+            if (f.size() > kMaxFileBytes || !f.open(QIODevice::ReadOnly)) continue;
+            const Json r = json::parse(f.readAll());
+            if (!isValidRecord(r)) continue;
+            Json copy = Json::object();
+            for (const char* k : kKeys) copy[k] = r[k];
+            out.push_back(std::move(copy));
+        }
+        return out;
+    });
+    co_return co_await std::move(reading);
 }

@@ -71,7 +71,8 @@ private:
     void _flush();
     void _write(const Json& record, int64_t micros);
     // Deletes old, surplus and stale temporary files; returns the kept ".json" paths, newest first.
-    QStringList _prune(const QString& dir, int64_t nowMicros);
+    // Touches nothing but the folder, so a worker may run it.
+    static QStringList _prune(const QString& dir, int64_t nowMicros);
     void _reportFailure();
 
     std::deque<std::pair<Json, int64_t>> _pending;

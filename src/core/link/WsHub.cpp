@@ -133,7 +133,7 @@ public:
     bool scanningEnabled() const override { return _hub._scanningEnabled; }
     int scanGeneration() const override { return _hub._scanGeneration; }
     std::optional<LocalRouteCandidate> resolveLocalRoute(const WsListEntry& entry) const override {
-        return _hub._resolveLocalRouteLocked(entry);
+        return _hub._resolveLocalRouteLocked(entry, Clock::now());
     }
     bool hasFreshMdnsEvidence(const WsListEntry& entry) const override {
         return _hub._hasFreshMdnsEvidence(entry);
@@ -961,7 +961,8 @@ bool WsHub::_hasFreshMdnsEvidence(const WsListEntry& entry) const {
     return entry.lastMdnsSeen && LocalRouteTable::_isFreshEvidence(*entry.lastMdnsSeen, Clock::now());
 }
 
-std::optional<LocalRouteCandidate> WsHub::_resolveLocalRouteLocked(const WsListEntry& entry) const {
+std::optional<LocalRouteCandidate> WsHub::_resolveLocalRouteLocked(const WsListEntry& entry,
+                                                                   const QDateTime& now) const {
     // Only addresses that pass the address check become routes.
     const auto checked = [&entry](const QString& address) {
         if (address.trimmed().isEmpty() || isValidLocalAddress(address)) return true;
@@ -973,12 +974,16 @@ std::optional<LocalRouteCandidate> WsHub::_resolveLocalRouteLocked(const WsListE
     auto manual = entry.configuredManualIp();
     if (manual && !checked(*manual)) manual.reset();
     const QString ip = checked(entry.ip) ? entry.ip : QString();
-    return _routes->_resolveLocalRoute({normalizeHubMid(entry.mid), ip, entry.lastMdnsSeen, manual},
-                                       Clock::now());
+    return _routes->_resolveLocalRoute({normalizeHubMid(entry.mid), ip, entry.lastMdnsSeen, manual}, now);
 }
 
 std::optional<LocalRouteCandidate> WsHub::resolveLocalRoute(const WsListEntry& entry) const {
-    return _resolveLocalRouteLocked(entry);
+    return _resolveLocalRouteLocked(entry, Clock::now());
+}
+
+std::optional<LocalRouteCandidate> WsHub::resolveLocalRoute(const WsListEntry& entry,
+                                                            const QDateTime& now) const {
+    return _resolveLocalRouteLocked(entry, now);
 }
 
 QCoro::Task<void> WsHub::_expireLocalLeasesAndReconcile() {

@@ -149,8 +149,11 @@ public:
     // --- routes ---
     LocalRouteTable& routes() { return *_routes; }
     const LocalNetworkTopology& localNetworkTopology() const { return _topology; }
-    // The module's route from its device-list entry, as planning resolves it now.
+    // The module's route from its device-list entry, as planning resolves it now (or at `now`, for a
+    // caller that asks it of every module at one time).
     std::optional<LocalRouteCandidate> resolveLocalRoute(const WsListEntry& entry) const;
+    std::optional<LocalRouteCandidate> resolveLocalRoute(const WsListEntry& entry,
+                                                         const QDateTime& now) const;
 
     // --- local enablement ---
     // False in demo mode, which opens no module socket.
@@ -244,7 +247,8 @@ private:
     bool _scanCurrent(int generation) const;
 
     QCoro::Task<void> _refreshLocalNetworkTopology();
-    std::optional<LocalRouteCandidate> _resolveLocalRouteLocked(const WsListEntry& entry) const;
+    std::optional<LocalRouteCandidate> _resolveLocalRouteLocked(const WsListEntry& entry,
+                                                                const QDateTime& now) const;
     bool _hasFreshMdnsEvidence(const WsListEntry& entry) const;
     QCoro::Task<void> _expireLocalLeasesAndReconcile();
     void _showError(const QString& text, int durationMs);

@@ -22,6 +22,7 @@
 #include "startup/Registration.h"
 #include "utils/Async.h"
 #include "utils/LogA.h"
+#include "utils/Worker.h"
 
 using namespace std::chrono_literals;
 
@@ -179,4 +180,9 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
                                          QStringLiteral("Starting the location settings sync"));
         co_await std::move(step);
     }
+}
+
+void shutdownApplication(WorkerPool& workers) {
+    workers.stop();
+    Registry::I().shutdown();
 }

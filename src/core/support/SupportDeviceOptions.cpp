@@ -45,15 +45,23 @@ std::vector<SupportDeviceOption> mergeSupportDeviceOptions(std::vector<SupportDe
         local.inAccount = false;
         if (!local.mid.isEmpty()) put(std::move(local), false);
     }
-    std::stable_sort(options.begin(), options.end(),
-                     [](const SupportDeviceOption& a, const SupportDeviceOption& b) {
-                         if (a.inAccount != b.inAccount) return a.inAccount;
-                         const QString na = supportDisplayName(a).value_or(a.mid).toLower();
-                         const QString nb = supportDisplayName(b).value_or(b.mid).toLower();
-                         if (na != nb) return na < nb;
-                         return a.mid < b.mid;
-                     });
-    return options;
+    // Account devices first, then by name (else id) and id; each option's name is made once, not at
+    // every comparison.
+    std::vector<std::pair<QString, size_t>> names;
+    names.reserve(options.size());
+    for (size_t i = 0; i < options.size(); ++i)
+        names.emplace_back(supportDisplayName(options[i]).value_or(options[i].mid).toLower(), i);
+    std::stable_sort(names.begin(), names.end(), [&options](const auto& a, const auto& b) {
+        const SupportDeviceOption& oa = options[a.second];
+        const SupportDeviceOption& ob = options[b.second];
+        if (oa.inAccount != ob.inAccount) return oa.inAccount;
+        if (a.first != b.first) return a.first < b.first;
+        return oa.mid < ob.mid;
+    });
+    std::vector<SupportDeviceOption> sorted;
+    sorted.reserve(options.size());
+    for (const auto& [name, i] : names) sorted.push_back(std::move(options[i]));
+    return sorted;
 }
 
 QCoro::Task<std::vector<SupportDeviceOption>> loadSupportDeviceOptions() {

@@ -114,16 +114,17 @@ SupportObservationFacts SupportObservations::readFacts(WsHub& hub) {
                           : WSReconnectStatus::disconnected;
     facts.networkTopologyKnown = hub.localNetworkTopology().networkTopologyKnown;
     const LocalRouteTable& routes = hub.routes();
+    // Each module's facts are made in place: a module's entry is copied once, on the UI thread's turn.
+    facts.devices.reserve(hub.devices().entries().size());
     for (const WsListEntry& entry : hub.devices().entries()) {
-        SupportObservationFacts::Device device;
+        SupportObservationFacts::Device& device = facts.devices.emplace_back();
         device.entry = entry;
         const QString mid = WsHub::normalizeHubMid(entry.mid);
         if (const LocalClientFacts* client = clientOf(clients, mid)) device.client = *client;
-        device.candidate = hub.resolveLocalRoute(entry);
+        device.candidate = hub.resolveLocalRoute(entry, now);  // one time for all: the clock is slow to ask
         for (const LocalIpLease& lease : routes.leases())
             if (lease.mid == mid) device.leases.push_back({lease, routes._isLeaseActionable(lease, now)});
         device.suppression = routes.suppressionFor(mid);
-        facts.devices.push_back(std::move(device));
     }
     return facts;
 }

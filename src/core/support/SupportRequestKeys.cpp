@@ -1,26 +1,31 @@
 #include "support/SupportRequestKeys.h"
 
+#include <utility>
+
 #include "support/SupportKeys.h"
+#include "utils/Worker.h"
 
 bool SupportTicketDraft::Inputs::operator==(const Inputs& o) const {
     return subject.trimmed() == o.subject.trimmed() && description.trimmed() == o.description.trimmed() &&
-           categoryKey == o.categoryKey && moduleId == o.moduleId;
+           categoryKey == o.categoryKey && moduleId == o.moduleId && session == o.session;
 }
 
 SupportTicketDraft::SupportTicketDraft() : _key(supportIdempotencyKey(QStringLiteral("ticket"))) {}
+
+SupportTicketDraft::~SupportTicketDraft() { freeOnWorker(std::move(_payload)); }
 
 std::shared_ptr<const Json> SupportTicketDraft::payloadFor(const Inputs& inputs) {
     if (!_inputs) return nullptr;
     if (*_inputs == inputs) return _payload;
     _inputs.reset();
-    _payload.reset();
+    freeOnWorker(std::move(_payload));
     _key = supportIdempotencyKey(QStringLiteral("ticket"));
     return nullptr;
 }
 
 void SupportTicketDraft::keep(Inputs inputs, std::shared_ptr<const Json> payload) {
     _inputs = std::move(inputs);
-    _payload = std::move(payload);
+    freeOnWorker(std::exchange(_payload, std::move(payload)));
 }
 
 QString SupportReplyKey::keyFor(const QString& body) {

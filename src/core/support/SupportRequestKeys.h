@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -11,8 +12,9 @@
 
 // The new-request form's upload: the "ticket" key made when the form opens and the payload built at
 // the first valid submission. A retry with the same inputs resends the kept payload under the same
-// key; once subject, description, type of help or device changed, the next submission builds a new
-// payload under a new key.
+// key; once subject, description, type of help, device or account session changed, the next
+// submission builds a new payload under a new key. A payload the draft lets go of is freed on a
+// worker.
 class SupportTicketDraft final {
 public:
     struct Inputs {
@@ -20,10 +22,14 @@ public:
         QString description;  // compared trimmed, as the payload carries it
         std::optional<QString> categoryKey;
         std::optional<QString> moduleId;
+        uint64_t session = 0;  // the account session it is made for (AccountSession::sessionId)
         bool operator==(const Inputs& o) const;
     };
 
     SupportTicketDraft();
+    ~SupportTicketDraft();
+    SupportTicketDraft(const SupportTicketDraft&) = delete;
+    SupportTicketDraft& operator=(const SupportTicketDraft&) = delete;
 
     const QString& key() const { return _key; }
     // The payload kept for exactly these inputs, or none; a kept payload of other inputs is dropped

@@ -1,7 +1,9 @@
 #include "support/SupportSnapshot.h"
 
+#include <QCoroTimer>
 #include <QHash>
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <memory>
 
@@ -71,11 +73,14 @@ QCoro::Task<SupportSnapshotSources> gatherSupportSnapshotSources(
         QCoro::Task<std::vector<Json>> querying = db.query(QString::fromLatin1(storeNames[i]));
         s.stores[i] = co_await std::move(querying);
     }
-    if (auto* hub = r.tryGet<WsHub>()) s.observations = SupportObservations::readFacts(*hub);
-    s.transitions = ConnectionTransitionJournal::shared().snapshot();
     s.logs = LogA::getLogs();
     s.packets = copiesOf(PacketLogger::getLogs());
     s.commands = copiesOf(PacketLogger::getCommandLogs());
+    // What the hub observes of every module, with the connection transitions, in a turn of its own:
+    // each reading is whole within its turn, and no turn holds the window for both.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (auto* hub = r.tryGet<WsHub>()) s.observations = SupportObservations::readFacts(*hub);
+    s.transitions = ConnectionTransitionJournal::shared().snapshot();
     QCoro::Task<Json> pushing = boundedPushHistory();
     s.pushHistory = co_await std::move(pushing);
     co_return s;

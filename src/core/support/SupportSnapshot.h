@@ -42,8 +42,9 @@ struct SupportSnapshotSources {
     Json pushHistory = Json::array();
 };
 
-// Reads the snapshot's sources on the UI thread: the three stores, what the hub observes, the
-// transitions, the log, packet and command histories and the push history (within its wait).
+// Reads the snapshot's sources on the UI thread: in the turn of the call the three stores and the log,
+// packet and command histories; in the next turn what the hub observes and the transitions; then the
+// push history (within its wait), whose files a worker reads.
 QCoro::Task<SupportSnapshotSources> gatherSupportSnapshotSources(
     std::vector<SupportDeviceOption> deviceOptions, std::optional<QString> selectedModuleId);
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "account/RPC_Remote_Service.h"
+#include "api/SessionBound.h"
 #include "dialogs/DialogKit.h"
 #include "registry/Registry.h"
 #include "shell/AppNotice.h"
@@ -25,6 +26,7 @@
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "utils/UserError.h"
+#include "utils/Worker.h"
 #include "wids/Adaptive.h"
 #include "wids/AppNavigator.h"
 #include "wids/CScaffold.h"
@@ -253,11 +255,14 @@ QCoro::Task<void> NewSupportTicketV::_submit() {
             break;
         }
     }
-    SupportTicketDraft::Inputs inputs{_subject->text(), _description->toPlainText(), _categoryKey, _moduleId};
+    // The request is made for the account session of the click, and goes only under it.
+    SupportTicketDraft::Inputs inputs{_subject->text(), _description->toPlainText(), _categoryKey, _moduleId,
+                                      SessionBound().id()};
     std::exception_ptr error;
     std::optional<QString> ticketId;
+    std::shared_ptr<const Json> payload;
     try {
-        std::shared_ptr<const Json> payload = _draft.payloadFor(inputs);
+        payload = _draft.payloadFor(inputs);
         if (!payload) {
             SupportPayloadFields fields;
             fields.description = inputs.description;
@@ -273,7 +278,8 @@ QCoro::Task<void> NewSupportTicketV::_submit() {
         }
         auto* rpc = Registry::I().tryGet<RPC_Remote_Service>();
         if (!rpc) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable"));
-        QCoro::Task<SupportDiagnosticReceipt> sending = rpc->v1_support_diagnostic_create(*payload);
+        QCoro::Task<SupportDiagnosticReceipt> sending =
+            rpc->v1_support_diagnostic_create(payload, inputs.session);
         const SupportDiagnosticReceipt receipt = co_await std::move(sending);
         if (!receipt.ticketId || receipt.ticketId->trimmed().isEmpty())
             throw StateError("Support request was not linked");
@@ -281,6 +287,8 @@ QCoro::Task<void> NewSupportTicketV::_submit() {
     } catch (...) {
         error = std::current_exception();
     }
+    // The form keeps its own hold for a retry; this one ends on a worker, as the form's does.
+    freeOnWorker(std::move(payload));
     // A form closed meanwhile ends here without notice or navigation.
     if (!self) co_return;
     if (error) {

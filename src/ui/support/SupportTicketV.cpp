@@ -1,5 +1,6 @@
 #include "support/SupportTicketV.h"
 
+#include <QCoroTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,8 +9,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 
 #include "account/RPC_Remote_Service.h"
+#include "api/SessionBound.h"
 #include "dialogs/DialogKit.h"
 #include "ports/Dialogs.h"
 #include "registry/Registry.h"
@@ -690,10 +693,14 @@ QCoro::Task<void> SupportTicketV::_sendRequestedSnapshot() {
     const QString requestId = d.deviceSnapshots.pendingRequest->requestId;
     const QString key = _snapshotKey.keyFor(requestId);
     QPointer<SupportTicketV> self(this);
+    // Built and sent for the account session of the click, and only under it.
     auto send = [self, id = _ticketId, requestId, key, number = d.ticket.ticketNumber,
-                 selected = d.deviceSnapshots.selectedModuleId]() -> QCoro::Task<void> {
+                 selected = d.deviceSnapshots.selectedModuleId,
+                 session = SessionBound().id()]() -> QCoro::Task<void> {
         QCoro::Task<std::vector<SupportDeviceOption>> loadingOptions = loadSupportDeviceOptions();
         std::vector<SupportDeviceOption> options = co_await std::move(loadingOptions);
+        // Reading the sources for the payload takes a turn of its own, apart from the device list's.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (!self) co_return;
         SupportPayloadFields fields;
         fields.description = QStringLiteral("Updated device snapshot for ") + number;
@@ -701,9 +708,9 @@ QCoro::Task<void> SupportTicketV::_sendRequestedSnapshot() {
         fields.idempotencyKey = key;
         fields.deviceOptions = std::move(options);
         QCoro::Task<Json> building = buildSupportRequestPayload(std::move(fields));
-        const Json payload = co_await std::move(building);
+        Json payload = co_await std::move(building);
         QCoro::Task<SupportSnapshotReceipt> sending =
-            cloud().v1_support_diagnostic_append(id, requestId, key, payload);
+            cloud().v1_support_diagnostic_append(id, requestId, key, std::move(payload), session);
         co_await std::move(sending);
     };
     QCoro::Task<void> running = _runCommand("snapshot", send, [this] {

@@ -16,6 +16,7 @@
 #include "api/HttpClient.h"
 #include "db/IDb.h"
 #include "models/SupportRecords.h"
+#include "startup/Startup.h"
 #include "support/NewSupportTicketV.h"
 #include "support/SupportControls.h"
 #include "support/SupportSnapshot.h"
@@ -78,6 +79,10 @@ protected:
         return n;
     }
     static bool answerLogged(const QString& path) { return answersLogged(path) > 0; }
+    // Lets the payload's sources be read to their end after a submission: what the hub observes is
+    // read in a turn after the click's, so a zero timer started now fires after it, by which time the
+    // payload's build is handed to the worker.
+    static void handedToTheWorker() { runTask(pauseFor(0)); }
     // Stores `count` module configurations of about 2 KB each, each with a password.
     static void storeModules(int count) {
         IDb& db = Registry::I().get<IDb>();
@@ -333,6 +338,71 @@ TEST_F(NewSupportTicketVTest, APayloadReadyAfterTheAccountChangedIsNotSent) {
               std::vector<QString>{QStringLiteral("Bad state: Account session changed")});
     EXPECT_EQ(loggedContaining(QStringLiteral("support diagnostics dropped")).size(), 1);
 }
+
+// The body is encoded on a worker after the payload passed its own session check; an account
+// change while it is encoded (held here) keeps it from leaving under either account.
+TEST_F(NewSupportTicketVTest, AnUploadEncodedAcrossAnAccountChangeIsNotSent) {
+    NewSupportTicketV* form = open(configuration);
+    fill(form, QStringLiteral("Subject"), QStringLiteral("Description"), true);
+    HeldWorkers held(workerPool());
+    form->submit();
+    handedToTheWorker();
+    held.passQueued();                  // the payload is built; the encode waits
+    QCoreApplication::processEvents();  // its end: checked, kept, handed over to be encoded
+    ASSERT_TRUE(form->isBusy());
+    ASSERT_TRUE(loggedContaining(QStringLiteral("support diagnostics dropped")).isEmpty());
+    auth->setCurrentUser(std::nullopt);
+    signIn(QStringLiteral("u2"), QStringLiteral("tok2"));
+    QSignalSpy done(form, &NewSupportTicketV::submitted);
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return done.count() > 0; }));
+    EXPECT_TRUE(callsTo(QStringLiteral("/support/diagnostics")).empty());
+    EXPECT_FALSE(form->isBusy());
+    EXPECT_EQ(noticeTexts(AppNoticeType::error),
+              std::vector<QString>{QStringLiteral("Bad state: Account session changed")});
+    EXPECT_EQ(loggedContaining(QStringLiteral("support upload dropped")).size(), 1);
+}
+
+// Quitting while the upload is prepared on a worker (its payload built, or its body encoded): the
+// window goes, then the program stops its workers and ends its services as main does, and the held
+// work is let go only afterwards, with the event loop still turning. Nothing is sent or shown, and
+// the upload never resumes into the ended services.
+class NewSupportTicketVQuitTest : public NewSupportTicketVTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NewSupportTicketVQuitTest, QuittingWhileTheUploadIsPreparedDropsIt) {
+    const bool encoding = GetParam();
+    auto workers = std::make_unique<WorkerPool>();  // the program's pool for this run
+    NewSupportTicketV* form = open(configuration);
+    fill(form, QStringLiteral("Subject"), QStringLiteral("Description"), true);
+    {
+        HeldWorkers held(workers->threads());
+        form->submit();
+        handedToTheWorker();
+        if (encoding) {
+            held.passQueued();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(form->isBusy());
+        QPointer<NewSupportTicketV> closed(form);
+        NavContext::setHost(nullptr);
+        window.reset();
+        ASSERT_FALSE(closed);
+
+        shutdownApplication(*workers);
+        held.release();
+    }
+    QCoreApplication::processEvents();  // a late turn, as the application's end may give
+    workers.reset();                    // main's end: what still runs is waited for
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(callsTo(QStringLiteral("/support/diagnostics")).empty());
+    EXPECT_TRUE(notices.shown.empty());
+    EXPECT_TRUE(loggedContaining(QStringLiteral("dropped: it belongs to an earlier")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, NewSupportTicketVQuitTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "BodyEncoding" : "PayloadBuild");
+                         });
 
 }  // namespace
 

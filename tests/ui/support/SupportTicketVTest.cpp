@@ -339,6 +339,24 @@ TEST_F(SupportTicketVTest, ASnapshotRequestIsAnsweredUnderOneKeyPerRequestId) {
     EXPECT_FALSE(v->snapshotKey().held());
 }
 
+// The snapshot goes for the account session of the click: after a sign-out and another sign-in
+// while it is prepared, it is sent under neither account.
+TEST_F(SupportTicketVTest, ASnapshotPreparedAcrossAnAccountChangeIsNotSent) {
+    detail["deviceSnapshots"] = Json{{"selectedModuleId", "A1B2"},
+                                     {"pendingRequest", Json{{"requestId", "req-1"}, {"instructions", ""}}}};
+    answer(QStringLiteral("/support/diagnostics/snapshots"), Json::object());
+    SupportTicketV* v = open();
+    run(v, [&] {
+        v->sendRequestedSnapshot();
+        auth->setCurrentUser(std::nullopt);
+        signIn(QStringLiteral("u2"), QStringLiteral("tok2"));
+    });
+    EXPECT_TRUE(callsTo(QStringLiteral("/support/diagnostics/snapshots")).empty());
+    EXPECT_EQ(noticeTexts(AppNoticeType::error),
+              std::vector<QString>{QStringLiteral("Bad state: Account session changed")});
+    EXPECT_TRUE(v->snapshotKey().held());  // the request is still to be answered
+}
+
 TEST_F(SupportTicketVTest, AttachmentsAreSavedUnderCleanNamesWhereTheUserChooses) {
     const QString long300(300, QLatin1Char('L'));
     struct Case {
