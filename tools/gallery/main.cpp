@@ -14,6 +14,7 @@
 #include "startup/Registration.h"
 #include "theme/AppTheme.h"
 #include "utils/LogA.h"
+#include "utils/Worker.h"
 #include "wids/AppNavigator.h"
 #include "wids/LanguageFollower.h"
 #include "wids/NoticeLayer.h"
@@ -63,6 +64,7 @@ void Gallery::pressTab(QWidget* window, int count) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    WorkerPool workers;  // as the program owns one: a screen may hand work to it
     QApplication::setApplicationName(QStringLiteral("TAVIK"));
     LogA::setConsoleEnabled(false);
     // The editors build their saves in the module's write turn, as in the program.
