@@ -116,10 +116,14 @@ TEST_F(ModuleWriteQueueCopiesTest, OnlyOwnWritesTellsOwnChangesFromChangesElsewh
         const char* newest;
         bool own;
     } cases[] = {
-        {"c0", "s2", true}, {"s1", "s2", true},  {"s2", "s2", true},
-        {"x", "x", true},   {"c0", "s1", false},  // the chain went on after s1: s1 is not what the module
-                                                  // holds
-        {"x", "s2", false}, {"c0", "y", false},
+        {"c0", "s2", true},
+        {"s1", "s2", true},
+        {"s2", "s2", true},
+        {"x", "x", true},
+        {"c0", "s1", false},  // the chain went on after s1: s1 is not what the module
+                              // holds
+        {"x", "s2", false},
+        {"c0", "y", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(queue.onlyOwnWrites("M1", Kind::config, QString::fromLatin1(c.base),
