@@ -165,7 +165,8 @@ TEST_F(SupportSnapshotTest, KeyOrdersAsTheBackendReadsThem) {
     });
     put("configs", "B2", Json{{"mid", "B2"}});
     const Json doc = payload(snapshot({}, std::nullopt));
-    const SupportDiagnosticReceipt receipt = runTask(rpc->v1_support_diagnostic_create(doc));
+    const SupportDiagnosticReceipt receipt =
+        runTask(rpc->v1_support_diagnostic_create(std::make_shared<const Json>(doc), SessionBound().id()));
     EXPECT_EQ(receipt.ticketId, std::optional<QString>("t-1"));
     const auto calls = callsTo("/support/diagnostics");
     ASSERT_EQ(calls.size(), 1u);

@@ -487,11 +487,6 @@ QCoro::Task<SupportDiagnosticReceipt> RPC_Remote_Service::v1_support_diagnostic_
     co_return SupportDiagnosticReceipt::fromJson(reply);
 }
 
-QCoro::Task<SupportDiagnosticReceipt> RPC_Remote_Service::v1_support_diagnostic_create(Json request) {
-    return v1_support_diagnostic_create(std::make_shared<const Json>(std::move(request)),
-                                        SessionBound().id());
-}
-
 QCoro::Task<SupportSnapshotReceipt> RPC_Remote_Service::v1_support_diagnostic_append(
     QString ticketId, QString requestId, QString idempotencyKey, Json snapshot, uint64_t session) {
     // The parts move over from the payload; nothing of it is copied here.

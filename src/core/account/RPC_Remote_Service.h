@@ -141,8 +141,6 @@ public:
     // request is shared, not copied; it is encoded on a worker, which lets go of it there.
     QCoro::Task<SupportDiagnosticReceipt> v1_support_diagnostic_create(std::shared_ptr<const Json> request,
                                                                        uint64_t session);
-    // The same for the session current now.
-    QCoro::Task<SupportDiagnosticReceipt> v1_support_diagnostic_create(Json request);
     // POST "/support/diagnostics/snapshots" with the ids and the snapshot payload's parts, moved out of
     // it, for the session it was built under as above.
     QCoro::Task<SupportSnapshotReceipt> v1_support_diagnostic_append(QString ticketId, QString requestId,
