@@ -71,4 +71,11 @@
         <translation>وضع دون اتصال — الميزات البعيدة معطلة</translation>
     </message>
 </context>
+<context>
+    <name>ModuleWriteQueue</name>
+    <message>
+        <source>Not saved: the module was removed from this app</source>
+        <translation>لم يتم الحفظ: تمت إزالة الوحدة من هذا التطبيق</translation>
+    </message>
+</context>
 </TS>

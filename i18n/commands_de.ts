@@ -71,4 +71,11 @@
         <translation>Offline-Modus – Fernfunktionen sind deaktiviert</translation>
     </message>
 </context>
+<context>
+    <name>ModuleWriteQueue</name>
+    <message>
+        <source>Not saved: the module was removed from this app</source>
+        <translation>Nicht gespeichert: Das Modul wurde aus dieser App entfernt</translation>
+    </message>
+</context>
 </TS>

@@ -71,4 +71,11 @@
         <translation>حالت آفلاین — امکانات راه دور غیرفعال هستند</translation>
     </message>
 </context>
+<context>
+    <name>ModuleWriteQueue</name>
+    <message>
+        <source>Not saved: the module was removed from this app</source>
+        <translation>ذخیره نشد: این ماژول از این برنامه حذف شده است</translation>
+    </message>
+</context>
 </TS>

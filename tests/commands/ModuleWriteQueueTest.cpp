@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "api/AccountSession.h"
 #include "api/SessionBound.h"
 #include "commands/ModuleWriteQueue.h"
@@ -182,6 +184,125 @@ TEST_F(ModuleWriteQueueCopiesTest, ANewAccountSessionStartsWithoutChains) {
 
     queue.wrote(QStringLiteral("M1"), Kind::config, copy("c0"), copy("late"), first);
     EXPECT_EQ(newest("c0"), "c0");
+}
+
+// ---- what the module shows
+
+// The module shows the copy the last own write sent (a push, a read, a reply carrying it): from then on
+// what it holds is what the next write builds from, also when another client put back a copy of the
+// chain. Before that, such a copy is a push that lags behind the own writes.
+TEST_F(ModuleWriteQueueCopiesTest, OnceTheModuleShowsTheLastSentCopyWhatItHoldsWins) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> writes;
+        const char* shown;  // what the module showed after the writes; null: nothing
+        const char* held;   // then what the store holds
+        const char* builtFrom;
+    } cases[] = {
+        {"not shown yet: a lagging push", {{"c0", "s1"}}, nullptr, "c0", "s1"},
+        {"shown, then put back elsewhere", {{"c0", "s1"}}, "s1", "c0", "c0"},
+        {"shown, still held", {{"c0", "s1"}}, "s1", "s1", "s1"},
+        {"two writes not shown yet", {{"c0", "s1"}, {"s1", "s2"}}, nullptr, "s1", "s2"},
+        {"an earlier own copy set again elsewhere", {{"c0", "s1"}, {"s1", "s2"}}, "s2", "s1", "s1"},
+        {"an earlier copy of a lagging module shows", {{"c0", "s1"}, {"s1", "s2"}}, "s1", "c0", "s2"},
+        {"a copy from elsewhere shows", {{"c0", "s1"}}, "x", "c0", "c0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session->setCurrentUser(std::nullopt);  // a case of its own
+        for (const auto& [from, sent] : c.writes) wrote(from, sent);
+        if (c.shown) queue.shown(QStringLiteral("tavik-m1"), Kind::config, QString::fromLatin1(c.shown));
+        EXPECT_EQ(newest(c.held), QString::fromLatin1(c.builtFrom));
+    }
+}
+
+// A draft that started before the own writes sees only them while the module holds the copy the last
+// one sent, shown or not; once the module shows anything else, that is a change made on the module,
+// also when it is the draft's own start put back.
+TEST_F(ModuleWriteQueueCopiesTest, ADraftSeesOwnWritesOnlyWhileTheModuleHoldsTheirEnd) {
+    wrote("c0", "s1");
+    queue.shown(QStringLiteral("M1"), Kind::config, QStringLiteral("s1"));
+    EXPECT_TRUE(queue.onlyOwnWrites(QStringLiteral("M1"), Kind::config, QStringLiteral("c0"), newest("s1")));
+    const QString now = newest("c0");  // another client put the start back
+    EXPECT_EQ(now, "c0");
+    EXPECT_FALSE(queue.onlyOwnWrites(QStringLiteral("M1"), Kind::config, QStringLiteral("s1"), now));
+
+    wrote("c0", "s2");
+    queue.shown(QStringLiteral("M1"), Kind::config, QStringLiteral("s2"));
+    queue.shown(QStringLiteral("M1"), Kind::config, QStringLiteral("c0"));
+    EXPECT_FALSE(
+        queue.onlyOwnWrites(QStringLiteral("M1"), Kind::config, QStringLiteral("c0"), QStringLiteral("s2")));
+    EXPECT_FALSE(queue.last(QStringLiteral("M1"), Kind::config));
+}
+
+// A write whose sent copy the module shows before its reply comes keeps no lagging chain: a copy of
+// the chain shown after it was put there by someone else. What the module showed before the write took
+// its turn does not count.
+TEST_F(ModuleWriteQueueCopiesTest, AWriteShownBeforeItsReplyKeepsNoLaggingChain) {
+    const auto write = [this](bool shownInFlight) -> QCoro::Task<void> {
+        const ModuleWriteQueue::Turn turn = co_await queue.turn(QStringLiteral("M1"));
+        const ModuleWriteQueue::Copy from = queue.newest(QStringLiteral("M1"), Kind::config, copy("c0"));
+        if (shownInFlight) queue.shown(QStringLiteral("M1"), Kind::config, QStringLiteral("s1"));
+        co_await pauseFor();
+        queue.wrote(QStringLiteral("M1"), Kind::config, from, copy("s1"), SessionBound());
+    };
+    runTask(write(true));
+    EXPECT_EQ(newest("c0"), "c0");
+
+    session->setCurrentUser(std::nullopt);
+    queue.shown(QStringLiteral("M1"), Kind::config, QStringLiteral("s1"));  // before the turn
+    runTask(write(false));
+    EXPECT_EQ(newest("c0"), "s1");
+}
+
+// Forgetting a module drops its chains; every write that asked for its turn before finds the turn
+// forgotten and keeps nothing; a write that asks after goes on as usual.
+TEST_F(ModuleWriteQueueCopiesTest, AForgottenModuleTakesItsChainsAndItsWaitingWrites) {
+    wrote("c0", "s1");
+    wrote("c0", "r1", Kind::p0Rules);
+    std::vector<bool> forgotten;
+    bool released = false;
+    const auto write = [&](bool hold) -> QCoro::Task<void> {
+        const ModuleWriteQueue::Turn turn = co_await queue.turn(QStringLiteral("m1"));
+        while (hold && !released) co_await pauseFor();
+        forgotten.push_back(turn.forgotten());
+        queue.wrote(QStringLiteral("M1"), Kind::config, copy("c0"), copy("late"), SessionBound());
+    };
+    auto holding = write(true);
+    auto waiting = write(false);
+    QCoreApplication::processEvents();
+    queue.forget(QStringLiteral(" tavik-M1"));
+    EXPECT_EQ(newest("c0"), "c0");
+    EXPECT_EQ(newest("c0", Kind::p0Rules), "c0");
+    auto after = write(false);
+    released = true;
+    auto all = [&]() -> QCoro::Task<void> {
+        co_await std::move(holding);
+        co_await std::move(waiting);
+        co_await std::move(after);
+    };
+    runTask(all());
+    EXPECT_EQ(forgotten, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(newest("c0"), "late");  // only the write that asked after the forgetting kept its copy
+}
+
+// What the module shows matters while it has a chain or a write holds its turn, and only then.
+TEST_F(ModuleWriteQueueCopiesTest, TheQueueWatchesAModuleWhileItHasAChainOrAWriteInItsTurn) {
+    EXPECT_FALSE(queue.watching(QStringLiteral("M1"), Kind::config));
+    wrote("c0", "s1");
+    EXPECT_TRUE(queue.watching(QStringLiteral("tavik-m1"), Kind::config));
+    EXPECT_FALSE(queue.watching(QStringLiteral("M1"), Kind::localSettings));
+    queue.shown(QStringLiteral("M1"), Kind::config, QStringLiteral("x"));
+    EXPECT_FALSE(queue.watching(QStringLiteral("M1"), Kind::config));
+
+    bool inTurn = false;
+    auto write = [&]() -> QCoro::Task<void> {
+        const ModuleWriteQueue::Turn turn = co_await queue.turn(QStringLiteral("M1"));
+        inTurn = queue.watching(QStringLiteral("M1"), Kind::localSettings);
+    };
+    runTask(write());
+    EXPECT_TRUE(inTurn);
+    EXPECT_FALSE(queue.watching(QStringLiteral("M1"), Kind::localSettings));
 }
 
 }  // namespace

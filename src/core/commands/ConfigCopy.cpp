@@ -46,6 +46,20 @@ void wrote(const QString& mid, const ConfigM& from, const ConfigM& sent, const S
     queue().wrote(mid, ModuleWriteQueue::Kind::config, of(from), of(sent), session);
 }
 
+void shown(const QString& mid, const ConfigM& config) {
+    queue().shown(mid, ModuleWriteQueue::Kind::config, form(config));
+}
+
+QCoro::Task<void> shownStored(QString mid, int apiVersion) {
+    // Outside the program (a router on its own) there is no queue to tell.
+    auto* following = Registry::I().tryGet<ModuleWriteQueue>();
+    if (mid.isEmpty() || !following || !following->watching(mid, ModuleWriteQueue::Kind::config)) co_return;
+    QCoro::Task<std::optional<ConfigM>> reading = readStored(mid, apiVersion);
+    const std::optional<ConfigM> stored = co_await std::move(reading);
+    if (auto* queue = Registry::I().tryGet<ModuleWriteQueue>(); queue && stored)
+        queue->shown(mid, ModuleWriteQueue::Kind::config, form(*stored));
+}
+
 bool onlyOwnWrites(const QString& mid, const ConfigM& base, const ConfigM& newest) {
     return queue().onlyOwnWrites(mid, ModuleWriteQueue::Kind::config, form(base), form(newest));
 }

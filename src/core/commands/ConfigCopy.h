@@ -29,6 +29,13 @@ ConfigM newest(const QString& mid, const ConfigM& stored);
 // A good write in the turn: built from `from`, it sent `sent` (see ModuleWriteQueue::wrote).
 void wrote(const QString& mid, const ConfigM& from, const ConfigM& sent, const SessionBound& session);
 
+// The module holds `config`: a reply that carries its configuration (ModuleWriteQueue::shown).
+void shown(const QString& mid, const ConfigM& config);
+// A configuration that came from the module (a push or a pull) was just stored for `mid` (in the
+// store readStored() reads for `apiVersion`): when the write queue follows the module, it learns the
+// configuration the store holds now.
+QCoro::Task<void> shownStored(QString mid, int apiVersion);
+
 // Whether the configuration `newest` differs from `base`, the one a page's draft started from, only
 // by this program's own writes (or not at all).
 bool onlyOwnWrites(const QString& mid, const ConfigM& base, const ConfigM& newest);

@@ -25,6 +25,11 @@ ModuleWriteQueue::Copy of(const LConfigM& settings) { return {settings.toMap(), 
 
 LConfigM settingsOf(const ModuleWriteQueue::Copy& copy) { return LConfigM::fromMap(copy.copy); }
 
+void shown(const QString& mid, const LConfigM& read) {
+    auto* following = Registry::I().tryGet<ModuleWriteQueue>();
+    if (following && following->watching(mid, kKind)) following->shown(mid, kKind, form(read));
+}
+
 ModuleWriteQueue::Copy newest(const QString& mid, const LConfigM& read) {
     const ModuleWriteQueue::Copy held = of(read);
     ModuleWriteQueue::Copy built = queue().newest(mid, kKind, held);

@@ -23,6 +23,10 @@ QString form(const LConfigM& settings);
 ModuleWriteQueue::Copy of(const LConfigM& settings);
 LConfigM settingsOf(const ModuleWriteQueue::Copy& copy);
 
+// The module holds `read`, its settings as just read (ModuleWriteQueue::shown). Every read of a
+// module's local settings tells it.
+void shown(const QString& mid, const LConfigM& read);
+
 // The settings to build from, given `read`, the module's settings as just read. A read that shows
 // the module where the last own write left it goes back as read (its secrets as the module keeps
 // them); a read that lags behind the own writes gives the copy the last of them sent; a read that

@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,12 +30,29 @@ class SessionBound;
 // store (or a read) holds now and builds from the answer; after a good reply it tells wrote(). A
 // failed or timed-out write tells nothing, so the next one builds from the copy the module held. An
 // editor's check asks onlyOwnWrites(): a copy that differs from the draft's start only by this
-// program's writes is no change made on the module. The chains belong to the account session: a new
-// one (a sign-out, a sign-in) starts with none.
+// program's writes is no change made on the module.
+//
+// A chain takes an earlier copy for a lagging module's only until the module shows the copy the last
+// own write sent: whoever learns what the module holds (a push, a read, a reply that carries the copy)
+// tells shown(). From then on the copy the module holds is the one to build from, whatever earlier
+// copy of the chain it equals, since another client may have put that back; the chain only still
+// tells a draft that started before the own writes that the module holds what they left, and it is
+// gone as soon as the module shows anything else. A module that shows the sent copy while the write
+// still waits for its reply keeps no lagging chain either. A module that never shows it keeps its
+// chain until another copy shows up (a change made elsewhere wins), the account session ends or the
+// module is forgotten here. The chains belong to the account session: a new one (a sign-out, a
+// sign-in) starts with none.
 class ModuleWriteQueue final {
-public:
-    using Turn = MidLocks::Guard;
+    // What the queue knows of one module beyond its chains, shared with the turn that holds it.
+    struct ModuleState {
+        uint64_t forgets = 0;    // how many times the module was forgotten here
+        bool inTurn = false;     // a write holds the module's turn
+        uint64_t turnAsked = 0;  // `forgets` when the holder asked for its turn
+        // The forms the module showed, by kind, since the holder got its turn.
+        QHash<int, std::vector<QString>> shownInTurn;
+    };
 
+public:
     // The kinds of whole copy a module holds and a whole write sends.
     enum class Kind { config, localSettings, p0Rules };
 
@@ -46,20 +65,67 @@ public:
         QString form;
     };
 
-    // co_await queue.turn(mid) gives the turn once every write that asked before has ended.
-    MidLocks::Acquire turn(const QString& mid);
+    // A module's write turn, held until it is destroyed or released.
+    class Turn {
+    public:
+        Turn(MidLocks::Guard guard, std::shared_ptr<ModuleState> module, uint64_t asked);
+        Turn(Turn&& other) noexcept = default;
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        Turn& operator=(Turn&&) = delete;
+        ~Turn();
+        // The module was forgotten (or deleted) here since the write asked for its turn: the write
+        // sends nothing more and stores nothing.
+        bool forgotten() const;
+        // Lets the turn go before the holder ends.
+        void release();
 
-    // The copy to build from, given `held`, what the store or a read of the module holds now. When
-    // `held` is one of the chain's forms (the module's push has not caught up with the own writes),
-    // the copy the last own write sent; otherwise `held` itself: a change made elsewhere, which wins,
-    // and the chain starts again from it.
+    private:
+        MidLocks::Guard _guard;
+        std::shared_ptr<ModuleState> _module;
+        uint64_t _asked = 0;
+    };
+
+    class Acquire {
+    public:
+        Acquire(MidLocks::Acquire lock, std::shared_ptr<ModuleState> module);
+        bool await_ready() { return _lock.await_ready(); }
+        void await_suspend(std::coroutine_handle<> waiter) { _lock.await_suspend(waiter); }
+        Turn await_resume();
+
+    private:
+        MidLocks::Acquire _lock;
+        std::shared_ptr<ModuleState> _module;
+        uint64_t _asked = 0;
+    };
+
+    // co_await queue.turn(mid) gives the turn once every write that asked before has ended.
+    Acquire turn(const QString& mid);
+
+    // The copy to build from, given `held`, what the store or a read of the module holds now. While
+    // the module has not shown the last own write, and `held` is one of the chain's forms (its push
+    // lags), the copy the last own write sent; otherwise `held` itself. A `held` that is not the
+    // chain's end then is a change made elsewhere, which wins, and the chain is gone.
     Copy newest(const QString& mid, Kind kind, const Copy& held);
 
-    // A good write in its turn: built from `from` (as newest() gave it), it sent `sent`. A writer that
-    // stores the module's answer tells that too, as a write from `sent` to the answer, before it
-    // stores it. Nothing is kept when `session`, the one the write started under, has ended.
+    // A good write in its turn: built from `from` (as newest() gave it), it sent `sent`. Nothing is
+    // kept when `session`, the one the write started under, has ended, or when the module was forgotten
+    // since the write asked for its turn. When the module showed `sent` already, before this reply,
+    // the chain holds it as shown.
     void wrote(const QString& mid, Kind kind, const Copy& from, const Copy& sent,
                const SessionBound& session);
+
+    // The module holds the copy of this form: a push or a read of it, or a reply that carries it.
+    // When that is the copy the last own write sent, no earlier copy counts as lagging any more; a copy
+    // that is not on the chain, or any other copy once the last was shown, ends the chain.
+    void shown(const QString& mid, Kind kind, const QString& form);
+    // Whether shown() can change anything for the module now: it has a chain of this kind, or a write
+    // holds its turn. Callers that must build a form to tell it ask this first.
+    bool watching(const QString& mid, Kind kind) const;
+
+    // The module was forgotten or deleted here: its chains are gone, and every write that asked for
+    // its turn before now finds its turn forgotten().
+    void forget(const QString& mid);
 
     // Whether a draft that started from the form `base` sees only this program's own writes in
     // `newest` (a form newest() gave): the same form, or `base` on the chain and `newest` its end.
@@ -75,10 +141,14 @@ public:
     // that reads nothing first and sends only some keys: it tells what it sent on top of this.
     std::optional<Copy> last(const QString& mid, Kind kind) const;
 
+    // Tells the user that a save was not sent because its module was forgotten meanwhile.
+    static void tellForgotten();
+
 private:
     struct Chain {
         std::vector<QString> forms;  // the first own write's start, then each copy sent
         Json last;                   // the whole copy sent last
+        bool shown = false;          // the module showed `last`: nothing earlier is a lagging copy
     };
     using Key = QPair<QString, int>;
 
@@ -87,8 +157,10 @@ private:
     const Chain* find(const Key& key) const;
     // Drops the chains of an earlier account session.
     void follow(uint64_t session);
+    std::shared_ptr<ModuleState> state(const QString& accountMid);
 
     MidLocks _turns;
     QHash<Key, Chain> _chains;
+    QHash<QString, std::shared_ptr<ModuleState>> _modules;
     uint64_t _session = 0;
 };

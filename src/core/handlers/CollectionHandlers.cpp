@@ -9,6 +9,7 @@
 #include "automation/IFTTM.h"
 #include "automation/ScheduleM.h"
 #include "commands/ModuleWriteQueue.h"
+#include "commands/RuleListCopy.h"
 #include "handlers/HandlerPrompts.h"
 #include "handlers/HandlerSupport.h"
 #include "handlers/Handlers.h"
@@ -201,41 +202,29 @@ QCoro::Task<std::optional<Json>> p0RuleCollection(Handlers::Module module, bool&
     co_return collection;
 }
 
-// The list as the module takes it: every rule in the legacy form; an item that this app cannot read
-// as a rule goes back exactly as it came, so the whole-list write never drops or changes it.
-Json legacyRuleList(const Json& items) {
-    Json out = Json::array();
-    if (!items.is_array()) return out;
-    for (const auto& item : items) {
-        try {
-            out.push_back(IFTTM::fromMap(item).toMap_v0());
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception&) {
-            out.push_back(item);
-        }
-    }
-    return out;
-}
-
-// A rule list as two copies compare: every rule in the legacy form the module takes.
-QString ruleListForm(const Json& collection) {
-    return json::dumpText(legacyRuleList(collection.value("items", Json::array())));
-}
-
-ModuleWriteQueue::Copy ruleListCopy(const Json& collection) { return {collection, ruleListForm(collection)}; }
+// A rule list to send: the collection record, and its items in the legacy form the module takes, made
+// once per change (the write's packet and the forms the write queue compares come from it).
+struct RuleList {
+    Json collection;
+    Json legacy;
+};
 
 // Sends the list as "iftt.set" in the module's write turn; the list was built from `from`. On a good
 // reply caches exactly what was sent, "_c" its count.
-QCoro::Task<bool> p0RulesWrite(Handlers::Module module, ModuleWriteQueue::Copy from, Json collection,
-                               const char* notice, bool logReply) {
+QCoro::Task<bool> p0RulesWrite(Handlers::Module module, const ModuleWriteQueue::Turn& turn,
+                               ModuleWriteQueue::Copy from, RuleList list, const char* notice,
+                               bool logReply) {
     Json packet = JRPC::iftt_set_v0({});
-    packet["params"]["iftts"] = legacyRuleList(collection["items"]);
-    const Json legacy = packet["params"]["iftts"];
+    packet["params"]["iftts"] = list.legacy;
     const SessionBound session;
     QCoro::Task<CommandResult> sending = send(*module, std::move(packet));
     const CommandResult replyResult = co_await std::move(sending);
     if (session.ended("rule list write reply")) co_return false;
+    // Forgotten while the list was on its way: nothing of the module is stored again.
+    if (turn.forgotten()) {
+        ModuleWriteQueue::tellForgotten();
+        co_return false;
+    }
     const std::optional<Json>& reply = replyResult.reply;
     if (!Handlers::_rpc_result_ok(reply)) {
         errorSendingData(replyResult.report);
@@ -247,12 +236,13 @@ QCoro::Task<bool> p0RulesWrite(Handlers::Module module, ModuleWriteQueue::Copy f
     std::optional<Json> stored = co_await std::move(rereading);
     if (session.ended("rule list write reply")) co_return false;
     Json cached = stored ? std::move(*stored) : newCollection(module->mid, QStringLiteral("ifts"));
-    cached["items"] = legacy;
-    cached["_c"] = static_cast<int64_t>(legacy.size());
+    cached["_c"] = static_cast<int64_t>(list.legacy.size());
+    const QString sentForm = rulecopy::formOfLegacy(list.legacy);
+    cached["items"] = std::move(list.legacy);
     // The module holds this list now: the next change builds from it until the module's push or a
     // read says otherwise.
     Registry::I().get<ModuleWriteQueue>().wrote(module->mid, ModuleWriteQueue::Kind::p0Rules, from,
-                                                ruleListCopy(cached), session);
+                                                {cached, sentForm}, session);
     QCoro::Task<void> writing = writeCollection(std::move(cached));
     co_await std::move(writing);
     QCoro::Task<void> publishing = rebuild();
@@ -262,7 +252,7 @@ QCoro::Task<bool> p0RulesWrite(Handlers::Module module, ModuleWriteQueue::Copy f
 
 Json ruleForm(const Json& item) { return IFTTM::fromMap(item).toMap(); }
 
-// Whether a rule list's form (ruleListForm) holds the opened rule.
+// Whether a rule list's form (rulecopy::form) holds the opened rule.
 bool listHolds(const QString& form, const Json& opened) {
     try {
         const Json collection{{"items", json::parse(form)}};
@@ -303,6 +293,30 @@ void changeOwn(Json& collection, const std::optional<IFTTM>& upsert, std::option
     items.push_back(upsert->toMap_v0());
 }
 
+// The change on the opened rule (else the first with the id) of `list`, made to its collection and
+// its legacy items alike; false when the opened rule is no longer there.
+bool changeOpened(RuleList& list, const std::optional<IFTTM>& upsert, std::optional<int64_t> removeId,
+                  const Handlers::Opened& opened) {
+    if (!opened) {
+        const bool found = upsert ? upsertOpened(list.collection, upsert->toMap_v0(), opened, &ruleForm)
+                                  : removeOpened(list.collection, removeId.value_or(0), opened, &ruleForm);
+        list.legacy = rulecopy::legacyList(list.collection["items"]);
+        return found;
+    }
+    const std::optional<std::size_t> at = placeOf(list.collection, *opened, &ruleForm);
+    if (!at) return false;
+    Json& items = list.collection["items"];
+    const auto place = static_cast<std::ptrdiff_t>(*at);
+    if (upsert) {
+        items[*at] = upsert->toMap_v0();
+        list.legacy[*at] = rulecopy::legacyList(Json::array({items[*at]})).front();
+    } else {
+        items.erase(items.begin() + place);
+        list.legacy.erase(list.legacy.begin() + place);
+    }
+    return true;
+}
+
 // Saves `upsert` in place of, or deletes the rule `removeId`: the opened rule, else the first with
 // that id. Every other rule goes back to the module as it was. The list is read and sent in the
 // module's write turn, from the newest copy: the list the changes before this one left (or, when one
@@ -316,21 +330,38 @@ QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> up
         const ModuleWriteQueue::Turn turn = co_await queue.turn(module->mid);
         // A change that waited its turn past the sign-out is nobody's any more.
         if (session.ended("rule list change")) co_return false;
+        // Nor is one for a module forgotten meanwhile.
+        if (turn.forgotten()) {
+            ModuleWriteQueue::tellForgotten();
+            co_return false;
+        }
         bool pulled = false;
         QCoro::Task<std::optional<Json>> loading = p0RuleCollection(module, pulled);
         std::optional<Json> read = co_await std::move(loading);
         if (!read) co_return false;
         if (session.ended("rule list change")) co_return false;
+        if (turn.forgotten()) {
+            ModuleWriteQueue::tellForgotten();
+            co_return false;
+        }
+        RuleList list{*read, rulecopy::legacyList(read->value("items", Json::array()))};
+        const QString heldForm = rulecopy::formOfLegacy(list.legacy);
+        // A list the module answered is what it holds.
+        if (pulled) queue.shown(module->mid, ModuleWriteQueue::Kind::p0Rules, heldForm);
         const ModuleWriteQueue::Copy from =
-            queue.newest(module->mid, ModuleWriteQueue::Kind::p0Rules, ruleListCopy(*read));
-        Json collection = from.copy;
-        const bool found = upsert ? upsertOpened(collection, upsert->toMap_v0(), opened, &ruleForm)
-                                  : removeOpened(collection, removeId.value_or(0), opened, &ruleForm);
+            queue.newest(module->mid, ModuleWriteQueue::Kind::p0Rules, {*read, heldForm});
+        // The list the own writes left, when the module has not shown it yet: what was sent, already
+        // in the legacy form.
+        if (from.form != heldForm) list = RuleList{from.copy, from.copy.value("items", Json::array())};
+        const bool found = changeOpened(list, upsert, removeId, opened);
         const bool own =
             !found && queue.onlyOwnWrites(
                           module->mid, ModuleWriteQueue::Kind::p0Rules,
                           [&opened](const QString& form) { return listHolds(form, *opened); }, from.form);
-        if (own) changeOwn(collection, upsert, removeId, *opened);
+        if (own) {
+            changeOwn(list.collection, upsert, removeId, *opened);
+            list.legacy = rulecopy::legacyList(list.collection["items"]);
+        }
         if (!found && !own) {
             // What the module answered is what it holds: the list shows that from now on.
             if (pulled) {
@@ -342,7 +373,7 @@ QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> up
             co_return false;
         }
         QCoro::Task<bool> writing = p0RulesWrite(
-            module, from, std::move(collection),
+            module, turn, from, std::move(list),
             upsert ? QT_TRANSLATE_NOOP("Handlers", "Saved") : QT_TRANSLATE_NOOP("Handlers", "Deleted"),
             upsert.has_value());
         co_return co_await std::move(writing);

@@ -77,6 +77,10 @@ QCoro::Task<void> Handlers::on_lconfig_save(Module module, LConfigM config) {
     try {
         ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
         if (session.ended("local settings save turn")) co_return;
+        if (turn.forgotten()) {
+            ModuleWriteQueue::tellForgotten();
+            co_return;
+        }
         // "reset" makes the module restart and apply the settings.
         QCoro::Task<CommandResult> sending = send(*module, JRPC::lconfig_set(config, true));
         const CommandResult replyResult = co_await std::move(sending);

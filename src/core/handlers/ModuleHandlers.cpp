@@ -187,6 +187,8 @@ QCoro::Task<void> Handlers::_deleteModuleLocalCache(Module module, bool hide) {
 QCoro::Task<void> Handlers::deleteModuleLocalCacheByMid(std::optional<QString> ip, bool hide, QString mid,
                                                         std::shared_ptr<const ConfigM> config) {
     auto& r = Registry::I();
+    // Its kept copies go with it, and a save still waiting for its turn sends nothing.
+    if (auto* queue = r.tryGet<ModuleWriteQueue>()) queue->forget(mid);
     {
         QCoro::Task<void> step = r.get<ConfigDao>().delete_by_id(mid);
         co_await std::move(step);
@@ -249,6 +251,10 @@ QCoro::Task<void> Handlers::onRemoteNetworkSet(Module module, bool enable) {
         // out would put the old value back.
         const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
         if (session.ended("cloud access switch turn")) co_return;
+        if (turn.forgotten()) {
+            ModuleWriteQueue::tellForgotten();
+            co_return;
+        }
         LConfigM lconfig;
         std::optional<bool> reset;
         if (module->api_version == 0) {
@@ -292,6 +298,8 @@ QCoro::Task<void> Handlers::onRemoteNetworkSet(Module module, bool enable) {
         co_await std::move(setting);
         if (session.ended("cloud access switch reply")) co_return;
         localcopy::wroteKeys(module->mid, lconfig, session);
+        // Forgotten while the switch was on its way: its records are not written again.
+        if (turn.forgotten()) co_return;
         QCoro::Task<void> caching = _remote_network_apply_cache_v0(module, enable);
         co_await std::move(caching);
     } catch (const HttpError&) {

@@ -268,6 +268,10 @@ QCoro::Task<DirectNotifResult> DirectNotifService::patchLegacy(std::shared_ptr<c
     const SessionBound session;
     const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
     if (session.ended("direct rules write turn")) co_return stateOnly(State::error);
+    if (turn.forgotten()) {
+        ModuleWriteQueue::tellForgotten();
+        co_return stateOnly(State::error);
+    }
     std::optional<std::optional<LConfigM>> newest;
     std::optional<std::optional<LConfigM>> readBack;
     try {
@@ -279,6 +283,7 @@ QCoro::Task<DirectNotifResult> DirectNotifService::patchLegacy(std::shared_ptr<c
         if (!*newest) co_return stateOnly(State::error);
         // The settings the last own write sent, when the module still reads as before it (it applies
         // them when it restarts).
+        localcopy::shown(module->mid, **newest);
         const ModuleWriteQueue::Copy from = localcopy::newest(module->mid, **newest);
         const LConfigM held = localcopy::settingsOf(from);
         const DirectNotifSnapshotM now = DirectNotifSnapshotM::fromLegacyLConfig(held);
@@ -307,6 +312,7 @@ QCoro::Task<DirectNotifResult> DirectNotifService::patchLegacy(std::shared_ptr<c
         QCoro::Task<std::optional<std::optional<LConfigM>>> bounded = within(std::move(reading));
         readBack = co_await std::move(bounded);
         if (session.ended("direct rules read back")) co_return stateOnly(State::error);
+        if (readBack && *readBack) localcopy::shown(module->mid, **readBack);
     } catch (const StateError&) {
         throw;
     } catch (const FormatError& e) {

@@ -4,6 +4,7 @@
 
 #include "api/SessionBound.h"
 #include "commands/CommunicationService.h"
+#include "commands/ConfigCopy.h"
 #include "daos/DataDao.h"
 #include "db/IDb.h"
 #include "link/JRPC.h"
@@ -202,6 +203,8 @@ QCoro::Task<void> CollectionSync::onStateV2(std::shared_ptr<const Json> params, 
                 if (publication) publication->willWrite();
                 QCoro::Task<QString> writing = data.upsertConfig(std::move(*record), transport);
                 co_await std::move(writing);
+                QCoro::Task<void> telling = configcopy::shownStored(module, 1);
+                co_await std::move(telling);
             }
         }
     }

@@ -4,6 +4,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "commands/ConfigCopy.h"
+#include "commands/ModuleWriteQueue.h"
+#include "commands/RuleListCopy.h"
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
 #include "daos/StateDao.h"
@@ -257,9 +260,12 @@ QCoro::Task<bool> PacketRouter::_dispatchMethod(Inbound in) {
         if (!params.is_object()) co_return true;
         std::optional<ConfigM> config = ConfigM::fromMap2(params);
         if (!config) co_return true;
+        const QString mid = config->mid.value_or(QString());
         QCoro::Task<QString> writing = Registry::I().get<ConfigDao>().upsertConfig(
             std::move(*config), in.local ? ConfigTransport::local : ConfigTransport::remote);
         co_await std::move(writing);
+        QCoro::Task<void> telling = configcopy::shownStored(mid, 0);
+        co_await std::move(telling);
         co_return true;
     }
     if (method == QLatin1String("NotifySched")) {
@@ -312,9 +318,12 @@ QCoro::Task<bool> PacketRouter::_notifyDatas(Inbound in) {
         } else if (kind == QLatin1String("config")) {
             std::optional<ConfigM> config = ConfigM::fromMap2(item);
             if (config) {
+                const QString configMid = config->mid.value_or(QString());
                 QCoro::Task<QString> writing =
                     Registry::I().get<ConfigDao>().upsertConfig(std::move(*config), ConfigTransport::remote);
                 co_await std::move(writing);
+                QCoro::Task<void> telling = configcopy::shownStored(configMid, 0);
+                co_await std::move(telling);
             }
         } else if (kind == QLatin1String("scheds")) {
             if (!mid.isEmpty()) {
@@ -366,6 +375,10 @@ QCoro::Task<void> PacketRouter::_notifyData(Inbound in) {
     }
     QCoro::Task<QString> writing = Registry::I().get<DataDao>().set(params);
     co_await std::move(writing);
+    if (kind == QLatin1String("config")) {
+        QCoro::Task<void> telling = configcopy::shownStored(mid, 1);
+        co_await std::move(telling);
+    }
 }
 
 QCoro::Task<void> PacketRouter::_notifyDataRules(Json packet) {
@@ -385,9 +398,18 @@ QCoro::Task<void> PacketRouter::_notifyDataRules(Json packet) {
 
 QCoro::Task<void> PacketRouter::_storeProtocol0Collection(Json params, QString mid, const char* kind) {
     Json record = protocol0Collection(params, mid, kind);
+    // The module's rule list as it pushed it: a write queue that follows the module learns it.
+    std::optional<QString> shownRules;
+    if (QLatin1String(kind) == QLatin1String("ifts"))
+        if (auto* queue = Registry::I().tryGet<ModuleWriteQueue>();
+            queue && queue->watching(mid, ModuleWriteQueue::Kind::p0Rules))
+            shownRules = rulecopy::form(record);
     QCoro::Task<QString> writing =
         Registry::I().get<DataDao>().set(std::move(record), mid + QLatin1Char('-') + QLatin1String(kind));
     co_await std::move(writing);
+    if (shownRules)
+        if (auto* queue = Registry::I().tryGet<ModuleWriteQueue>())
+            queue->shown(mid, ModuleWriteQueue::Kind::p0Rules, *shownRules);
 }
 
 QCoro::Task<void> PacketRouter::_storePresence(Json report, QString mid, bool fromLocal, const char* form) {
@@ -439,6 +461,8 @@ QCoro::Task<bool> PacketRouter::_dispatchEnvelope(Inbound in) {
         QCoro::Task<QString> writing = Registry::I().get<DataDao>().upsertConfig(
             params, in.local ? ConfigTransport::local : ConfigTransport::remote);
         co_await std::move(writing);
+        QCoro::Task<void> telling = configcopy::shownStored(midOf(params, "mid"), 1);
+        co_await std::move(telling);
         co_return true;
     }
     if ((kind == QLatin1String("iftts") || kind == QLatin1String("ifts")) && params.is_object()) {

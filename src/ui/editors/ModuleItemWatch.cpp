@@ -180,6 +180,10 @@ QCoro::Task<LocalSettingsSaved> saveLocalSettings(LocalSettingsSave save, Sessio
     // After the writes asked for before, whatever became of the page meanwhile.
     const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(save.mid);
     if (session.ended("local settings save turn")) co_return LocalSettingsSaved{End::ended, {}};
+    if (turn.forgotten()) {
+        ModuleWriteQueue::tellForgotten();
+        co_return LocalSettingsSaved{End::forgotten, {}};
+    }
     QCoro::Task<std::optional<LConfigM>> reading = readAgain(save.mid, save.label);
     const std::optional<LConfigM> read = co_await std::move(reading);
     if (session.ended("local settings read before a save")) co_return LocalSettingsSaved{End::ended, {}};
@@ -199,6 +203,10 @@ QCoro::Task<LocalSettingsSaved> saveLocalSettings(LocalSettingsSave save, Sessio
     const bool sent = co_await std::move(sending);
     if (save.watch) save.watch->bar()->setSaving(false);
     if (session.ended("local settings save reply")) co_return LocalSettingsSaved{End::ended, {}};
+    if (turn.forgotten()) {
+        ModuleWriteQueue::tellForgotten();
+        co_return LocalSettingsSaved{End::forgotten, {}};
+    }
     if (!sent) co_return LocalSettingsSaved{End::failed, {}};
     if (from) {
         localcopy::wrote(save.mid, *from, *next, session);

@@ -134,12 +134,13 @@ struct LocalSettingsSave {
 // How a save ended.
 struct LocalSettingsSaved {
     enum class End {
-        saved,    // the module took it
-        failed,   // the send failed
-        unread,   // the settings could not be read again; the user was told
-        stopped,  // a change made on the module stopped it; the bar says so
-        refused,  // the builder refused it
-        ended,    // the account session it was pressed in ended: nothing is written, kept or told
+        saved,      // the module took it
+        failed,     // the send failed
+        unread,     // the settings could not be read again; the user was told
+        stopped,    // a change made on the module stopped it; the bar says so
+        refused,    // the builder refused it
+        ended,      // the account session it was pressed in ended: nothing is written, kept or told
+        forgotten,  // the module was forgotten here meanwhile: nothing more is sent; the user was told
     };
     End end = End::failed;
     // The settings as the module holds them after a good save.

@@ -536,9 +536,11 @@ QCoro::Task<void> ModuleNetworkSettingsV::_onDone() {
         module_watch::saveLocalSettings(std::move(save), SessionBound());
     const module_watch::LocalSettingsSaved saved = co_await std::move(saving);
     using End = module_watch::LocalSettingsSaved::End;
-    // The outcome is told whether or not the page is still open.
+    // A failure is told whether or not the page is still open. A good save closes the page without a
+    // word; when the page was left before the save went out, a notice tells it instead.
     if (saved.end == End::failed) Snackbars::error(tr("Error configuring module"));
-    if (saved.end == End::saved) Utils::toast(tr("Saved"));
+    const bool onTop = *alive && AppNavigator::isOnTop(this);
+    if (saved.end == End::saved && !onTop) Utils::toast(tr("Saved"));
     if (!*alive) co_return;
     _saving = false;
     _saveButton->setEnabled(true);

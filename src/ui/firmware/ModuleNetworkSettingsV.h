@@ -28,8 +28,8 @@ class WifiScanPanel;
 // a failure leaves everything as typed. The save reads the settings again in the module's write
 // turn: a change found there stops it once (the bar); the write carries the user's changes over the
 // module's newest values, so a key the user left alone (the masked password) goes back as the module
-// holds it. A save pressed goes out even when the page closes before its turn comes, and its outcome
-// is told by a notice.
+// holds it. A good save closes the page without a notice. A save pressed goes out even when the page
+// closes before its turn comes; its outcome is then told by a notice.
 class ModuleNetworkSettingsV final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModuleNetworkSettingsV)

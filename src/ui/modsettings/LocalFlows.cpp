@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <stdexcept>
 
+#include "commands/LocalSettingsCopy.h"
 #include "link/RestService.h"
 #include "link/WsHub.h"
 #include "models/LConfigM.h"
@@ -32,8 +33,10 @@ QCoro::Task<LConfigM> readLocalSettings(std::shared_ptr<const ModuleVM> module,
                                         std::optional<std::chrono::milliseconds> limit) {
     auto rest = std::make_shared<RestService>(restFor(*module));
     if (!limit) {
-        QCoro::Task<LConfigM> read = rest->jrpc_lconfig_get();
-        co_return co_await std::move(read);
+        QCoro::Task<LConfigM> reading = rest->jrpc_lconfig_get();
+        LConfigM read = co_await std::move(reading);
+        localcopy::shown(module->mid, read);
+        co_return read;
     }
     auto read = std::make_shared<std::optional<LConfigM>>();
     QCoro::Task<void> bounded = awaitWithin(
@@ -45,6 +48,7 @@ QCoro::Task<LConfigM> readLocalSettings(std::shared_ptr<const ModuleVM> module,
     co_await std::move(bounded);
     if (!*read)
         throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "The module's settings could not be read"));
+    localcopy::shown(module->mid, **read);
     co_return **read;
 }
 

@@ -456,10 +456,16 @@ QCoro::Task<void> RFSensorsV::_write(ModuleVmPtr module,
     // The whole list goes out, so it is made in the module's write turn from the newest copy of the
     // configuration: as the writes before this one left it.
     const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(mid);
-    if (session.ended("RF sensor save")) co_return;
+    // Forgotten meanwhile: nothing goes out, nothing of it is stored again.
+    const auto forgotten = [&turn] {
+        if (!turn.forgotten()) return false;
+        ModuleWriteQueue::tellForgotten();
+        return true;
+    };
+    if (session.ended("RF sensor save") || forgotten()) co_return;
     QCoro::Task<std::optional<ConfigM>> reading = configcopy::readStored(mid, module->api_version);
     const std::optional<ConfigM> stored = co_await std::move(reading);
-    if (session.ended("RF sensor save")) co_return;
+    if (session.ended("RF sensor save") || forgotten()) co_return;
     const ConfigM from = stored ? configcopy::newest(mid, *stored) : ConfigM();
     Entries current;
     for (const auto& e : from.sssensors.value_or(Entries{}))
@@ -483,7 +489,7 @@ QCoro::Task<void> RFSensorsV::_write(ModuleVmPtr module,
     const CommandResult sent = co_await std::move(sending);
     LogA::i(QStringLiteral("RF security settings updated"));
     // A reply for an account session that has ended belongs to nobody here.
-    if (session.ended("RF sensor save reply")) co_return;
+    if (session.ended("RF sensor save reply") || forgotten()) co_return;
     const std::optional<Json>& reply = sent.reply;
     if (!reply) {
         // One notice for the failure: nothing after the command path's own, else the cause it
@@ -510,8 +516,9 @@ QCoro::Task<void> RFSensorsV::_write(ModuleVmPtr module,
         } else {
             record["mid"] = json::toStd(mid);
             if (!record.contains("t")) record["t"] = "config";
-            if (const std::optional<ConfigM> answered = ConfigM::fromMap2(record); answered && stored)
-                configcopy::wrote(mid, next, *answered, session);
+            // The module answered the configuration it holds now.
+            if (const std::optional<ConfigM> answered = ConfigM::fromMap2(record))
+                configcopy::shown(mid, *answered);
             QCoro::Task<QString> storing = Registry::I().get<DataDao>().set(std::move(record));
             co_await std::move(storing);
             if (session.ended("RF sensor save reply")) co_return;

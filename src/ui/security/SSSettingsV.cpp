@@ -212,9 +212,16 @@ QCoro::Task<bool> SSSettingsV::_write(QPointer<SSSettingsV> page, ModuleVmPtr mo
         // copy: as the writes before this one left it.
         const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(module->mid);
         if (session.ended("alarm settings save")) co_return false;
+        // Forgotten meanwhile: nothing goes out.
+        const auto forgotten = [&turn] {
+            if (!turn.forgotten()) return false;
+            ModuleWriteQueue::tellForgotten();
+            return true;
+        };
+        if (forgotten()) co_return false;
         QCoro::Task<std::optional<ConfigM>> reading = _readStored(module->mid);
         const std::optional<ConfigM> stored = co_await std::move(reading);
-        if (session.ended("alarm settings save")) co_return false;
+        if (session.ended("alarm settings save") || forgotten()) co_return false;
         if (!stored)
             throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "No stored configuration for this module"));
         const ConfigM newest = configcopy::newest(module->mid, *stored);
@@ -240,7 +247,7 @@ QCoro::Task<bool> SSSettingsV::_write(QPointer<SSSettingsV> page, ModuleVmPtr mo
         QCoro::Task<CommandResult> sending = CommunicationService::sendReported(
             JRPC::config_set(updated, false), roads.local, roads.cloud, module->ip, options);
         const CommandResult sent = co_await std::move(sending);
-        if (session.ended("alarm settings save reply")) co_return false;
+        if (session.ended("alarm settings save reply") || forgotten()) co_return false;
         if (!Handlers::_rpc_result_ok(sent.reply)) {
             // One notice for the failure: the cause the command path named, or this form's own.
             if (const auto shown = sent.report.noticeText(tr("Error setting module")))

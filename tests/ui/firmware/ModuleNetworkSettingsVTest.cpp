@@ -290,7 +290,7 @@ TEST_F(ModuleNetworkSettingsVTest, TheGatewayFollowsTheStaticAddressUntilTheUser
 
 // A save reads the settings again. When they cannot be read nothing is written, and the read's notice
 // is the one notice; when they can, the typed network settings go out, and only they: whatever else
-// the module holds by now stays as it is there. The save that went out tells so.
+// the module holds by now stays as it is there. The save that went out closes the page without a word.
 TEST_F(ModuleNetworkSettingsVTest, TheCheckReadDecidesWhatIsWritten) {
     open(settingsMap());
     type("network-ssid-field", QStringLiteral("Office"));
@@ -308,7 +308,7 @@ TEST_F(ModuleNetworkSettingsVTest, TheCheckReadDecidesWhatIsWritten) {
     const auto params = save();
     ASSERT_TRUE(params);
     EXPECT_EQ(json::dumpText(*params), R"({"ssid":"Office","password":"secret12","isAp":0,"reset":true})");
-    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Error fetching data"), QStringLiteral("Saved")}));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Error fetching data")});
 }
 
 // The module's settings changed under the page (a new Wi-Fi password and a static address set

@@ -3,7 +3,7 @@
 // settings written with a restart only when it restarts, after both replies (its reads lag behind
 // them until then); never, it never pushes and applies every write at once. Either way the module
 // ends with both changes, neither save is stopped by a change on the module, and each save tells its
-// own outcome once.
+// own outcome once: a notice, or (network setup still on top) its page closing without a word.
 #include <QLabel>
 #include <ostream>
 
@@ -14,7 +14,7 @@
 namespace whole_writes {
 namespace {
 
-// A writer of the pair and the notice its save tells.
+// A writer of the pair and the notice its save tells; none when its page closes without a word.
 struct ToldWriter {
     PairWriter writer;
     QString notice;
@@ -47,6 +47,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }, 8000));
         second.writer.open(*this);
         ASSERT_FALSE(HasFatalFailure());
+        const QPointer<QWidget> secondPage = topPage();
         second.writer.press(*this);
         ASSERT_FALSE(HasFatalFailure());
         module->releaseHeld();
@@ -59,8 +60,11 @@ protected:
         const auto told = [&](const QString& notice) {
             return (first.notice == notice ? 1 : 0) + (second.notice == notice ? 1 : 0);
         };
-        EXPECT_TRUE(waitUntil([&] { return shownCount(second.notice) == told(second.notice); }, 8000))
-            << shownTexts();
+        if (second.notice.isEmpty())
+            EXPECT_TRUE(waitUntil([&] { return !secondPage || topPage() != secondPage; }, 8000));
+        else
+            EXPECT_TRUE(waitUntil([&] { return shownCount(second.notice) == told(second.notice); }, 8000))
+                << shownTexts();
         if (push == Push::later) {
             pushState();
             local->restart();
@@ -71,7 +75,10 @@ protected:
         EXPECT_TRUE(second.writer.landed(*this)) << second.writer.name;
         EXPECT_EQ(shownCount(QStringLiteral("Changed on the module")), 0) << shownTexts();
         for (const ToldWriter* w : {&first, &second})
-            EXPECT_EQ(shownCount(w->notice), told(w->notice)) << shownTexts();
+            if (!w->notice.isEmpty()) EXPECT_EQ(shownCount(w->notice), told(w->notice)) << shownTexts();
+        // Nothing else was told: a page that closes without a word says nothing.
+        const auto tells = [](const ToldWriter& w) { return w.notice.isEmpty() ? 0 : 1; };
+        EXPECT_EQ(static_cast<int>(notices.shown.size()), tells(first) + tells(second)) << shownTexts();
         // No page still open says its module changed.
         for (DraftWatch* bar : window->findChildren<DraftWatch*>())
             EXPECT_NE(bar->state(), DraftWatch::State::changed) << bar->textLabel()->text().toStdString();
@@ -90,14 +97,17 @@ std::vector<LocalPair> localPairs() {
     const ToldWriter mqtt{mqttPair("broker.new"), QStringLiteral("Saved, restarting...")};
     const ToldWriter name{namePair("Pump"), saved};
     const ToldWriter simUsers{simUsersPair("Reza", "989125556677"), saved};
-    const ToldWriter network{networkPair("Office", "newpass12"), saved};
+    // Network setup's save closes its page when that is still on top, and then tells nothing; pressed
+    // first, its page is under the second one when its save ends, and a notice tells it.
+    const ToldWriter networkUnder{networkPair("Office", "newpass12"), saved};
+    const ToldWriter networkOnTop{networkPair("Office", "newpass12"), QString()};
     std::vector<LocalPair> out;
     for (const Push push : {Push::later, Push::never}) {
         out.push_back({name, mqtt, push});
         out.push_back({mqtt, name, push});
-        out.push_back({network, mqtt, push});
-        out.push_back({simUsers, network, push});
-        out.push_back({network, simUsers, push});
+        out.push_back({networkUnder, mqtt, push});
+        out.push_back({simUsers, networkOnTop, push});
+        out.push_back({networkUnder, simUsers, push});
     }
     return out;
 }

@@ -202,6 +202,14 @@ QCoro::Task<void> DeviceSettingsV::_onDone() {
     };
     const ModuleWriteQueue::Turn turn = co_await Registry::I().get<ModuleWriteQueue>().turn(mid);
     if (session.ended("module name save")) co_return;
+    // Forgotten meanwhile: nothing goes out, nothing of it is stored again.
+    const auto forgotten = [&turn, this, alive] {
+        if (!turn.forgotten()) return false;
+        ModuleWriteQueue::tellForgotten();
+        if (*alive) Q_EMIT saveFailed();
+        return true;
+    };
+    if (forgotten()) co_return;
     // The configuration is read again in the turn and the name goes on the newest copy: what the
     // writes before this one left, so no part the user did not edit goes back older. Without a
     // stored one it goes on the configuration the page was opened with.
@@ -212,7 +220,7 @@ QCoro::Task<void> DeviceSettingsV::_onDone() {
     } catch (const std::exception& e) {
         LogA::i(QStringLiteral("the stored configuration was not read again"), QString::fromUtf8(e.what()));
     }
-    if (session.ended("module name save")) co_return;
+    if (session.ended("module name save") || forgotten()) co_return;
     const ConfigM held = stored ? *stored : opened;
     const ConfigM from = configcopy::newest(mid, held);
     if (*alive) {
@@ -233,7 +241,7 @@ QCoro::Task<void> DeviceSettingsV::_onDone() {
     if (module->api_version != 0) {
         QCoro::Task<CommandResult> sending = ModuleEditorKit::send(*module, JRPC::config_set(next), false);
         const CommandResult sent = co_await std::move(sending);
-        if (session.ended("module name save reply")) co_return;
+        if (session.ended("module name save reply") || forgotten()) co_return;
         const std::optional<Json>& reply = sent.reply;
         if (!reply) co_return;  // the command path has told the user; the typed name stays
         std::optional<Json> config = ownConfiguration(reply, mid);
@@ -242,10 +250,11 @@ QCoro::Task<void> DeviceSettingsV::_onDone() {
             failed(QStringLiteral("the reply holds no configuration of this module"), !sent.report.told);
             co_return;
         }
-        // The module took it: the next write builds from what it answered.
+        // The module took it and answered the configuration it holds now: the next write builds from
+        // that.
         configcopy::wrote(mid, from, next, session);
         if (const std::optional<ConfigM> answered = ConfigM::fromMap2(*config))
-            configcopy::wrote(mid, next, *answered, session);
+            configcopy::shown(mid, *answered);
         QString error;
         try {
             QCoro::Task<QString> storing =
@@ -275,7 +284,7 @@ QCoro::Task<void> DeviceSettingsV::_onDone() {
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         }
-        if (session.ended("module name save")) co_return;
+        if (session.ended("module name save") || forgotten()) co_return;
         if (!error.isEmpty()) {
             failed(error);
             co_return;

@@ -12,6 +12,7 @@
 
 #include "api/SessionBound.h"
 #include "commands/CommunicationService.h"
+#include "commands/LocalSettingsCopy.h"
 #include "dialogs/DialogKit.h"
 #include "link/JRPC.h"
 #include "link/ModuleReach.h"
@@ -48,6 +49,7 @@ QCoro::Task<void> runRead(std::shared_ptr<ReadRace> race, QString mid, QString l
         RestService rest(hub->requireVerifiedLocalIp(mid), mid, label);
         QCoro::Task<LConfigM> reading = rest.jrpc_lconfig_get();
         race->settings = co_await std::move(reading);
+        localcopy::shown(mid, *race->settings);
     } catch (const std::exception& e) {
         race->error = QString::fromUtf8(e.what());
         if (race->error.isEmpty()) race->error = QStringLiteral("unknown error");
