@@ -57,7 +57,11 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port, const 
                          return;
                      }
                      auto shared = std::make_shared<QHttpServerResponder>(std::move(responder));
-                     auto reply = [this, shared, body, method] {
+                     const bool held = hold && hold(body);
+                     // A module that applies a request at once and answers later: its answer is made now.
+                     std::optional<Json> made;
+                     if (held && applyHeldAtOnce) made = answer(body);
+                     auto reply = [this, shared, body, method, made] {
                          if (script.rpcStatus) {
                              shared->write(static_cast<QHttpServerResponder::StatusCode>(*script.rpcStatus));
                              return;
@@ -67,9 +71,9 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port, const 
                              shared->write(raw->second, "application/json");
                              return;
                          }
-                         shared->write(json::dump(answer(body)), "application/json");
+                         shared->write(json::dump(made ? *made : answer(body)), "application/json");
                      };
-                     if (hold && hold(body)) {
+                     if (held) {
                          _held.push_back(reply);
                      } else if (script.rpcDelayMs > 0) {
                          QTimer::singleShot(script.rpcDelayMs, this, reply);

@@ -83,6 +83,9 @@ public:
     // HTTP requests this returns true for are answered only when the test calls releaseHeld(), as the
     // module answers them then (a reply that comes late, after whatever the test does meanwhile).
     std::function<bool(const Json& request)> hold;
+    // Held requests are carried out when they come (the module changes at once) and only their answers
+    // wait for releaseHeld().
+    bool applyHeldAtOnce = false;
     void releaseHeld();
     int heldCount() const { return static_cast<int>(_held.size()); }
 

@@ -7,26 +7,16 @@
 #include <ostream>
 #include <string>
 
-#include "../schedules/SchedScreensFixture.h"
 #include "../security/SettledChecks.h"
+#include "Protocol0RulesFixture.h"
 #include "automation/IFTTDetailsV.h"
-#include "automation/IFTTHomeV.h"
 #include "automation/IFTTM.h"
-#include "automation/IFT_ifV.h"
-#include "automation/IftCard.h"
 #include "dialogs/EditNameDialog.h"
 #include "testkit/TestJson.h"
 #include "utils/Async.h"
 #include "wids/FormFields.h"
 
 namespace {
-
-// Rules A (1, on), B (2, on) and C (3, off) as the module gave them.
-const char* const kRules[] = {
-    R"({"id":1,"n":"A","e":1,"ifs":[],"thens":[{"t":20,"del":5}]})",
-    R"({"id":2,"n":"B","e":1,"ifs":[],"thens":[{"t":20,"del":6}]})",
-    R"({"id":3,"n":"C","e":0,"ifs":[],"thens":[{"t":20,"del":7}]})",
-};
 
 // A rule as the screens show it: its name and whether it is on.
 struct Shown {
@@ -37,35 +27,16 @@ struct Shown {
 void PrintTo(const Shown& s, std::ostream* os) { *os << s.name.toStdString() << (s.on ? " on" : " off"); }
 using Rules = std::map<int64_t, Shown>;
 
-class RuleWriteOrderTest : public SchedScreensFixture {
+class RuleWriteOrderTest : public Protocol0RulesFixture {
 protected:
-    void SetUp() override {
-        SchedScreensFixture::SetUp();
-        registerRuleScreens(*screens);
-        connectModule();
-        putProtocol0();
-    }
-    void TearDown() override {
-        screen = nullptr;
-        SchedScreensFixture::TearDown();
-    }
-
     // The three rules stored and shown afresh. Each start's list is one the module never held before
     // (C is named anew): the lists this program sent in earlier rounds are no copy of it.
     void start() {
-        while (nav->depth() > 1) nav->pop();
-        Json items = Json::array();
-        for (const char* r : kRules) items.push_back(Json::parse(r));
+        Json items = startingRules();
         items[2]["n"] = "C" + std::to_string(++_round);
         putData("ifts", Json{{"_c", 3}, {"items", items}});
         runTask(list->rebuild());
-        screen = new IFTTHomeV(list->findByMid(QStringLiteral("M1")));
-        nav->push(screen);
-    }
-    IftCard* card(int64_t id) const {
-        for (IftCard* c : screen->cards())
-            if (c->rule().i == id) return c;
-        return nullptr;
+        openRules();
     }
 
     // The rules of a list in the legacy form, by id.
@@ -129,7 +100,6 @@ protected:
                 [id](Rules& r) { r.erase(id); }};
     }
 
-    IFTTHomeV* screen = nullptr;
     int _round = 0;
 };
 

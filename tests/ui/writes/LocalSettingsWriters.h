@@ -148,8 +148,8 @@ inline QPointer<QWidget> openModbus(WholeWriteFixture& f, const char* slaveId) {
 inline void pressModbus(QWidget* page) { qobject_cast<ModbusSettingsV*>(page)->saveButton()->click(); }
 
 // The MQTT page as the settings menu opens it (through the screen registry, with the settings it
-// read and the program's save action), a server typed.
-inline QPointer<QWidget> openMqtt(WholeWriteFixture& f, const char* server) {
+// read and the program's save action).
+inline QPointer<QWidget> openMqttPage(WholeWriteFixture& f) {
     openScreen(
         QStringLiteral("MQTTEV"),
         ScreenArgs{QStringLiteral("MQTT settings"),
@@ -158,7 +158,13 @@ inline QPointer<QWidget> openMqtt(WholeWriteFixture& f, const char* server) {
                     {QStringLiteral("lconfig"), json::dumpText(LocalWriteFixture::programRead().toMap())}}});
     auto* page = qobject_cast<MQTTEV*>(localOf(f).topPage());
     EXPECT_TRUE(page);
-    if (page) page->serverField()->lineEdit()->setText(QString::fromLatin1(server));
+    return page;
+}
+// The MQTT page opened and a server typed.
+inline QPointer<QWidget> openMqtt(WholeWriteFixture& f, const char* server) {
+    const QPointer<QWidget> page = openMqttPage(f);
+    if (auto* mqtt = qobject_cast<MQTTEV*>(page.data()))
+        mqtt->serverField()->lineEdit()->setText(QString::fromLatin1(server));
     return page;
 }
 inline void pressMqtt(QWidget* page) { qobject_cast<MQTTEV*>(page)->saveButton()->click(); }

@@ -1,5 +1,7 @@
 // A save pressed while another write holds the module's turn, then Back: the page is gone before its
 // turn comes, and the save still reaches the module with only the user's change and shows one notice.
+// When the module is removed from this app before the turn comes, the save sends and stores nothing,
+// and says it was not saved.
 // Another writer's rows join with their own SavedWriter (WholeWriteFixture.h).
 #include <ostream>
 
@@ -17,6 +19,12 @@ TEST_P(SaveThenBackTest, TheSaveReachesTheModuleWithOneNotice) {
     startModule(startingConfig());
     ASSERT_FALSE(HasFatalFailure());
     runSaveThenBack(GetParam());
+}
+
+TEST_P(SaveThenBackTest, ASaveForAModuleForgottenMeanwhileSendsAndStoresNothing) {
+    startModule(startingConfig());
+    ASSERT_FALSE(HasFatalFailure());
+    runSaveThenBackThenForget(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfigurationPages, SaveThenBackTest,

@@ -19,6 +19,7 @@
 #include "api/HttpClient.h"
 #include "commands/ModuleWriteQueue.h"
 #include "db/IDb.h"
+#include "handlers/Handlers.h"
 #include "handlers/HandlersFixture.h"
 #include "link/Completer.h"
 #include "peers/FakeModuleState.h"
@@ -239,6 +240,36 @@ public:
         QCoreApplication::processEvents();
         EXPECT_TRUE(w.landed(*this)) << w.name;
         EXPECT_EQ(notices.texts(), QStringList{w.notice}) << w.name;
+    }
+
+    // ---- a save pressed while another write holds the module's turn, then Back, then the module
+    // forgotten
+
+    // The module is removed from the home screen ("Remove", confirmed) before the save's turn comes:
+    // the save sends nothing, stores nothing, and tells the user it was not saved.
+    void runSaveThenBackThenForget(const SavedWriter& w) {
+        holdTurn();
+        ASSERT_FALSE(HasFatalFailure());
+        const QPointer<QWidget> page = w.open(*this);
+        ASSERT_TRUE(page);
+        ASSERT_FALSE(HasFatalFailure());
+        const int requests = static_cast<int>(module->rpcRequests().size());
+        w.press(page);
+        nav->pop();
+        ASSERT_TRUE(waitUntil([&] { return !page; }));
+        runTask(Handlers::onForgetModuleLocal(m1()));
+        ASSERT_EQ(m1(), nullptr);
+        ASSERT_EQ(recordsOf("M1"), QStringList());
+        notices.shown.clear();
+        freeTurn();
+        const QString notSaved = QStringLiteral("Not saved: the module was removed from this app");
+        EXPECT_TRUE(waitUntil([&] { return shownCount(notSaved) == 1; }, 8000)) << shownTexts();
+        ASSERT_TRUE(waitUntil([&] { return httpClientIdle(); }, 8000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(static_cast<int>(module->rpcRequests().size()), requests) << w.name;
+        EXPECT_EQ(recordsOf("M1"), QStringList());
+        EXPECT_EQ(m1(), nullptr);
+        EXPECT_EQ(notices.texts(), QStringList{notSaved}) << w.name;
     }
 
     // ---- a reply after the drawer's sign-out and the next sign-in

@@ -1,0 +1,423 @@
+// Another client (a phone) changes the module after this program's own writes: back to the copy before
+// them (row 1), or to a copy this program sent earlier (row 2). The module shows each own write before
+// the write's reply comes (its push, or a read, while the answer waits) or after it. Either way what the
+// module holds wins from then on: the next save here sends the other client's value for every field
+// the user did not touch, a page opened afterwards shows it, and a page that was open meanwhile says
+// "Changed on the module" instead of saving over it. One row per whole writer of the configuration and
+// of the local settings.
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <array>
+#include <ostream>
+
+#include "ConfigWriters.h"
+#include "LocalSettingsWriters.h"
+#include "schedules/DraftWatch.h"
+
+namespace whole_writes {
+namespace {
+
+// How the module shows an own write: while its answer waits, or after the answer.
+enum class Shown { beforeReply, afterReply };
+// What the other client sets: the copy before the own writes, or the one the first own write sent.
+enum class Back { toStart, toEarlierOwn };
+
+// A whole writer and the one field of the module's copy its rows change.
+struct OtherClientWriter {
+    std::string name;
+    bool local = false;  // the local settings (else the configuration)
+    // Where the field is in the module's copy and in what a write sends.
+    std::string pointer;
+    // The field at the start, after the first own write and after the second.
+    std::array<Json, 3> values;
+    // Opens the writer's page as the program opens it.
+    std::function<QPointer<QWidget>(WholeWriteFixture&)> open;
+    // On an open page: the user makes the field values[step] and saves.
+    std::function<void(QWidget* page, int step)> write;
+    // What the page shows of the field.
+    std::function<Json(QWidget* page)> shown;
+    // The user changes another field of the page and saves (the next save).
+    std::function<void(QWidget* page)> saveOther;
+    // Of a value of the field, what the next save did not change (all of it, unless it changes the
+    // field itself).
+    std::function<Json(const Json& value)> untouched = nullptr;
+    // Opens the page of the next save when it is not the writer's own (a page with no other field).
+    std::function<QPointer<QWidget>(WholeWriteFixture&)> openNext = nullptr;
+};
+
+struct OtherClientCase {
+    OtherClientWriter writer;
+    Shown shown;
+    Back back;
+};
+
+void PrintTo(const OtherClientCase& c, std::ostream* os) {
+    *os << c.writer.name << (c.shown == Shown::beforeReply ? ", shown before the reply" : ", shown after it")
+        << (c.back == Back::toStart ? ", put back to the start" : ", set to an earlier own copy");
+}
+
+const QString kChanged = QStringLiteral("Changed on the module");
+
+class OtherClientTest : public LocalWriteFixture, public ::testing::WithParamInterface<OtherClientCase> {
+protected:
+    void SetUp() override {
+        LocalWriteFixture::SetUp();
+        startModule(startingConfig());
+        ASSERT_FALSE(HasFatalFailure());
+        keepLocalSettings(startingLocalSettings());
+        // The notice service drops a repeat within its window: each save steps past it.
+        Clock::setFake(QDateTime::currentDateTimeUtc());
+    }
+
+    const OtherClientWriter& writer() const { return GetParam().writer; }
+    const char* method() const { return writer().local ? "lconfig.set" : "config.set"; }
+    Json::json_pointer at() const { return Json::json_pointer(writer().pointer); }
+
+    // The field as the module holds it.
+    Json onModule() const {
+        const Json& copy = writer().local ? local->running : module->config;
+        return copy.contains(at()) ? copy.at(at()) : Json();
+    }
+    // The module shows what it holds: it pushes its state (the program pulls the configuration and
+    // stores it), or the program reads the local settings as a page's opener does.
+    void moduleShows() {
+        if (writer().local) {
+            const LConfigM read = programRead();
+            EXPECT_EQ(read.toMap().value(at(), Json()), onModule());
+            return;
+        }
+        pushState();
+        ASSERT_TRUE(waitUntil([&] { return storeFollowsModule(); }, 8000));
+    }
+    // Another client sets the field on the module; a configuration change is pushed.
+    void otherClientSets(const Json& value) {
+        if (writer().local) {
+            local->running[at()] = value;
+            local->stored[at()] = value;
+            return;
+        }
+        module->config[at()] = value;
+        live->setConfig(module->config.value("_c", 0) + 1, 0);
+        pushState();
+        ASSERT_TRUE(waitUntil([&] { return storeFollowsModule(); }, 8000));
+    }
+    // The save of an open page ended: it told its outcome or closed the page.
+    bool saveEnded(const QPointer<QWidget>& page, std::size_t noticesBefore) const {
+        return notices.shown.size() > noticesBefore || !page || topPage() != page;
+    }
+
+    // One own write: the field becomes values[step], shown as the column says.
+    void ownWrite(int step) {
+        Clock::advanceMs(AppNotice::kRepeatWindowMs);
+        const QPointer<QWidget> page = writer().open(*this);
+        ASSERT_TRUE(page);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::size_t before = notices.shown.size();
+        const int sent = module->rpcCount(method());
+        if (GetParam().shown == Shown::beforeReply) {
+            module->applyHeldAtOnce = true;
+            holdMethods({method()});
+        }
+        writer().write(page, step);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitUntil([&] { return module->rpcCount(method()) == sent + 1; }, 8000));
+        ASSERT_EQ(onModule(), writer().values[step]);
+        if (GetParam().shown == Shown::beforeReply) {
+            ASSERT_EQ(module->heldCount(), 1);
+            moduleShows();
+            ASSERT_FALSE(HasFatalFailure());
+            module->hold = nullptr;
+            module->releaseHeld();
+        }
+        ASSERT_TRUE(waitUntil([&] { return saveEnded(page, before); }, 8000)) << shownTexts();
+        ASSERT_EQ(shownCount(kChanged), 0) << shownTexts();
+        if (GetParam().shown == Shown::afterReply) moduleShows();
+        ASSERT_FALSE(HasFatalFailure());
+        while (navigator()->depth() > 1) navigator()->pop();
+    }
+};
+
+TEST_P(OtherClientTest, WhatTheModuleHoldsWinsOverTheKeptCopy) {
+    const OtherClientWriter& w = writer();
+    const Json& start = w.values[0];
+    ASSERT_EQ(onModule(), start);
+    ownWrite(1);
+    ASSERT_FALSE(HasFatalFailure());
+    if (GetParam().back == Back::toEarlierOwn) {
+        ownWrite(2);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    const Json ownLast = onModule();
+    const Json other = GetParam().back == Back::toStart ? start : w.values[1];
+    ASSERT_NE(ownLast, other);
+
+    // A page open while the other client changes the module.
+    Clock::advanceMs(AppNotice::kRepeatWindowMs);
+    const QPointer<QWidget> during = w.open(*this);
+    ASSERT_TRUE(during);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(w.shown(during), ownLast);
+    otherClientSets(other);
+    ASSERT_FALSE(HasFatalFailure());
+    const int sentBefore = module->rpcCount(method());
+    auto* bar = during->findChild<DraftWatch*>();
+    if (bar && !w.local) {
+        // The page follows the stored copy: its bar tells at once.
+        EXPECT_TRUE(waitUntil([&] { return bar->state() == DraftWatch::State::changed; }, 8000));
+    } else {
+        // The page learns it when its save reads the module again: nothing is sent.
+        w.saveOther(during);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(waitUntil(
+            [&] { return bar ? bar->state() == DraftWatch::State::changed : shownCount(kChanged) == 1; },
+            8000))
+            << shownTexts();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(module->rpcCount(method()), sentBefore);
+    }
+    if (bar) EXPECT_EQ(bar->textLabel()->text(), kChanged);
+    EXPECT_EQ(onModule(), other);
+    while (navigator()->depth() > 1) navigator()->pop();
+
+    // A page opened now shows what the module holds.
+    const QPointer<QWidget> after = w.open(*this);
+    ASSERT_TRUE(after);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(w.shown(after), other);
+
+    // The next save sends the other client's value of the field the user did not touch.
+    Clock::advanceMs(AppNotice::kRepeatWindowMs);
+    QPointer<QWidget> next = after;
+    if (w.openNext) {
+        navigator()->pop();
+        next = w.openNext(*this);
+        ASSERT_TRUE(next);
+    }
+    const std::size_t before = notices.shown.size();
+    w.saveOther(next);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return module->rpcCount(method()) == sentBefore + 1; }, 8000))
+        << shownTexts();
+    ASSERT_TRUE(waitUntil([&] { return saveEnded(next, before); }, 8000)) << shownTexts();
+    const Json params = module->rpcRequests().back().value("params", Json::object());
+    const auto untouched = [&w](const Json& value) { return w.untouched ? w.untouched(value) : value; };
+    EXPECT_EQ(untouched(params.value(at(), Json())), other) << json::dumpText(params).toStdString();
+    EXPECT_EQ(untouched(onModule()), other);
+    // The pages with a bar say it there; the alarm settings, which have none, with a notice.
+    EXPECT_EQ(shownCount(kChanged), bar ? 0 : 1) << shownTexts();
+}
+
+// ---- the writers
+
+QLineEdit* networkField(QWidget* page, const char* name) {
+    return page->findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+
+OtherClientWriter alarmWriter() {
+    OtherClientWriter w;
+    w.name = "alarm settings";
+    w.pointer = "/ssc/ad";
+    w.values[0] = 30;
+    w.values[1] = 45;
+    w.values[2] = 30;
+    w.open = [](WholeWriteFixture& f) -> QPointer<QWidget> {
+        auto* page = f.push(new SSSettingsV(f.m1()));
+        EXPECT_TRUE(waitUntil([&] { return page->isLoaded(); }));
+        return page;
+    };
+    w.write = [v = w.values](QWidget* page, int step) {
+        qobject_cast<SSSettingsV*>(page)->durationField()->setText(QString::number(v[step].get<int>()));
+        pressAlarm(page);
+    };
+    w.shown = [](QWidget* page) {
+        return Json(qobject_cast<SSSettingsV*>(page)->durationField()->text().toInt());
+    };
+    w.saveOther = [](QWidget* page) {
+        qobject_cast<SSSettingsV*>(page)->timeoutField()->setText(QStringLiteral("95"));
+        pressAlarm(page);
+    };
+    return w;
+}
+
+OtherClientWriter nameWriter() {
+    OtherClientWriter w;
+    w.name = "module name";
+    w.pointer = "/nodeName";
+    w.values[0] = "Garden";
+    w.values[1] = "Pump";
+    w.values[2] = "Garden";
+    w.open = [](WholeWriteFixture& f) -> QPointer<QWidget> {
+        auto* page = f.push(new DeviceSettingsV(f.m1(), std::nullopt));
+        EXPECT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+        return page;
+    };
+    w.write = [v = w.values](QWidget* page, int step) {
+        qobject_cast<DeviceSettingsV*>(page)->nameField()->setText(
+            json::toQString(v[step].get<std::string>()));
+        pressName(page);
+    };
+    w.shown = [](QWidget* page) {
+        return Json(json::toStd(qobject_cast<DeviceSettingsV*>(page)->nameField()->text()));
+    };
+    // The name is the page's one field: the next save is the alarm settings' (the whole configuration).
+    w.openNext = [](WholeWriteFixture& f) -> QPointer<QWidget> { return alarmWriter().open(f); };
+    w.saveOther = [](QWidget* page) {
+        if (qobject_cast<SSSettingsV*>(page)) return alarmWriter().saveOther(page);
+        // The page open meanwhile: a name typed and saved.
+        qobject_cast<DeviceSettingsV*>(page)->nameField()->setText(QStringLiteral("Typed"));
+        pressName(page);
+    };
+    return w;
+}
+
+OtherClientWriter modbusWriter() {
+    OtherClientWriter w;
+    w.name = "Modbus";
+    w.local = true;
+    w.pointer = "/msi";
+    w.values[0] = 3;
+    w.values[1] = 5;
+    w.values[2] = 3;
+    w.open = [](WholeWriteFixture& f) -> QPointer<QWidget> {
+        auto* page = f.push(new ModbusSettingsV(f.m1()));
+        EXPECT_TRUE(waitUntil([&] { return page->hasForm(); }));
+        return page;
+    };
+    w.write = [v = w.values](QWidget* page, int step) {
+        qobject_cast<ModbusSettingsV*>(page)->slaveIdField()->setText(QString::number(v[step].get<int>()));
+        pressModbus(page);
+    };
+    w.shown = [](QWidget* page) {
+        return Json(qobject_cast<ModbusSettingsV*>(page)->slaveIdField()->text().toInt());
+    };
+    w.saveOther = [](QWidget* page) {
+        qobject_cast<ModbusSettingsV*>(page)->baudRateField()->setText(QStringLiteral("19200"));
+        pressModbus(page);
+    };
+    return w;
+}
+
+Json simUser(const char* name, const char* phone) { return Json{{"ph", phone}, {"n", name}}; }
+
+OtherClientWriter simUsersWriter() {
+    OtherClientWriter w;
+    w.name = "SIM users";
+    w.local = true;
+    w.pointer = "/susers";
+    const Json sara = simUser("Sara", "989121112233");
+    const Json reza = simUser("Reza", "989125556677");
+    const Json ali = simUser("Ali", "989127778899");
+    w.values[0] = Json::array({sara});
+    w.values[1] = Json::array({sara, reza});
+    w.values[2] = Json::array({sara, reza, ali});
+    w.open = [](WholeWriteFixture& f) { return openSimUsers(f); };
+    w.write = [](QWidget* page, int step) {
+        if (step == 1) addSimUser(page, "Reza", "989125556677");
+        if (step == 2) addSimUser(page, "Ali", "989127778899");
+    };
+    w.shown = [](QWidget* page) {
+        Json out = Json::array();
+        for (const SimUserM& u : qobject_cast<SimUsersV*>(page)->users())
+            if (const std::optional<Json> user = u.toMap()) out.push_back(*user);
+        return out;
+    };
+    w.saveOther = [](QWidget* page) {
+        auto* users = qobject_cast<SimUsersV*>(page);
+        QSignalSpy ended(users, &SimUsersV::saveFinished);
+        users->addButton()->click();
+        ASSERT_TRUE(waitUntil([] { return qobject_cast<SimUserDialog*>(OverlayDialog::top()) != nullptr; }));
+        auto* dialog = qobject_cast<SimUserDialog*>(OverlayDialog::top());
+        dialog->nameField()->setText(QStringLiteral("Omid"));
+        dialog->phoneField()->setText(QStringLiteral("989120001122"));
+        dialog->confirmButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+        // Stopped by a change on the module, the dialog comes back for the user to confirm again; the
+        // user leaves it.
+        ASSERT_TRUE(waitUntil([&] {
+            return users->draftWatch()->state() != DraftWatch::State::changed ||
+                   OverlayDialog::top() != nullptr;
+        }));
+        if (auto* again = qobject_cast<SimUserDialog*>(OverlayDialog::top())) again->cancelButton()->click();
+        ASSERT_TRUE(waitUntil([] { return OverlayDialog::top() == nullptr; }));
+    };
+    // The users the next save kept besides the one it added.
+    w.untouched = [](const Json& value) {
+        Json users = value;
+        if (users.is_array() && !users.empty() && users.back() == simUser("Omid", "989120001122"))
+            users.erase(users.size() - 1);
+        return users;
+    };
+    return w;
+}
+
+OtherClientWriter mqttWriter() {
+    OtherClientWriter w;
+    w.name = "MQTT";
+    w.local = true;
+    w.pointer = "/mqs";
+    w.values[0] = "broker.old";
+    w.values[1] = "broker.new";
+    w.values[2] = "broker.old";
+    w.open = [](WholeWriteFixture& f) { return openMqttPage(f); };
+    w.write = [v = w.values](QWidget* page, int step) {
+        qobject_cast<MQTTEV*>(page)->serverField()->lineEdit()->setText(
+            json::toQString(v[step].get<std::string>()));
+        pressMqtt(page);
+    };
+    w.shown = [](QWidget* page) {
+        return Json(json::toStd(qobject_cast<MQTTEV*>(page)->serverField()->lineEdit()->text()));
+    };
+    w.saveOther = [](QWidget* page) {
+        qobject_cast<MQTTEV*>(page)->userField()->lineEdit()->setText(QStringLiteral("pump2"));
+        pressMqtt(page);
+    };
+    return w;
+}
+
+OtherClientWriter networkWriter() {
+    OtherClientWriter w;
+    w.name = "network setup";
+    w.local = true;
+    w.pointer = "/ssid";
+    w.values[0] = "Home";
+    w.values[1] = "Office";
+    w.values[2] = "Home";
+    w.open = [](WholeWriteFixture& f) -> QPointer<QWidget> {
+        return f.push(new ModuleNetworkSettingsV(f.module->address(), LocalWriteFixture::programRead(), false,
+                                                 QStringLiteral("M1"), QStringLiteral("Garden")));
+    };
+    w.write = [v = w.values](QWidget* page, int step) {
+        networkField(page, "network-ssid-field")->setText(json::toQString(v[step].get<std::string>()));
+        pressNetwork(page);
+    };
+    w.shown = [](QWidget* page) {
+        return Json(json::toStd(networkField(page, "network-ssid-field")->text()));
+    };
+    w.saveOther = [](QWidget* page) {
+        networkField(page, "network-password-field")->setText(QStringLiteral("newpass12"));
+        pressNetwork(page);
+    };
+    return w;
+}
+
+std::vector<OtherClientCase> otherClientCases() {
+    std::vector<OtherClientCase> out;
+    for (const auto& make :
+         {&alarmWriter, &nameWriter, &modbusWriter, &simUsersWriter, &mqttWriter, &networkWriter})
+        for (const Back back : {Back::toStart, Back::toEarlierOwn})
+            for (const Shown shown : {Shown::beforeReply, Shown::afterReply})
+                out.push_back({make(), shown, back});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeWriters, OtherClientTest, ::testing::ValuesIn(otherClientCases()),
+                         [](const ::testing::TestParamInfo<OtherClientCase>& info) {
+                             const OtherClientCase& c = info.param;
+                             return testName(
+                                 c.writer.name + (c.back == Back::toStart ? "_putBack" : "_earlierOwnCopy") +
+                                 (c.shown == Shown::beforeReply ? "_shownBeforeReply" : "_shownAfterReply"));
+                         });
+
+}  // namespace
+}  // namespace whole_writes
