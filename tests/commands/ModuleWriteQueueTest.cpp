@@ -72,7 +72,7 @@ protected:
     }
     void wrote(const char* from, const char* sent, Kind kind = Kind::config,
                const QString& mid = QStringLiteral("M1")) {
-        queue.wrote(mid, kind, copy(from), copy(sent), SessionBound());
+        queue.wrote(mid, kind, QString::fromLatin1(from), copy(sent), SessionBound());
     }
 
     Session* session = nullptr;
@@ -148,7 +148,7 @@ TEST_F(ModuleWriteQueueCopiesTest, TheLastSentCopyLastsAsLongAsTheChain) {
     EXPECT_FALSE(queue.last(QStringLiteral("M1"), Kind::config));
     wrote("c0", "s1");
     wrote("s1", "s2");
-    const std::optional<ModuleWriteQueue::Copy> sent = queue.last(QStringLiteral("tavik-m1"), Kind::config);
+    const ModuleWriteQueue::Copy* sent = queue.last(QStringLiteral("tavik-m1"), Kind::config);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->form, "s2");
     EXPECT_EQ(sent->copy, copy("s2").copy);
@@ -182,7 +182,7 @@ TEST_F(ModuleWriteQueueCopiesTest, ANewAccountSessionStartsWithoutChains) {
         queue.onlyOwnWrites(QStringLiteral("M1"), Kind::config, QStringLiteral("c0"), QStringLiteral("s1")));
     EXPECT_EQ(newest("c0"), "c0");
 
-    queue.wrote(QStringLiteral("M1"), Kind::config, copy("c0"), copy("late"), first);
+    queue.wrote(QStringLiteral("M1"), Kind::config, QStringLiteral("c0"), copy("late"), first);
     EXPECT_EQ(newest("c0"), "c0");
 }
 
@@ -244,7 +244,7 @@ TEST_F(ModuleWriteQueueCopiesTest, AWriteShownBeforeItsReplyKeepsNoLaggingChain)
         const ModuleWriteQueue::Copy from = queue.newest(QStringLiteral("M1"), Kind::config, copy("c0"));
         if (shownInFlight) queue.shown(QStringLiteral("M1"), Kind::config, QStringLiteral("s1"));
         co_await pauseFor();
-        queue.wrote(QStringLiteral("M1"), Kind::config, from, copy("s1"), SessionBound());
+        queue.wrote(QStringLiteral("M1"), Kind::config, from.form, copy("s1"), SessionBound());
     };
     runTask(write(true));
     EXPECT_EQ(newest("c0"), "c0");
@@ -266,7 +266,7 @@ TEST_F(ModuleWriteQueueCopiesTest, AForgottenModuleTakesItsChainsAndItsWaitingWr
         const ModuleWriteQueue::Turn turn = co_await queue.turn(QStringLiteral("m1"));
         while (hold && !released) co_await pauseFor();
         forgotten.push_back(turn.forgotten());
-        queue.wrote(QStringLiteral("M1"), Kind::config, copy("c0"), copy("late"), SessionBound());
+        queue.wrote(QStringLiteral("M1"), Kind::config, QStringLiteral("c0"), copy("late"), SessionBound());
     };
     auto holding = write(true);
     auto waiting = write(false);

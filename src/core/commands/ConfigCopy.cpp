@@ -35,15 +35,16 @@ QCoro::Task<std::optional<ConfigM>> readStored(QString mid, int apiVersion) {
 }
 
 ConfigM newest(const QString& mid, const ConfigM& stored) {
-    const ModuleWriteQueue::Copy held = of(stored);
-    const ModuleWriteQueue::Copy copy = queue().newest(mid, ModuleWriteQueue::Kind::config, held);
-    if (copy.form == held.form) return stored.copyWith();
+    const QString held = form(stored);
+    const ModuleWriteQueue::Copy copy = queue().newest(mid, ModuleWriteQueue::Kind::config, {Json(), held});
+    // What the store holds wins, or is what the last own write sent: the stored copy it is.
+    if (copy.form == held) return stored.copyWith();
     std::optional<ConfigM> config = ConfigM::fromMap2(copy.copy);
     return config ? std::move(*config) : stored.copyWith();
 }
 
 void wrote(const QString& mid, const ConfigM& from, const ConfigM& sent, const SessionBound& session) {
-    queue().wrote(mid, ModuleWriteQueue::Kind::config, of(from), of(sent), session);
+    queue().wrote(mid, ModuleWriteQueue::Kind::config, form(from), of(sent), session);
 }
 
 void shown(const QString& mid, const ConfigM& config) {

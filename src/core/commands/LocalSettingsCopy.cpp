@@ -69,12 +69,14 @@ LConfigM over(LConfigM held, const LConfigM& written) {
 
 void wrote(const QString& mid, const ModuleWriteQueue::Copy& from, const LConfigM& written,
            const SessionBound& session) {
-    queue().wrote(mid, kKind, from, of(over(settingsOf(from), written)), session);
+    queue().wrote(mid, kKind, from.form, of(over(settingsOf(from), written)), session);
 }
 
 void wroteKeys(const QString& mid, const LConfigM& written, const SessionBound& session) {
-    if (const std::optional<ModuleWriteQueue::Copy> last = queue().last(mid, kKind))
-        wrote(mid, *last, written, session);
+    if (const ModuleWriteQueue::Copy* last = queue().last(mid, kKind)) {
+        const ModuleWriteQueue::Copy from = *last;  // the chain changes under the write
+        wrote(mid, from, written, session);
+    }
 }
 
 bool onlyOwnWrites(const QString& mid, const QString& base, const QString& newest) {

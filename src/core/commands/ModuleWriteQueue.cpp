@@ -73,21 +73,21 @@ const ModuleWriteQueue::Chain* ModuleWriteQueue::find(const Key& key) const {
     return it == _chains.cend() || it->forms.empty() ? nullptr : &*it;
 }
 
-ModuleWriteQueue::Copy ModuleWriteQueue::newest(const QString& mid, Kind kind, const Copy& held) {
+ModuleWriteQueue::Copy ModuleWriteQueue::newest(const QString& mid, Kind kind, Copy held) {
     follow(SessionBound().id());
     const Key k = key(mid, kind);
     if (const Chain* chain = find(k)) {
         // The module holds what the last own write sent (or has not shown it yet): the chain stays.
-        if (held.form == chain->forms.back()) return chain->shown ? held : Copy{chain->last, held.form};
+        if (held.form == chain->forms.back()) return chain->shown ? std::move(held) : chain->last;
         // An earlier copy of the chain while the module has not shown the last one: its push lags.
-        if (!chain->shown && holds(chain->forms, held.form)) return Copy{chain->last, chain->forms.back()};
+        if (!chain->shown && holds(chain->forms, held.form)) return chain->last;
     }
     // Anything else was changed elsewhere: it wins.
     _chains.remove(k);
     return held;
 }
 
-void ModuleWriteQueue::wrote(const QString& mid, Kind kind, const Copy& from, const Copy& sent,
+void ModuleWriteQueue::wrote(const QString& mid, Kind kind, const QString& fromForm, Copy sent,
                              const SessionBound& session) {
     if (!session.current()) return;
     follow(session.id());
@@ -100,9 +100,9 @@ void ModuleWriteQueue::wrote(const QString& mid, Kind kind, const Copy& from, co
         shown = holds(module->shownInTurn.value(k.second), sent.form);
     }
     Chain& chain = _chains[k];
-    if (chain.forms.empty() || chain.forms.back() != from.form) chain.forms = {from.form};
+    if (chain.forms.empty() || chain.forms.back() != fromForm) chain.forms = {fromForm};
     chain.forms.push_back(sent.form);
-    chain.last = sent.copy;
+    chain.last = std::move(sent);
     chain.shown = shown;
     if (chain.forms.size() > kLongestChain)
         chain.forms.erase(chain.forms.begin(), chain.forms.begin() + static_cast<std::ptrdiff_t>(
@@ -162,7 +162,7 @@ bool ModuleWriteQueue::onlyOwnWrites(const QString& mid, Kind kind,
            std::any_of(chain->forms.begin(), chain->forms.end(), startedFrom);
 }
 
-std::optional<ModuleWriteQueue::Copy> ModuleWriteQueue::last(const QString& mid, Kind kind) const {
-    if (const Chain* chain = find(key(mid, kind))) return Copy{chain->last, chain->forms.back()};
-    return std::nullopt;
+const ModuleWriteQueue::Copy* ModuleWriteQueue::last(const QString& mid, Kind kind) const {
+    const Chain* chain = find(key(mid, kind));
+    return chain ? &chain->last : nullptr;
 }

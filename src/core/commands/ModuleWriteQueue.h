@@ -106,13 +106,13 @@ public:
     // the module has not shown the last own write, and `held` is one of the chain's forms (its push
     // lags), the copy the last own write sent; otherwise `held` itself. A `held` that is not the
     // chain's end then is a change made elsewhere, which wins, and the chain is gone.
-    Copy newest(const QString& mid, Kind kind, const Copy& held);
+    Copy newest(const QString& mid, Kind kind, Copy held);
 
-    // A good write in its turn: built from `from` (as newest() gave it), it sent `sent`. Nothing is
-    // kept when `session`, the one the write started under, has ended, or when the module was forgotten
-    // since the write asked for its turn. When the module showed `sent` already, before this reply,
-    // the chain holds it as shown.
-    void wrote(const QString& mid, Kind kind, const Copy& from, const Copy& sent,
+    // A good write in its turn: built from the copy of form `fromForm` (as newest() gave it), it sent
+    // `sent`. Nothing is kept when `session`, the one the write started under, has ended, or when the
+    // module was forgotten since the write asked for its turn. When the module showed `sent` already,
+    // before this reply, the chain holds it as shown.
+    void wrote(const QString& mid, Kind kind, const QString& fromForm, Copy sent,
                const SessionBound& session);
 
     // The module holds the copy of this form: a push or a read of it, or a reply that carries it.
@@ -138,8 +138,9 @@ public:
                        const QString& newest) const;
 
     // The copy the last own write sent, while the chain lasts; none when there is none. For a write
-    // that reads nothing first and sends only some keys: it tells what it sent on top of this.
-    std::optional<Copy> last(const QString& mid, Kind kind) const;
+    // that reads nothing first and sends only some keys: it tells what it sent on top of this. Valid
+    // until the queue changes.
+    const Copy* last(const QString& mid, Kind kind) const;
 
     // Tells the user that a save was not sent because its module was forgotten meanwhile.
     static void tellForgotten();
@@ -147,7 +148,7 @@ public:
 private:
     struct Chain {
         std::vector<QString> forms;  // the first own write's start, then each copy sent
-        Json last;                   // the whole copy sent last
+        Copy last;                   // the whole copy sent last (its form ends `forms`)
         bool shown = false;          // the module showed `last`: nothing earlier is a lagging copy
     };
     using Key = QPair<QString, int>;

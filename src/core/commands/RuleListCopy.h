@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "commands/ModuleWriteQueue.h"
 #include "utils/JsonFwd.h"
@@ -20,5 +21,19 @@ Json legacyList(const Json& items);
 QString formOfLegacy(const Json& legacy);
 // The form of a collection record: its items in the legacy form.
 QString form(const Json& collection);
+
+// A rule list the module holds (a stored collection, or the module's answer), as a writer builds from
+// it: its items in the legacy form and its form. When the items are the list the last own write sent
+// (the store holds what this program cached, or the module pushed that list back as it was sent),
+// both come from that copy without converting the list again.
+struct Held {
+    Json legacy;
+    QString form;
+};
+Held held(const QString& mid, const Json& collection);
+
+// The form to tell the write queue (ModuleWriteQueue::shown) of a list the module pushed or answered,
+// once the store holds it; none when the queue does not follow the module's rules.
+std::optional<QString> shownForm(const QString& mid, const Json& collection);
 
 }  // namespace rulecopy

@@ -209,11 +209,10 @@ struct RuleList {
     Json legacy;
 };
 
-// Sends the list as "iftt.set" in the module's write turn; the list was built from `from`. On a good
-// reply caches exactly what was sent, "_c" its count.
-QCoro::Task<bool> p0RulesWrite(Handlers::Module module, const ModuleWriteQueue::Turn& turn,
-                               ModuleWriteQueue::Copy from, RuleList list, const char* notice,
-                               bool logReply) {
+// Sends the list as "iftt.set" in the module's write turn; the list was built from the copy of form
+// `fromForm`. On a good reply caches exactly what was sent, "_c" its count.
+QCoro::Task<bool> p0RulesWrite(Handlers::Module module, const ModuleWriteQueue::Turn& turn, QString fromForm,
+                               RuleList list, const char* notice, bool logReply) {
     Json packet = JRPC::iftt_set_v0({});
     packet["params"]["iftts"] = list.legacy;
     const SessionBound session;
@@ -232,16 +231,14 @@ QCoro::Task<bool> p0RulesWrite(Handlers::Module module, const ModuleWriteQueue::
     }
     if (logReply) logResult(QStringLiteral("result="), reply);
     toastShort(text(notice));
-    QCoro::Task<std::optional<Json>> rereading = readCollection(module->mid, QStringLiteral("ifts"));
-    std::optional<Json> stored = co_await std::move(rereading);
-    if (session.ended("rule list write reply")) co_return false;
-    Json cached = stored ? std::move(*stored) : newCollection(module->mid, QStringLiteral("ifts"));
+    // The record the list came from ("t", "mid"), with what was sent.
+    Json cached = std::move(list.collection);
     cached["_c"] = static_cast<int64_t>(list.legacy.size());
     const QString sentForm = rulecopy::formOfLegacy(list.legacy);
     cached["items"] = std::move(list.legacy);
     // The module holds this list now: the next change builds from it until the module's push or a
     // read says otherwise.
-    Registry::I().get<ModuleWriteQueue>().wrote(module->mid, ModuleWriteQueue::Kind::p0Rules, from,
+    Registry::I().get<ModuleWriteQueue>().wrote(module->mid, ModuleWriteQueue::Kind::p0Rules, fromForm,
                                                 {cached, sentForm}, session);
     QCoro::Task<void> writing = writeCollection(std::move(cached));
     co_await std::move(writing);
@@ -309,7 +306,7 @@ bool changeOpened(RuleList& list, const std::optional<IFTTM>& upsert, std::optio
     const auto place = static_cast<std::ptrdiff_t>(*at);
     if (upsert) {
         items[*at] = upsert->toMap_v0();
-        list.legacy[*at] = rulecopy::legacyList(Json::array({items[*at]})).front();
+        list.legacy[*at] = items[*at];
     } else {
         items.erase(items.begin() + place);
         list.legacy.erase(list.legacy.begin() + place);
@@ -344,15 +341,20 @@ QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> up
             ModuleWriteQueue::tellForgotten();
             co_return false;
         }
-        RuleList list{*read, rulecopy::legacyList(read->value("items", Json::array()))};
-        const QString heldForm = rulecopy::formOfLegacy(list.legacy);
-        // A list the module answered is what it holds.
-        if (pulled) queue.shown(module->mid, ModuleWriteQueue::Kind::p0Rules, heldForm);
-        const ModuleWriteQueue::Copy from =
-            queue.newest(module->mid, ModuleWriteQueue::Kind::p0Rules, {*read, heldForm});
+        rulecopy::Held held = rulecopy::held(module->mid, *read);
+        // A list the module answered is what it holds; it is stored when this change stops.
+        std::optional<Json> answered;
+        if (pulled) {
+            queue.shown(module->mid, ModuleWriteQueue::Kind::p0Rules, held.form);
+            answered = *read;
+        }
+        const QString heldForm = held.form;
+        ModuleWriteQueue::Copy from = queue.newest(module->mid, ModuleWriteQueue::Kind::p0Rules,
+                                                   {std::move(*read), std::move(held.form)});
+        RuleList list{std::move(from.copy), std::move(held.legacy)};
         // The list the own writes left, when the module has not shown it yet: what was sent, already
         // in the legacy form.
-        if (from.form != heldForm) list = RuleList{from.copy, from.copy.value("items", Json::array())};
+        if (from.form != heldForm) list.legacy = list.collection.value("items", Json::array());
         const bool found = changeOpened(list, upsert, removeId, opened);
         const bool own =
             !found && queue.onlyOwnWrites(
@@ -364,8 +366,8 @@ QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> up
         }
         if (!found && !own) {
             // What the module answered is what it holds: the list shows that from now on.
-            if (pulled) {
-                QCoro::Task<void> keeping = writeCollection(std::move(*read));
+            if (answered) {
+                QCoro::Task<void> keeping = writeCollection(std::move(*answered));
                 co_await std::move(keeping);
             }
             QCoro::Task<void> telling = changedOnTheModule("ifts");
@@ -373,7 +375,7 @@ QCoro::Task<bool> p0RulesChange(Handlers::Module module, std::optional<IFTTM> up
             co_return false;
         }
         QCoro::Task<bool> writing = p0RulesWrite(
-            module, turn, from, std::move(list),
+            module, turn, from.form, std::move(list),
             upsert ? QT_TRANSLATE_NOOP("Handlers", "Saved") : QT_TRANSLATE_NOOP("Handlers", "Deleted"),
             upsert.has_value());
         co_return co_await std::move(writing);

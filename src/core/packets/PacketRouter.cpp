@@ -398,12 +398,10 @@ QCoro::Task<void> PacketRouter::_notifyDataRules(Json packet) {
 
 QCoro::Task<void> PacketRouter::_storeProtocol0Collection(Json params, QString mid, const char* kind) {
     Json record = protocol0Collection(params, mid, kind);
-    // The module's rule list as it pushed it: a write queue that follows the module learns it.
-    std::optional<QString> shownRules;
-    if (QLatin1String(kind) == QLatin1String("ifts"))
-        if (auto* queue = Registry::I().tryGet<ModuleWriteQueue>();
-            queue && queue->watching(mid, ModuleWriteQueue::Kind::p0Rules))
-            shownRules = rulecopy::form(record);
+    // The module's rule list as it pushed it: a write queue that follows the module learns it once the
+    // store holds it.
+    const std::optional<QString> shownRules =
+        QLatin1String(kind) == QLatin1String("ifts") ? rulecopy::shownForm(mid, record) : std::nullopt;
     QCoro::Task<QString> writing =
         Registry::I().get<DataDao>().set(std::move(record), mid + QLatin1Char('-') + QLatin1String(kind));
     co_await std::move(writing);
