@@ -19,6 +19,10 @@
 <context>
     <name>AccountSettingsV</name>
     <message>
+        <source>Your account has been deleted, but some of its data could not be erased from this computer. Free up disk space; the app erases it the next time it starts.</source>
+        <translation>تم حذف حسابك، لكن تعذّر مسح بعض بياناته من هذا الحاسوب. حرّر مساحة على القرص؛ سيمسحها التطبيق عند تشغيله في المرة القادمة.</translation>
+    </message>
+    <message>
         <source>Account management</source>
         <translation>إدارة الحساب</translation>
     </message>
@@ -226,6 +230,13 @@
     <message>
         <source>After transfer, only the new owner can access this device. Are you sure?</source>
         <translation>بعد النقل، لن يتمكن من الوصول إلى هذا الجهاز إلا المالك الجديد. هل أنت متأكد؟</translation>
+    </message>
+</context>
+<context>
+    <name>SignOut</name>
+    <message>
+        <source>You are signed out, but some of this account's data could not be erased from this computer. Free up disk space; the app erases it the next time it starts.</source>
+        <translation>تم تسجيل خروجك، لكن تعذّر مسح بعض بيانات هذا الحساب من هذا الحاسوب. حرّر مساحة على القرص؛ سيمسحها التطبيق عند تشغيله في المرة القادمة.</translation>
     </message>
 </context>
 </TS>

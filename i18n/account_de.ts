@@ -19,6 +19,10 @@
 <context>
     <name>AccountSettingsV</name>
     <message>
+        <source>Your account has been deleted, but some of its data could not be erased from this computer. Free up disk space; the app erases it the next time it starts.</source>
+        <translation>Ihr Konto wurde gelöscht, aber einige seiner Daten konnten nicht von diesem Computer gelöscht werden. Geben Sie Speicherplatz frei; die App löscht sie beim nächsten Start.</translation>
+    </message>
+    <message>
         <source>Account management</source>
         <translation>Kontoverwaltung</translation>
     </message>
@@ -226,6 +230,13 @@
     <message>
         <source>After transfer, only the new owner can access this device. Are you sure?</source>
         <translation>Nach der Übertragung kann nur der neue Eigentümer auf dieses Gerät zugreifen. Sind Sie sicher?</translation>
+    </message>
+</context>
+<context>
+    <name>SignOut</name>
+    <message>
+        <source>You are signed out, but some of this account's data could not be erased from this computer. Free up disk space; the app erases it the next time it starts.</source>
+        <translation>Sie sind abgemeldet, aber einige Daten dieses Kontos konnten nicht von diesem Computer gelöscht werden. Geben Sie Speicherplatz frei; die App löscht sie beim nächsten Start.</translation>
     </message>
 </context>
 </TS>

@@ -19,6 +19,10 @@
 <context>
     <name>AccountSettingsV</name>
     <message>
+        <source>Your account has been deleted, but some of its data could not be erased from this computer. Free up disk space; the app erases it the next time it starts.</source>
+        <translation>حساب کاربری شما حذف شد، اما برخی از داده‌های آن از این رایانه پاک نشد. فضای دیسک را آزاد کنید؛ برنامه آن‌ها را در اجرای بعدی پاک می‌کند.</translation>
+    </message>
+    <message>
         <source>Account management</source>
         <translation>مدیریت حساب کاربری</translation>
     </message>
@@ -226,6 +230,13 @@
     <message>
         <source>After transfer, only the new owner can access this device. Are you sure?</source>
         <translation>پس از انتقال، فقط مالک جدید به این دستگاه دسترسی دارد. آیا مطمئن هستید؟</translation>
+    </message>
+</context>
+<context>
+    <name>SignOut</name>
+    <message>
+        <source>You are signed out, but some of this account's data could not be erased from this computer. Free up disk space; the app erases it the next time it starts.</source>
+        <translation>از حساب کاربری خارج شدید، اما برخی از داده‌های این حساب از این رایانه پاک نشد. فضای دیسک را آزاد کنید؛ برنامه آن‌ها را در اجرای بعدی پاک می‌کند.</translation>
     </message>
 </context>
 </TS>

@@ -153,6 +153,10 @@
 <context>
     <name>Errors</name>
     <message>
+        <source>Another account's data on this computer could not be erased. Free up disk space and try again.</source>
+        <translation>تعذّر مسح بيانات حساب آخر على هذا الحاسوب. حرّر مساحة على القرص ثم حاول مرة أخرى.</translation>
+    </message>
+    <message>
         <source>Cloud service unavailable</source>
         <translation>الخدمة السحابية غير متاحة</translation>
     </message>

@@ -129,6 +129,10 @@
 <context>
     <name>Errors</name>
     <message>
+        <source>Another account's data on this computer could not be erased. Free up disk space and try again.</source>
+        <translation>Daten eines anderen Kontos auf diesem Computer konnten nicht gelöscht werden. Geben Sie Speicherplatz frei und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
         <source>Cloud service unavailable</source>
         <translation>Cloud-Dienst nicht verfügbar</translation>
     </message>

@@ -123,6 +123,10 @@
 <context>
     <name>Errors</name>
     <message>
+        <source>Another account's data on this computer could not be erased. Free up disk space and try again.</source>
+        <translation>داده‌های حساب کاربری دیگری روی این رایانه پاک نشد. فضای دیسک را آزاد کنید و دوباره تلاش کنید.</translation>
+    </message>
+    <message>
         <source>Cloud service unavailable</source>
         <translation>سرویس ابری در دسترس نیست</translation>
     </message>

@@ -11,6 +11,7 @@
 #include "models/ConfigM.h"
 #include "utils/Errors.h"
 #include "utils/HttpError.h"
+#include "utils/UserError.h"
 
 namespace {
 
@@ -301,6 +302,41 @@ TEST_F(AuthTest, WorkThatStartsWhileSigningOutBelongsToNoSession) {
     EXPECT_FALSE(taken->current());
     signIn(QStringLiteral("u2"));
     EXPECT_FALSE(taken->current());
+}
+
+// A disk that takes not even a deletion: the sign-out still ends and tells that the disk kept the
+// account's data. No other account signs in over that data while it stays; once the disk has room, the
+// next account's sign-in clears it first.
+TEST_F(AuthTest, NoOtherAccountSignsInOverDataTheDiskKept) {
+    std::string signingIn;
+    backend.onRestCall("/auth/login_with_sms", [&signingIn](const FakeBackend::RestCall&) {
+        const Json user{{"_id", signingIn}, {"name", "Sam"}, {"token", "tok-" + signingIn}};
+        return FakeBackend::RestReply{200, Json{{"data", user}}, {}};
+    });
+    const auto signInAs = [&](const char* uid) {
+        signingIn = uid;
+        return auth->signinWithSmsCode(QStringLiteral("+100"), 123456);
+    };
+    auto& db = dynamic_cast<DocumentDb&>(Registry::I().get<IDb>());
+    auto& data = Registry::I().get<DataDao>();
+    runTask(signInAs("u1"));
+    runTask(data.set(
+        Json{{"t", "config"}, {"mid", "M1"}, {"type", 20}, {"nodeName", "Garden"}, {"v", "4.41+124"}}));
+    DocumentDb::Slicing full;
+    full.appendRoom = 0;
+    db.setSlicing(full);
+
+    EXPECT_EQ(runTask(auth->signOut()), SignOutEnd::leftovers);
+    EXPECT_FALSE(auth->currentUser());
+    ASSERT_EQ(runTask(data.queryConfigs()).size(), 1u);
+
+    EXPECT_THROW(runTask(signInAs("u2")), UserError);
+    EXPECT_FALSE(auth->currentUser());
+
+    db.setSlicing({});
+    runTask(signInAs("u2"));
+    ASSERT_TRUE(auth->currentUser());
+    EXPECT_TRUE(runTask(data.queryConfigs()).empty());
 }
 
 TEST_F(AuthTest, TheAccountsCachedModulesAreCleared) {

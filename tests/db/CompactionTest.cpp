@@ -245,6 +245,41 @@ TEST_F(SlicedCompaction, AScrubLeavesNoByteOfADeletedRecord) {
     }
 }
 
+// A scrub that the database's end stops, in a compaction of its own or in one it waits for, fails:
+// the deleted record's lines are still in the file, and nothing may take them for gone.
+TEST_F(SlicedCompaction, AScrubThatTheDatabasesEndStopsFails) {
+    for (const bool waitsForAnother : {false, true}) {
+        SCOPED_TRACE(waitsForAnother ? "waiting for a running compaction" : "in its own compaction");
+        writeFile(path(), fileWith(10, 0));
+        auto db = open();
+        runTask(db->setData("s", Json{{"pw", "secret-pw-5"}}, QStringLiteral("a")));
+        runTask(db->deleteKeyRange("s", "a", "b"));
+        DocumentDb::Slicing slicing;
+        slicing.maxRecords = 2;
+        bool ended = false;
+        slicing.betweenSlices = [&] {
+            if (!std::exchange(ended, true)) db->onShutdown();
+        };
+        db->setSlicing(slicing);
+        std::optional<bool> failed;
+        const auto scrub = [&]() -> QCoro::Task<void> {
+            try {
+                QCoro::Task<void> scrubbing = db->scrubDeleted();
+                co_await std::move(scrubbing);
+                failed = false;
+            } catch (const DbError&) {
+                failed = true;
+            }
+        };
+        if (waitsForAnother) spawn(db->compact());
+        QCoro::Task<void> scrubbing = scrub();
+        ASSERT_TRUE(waitUntil([&] { return failed.has_value(); }));
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(*failed);
+        EXPECT_TRUE(fileBytes(path()).contains("secret-pw-5"));
+    }
+}
+
 // Between slices the event loop runs: a timer started with the compaction fires before it ends.
 TEST_F(SlicedCompaction, GivesTheEventLoopTurnsAndEndsWithOneLinePerRecord) {
     writeFile(path(), fileWith(30, 5));

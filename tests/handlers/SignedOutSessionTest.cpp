@@ -72,7 +72,6 @@ protected:
         server.rpcHandlers["module.list_for_user"] = [this](const Json&) {
             return Json::array({{{"module", {{"mid", requester().module}}}}});
         };
-        connectModule();
     }
     void TearDown() override {
         // Whatever still waits ends here, while what it uses exists.
@@ -95,12 +94,12 @@ protected:
         runTask(auth->signinWithSmsCode(QStringLiteral("+100"), 123456));
         ASSERT_TRUE(auth->currentUser());
         ASSERT_EQ(auth->currentUser()->id(), QString::fromLatin1(account.uid));
+        // The first account's module, once that account is signed in: the hub links modules for an
+        // account, and a sign-in clears module records that no signed-in account wrote.
+        if (!module) connectModule();
     }
-    // The drawer's sign-out: the account service's, then the cached module records.
-    void drawerSignOut() {
-        runTask(auth->signOut());
-        runTask(auth->clearAccountModuleCache());
-    }
+    // The drawer's sign-out: the account service's, which clears the cached module records itself.
+    void drawerSignOut() { runTask(auth->signOut()); }
     // Runs an action as a tap does, without waiting for it.
     template <class T>
     void start(QCoro::Task<T> action) {
@@ -465,9 +464,9 @@ TEST_F(SignOutTest, AReplyThatComesWhileTheSignOutRunsWritesNothing) {
 TEST_F(SignOutTest, TheSecureStoreKeepsNoSecretOfTheRecordsItCleared) {
     struct Path {
         const char* name;
-        bool clearsAfter;  // the drawer and the account deletion clear the records after the sign-out
+        bool clearsAfter;  // the cached module records are cleared once more after the sign-out
     };
-    for (const Path& path : {Path{"drawer", true}, Path{"special-mode dialog", false}}) {
+    for (const Path& path : {Path{"cleared again", true}, Path{"signed out", false}}) {
         SCOPED_TRACE(path.name);
         signInAs(kFirst);
         // The first account's modules with their Wi-Fi and MQTT passwords, split out as they are
@@ -509,8 +508,8 @@ TEST_F(SignOutTest, NoSecretOfTheClearedRecordsStaysInTheDatabaseFile) {
     loseSecureStoreKey();
     const QString path = dynamic_cast<DocumentDb&>(Registry::I().get<IDb>()).path();
     const char* const secrets[] = {"wifi-pw-1", "mqtt-pw-1", "tok-m-2", "wifi-pw-3"};
-    for (const bool clearsAfter : {true, false}) {  // the drawer clears the records after the sign-out
-        SCOPED_TRACE(clearsAfter ? "drawer" : "special-mode dialog");
+    for (const bool clearsAfter : {true, false}) {  // the cached records cleared once more after it
+        SCOPED_TRACE(clearsAfter ? "cleared again" : "signed out");
         signInAs(kFirst);
         auto& data = Registry::I().get<DataDao>();
         runTask(data.set(Json{{"mid", "M1"}, {"t", "config"}, {"wp", "wifi-pw-1"}, {"mqp", "mqtt-pw-1"}}));

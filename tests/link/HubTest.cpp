@@ -620,11 +620,12 @@ TEST_F(HubTest, SignOutResetClearsTheModuleRecordsAndPassesOnTheirFailure) {
     EXPECT_EQ(counting.runs, 1);
     EXPECT_EQ(backend.closes, 1);
 
-    // A failing clearing stops the reset before the sockets close and reaches its caller.
+    // A failing clearing (a full disk) still lets the reset close the sockets, and then reaches its
+    // caller.
     counting.fail = true;
     EXPECT_THROW(runTask(hub->reset()), std::runtime_error);
     EXPECT_EQ(counting.runs, 2);
-    EXPECT_EQ(backend.closes, 1);
+    EXPECT_EQ(backend.closes, 2);
 }
 
 // The device-list notices in the three translated languages, as the product text tables give them.

@@ -11,6 +11,7 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#include "testkit/ChildRole.h"
 #include "testkit/GlobalState.h"
 #include "utils/LogA.h"
 #include "utils/Worker.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     TestApplication::setApplicationName(QStringLiteral("TAVIK"));
     WorkerPool workers;  // the program's, as main owns one
     LogA::setConsoleEnabled(qEnvironmentVariableIsSet("TAVIK_TEST_LOG"));
+    // Started by one of its own tests to play a part in a process of its own (testkit/ChildRole.h).
+    if (const std::optional<int> child = runChildRoleIfAsked()) return *child;
     const int rc = RUN_ALL_TESTS();
     resetGlobalState();
     return rc;

@@ -1,8 +1,12 @@
 #include "account/Auth.h"
 
 #include <QByteArray>
+#include <QPointer>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
+#include "account/AccountDataMark.h"
 #include "account/AccountSignOutStep.h"
 #include "account/BackendService.h"
 #include "account/DemoModeService.h"
@@ -15,6 +19,7 @@
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/UserError.h"
 
 namespace {
 
@@ -27,17 +32,55 @@ uint64_t nextSessionId() {
 
 DemoModeService* demoMode() { return Registry::I().tryGet<DemoModeService>(); }
 
-// Holds the sign-out's span for as long as the sign-out runs, whichever way it ends.
+// Holds the sign-out's span for as long as the sign-out runs, whichever way it ends. The flag is
+// shared with the service, so a span that ends after the service writes nothing of it.
 class SignOutSpan final {
 public:
-    explicit SignOutSpan(bool& flag) : _flag(flag) { _flag = true; }
-    ~SignOutSpan() { _flag = false; }
+    explicit SignOutSpan(std::shared_ptr<bool> flag) : _flag(std::move(flag)) { *_flag = true; }
+    ~SignOutSpan() { *_flag = false; }
     SignOutSpan(const SignOutSpan&) = delete;
     SignOutSpan& operator=(const SignOutSpan&) = delete;
 
 private:
-    bool& _flag;
+    std::shared_ptr<bool> _flag;
 };
+
+// Whether leaving an account stops here: the service is gone, or the program is ending. Every part of
+// it asks after each wait, so that nothing of it runs once the services have ended.
+bool stopped(const QPointer<Auth>& self) { return !self || self->ending(); }
+
+IDb* database() { return Registry::I().tryGet<IDb>(); }
+
+// Awaits one part of leaving an account: its failure is logged and ends only that part.
+QCoro::Task<bool> tried(QCoro::Task<void> part, QString what) {
+    try {
+        co_await std::move(part);
+        co_return true;
+    } catch (const std::exception& e) {
+        LogA::w(QStringLiteral("[Auth] ") + what + QStringLiteral(" failed"), QString::fromUtf8(e.what()));
+    } catch (...) {
+        LogA::w(QStringLiteral("[Auth] ") + what + QStringLiteral(" failed"));
+    }
+    co_return false;
+}
+
+// Changes the stored account data mark; false (logged) when the disk does not take it.
+QCoro::Task<bool> changeMark(IDb& db, std::function<void(AccountDataMark&)> change) {
+    try {
+        QCoro::Task<AccountDataMark> reading = AccountDataMark::read(db);
+        AccountDataMark mark = co_await std::move(reading);
+        change(mark);
+        QCoro::Task<void> writing = AccountDataMark::write(db, std::move(mark));
+        co_await std::move(writing);
+        co_return true;
+    } catch (const std::exception& e) {
+        LogA::w(QStringLiteral("[Auth] the account data mark could not be written"),
+                QString::fromUtf8(e.what()));
+    }
+    co_return false;
+}
+
+QCoro::Task<void> ignoring(QCoro::Task<bool> task) { co_await std::move(task); }
 
 UserModel requireLoginUser(const Json& data, const char* label) {
     std::optional<UserModel> user = UserModel::fromMap(data);
@@ -61,6 +104,8 @@ QString replyText(const Json& map, const char* key) {
 
 void Auth::onRegistered() { Registry::I().alias<AccountSession>(this); }
 
+void Auth::onShutdown() { _ended = true; }
+
 BackendService& Auth::_backend() const { return Registry::I().get<BackendService>(); }
 
 bool Auth::_specialMode() const {
@@ -68,12 +113,12 @@ bool Auth::_specialMode() const {
     return demo && demo->appMode() != AppMode::normal;
 }
 
-uint64_t Auth::sessionId() const { return _signingOut ? nextSessionId() : _sessionId; }
+uint64_t Auth::sessionId() const { return *_signingOut ? nextSessionId() : _sessionId; }
 
 void Auth::setCurrentUser(std::optional<UserModel> user) {
     // Whoever the change brings, a sign-out's span ends with it: those who follow the user read the
     // session it starts.
-    _signingOut = false;
+    *_signingOut = false;
     _sessionId = user ? nextSessionId() : 0;
     if (user == _user) return;
     _user = std::move(user);
@@ -102,7 +147,45 @@ QCoro::Task<void> Auth::_applyLocale(std::optional<QString> locale) {
     co_await std::move(apply);
 }
 
+QCoro::Task<void> Auth::finishLeftAccount() {
+    const QPointer<Auth> self(this);
+    IDb* db = database();
+    if (!db) co_return;
+    QCoro::Task<AccountDataMark> reading = AccountDataMark::read(*db);
+    const AccountDataMark mark = co_await std::move(reading);
+    if (stopped(self)) co_return;
+    if (mark.signedOut) {
+        // The user of a sign-out that a run could not make the store forget goes first: whatever of the
+        // clearing this start cannot do, the account does not come back.
+        QCoro::Task<bool> forgetting = _forgetStoredUser();
+        const bool forgotten = co_await std::move(forgetting);
+        if (stopped(self)) co_return;
+        if (forgotten) {
+            QCoro::Task<bool> marking =
+                changeMark(*db, [](AccountDataMark& stored) { stored.signedOut = false; });
+            co_await std::move(marking);
+            if (stopped(self)) co_return;
+        }
+    }
+    if (mark.leaving) {
+        LogA::w(QStringLiteral("[Auth] finishing a sign-out that an earlier run did not end"));
+        QCoro::Task<bool> leaving = _leaveSpecialMode();
+        co_await std::move(leaving);
+        if (stopped(self)) co_return;
+        QCoro::Task<bool> resetting = _runStep(AccountSignOutStep::kHub);
+        co_await std::move(resetting);
+        if (stopped(self)) co_return;
+        QCoro::Task<bool> erasing = _eraseModuleData(false);
+        co_await std::move(erasing);
+    } else if (mark.scrub) {
+        LogA::i(QStringLiteral("[Auth] compacting away the module records an earlier run deleted"));
+        QCoro::Task<bool> scrubbing = _scrubDeletedLines();
+        co_await std::move(scrubbing);
+    }
+}
+
 QCoro::Task<void> Auth::init() {
+    const QPointer<Auth> self(this);
     auto& store = getSecureStorage();
     QCoro::Task<std::optional<QString>> reading = store.read(kUserKey);
     const std::optional<QString> raw = co_await std::move(reading);  // a failure here fails start-up
@@ -119,6 +202,30 @@ QCoro::Task<void> Auth::init() {
             LogA::w(QStringLiteral("Auth cache ignored because it has no valid session"));
             co_return;
         }
+        bool restoring = true;
+        if (IDb* db = database()) {
+            QCoro::Task<AccountDataMark> marking = AccountDataMark::read(*db);
+            const AccountDataMark mark = co_await std::move(marking);
+            // The stored user began to sign out: that ended its session, whatever the store still holds.
+            restoring = !mark.signedOut;
+        }
+        if (!restoring) {
+            LogA::w(QStringLiteral("[Auth] the stored user had begun to sign out; not restored"));
+            co_return;
+        }
+        std::optional<QString> refused;
+        try {
+            QCoro::Task<void> claiming = _claimAccountData(user, true);
+            co_await std::move(claiming);
+        } catch (const std::exception& e) {
+            refused = QString::fromUtf8(e.what());
+        }
+        if (refused) {
+            // The user stays stored: a later start with room on the disk restores it.
+            LogA::w(QStringLiteral("[Auth] the stored user is not restored"), *refused);
+            co_return;
+        }
+        if (stopped(self)) co_return;
         setCurrentUser(user);
         QCoro::Task<void> locale = _applyLocale(user.locale);
         co_await std::move(locale);
@@ -169,6 +276,8 @@ QCoro::Task<UserModel> Auth::finalizePasswordLogin(QString password, QString tem
 }
 
 QCoro::Task<void> Auth::_adoptSignedInUser(UserModel user) {
+    QCoro::Task<void> claiming = _claimAccountData(user, false);
+    co_await std::move(claiming);
     setCurrentUser(user);
     QCoro::Task<void> locale = _applyLocale(user.locale);
     co_await std::move(locale);
@@ -181,14 +290,17 @@ QCoro::Task<void> Auth::_adoptSignedInUser(UserModel user) {
 
 QCoro::Task<UserModel> Auth::_signinSpecialMode(QString phone) {
     const std::optional<QString> canonical = DemoModeService::resolveDemoPhone(phone);
-    QCoro::Task<void> entering = Registry::I().get<DemoModeService>().enableDemoMode();
-    co_await std::move(entering);
-    LogA::i(QStringLiteral("Demo mode enabled"));
     UserModel user;
     user.uid = QStringLiteral("demo-user-001");
     user.displayName = QStringLiteral("Demo User");
     user.phone = canonical.value_or(phone);
     user.token = QStringLiteral("stub-entry-void");
+    // Before the demo modules are written: they are the demo account's.
+    QCoro::Task<void> claiming = _claimAccountData(user, false);
+    co_await std::move(claiming);
+    QCoro::Task<void> entering = Registry::I().get<DemoModeService>().enableDemoMode();
+    co_await std::move(entering);
+    LogA::i(QStringLiteral("Demo mode enabled"));
     setCurrentUser(user);
     _pendingNamePrompt = false;
     QCoro::Task<void> saving = _save();
@@ -198,13 +310,15 @@ QCoro::Task<UserModel> Auth::_signinSpecialMode(QString phone) {
 }
 
 QCoro::Task<UserModel> Auth::signinOfflineMode() {
-    QCoro::Task<void> entering = Registry::I().get<DemoModeService>().enableOfflineMode();
-    co_await std::move(entering);
-    LogA::i(QStringLiteral("Offline mode enabled"));
     UserModel user;
     user.uid = QStringLiteral("offline-user-001");
     user.displayName = QStringLiteral("Offline User");
     user.token = QStringLiteral("solo-ghost-marker1");
+    QCoro::Task<void> claiming = _claimAccountData(user, false);
+    co_await std::move(claiming);
+    QCoro::Task<void> entering = Registry::I().get<DemoModeService>().enableOfflineMode();
+    co_await std::move(entering);
+    LogA::i(QStringLiteral("Offline mode enabled"));
     setCurrentUser(user);
     _pendingNamePrompt = false;
     QCoro::Task<void> saving = _save();
@@ -213,50 +327,181 @@ QCoro::Task<UserModel> Auth::signinOfflineMode() {
     co_return user;
 }
 
-QCoro::Task<void> Auth::signOut() {
+QCoro::Task<SignOutEnd> Auth::signOut() {
     LogA::i(QStringLiteral("Auth.signOut: starting"));
     // The session ends as the sign-out starts: work of the signed-out session that ends from here on
     // writes nothing (SessionBound), while the user stays for the sign-out's own steps. Until the user
-    // goes there is no session: work that starts meanwhile is nobody's. Should a step fail, the user
-    // stays under a session of its own, which no work of the span holds.
+    // goes there is no session: work that starts meanwhile is nobody's.
     if (_user) _sessionId = nextSessionId();
+    const QPointer<Auth> self(this);
     const SignOutSpan span(_signingOut);
-    auto& r = Registry::I();
-    if (auto* queue = r.tryGet<AccountSignOutStep>(AccountSignOutStep::kEnrollment)) {
-        QCoro::Task<void> clearing = queue->runSignOutStep();
-        co_await std::move(clearing);
-    }
+    // Marked before anything goes, and the user forgotten by the store: a sign-out cut short from here
+    // on is finished by the next start, and its account does not come back. Every step below runs
+    // whatever the one before met (a full disk, a compaction that cannot run): the sign-out ends.
+    QCoro::Task<bool> marking = _markLeaving();
+    bool whole = co_await std::move(marking);
+    if (stopped(self)) co_return SignOutEnd::stopped;
+    QCoro::Task<bool> forgetting = _forgetStoredUser();
+    const bool forgotten = co_await std::move(forgetting);
+    if (stopped(self)) co_return SignOutEnd::stopped;
+    QCoro::Task<bool> emptying = _runStep(AccountSignOutStep::kEnrollment);
+    whole = co_await std::move(emptying) && whole;
+    if (stopped(self)) co_return SignOutEnd::stopped;
+    QCoro::Task<bool> leaving = _leaveSpecialMode();
+    whole = co_await std::move(leaving) && whole;
+    if (stopped(self)) co_return SignOutEnd::stopped;
     auto* demo = demoMode();
-    if (demo && demo->appMode() != AppMode::normal) {
-        LogA::i(QStringLiteral("Auth.signOut: disabling special mode (") + appModeText(demo->appMode()) +
-                QLatin1Char(')'));
-        QCoro::Task<void> leaving = demo->disableSpecialMode();
-        co_await std::move(leaving);
-    }
     LogA::i(QStringLiteral("Auth.signOut: mode after disable = ") +
             appModeText(demo ? demo->appMode() : AppMode::normal));
     LogA::i(QStringLiteral("Auth.signOut: resetting WsHub"));
-    if (auto* hub = r.tryGet<AccountSignOutStep>(AccountSignOutStep::kHub)) {
-        QCoro::Task<void> resetting = hub->runSignOutStep();
-        co_await std::move(resetting);
-    }
+    QCoro::Task<bool> resetting = _runStep(AccountSignOutStep::kHub);
+    whole = co_await std::move(resetting) && whole;
+    if (stopped(self)) co_return SignOutEnd::stopped;
     LogA::i(QStringLiteral("Auth.signOut: WsHub reset complete, _initialized should be false"));
     // The sockets are closed: what came through them while the steps ran goes too, on every way out of
     // the account.
-    QCoro::Task<void> clearing = clearAccountModuleCache();
-    co_await std::move(clearing);
+    QCoro::Task<bool> erasing = _eraseModuleData(forgotten);
+    whole = co_await std::move(erasing) && whole;
+    if (stopped(self)) co_return SignOutEnd::stopped;
     setCurrentUser(std::nullopt);
     _pendingNamePrompt = false;
-    QCoro::Task<void> saving = _save();
+    QCoro::Task<bool> saving = tried(_save(), QStringLiteral("saving the signed-out state"));
     co_await std::move(saving);
     LogA::i(QStringLiteral("Auth.signOut: complete"));
+    co_return whole ? SignOutEnd::erased : SignOutEnd::leftovers;
 }
 
-QCoro::Task<void> Auth::clearAccountModuleCache() {
-    auto* db = Registry::I().tryGet<IDb>();
+QCoro::Task<bool> Auth::clearAccountModuleCache() {
+    QCoro::Task<bool> erasing = _eraseModuleData(false);
+    co_return co_await std::move(erasing);
+}
+
+QCoro::Task<bool> Auth::_markLeaving() {
+    IDb* db = database();
+    if (!db) co_return true;
+    const QString key = _user ? AccountDataMark::accountKey(_user->id()) : QString();
+    QCoro::Task<bool> marking = changeMark(*db, [key](AccountDataMark& mark) {
+        if (!key.isEmpty()) {
+            mark.owner = key;
+            mark.signedOut = true;
+        }
+        mark.leaving = true;
+        mark.scrub = true;
+    });
+    co_return co_await std::move(marking);
+}
+
+QCoro::Task<bool> Auth::_forgetStoredUser() {
+    try {
+        auto& store = getSecureStorage();
+        QCoro::Task<void> removing = store.remove(kUserKey);
+        co_await std::move(removing);
+        // Without its key the store forgets in memory only: its file still holds the user.
+        co_return !store.memoryOnly();
+    } catch (const std::exception& e) {
+        LogA::w(QStringLiteral("[Auth] forgetting the stored user failed"), QString::fromUtf8(e.what()));
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> Auth::_runStep(QString tag) {
+    auto* step = Registry::I().tryGet<AccountSignOutStep>(tag);
+    if (!step) co_return true;
+    QCoro::Task<bool> running = tried(step->runSignOutStep(), QStringLiteral("the sign-out step ") + tag);
+    co_return co_await std::move(running);
+}
+
+QCoro::Task<bool> Auth::_leaveSpecialMode() {
+    auto* demo = demoMode();
+    if (!demo || demo->appMode() == AppMode::normal) co_return true;
+    LogA::i(QStringLiteral("Auth.signOut: disabling special mode (") + appModeText(demo->appMode()) +
+            QLatin1Char(')'));
+    QCoro::Task<bool> leaving = tried(demo->disableSpecialMode(), QStringLiteral("leaving the special mode"));
+    co_return co_await std::move(leaving);
+}
+
+QCoro::Task<bool> Auth::_eraseModuleData(bool userForgotten) {
+    const QPointer<Auth> self(this);
+    IDb* db = database();
+    if (!db) co_return true;
+    QCoro::Task<bool> clearing = modulesecrets::clearModuleStores(*db);
+    const bool cleared = co_await std::move(clearing);
+    // Records that stay keep the mark that names their account: a later start or sign-in clears them.
+    if (stopped(self) || !cleared) co_return false;
+    QCoro::Task<bool> marking = changeMark(*db, [userForgotten](AccountDataMark& mark) {
+        mark.owner.clear();
+        mark.leaving = false;
+        mark.scrub = true;
+        if (userForgotten) mark.signedOut = false;
+    });
+    const bool marked = co_await std::move(marking);
+    if (stopped(self)) co_return false;
+    // Records keep their secrets while the secure store cannot take them: their bytes leave the
+    // database's file now, not at some later compaction.
+    QCoro::Task<bool> scrubbing = _scrubDeletedLines();
+    const bool scrubbed = co_await std::move(scrubbing);
+    co_return marked&& scrubbed;
+}
+
+QCoro::Task<bool> Auth::_scrubDeletedLines() {
+    const QPointer<Auth> self(this);
+    IDb* db = database();
+    if (!db) co_return true;
+    QCoro::Task<bool> scrubbing =
+        tried(db->scrubDeleted(), QStringLiteral("compacting away the deleted records"));
+    const bool scrubbed = co_await std::move(scrubbing);
+    if (stopped(self) || !scrubbed) co_return false;
+    // A mark that stays only makes a later start scrub once more.
+    QCoro::Task<bool> marking = changeMark(*db, [](AccountDataMark& mark) { mark.scrub = false; });
+    co_await std::move(marking);
+    co_return true;
+}
+
+QCoro::Task<void> Auth::_claimAccountData(UserModel user, bool restoring) {
+    const QPointer<Auth> self(this);
+    IDb* db = database();
     if (!db) co_return;
-    QCoro::Task<void> clearing = modulesecrets::clearModuleStores(*db);
-    co_await std::move(clearing);
+    const QString key = AccountDataMark::accountKey(user.id());
+    QCoro::Task<AccountDataMark> reading = AccountDataMark::read(*db);
+    AccountDataMark mark = co_await std::move(reading);
+    bool foreign = mark.leaving || (!mark.owner.isEmpty() && mark.owner != key);
+    if (!foreign && mark.owner.isEmpty() && !restoring) {
+        // Records that no mark names (an account whose session this run cannot read, or an earlier
+        // version's) are nobody's to show to whoever signs in. A restored user keeps them: they were
+        // written under its session.
+        QCoro::Task<bool> checking = modulesecrets::moduleStoresEmpty(*db);
+        foreign = !co_await std::move(checking);
+    }
+    if (stopped(self)) co_return;
+    if (foreign) {
+        LogA::w(QStringLiteral("[Auth] clearing the module data another account left on this computer"));
+        QCoro::Task<bool> resetting = _runStep(AccountSignOutStep::kHub);
+        co_await std::move(resetting);
+        if (stopped(self)) co_return;
+        QCoro::Task<bool> clearing = modulesecrets::clearModuleStores(*db);
+        const bool cleared = co_await std::move(clearing);
+        if (stopped(self)) co_return;
+        // clang-format off
+        if (!cleared)
+            throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Another account's data on this computer could not be erased. Free up disk space and try again."));
+        // clang-format on
+        // Their lines leave the file meanwhile: the sign-in does not wait for it.
+        QCoro::Task<bool> marking = changeMark(*db, [](AccountDataMark& stored) {
+            stored = AccountDataMark{};
+            stored.scrub = true;
+        });
+        co_await std::move(marking);
+        if (stopped(self)) co_return;
+        spawn(ignoring(_scrubDeletedLines()));
+    }
+    // A user that the store keeps on the disk takes the place of the one that signed out there.
+    const bool kept = !getSecureStorage().memoryOnly();
+    QCoro::Task<bool> marking = changeMark(*db, [key, kept](AccountDataMark& stored) {
+        stored.owner = key;
+        stored.leaving = false;
+        if (kept) stored.signedOut = false;
+    });
+    co_await std::move(marking);  // without it, a later sign-in clears the records this user makes
 }
 
 bool Auth::shouldPromptForMissingUserName(const std::optional<QString>& displayName, bool fresh,

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "api/AccountSession.h"
@@ -11,6 +12,14 @@
 #include "utils/JsonFwd.h"
 
 class BackendService;
+
+// How a sign-out ended. It ends signed out whatever the disk does; only the program's end stops it
+// first, and the next start then finishes it.
+enum class SignOutEnd {
+    erased,     // signed out, and nothing of the account's module data is left in this computer's files
+    leftovers,  // signed out, but the disk kept some of it (a full disk): a later start erases it
+    stopped,    // the program ended first; nothing more of the sign-out ran
+};
 
 // The result of the SMS-code step: done, or the temporary token of the password step.
 struct SmsSignInResult {
@@ -29,6 +38,11 @@ struct SmsSignInResult {
 // as it starts, and while its steps run (the user stays for them) there is no session at all: what the
 // session's work brings back after its start is dropped, and work that starts meanwhile belongs to
 // nobody (SessionBound). The sign-out ends with no module record of the account in the store.
+//
+// Leaving an account always ends it. The database's AccountDataMark tells whose module data the
+// stores hold and whether a sign-out is still clearing it: a sign-out marks itself before it clears
+// anything, so that the next start finishes one cut short (finishLeftAccount), and a user becomes
+// current only once the data of any other account is gone.
 class Auth final : public QObject, public AccountSession {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Auth)
@@ -47,8 +61,16 @@ public:
 
     // Registered: serves as the account session of the HTTP client's interceptor.
     void onRegistered();
+    // The program ends: a sign-out under way stops at its next step, and nothing of it runs later.
+    void onShutdown();
+    bool ending() const { return _ended; }
 
-    // Restores the signed-in user from the secure store entry "user".
+    // Finishes a sign-out that an earlier run did not end (a kill, a quit, a power loss): its special
+    // mode, the hub's device list and the module records go, and their lines leave the database's
+    // file. Start-up runs it before init; a failure is logged and tried again at the next start.
+    QCoro::Task<void> finishLeftAccount();
+    // Restores the signed-in user from the secure store entry "user", unless that user had begun to
+    // sign out; the data of another account goes before the user is current.
     QCoro::Task<void> init();
 
     // True for the demo phone (nothing sent), else the backend's reply object.
@@ -56,17 +78,20 @@ public:
     QCoro::Task<SmsSignInResult> signinWithSmsCode(QString phone, int code);
     QCoro::Task<UserModel> finalizePasswordLogin(QString password, QString tempToken);
     QCoro::Task<UserModel> signinOfflineMode();
-    // Runs the sign-out steps (AccountSignOutStep), leaves a special mode, clears the cached module
-    // records once every socket is closed, and forgets the user.
-    QCoro::Task<void> signOut();
+    // Marks the sign-out in the database, forgets the stored user, runs the sign-out steps
+    // (AccountSignOutStep), leaves a special mode, clears the cached module records once every socket
+    // is closed and scrubs the database's file, and drops the user. Every step runs whatever the one
+    // before met: the sign-out ends signed out, and tells whether the disk kept something.
+    QCoro::Task<SignOutEnd> signOut();
     QCoro::Task<void> updateLocale(QString language);
     QCoro::Task<void> updateDisplayName(QString name);
     QCoro::Task<void> dismissNamePrompt();
     // True exactly once after the name prompt policy asked for a prompt.
     bool takeNamePromptRequest();
-    // Deletes every cached module configuration, state and collection, and the module secrets split
-    // out of them (the end of a sign-out; also after an account deletion).
-    QCoro::Task<void> clearAccountModuleCache();
+    // Deletes every cached module configuration, state and collection and the module secrets split
+    // out of them, and leaves no line of them in the database's file (the end of a sign-out). True
+    // when all of it is gone; a failure is logged.
+    QCoro::Task<bool> clearAccountModuleCache();
 
     static bool shouldPromptForMissingUserName(const std::optional<QString>& displayName, bool fresh,
                                                bool specialMode,
@@ -89,8 +114,22 @@ private:
     BackendService& _backend() const;
     bool _specialMode() const;
 
+    // The parts of leaving an account; each logs its failure and tells whether it did its part.
+    QCoro::Task<bool> _markLeaving();
+    QCoro::Task<bool> _forgetStoredUser();
+    QCoro::Task<bool> _runStep(QString tag);
+    QCoro::Task<bool> _leaveSpecialMode();
+    QCoro::Task<bool> _eraseModuleData(bool userForgotten);
+    QCoro::Task<bool> _scrubDeletedLines();
+    // Makes the module data `user`'s before the user becomes current: another account's goes first.
+    // Raises when it cannot go (a disk that takes no deletion).
+    QCoro::Task<void> _claimAccountData(UserModel user, bool restoring);
+
     std::optional<UserModel> _user;
     uint64_t _sessionId = 0;
-    bool _signingOut = false;  // from the start of a sign-out until it ends
+    // From the start of a sign-out until it ends; shared with the sign-out's span, which may end after
+    // the service.
+    std::shared_ptr<bool> _signingOut = std::make_shared<bool>(false);
     bool _pendingNamePrompt = false;
+    bool _ended = false;  // the program is ending
 };

@@ -43,15 +43,36 @@ QCoro::Task<void> forget(QString mid) {
     }
 }
 
-QCoro::Task<void> clearModuleStores(IDb& db) {
-    for (const char* store : {"configs", "states", "datas"}) {
-        QCoro::Task<void> deleting = db.deleteDocs(QString::fromLatin1(store));
-        co_await std::move(deleting);
+namespace {
+const char* const kModuleStores[] = {"configs", "states", "datas"};
+}  // namespace
+
+QCoro::Task<bool> moduleStoresEmpty(IDb& db) {
+    for (const char* store : kModuleStores) {
+        bool found = false;
+        QCoro::Task<uint64_t> visiting = db.visit(
+            QString::fromLatin1(store), [&found](const QString&, const Json&, uint64_t) { found = true; });
+        co_await std::move(visiting);
+        if (found) co_return false;
     }
-    // Records keep their secrets while the secure store cannot take them: their bytes leave the
-    // database's file now, not at some later compaction.
-    QCoro::Task<void> scrubbing = db.scrubDeleted();
-    co_await std::move(scrubbing);
+    co_return true;
+}
+
+QCoro::Task<bool> clearModuleStores(IDb& db) {
+    for (const char* store : kModuleStores) {
+        try {
+            QCoro::Task<void> deleting = db.deleteDocs(QString::fromLatin1(store));
+            co_await std::move(deleting);
+        } catch (const std::exception& e) {
+            // The deletion may be written while the compaction it made due failed: what the store
+            // still holds decides, below.
+            LogA::w(
+                QStringLiteral("[ModuleSecrets] deleting the records of %1 failed").arg(QLatin1String(store)),
+                QString::fromUtf8(e.what()));
+        }
+    }
+    QCoro::Task<bool> checking = moduleStoresEmpty(db);
+    const bool cleared = co_await std::move(checking);
     try {
         QCoro::Task<void> forgetting = getSecureStorage().forgetAllModuleSecrets();
         co_await std::move(forgetting);
@@ -59,6 +80,7 @@ QCoro::Task<void> clearModuleStores(IDb& db) {
         LogA::w(QStringLiteral("[ModuleSecrets] cannot remove the modules' secrets"),
                 QString::fromUtf8(e.what()));
     }
+    co_return cleared;
 }
 
 QCoro::Task<int> migrateStore(IDb& db, QString store, std::function<bool(const QString& key)> accepts,

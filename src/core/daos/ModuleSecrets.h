@@ -22,11 +22,14 @@ namespace modulesecrets {
 QCoro::Task<Json> separate(QString mid, Json record);
 // The module's kept secrets go with its records.
 QCoro::Task<void> forget(QString mid);
-// Deletes every record of the module stores "configs", "states" and "datas", in that order, leaves no
-// byte of them in the database's file (IDb::scrubDeleted), and then forgets the secrets split out of
-// them (sign-out: nothing of a module the account held stays). Failures to delete records reach the
-// caller; the secure store's are logged.
-QCoro::Task<void> clearModuleStores(IDb& db);
+// Deletes every record of the module stores "configs", "states" and "datas", in that order, and then
+// forgets the secrets split out of them (sign-out: nothing of a module the account held stays). Each
+// store is tried whatever the one before did, and every failure is logged; true when the stores hold
+// no record afterwards. The deleted records' lines stay in the database's file until it is compacted
+// (IDb::scrubDeleted).
+QCoro::Task<bool> clearModuleStores(IDb& db);
+// Whether the module stores hold no record.
+QCoro::Task<bool> moduleStoresEmpty(IDb& db);
 
 // Moves the secrets of every record of `store` that `accepts` (by key) into the secure store and
 // rewrites those records, each under its module's lock; returns how many were rewritten. Records

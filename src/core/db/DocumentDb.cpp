@@ -357,9 +357,20 @@ struct CompactionFiles {
     std::string error;  // the first failure; later steps are skipped
     bool renamed = false;
     std::function<void(const char*)> step;  // tests: what runs after each step
+    int64_t room = -1;                      // tests: the bytes the new file may take (negative: any)
+    int64_t used = 0;
 
     void fail(const std::string& what) {
         if (error.empty()) error = what + ": " + errorText();
+    }
+    // Writes to the new file, as long as the disk has room for it.
+    bool put(const char* data, int64_t size) {
+        if (room >= 0 && used + size > room) {
+            errno = ENOSPC;
+            return false;
+        }
+        used += size;
+        return writeAll(temp, data, size);
     }
     void after(const char* name) const {
         if (step) step(name);
@@ -376,7 +387,7 @@ struct CompactionFiles {
         // The lines copied from the main file are read through a descriptor of its own, which keeps
         // reading the old file after the rename.
         source = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (!writeAll(temp, first.constData(), first.size())) fail("cannot write the compaction file");
+        if (!put(first.constData(), first.size())) fail("cannot write the compaction file");
         after("created");
     }
 
@@ -386,7 +397,7 @@ struct CompactionFiles {
         QByteArray out;
         out.reserve(kChunk + 4096);
         const auto flush = [&] {
-            if (!writeAll(temp, out.constData(), out.size())) return false;
+            if (!put(out.constData(), out.size())) return false;
             out.resize(0);  // keeps the buffer
             return true;
         };
@@ -425,7 +436,7 @@ struct CompactionFiles {
                 std::lock_guard guard(main.lock);
                 lines.swap(main.tail);
             }
-            if (!writeAll(temp, lines.constData(), lines.size())) fail("cannot write the compaction file");
+            if (!put(lines.constData(), lines.size())) fail("cannot write the compaction file");
         }
         after("tail");
         // The new file is on the disk before it replaces the main file in one rename, so a power loss
@@ -438,7 +449,7 @@ struct CompactionFiles {
             // The lines written during the sync; no write comes between them and the rename.
             if (main.abandoned == id) {
                 error = "the compaction was given up";
-            } else if (!writeAll(temp, main.tail.constData(), main.tail.size())) {
+            } else if (!put(main.tail.constData(), main.tail.size())) {
                 fail("cannot write the compaction file");
             } else if (::rename(tempPath.constData(), path.constData()) != 0) {
                 fail("cannot replace the database file after compaction");
@@ -796,13 +807,16 @@ struct DocumentDb::Impl {
             std::lock_guard guard(main->lock);
             if (main->fd < 0) throw DbError("the database file is not open");
             const int64_t before = main->size;
-            if (!writeAll(main->fd, text.constData(), text.size())) {
+            const bool room = slicing.appendRoom < 0 || text.size() <= slicing.appendRoom;
+            if (!room) errno = ENOSPC;
+            if (!room || !writeAll(main->fd, text.constData(), text.size())) {
                 const std::string error = errorText();
                 if (::ftruncate(main->fd, static_cast<off_t>(before)) != 0)
                     LogA::e(QStringLiteral("[DocumentDb] cannot cut back a failed append"),
                             QString::fromStdString(errorText()));
                 throw DbError("cannot append to the database file: " + error);
             }
+            if (slicing.appendRoom >= 0) slicing.appendRoom -= text.size();
             if (slicing.appended) slicing.appended(text.size());
             main->size = before + text.size();
             where.at = before;
@@ -1069,6 +1083,7 @@ struct DocumentDb::Impl {
         c->files->path = QFile::encodeName(path);
         c->files->tempPath = QFile::encodeName(tempPath);
         c->files->step = slicing.workerStep;
+        c->files->room = slicing.compactionRoom;
         QByteArray first = json::dump(meta ? *meta : Json{{"version", kDbVersion}, {kMarkerKey, 1}}) + '\n';
         c->written = first.size();
         c->lines = 1;
@@ -1337,9 +1352,16 @@ QCoro::Task<void> DocumentDb::scrubDeleted() {
         QCoro::Task<void> running = compactIn(d);
         co_await std::move(running);
     }
-    if (d->closed || d->obsolete == 0) co_return;
-    QCoro::Task<void> compacting = compactIn(d);
-    co_await std::move(compacting);
+    if (d->obsolete == 0) co_return;
+    if (!d->closed) {
+        const uint64_t before = d->compactions;
+        QCoro::Task<void> compacting = compactIn(d);
+        co_await std::move(compacting);
+        // Done only once a compaction that began after the deletions is the main file: one stopped on
+        // the way leaves their lines where they were.
+        if (d->generation > before) co_return;
+    }
+    throw DbError("the database closed before its file was scrubbed");
 }
 
 QCoro::Task<std::vector<Json>> DocumentDb::query(QString store, FilterData filterData,

@@ -47,7 +47,8 @@ public:
                                                       ChangeVisitor visitor) override;
 
     // Compacts the file when it holds lines of deleted or replaced records, after a compaction that is
-    // running ends (it may have copied lines of records deleted meanwhile).
+    // running ends (it may have copied lines of records deleted meanwhile). Fails when that compaction
+    // fails or is stopped (the database closing).
     QCoro::Task<void> scrubDeleted() override;
     void onShutdown() override;
 
@@ -78,6 +79,11 @@ public:
         std::function<void(const char* step)> workerStep;
         // What runs after each write call that appends lines to the main file, with their bytes (tests).
         std::function<void(qsizetype bytes)> appended;
+        // A disk that fills up (tests; negative: as many bytes as the disk takes): the bytes the main
+        // file may still grow by, and those a compaction's new file may take, before their writes fail
+        // with "No space left on device".
+        int64_t appendRoom = -1;
+        int64_t compactionRoom = -1;
     };
     void setSlicing(Slicing slicing);
 

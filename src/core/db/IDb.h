@@ -70,7 +70,8 @@ public:
 
     // Leaves no byte of a record deleted before the call in the file the database keeps, where a
     // deletion alone leaves the record's earlier lines until a later compaction (a record that held
-    // secrets must not stay readable there). This form keeps no file and does nothing.
+    // secrets must not stay readable there). Raises DbError when it cannot (a compaction that fails or is
+    // stopped): the lines may still be there. This form keeps no file and does nothing.
     virtual QCoro::Task<void> scrubDeleted();
 
     // The program is closing (the registry runs this before it destroys any service): what is still

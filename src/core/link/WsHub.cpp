@@ -384,10 +384,24 @@ QCoro::Task<void> WsHub::handleAppResumed() {
 }
 
 QCoro::Task<void> WsHub::reset() {
-    co_await clearDatabase();
+    const std::weak_ptr<bool> alive = _alive;
+    // Leaving an account closes its sockets whatever its clearing meets (a full disk): a failure to
+    // clear reaches the caller once they are closed.
+    std::exception_ptr failure;
+    try {
+        co_await clearDatabase();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive.expired()) co_return;
     if (auto* cache = Registry::I().tryGet<ModuleCacheClearer>()) {
-        QCoro::Task<void> clearing = cache->clearModuleCache();
-        co_await std::move(clearing);
+        try {
+            QCoro::Task<void> clearing = cache->clearModuleCache();
+            co_await std::move(clearing);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        if (alive.expired()) co_return;
     }
     const auto status = [this] {
         return wsReconnectStatusText(_backendRoad ? _backendRoad->status() : WSReconnectStatus::disconnected);
@@ -395,14 +409,17 @@ QCoro::Task<void> WsHub::reset() {
     LogA::i(QStringLiteral("WsHub.reset: starting, _initialized=%1, status=%2")
                 .arg(flagText(_initialized), status()));
     if (_backendRoad) co_await _backendRoad->closeBackend();
+    if (alive.expired()) co_return;
     LogA::i(QStringLiteral("WsHub.reset: backend closed"));
     co_await closeLocal();
+    if (alive.expired()) co_return;
     LogA::i(QStringLiteral("WsHub.reset: local closed"));
     if (_backendRoad) _backendRoad->clearAccountAccess();
     _stateRefresh->clear();
     _initialized = false;
     _firstScanPending = true;
     LogA::i(QStringLiteral("WsHub.reset: complete, _initialized=false, status=%1").arg(status()));
+    if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> WsHub::closeLocal() {

@@ -89,6 +89,8 @@ public:
     // --- start, resume, shutdown ---
     QCoro::Task<WsHub*> init(PacketCallback packetCallback);
     QCoro::Task<void> handleAppResumed();
+    // Sign-out: clears the device list, its store and the cached module records, then closes every
+    // socket; the sockets close also when the clearing fails, whose error then reaches the caller.
     QCoro::Task<void> reset();
     QCoro::Task<void> closeLocal();
     QCoro::Task<void> clearDatabase();

@@ -25,19 +25,6 @@ private:
     PendingEnrollmentService& _queue;
 };
 
-// Sign-out closes every socket and deletes the device list and the cached module data.
-class HubSignOut final : public AccountSignOutStep {
-public:
-    explicit HubSignOut(WsHub& hub) : _hub(hub) {}
-    QCoro::Task<void> runSignOutStep() override {
-        QCoro::Task<void> resetting = _hub.reset();
-        co_await std::move(resetting);
-    }
-
-private:
-    WsHub& _hub;
-};
-
 }  // namespace
 
 void registerEnroll(Registry& r) {
@@ -49,7 +36,6 @@ void registerEnroll(Registry& r) {
                               true);
     auto* hub = r.tryGet<WsHub>();
     if (!hub) return;
-    r.add<AccountSignOutStep>(std::make_unique<HubSignOut>(*hub), AccountSignOutStep::kHub, true);
     // The queue tries its waiting entries again each time the hub's backend socket turns connected.
     auto last = std::make_shared<WSReconnectStatus>(hub->status());
     QObject::connect(hub, &WsHub::backendStatusChanged, &queue, [&queue, last](WSReconnectStatus status) {

@@ -1,5 +1,6 @@
 #include "startup/Registration.h"
 
+#include "account/AccountSignOutStep.h"
 #include "account/AppUpdatePolicyService.h"
 #include "account/Auth.h"
 #include "account/BackendService.h"
@@ -43,6 +44,19 @@ T& reg(Registry& r, std::unique_ptr<T> p, bool permanent = false) {
     return *r.add(std::move(p), {}, permanent);
 }
 
+// Leaving an account closes every socket and deletes the device list and the cached module data.
+class HubSignOut final : public AccountSignOutStep {
+public:
+    explicit HubSignOut(WsHub& hub) : _hub(hub) {}
+    QCoro::Task<void> runSignOutStep() override {
+        QCoro::Task<void> resetting = _hub.reset();
+        co_await std::move(resetting);
+    }
+
+private:
+    WsHub& _hub;
+};
+
 }  // namespace
 
 void registerStore(Registry& r, std::unique_ptr<DocumentDb> db) {
@@ -72,6 +86,7 @@ void registerLink(Registry& r) {
     hub.setLocalRoad(&localRoad);
     hub.setBackendRoad(&backendRoad);
     r.add<ModuleLinkFacts>(std::make_unique<HubLinkFacts>(hub), {}, true);
+    r.add<AccountSignOutStep>(std::make_unique<HubSignOut>(hub), AccountSignOutStep::kHub, true);
 }
 
 void registerPackets(Registry& r) {

@@ -18,7 +18,9 @@ void registerL10n(Registry& r);
 // Preference service, app lock, package information.
 void registerShell(Registry& r);
 // Local credentials, the module-link hub with its two roads and the link facts (all permanent but
-// the credentials), and the local network access the hub scans and posts through.
+// the credentials), the local network access the hub scans and posts through, and the hub's part of
+// leaving an account (its reset, an account sign-out step that the account service also runs at
+// start when an earlier sign-out was cut short).
 void registerLink(Registry& r);
 // The packet router (with its incoming state guard and collection sync), registered under its own
 // type and as the hub's receiver of every packet.
@@ -32,8 +34,7 @@ void registerApi(Registry& r);
 // location preferences and their sync.
 void registerAccount(Registry& r);
 // The enrollment queue (permanent, retried whenever a registered hub's backend socket turns
-// connected) and the account's sign-out steps of the queue and the hub; register the link and the
-// account first.
+// connected) and its account sign-out step; register the link and the account first.
 void registerEnroll(Registry& r);
 // The module clock sync of the schedule screens (needs the hub and the packet router).
 void registerSchedules(Registry& r);

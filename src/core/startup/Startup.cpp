@@ -53,6 +53,10 @@ QCoro::Task<void> moveModuleSecrets() {
     }
 }
 
+// Finishes a sign-out that an earlier run did not end, before the user is read. On a large database
+// file its scrub may outlast the bound: the start then goes on while the scrub ends.
+QCoro::Task<void> finishLeftAccount(Auth& auth);
+
 // Runs one start-up step under its bound. The step is started by the bounded wait itself, so the time
 // it holds the thread before its first wait counts too.
 template <class Step>
@@ -60,6 +64,17 @@ QCoro::Task<void> bounded(Step step, std::chrono::milliseconds limit, QString wh
     const std::function<QCoro::Task<void>()> start = std::move(step);
     QCoro::Task<void> waiting = awaitWithin(start, limit, what);
     co_await std::move(waiting);
+}
+
+QCoro::Task<void> finishLeftAccount(Auth& auth) {
+    try {
+        QCoro::Task<void> step = bounded([&auth] { return auth.finishLeftAccount(); }, 20s,
+                                         QStringLiteral("Finishing the last sign-out"));
+        co_await std::move(step);
+    } catch (const StartupTimeoutError& e) {
+        LogA::w(QStringLiteral("The last sign-out goes on while the program starts"),
+                QString::fromUtf8(e.what()));
+    }
 }
 
 }  // namespace
@@ -152,6 +167,10 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
     }
 
     setStage(QStringLiteral("account"));
+    {
+        QCoro::Task<void> step = finishLeftAccount(r.get<Auth>());
+        co_await std::move(step);
+    }
     {
         QCoro::Task<void> step =
             bounded([&] { return r.get<Auth>().init(); }, 10s, QStringLiteral("Loading the signed-in user"));

@@ -150,6 +150,6 @@ QCoro::Task<void> SupportModuleCacheClearer::clearModuleCache() {
 QCoro::Task<void> SupportObservations::clearModuleCache() {
     IDb* db = Registry::I().tryGet<IDb>();
     if (!db) co_return;
-    QCoro::Task<void> wipe = modulesecrets::clearModuleStores(*db);
-    co_await std::move(wipe);
+    QCoro::Task<bool> wipe = modulesecrets::clearModuleStores(*db);
+    if (!co_await std::move(wipe)) throw DbError("the module records could not all be deleted");
 }

@@ -50,7 +50,7 @@ public:
 
     // Deletes every document of the stores "configs", "states" and "datas", in that order, and the
     // module secrets split out of them (modulesecrets::clearModuleStores), when the document database
-    // is registered; otherwise does nothing. Failures reach the caller.
+    // is registered; otherwise does nothing. Raises DbError when records stay.
     static QCoro::Task<void> clearModuleCache();
 };
 

@@ -190,23 +190,14 @@ QCoro::Task<void> AccountSettingsV::_deleteAccount() {
         }
         co_return;
     }
-    // The backend deleted the account: whatever fails from here on, the user is told it is gone.
+    // The backend deleted the account. The sign-out that follows always ends, and clears the account's
+    // module records itself; the user is told once it has, and whether the disk kept some of them.
+    SignOutEnd end = SignOutEnd::erased;
     if (auth) {
-        try {
-            QCoro::Task<void> leaving = auth->signOut();
-            co_await std::move(leaving);
-        } catch (const std::exception& e) {
-            LogA::w(QStringLiteral("[Account] sign-out after deletion failed: ") +
-                    QString::fromUtf8(e.what()));
-        }
-        try {
-            QCoro::Task<void> clearing = auth->clearAccountModuleCache();
-            co_await std::move(clearing);
-        } catch (const std::exception& e) {
-            LogA::w(QStringLiteral("[Account] clearing the module cache after deletion failed: ") +
-                    QString::fromUtf8(e.what()));
-        }
+        QCoro::Task<SignOutEnd> leaving = auth->signOut();
+        end = co_await std::move(leaving);
     }
+    if (end == SignOutEnd::stopped) co_return;  // the program is ending
     if (self) {
         _deleting = false;
         _rebuild();
@@ -214,5 +205,11 @@ QCoro::Task<void> AccountSettingsV::_deleteAccount() {
         if (AppNavigator* nav = AppNavigator::of(this))
             while (nav->canPop()) nav->pop();
     }
-    Utils::toast(tr("Your account has been successfully deleted"));
+    if (end == SignOutEnd::erased) {
+        Utils::toast(tr("Your account has been successfully deleted"));
+    } else {
+        Utils::toast(tr("Your account has been deleted, but some of its data could not be erased from this "
+                        "computer. Free up disk space; the app erases it the next time it starts."),
+                     true);
+    }
 }

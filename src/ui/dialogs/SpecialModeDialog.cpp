@@ -12,6 +12,7 @@
 
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
+#include "account/SignOutNotice.h"
 #include "dialogs/DialogKit.h"
 #include "link/WsHub.h"
 #include "models/WSReconnectStatus.h"
@@ -108,7 +109,7 @@ SpecialModeDialog::SpecialModeDialog(QWidget* host, bool demo) : OverlayDialog(h
     connect(_signIn, &QPushButton::clicked, this, [this] {
         dismiss();
         // Signing out leaves the mode; the root then shows the sign-in page.
-        if (auto* auth = Registry::I().tryGet<Auth>()) spawn(auth->signOut());
+        if (auto* auth = Registry::I().tryGet<Auth>()) spawn(signOutAndTell(auth));
     });
 }
 

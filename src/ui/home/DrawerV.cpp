@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "account/Auth.h"
+#include "account/SignOutNotice.h"
 #include "daos/HomeLocationsPrefsDao.h"
 #include "home/HomeLayout.h"
 #include "home/PrivacyOptionsSheet.h"
@@ -108,10 +109,9 @@ QCoro::Task<void> DrawerV::signOut() {
     if (yes != true) co_return;
     auto* auth = Registry::I().tryGet<Auth>();
     if (!auth) co_return;
-    QCoro::Task<void> leaving = auth->signOut();
+    // The sign-out clears the account's module records itself, once every socket is closed.
+    QCoro::Task<void> leaving = signOutAndTell(auth);
     co_await std::move(leaving);
-    QCoro::Task<void> clearing = auth->clearAccountModuleCache();
-    co_await std::move(clearing);
 }
 
 void DrawerV::closeDrawer() {

@@ -166,7 +166,6 @@ TEST_F(VirtualSensorSettingsVTest, AReplyAfterTheSignOutStoresNothing) {
     auto* page = show(new VirtualSensorSettingsV(vm(1), 7));
     ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }));
     runTask(auth.signOut());
-    runTask(auth.clearAccountModuleCache());
     user.uid = QStringLiteral("u2");
     user.token = QStringLiteral("tok-2");
     auth.setCurrentUser(user);

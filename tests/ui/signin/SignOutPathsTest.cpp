@@ -4,17 +4,11 @@
 #include <QPointer>
 #include <functional>
 
+#include "LeavingSteps.h"
 #include "SignInFixture.h"
-#include "account/AccountSettingsV.h"
-#include "account/AccountWidgets.h"
-#include "account/DeleteAccountDialog.h"
-#include "dialogs/ConfirmationDialog.h"
 #include "dialogs/SpecialModeDialog.h"
-#include "home/DrawerV.h"
-#include "home/HomeView.h"
 #include "ports/ScreenRegistry.h"
 #include "signin/LoginGetPhoneV.h"
-#include "utils/Async.h"
 
 namespace {
 
@@ -36,13 +30,6 @@ protected:
         for (int i = 0; i < nav()->depth(); ++i) out << nav()->pageAt(i);
         return out;
     }
-    // Clicks the button of the dialog on top once it shows.
-    template <class D>
-    void clickInDialog(const std::function<QPushButton*(D*)>& button) {
-        D* shown = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (shown = dialog<D>()) != nullptr; }));
-        QTest::mouseClick(button(shown), Qt::LeftButton);
-    }
 };
 
 struct Path {
@@ -61,28 +48,13 @@ public:
     static void demo(SignOutPathsTest& t) {
         runTask(static_cast<Paths&>(t).auth->signinWithSmsCode(QStringLiteral("+1 (909) 887-0062"), 0));
     }
-    static void drawer(SignOutPathsTest& t) {
-        auto& self = static_cast<Paths&>(t);
-        auto* home = qobject_cast<HomeView*>(self.nav()->root());
-        ASSERT_TRUE(home);
-        spawn(home->drawer()->signOut());
-        self.clickInDialog<ConfirmationDialog>([](ConfirmationDialog* d) { return d->confirmButton(); });
-    }
+    static void drawer(SignOutPathsTest& t) { leaveByTheDrawer(static_cast<Paths&>(t).nav()); }
     static void accountDeletion(SignOutPathsTest& t) {
-        auto& self = static_cast<Paths&>(t);
-        auto* page = qobject_cast<AccountSettingsV*>(self.nav()->top());
-        ASSERT_TRUE(page);
-        page->dangerZone()->card()->setExpanded(true);
-        QTest::mouseClick(page->dangerZone()->deleteButton(), Qt::LeftButton);
-        self.clickInDialog<DeleteAccountDialog>([](DeleteAccountDialog* d) {
-            d->field()->setText(kPhone);
-            return d->deleteButton();
-        });
+        leaveByDeletingTheAccount(static_cast<Paths&>(t).nav(), kPhone);
     }
-    static void specialModeDialog(SignOutPathsTest& t) {
+    static void specialModeDialog(SignOutPathsTest&) {
         showSpecialModeDialog(true);
-        static_cast<Paths&>(t).clickInDialog<SpecialModeDialog>(
-            [](SpecialModeDialog* d) { return d->signInButton(); });
+        clickInDialog<SpecialModeDialog>([](SpecialModeDialog* d) { return d->signInButton(); });
     }
 };
 

@@ -157,12 +157,8 @@ public:
         user.token = QStringLiteral("tok-") + QString::fromLatin1(uid);
         Registry::I().get<Auth>().setCurrentUser(user);
     }
-    // The drawer's sign-out: the account service's, then the cached module records.
-    void drawerSignOut() {
-        auto& auth = Registry::I().get<Auth>();
-        runTask(auth.signOut());
-        runTask(auth.clearAccountModuleCache());
-    }
+    // The drawer's sign-out: the account service's, which clears the cached module records itself.
+    void drawerSignOut() { runTask(Registry::I().get<Auth>().signOut()); }
 
     // Pushes a page on the navigator.
     template <class P>

@@ -1,0 +1,16 @@
+#include "account/SignOutNotice.h"
+
+#include <QCoreApplication>
+
+#include "account/Auth.h"
+#include "shell/ShellUtils.h"
+
+QCoro::Task<void> signOutAndTell(Auth* auth) {
+    QCoro::Task<SignOutEnd> leaving = auth->signOut();
+    const SignOutEnd end = co_await std::move(leaving);
+    if (end != SignOutEnd::leftovers) co_return;
+    // clang-format off
+    Utils::toast(QCoreApplication::translate("SignOut", "You are signed out, but some of this account's data could not be erased from this computer. Free up disk space; the app erases it the next time it starts."),
+                 true);
+    // clang-format on
+}
