@@ -12,6 +12,7 @@ using TestApplication = QCoreApplication;
 #endif
 
 #include "testkit/GlobalState.h"
+#include "testkit/SanitizerQtThreads.h"
 #include "utils/LogA.h"
 #include "utils/Worker.h"
 
