@@ -15,11 +15,14 @@
 #include "link/LocalLinkState.h"
 #include "link/LocalNetworkAccess.h"
 #include "link/ModuleReach.h"
+#include "link/WsBackendRoad.h"
 #include "link/WsHub.h"
+#include "link/WsLocalRoad.h"
 #include "models/ModuleVM.h"
 #include "models/StateM.h"
 #include "peers/FakeBackend.h"
 #include "peers/FakeModule.h"
+#include "platform/Clock.h"
 #include "platform/MDNS_Service.h"
 #include "platform/PrefContainer.h"
 #include "platform/SecureStore.h"
@@ -27,6 +30,7 @@
 #include "startup/PacketCallback.h"
 #include "startup/Startup.h"
 #include "testkit/FreshState.h"
+#include "testkit/Reconnects.h"
 #include "testkit/TestUtil.h"
 #include "utils/Async.h"
 #include "utils/Json.h"
@@ -34,16 +38,35 @@
 
 namespace {
 
+// Discovery that counts its scans and finds nothing.
+class CountingDiscovery final : public LocalNetworkAccess {
+public:
+    explicit CountingDiscovery(int& scans) : _scans(scans) {}
+    QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds) override {
+        ++_scans;
+        co_return std::vector<MDNSClient>{};
+    }
+
+private:
+    int& _scans;
+};
+
 const Json kUser{{"_id", "u1"}, {"name", "Sam"}, {"phone", "+989121234567"}, {"token", "tok-1"}};
 
 class RelayDropTest : public FreshStateTest {
 protected:
+    // The test holds the clock: a reconnect waits for the test to move it (passReconnect).
     void SetUp() override {
         FreshStateTest::SetUp();
+        Clock::setFake(Clock::now());
         backend.onRestCall("/auth/login_with_sms", [](const FakeBackend::RestCall&) {
             return FakeBackend::RestReply{200, Json{{"data", kUser}}, {}};
         });
         backend.rpcHandlers["module.list_for_user"] = [](const Json&) { return Json::array(); };
+    }
+    void TearDown() override {
+        FreshStateTest::TearDown();
+        Clock::useSystem();
     }
 
     // One start of the program, up to the home screen starting the module link.
@@ -53,7 +76,9 @@ protected:
             ->write(QStringLiteral("state.server_url"), json::toStd(backend.baseUrl()));
         runTask(_initializeApplication([](const QString&) {}), 30000);
     }
+    // The module link as the home screen starts it; discovery finds nothing on the machine's network.
     void startLink() {
+        Registry::I().add<LocalNetworkAccess>(std::make_unique<CountingDiscovery>(scans));
         runTask(startModuleLink(), 20000);
         ASSERT_TRUE(waitUntil([&] { return Registry::I().get<WsHub>().isBackendConnected(); }, 10000));
     }
@@ -80,10 +105,20 @@ protected:
                           {"payload", backend.relay(mid, msg.value("payload", Json()))}});
         }
     }
+    // What the relay's connect started has ended: a reconnect from here on starts its own refresh of
+    // the account's modules.
+    static bool connectSettled() {
+        return waitUntil([] { return !Registry::I().get<WsBackendRoad>().isRefreshingAccountAccess(); });
+    }
+    // The relay's socket is lost: its reconnect starts now.
+    static bool passReconnect() {
+        return passArmedReconnects({[] { return Registry::I().get<WsBackendRoad>().socket(); }});
+    }
     Auth& auth() { return Registry::I().get<Auth>(); }
     qint64 storeSize() const { return QFile(SecureStore::storePath()).size(); }
 
     FakeBackend backend;
+    int scans = 0;
 };
 
 // What runs while the relay goes away.
@@ -129,6 +164,7 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
                   {"payload", {{"params", {{"t", "state"}, {"douts", 1}}}}}});
     ASSERT_TRUE(waitUntil(
         [] { return runTask(Registry::I().get<StateDao>().get(QStringLiteral("R1"))).has_value(); }));
+    ASSERT_TRUE(connectSettled());
     const size_t listsBefore = backend.rpcRequests().size();
     const int accepted = backend.upgradesAccepted();
     const int stateRequestsBefore = *relayedStateRequests;
@@ -165,7 +201,8 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
         backend.closeClients(1001, QStringLiteral("going away"));
     }
     ASSERT_TRUE(waitUntil([&] { return sideDone.has_value(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return backend.upgradesAccepted() > accepted; }, 20000));
+    ASSERT_TRUE(passReconnect());
+    ASSERT_TRUE(waitUntil([&] { return backend.upgradesAccepted() > accepted; }, 10000));
     ASSERT_TRUE(waitUntil([&] { return Registry::I().get<WsHub>().isBackendConnected(); }, 10000));
     // The reconnect asks for the account's modules again; its answer is taken in.
     ASSERT_TRUE(waitUntil([&] { return backend.rpcRequests().size() > listsBefore; }, 10000));
@@ -220,6 +257,7 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
     QObject::connect(&hub, &WsHub::backendStatusChanged, &context, [&](WSReconnectStatus status) {
         if (status != WSReconnectStatus::connected) ++drops;
     });
+    ASSERT_TRUE(connectSettled());
     live["douts"] = 6;  // switched while the relay is down; no push reaches the client
     // The relayed commands after the reconnect wait for their answers until the test sends them.
     const size_t heldFrom = backend.envelopes().size();
@@ -227,8 +265,9 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
     backend.abortClients();
     ASSERT_TRUE(waitUntil([&] { return drops > 0; }));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
+    ASSERT_TRUE(passReconnect());
     // From the reconnect until the answer is stored the values are last known.
-    ASSERT_TRUE(waitUntil([&] { return !hub.isStateCurrent(QStringLiteral("R1")); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !hub.isStateCurrent(QStringLiteral("R1")); }, 10000));
     auto stateAsked = [&] {
         for (size_t i = heldFrom; i < backend.envelopes().size(); ++i) {
             const Json& msg = backend.envelopes()[i];
@@ -242,7 +281,7 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
     EXPECT_FALSE(hub.isStateCurrent(QStringLiteral("R1")));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
     answerRelayed(heldFrom);
-    ASSERT_TRUE(waitUntil([&] { return hub.isStateCurrent(QStringLiteral("R1")); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return hub.isStateCurrent(QStringLiteral("R1")); }, 10000));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(6));
     EXPECT_EQ(stateRequests, 1);
 }
@@ -268,12 +307,18 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterALocalReconnect) {
     module.abortClients();
     ASSERT_TRUE(waitUntil([&] { return !hub.isLocalConnected(QStringLiteral("L1")); }));
     module.state["douts"] = 6;  // switched while the socket was down; no push reaches the client
-    // The answer comes a moment after the reconnect: the fake module cannot hold an answer until told.
-    module.script.rpcDelayMs = 500;
-    ASSERT_TRUE(waitUntil([&] { return hub.isLocalConnected(QStringLiteral("L1")); }, 20000));
+    // The state asked for after the reconnect is answered when the test says.
+    module.hold = [](const Json& request) { return request.value("method", std::string()) == "status.get"; };
+    ASSERT_TRUE(passArmedReconnects({[] {
+        const auto client = Registry::I().get<WsLocalRoad>().localClientFor(QStringLiteral("L1"));
+        return client ? client->socket : nullptr;
+    }}));
+    ASSERT_TRUE(waitUntil([&] { return hub.isLocalConnected(QStringLiteral("L1")); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return module.heldCount() > 0; }, 10000));
     // Reconnected, and not yet current: the old values are shown as last known.
     EXPECT_FALSE(hub.isStateCurrent(QStringLiteral("L1")));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
+    module.releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return hub.isStateCurrent(QStringLiteral("L1")); }, 10000));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(6));
     EXPECT_EQ(module.rpcCount("status.get"), asked + 1);
@@ -323,11 +368,13 @@ TEST_F(RelayDropTest, HomeHoldsTheSameModulesBeforeAndAfterARelayReconnect) {
     QObject::connect(&hub, &WsHub::backendStatusChanged, &context, [&](WSReconnectStatus status) {
         if (status != WSReconnectStatus::connected) ++drops;
     });
+    ASSERT_TRUE(connectSettled());
     const int heldAsked = asked[QStringLiteral("H1")]["status.get"];
     const size_t listsBeforeDrop = backend.rpcRequests().size();
     backend.abortClients();
     ASSERT_TRUE(waitUntil([&] { return drops > 0; }));
-    ASSERT_TRUE(waitUntil([&] { return hub.isBackendConnected(); }, 20000));
+    ASSERT_TRUE(passReconnect());
+    ASSERT_TRUE(waitUntil([&] { return hub.isBackendConnected(); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return backend.rpcRequests().size() > listsBeforeDrop; }, 10000));
     // The held module's state is asked for again over the relay (C1 comes first in the account's
     // list, so by now it would have been asked too) and is current once stored.
@@ -336,7 +383,7 @@ TEST_F(RelayDropTest, HomeHoldsTheSameModulesBeforeAndAfterARelayReconnect) {
             return asked[QStringLiteral("H1")]["status.get"] > heldAsked &&
                    hub.isStateCurrent(QStringLiteral("H1"));
         },
-        20000));
+        10000));
     EXPECT_EQ(asked[QStringLiteral("C1")].size(), 0u);
     EXPECT_EQ(homeMids(), held);
     stop();
@@ -350,19 +397,6 @@ TEST_F(RelayDropTest, HomeHoldsTheSameModulesBeforeAndAfterARelayReconnect) {
     EXPECT_EQ(asked[QStringLiteral("C1")].size(), 0u);
 }
 
-// Discovery that counts its scans and finds nothing.
-class CountingDiscovery final : public LocalNetworkAccess {
-public:
-    explicit CountingDiscovery(int& scans) : _scans(scans) {}
-    QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds) override {
-        ++_scans;
-        co_return std::vector<MDNSClient>{};
-    }
-
-private:
-    int& _scans;
-};
-
 // Demo mode with no server at all: the demo modules are listed by name and reachable, and nothing
 // goes out: no backend request, no relay socket, no discovery scan, no module socket.
 TEST_F(RelayDropTest, DemoModeLooksLikeAWorkingHomeAndSendsNothing) {
@@ -370,7 +404,6 @@ TEST_F(RelayDropTest, DemoModeLooksLikeAWorkingHomeAndSendsNothing) {
     // The start-up's update check runs on after start-up; it has ended before the demo begins, so
     // what follows is the demo's own traffic.
     runTask(Registry::I().get<AppUpdatePolicyService>().refresh(false), 10000);
-    int scans = 0;
     Registry::I().add<LocalNetworkAccess>(std::make_unique<CountingDiscovery>(scans));
     // A module the device list held before stays untouched.
     FakeModule real(QStringLiteral("REAL1"));

@@ -169,6 +169,7 @@ TEST_F(FrameLimitsTest, ADeepAnswerToAnHttpRequestIsDroppedAndTheNextAnswerServe
 }
 
 TEST_F(FrameLimitsTest, AMessageBeyondTheSizeLimitClosesEitherSocketWhichReconnects) {
+    Clock::setFake(Clock::now());  // the reconnects wait on the test clock
     bringUp(true);
     bringUp(false);
     ASSERT_EQ(module.upgradesAccepted(), 1);
@@ -183,7 +184,8 @@ TEST_F(FrameLimitsTest, AMessageBeyondTheSizeLimitClosesEitherSocketWhichReconne
     for (const auto& record : PacketLogger::getLogs())
         EXPECT_FALSE(record->data().contains("params") && record->data()["params"].contains("blob"));
     // The usual reconnect: a new socket on each road, the module proved again.
-    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1") && hub->isBackendConnected(); }, 15000));
+    ASSERT_TRUE(passArmedReconnects({localSocket("A1"), backendSocket()}));
+    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1") && hub->isBackendConnected(); }));
     EXPECT_EQ(module.upgradesAccepted(), 2);
     EXPECT_EQ(server.upgradesAccepted(), 2);
     module.broadcast(stateFrame("A1", 7));

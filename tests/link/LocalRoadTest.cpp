@@ -247,6 +247,7 @@ TEST_F(LocalRoadTest, LegacyWritesGoOnlyToTheProvedSocket) {
 }
 
 TEST_F(LocalRoadTest, AModuleThatGoesAwayAndComesBackIsReconnected) {
+    Clock::setFake(Clock::now());  // the socket's retry waits on the test clock
     auto module = std::make_unique<FakeModule>(QStringLiteral("A1"));
     const quint16 port = module->port();
     addModule("A1", module->address());
@@ -262,9 +263,10 @@ TEST_F(LocalRoadTest, AModuleThatGoesAwayAndComesBackIsReconnected) {
     // Its identity lease keeps the address for the freshness window after the socket dropped.
     EXPECT_EQ(hub->routes()._actionableLeaseForIp(QStringLiteral("127.0.0.1:%1").arg(port))->mid, "A1");
 
-    // It comes back on the same address; the socket's own retry (5 s) brings the link back.
+    // It comes back on the same address; the socket's own retry brings the link back.
     module = std::make_unique<FakeModule>(QStringLiteral("A1"), nullptr, port);
-    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1"); }, 15000));
+    ASSERT_TRUE(passArmedReconnects({localSocket("A1")}));
+    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1"); }));
     EXPECT_EQ(hub->phoneDirectConnectionStateFor("A1"), PhoneDirectConnectionState::connected);
 }
 

@@ -15,6 +15,7 @@
 #include "link/PacketLogger.h"
 #include "link/ReplyRouter.h"
 #include "platform/Clock.h"
+#include "utils/ClockTimer.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
@@ -101,7 +102,7 @@ WebsocketAuto::WebsocketAuto(Options options, QObject* parent)
       _pingTimer(new QTimer(this)),
       _pongTimer(new QTimer(this)),
       _protocolPingTimer(new QTimer(this)),
-      _reconnectTimer(new QTimer(this)),
+      _reconnectTimer(new ClockTimer(this)),
       _replies(std::make_unique<ReplyRouter>()) {
     _pongTimer->setSingleShot(true);
     _reconnectTimer->setSingleShot(true);
@@ -437,7 +438,7 @@ void WebsocketAuto::_scheduleReconnect(int64_t gen) {
     _advanceRetryBackoff();
     const int jitter = static_cast<int>(QRandomGenerator::global()->bounded(kRetryJitterMs));
     _reconnectTimer->disconnect();
-    connect(_reconnectTimer, &QTimer::timeout, this, [this, gen] {
+    connect(_reconnectTimer, &ClockTimer::timeout, this, [this, gen] {
         if (_status == WSReconnectStatus::disconnected && !_pendingConnect && !_socket && gen == _generation)
             _startConnect();
     });

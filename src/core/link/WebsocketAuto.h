@@ -19,6 +19,7 @@
 #include "models/WSReconnectStatus.h"
 #include "utils/JsonFwd.h"
 
+class ClockTimer;
 class QTimer;
 class ReplyRouter;
 class QUrl;
@@ -182,7 +183,7 @@ private:
     QTimer* _pongTimer;
     QTimer* _protocolPingTimer;
     bool _awaitingProtocolPong = false;
-    QTimer* _reconnectTimer;
+    ClockTimer* _reconnectTimer;  // on the program's clock
 
     ms _currentRetryInterval{kInitialRetryInterval};
     ms _nextRetryInterval{8000};

@@ -55,6 +55,9 @@ public:
     void sendToBackend(const Json& frame) override;
 
     WebsocketAuto* socket() const { return _socket; }
+    // Diagnostics: whether the refresh of the account's module access that a connect starts is still
+    // running.
+    bool isRefreshingAccountAccess() const { return _accessRefreshFor.has_value(); }
 
     // The URL with its whole query replaced by "redacted=1"; unchanged without a query.
     static QString _redactUrl(const QString& url);
