@@ -24,6 +24,7 @@
 #include "startup/Registration.h"
 #include "testkit/GlobalState.h"
 #include "testkit/Reconnects.h"
+#include "testkit/TestClock.h"
 #include "testkit/TestLog.h"
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"

@@ -29,6 +29,7 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port, const 
                      _lastRpcToken = QString::fromUtf8(header);
                      const Json body = json::parse(request.body());
                      _rpcRequests.push_back(body);
+                     Q_EMIT rpcReceived(body);
                      const std::string method = body.is_object() ? body.value("method", std::string()) : "";
                      if (method == "local_auth.login" && script.password) {
                          const Json params = body.value("params", Json::object());
@@ -57,7 +58,10 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port, const 
                          return;
                      }
                      auto shared = std::make_shared<QHttpServerResponder>(std::move(responder));
-                     auto reply = [this, shared, body, method] {
+                     // An answer that comes late goes nowhere once its client has given the request up.
+                     const QPointer<QTcpSocket> client = shared->socket();
+                     auto reply = [this, shared, client, body, method] {
+                         if (!client) return;
                          if (script.rpcStatus) {
                              shared->write(static_cast<QHttpServerResponder::StatusCode>(*script.rpcStatus));
                              return;

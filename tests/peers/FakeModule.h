@@ -105,6 +105,8 @@ public:
 
 Q_SIGNALS:
     void wsTextReceived(const QString& text);
+    // A JSON-RPC request received over HTTP, before it is answered (or held, or left unanswered).
+    void rpcReceived(const Json& request);
 
 protected:
     void onClient(QWebSocket* socket) override;

@@ -619,10 +619,10 @@ QCoro::Task<Json> WebsocketAuto::send(Json payload, Json dst, int timeoutMs) {
     const QString key = ReplyRouter::replyKey(dst, seq);
     auto entry = _replies->add(key);
     if (timeoutMs > 0) {
-        auto* timer = new QTimer(this);
+        auto* timer = new ClockTimer(this);
         timer->setSingleShot(true);
         std::weak_ptr<ReplyRouter::Pending> weak = entry;
-        connect(timer, &QTimer::timeout, this, [this, key, weak, dst, timeoutMs] {
+        connect(timer, &ClockTimer::timeout, this, [this, key, weak, dst, timeoutMs] {
             auto e = weak.lock();
             if (!e || !_replies->take(key, e)) return;
             ReplyRouter::cancelTimer(*e);
@@ -632,7 +632,7 @@ QCoro::Task<Json> WebsocketAuto::send(Json payload, Json dst, int timeoutMs) {
                         QStringLiteral("WebSocket request to %1 timed out").arg(ReplyRouter::textForm(dst)),
                         timeoutMs)));
         });
-        timer->start(timeoutMs);
+        timer->start(ms(timeoutMs));
         ReplyRouter::setTimer(*entry, timer);
     }
     const Json method = payload.is_object() ? payload.value("method", Json()) : Json();

@@ -183,7 +183,7 @@ private:
     QTimer* _pongTimer;
     QTimer* _protocolPingTimer;
     bool _awaitingProtocolPong = false;
-    ClockTimer* _reconnectTimer;  // on the program's clock
+    ClockTimer* _reconnectTimer;  // on the program's clock, as are the replies' limits
 
     ms _currentRetryInterval{kInitialRetryInterval};
     ms _nextRetryInterval{8000};
