@@ -89,6 +89,10 @@ void FakeModule::releaseHeld() {
     for (auto& reply : std::exchange(_held, {})) reply();
 }
 
+void FakeModule::releaseIdentity() {
+    for (auto& send : std::exchange(_heldIdentity, {})) send();
+}
+
 bool FakeModule::tokenOk(const QUrl& url, const QByteArray& header) const {
     return !script.requiredToken || localTokenOf(url, header) == *script.requiredToken;
 }
@@ -152,8 +156,8 @@ void FakeModule::onClient(QWebSocket* socket) {
         auto send = [guard, reply] {
             if (guard) guard->sendTextMessage(reply);
         };
-        if (script.identityDelayMs > 0) {
-            QTimer::singleShot(script.identityDelayMs, this, send);
+        if (script.holdIdentity) {
+            _heldIdentity.push_back(send);
         } else {
             send();
         }
