@@ -409,7 +409,7 @@ void WebsocketAuto::_sendTextPing() {
                               ConnectionTransitionReason::sendError);
         return;
     }
-    _pongTimer->start(kPongTimeout);
+    _pongTimer->start(_opts.pongTimeout);
 }
 
 void WebsocketAuto::_protocolPingTick() {

@@ -41,6 +41,10 @@ class WebsocketAuto final : public QObject {
 public:
     using ms = std::chrono::milliseconds;
 
+    static constexpr ms kPongTimeout{4000};
+    static constexpr ms kInitialRetryInterval{5000};
+    static constexpr int kRetryJitterMs = 300;
+
     // One received message: a text frame decoded once (PeerFrame: the text and its shared JSON
     // value), or a binary frame passed on unchanged.
     struct Message : PeerFrame {
@@ -66,6 +70,7 @@ public:
         DoneFn onDone;      // optional
         ms pingInterval{5000};
         bool useTextPing = false;
+        ms pongTimeout = kPongTimeout;  // for a text ping's answer
         std::optional<QString> diagnosticMid;
         ms maxRetryInterval{30000};
         ms retryBackoffAfter{0};
@@ -76,10 +81,6 @@ public:
     // The largest message and frame a socket accepts, well above the largest legitimate reply; a
     // larger one closes the socket (close code 1009) and the usual reconnect follows.
     static constexpr qint64 kMaxIncomingMessageBytes = 4 * 1024 * 1024;
-
-    static constexpr ms kPongTimeout{4000};
-    static constexpr ms kInitialRetryInterval{5000};
-    static constexpr int kRetryJitterMs = 300;
 
     explicit WebsocketAuto(Options options, QObject* parent = nullptr);
     ~WebsocketAuto() override;
