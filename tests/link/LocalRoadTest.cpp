@@ -100,16 +100,22 @@ TEST_F(LocalRoadTest, ASocketNamingAnotherModuleIsDroppedAndThatModuleRecorded) 
 }
 
 TEST_F(LocalRoadTest, ASilentSocketIsDroppedAndTriedAgain) {
+    Clock::setFake(Clock::now());  // the identity answer's window runs on the test clock
     FakeModule module(QStringLiteral("A1"));
     module.script.answerIdentity = false;
+    const auto probes = [&module] { return module.wsReceived().filter(QStringLiteral("config.get")).size(); };
     addModule("A1", module.address());
-    ASSERT_TRUE(waitUntil([&] { return module.upgradesAccepted() >= 2; }, 8000));
+    // The window passes without an answer: the socket is dropped and another one opened.
+    ASSERT_TRUE(waitUntil([&] { return probes() == 1; }));
+    Clock::advanceMs(local->timings().identityWindow.count());
+    ASSERT_TRUE(waitUntil([&] { return module.upgradesAccepted() >= 2 && probes() == 2; }));
     EXPECT_TRUE(logged("[WS] local identity verification timed out for A1 @ " + module.address()));
     EXPECT_FALSE(hub->isLocalConnected("A1"));
 
     // Once the module answers, the next socket is proved.
     module.script.answerIdentity = true;
-    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1"); }, 8000));
+    Clock::advanceMs(local->timings().identityWindow.count());
+    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1"); }));
 }
 
 TEST_F(LocalRoadTest, ARefusedTokenIsRecoveredWithTheSavedPasswordAndTheNewTokenIsUsed) {
