@@ -55,7 +55,7 @@ const Json kUser{{"_id", "u1"}, {"name", "Sam"}, {"phone", "+989121234567"}, {"t
 
 class RelayDropTest : public FreshStateTest {
 protected:
-    // The test holds the clock: a reconnect waits for the test to move it (passReconnect).
+    // The test holds the clock: a reconnect waits for the test to move it (passReconnects).
     void SetUp() override {
         FreshStateTest::SetUp();
         Clock::setFake(Clock::now());
@@ -110,11 +110,25 @@ protected:
     static bool connectSettled() {
         return waitUntil([] { return !Registry::I().get<WsBackendRoad>().isRefreshingAccountAccess(); });
     }
-    // The relay's socket is lost: its reconnect starts now.
-    static bool passReconnect() {
-        return passArmedReconnects({[] { return Registry::I().get<WsBackendRoad>().socket(); }});
+    // The relay's socket, taken before the test drops it: passReconnects brings the relay back.
+    static LostSocket relaySocket() {
+        return LostSocket([] { return Registry::I().get<WsBackendRoad>().socket(); });
     }
     Auth& auth() { return Registry::I().get<Auth>(); }
+    // The account holds one module, R1, reached only through the relay: each state asked for is
+    // counted and answered with `live` as it is then.
+    void relayOnlyR1(int& stateRequests, const Json& live) {
+        backend.rpcHandlers["module.list_for_user"] = [](const Json&) {
+            return Json::array({Json{{"module", {{"mid", "R1"}}}}});
+        };
+        backend.relay = [&stateRequests, &live](const QString& mid, const Json& payload) -> Json {
+            if (mid == QLatin1String("R1") && payload.value("method", std::string()) == "status.get") {
+                ++stateRequests;
+                return {{"params", live}};
+            }
+            return {{"error", {{"code", -32601}, {"message", "Method not found"}}}};
+        };
+    }
     qint64 storeSize() const { return QFile(SecureStore::storePath()).size(); }
 
     FakeBackend backend;
@@ -194,6 +208,7 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
         }
         sideDone = true;
     };
+    const LostSocket relay = relaySocket();
     spawn(side());
     if (c.abrupt) {
         backend.abortClients();
@@ -201,7 +216,7 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
         backend.closeClients(1001, QStringLiteral("going away"));
     }
     ASSERT_TRUE(waitUntil([&] { return sideDone.has_value(); }, 10000));
-    ASSERT_TRUE(passReconnect());
+    ASSERT_TRUE(passReconnects({relay}));
     ASSERT_TRUE(waitUntil([&] { return backend.upgradesAccepted() > accepted; }, 10000));
     ASSERT_TRUE(waitUntil([&] { return Registry::I().get<WsHub>().isBackendConnected(); }, 10000));
     // The reconnect asks for the account's modules again; its answer is taken in.
@@ -230,17 +245,8 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
 // reconnect and stored, so the screens show it; before that the stored values stay as they were.
 TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
     Json live = {{"douts", 1}, {"rssi", -50}};
-    backend.rpcHandlers["module.list_for_user"] = [](const Json&) {
-        return Json::array({Json{{"module", {{"mid", "R1"}}}}});
-    };
     int stateRequests = 0;
-    backend.relay = [&](const QString& mid, const Json& payload) -> Json {
-        if (mid == QLatin1String("R1") && payload.value("method", std::string()) == "status.get") {
-            ++stateRequests;
-            return {{"params", live}};
-        }
-        return {{"error", {{"code", -32601}, {"message", "Method not found"}}}};
-    };
+    relayOnlyR1(stateRequests, live);
     start();
     runTask(auth().signinWithSmsCode(QStringLiteral("+989121234567"), 123456));
     startLink();
@@ -262,10 +268,11 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
     // The relayed commands after the reconnect wait for their answers until the test sends them.
     const size_t heldFrom = backend.envelopes().size();
     backend.script.answerEnvelopes = false;
+    const LostSocket relay = relaySocket();
     backend.abortClients();
     ASSERT_TRUE(waitUntil([&] { return drops > 0; }));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
-    ASSERT_TRUE(passReconnect());
+    ASSERT_TRUE(passReconnects({relay}));
     // From the reconnect until the answer is stored the values are last known.
     ASSERT_TRUE(waitUntil([&] { return !hub.isStateCurrent(QStringLiteral("R1")); }, 10000));
     auto stateAsked = [&] {
@@ -286,6 +293,56 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
     EXPECT_EQ(stateRequests, 1);
 }
 
+// The account's module list a reconnect would take never arrives for it: a sign-in ends its session
+// while the list is on its way, or the list of the connect before is still asked for when the relay
+// comes back, and then fails. The states of the relayed module are asked for again all the same.
+TEST_F(RelayDropTest, TheStatesAreAskedForAgainWhenTheReconnectsAccountListIsLost) {
+    enum class Lost { bySignIn, byTheEarlierListFailing };
+    for (const Lost lost : {Lost::bySignIn, Lost::byTheEarlierListFailing}) {
+        SCOPED_TRACE(lost == Lost::bySignIn ? "a sign-in" : "the earlier list failing");
+        int stateRequests = 0;
+        const Json live = {{"douts", 1}};
+        relayOnlyR1(stateRequests, live);
+        const auto asksForTheList = [](const Json& request) {
+            return request.value("method", std::string()) == "module.list_for_user";
+        };
+        start();
+        runTask(auth().signinWithSmsCode(QStringLiteral("+989121234567"), 123456));
+        const size_t listsBeforeConnect = backend.rpcRequests().size();
+        // The first connect's list is not answered until the relay is back.
+        if (lost == Lost::byTheEarlierListFailing) backend.rpcSilent = asksForTheList;
+        startLink();
+        auto& hub = Registry::I().get<WsHub>();
+        backend.push({{"header", {{"type", "NOTIFY"}, {"src", "R1"}}},
+                      {"payload", {{"params", {{"t", "state"}, {"douts", 1}}}}}});
+        ASSERT_TRUE(waitUntil(
+            [] { return runTask(Registry::I().get<StateDao>().get(QStringLiteral("R1"))).has_value(); }));
+        if (lost == Lost::bySignIn) {
+            ASSERT_TRUE(connectSettled());
+            backend.rpcHold = asksForTheList;
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return backend.rpcRequests().size() > listsBeforeConnect; }));
+            backend.rpcSilent = nullptr;
+        }
+        const int asked = stateRequests;
+        const LostSocket relay = relaySocket();
+        backend.abortClients();
+        ASSERT_TRUE(passReconnects({relay}));
+        if (lost == Lost::bySignIn) {
+            ASSERT_TRUE(waitUntil([&] { return backend.heldCount() > 0; }));
+            runTask(auth().signinWithSmsCode(QStringLiteral("+989121234567"), 123456));
+            backend.rpcHold = nullptr;
+            backend.releaseHeld();
+        } else {
+            backend.answerHeld(500);
+        }
+        EXPECT_TRUE(
+            waitUntil([&] { return stateRequests > asked && hub.isStateCurrent(QStringLiteral("R1")); }));
+        stop();
+        backend.relay = nullptr;
+    }
+}
+
 // A module reached over its local socket: the socket drops and the module's outputs change meanwhile.
 // From the reconnect its values are last known, until the state asked for again over the new socket
 // is stored; then they are current and show the change.
@@ -304,15 +361,16 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterALocalReconnect) {
     EXPECT_TRUE(hub.isStateCurrent(QStringLiteral("L1")));
     const int asked = module.rpcCount("status.get");
 
+    const LostSocket local([] {
+        const auto client = Registry::I().get<WsLocalRoad>().localClientFor(QStringLiteral("L1"));
+        return client ? client->socket : nullptr;
+    });
     module.abortClients();
     ASSERT_TRUE(waitUntil([&] { return !hub.isLocalConnected(QStringLiteral("L1")); }));
     module.state["douts"] = 6;  // switched while the socket was down; no push reaches the client
     // The state asked for after the reconnect is answered when the test says.
     module.hold = [](const Json& request) { return request.value("method", std::string()) == "status.get"; };
-    ASSERT_TRUE(passArmedReconnects({[] {
-        const auto client = Registry::I().get<WsLocalRoad>().localClientFor(QStringLiteral("L1"));
-        return client ? client->socket : nullptr;
-    }}));
+    ASSERT_TRUE(passReconnects({local}));
     ASSERT_TRUE(waitUntil([&] { return hub.isLocalConnected(QStringLiteral("L1")); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return module.heldCount() > 0; }, 10000));
     // Reconnected, and not yet current: the old values are shown as last known.
@@ -371,9 +429,10 @@ TEST_F(RelayDropTest, HomeHoldsTheSameModulesBeforeAndAfterARelayReconnect) {
     ASSERT_TRUE(connectSettled());
     const int heldAsked = asked[QStringLiteral("H1")]["status.get"];
     const size_t listsBeforeDrop = backend.rpcRequests().size();
+    const LostSocket relay = relaySocket();
     backend.abortClients();
     ASSERT_TRUE(waitUntil([&] { return drops > 0; }));
-    ASSERT_TRUE(passReconnect());
+    ASSERT_TRUE(passReconnects({relay}));
     ASSERT_TRUE(waitUntil([&] { return hub.isBackendConnected(); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return backend.rpcRequests().size() > listsBeforeDrop; }, 10000));
     // The held module's state is asked for again over the relay (C1 comes first in the account's

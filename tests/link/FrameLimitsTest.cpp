@@ -177,6 +177,7 @@ TEST_F(FrameLimitsTest, AMessageBeyondTheSizeLimitClosesEitherSocketWhichReconne
     // 5 MiB of text in one message, above the 4 MiB the sockets take.
     const QString huge = QStringLiteral(R"({"method":"NotifyData","params":{"blob":")") +
                          QString(5 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("\"}}");
+    const LostSocket local(localSocket("A1")), relay(backendSocket());
     module.broadcast(huge);
     server.broadcast(huge);
     ASSERT_TRUE(waitUntil([&] { return !hub->isLocalConnected("A1") && !hub->isBackendConnected(); }));
@@ -184,7 +185,7 @@ TEST_F(FrameLimitsTest, AMessageBeyondTheSizeLimitClosesEitherSocketWhichReconne
     for (const auto& record : PacketLogger::getLogs())
         EXPECT_FALSE(record->data().contains("params") && record->data()["params"].contains("blob"));
     // The usual reconnect: a new socket on each road, the module proved again.
-    ASSERT_TRUE(passArmedReconnects({localSocket("A1"), backendSocket()}));
+    ASSERT_TRUE(passReconnects({local, relay}));
     ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1") && hub->isBackendConnected(); }));
     EXPECT_EQ(module.upgradesAccepted(), 2);
     EXPECT_EQ(server.upgradesAccepted(), 2);

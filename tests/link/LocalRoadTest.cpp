@@ -270,6 +270,7 @@ TEST_F(LocalRoadTest, AModuleThatGoesAwayAndComesBackIsReconnected) {
     const int before = hub->localConnectivityRevisionFor("A1")->value();
     const int globalBefore = hub->globalConnectivityRevision();
 
+    const LostSocket socket(localSocket("A1"));
     module.reset();  // the module goes away
     ASSERT_TRUE(waitUntil([&] { return !hub->isLocalConnected("A1"); }));
     EXPECT_EQ(hub->phoneDirectConnectionStateFor("A1"), PhoneDirectConnectionState::reconnecting);
@@ -280,7 +281,7 @@ TEST_F(LocalRoadTest, AModuleThatGoesAwayAndComesBackIsReconnected) {
 
     // It comes back on the same address; the socket's own retry brings the link back.
     module = std::make_unique<FakeModule>(QStringLiteral("A1"), nullptr, port);
-    ASSERT_TRUE(passArmedReconnects({localSocket("A1")}));
+    ASSERT_TRUE(passReconnects({socket}));
     ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1"); }));
     EXPECT_EQ(hub->phoneDirectConnectionStateFor("A1"), PhoneDirectConnectionState::connected);
 }

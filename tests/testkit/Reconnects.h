@@ -3,27 +3,47 @@
 // Reconnects on the test clock: a lost socket arms its reconnect on the program's clock, and a test
 // that holds the clock moves it past the reconnect instead of waiting for it.
 
-#include <algorithm>
+#include <QPointer>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "link/WebsocketAuto.h"
+#include "models/WSReconnectStatus.h"
 #include "platform/Clock.h"
 #include "testkit/TestUtil.h"
 
-// Once every socket named has armed its reconnect, moves the test clock to the moment the last one
-// fires; false when one was not armed in time.
-inline bool passArmedReconnects(const std::vector<std::function<WebsocketAuto*()>>& sockets) {
-    const auto delay = [](const std::function<WebsocketAuto*()>& socket) {
-        const WebsocketAuto* s = socket();
-        return s ? s->reconnectDelayMs() : -1;
-    };
-    const auto allArmed = [&] {
-        return std::all_of(sockets.begin(), sockets.end(), [&](const auto& s) { return delay(s) >= 0; });
-    };
-    if (!waitUntil(allArmed)) return false;
-    int longest = 0;
-    for (const auto& s : sockets) longest = std::max(longest, delay(s));
-    Clock::advanceMs(longest);
-    return true;
+// A road's socket as it was before the test takes it down: `current` names the socket the road holds
+// at any moment, which may be a new one once the old is replaced.
+struct LostSocket {
+    explicit LostSocket(std::function<WebsocketAuto*()> socketOfTheRoad)
+        : current(std::move(socketOfTheRoad)), lost(current()), generation(lost ? lost->generation() : 0) {}
+
+    // Connected again since it was taken: through a connect the lost socket started after the drop, or
+    // through a socket that took its place.
+    bool connectedAgain() const {
+        const WebsocketAuto* now = current();
+        return now && now->status() == WSReconnectStatus::connected &&
+               (now != lost || now->generation() > generation);
+    }
+
+    std::function<WebsocketAuto*()> current;
+    QPointer<WebsocketAuto> lost;
+    int64_t generation;
+};
+
+// Waits until every road named is connected again after its socket was lost, moving the test clock to
+// each reconnect a road arms meanwhile (its socket's own retry). A road may also connect again without
+// one, when a command or a scan starts its connect at once. False when one did not connect in time.
+inline bool passReconnects(const std::vector<LostSocket>& roads) {
+    return waitUntil([&] {
+        bool all = true;
+        for (const LostSocket& road : roads) {
+            if (road.connectedAgain()) continue;
+            all = false;
+            if (const WebsocketAuto* now = road.current(); now && now->reconnectDelayMs() >= 0)
+                Clock::advanceMs(now->reconnectDelayMs());
+        }
+        return all;
+    });
 }

@@ -97,5 +97,6 @@ private:
     bool _closing = false;
     bool _connectedBefore = false;  // a later connect is a reconnect
     bool _refetchStates = false;    // the next access refresh asks for the states again
+    uint64_t _connects = 0;         // connects of the backend socket so far
     QSet<QString> _tokenRefreshes;
 };
