@@ -6,6 +6,7 @@
 #include "account/HomeLocationsSyncService.h"
 #include "daos/HomeLocationsPrefs.h"
 #include "daos/HomeLocationsPrefsDao.h"
+#include "platform/Clock.h"
 #include "shell/RefreshNotifier.h"
 #include "utils/Async.h"
 
@@ -21,8 +22,10 @@ Json settingsWith(const std::string& id, const std::string& name) {
 
 class LocationSyncTest : public AccountFixture {
 protected:
+    // The test holds the clock: a change's push waits out its debounce when the test moves the clock.
     void SetUp() override {
         AccountFixture::SetUp();
+        Clock::setFake(Clock::now());
         dao = &Registry::I().get<HomeLocationsPrefsDao>();
         sync = &Registry::I().get<HomeLocationsSyncService>();
         backend.onRestCall("/user/settings/locations", [this](const FakeBackend::RestCall& call) {
@@ -33,7 +36,13 @@ protected:
         });
         signIn(QStringLiteral("acc1"));
     }
+    void TearDown() override {
+        AccountFixture::TearDown();
+        Clock::useSystem();
+    }
     void start() { runTask(sync->init()); }
+    // The changes made so far have waited out the debounce: their push goes out now.
+    static void passDebounce() { Clock::advanceMs(HomeLocationsSyncService::kDebounceMs); }
     void waitForPasses(int count) {
         ASSERT_TRUE(waitUntil([&] { return passes >= count; }, 8000));
     }
@@ -91,6 +100,8 @@ TEST_F(LocationSyncTest, ABurstOfChangesIsPushedOnce) {
     waitForPasses(1);  // the first pull
     addLocation(QStringLiteral("loc-2"), QStringLiteral("Roof"));
     addLocation(QStringLiteral("loc-3"), QStringLiteral("Yard"));
+    EXPECT_TRUE(puts().empty());  // both wait out the debounce
+    passDebounce();
     waitForPasses(2);
     ASSERT_EQ(puts().size(), 1u);
     const Json sent = puts()[0].body;
@@ -114,6 +125,9 @@ TEST_F(LocationSyncTest, ALocalChangeWhileAPushIsOutWins) {
     late.locations.push_back(HomeLocation{QStringLiteral("loc-9"), QStringLiteral("Late"), 2, 5, 5});
     duringRequest = [this, late] { spawn(dao->set(late)); };
     addLocation(QStringLiteral("loc-2"), QStringLiteral("Roof"));
+    passDebounce();
+    ASSERT_TRUE(waitUntil([&] { return runTask(dao->get()).locations.size() == 3; }));
+    passDebounce();  // the late change's own debounce
     ASSERT_TRUE(waitUntil([&] { return puts().size() >= 2; }, 8000));
     EXPECT_EQ(puts()[1].body["locations"].size(), 3u);  // the second push carries the late location
     ASSERT_TRUE(waitUntil([&] { return !runTask(dao->hasPendingSync(QStringLiteral("acc1"))); }, 8000));
@@ -134,6 +148,7 @@ TEST_F(LocationSyncTest, AnAnswerWithoutSettingsNeverWipesTheLocations) {
     reply = FakeBackend::RestReply{503, Json::object(), {}};
     const int passesBefore = passes;
     addLocation(QStringLiteral("loc-2"), QStringLiteral("Roof"));
+    passDebounce();
     ASSERT_TRUE(waitUntil([&] { return !puts().empty(); }, 8000));
     waitForPasses(passesBefore + 1);  // the pass that pushed took the failure in
     EXPECT_TRUE(runTask(dao->hasPendingSync(QStringLiteral("acc1"))));

@@ -15,11 +15,14 @@
 #include "link/LocalLinkState.h"
 #include "link/LocalNetworkAccess.h"
 #include "link/ModuleReach.h"
+#include "link/WsBackendRoad.h"
 #include "link/WsHub.h"
+#include "link/WsLocalRoad.h"
 #include "models/ModuleVM.h"
 #include "models/StateM.h"
 #include "peers/FakeBackend.h"
 #include "peers/FakeModule.h"
+#include "platform/Clock.h"
 #include "platform/MDNS_Service.h"
 #include "platform/PrefContainer.h"
 #include "platform/SecureStore.h"
@@ -27,6 +30,7 @@
 #include "startup/PacketCallback.h"
 #include "startup/Startup.h"
 #include "testkit/FreshState.h"
+#include "testkit/Reconnects.h"
 #include "testkit/TestUtil.h"
 #include "utils/Async.h"
 #include "utils/Json.h"
@@ -34,16 +38,35 @@
 
 namespace {
 
+// Discovery that counts its scans and finds nothing.
+class CountingDiscovery final : public LocalNetworkAccess {
+public:
+    explicit CountingDiscovery(int& scans) : _scans(scans) {}
+    QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds) override {
+        ++_scans;
+        co_return std::vector<MDNSClient>{};
+    }
+
+private:
+    int& _scans;
+};
+
 const Json kUser{{"_id", "u1"}, {"name", "Sam"}, {"phone", "+989121234567"}, {"token", "tok-1"}};
 
 class RelayDropTest : public FreshStateTest {
 protected:
+    // The test holds the clock: a reconnect waits for the test to move it (passReconnects).
     void SetUp() override {
         FreshStateTest::SetUp();
+        Clock::setFake(Clock::now());
         backend.onRestCall("/auth/login_with_sms", [](const FakeBackend::RestCall&) {
             return FakeBackend::RestReply{200, Json{{"data", kUser}}, {}};
         });
         backend.rpcHandlers["module.list_for_user"] = [](const Json&) { return Json::array(); };
+    }
+    void TearDown() override {
+        FreshStateTest::TearDown();
+        Clock::useSystem();
     }
 
     // One start of the program, up to the home screen starting the module link.
@@ -53,7 +76,9 @@ protected:
             ->write(QStringLiteral("state.server_url"), json::toStd(backend.baseUrl()));
         runTask(_initializeApplication([](const QString&) {}), 30000);
     }
+    // The module link as the home screen starts it; discovery finds nothing on the machine's network.
     void startLink() {
+        Registry::I().add<LocalNetworkAccess>(std::make_unique<CountingDiscovery>(scans));
         runTask(startModuleLink(), 20000);
         ASSERT_TRUE(waitUntil([&] { return Registry::I().get<WsHub>().isBackendConnected(); }, 10000));
     }
@@ -80,10 +105,34 @@ protected:
                           {"payload", backend.relay(mid, msg.value("payload", Json()))}});
         }
     }
+    // What the relay's connect started has ended: a reconnect from here on starts its own refresh of
+    // the account's modules.
+    static bool connectSettled() {
+        return waitUntil([] { return !Registry::I().get<WsBackendRoad>().isRefreshingAccountAccess(); });
+    }
+    // The relay's socket, taken before the test drops it: passReconnects brings the relay back.
+    static LostSocket relaySocket() {
+        return LostSocket([] { return Registry::I().get<WsBackendRoad>().socket(); });
+    }
     Auth& auth() { return Registry::I().get<Auth>(); }
+    // The account holds one module, R1, reached only through the relay: each state asked for is
+    // counted and answered with `live` as it is then.
+    void relayOnlyR1(int& stateRequests, const Json& live) {
+        backend.rpcHandlers["module.list_for_user"] = [](const Json&) {
+            return Json::array({Json{{"module", {{"mid", "R1"}}}}});
+        };
+        backend.relay = [&stateRequests, &live](const QString& mid, const Json& payload) -> Json {
+            if (mid == QLatin1String("R1") && payload.value("method", std::string()) == "status.get") {
+                ++stateRequests;
+                return {{"params", live}};
+            }
+            return {{"error", {{"code", -32601}, {"message", "Method not found"}}}};
+        };
+    }
     qint64 storeSize() const { return QFile(SecureStore::storePath()).size(); }
 
     FakeBackend backend;
+    int scans = 0;
 };
 
 // What runs while the relay goes away.
@@ -129,6 +178,7 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
                   {"payload", {{"params", {{"t", "state"}, {"douts", 1}}}}}});
     ASSERT_TRUE(waitUntil(
         [] { return runTask(Registry::I().get<StateDao>().get(QStringLiteral("R1"))).has_value(); }));
+    ASSERT_TRUE(connectSettled());
     const size_t listsBefore = backend.rpcRequests().size();
     const int accepted = backend.upgradesAccepted();
     const int stateRequestsBefore = *relayedStateRequests;
@@ -158,6 +208,7 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
         }
         sideDone = true;
     };
+    const LostSocket relay = relaySocket();
     spawn(side());
     if (c.abrupt) {
         backend.abortClients();
@@ -165,7 +216,8 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
         backend.closeClients(1001, QStringLiteral("going away"));
     }
     ASSERT_TRUE(waitUntil([&] { return sideDone.has_value(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return backend.upgradesAccepted() > accepted; }, 20000));
+    ASSERT_TRUE(passReconnects({relay}));
+    ASSERT_TRUE(waitUntil([&] { return backend.upgradesAccepted() > accepted; }, 10000));
     ASSERT_TRUE(waitUntil([&] { return Registry::I().get<WsHub>().isBackendConnected(); }, 10000));
     // The reconnect asks for the account's modules again; its answer is taken in.
     ASSERT_TRUE(waitUntil([&] { return backend.rpcRequests().size() > listsBefore; }, 10000));
@@ -193,17 +245,8 @@ TEST_P(RelayDropCases, TheSessionAndEverySavedSecretSurviveTheReconnect) {
 // reconnect and stored, so the screens show it; before that the stored values stay as they were.
 TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
     Json live = {{"douts", 1}, {"rssi", -50}};
-    backend.rpcHandlers["module.list_for_user"] = [](const Json&) {
-        return Json::array({Json{{"module", {{"mid", "R1"}}}}});
-    };
     int stateRequests = 0;
-    backend.relay = [&](const QString& mid, const Json& payload) -> Json {
-        if (mid == QLatin1String("R1") && payload.value("method", std::string()) == "status.get") {
-            ++stateRequests;
-            return {{"params", live}};
-        }
-        return {{"error", {{"code", -32601}, {"message", "Method not found"}}}};
-    };
+    relayOnlyR1(stateRequests, live);
     start();
     runTask(auth().signinWithSmsCode(QStringLiteral("+989121234567"), 123456));
     startLink();
@@ -220,15 +263,18 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
     QObject::connect(&hub, &WsHub::backendStatusChanged, &context, [&](WSReconnectStatus status) {
         if (status != WSReconnectStatus::connected) ++drops;
     });
+    ASSERT_TRUE(connectSettled());
     live["douts"] = 6;  // switched while the relay is down; no push reaches the client
     // The relayed commands after the reconnect wait for their answers until the test sends them.
     const size_t heldFrom = backend.envelopes().size();
     backend.script.answerEnvelopes = false;
+    const LostSocket relay = relaySocket();
     backend.abortClients();
     ASSERT_TRUE(waitUntil([&] { return drops > 0; }));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
+    ASSERT_TRUE(passReconnects({relay}));
     // From the reconnect until the answer is stored the values are last known.
-    ASSERT_TRUE(waitUntil([&] { return !hub.isStateCurrent(QStringLiteral("R1")); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !hub.isStateCurrent(QStringLiteral("R1")); }, 10000));
     auto stateAsked = [&] {
         for (size_t i = heldFrom; i < backend.envelopes().size(); ++i) {
             const Json& msg = backend.envelopes()[i];
@@ -242,9 +288,59 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterAReconnect) {
     EXPECT_FALSE(hub.isStateCurrent(QStringLiteral("R1")));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
     answerRelayed(heldFrom);
-    ASSERT_TRUE(waitUntil([&] { return hub.isStateCurrent(QStringLiteral("R1")); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return hub.isStateCurrent(QStringLiteral("R1")); }, 10000));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(6));
     EXPECT_EQ(stateRequests, 1);
+}
+
+// The account's module list a reconnect would take never arrives for it: a sign-in ends its session
+// while the list is on its way, or the list of the connect before is still asked for when the relay
+// comes back, and then fails. The states of the relayed module are asked for again all the same.
+TEST_F(RelayDropTest, TheStatesAreAskedForAgainWhenTheReconnectsAccountListIsLost) {
+    enum class Lost { bySignIn, byTheEarlierListFailing };
+    for (const Lost lost : {Lost::bySignIn, Lost::byTheEarlierListFailing}) {
+        SCOPED_TRACE(lost == Lost::bySignIn ? "a sign-in" : "the earlier list failing");
+        int stateRequests = 0;
+        const Json live = {{"douts", 1}};
+        relayOnlyR1(stateRequests, live);
+        const auto asksForTheList = [](const Json& request) {
+            return request.value("method", std::string()) == "module.list_for_user";
+        };
+        start();
+        runTask(auth().signinWithSmsCode(QStringLiteral("+989121234567"), 123456));
+        const size_t listsBeforeConnect = backend.rpcRequests().size();
+        // The first connect's list is not answered until the relay is back.
+        if (lost == Lost::byTheEarlierListFailing) backend.rpcSilent = asksForTheList;
+        startLink();
+        auto& hub = Registry::I().get<WsHub>();
+        backend.push({{"header", {{"type", "NOTIFY"}, {"src", "R1"}}},
+                      {"payload", {{"params", {{"t", "state"}, {"douts", 1}}}}}});
+        ASSERT_TRUE(waitUntil(
+            [] { return runTask(Registry::I().get<StateDao>().get(QStringLiteral("R1"))).has_value(); }));
+        if (lost == Lost::bySignIn) {
+            ASSERT_TRUE(connectSettled());
+            backend.rpcHold = asksForTheList;
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return backend.rpcRequests().size() > listsBeforeConnect; }));
+            backend.rpcSilent = nullptr;
+        }
+        const int asked = stateRequests;
+        const LostSocket relay = relaySocket();
+        backend.abortClients();
+        ASSERT_TRUE(passReconnects({relay}));
+        if (lost == Lost::bySignIn) {
+            ASSERT_TRUE(waitUntil([&] { return backend.heldCount() > 0; }));
+            runTask(auth().signinWithSmsCode(QStringLiteral("+989121234567"), 123456));
+            backend.rpcHold = nullptr;
+            backend.releaseHeld();
+        } else {
+            backend.answerHeld(500);
+        }
+        EXPECT_TRUE(
+            waitUntil([&] { return stateRequests > asked && hub.isStateCurrent(QStringLiteral("R1")); }));
+        stop();
+        backend.relay = nullptr;
+    }
 }
 
 // A module reached over its local socket: the socket drops and the module's outputs change meanwhile.
@@ -265,15 +361,22 @@ TEST_F(RelayDropTest, TheStateIsAskedForAgainAfterALocalReconnect) {
     EXPECT_TRUE(hub.isStateCurrent(QStringLiteral("L1")));
     const int asked = module.rpcCount("status.get");
 
+    const LostSocket local([] {
+        const auto client = Registry::I().get<WsLocalRoad>().localClientFor(QStringLiteral("L1"));
+        return client ? client->socket : nullptr;
+    });
     module.abortClients();
     ASSERT_TRUE(waitUntil([&] { return !hub.isLocalConnected(QStringLiteral("L1")); }));
     module.state["douts"] = 6;  // switched while the socket was down; no push reaches the client
-    // The answer comes a moment after the reconnect: the fake module cannot hold an answer until told.
-    module.script.rpcDelayMs = 500;
-    ASSERT_TRUE(waitUntil([&] { return hub.isLocalConnected(QStringLiteral("L1")); }, 20000));
+    // The state asked for after the reconnect is answered when the test says.
+    module.hold = [](const Json& request) { return request.value("method", std::string()) == "status.get"; };
+    ASSERT_TRUE(passReconnects({local}));
+    ASSERT_TRUE(waitUntil([&] { return hub.isLocalConnected(QStringLiteral("L1")); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return module.heldCount() > 0; }, 10000));
     // Reconnected, and not yet current: the old values are shown as last known.
     EXPECT_FALSE(hub.isStateCurrent(QStringLiteral("L1")));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(1));
+    module.releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return hub.isStateCurrent(QStringLiteral("L1")); }, 10000));
     EXPECT_EQ(stored()->douts, std::optional<int64_t>(6));
     EXPECT_EQ(module.rpcCount("status.get"), asked + 1);
@@ -323,11 +426,14 @@ TEST_F(RelayDropTest, HomeHoldsTheSameModulesBeforeAndAfterARelayReconnect) {
     QObject::connect(&hub, &WsHub::backendStatusChanged, &context, [&](WSReconnectStatus status) {
         if (status != WSReconnectStatus::connected) ++drops;
     });
+    ASSERT_TRUE(connectSettled());
     const int heldAsked = asked[QStringLiteral("H1")]["status.get"];
     const size_t listsBeforeDrop = backend.rpcRequests().size();
+    const LostSocket relay = relaySocket();
     backend.abortClients();
     ASSERT_TRUE(waitUntil([&] { return drops > 0; }));
-    ASSERT_TRUE(waitUntil([&] { return hub.isBackendConnected(); }, 20000));
+    ASSERT_TRUE(passReconnects({relay}));
+    ASSERT_TRUE(waitUntil([&] { return hub.isBackendConnected(); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return backend.rpcRequests().size() > listsBeforeDrop; }, 10000));
     // The held module's state is asked for again over the relay (C1 comes first in the account's
     // list, so by now it would have been asked too) and is current once stored.
@@ -336,7 +442,7 @@ TEST_F(RelayDropTest, HomeHoldsTheSameModulesBeforeAndAfterARelayReconnect) {
             return asked[QStringLiteral("H1")]["status.get"] > heldAsked &&
                    hub.isStateCurrent(QStringLiteral("H1"));
         },
-        20000));
+        10000));
     EXPECT_EQ(asked[QStringLiteral("C1")].size(), 0u);
     EXPECT_EQ(homeMids(), held);
     stop();
@@ -350,19 +456,6 @@ TEST_F(RelayDropTest, HomeHoldsTheSameModulesBeforeAndAfterARelayReconnect) {
     EXPECT_EQ(asked[QStringLiteral("C1")].size(), 0u);
 }
 
-// Discovery that counts its scans and finds nothing.
-class CountingDiscovery final : public LocalNetworkAccess {
-public:
-    explicit CountingDiscovery(int& scans) : _scans(scans) {}
-    QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds) override {
-        ++_scans;
-        co_return std::vector<MDNSClient>{};
-    }
-
-private:
-    int& _scans;
-};
-
 // Demo mode with no server at all: the demo modules are listed by name and reachable, and nothing
 // goes out: no backend request, no relay socket, no discovery scan, no module socket.
 TEST_F(RelayDropTest, DemoModeLooksLikeAWorkingHomeAndSendsNothing) {
@@ -370,7 +463,6 @@ TEST_F(RelayDropTest, DemoModeLooksLikeAWorkingHomeAndSendsNothing) {
     // The start-up's update check runs on after start-up; it has ended before the demo begins, so
     // what follows is the demo's own traffic.
     runTask(Registry::I().get<AppUpdatePolicyService>().refresh(false), 10000);
-    int scans = 0;
     Registry::I().add<LocalNetworkAccess>(std::make_unique<CountingDiscovery>(scans));
     // A module the device list held before stays untouched.
     FakeModule real(QStringLiteral("REAL1"));

@@ -14,6 +14,7 @@
 #include "ports/Dialogs.h"
 #include "shell/AppNotice.h"
 #include "testkit/ScopedCatalogue.h"
+#include "testkit/TestClock.h"
 
 namespace {
 
@@ -83,6 +84,21 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected(module.script.mid); }));
     }
 
+    // Whether the module has been asked `method` more than `before` times.
+    static std::function<bool()> moduleAsked(const FakeModule& module, std::string method, int before) {
+        return [&module, method = std::move(method), before] { return module.rpcCount(method) > before; };
+    }
+    // Whether the relay has carried a command `method` since `from` envelopes.
+    std::function<bool()> relayCarried(std::string method, size_t from) const {
+        return [this, method = std::move(method), from] {
+            for (size_t i = from; i < server.envelopes().size(); ++i)
+                if (server.envelopes()[i].value("payload", Json::object()).value("method", std::string()) ==
+                    method)
+                    return true;
+            return false;
+        };
+    }
+
     // Relayed commands other than the hub's own token requests.
     std::vector<Json> commandsRelayed() const {
         std::vector<Json> out;
@@ -98,10 +114,9 @@ protected:
     }
 
     std::optional<Json> send(Json packet, bool localOk, bool remoteOk, std::optional<QString> ip,
-                             SendOptions o, int timeoutMs = 10000) {
+                             SendOptions o) {
         return runTask(
-            CommunicationService::send_v2(std::move(packet), localOk, remoteOk, std::move(ip), std::move(o)),
-            timeoutMs);
+            CommunicationService::send_v2(std::move(packet), localOk, remoteOk, std::move(ip), std::move(o)));
     }
 
     const QString connectionError = QStringLiteral("Connection error");
@@ -194,12 +209,16 @@ TEST_F(CommandPathTest, TheVerifiedLocalRoadAddsTheActorContextAndMarksTheNormal
 }
 
 TEST_F(CommandPathTest, ALocalTimeOutIsTheAnswerAndTheCloudIsNotTried) {
+    Clock::setFake(Clock::now());  // the local limit runs on the test clock
     connectBackend();
     FakeModule module(QStringLiteral("A1"));
     connectLocal(module);
-    module.script.rpcDelayMs = 3500;
+    module.script.rpcSilent = true;
 
-    const auto reply = send(JRPC::config_get(), true, true, std::nullopt, forModule("A1"));
+    const auto reply = runTaskPassing(
+        CommunicationService::send_v2(JRPC::config_get(), true, true, std::nullopt, forModule("A1")),
+        {{moduleAsked(module, "config.get", module.rpcCount("config.get")),
+          CommunicationService::kLocalLimit}});
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->dump(), R"({"error":"timeout","ip":")" + module.address().toStdString() +
                                  R"(","__kvrTransport":"local"})");
@@ -317,6 +336,7 @@ TEST(CommandFailureTexts, EveryCauseIsNamedInEachLanguage) {
 // dialog); a local refusal or time-out is shown by nobody here: the reply says it, and the report
 // hands the caller the named cause to show in its own place.
 TEST_F(CommandPathTest, EveryFailureOfEitherRoadNamesItsCause) {
+    Clock::setFake(Clock::now());  // both roads' limits run on the test clock
     enum class Local { none, fails, refuses, silent };
     enum class Cloud { off, down, refuses, silent };
     struct Row {
@@ -348,17 +368,22 @@ TEST_F(CommandPathTest, EveryFailureOfEitherRoadNamesItsCause) {
         std::optional<ScopedCatalogue> catalogue;
         if (lang != QLatin1String("en")) catalogue.emplace(QStringLiteral("commands"), lang);
         module.script.rpcStatus.reset();
-        module.script.rpcDelayMs = 0;
+        module.script.rpcSilent = r.local == Local::silent;
         module.script.handlers.erase("sw.set");
         if (r.local == Local::fails) module.script.rpcStatus = 500;
-        if (r.local == Local::silent)
-            module.script.rpcDelayMs = static_cast<int>(CommunicationService::kLocalLimit.count()) + 1500;
         if (r.local == Local::refuses)
             module.script.handlers["sw.set"] = [](const Json&) {
                 return Json{{"error", {{"code", 409}, {"msg", "busy"}}}};
             };
-        server.script.replyDelayMs =
-            r.cloud == Cloud::silent ? CommunicationService::kRemoteTimeoutMs + 2000 : 0;
+        server.script.answerEnvelopes = r.cloud != Cloud::silent;
+        // A silent road: once it has the command, its limit passes.
+        std::vector<ClockStep> silence;
+        if (r.local == Local::silent)
+            silence.push_back({moduleAsked(module, "sw.set", module.rpcCount("sw.set")),
+                               CommunicationService::kLocalLimit});
+        if (r.cloud == Cloud::silent)
+            silence.push_back({relayCarried("sw.set", server.envelopes().size()),
+                               std::chrono::milliseconds(CommunicationService::kRemoteTimeoutMs)});
         relayAnswer = [&r](const Json&) -> Json {
             if (r.cloud == Cloud::refuses) return {{"error", {{"code", 7}, {"message", " Output locked "}}}};
             return {{"params", {{"ok", true}}}};
@@ -370,9 +395,9 @@ TEST_F(CommandPathTest, EveryFailureOfEitherRoadNamesItsCause) {
         dialogs.shown.clear();
         AppNotice::resetForTests();
         const CommandResult result =
-            runTask(CommunicationService::sendReported(JRPC::sw_set(1, true), r.local != Local::none,
-                                                       remoteOk, std::nullopt, o),
-                    20000);
+            runTaskPassing(CommunicationService::sendReported(JRPC::sw_set(1, true), r.local != Local::none,
+                                                              remoteOk, std::nullopt, o),
+                           silence);
         const QString want = CommunicationService::failureText(r.cause, QString::fromUtf8(r.detail));
         if (lang != QLatin1String("en")) EXPECT_NE(want, english) << "untranslated";
         ASSERT_TRUE(result.report.failure.has_value());
@@ -409,9 +434,7 @@ TEST_F(CommandPathTest, EveryFailureOfEitherRoadNamesItsCause) {
     connectBackend();
     for (const QString& lang : languages)
         for (const Row& r : rows)
-            // The cloud's time-out takes its full 10 s: once is enough.
-            if ((r.cloud == Cloud::refuses) || (r.cloud == Cloud::silent && lang == QLatin1String("en")))
-                run(r, lang);
+            if (r.cloud == Cloud::refuses || r.cloud == Cloud::silent) run(r, lang);
 }
 
 TEST_F(CommandPathTest, ThePrivacyFilterKeepsRawRfCodesOffTheRelay) {
@@ -523,6 +546,7 @@ TEST_F(CommandPathTest, APermissionRefusalShowsOneDialogPerModuleAndWaitsForIt) 
 }
 
 TEST_F(CommandPathTest, RelayTimeOutsAndNonMapRepliesEndInNothing) {
+    Clock::setFake(Clock::now());  // the relay's limit runs on the test clock
     connectBackend();
     relayAnswer = [](const Json&) { return Json("not a map"); };
     EXPECT_EQ(send(JRPC::reboot(), false, true, std::nullopt, forModule("A1")), std::nullopt);
@@ -531,8 +555,12 @@ TEST_F(CommandPathTest, RelayTimeOutsAndNonMapRepliesEndInNothing) {
     EXPECT_TRUE(dialogs.shown.empty());
 
     // The relay's 10 s limit: a long "Request timed out." notice.
-    server.script.replyDelayMs = 10500;
-    EXPECT_EQ(send(JRPC::reboot(), false, true, std::nullopt, forModule("A1"), 20000), std::nullopt);
+    server.script.answerEnvelopes = false;
+    EXPECT_EQ(runTaskPassing(
+                  CommunicationService::send_v2(JRPC::reboot(), false, true, std::nullopt, forModule("A1")),
+                  {{relayCarried("reboot", server.envelopes().size()),
+                    std::chrono::milliseconds(CommunicationService::kRemoteTimeoutMs)}}),
+              std::nullopt);
     EXPECT_TRUE(logged("remote timeout: "));
     EXPECT_TRUE(logged(", method=reboot"));
     ASSERT_TRUE(waitUntil([&] { return notices.has(QStringLiteral("Request timed out.")); }));

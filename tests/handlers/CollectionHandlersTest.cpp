@@ -201,7 +201,8 @@ TEST_F(CollectionHandlersTest, FailedRepliesShowTheFailureAndLeaveEverythingAsIt
         {"offline refusal",
          [](CollectionHandlersTest&) { Registry::I().get<DemoModeService>().setAppMode(AppMode::offline); },
          "Offline Mode - Remote features disabled"},
-        {"local time-out", [](CollectionHandlersTest& t) { t.module->script.rpcDelayMs = 2600; },
+        {"local time-out",
+         [](CollectionHandlersTest& t) { t.timeOutLocally([](const Json&) { return true; }); },
          "Request timed out."},
     };
     struct Action {
@@ -229,8 +230,6 @@ TEST_F(CollectionHandlersTest, FailedRepliesShowTheFailureAndLeaveEverythingAsIt
     for (const auto& kind : kinds) {
         for (const auto& action : actions) {
             SCOPED_TRACE(std::string(kind.name) + ": " + action.name);
-            // The time-out costs the full local limit, so it runs against two actions only.
-            if (std::string(kind.name) == "local time-out" && std::string(action.kind) != "scheds") continue;
             SetUp();
             kind.arrange(*this);
             auto m = vm();

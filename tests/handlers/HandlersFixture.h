@@ -10,6 +10,7 @@
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
 #include "api/AccountSession.h"
+#include "commands/CommunicationService.h"
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
 #include "daos/StateDao.h"
@@ -35,6 +36,7 @@
 #include "shell/RefreshNotifier.h"
 #include "startup/Registration.h"
 #include "testkit/GlobalState.h"
+#include "testkit/TestClock.h"
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -283,6 +285,27 @@ protected:
     }
 
 public:
+    // M1 leaves `method` unanswered; once it has the command, the command path's local limit passes on
+    // the test clock, which the test holds from here on. Other requests are answered at once.
+    void timeOutLocally(const std::string& method) {
+        timeOutLocally(
+            [method](const Json& request) { return request.value("method", std::string()) == method; });
+    }
+    // The same for every request `which` takes.
+    void timeOutLocally(const std::function<bool(const Json&)>& which) {
+        if (!Clock::isFake()) Clock::setFake(Clock::now());
+        module->hold = which;
+        _localLimits = std::make_unique<QObject>();
+        passWhenReceived(module.get(), &FakeModule::rpcReceived, _localLimits.get(), which,
+                         CommunicationService::kLocalLimit);
+    }
+    // M1 answers everything at once again; what it left unanswered is answered now, too late.
+    void answerLocally() {
+        _localLimits.reset();
+        module->hold = nullptr;
+        module->releaseHeld();
+    }
+
     WsHub* hub = nullptr;
     ModuleListModel* list = nullptr;
     std::unique_ptr<FakeModule> module;
@@ -295,6 +318,7 @@ public:
 
 private:
     RefreshNotifier::Subscription _refreshes;
+    std::unique_ptr<QObject> _localLimits;  // what timeOutLocally passes, while it lives
 };
 
 }  // namespace handlers_test

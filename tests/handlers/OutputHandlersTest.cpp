@@ -141,13 +141,13 @@ TEST_F(OutputHandlersTest, FailedSwitchShowsTheFailureAndLeavesTheState) {
              m.local_status = WSReconnectStatus::disconnected;
          },
          "Offline Mode - Remote features disabled", AppNoticeType::info},
-        {"local time-out", [](OutputHandlersTest& t, ModuleVM&) { t.module->script.rpcDelayMs = 2600; },
+        {"local time-out", [](OutputHandlersTest& t, ModuleVM&) { t.timeOutLocally("sw.set"); },
          "Request timed out.", AppNoticeType::error},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
         module->script.handlers["sw.set"] = ok;
-        module->script.rpcDelayMs = 0;
+        answerLocally();
         Registry::I().get<DemoModeService>().setAppMode(AppMode::normal);
         notices.shown.clear();
         AppNotice::resetForTests();

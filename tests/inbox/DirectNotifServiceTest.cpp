@@ -1,10 +1,12 @@
 // The direct rule service against a fake module and the fake backend's relay: the roads, the legacy
 // fallback, the module's refusals and the local settings write with its read-back.
 #include "account/DemoModeService.h"
+#include "commands/CommunicationService.h"
 #include "inbox/DirectNotifService.h"
 #include "link/LinkRoadsFixture.h"
 #include "models/ModuleFlags.h"
 #include "models/ModuleVM.h"
+#include "testkit/TestClock.h"
 
 namespace {
 
@@ -126,15 +128,23 @@ TEST_F(DirectNotifServiceTest, MethodNotFoundThroughTheCloudIsUnsupported) {
 }
 
 TEST_F(DirectNotifServiceTest, ALocalTimeOutTriesTheCloudOnce) {
+    Clock::setFake(Clock::now());  // the local limit runs on the test clock
     connectBackend();
     connectLocal();
-    module.script.rpcDelayMs = 3000;
-    DirectNotifResult r = load(true, true);
+    // The module leaves the read unanswered; once it has it, the local limit passes.
+    module.hold = [](const Json& request) { return request.value("method", std::string()) == "dnotif.get"; };
+    const auto timingOut = [this](bool remote) {
+        const int before = module.rpcCount("dnotif.get");
+        return runTaskPassing(service.load(vm(), true, module.address(), remote),
+                              {{[this, before] { return module.rpcCount("dnotif.get") > before; },
+                                CommunicationService::kLocalLimit}});
+    };
+    DirectNotifResult r = timingOut(true);
     EXPECT_EQ(r.state, State::loaded);
     EXPECT_EQ(relayed.size(), 1u);
 
     relayed.clear();
-    r = load(true, false);
+    r = timingOut(false);
     EXPECT_EQ(r.state, State::unreachable);
     EXPECT_TRUE(relayed.empty());
 }

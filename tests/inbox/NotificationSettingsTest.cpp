@@ -2,6 +2,7 @@
 // channels show and can be changed, and the save order with its refusals and recovery.
 #include "NotifSettingsFixture.h"
 #include "inbox/NotificationSettingsState.h"
+#include "testkit/TestClock.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ TEST_F(NotificationSettingsTest, SaveOrder) {
 }
 
 TEST_F(NotificationSettingsTest, TheSecondSetTimingOutReloadsAndAsksForReview) {
+    Clock::setFake(Clock::now());  // the cloud's limit runs on the test clock
     connectBackend();
     connectLocal();
     open();
@@ -179,7 +181,10 @@ TEST_F(NotificationSettingsTest, TheSecondSetTimingOutReloadsAndAsksForReview) {
     RuleEditorResult r;
     r.enabled = {{"sms", true}, {"call", true}, {"dsms", true}};
     r.recipients["dsms"] = {"989121112233"};
-    EXPECT_FALSE(runTask(state->saveEventRuleChanges("SS_TRG", r), 20000));
+    // The second set goes unanswered: once the backend has it, the cloud's limit passes.
+    EXPECT_FALSE(runTaskPassing(state->saveEventRuleChanges("SS_TRG", r),
+                                {{[&] { return setsSeen == 2; },
+                                  std::chrono::milliseconds(NotificationSettingsState::kCloudLimitMs)}}));
     EXPECT_EQ(order, (QStringList{"notif.set", "notif.getall"}));  // reloaded, no patch
     EXPECT_EQ(
         dialogs.shown,

@@ -169,6 +169,7 @@ TEST_F(FrameLimitsTest, ADeepAnswerToAnHttpRequestIsDroppedAndTheNextAnswerServe
 }
 
 TEST_F(FrameLimitsTest, AMessageBeyondTheSizeLimitClosesEitherSocketWhichReconnects) {
+    Clock::setFake(Clock::now());  // the reconnects wait on the test clock
     bringUp(true);
     bringUp(false);
     ASSERT_EQ(module.upgradesAccepted(), 1);
@@ -176,6 +177,7 @@ TEST_F(FrameLimitsTest, AMessageBeyondTheSizeLimitClosesEitherSocketWhichReconne
     // 5 MiB of text in one message, above the 4 MiB the sockets take.
     const QString huge = QStringLiteral(R"({"method":"NotifyData","params":{"blob":")") +
                          QString(5 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("\"}}");
+    const LostSocket local(localSocket("A1")), relay(backendSocket());
     module.broadcast(huge);
     server.broadcast(huge);
     ASSERT_TRUE(waitUntil([&] { return !hub->isLocalConnected("A1") && !hub->isBackendConnected(); }));
@@ -183,7 +185,8 @@ TEST_F(FrameLimitsTest, AMessageBeyondTheSizeLimitClosesEitherSocketWhichReconne
     for (const auto& record : PacketLogger::getLogs())
         EXPECT_FALSE(record->data().contains("params") && record->data()["params"].contains("blob"));
     // The usual reconnect: a new socket on each road, the module proved again.
-    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1") && hub->isBackendConnected(); }, 15000));
+    ASSERT_TRUE(passReconnects({local, relay}));
+    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1") && hub->isBackendConnected(); }));
     EXPECT_EQ(module.upgradesAccepted(), 2);
     EXPECT_EQ(server.upgradesAccepted(), 2);
     module.broadcast(stateFrame("A1", 7));

@@ -417,6 +417,8 @@ class DiscoveryHubTest : public HubTest {
 protected:
     void SetUp() override {
         HubTest::SetUp();
+        // The test holds the clock: a scan ends as soon as the responder's answers are in.
+        Clock::setFake(Clock::now());
         responder.announce(QStringLiteral("tavik-M7"), QStringLiteral("127.0.0.1"));
         Registry::I().add<LocalNetworkAccess>(std::make_unique<ResponderNetwork>(responder, module));
     }
@@ -433,10 +435,12 @@ protected:
     struct ResponderNetwork final : LocalNetworkAccess {
         ResponderNetwork(FakeMdnsResponder& responder, FakeModule& module)
             : discovery(std::make_shared<NoSystemDiscovery>()),
+              responder(responder),
               factory(responder.socketFactory()),
               module(module) {}
 
         QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds window) override {
+            if (Clock::isFake()) responder.endNextScanOnTheTestClock(window);
             return MDNS_Service::scan_clients(window, {discovery, factory});
         }
         QCoro::Task<std::optional<Json>> sendLocalCommand(Json packet, QString address) override {
@@ -445,6 +449,7 @@ protected:
         }
 
         std::shared_ptr<NoSystemDiscovery> discovery;
+        FakeMdnsResponder& responder;
         DatagramSocketFactory factory;
         FakeModule& module;
     };
@@ -454,7 +459,8 @@ protected:
 };
 
 TEST_F(DiscoveryHubTest, ScanCreatesAnUndecidedEntryAndProbesItsConfigurationOnce) {
-    module.script.rpcDelayMs = 1500;  // the probe is still running when the next scan sees the module
+    // The probe is still running when the next scan sees the module: its answer waits for the test.
+    module.hold = [](const Json& request) { return request.value("method", std::string()) == "config.get"; };
     runTask(hub->init([]() -> QCoro::Task<void> { co_return; }));
     EXPECT_EQ(responder.queriesReceived(), 1);
     auto e = hub->devices().get("M7");
@@ -470,7 +476,9 @@ TEST_F(DiscoveryHubTest, ScanCreatesAnUndecidedEntryAndProbesItsConfigurationOnc
 
     runTask(hub->_scanMdnsOnce());
     EXPECT_EQ(responder.queriesReceived(), 2);
-    ASSERT_TRUE(waitUntil([&] { return hub->devices().get("M7")->config != nullptr; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return module.heldCount() == 1; }));
+    module.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return hub->devices().get("M7")->config != nullptr; }));
     EXPECT_EQ(module.rpcCount("config.get"), 1);
     EXPECT_EQ(hub->devices().get("M7")->config->nodeName, QStringLiteral("Fake M7"));
     EXPECT_EQ(storedDevices()[0]["config"]["mid"], "M7");

@@ -23,6 +23,8 @@
 #include "shell/StorageService.h"
 #include "startup/Registration.h"
 #include "testkit/GlobalState.h"
+#include "testkit/Reconnects.h"
+#include "testkit/TestClock.h"
 #include "testkit/TestLog.h"
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"
@@ -99,6 +101,17 @@ protected:
 
     // The hub's reconcile, as the roads ask for it.
     void reconcile() { runTask(hub->forRoads().reconcile()); }
+
+    // For a test that holds the clock: the lost sockets' reconnects start now.
+    std::function<WebsocketAuto*()> backendSocket() const {
+        return [this] { return backend->socket(); };
+    }
+    std::function<WebsocketAuto*()> localSocket(const QString& mid) const {
+        return [this, mid] {
+            const auto client = local->localClientFor(mid);
+            return client ? client->socket : nullptr;
+        };
+    }
 
     void saveCredentials(const QString& mid, const QString& token, const QString& password) {
         runTask(getSecureStorage().write(QStringLiteral("localAuthToken.mid.") + mid, token));

@@ -19,8 +19,9 @@ namespace {
 using LocalRoadTest = LinkRoadsFixture;
 
 TEST_F(LocalRoadTest, AShownModuleGetsOneSocketThatCountsOnlyAfterItsIdentityAnswer) {
+    Clock::setFake(Clock::now());  // the identity answer's window waits on the test clock
     FakeModule module(QStringLiteral("A1"));
-    module.script.identityDelayMs = 300;
+    module.script.holdIdentity = true;
     ConnectivityRevision* revision = hub->localConnectivityRevisionFor("tavik-A1");
     QSignalSpy revisions(revision, &ConnectivityRevision::changed);
 
@@ -41,6 +42,8 @@ TEST_F(LocalRoadTest, AShownModuleGetsOneSocketThatCountsOnlyAfterItsIdentityAns
         EXPECT_STREQ(e.what(), "No MID-verified local route is available for tavik-A1");
     }
 
+    Clock::advanceMs(300);  // the module answers 300 ms after the probe
+    module.releaseIdentity();
     ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("tavik-A1"); }));
     EXPECT_EQ(hub->phoneDirectConnectionStateFor("A1"), PhoneDirectConnectionState::connected);
     EXPECT_EQ(hub->requireVerifiedLocalIp("tavik-A1"), module.address());
@@ -58,7 +61,7 @@ TEST_F(LocalRoadTest, AShownModuleGetsOneSocketThatCountsOnlyAfterItsIdentityAns
     EXPECT_TRUE(facts[0].identityVerified);
     EXPECT_FALSE(facts[0].identityProbeSentAt.has_value());
     EXPECT_EQ(facts[0].identityVerificationSource, "config.get");
-    EXPECT_GT(facts[0].identityVerificationDurationMs.value_or(-1), 0);  // measured from probe to answer
+    EXPECT_EQ(facts[0].identityVerificationDurationMs, 300);  // measured from probe to answer
     const Json observed = SupportObservations::supportDeviceObservations(*hub);
     EXPECT_EQ(observed[0]["localConnection"]["connected"], true);
 
@@ -97,16 +100,22 @@ TEST_F(LocalRoadTest, ASocketNamingAnotherModuleIsDroppedAndThatModuleRecorded) 
 }
 
 TEST_F(LocalRoadTest, ASilentSocketIsDroppedAndTriedAgain) {
+    Clock::setFake(Clock::now());  // the identity answer's window runs on the test clock
     FakeModule module(QStringLiteral("A1"));
     module.script.answerIdentity = false;
+    const auto probes = [&module] { return module.wsReceived().filter(QStringLiteral("config.get")).size(); };
     addModule("A1", module.address());
-    ASSERT_TRUE(waitUntil([&] { return module.upgradesAccepted() >= 2; }, 8000));
+    // The window passes without an answer: the socket is dropped and another one opened.
+    ASSERT_TRUE(waitUntil([&] { return probes() == 1; }));
+    Clock::advanceMs(local->timings().identityWindow.count());
+    ASSERT_TRUE(waitUntil([&] { return module.upgradesAccepted() >= 2 && probes() == 2; }));
     EXPECT_TRUE(logged("[WS] local identity verification timed out for A1 @ " + module.address()));
     EXPECT_FALSE(hub->isLocalConnected("A1"));
 
     // Once the module answers, the next socket is proved.
     module.script.answerIdentity = true;
-    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1"); }, 8000));
+    Clock::advanceMs(local->timings().identityWindow.count());
+    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1"); }));
 }
 
 TEST_F(LocalRoadTest, ARefusedTokenIsRecoveredWithTheSavedPasswordAndTheNewTokenIsUsed) {
@@ -202,7 +211,8 @@ TEST_F(LocalRoadTest, TheLocalEndpointIsUsedOnlyOnTheProvedRouteAndUnlocksOnce) 
     FakeModule module(QStringLiteral("A1"));
     module.script.password = QStringLiteral("pw");
     module.script.requiredToken = QStringLiteral("old-token");
-    module.script.identityDelayMs = 300;
+    module.script.holdIdentity = true;
+    Clock::setFake(Clock::now());  // the identity answer's window waits on the test clock
     module.script.handlers["status.get"] = [](const Json&) { return Json{{"on", 1}}; };
     saveCredentials("A1", "old-token", "pw");
     addModule("A1", module.address());
@@ -213,6 +223,8 @@ TEST_F(LocalRoadTest, TheLocalEndpointIsUsedOnlyOnTheProvedRouteAndUnlocksOnce) 
     EXPECT_THROW(runTask(RestService(module.address(), "A1").jrpc_post(request)), StateError);
     EXPECT_EQ(module.rpcCount("status.get"), 0);
 
+    ASSERT_TRUE(waitUntil([&] { return !module.wsReceived().isEmpty(); }));
+    module.releaseIdentity();
     ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1"); }));
     // The module forgets its token: the post meets a 401, unlocks with the saved password and is
     // sent once more with the new token.
@@ -225,8 +237,9 @@ TEST_F(LocalRoadTest, TheLocalEndpointIsUsedOnlyOnTheProvedRouteAndUnlocksOnce) 
 }
 
 TEST_F(LocalRoadTest, LegacyWritesGoOnlyToTheProvedSocket) {
+    Clock::setFake(Clock::now());  // the identity answer's window waits on the test clock
     FakeModule module(QStringLiteral("A1"));
-    module.script.identityDelayMs = 300;
+    module.script.holdIdentity = true;
     addModule("A1", module.address());
     ConfigM config;
     config.nodeName = QStringLiteral("Pump");
@@ -237,6 +250,8 @@ TEST_F(LocalRoadTest, LegacyWritesGoOnlyToTheProvedSocket) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "verified local client not connected: A1");
     }
+    ASSERT_TRUE(waitUntil([&] { return !module.wsReceived().isEmpty(); }));
+    module.releaseIdentity();
     ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1"); }));
     runTask(WebsocketService::local_config_set("A1", config));
     ASSERT_TRUE(waitUntil([&] { return module.wsReceived().size() >= 2; }));
@@ -247,6 +262,7 @@ TEST_F(LocalRoadTest, LegacyWritesGoOnlyToTheProvedSocket) {
 }
 
 TEST_F(LocalRoadTest, AModuleThatGoesAwayAndComesBackIsReconnected) {
+    Clock::setFake(Clock::now());  // the socket's retry waits on the test clock
     auto module = std::make_unique<FakeModule>(QStringLiteral("A1"));
     const quint16 port = module->port();
     addModule("A1", module->address());
@@ -254,6 +270,7 @@ TEST_F(LocalRoadTest, AModuleThatGoesAwayAndComesBackIsReconnected) {
     const int before = hub->localConnectivityRevisionFor("A1")->value();
     const int globalBefore = hub->globalConnectivityRevision();
 
+    const LostSocket socket(localSocket("A1"));
     module.reset();  // the module goes away
     ASSERT_TRUE(waitUntil([&] { return !hub->isLocalConnected("A1"); }));
     EXPECT_EQ(hub->phoneDirectConnectionStateFor("A1"), PhoneDirectConnectionState::reconnecting);
@@ -262,9 +279,10 @@ TEST_F(LocalRoadTest, AModuleThatGoesAwayAndComesBackIsReconnected) {
     // Its identity lease keeps the address for the freshness window after the socket dropped.
     EXPECT_EQ(hub->routes()._actionableLeaseForIp(QStringLiteral("127.0.0.1:%1").arg(port))->mid, "A1");
 
-    // It comes back on the same address; the socket's own retry (5 s) brings the link back.
+    // It comes back on the same address; the socket's own retry brings the link back.
     module = std::make_unique<FakeModule>(QStringLiteral("A1"), nullptr, port);
-    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1"); }, 15000));
+    ASSERT_TRUE(passReconnects({socket}));
+    ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected("A1"); }));
     EXPECT_EQ(hub->phoneDirectConnectionStateFor("A1"), PhoneDirectConnectionState::connected);
 }
 

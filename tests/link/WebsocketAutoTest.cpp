@@ -124,10 +124,12 @@ TEST_F(WebsocketAutoTest, SilentPeerAfterPingIsClosedWithPongTimeout) {
         }
     });
     Probe p;
-    p.open(p.options(moduleUrl(module), true));
+    auto o = p.options(moduleUrl(module), true);
+    o.pongTimeout = 50ms;  // its owner's choice; the program waits 4 s
+    p.open(std::move(o));
     ASSERT_TRUE(p.waitStatus(WSReconnectStatus::connected));
     p.ws->nudgeConnection();  // one ping now; the module stays silent
-    ASSERT_TRUE(p.waitStatus(WSReconnectStatus::disconnected, 8000));
+    ASSERT_TRUE(p.waitStatus(WSReconnectStatus::disconnected));
     ASSERT_TRUE(waitUntil([&] { return closeCode != 0; }));
     EXPECT_EQ(closeCode, 4000);
     EXPECT_EQ(closeReason, QStringLiteral("pong_timeout"));

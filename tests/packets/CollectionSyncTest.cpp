@@ -1,5 +1,7 @@
 // The automatic collection sync against a fake module on a proved local socket: what a pushed state
 // pulls, in which order, what is stored, and the back-off of failing and refused pulls.
+#include <utility>
+
 #include "LocalModuleFixture.h"
 
 namespace {
@@ -144,7 +146,10 @@ TEST_F(CollectionSyncTest, AFeatureTheModuleReportsDisabledIsNotAskedAgainUntilI
 
 TEST_F(CollectionSyncTest, TwoStatesArrivingTogetherShareOnePull) {
     storeInSync(7, 0);
-    module->script.rpcDelayMs = 300;
+    // The pull is answered when the test says: both states come while it is out.
+    module->hold = [](const Json& request) {
+        return request.value("method", std::string()) == "config.dout_get_all";
+    };
     live->state["v_douts"] = 1;
     const int before = callbacks;
     const int endedBefore = sink->ended;
@@ -153,13 +158,21 @@ TEST_F(CollectionSyncTest, TwoStatesArrivingTogetherShareOnePull) {
     nextMoment();
     live->pushState();
     // The list follows each state as soon as it is stored; the pull ends the packet's handling later.
-    ASSERT_TRUE(waitUntil([&] { return callbacks >= before + 2 && sink->ended == endedBefore + 2; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return callbacks >= before + 2 && module->heldCount() == 1; }, 8000));
+    EXPECT_EQ(sink->ended, endedBefore);
+    module->releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return sink->ended == endedBefore + 2; }, 8000));
     EXPECT_EQ(module->rpcCount("config.dout_get_all"), 1);
 }
 
 TEST_F(CollectionSyncTest, AStateComingWhileAPullIsOutStillGetsItsNewerCollection) {
     storeInSync(7, 0);
-    module->script.rpcDelayMs = 300;
+    // The first pull is answered when the test says.
+    bool firstHeld = false;
+    module->hold = [&firstHeld](const Json& request) {
+        return request.value("method", std::string()) == "config.dout_get_all" &&
+               !std::exchange(firstHeld, true);
+    };
     // The first answer holds the outputs as they were when it was asked; later answers are current.
     bool answered = false;
     const auto current = module->script.handlers["config.dout_get_all"];
@@ -175,11 +188,14 @@ TEST_F(CollectionSyncTest, AStateComingWhileAPullIsOutStillGetsItsNewerCollectio
     live->changeCollection("douts", Json::array({Json{{"i", 0}, {"n", "Lamp"}}}));
     nextMoment();
     live->pushState();
-    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("config.dout_get_all") == 1; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }, 8000));
     // The outputs change again on the module while that pull is out.
+    const int stored = callbacks;
     live->changeCollection("douts", Json::array({Json{{"i", 0}, {"n", "Heater"}}}));
     nextMoment();
     live->pushState();
+    ASSERT_TRUE(waitUntil([&] { return callbacks > stored; }, 8000));
+    module->releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return sink->ended == endedBefore + 2; }, 8000));
     EXPECT_EQ(module->rpcCount("config.dout_get_all"), 2);
     EXPECT_EQ(datas("douts")["_c"], 2);

@@ -147,6 +147,7 @@ void FakeBackend::onClient(QWebSocket* socket) {
         if (msg.is_object() && !msg.contains("header")) _legacyFrames.push_back(msg);
         if (!msg.is_object() || !msg.contains("header") || !msg["header"].is_object()) return;
         _envelopes.push_back(msg);
+        Q_EMIT envelopeReceived(msg);
         if (!script.answerEnvelopes) return;
         const Json& h = msg["header"];
         const Json dst = h.value("dst", Json());

@@ -114,6 +114,10 @@ public:
     // Pushes one packet to every relay client.
     void push(const Json& packet);
 
+Q_SIGNALS:
+    // A relay envelope received, before it is answered (or held, or left unanswered).
+    void envelopeReceived(const Json& envelope);
+
 protected:
     void onClient(QWebSocket* socket) override;
 

@@ -1,16 +1,18 @@
 #include "peers/FakeMdnsResponder.h"
 
 #include <QNetworkDatagram>
+#include <QTimer>
 #include <QUdpSocket>
 
+#include "platform/Clock.h"
 #include "platform/DnsPacket.h"
 
-namespace {
-
-// A socket of the client under test: bound on 127.0.0.1, sending every datagram to the responder.
-class LoopbackSocket final : public DatagramSocket {
+// A socket of the client under test: bound on 127.0.0.1, sending every datagram to the responder and
+// telling it of every answer taken.
+class FakeMdnsResponder::LoopbackSocket final : public DatagramSocket {
 public:
-    explicit LoopbackSocket(quint16 responderPort) : _responderPort(responderPort) {
+    LoopbackSocket(FakeMdnsResponder* responder, quint16 responderPort)
+        : _responder(responder), _responderPort(responderPort) {
         connect(&_inner, &DatagramSocket::readyRead, this, &DatagramSocket::readyRead);
     }
     bool open() { return _inner.bind(QHostAddress::LocalHost, 0, 1); }
@@ -19,13 +21,20 @@ public:
         return _inner.send(datagram, QHostAddress::LocalHost, _responderPort);
     }
     bool hasPendingDatagrams() const override { return _inner.hasPendingDatagrams(); }
-    QNetworkDatagram receive() override { return _inner.receive(); }
+    QNetworkDatagram receive() override {
+        QNetworkDatagram d = _inner.receive();
+        if (_responder) _responder->answerTaken();
+        return d;
+    }
     QString errorText() const override { return _inner.errorText(); }
 
 private:
     UdpDatagramSocket _inner;
+    QPointer<FakeMdnsResponder> _responder;
     quint16 _responderPort;
 };
+
+namespace {
 
 void appendU16(QByteArray& out, quint16 v) {
     out.append(static_cast<char>(v >> 8));
@@ -45,6 +54,11 @@ void appendLabels(QByteArray& out, const QString& dotted) {
 FakeMdnsResponder::FakeMdnsResponder() : _socket(std::make_unique<QUdpSocket>()) {
     _socket->bind(QHostAddress::LocalHost, 0);
     connect(_socket.get(), &QUdpSocket::readyRead, this, &FakeMdnsResponder::onQuery);
+    connect(this, &FakeMdnsResponder::queryAnswered, this, [this] {
+        if (!_window) return;
+        const auto window = *std::exchange(_window, std::nullopt);
+        QTimer::singleShot(0, [window] { Clock::advanceMs(window.count()); });
+    });
 }
 
 FakeMdnsResponder::~FakeMdnsResponder() = default;
@@ -59,9 +73,9 @@ void FakeMdnsResponder::answerRaw(const QByteArray& datagram, const QString& ip)
 
 DatagramSocketFactory FakeMdnsResponder::socketFactory() {
     const quint16 port = _socket->localPort();
-    return [port](const std::optional<QString>&, quint16, bool, bool,
-                  std::optional<int>) -> std::unique_ptr<DatagramSocket> {
-        auto s = std::make_unique<LoopbackSocket>(port);
+    return [this, port](const std::optional<QString>&, quint16, bool, bool,
+                        std::optional<int>) -> std::unique_ptr<DatagramSocket> {
+        auto s = std::make_unique<LoopbackSocket>(this, port);
         if (!s->open()) return nullptr;
         return s;
     };
@@ -96,12 +110,18 @@ void FakeMdnsResponder::onQuery() {
         const bool isPtrQuery = q.data().contains(QByteArray("\x08_arduino\x04_tcp\x05local", 20));
         if (!isPtrQuery) continue;
         ++_queries;
+        _sent = _taken = 0;
         auto sendFrom = [&](const QString& ip, const QByteArray& datagram) {
             QUdpSocket from;
             from.bind(QHostAddress(ip), 0);
-            from.writeDatagram(datagram, q.senderAddress(), q.senderPort());
+            if (from.writeDatagram(datagram, q.senderAddress(), q.senderPort()) >= 0) ++_sent;
         };
         for (const auto& [datagram, ip] : _raw) sendFrom(ip, datagram);
         for (const auto& [instance, ip] : _instances) sendFrom(ip, ptrResponse(instance));
+        if (_taken >= _sent) Q_EMIT queryAnswered();
     }
+}
+
+void FakeMdnsResponder::answerTaken() {
+    if (++_taken == _sent) Q_EMIT queryAnswered();
 }

@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/DatagramSocket.h"
@@ -31,14 +34,29 @@ public:
     DatagramSocketFactory socketFactory();
     int queriesReceived() const { return _queries; }
 
+    // For a test that holds the program's clock (Clock::setFake): the window of the scan about to
+    // start, `window`, passes on the test clock once the client has taken the answers to its query.
+    void endNextScanOnTheTestClock(std::chrono::milliseconds window) { _window = window; }
+
+Q_SIGNALS:
+    // A query has been answered and the client has taken every answer sent for it (at once for a query
+    // with nothing to answer): a scan's window may end now without losing one.
+    void queryAnswered();
+
+public:
     // A PTR response with a compressed target name ("<instance>" + pointer to the owner name).
     static QByteArray ptrResponse(const QString& instance);
 
 private:
+    class LoopbackSocket;
     void onQuery();
+    void answerTaken();
 
     std::unique_ptr<QUdpSocket> _socket;
     std::vector<std::pair<QString, QString>> _instances;  // instance, ip
     std::vector<std::pair<QByteArray, QString>> _raw;
     int _queries = 0;
+    int _sent = 0;                                     // answers sent for the latest query
+    int _taken = 0;                                    // of those, taken by the client's socket
+    std::optional<std::chrono::milliseconds> _window;  // of the scan to end on the test clock
 };

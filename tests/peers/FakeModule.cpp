@@ -29,6 +29,7 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port, const 
                      _lastRpcToken = QString::fromUtf8(header);
                      const Json body = json::parse(request.body());
                      _rpcRequests.push_back(body);
+                     Q_EMIT rpcReceived(body);
                      const std::string method = body.is_object() ? body.value("method", std::string()) : "";
                      if (method == "local_auth.login" && script.password) {
                          const Json params = body.value("params", Json::object());
@@ -61,7 +62,10 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port, const 
                      // A module that applies a request at once and answers later: its answer is made now.
                      std::optional<Json> made;
                      if (held && applyHeldAtOnce) made = answer(body);
-                     auto reply = [this, shared, body, method, made] {
+                     // An answer that comes late goes nowhere once its client has given the request up.
+                     const QPointer<QTcpSocket> client = shared->socket();
+                     auto reply = [this, shared, client, body, method, made] {
+                         if (!client) return;
                          if (script.rpcStatus) {
                              shared->write(static_cast<QHttpServerResponder::StatusCode>(*script.rpcStatus));
                              return;
@@ -87,6 +91,10 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port, const 
 
 void FakeModule::releaseHeld() {
     for (auto& reply : std::exchange(_held, {})) reply();
+}
+
+void FakeModule::releaseIdentity() {
+    for (auto& send : std::exchange(_heldIdentity, {})) send();
 }
 
 bool FakeModule::tokenOk(const QUrl& url, const QByteArray& header) const {
@@ -152,8 +160,8 @@ void FakeModule::onClient(QWebSocket* socket) {
         auto send = [guard, reply] {
             if (guard) guard->sendTextMessage(reply);
         };
-        if (script.identityDelayMs > 0) {
-            QTimer::singleShot(script.identityDelayMs, this, send);
+        if (script.holdIdentity) {
+            _heldIdentity.push_back(send);
         } else {
             send();
         }

@@ -34,10 +34,10 @@ public:
         // Drop every HTTP request's connection without an answer, as a module that is gone from the
         // address does (its socket may linger until a ping finds it gone).
         bool rpcAbort = false;
-        std::optional<int> rpcStatus;  // answer HTTP requests with this status and no body
-        bool refuseUpgrades = false;   // answer every socket upgrade 401, whatever its token
-        bool answerIdentity = true;    // answer {"method":"config.get","id":N} on the socket
-        int identityDelayMs = 0;
+        std::optional<int> rpcStatus;             // answer HTTP requests with this status and no body
+        bool refuseUpgrades = false;              // answer every socket upgrade 401, whatever its token
+        bool answerIdentity = true;               // answer {"method":"config.get","id":N} on the socket
+        bool holdIdentity = false;                // answer it only when the test calls releaseIdentity()
         bool answerPing = true;                   // answer "ping" with "pong"
         std::map<std::string, Handler> handlers;  // extra methods: the answer's "params" (or a whole
                                                   // answer when it holds "error")
@@ -88,6 +88,8 @@ public:
     bool applyHeldAtOnce = false;
     void releaseHeld();
     int heldCount() const { return static_cast<int>(_held.size()); }
+    // Sends the identity answers the script held.
+    void releaseIdentity();
 
     // Every JSON-RPC request received over HTTP, and every text received on the socket.
     const std::vector<Json>& rpcRequests() const { return _rpcRequests; }
@@ -108,6 +110,8 @@ public:
 
 Q_SIGNALS:
     void wsTextReceived(const QString& text);
+    // A JSON-RPC request received over HTTP, before it is answered (or held, or left unanswered).
+    void rpcReceived(const Json& request);
 
 protected:
     void onClient(QWebSocket* socket) override;
@@ -117,6 +121,7 @@ private:
 
     std::vector<Json> _rpcRequests;
     std::vector<std::function<void()>> _held;
+    std::vector<std::function<void()>> _heldIdentity;
     QStringList _wsReceived;
     QString _lastRpcToken;
     int _issued = 0;

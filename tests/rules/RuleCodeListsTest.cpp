@@ -6,6 +6,7 @@
 #include "models/ModuleVM.h"
 #include "rules/RuleCodeLists.h"
 #include "shell/AppNotice.h"
+#include "testkit/TestClock.h"
 #include "testkit/TestJson.h"
 
 namespace {
@@ -190,9 +191,14 @@ TEST_F(RuleCodeListsTest, FailuresGiveTheirText) {
 
 // A reply that never comes: the local time-out of the command path counts as no reply.
 TEST_F(RuleCodeListsTest, LocalTimeOutIsAConnectionError) {
+    Clock::setFake(Clock::now());  // the local limit runs on the test clock
     connectLocal();
-    module.script.rpcDelayMs = 3000;
-    const auto ir = runTask(RuleCodeLists::fetchIrCodes(view(true, false)));
+    module.script.rpcSilent = true;
+    // Once the module has the read it never answers, the local limit passes.
+    const auto ir = runTaskPassing(
+        RuleCodeLists::fetchIrCodes(view(true, false)),
+        {{[this, before = module.rpcRequests().size()] { return module.rpcRequests().size() > before; },
+          CommunicationService::kLocalLimit}});
     EXPECT_FALSE(ir.codes);
     EXPECT_EQ(ir.error, QStringLiteral("Connection error"));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "api/HttpClient.h"
+#include "commands/CommunicationService.h"
 #include "daos/StateDao.h"
 #include "db/DocumentDb.h"
 #include "link/LinkRoadsFixture.h"
@@ -9,6 +11,7 @@
 #include "ports/LocalPasswordPrompt.h"
 #include "schedules/ScheduleClockSync.h"
 #include "shell/AppNotice.h"
+#include "testkit/TestClock.h"
 
 namespace {
 
@@ -197,7 +200,15 @@ TEST_F(ClockSyncTest, SilentModuleFailsWithinTheRequestLimit) {
     connectLocally();
     module.script.rpcSilent = true;
     dialogs.answer = true;
-    EXPECT_FALSE(runTask(sync->syncScheduleDeviceClock(connectedView()), 60000));
+    // Each request the module leaves unanswered ends at its limit, which the test clock passes: the
+    // setting at the exchange's receive limit, the state read after it at the command path's.
+    const auto asked = [this](std::string method) {
+        return [this, method, before = module.rpcCount(method)] { return module.rpcCount(method) > before; };
+    };
+    EXPECT_FALSE(
+        runTaskPassing(sync->syncScheduleDeviceClock(connectedView()),
+                       {{asked("time.set"), std::chrono::milliseconds(HttpClient::kReceiveTimeoutMs)},
+                        {asked("status.get"), CommunicationService::kLocalLimit}}));
     EXPECT_EQ(dialogs.infos, QStringList{kFailed});
     EXPECT_TRUE(notices.shown.isEmpty());
 }

@@ -12,6 +12,7 @@
 #include "support/SupportDiagnosticPayload.h"
 #include "support/SupportSnapshot.h"
 #include "testkit/HeldWorkers.h"
+#include "testkit/TestClock.h"
 #include "testkit/TestUtil.h"
 #include "utils/Async.h"
 #include "utils/Errors.h"
@@ -56,6 +57,10 @@ protected:
         registerLink(r);
         registerInbox(r);  // the push diagnostics, as start-up registers them
         db = &r.get<IDb>();
+    }
+    void TearDown() override {
+        AccountFixture::TearDown();
+        Clock::useSystem();
     }
     void put(const char* store, const QString& key, Json record) {
         runTask(db->setData(QString::fromLatin1(store), std::move(record), key));
@@ -328,11 +333,13 @@ TEST_F(SupportSnapshotTest, PushHistoryIsReadAndBounded) {
     ASSERT_EQ(snap["pushHistory"].size(), 1u);
     EXPECT_EQ(snap["pushHistory"][0]["decision"], "opened");
 
-    // Held past the snapshot's bound (a real timer in the snapshot, kSupportPushHistoryWait): the
-    // snapshot goes without it.
+    // Held past the snapshot's bound (kSupportPushHistoryWait, which the test clock passes once the
+    // read is waiting): the snapshot goes without it.
+    Clock::setFake(Clock::now());
     auto* held = Registry::I().add(std::make_unique<HeldPushHistory>());
     Registry::I().alias<PushHistorySource>(held);
-    snap = snapshot({}, std::nullopt);
+    snap = runTaskPassing(buildSupportSnapshotBundle({}, std::nullopt),
+                          {{[held] { return held->reads == 1; }, kSupportPushHistoryWait}});
     EXPECT_EQ(held->reads, 1);
     EXPECT_EQ(held->answers, 0);
     EXPECT_EQ(snap["pushHistory"], Json::array());

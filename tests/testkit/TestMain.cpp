@@ -13,6 +13,7 @@ using TestApplication = QCoreApplication;
 
 #include "testkit/ChildRole.h"
 #include "testkit/GlobalState.h"
+#include "testkit/SanitizerQtThreads.h"
 #include "utils/LogA.h"
 #include "utils/Worker.h"
 

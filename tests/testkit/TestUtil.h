@@ -12,9 +12,10 @@
 #include <optional>
 #include <stdexcept>
 
-// Runs a coroutine to its end on the test's event loop, failing after `timeoutMs`.
+// Runs a coroutine to its end on the test's event loop, failing after `timeoutMs`; `eachTurn`, when
+// given, runs after every turn of the loop while it waits.
 template <class T>
-T runTask(QCoro::Task<T> task, int timeoutMs = 10000) {
+T runTask(QCoro::Task<T> task, int timeoutMs = 10000, const std::function<void()>& eachTurn = {}) {
     bool done = false;
     std::optional<T> result;
     std::exception_ptr error;
@@ -28,18 +29,22 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 10000) {
     };
     auto w = wrapper(std::move(task));
     QDeadlineTimer deadline(timeoutMs);
-    while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (eachTurn && !done) eachTurn();
+    }
     if (!done) throw std::runtime_error("runTask timed out");
     if (error) std::rethrow_exception(error);
     return std::move(*result);
 }
 
-inline void runTask(QCoro::Task<void> task, int timeoutMs = 10000) {
+inline void runTask(QCoro::Task<void> task, int timeoutMs = 10000,
+                    const std::function<void()>& eachTurn = {}) {
     auto wrap = [](QCoro::Task<void> t) -> QCoro::Task<bool> {
         co_await std::move(t);
         co_return true;
     };
-    runTask<bool>(wrap(std::move(task)), timeoutMs);
+    runTask<bool>(wrap(std::move(task)), timeoutMs, eachTurn);
 }
 
 // Spins the event loop until `pred` holds or the time runs out; returns whether it held.

@@ -115,8 +115,12 @@ TEST_F(StartupFlow, TheUpdatePolicyAnswerIsNotWaitedFor) {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     QList<QTcpSocket*> held;
+    bool dropping = false;  // from then on, as every connection that comes
     QObject::connect(&silent, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* c = silent.nextPendingConnection()) held << c;
+        while (QTcpSocket* c = silent.nextPendingConnection()) {
+            if (dropping) c->abort();
+            held << c;
+        }
     });
     runTask(PrefContainer::open(QStringLiteral("dev")))
         ->write(QStringLiteral("state.server_url"),
@@ -144,7 +148,9 @@ TEST_F(StartupFlow, TheUpdatePolicyAnswerIsNotWaitedFor) {
     ASSERT_TRUE(waitUntil([&] { return !held.isEmpty(); }));
     EXPECT_EQ(order, QStringList{"ready"});
 
-    // The backend drops the request: the check fails open after the root showed.
+    // The backend drops the request, and the request sent again: the check fails open after the root
+    // showed.
+    dropping = true;
     for (QTcpSocket* c : held) c->abort();
     EXPECT_TRUE(waitUntil([&] { return order.size() == 2; }, 20000));
     EXPECT_EQ(order, (QStringList{"ready", "checked"}));

@@ -15,7 +15,7 @@ HomeLocationsSyncService::HomeLocationsSyncService(Auth& auth, BackendService& b
                                                    HomeLocationsPrefsDao& dao)
     : _auth(auth), _backend(backend), _dao(dao) {
     _timer.setSingleShot(true);
-    connect(&_timer, &QTimer::timeout, this, [this] { spawn(syncNow()); });
+    connect(&_timer, &ClockTimer::timeout, this, [this] { spawn(syncNow()); });
 }
 
 QCoro::Task<void> HomeLocationsSyncService::init() {
@@ -34,7 +34,7 @@ void HomeLocationsSyncService::onClose() {
 
 void HomeLocationsSyncService::scheduleSync(bool immediate) {
     if (_closed) return;
-    _timer.start(immediate ? 0 : kDebounceMs);
+    _timer.start(std::chrono::milliseconds(immediate ? 0 : kDebounceMs));
 }
 
 QCoro::Task<void> HomeLocationsSyncService::syncNow() {
@@ -92,6 +92,6 @@ QCoro::Task<void> HomeLocationsSyncService::_syncOnce() {
     } catch (...) {
         LogA::w(QStringLiteral("Location settings sync deferred: ") +
                 describeError(std::current_exception()));
-        if (pending && !_closed) _timer.start(kPushRetryMs);
+        if (pending && !_closed) _timer.start(std::chrono::milliseconds(kPushRetryMs));
     }
 }

@@ -2,7 +2,8 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QTimer>
+
+#include "utils/ClockTimer.h"
 
 class Auth;
 class BackendService;
@@ -41,7 +42,7 @@ private:
     Auth& _auth;
     BackendService& _backend;
     HomeLocationsPrefsDao& _dao;
-    QTimer _timer;
+    ClockTimer _timer;  // on the program's clock
     bool _running = false;
     bool _rerun = false;
     bool _closed = false;

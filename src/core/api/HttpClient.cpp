@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "api/HttpRequestInterceptor.h"
+#include "utils/ClockTimer.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 #include "utils/Redaction.h"
@@ -98,13 +98,12 @@ void HttpClient::onShutdown() {
 
 QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArray body, int limitMs,
                                            HttpHeaders headers, HttpRequestOptions options) {
-    QElapsedTimer elapsed;
-    elapsed.start();
+    const int64_t startedMs = ClockTimer::elapsedMs();
     bool withoutCredentials = false;
     for (int hop = 0;; ++hop) {
         int hopLimit = limitMs;
         if (limitMs > 0 && hop > 0) {
-            hopLimit = limitMs - static_cast<int>(elapsed.elapsed());
+            hopLimit = limitMs - static_cast<int>(ClockTimer::elapsedMs() - startedMs);
             if (hopLimit <= 0) {
                 HttpResponse out;
                 out.method = method;
@@ -166,7 +165,6 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
     out.method = method;
     out.url = url;
     QNetworkRequest req(url);
-    req.setTransferTimeout(kReceiveTimeoutMs);
     // Redirects are decided by send(), never followed by the network layer with the headers.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!body.isEmpty())
@@ -201,14 +199,23 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
     });
     connect(reply, &QNetworkReply::requestSent, &connectTimer, &QTimer::stop);
     connectTimer.start(limitMs > 0 ? std::min(limitMs, kConnectTimeoutMs) : kConnectTimeoutMs);
-    QTimer limitTimer;
+    // The receive limit: an exchange that moves no byte for 15 s aborts. It and the caller's limit run
+    // on the program's clock.
+    ClockTimer receiveTimer;
+    receiveTimer.setSingleShot(true);
+    const auto giveUp = [&] {
+        timedOut = true;
+        if (reply) reply->abort();
+    };
+    connect(&receiveTimer, &ClockTimer::timeout, reply, giveUp);
+    const auto moved = [&receiveTimer] { receiveTimer.start(std::chrono::milliseconds(kReceiveTimeoutMs)); };
+    moved();
+    const auto uploadWatch = connect(reply, &QNetworkReply::uploadProgress, reply, moved);
+    ClockTimer limitTimer;
     if (limitMs > 0) {
         limitTimer.setSingleShot(true);
-        connect(&limitTimer, &QTimer::timeout, reply, [&] {
-            timedOut = true;
-            if (reply) reply->abort();
-        });
-        limitTimer.start(limitMs);
+        connect(&limitTimer, &ClockTimer::timeout, reply, giveUp);
+        limitTimer.start(std::chrono::milliseconds(limitMs));
     }
     // A peer decides how much it sends: an answer beyond the limit is not gathered.
     bool tooLarge = false;
@@ -220,11 +227,15 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
         reply->abort();
     };
     const auto sizeWatch = connect(reply, &QNetworkReply::metaDataChanged, reply, [&] { checkSize(0); });
-    const auto progressWatch = connect(reply, &QNetworkReply::downloadProgress, reply,
-                                       [&](qint64 received, qint64) { checkSize(received); });
+    const auto progressWatch =
+        connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
+            moved();
+            checkSize(received);
+        });
     co_await qCoro(reply.data()).waitForFinished();
     disconnect(sizeWatch);
     disconnect(progressWatch);
+    disconnect(uploadWatch);
     if (!reply) {
         out.failure = HttpFailureKind::cancelled;
         out.error = QStringLiteral("Request cancelled");

@@ -1,7 +1,6 @@
 #include "commands/CommunicationService.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <exception>
 
 #include "account/Auth.h"
@@ -22,6 +21,7 @@
 #include "shell/AppNotice.h"
 #include "utils/Async.h"
 #include "utils/BidiText.h"
+#include "utils/ClockTimer.h"
 #include "utils/Errors.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -175,7 +175,7 @@ QCoro::Task<Json> sendLocal(Json packet, QString address, SendOptions options) {
         if (h) spawn(h->refreshLocalActorToken(mid));
     }
     auto done = std::make_shared<Completer<LocalOutcome>>();
-    QTimer::singleShot(CommunicationService::kLocalLimit, QCoreApplication::instance(), [done] {
+    ClockTimer::singleShot(CommunicationService::kLocalLimit, QCoreApplication::instance(), [done] {
         done->complete(LocalOutcome{true, Json()});
     });
     spawn(runLocalPost(done, address, mid, options.local_auth_label.value_or(QString()), std::move(toPost),

@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include "db/FileWorkerHandBack.h"
+
 FileWorker::~FileWorker() { stop(); }
 
 void FileWorker::post(std::function<void()> job) {
@@ -48,10 +50,24 @@ void FileWorker::loop() {
     }
 }
 
+FileWorkerHandBack::FileWorkerHandBack(QObject* context, std::function<void()> resumeWaiter)
+    : _context(context), _resumeWaiter(std::move(resumeWaiter)) {
+    moveToThread(context->thread());
+}
+
+void FileWorkerHandBack::resume() {
+    { const std::lock_guard<std::mutex> taken(handOver); }
+    const std::function<void()> resumeWaiter = std::move(_resumeWaiter);
+    const bool contextAlive = !_context.isNull();
+    deleteLater();
+    if (contextAlive) resumeWaiter();
+}
+
 void FileWorker::Awaiter::await_suspend(std::coroutine_handle<> waiting) {
-    worker.post([job = std::move(job), context = context, waiting] {
+    auto* back = new FileWorkerHandBack(context, [waiting] { waiting.resume(); });
+    worker.post([job = std::move(job), back] {
         job();
-        QMetaObject::invokeMethod(
-            context, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+        const std::lock_guard<std::mutex> held(back->handOver);
+        QMetaObject::invokeMethod(back, "resume", Qt::QueuedConnection);
     });
 }

@@ -25,7 +25,8 @@ public:
     void stop();
 
     // Awaited on the UI thread: runs `job` on the worker after the jobs posted before it and resumes
-    // the awaiting coroutine on the thread of `context`, which must outlive the wait.
+    // the awaiting coroutine on the thread of `context`, having taken over everything the job wrote;
+    // nothing resumes once `context` is gone.
     struct Awaiter {
         FileWorker& worker;
         QObject* context;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
+class ClockTimer;
 class WebsocketAuto;
 
 // One local socket of the local road: the module's only after the module proved its id on it.
@@ -15,7 +15,7 @@ struct LocalClient {
     QString id;  // the module id in the hub's form
     int64_t generation = 0;
     bool identityVerified = false;
-    QTimer* identityTimer = nullptr;
+    ClockTimer* identityTimer = nullptr;  // the identity answer's window, on the program's clock
     std::optional<int64_t> probeId;
     std::optional<int64_t> probeStartMs;
     std::optional<int64_t> identityVerificationDurationMs;

@@ -7,13 +7,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 
 #include "account/DemoModeService.h"
 #include "link/LocalAddress.h"
 #include "link/LocalAuthService.h"
 #include "registry/Registry.h"
 #include "shell/AppNotice.h"
+#include "utils/ClockTimer.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
@@ -53,7 +53,7 @@ QCoro::Task<std::optional<Json>> postLocalCommand(Json packet, QString address) 
         request.setRawHeader(it.key().toLatin1(), it.value().toUtf8());
     QPointer<QNetworkReply> reply = nam->post(request, json::dump(packet));
     auto timedOut = std::make_shared<bool>(false);
-    QTimer::singleShot(kLimitMs, reply, [reply, timedOut] {
+    ClockTimer::singleShot(std::chrono::milliseconds(kLimitMs), reply, [reply, timedOut] {
         *timedOut = true;
         if (reply) reply->abort();
     });

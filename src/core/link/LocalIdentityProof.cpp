@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "registry/Registry.h"
 #include "utils/Async.h"
+#include "utils/ClockTimer.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
@@ -73,10 +74,10 @@ void LocalIdentityProof::_scheduleIdentityVerificationExpiryLocked(const LocalCl
     if (client->identityVerified || !client->socket ||
         client->socket->status() != WSReconnectStatus::connected)
         return;
-    auto* timer = new QTimer(&_road);
+    auto* timer = new ClockTimer(&_road);
     timer->setSingleShot(true);
     const std::weak_ptr<LocalClient> weak = client;
-    QObject::connect(timer, &QTimer::timeout, &_road, [this, weak] {
+    QObject::connect(timer, &ClockTimer::timeout, &_road, [this, weak] {
         if (auto c = weak.lock()) spawn(_expireUnverifiedLocalClient(c));
     });
     client->identityTimer = timer;

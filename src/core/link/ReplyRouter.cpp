@@ -1,12 +1,12 @@
 #include "link/ReplyRouter.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include "link/Completer.h"
 #include "link/PeerFrame.h"
 #include "link/WebsocketAuto.h"
 #include "link/WsError.h"
+#include "utils/ClockTimer.h"
 #include "utils/Json.h"
 
 namespace {
@@ -20,10 +20,10 @@ bool isPongText(const QString& text) {
 
 struct ReplyRouter::Pending {
     Completer<Json> completer;
-    QPointer<QTimer> timer;
+    QPointer<ClockTimer> timer;
 };
 
-void ReplyRouter::setTimer(Pending& pending, QTimer* timer) { pending.timer = timer; }
+void ReplyRouter::setTimer(Pending& pending, ClockTimer* timer) { pending.timer = timer; }
 
 void ReplyRouter::cancelTimer(Pending& pending) {
     if (pending.timer) pending.timer->deleteLater();

@@ -8,7 +8,7 @@
 
 #include "utils/JsonFwd.h"
 
-class QTimer;
+class ClockTimer;
 struct PeerFrame;
 
 // The reply side of a socket's request exchange: the requests that wait for a reply, keyed by the
@@ -45,7 +45,7 @@ public:
     size_t size() const { return _pending.size(); }
 
     // The request's time-out timer, stopped and released when the request ends.
-    static void setTimer(Pending& pending, QTimer* timer);
+    static void setTimer(Pending& pending, ClockTimer* timer);
     static void cancelTimer(Pending& pending);
     // Fails the request (the first ending wins).
     static void fail(Pending& pending, std::exception_ptr error);

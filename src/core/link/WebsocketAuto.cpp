@@ -15,6 +15,7 @@
 #include "link/PacketLogger.h"
 #include "link/ReplyRouter.h"
 #include "platform/Clock.h"
+#include "utils/ClockTimer.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
@@ -101,7 +102,7 @@ WebsocketAuto::WebsocketAuto(Options options, QObject* parent)
       _pingTimer(new QTimer(this)),
       _pongTimer(new QTimer(this)),
       _protocolPingTimer(new QTimer(this)),
-      _reconnectTimer(new QTimer(this)),
+      _reconnectTimer(new ClockTimer(this)),
       _replies(std::make_unique<ReplyRouter>()) {
     _pongTimer->setSingleShot(true);
     _reconnectTimer->setSingleShot(true);
@@ -408,7 +409,7 @@ void WebsocketAuto::_sendTextPing() {
                               ConnectionTransitionReason::sendError);
         return;
     }
-    _pongTimer->start(kPongTimeout);
+    _pongTimer->start(_opts.pongTimeout);
 }
 
 void WebsocketAuto::_protocolPingTick() {
@@ -437,7 +438,7 @@ void WebsocketAuto::_scheduleReconnect(int64_t gen) {
     _advanceRetryBackoff();
     const int jitter = static_cast<int>(QRandomGenerator::global()->bounded(kRetryJitterMs));
     _reconnectTimer->disconnect();
-    connect(_reconnectTimer, &QTimer::timeout, this, [this, gen] {
+    connect(_reconnectTimer, &ClockTimer::timeout, this, [this, gen] {
         if (_status == WSReconnectStatus::disconnected && !_pendingConnect && !_socket && gen == _generation)
             _startConnect();
     });
@@ -618,10 +619,10 @@ QCoro::Task<Json> WebsocketAuto::send(Json payload, Json dst, int timeoutMs) {
     const QString key = ReplyRouter::replyKey(dst, seq);
     auto entry = _replies->add(key);
     if (timeoutMs > 0) {
-        auto* timer = new QTimer(this);
+        auto* timer = new ClockTimer(this);
         timer->setSingleShot(true);
         std::weak_ptr<ReplyRouter::Pending> weak = entry;
-        connect(timer, &QTimer::timeout, this, [this, key, weak, dst, timeoutMs] {
+        connect(timer, &ClockTimer::timeout, this, [this, key, weak, dst, timeoutMs] {
             auto e = weak.lock();
             if (!e || !_replies->take(key, e)) return;
             ReplyRouter::cancelTimer(*e);
@@ -631,7 +632,7 @@ QCoro::Task<Json> WebsocketAuto::send(Json payload, Json dst, int timeoutMs) {
                         QStringLiteral("WebSocket request to %1 timed out").arg(ReplyRouter::textForm(dst)),
                         timeoutMs)));
         });
-        timer->start(timeoutMs);
+        timer->start(ms(timeoutMs));
         ReplyRouter::setTimer(*entry, timer);
     }
     const Json method = payload.is_object() ? payload.value("method", Json()) : Json();

@@ -19,6 +19,7 @@
 #include "models/WSReconnectStatus.h"
 #include "utils/JsonFwd.h"
 
+class ClockTimer;
 class QTimer;
 class ReplyRouter;
 class QUrl;
@@ -39,6 +40,10 @@ class WebsocketAuto final : public QObject {
 
 public:
     using ms = std::chrono::milliseconds;
+
+    static constexpr ms kPongTimeout{4000};
+    static constexpr ms kInitialRetryInterval{5000};
+    static constexpr int kRetryJitterMs = 300;
 
     // One received message: a text frame decoded once (PeerFrame: the text and its shared JSON
     // value), or a binary frame passed on unchanged.
@@ -65,6 +70,7 @@ public:
         DoneFn onDone;      // optional
         ms pingInterval{5000};
         bool useTextPing = false;
+        ms pongTimeout = kPongTimeout;  // for a text ping's answer
         std::optional<QString> diagnosticMid;
         ms maxRetryInterval{30000};
         ms retryBackoffAfter{0};
@@ -75,10 +81,6 @@ public:
     // The largest message and frame a socket accepts, well above the largest legitimate reply; a
     // larger one closes the socket (close code 1009) and the usual reconnect follows.
     static constexpr qint64 kMaxIncomingMessageBytes = 4 * 1024 * 1024;
-
-    static constexpr ms kPongTimeout{4000};
-    static constexpr ms kInitialRetryInterval{5000};
-    static constexpr int kRetryJitterMs = 300;
 
     explicit WebsocketAuto(Options options, QObject* parent = nullptr);
     ~WebsocketAuto() override;
@@ -182,7 +184,7 @@ private:
     QTimer* _pongTimer;
     QTimer* _protocolPingTimer;
     bool _awaitingProtocolPong = false;
-    QTimer* _reconnectTimer;
+    ClockTimer* _reconnectTimer;  // on the program's clock, as are the replies' limits
 
     ms _currentRetryInterval{kInitialRetryInterval};
     ms _nextRetryInterval{8000};

@@ -188,6 +188,7 @@ void WsBackendRoad::_onStatus(WebsocketAuto* socket, WSReconnectStatus status) {
     if (status != WSReconnectStatus::connected) return;
     // After a lost socket what was pushed meanwhile never came: the states are asked for again.
     if (std::exchange(_connectedBefore, true)) _refetchStates = true;
+    ++_connects;
     spawn(_refreshAccountModuleAccess());
 }
 
@@ -282,6 +283,7 @@ QCoro::Task<void> WsBackendRoad::_refreshAccountModuleAccess() {
         !Registry::I().has<RPC_Remote_Service>())
         co_return;
     _accessRefreshFor = session.id();
+    const uint64_t connects = _connects;
     // The backend may answer after the road went away (at shutdown): the refresh then ends without
     // touching it. An answer for an account session that has ended (a sign-out, maybe another
     // sign-in since) is that account's list: it sets nothing.
@@ -298,7 +300,11 @@ QCoro::Task<void> WsBackendRoad::_refreshAccountModuleAccess() {
         LogA::d(QStringLiteral("account module access refresh skipped: ") +
                 describeError(std::current_exception()));
     }
-    if (self && _accessRefreshFor == session.id()) _accessRefreshFor.reset();
+    if (!self || _accessRefreshFor != session.id()) co_return;
+    _accessRefreshFor.reset();
+    // A connect while this refresh ran started none of its own, and a sign-in meanwhile dropped this
+    // one's list: the states a reconnect asks for again are then asked for by one more refresh.
+    if (_refetchStates && (_connects != connects || !session.current())) spawn(_refreshAccountModuleAccess());
 }
 
 QCoro::Task<void> WsBackendRoad::_applyAccountModuleAccess(QStringList ids, const SessionBound& session) {

@@ -55,6 +55,9 @@ public:
     void sendToBackend(const Json& frame) override;
 
     WebsocketAuto* socket() const { return _socket; }
+    // Diagnostics: whether the refresh of the account's module access that a connect starts is still
+    // running.
+    bool isRefreshingAccountAccess() const { return _accessRefreshFor.has_value(); }
 
     // The URL with its whole query replaced by "redacted=1"; unchanged without a query.
     static QString _redactUrl(const QString& url);
@@ -94,5 +97,6 @@ private:
     bool _closing = false;
     bool _connectedBefore = false;  // a later connect is a reconnect
     bool _refetchStates = false;    // the next access refresh asks for the states again
+    uint64_t _connects = 0;         // connects of the backend socket so far
     QSet<QString> _tokenRefreshes;
 };

@@ -16,6 +16,7 @@
 #include "link/WsHub.h"
 #include "platform/Clock.h"
 #include "utils/Async.h"
+#include "utils/ClockTimer.h"
 #include "utils/LogA.h"
 
 namespace {

@@ -4,8 +4,10 @@
 #include <QTimeZone>
 #include <cstdint>
 
-// The one source of "now". Tests move time with setFake()/advance(); product code never reads
-// the system clock directly.
+// The one source of "now". Tests move time with setFake()/advanceMs(); product code never reads
+// the system clock directly. Delays that tests wait for run on ClockTimer (utils/ClockTimer.h), which
+// follows this clock: while a test holds it, advanceMs() runs every timer it passes, each at its own
+// moment, and setFake() only sets the date.
 class Clock final {
 public:
     static QDateTime now();

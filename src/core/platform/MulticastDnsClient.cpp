@@ -1,10 +1,10 @@
 #include "platform/MulticastDnsClient.h"
 
-#include <QCoroTimer>
 #include <QPointer>
 #include <stdexcept>
 
 #include "platform/DnsPacket.h"
+#include "utils/ClockTimer.h"
 #include "utils/LogA.h"
 
 namespace {
@@ -66,7 +66,7 @@ QCoro::Task<std::vector<MulticastDnsClient::PtrAnswer>> MulticastDnsClient::look
         QObject::disconnect(conn);
         throw std::runtime_error(("multicast DNS query failed: " + socket->errorText()).toStdString());
     }
-    co_await QCoro::sleepFor(window);
+    co_await ClockTimer::wait(window);
     QObject::disconnect(conn);
     if (heard->dropped > 0)
         LogA::w(QStringLiteral("mDNS: dropped %1 messages over %2 bytes")

@@ -2,8 +2,6 @@
 
 #include <cxxabi.h>
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <algorithm>
 #include <coroutine>
 #include <exception>
@@ -11,6 +9,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "utils/ClockTimer.h"
 #include "utils/LogA.h"
 
 namespace {
@@ -55,9 +54,9 @@ TimedWake::~TimedWake() = default;
 
 void TimedWake::startLimit(std::chrono::milliseconds limit) {
     if (!_limit) {
-        _limit = std::make_unique<QTimer>();
+        _limit = std::make_unique<ClockTimer>();
         _limit->setSingleShot(true);
-        QObject::connect(_limit.get(), &QTimer::timeout, _limit.get(), [this] { _wake(); });
+        QObject::connect(_limit.get(), &ClockTimer::timeout, _limit.get(), [this] { _wake(); });
     }
     _limit->start(std::max(limit, std::chrono::milliseconds(0)));
 }
@@ -90,16 +89,19 @@ QCoro::Task<void> runInto(QCoro::Task<void> task, std::shared_ptr<WaitState> st)
 }  // namespace
 
 namespace {
-// Waits for a step started when `elapsed` was started: it fails when the step did not finish within
-// `limit`, or finished but held the thread past it (work done without waiting counts too).
-QCoro::Task<void> waitWithin(QCoro::Task<void> task, QElapsedTimer elapsed, std::chrono::milliseconds limit,
+// Waits for a step started at `startedMs` (ClockTimer::elapsedMs): it fails when the step did not
+// finish within `limit`, or finished but held the thread past it (work done without waiting counts too).
+QCoro::Task<void> waitWithin(QCoro::Task<void> task, int64_t startedMs, std::chrono::milliseconds limit,
                              QString what) {
+    const auto elapsed = [startedMs] {
+        return std::chrono::milliseconds(ClockTimer::elapsedMs() - startedMs);
+    };
     auto st = std::make_shared<WaitState>();
-    st->wake.startLimit(limit - std::chrono::milliseconds(elapsed.elapsed()));
+    st->wake.startLimit(limit - elapsed());
     // A running coroutine stays alive when its task object is dropped; it ends on its own.
     runInto(std::move(task), st);
     co_await st->wake;
-    if (!st->wake.finished() || std::chrono::milliseconds(elapsed.elapsed()) > limit) {
+    if (!st->wake.finished() || elapsed() > limit) {
         throw StartupTimeoutError(QStringLiteral("%1 did not finish within %2 s")
                                       .arg(what)
                                       .arg(static_cast<double>(limit.count()) / 1000.0)
@@ -110,17 +112,15 @@ QCoro::Task<void> waitWithin(QCoro::Task<void> task, QElapsedTimer elapsed, std:
 }  // namespace
 
 QCoro::Task<void> awaitWithin(QCoro::Task<void> task, std::chrono::milliseconds limit, QString what) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QCoro::Task<void> waited = waitWithin(std::move(task), elapsed, limit, what);
+    const int64_t startedMs = ClockTimer::elapsedMs();
+    QCoro::Task<void> waited = waitWithin(std::move(task), startedMs, limit, what);
     co_await std::move(waited);
 }
 
 QCoro::Task<void> awaitWithin(std::function<QCoro::Task<void>()> start, std::chrono::milliseconds limit,
                               QString what) {
-    QElapsedTimer elapsed;
-    elapsed.start();
+    const int64_t startedMs = ClockTimer::elapsedMs();
     QCoro::Task<void> task = start();
-    QCoro::Task<void> waited = waitWithin(std::move(task), elapsed, limit, what);
+    QCoro::Task<void> waited = waitWithin(std::move(task), startedMs, limit, what);
     co_await std::move(waited);
 }

@@ -20,8 +20,8 @@ public:
     explicit StartupTimeoutError(const std::string& what) : std::runtime_error(what) {}
 };
 
-// Awaits the task; throws StartupTimeoutError naming `what` when it does not finish in time. The task
-// itself is not cancelled and may still finish later.
+// Awaits the task; throws StartupTimeoutError naming `what` when it does not finish in time, time on
+// the program's clock (ClockTimer). The task itself is not cancelled and may still finish later.
 QCoro::Task<void> awaitWithin(QCoro::Task<void> task, std::chrono::milliseconds limit, QString what);
 // The same for a step that this call starts: the time the step holds the thread before its first
 // wait (all of it, for a step that never waits) counts against the bound too, since a task runs
@@ -29,7 +29,7 @@ QCoro::Task<void> awaitWithin(QCoro::Task<void> task, std::chrono::milliseconds 
 QCoro::Task<void> awaitWithin(std::function<QCoro::Task<void>()> start, std::chrono::milliseconds limit,
                               QString what);
 
-class QTimer;
+class ClockTimer;
 
 // Where one coroutine waits for a step it started, with an optional time limit: the step's end
 // (`finish`) or the limit, whichever comes first, resumes the waiter at once. Not on a later turn of
@@ -59,7 +59,7 @@ private:
 
     bool _finished = false;
     std::coroutine_handle<> _waiter;
-    std::unique_ptr<QTimer> _limit;
+    std::unique_ptr<ClockTimer> _limit;  // on the program's clock, so that a test moves it
 };
 
 // The error's full text and type name, for the log.

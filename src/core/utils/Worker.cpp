@@ -122,7 +122,11 @@ private:
     std::shared_ptr<Job> _job;
 };
 
-WorkerPool::WorkerPool() : _state(std::make_unique<State>()), _previous(g_current) { g_current = this; }
+WorkerPool::WorkerPool() : _state(std::make_unique<State>()), _previous(g_current) {
+    // Its threads carry a name of their own, apart from the threads of Qt's shared pool.
+    _state->threads.setObjectName(QString::fromLatin1(kThreadName));
+    g_current = this;
+}
 
 WorkerPool::~WorkerPool() {
     stop();

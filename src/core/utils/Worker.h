@@ -37,6 +37,9 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
+    // The name its threads carry.
+    static constexpr char kThreadName[] = "TAVIK worker";
+
     // The pool onWorker uses now; none outside a program's lifetime.
     static WorkerPool* current();
 

@@ -107,11 +107,6 @@ private:
     bool _selected = false;
 };
 
-std::chrono::milliseconds& ModuleNetworkSettingsV::scanLimit() {
-    static std::chrono::milliseconds limit{12000};
-    return limit;
-}
-
 ModuleNetworkSettingsV::ModuleNetworkSettingsV(QString localAddress, LConfigM settings, bool scanSupported,
                                                QString mid, QString moduleName, QWidget* parent)
     : QWidget(parent),
@@ -584,7 +579,7 @@ QCoro::Task<void> ModuleNetworkSettingsV::_scanForNetworks() {
     _rebuild();
     const std::shared_ptr<bool> alive = _alive;
     auto race = std::make_shared<ScanRace>();
-    race->wake.startLimit(scanLimit());
+    race->wake.startLimit(kScanLimit);
     spawn(runScan(race, _rest()));
     co_await race->wake;
     if (!*alive) co_return;
@@ -603,7 +598,7 @@ QCoro::Task<void> ModuleNetworkSettingsV::_scanForNetworks() {
     } else {
         LogA::i(
             QStringLiteral("Wi-Fi scan failed: ") +
-            (done ? race->error : QStringLiteral("no answer within %1 s").arg(scanLimit().count() / 1000.0)));
+            (done ? race->error : QStringLiteral("no answer within %1 s").arg(kScanLimit.count() / 1000.0)));
         _scan.scanned = true;
         _scan.failed = true;
     }

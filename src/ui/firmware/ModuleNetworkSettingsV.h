@@ -42,8 +42,8 @@ public:
     // The bar that says when the module's network settings changed since they were read.
     DraftWatch* draftWatch() const;
 
-    // How long one scan may take, the password prompt included; tests shorten it.
-    static std::chrono::milliseconds& scanLimit();
+    // How long one scan may take, the password prompt included.
+    static constexpr std::chrono::milliseconds kScanLimit{12000};
 
     bool isAp() const { return _isAp; }
     bool advancedExpanded() const { return _advancedExpanded; }

@@ -28,6 +28,7 @@
 #include "theme/M3Colors.h"
 #include "utils/Async.h"
 #include "utils/BidiText.h"
+#include "utils/ClockTimer.h"
 #include "utils/HttpError.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
@@ -209,11 +210,10 @@ PinCodeVerificationV::PinCodeVerificationV(QString phone, QWidget* parent)
     connect(_support, &QPushButton::clicked, this,
             [] { SignInLinks::openWebPage(SignInLinks::supportPage()); });
 
-    _timer = new QTimer(this);
-    _timer->setInterval(1000);
-    connect(_timer, &QTimer::timeout, this, &PinCodeVerificationV::redraw);
+    _timer = new ClockTimer(this);  // the countdown reads the program's clock, and ticks on it
+    connect(_timer, &ClockTimer::timeout, this, &PinCodeVerificationV::redraw);
     restartCountdown();
-    _timer->start();
+    _timer->start(std::chrono::seconds(1));
     retranslate();
     QTimer::singleShot(0, _code, [c = _code] { c->setFocus(Qt::OtherFocusReason); });
 }

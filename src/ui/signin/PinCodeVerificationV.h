@@ -9,7 +9,7 @@
 class CScaffold;
 class QLabel;
 class QPushButton;
-class QTimer;
+class ClockTimer;
 class QVariantAnimation;
 
 // The six-cell code field: typing and a paste of the whole code (Ctrl+V or the context menu) fill
@@ -97,7 +97,7 @@ private:
     QPushButton* _resend;
     QPushButton* _confirm;
     QPushButton* _support;
-    QTimer* _timer;
+    ClockTimer* _timer;
     qint64 _deadlineMs = 0;
     bool _hasError = false;
     bool _passwordDialogOpen = false;

@@ -68,11 +68,18 @@ protected:
 TEST_F(ConditionEditorModuleTest, CardsShowTheModulesCodes) {
     addModule(module.script.mid, module.address());
     ASSERT_TRUE(waitUntil([&] { return hub->isLocalConnected(module.script.mid); }));
-    module.script.rpcDelayMs = 300;
+    // The module answers the code lists when the test says: the cards show them loading meanwhile.
+    module.hold = [](const Json& request) {
+        const std::string method = request.value("method", std::string());
+        return method == "rf.codes_get_all" || method == "ir.codes_get_all";
+    };
     open(R"([{"t":60,"rid":7},{"t":61,"irh":77}])", view(true));
 
     EXPECT_TRUE(in<QWidget>("rfCard", "loadingLine")->isVisible());
     page->loadRfCodes();  // Refresh while the list loads: ignored
+    ASSERT_TRUE(waitUntil([&] { return module.heldCount() >= 1; }));
+    module.hold = nullptr;
+    module.releaseHeld();
     auto* rf = in<QComboBox>("rfCard", "rfBox");
     auto* ir = in<QComboBox>("irCard", "irBox");
     ASSERT_TRUE(waitUntil([&] { return rf->isVisible() && ir->isVisible(); }));

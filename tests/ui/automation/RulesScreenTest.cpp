@@ -178,7 +178,7 @@ TEST_F(RulesScreenTest, SwitchShowsTheNewValueWhileSavingAndTheStoredOneAfterAFa
              };
          },
          "The module refused the command: busy"},
-        {"silence", [](FakeModule& m) { m.script.rpcSilent = true; }, "Request timed out."},
+        {"silence", [this](FakeModule&) { timeOutLocally("ift.upsert"); }, "Request timed out."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +198,7 @@ TEST_F(RulesScreenTest, SwitchShowsTheNewValueWhileSavingAndTheStoredOneAfterAFa
         ASSERT_GT(received("ift.upsert").size(), before);
         EXPECT_EQ(lastParams("ift.upsert").value("e", -1), 0);
         module->script = FakeModule::Script{.mid = QStringLiteral("M1")};
+        answerLocally();
     }
 }
 
@@ -614,7 +615,12 @@ TEST_F(RuleEditorTest, ListPickers) {
 TEST_F(RuleEditorTest, IrCodePickerFetchesFromTheModule) {
     const ModuleVmPtr m = module1();
     IFTTDetailsV* page = edit(R"({"i":3,"n":"P","ifs":[],"thens":[{"t":13,"irid":5}]})", m);
-    module->script.rpcDelayMs = 200;
+    // While `holding`, the module answers the list when the test says: the picker shows it loading
+    // meanwhile.
+    bool holding = true;
+    module->hold = [&holding](const Json& request) {
+        return holding && request.value("method", std::string()) == "ir.codes_get_all";
+    };
     module->script.handlers["ir.codes_get_all"] = [](const Json&) {
         return J(R"([{"id":4,"hash":77,"n":"TV"},7,{"hash":5,"n":"No id"}])");
     };
@@ -622,6 +628,9 @@ TEST_F(RuleEditorTest, IrCodePickerFetchesFromTheModule) {
     auto* picker = waitTop<RuleListPicker>();
     ASSERT_TRUE(picker);
     EXPECT_FALSE(picker->loadingRow()->isHidden());
+    ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }));
+    holding = false;
+    module->releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return picker->list()->count() == 2; }));
     EXPECT_TRUE(picker->list()->item(0)->text().startsWith(QStringLiteral("TV")));
     EXPECT_FALSE(picker->list()->item(1)->flags() & Qt::ItemIsEnabled);  // a code without id cannot be picked
@@ -649,10 +658,13 @@ TEST_F(RuleEditorTest, IrCodePickerFetchesFromTheModule) {
         return J(R"([{"id":6,"hash":78,"n":"Fan"}])");
     };
     const std::size_t before = received("ir.codes_get_all").size();
+    holding = true;
     spawn(page->_onThenTap(page->rule().thens[0]));
     picker = waitTop<RuleListPicker>();
     picker->dismiss();
     ASSERT_TRUE(waitUntil([&] { return received("ir.codes_get_all").size() > before; }));
+    holding = false;
+    module->releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return answered == 1; }));
     const CodeListReply<IRCodeM> after = runTask(RuleCodeLists::fetchIrCodes(m));
     ASSERT_TRUE(after.codes);

@@ -67,9 +67,9 @@ TEST_F(CardSwitchTest, ASecondClickWhilePendingSendsNothing) {
 }
 
 TEST_F(CardSwitchTest, ASwitchThatNeverEndsKeepsTheSpinnerTenSecondsOnTheClock) {
-    // The answers come late, and nothing below turns the event loop before the limit: the switches
-    // are still on their way when it passes.
-    module->script.rpcDelayMs = 1800;
+    // The module holds its answers, and the test holds the clock: the switches are still on their way
+    // when the cards' limit passes.
+    module->hold = [](const Json& request) { return request.value("method", std::string()) == "sw.set"; };
     Clock::setFake(QDateTime(QDate(2026, 5, 1), QTime(10, 0), QTimeZone::utc()));
     auto m = outputsModule();
     std::unique_ptr<DeviceCard> card(outputCard(m, 2));
@@ -80,15 +80,16 @@ TEST_F(CardSwitchTest, ASwitchThatNeverEndsKeepsTheSpinnerTenSecondsOnTheClock) 
     ASSERT_NE(spinner, nullptr);
     EXPECT_TRUE(spinner->isVisible());
 
-    // Each limit looks at the clock as its timer would on its next tick.
-    Clock::advanceMs(9900);
+    // Each limit looks at the clock's date as its timer would on its next tick; the date moves, and
+    // the commands' own time does not run meanwhile.
+    Clock::setFake(Clock::now().addMSecs(9900));
     EXPECT_EQ(pollClock(card.get()), 1);
     EXPECT_EQ(pollClock(t.get()), 1);
     EXPECT_TRUE(card->isPending());
     EXPECT_TRUE(t->isPending());
     EXPECT_FALSE(loggedExactly(QStringLiteral("ontap timeout")));
 
-    Clock::advanceMs(100);
+    Clock::setFake(Clock::now().addMSecs(100));
     EXPECT_EQ(pollClock(card.get()), 1);
     EXPECT_EQ(pollClock(t.get()), 1);
     EXPECT_FALSE(card->isPending());

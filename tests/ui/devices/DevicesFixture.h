@@ -26,6 +26,7 @@ public:
     explicit ResponderDiscovery(FakeMdnsResponder* responder) : _responder(responder) {}
     QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds window) override {
         ++scans;
+        if (Clock::isFake()) _responder->endNextScanOnTheTestClock(window);
         // Named locals: g++ 12 destroys a temporary built inside an awaited expression twice.
         MDNS_Service::Platform platform{std::make_shared<NoSystemDiscovery>(), _responder->socketFactory()};
         QCoro::Task<std::vector<MDNSClient>> scanning =
@@ -59,6 +60,8 @@ class DevicesFixture : public handlers_test::HandlersFixture {
 protected:
     void SetUp() override {
         HandlersFixture::SetUp();
+        // The test holds the clock: a scan ends as soon as the responder's answers are in.
+        Clock::setFake(Clock::now());
         auto& r = Registry::I();
         discovery = static_cast<ResponderDiscovery*>(
             r.add<LocalNetworkAccess>(std::make_unique<ResponderDiscovery>(&responder)));

@@ -214,7 +214,8 @@ TEST_F(EditorsTest, FailedSavesLeaveTheEditorOpenWithItsEdits) {
     const std::vector<Kind> kinds = {
         {"error reply", [](EditorsTest& t) { t.module->script.handlers["config.dout_upsert"] = busy; },
          "The module refused the command: busy"},
-        {"local time-out", [](EditorsTest& t) { t.module->script.rpcDelayMs = 2600; }, "Request timed out."},
+        {"local time-out", [](EditorsTest& t) { t.timeOutLocally("config.dout_upsert"); },
+         "Request timed out."},
         {"offline refusal",
          [](EditorsTest& t) {
              Registry::I().get<DemoModeService>().setAppMode(AppMode::offline);
@@ -248,7 +249,7 @@ TEST_F(EditorsTest, FailedSavesLeaveTheEditorOpenWithItsEdits) {
             EXPECT_EQ(received("config.dout_upsert").size(), sent + 1);
         nav->pop();
         settle();
-        module->script.rpcDelayMs = 0;
+        answerLocally();
         module->script.handlers["config.dout_upsert"] = ok;
     }
 }

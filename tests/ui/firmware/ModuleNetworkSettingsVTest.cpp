@@ -467,15 +467,22 @@ TEST_F(ModuleNetworkSettingsVTest, OneScanAtATimeAndItsLimitCoversAPasswordPromp
     EXPECT_EQ(module->rpcCount("sys.wifi_scan_sync"), before + 1);
     EXPECT_EQ(finished.size(), 1);
 
-    // The module asks for a password and the prompt stays open past the limit.
-    const auto saved = ModuleNetworkSettingsV::scanLimit();
-    ModuleNetworkSettingsV::scanLimit() = 300ms;
+    // The module asks for a password and the prompt stays open past the limit, which passes on the
+    // test clock.
+    Clock::setFake(Clock::now());
     module->script.rpcDelayMs = 0;
     module->script.requiredToken = QStringLiteral("needed");
     OpenPasswordPrompt prompt;
     LocalPasswordPrompt::set(&prompt);
-    scan();
-    ModuleNetworkSettingsV::scanLimit() = saved;
+    QSignalSpy ended(page.get(), &ModuleNetworkSettingsV::scanFinished);
+    button->click();
+    ASSERT_TRUE(waitUntil([&] { return prompt.shown == 1; }));
+    Clock::advanceMs(ModuleNetworkSettingsV::kScanLimit.count() - 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ended.isEmpty());
+    EXPECT_TRUE(page->scanState().scanning);
+    Clock::advanceMs(1);
+    ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }));
     EXPECT_EQ(prompt.shown, 1);
     EXPECT_TRUE(page->scanState().failed);
     EXPECT_FALSE(page->scanState().scanning);
@@ -484,13 +491,16 @@ TEST_F(ModuleNetworkSettingsVTest, OneScanAtATimeAndItsLimitCoversAPasswordPromp
 
 TEST_F(ModuleNetworkSettingsVTest, AScanReplyAfterClosingChangesNothing) {
     open(settingsMap());
-    module->script.rpcDelayMs = 200;
+    module->hold = [](const Json& request) {
+        return request.value("method", std::string()) == "sys.wifi_scan_sync";
+    };
     module->script.handlers["sys.wifi_scan_sync"] = [](const Json&) {
         return Json{{"items", Json::array()}};
     };
     page->findChild<QPushButton*>(QStringLiteral("wifi-scan-button"))->click();
-    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("sys.wifi_scan_sync") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }));
     page.reset();
+    module->releaseHeld();
     // The module's late answer has come back and the scan that asked for it has seen it.
     ASSERT_TRUE(waitUntil(httpClientIdle));
     EXPECT_TRUE(errors().isEmpty());

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <functional>
+#include <set>
 
 #include "automation/AutomaticControlM.h"
 #include "controllers/ACEditV.h"
@@ -53,8 +54,21 @@ public:
         putItems("acs", Json::array({controller(1, "Greenhouse"), controller(2, "Cellar")}));
     }
     void TearDown() override {
-        module->script.rpcDelayMs = 0;
+        module->hold = nullptr;
+        module->releaseHeld();
         CtlFixture::TearDown();
+    }
+
+    // The module holds its answers to `methods` until the test lets them go (answerNow).
+    void answerLater(std::set<std::string> methods) {
+        module->hold = [methods = std::move(methods)](const Json& request) {
+            return methods.count(request.value("method", std::string())) > 0;
+        };
+    }
+    // The module has the request it holds, and answers it now.
+    void answerNow() {
+        ASSERT_TRUE(waitUntil([&] { return module->heldCount() > 0; }));
+        module->releaseHeld();
     }
 
     // M1 as the list shows it.
@@ -73,8 +87,8 @@ public:
                : m == Meanwhile::leaves ? "the user leaves the page and opens another"
                                         : "the user opens another page over it";
     }
-    // The user leaves the page that asked (or keeps it under) and opens controller 2's editor, at once
-    // (before any reply can arrive), then renames the controller there.
+    // The user leaves the page that asked (or keeps it under) and opens controller 2's editor, then
+    // renames the controller there, while the module holds its answer.
     ACEditV* editAnother(Meanwhile m) {
         if (m == Meanwhile::leaves) nav->pop();
         AppScreens::install(nav).open(QStringLiteral("ACEditV"), ScreenArgs{{}, {{"mid", "M1"}, {"id", 2}}});
@@ -125,7 +139,8 @@ TEST_F(RepliesOnTheirPageTest, ASaveClosesOnlyThePageThatAsked) {
         {"local settings", "Saved, restarting...",
          [](Handlers::Module m) { return Handlers::on_lconfig_save(std::move(m), LConfigM()); }},
     };
-    module->script.rpcDelayMs = 300;
+    answerLater({"acs.upsert", "scenes.upsert", "groups.upsert", "config.dout_upsert", "config.din_upsert",
+                 "lconfig.set"});
     for (const Closer& c : closers) {
         for (const Meanwhile m : {Meanwhile::stays, Meanwhile::leaves, Meanwhile::opensAnother}) {
             SCOPED_TRACE(std::string(c.name) + ", " + nameOf(m));
@@ -137,6 +152,8 @@ TEST_F(RepliesOnTheirPageTest, ASaveClosesOnlyThePageThatAsked) {
             QPointer<QWidget> asking = pushAsking();
             spawn(c.save(vm()));
             if (m == Meanwhile::stays) {
+                answerNow();
+                ASSERT_FALSE(HasFatalFailure());
                 ASSERT_TRUE(
                     waitUntil([&] { return notices.texts().contains(QString::fromLatin1(c.notice)); }));
                 EXPECT_TRUE(waitUntil([&] { return nav->top() == root && !asking; }));
@@ -144,6 +161,8 @@ TEST_F(RepliesOnTheirPageTest, ASaveClosesOnlyThePageThatAsked) {
             }
             ACEditV* other = editAnother(m);
             ASSERT_TRUE(other);
+            answerNow();
+            ASSERT_FALSE(HasFatalFailure());
             ASSERT_TRUE(waitUntil([&] { return notices.texts().contains(QString::fromLatin1(c.notice)); }))
                 << notices.texts().join(QLatin1Char('|')).toStdString();
             QCoreApplication::processEvents();
@@ -186,7 +205,7 @@ TEST_F(RepliesOnTheirPageTest, AReadOpensItsPageOnlyOverThePageThatAsked) {
         {"classic network settings", "ModuleNetworkSettingsV", classicPage,
          classicRow(module_classic::Row::networkSettings)},
     };
-    module->script.rpcDelayMs = 300;
+    answerLater({"lconfig.get"});
     for (const Reader& r : readers) {
         for (const Meanwhile m : {Meanwhile::stays, Meanwhile::leaves, Meanwhile::opensAnother}) {
             SCOPED_TRACE(std::string(r.name) + ", " + nameOf(m));
@@ -201,6 +220,8 @@ TEST_F(RepliesOnTheirPageTest, AReadOpensItsPageOnlyOverThePageThatAsked) {
                 *finished = true;
             }(r.tap(asking), done));
             if (m == Meanwhile::stays) {
+                answerNow();
+                ASSERT_FALSE(HasFatalFailure());
                 EXPECT_TRUE(waitUntil([&] {
                     return nav->top() && nav->top()->objectName() == QLatin1String(r.opens);
                 })) << opened.join(QLatin1Char(',')).toStdString();
@@ -208,6 +229,8 @@ TEST_F(RepliesOnTheirPageTest, AReadOpensItsPageOnlyOverThePageThatAsked) {
             }
             ACEditV* other = editAnother(m);
             ASSERT_TRUE(other);
+            answerNow();
+            ASSERT_FALSE(HasFatalFailure());
             ASSERT_TRUE(waitUntil([&] { return *done; }));
             // The module's answer came; the other editor stays on top.
             EXPECT_EQ(module->rpcCount("lconfig.get"), lconfigReads + 1);

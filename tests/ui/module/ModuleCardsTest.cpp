@@ -152,7 +152,8 @@ TEST_F(SecurityPanelTest, PulseRunsOnlyWhileThePageIsOnTop) {
 
 TEST_F(SecurityPanelTest, APendingRequestOnThePageSurvivesARefresh) {
     module->script.handlers["sss.set"] = [](const Json&) { return Json{{"state", 2}, {"runtime_state", 0}}; };
-    module->script.rpcDelayMs = 400;
+    // The module answers the request when the test says.
+    module->hold = [](const Json& request) { return request.value("method", std::string()) == "sss.set"; };
     publish(Json{{"cf", 32}, {"v", "4.32"}}, Json{{"sss", 1}}, {{"douts", kOutputs}});
     ModuleDetailsV2* page = openPage(480);
     ASSERT_NE(page, nullptr);
@@ -164,6 +165,8 @@ TEST_F(SecurityPanelTest, APendingRequestOnThePageSurvivesARefresh) {
     EXPECT_EQ(page->securitySelector(), panel);
     EXPECT_EQ(panel->pendingMode(), SSState::away);
     panel->button(SSState::stay)->tap();  // still no second request
+    ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }));
+    module->releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return !panel->pendingMode(); }));
     EXPECT_EQ(received("sss.set").size(), 1u);
     // The stored reply reaches the page through the store and the list, after the request ends.

@@ -116,13 +116,13 @@ TEST_F(TarnoSettingsVTest, DistancesReadInTheLanguageAndKeepTheLastNumber) {
 TEST_F(TarnoSettingsVTest, FailedSaveKeepsThePageOpen) {
     auto* page = open(Json{{"t", 1}, {"vol", 500}});
     field(page, "tarno_vol")->setText(QStringLiteral("750"));
-    module->script.rpcDelayMs = 3500;  // beyond the local limit: the command path answers a time-out
+    timeOutLocally("sensors.upsert");  // the command path answers a time-out
     EXPECT_FALSE(save(page));
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Request timed out.")});  // told once, by its cause
     EXPECT_EQ(field(page, "tarno_vol")->text(), QStringLiteral("750"));
 
-    module->script.rpcDelayMs = 0;
+    answerLocally();
     clearNotices();
     module->script.handlers["sensors.upsert"] = [](const Json&) {
         return Json{{"error", {{"code", 3}, {"msg", "Sensor busy"}}}};

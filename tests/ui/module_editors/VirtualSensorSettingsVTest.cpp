@@ -254,12 +254,18 @@ TEST_F(VirtualSensorSettingsVTest, SaveTakesTheCloudRoadWithoutALocalOne) {
 
 TEST_F(VirtualSensorSettingsVTest, TwoQuickPressesSendOneSave) {
     storeSensors(Json::array({virtualSensor()}));
-    module->script.rpcDelayMs = 200;
+    // The module answers the save when the test says: the second press comes while it runs.
+    module->hold = [](const Json& request) {
+        return request.value("method", std::string()) == "sensors.upsert";
+    };
     auto* page = open();
     QSignalSpy finished(page, &VirtualSensorSettingsV::actionFinished);
     auto* save = page->findChild<QPushButton*>(QStringLiteral("vs-save"));
     save->click();
     runTask(page->_savePersistent());  // a second press while the first runs
+    ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }));
+    EXPECT_TRUE(finished.isEmpty());
+    module->releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 5000));
     EXPECT_EQ(module->rpcCount("sensors.upsert"), 1);
 }

@@ -120,15 +120,16 @@ protected:
         return m;
     }
 
-    // Scripts the fake module and the relay for the row; `method` is the caller's command.
+    // Scripts the fake module and the relay for the row; `method` is the caller's command. A road that
+    // leaves the command unanswered does so until its limit has passed on the test clock.
     void arrange(Row row, const std::string& method, bool retriesAfterTimeOut) {
         module->script.rpcStatus.reset();
-        module->script.rpcDelayMs = 0;
+        answerLocally();
         module->script.handlers.erase(method);
         server.script.answerEnvelopes = true;
         Registry::I().get<DemoModeService>().setAppMode(row == Row::offline ? AppMode::offline
                                                                             : AppMode::normal);
-        const int pastTheLimit = static_cast<int>(CommunicationService::kLocalLimit.count()) + 1000;
+        relaySilence = std::make_unique<QObject>();
         switch (row) {
             case Row::refused:
                 module->script.handlers[method] = [](const Json&) {
@@ -137,14 +138,21 @@ protected:
                 break;
             case Row::retried:
                 if (retriesAfterTimeOut) {
-                    module->script.rpcDelayMs = pastTheLimit;
+                    timeOutLocally(method);
                 } else {
                     module->script.rpcStatus = 500;
                 }
                 break;
             case Row::localTimeOut:
-                module->script.rpcDelayMs = pastTheLimit;
+                timeOutLocally(method);
                 server.script.answerEnvelopes = false;
+                passWhenReceived(
+                    &server, &FakeBackend::envelopeReceived, relaySilence.get(),
+                    [method](const Json& envelope) {
+                        return envelope.value("payload", Json::object()).value("method", std::string()) ==
+                               method;
+                    },
+                    std::chrono::milliseconds(CommunicationService::kRemoteTimeoutMs));
                 break;
             case Row::noRoad:
             case Row::offline:
@@ -187,6 +195,7 @@ public:
 protected:
     FakeBackend server;
     EveryNotice every{&notices};
+    std::unique_ptr<QObject> relaySilence;  // the relay's limit for the row, once it has the command
 };
 
 // One caller of the command path: its command, how it runs to its end, and what it shows per row.

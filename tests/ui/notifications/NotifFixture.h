@@ -9,6 +9,7 @@
 #include "inbox/NotificationInboxService.h"
 #include "inbox/NotificationTap.h"
 #include "l10n/LanguageResolver.h"
+#include "platform/Clock.h"
 #include "ports/ScreenRegistry.h"
 #include "shell/AppNotice.h"
 #include "testkit/NoticeRecorder.h"
@@ -57,6 +58,7 @@ protected:
         NotificationTap::clearHeldTarget();
         AppNotice::setMessenger(nullptr);
         AccountFixture::TearDown();
+        Clock::useSystem();
     }
     std::vector<Json> requests(const std::string& method) const {
         std::vector<Json> out;

@@ -123,6 +123,7 @@ TEST_F(NotificationSettingsV2Test, BackendDownAtOpening) {
 // A module slow to answer locally is read once more through the relay: the rules load and no
 // failure is shown for the local time-out that the relay made good.
 TEST_F(NotificationSettingsV2Test, ASlowModuleLoadsThroughTheRelayWithoutANotice) {
+    Clock::setFake(Clock::now());  // the local limit runs on the test clock
     connectLocal();
     connectBackend();
     ASSERT_FALSE(HasFatalFailure());
@@ -134,7 +135,14 @@ TEST_F(NotificationSettingsV2Test, ASlowModuleLoadsThroughTheRelayWithoutANotice
         }
         return {{"params", Json::object()}};
     };
-    module.script.rpcDelayMs = static_cast<int>(CommunicationService::kLocalLimit.count()) + 1000;
+    // The module leaves the rules' read unanswered: once it has it, the local limit passes.
+    const auto isRead = [](const Json& request) {
+        return request.value("method", std::string()) == "dnotif.get";
+    };
+    module.hold = isRead;
+    QObject slowModule;
+    passWhenReceived(&module, &FakeModule::rpcReceived, &slowModule, isRead,
+                     CommunicationService::kLocalLimit);
     notices.shown.clear();
     open();
     EXPECT_EQ(page->state()->directState(), State::loaded);

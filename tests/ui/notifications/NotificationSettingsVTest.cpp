@@ -122,6 +122,7 @@ TEST_F(NotificationSettingsVTest, SavingSendsOtherUsersFirstThenTheSwitchesThatA
 }
 
 TEST_F(NotificationSettingsVTest, ASaveWithoutAnAnswerFailsAfterFiveSecondsAndKeepsTheForm) {
+    Clock::setFake(Clock::now());  // the save's limit runs on the test clock
     record = Json::parse(R"({"users":[{"id":"u1"}]})");
     backend.rpcSilent = [](const Json& req) { return req.value("method", "") == "module.notif_user_set"; };
     signIn();
@@ -130,7 +131,14 @@ TEST_F(NotificationSettingsVTest, ASaveWithoutAnAnswerFailsAfterFiveSecondsAndKe
     QSignalSpy finished(page, &NotificationSettingsV::saveFinished);
     page->saveButton()->click();
     EXPECT_TRUE(page->isLoading());
-    ASSERT_TRUE(finished.wait(10000));
+    // The backend has the save and never answers; just short of the limit the form still waits.
+    ASSERT_TRUE(waitUntil([&] { return !requests("module.notif_user_set").empty(); }));
+    Clock::advanceMs(NotificationSettingsV::kSaveLimitMs - 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->isLoading());
+    EXPECT_TRUE(finished.isEmpty());
+    Clock::advanceMs(1);
+    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }));
     EXPECT_FALSE(finished[0][0].toBool());
     EXPECT_EQ(nav->top(), page);
     EXPECT_FALSE(page->isLoading());

@@ -130,7 +130,7 @@ TEST_F(IRRemotesVTest, LoadFailuresAndAListThatIsNoList) {
              };
          },
          QStringLiteral("IR busy")},
-        {"local time-out", [](IRRemotesVTest& t) { t.module->script.rpcSilent = true; },
+        {"local time-out", [](IRRemotesVTest& t) { t.timeOutLocally("ir.codes_get_all"); },
          QStringLiteral("timeout")},
     };
     for (const Case& c : cases) {
@@ -140,7 +140,7 @@ TEST_F(IRRemotesVTest, LoadFailuresAndAListThatIsNoList) {
         open(view(1024 | 4096));
         EXPECT_EQ(screen->errorText(), c.error);
         EXPECT_TRUE(screen->codes().empty());
-        module->script.rpcSilent = false;
+        answerLocally();
     }
 }
 

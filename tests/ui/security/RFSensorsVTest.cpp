@@ -306,10 +306,10 @@ TEST_F(RFSensorsVTest, AFailedSaveLeavesTheListAsItWasAndOnlyALostCommandIsTold)
              };
          },
          {}},
-        {"local time-out", [](RFSensorsVTest& t) { t.module->script.rpcSilent = true; }, {}},
+        {"local time-out", [](RFSensorsVTest& t) { t.timeOutLocally("config.set"); }, {}},
         {"offline mode",
          [](RFSensorsVTest& t) {
-             t.module->script.rpcSilent = true;
+             t.timeOutLocally("config.set");
              Registry::I().get<DemoModeService>().setAppMode(AppMode::offline);
          },
          {}},
@@ -325,6 +325,7 @@ TEST_F(RFSensorsVTest, AFailedSaveLeavesTheListAsItWasAndOnlyALostCommandIsTold)
         AppNotice::resetForTests();
         module->script = FakeModule::Script{};
         module->script.mid = QStringLiteral("M1");
+        answerLocally();
         Registry::I().get<DemoModeService>().setAppMode(AppMode::normal);
         c.arrange(*this);
         nav->pop();

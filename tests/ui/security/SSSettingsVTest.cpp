@@ -149,8 +149,7 @@ TEST_F(SSSettingsVTest, AFailedSaveKeepsTheFormOpenWithItsValues) {
              };
          },
          "The module refused the command: no"},
-        {"local time-out", [](SSSettingsVTest& t) { t.module->script.rpcSilent = true; },
-         "Request timed out."},
+        {"local time-out", [](SSSettingsVTest& t) { t.timeOutLocally("config.set"); }, "Request timed out."},
         {"a failure without a cause",
          [](SSSettingsVTest& t) {
              t.module->script.handlers["config.set"] = [](const Json&) { return Json{{"error", "denied"}}; };
@@ -171,7 +170,7 @@ TEST_F(SSSettingsVTest, AFailedSaveKeepsTheFormOpenWithItsValues) {
         EXPECT_EQ(nav->top(), page);
         EXPECT_EQ(page->durationField()->text(), "99");
         nav->pop();
-        module->script.rpcSilent = false;
+        answerLocally();
     }
 }
 

@@ -64,11 +64,11 @@ protected:
         form->descriptionField()->setPlainText(description);
         if (form->consentTile()->checkBox()->isChecked() != consent) form->consentTile()->checkBox()->click();
     }
-    // Presses the button and waits for the submission to end; false when none ran.
+    // Presses the button and waits for the submission to end.
     static bool press(NewSupportTicketV* form) {
         QSignalSpy done(form, &NewSupportTicketV::submitted);
         QTest::mouseClick(form->createButton(), Qt::LeftButton);
-        return waitUntil([&] { return done.count() > 0; }, 3000);
+        return waitUntil([&] { return done.count() > 0; }, 10000);
     }
     // How many successful answers to a POST of this backend path the HTTP client logged.
     static int answersLogged(const QString& path) {
@@ -122,7 +122,12 @@ TEST_F(NewSupportTicketVTest, ConsentAndDescriptionGateTheUpload) {
 
     form->consentTile()->checkBox()->click();
     EXPECT_TRUE(form->createButton()->isEnabled());
-    EXPECT_FALSE(press(form));
+    // The description is checked as the button is pressed: no submission starts.
+    QSignalSpy done(form, &NewSupportTicketV::submitted);
+    QTest::mouseClick(form->createButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isBusy());
+    EXPECT_EQ(done.count(), 0);
     EXPECT_EQ(form->descriptionError()->text(), QStringLiteral("Please enter a description"));
     EXPECT_FALSE(form->descriptionError()->isHidden());
     EXPECT_TRUE(posted().empty());

@@ -37,7 +37,8 @@ protected:
 
     // As WholeWriteFixture::runPair, with each writer's own notice and the module's restart.
     void runToldPair(const ToldWriter& first, const ToldWriter& second, Push push) {
-        // The test clock: the notice service drops a repeat of the same text within its window.
+        // The test holds the clock: a held write waits as long as the test holds it, never for its
+        // limit.
         Clock::setFake(QDateTime::currentDateTimeUtc());
         holdMethods({"config.set", "lconfig.set"});
         first.writer.open(*this);
@@ -55,7 +56,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1 && writesSent() == 2; }, 8000))
             << shownTexts();
         EXPECT_TRUE(waitUntil([&] { return shownCount(first.notice) == 1; })) << shownTexts();
-        Clock::advanceMs(AppNotice::kRepeatWindowMs);
+        // The notice service drops a repeat of the same text: the second save's notice is no repeat.
+        AppNotice::resetForTests();
         module->releaseHeld();
         const auto told = [&](const QString& notice) {
             return (first.notice == notice ? 1 : 0) + (second.notice == notice ? 1 : 0);

@@ -185,8 +185,8 @@ public:
     // writes.
     void runPair(const PairWriter& first, const PairWriter& second, Push push,
                  std::vector<std::string> writes = {"config.set", "lconfig.set"}) {
-        // The test clock: the notice service drops a repeat of the same text within its window, so
-        // the second reply comes a window after the first to show whether each save tells its own.
+        // The test holds the clock: a held write waits as long as the test holds it, never for its
+        // limit.
         Clock::setFake(QDateTime::currentDateTimeUtc());
         holdMethods(std::move(writes));
         first.open(*this);
@@ -201,7 +201,8 @@ public:
         const QString saved = QStringLiteral("Saved");
         EXPECT_TRUE(waitUntil([&] { return module->heldCount() == 1 && shownCount(saved) == 1; }, 8000))
             << shownTexts();
-        Clock::advanceMs(AppNotice::kRepeatWindowMs);
+        // The notice service drops a repeat of the same text: the second save's notice is no repeat.
+        AppNotice::resetForTests();
         module->releaseHeld();
         EXPECT_TRUE(waitUntil([&] { return shownCount(saved) >= 2; }, 8000)) << shownTexts();
         if (push == Push::later) {
