@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 
+#include "BenchWorld.h"
 #include "commands/CommunicationService.h"
 #include "link/JRPC.h"
 #include "platform/PrefContainer.h"
@@ -80,12 +81,7 @@ bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
 class World final {
 public:
     World() {
-        qputenv("TAVIK_DATA_DIR", _dir.path().toUtf8());
-        auto& r = Registry::I();
-        r.clearForTests();
-        PrefContainer::resetForTests();
-        SecureStore::setKeyringEnabled(false);
-        resetSecureStorageForTests();
+        auto& r = bench::freshRegistry(_dir.path());
         registerShell(r);
         registerLink(r);
         registerPackets(r);

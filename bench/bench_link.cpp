@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "BenchWorld.h"
 #include "account/Auth.h"
 #include "link/LocalNetworkAccess.h"
 #include "link/PeerFrame.h"
@@ -82,13 +83,6 @@ T runTask(QCoro::Task<T> task) {
 }
 void runTask(QCoro::Task<void> task) { QCoro::waitFor(std::move(task)); }
 
-class SilentDiscovery final : public LocalNetworkAccess {
-public:
-    QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds) override {
-        co_return std::vector<MDNSClient>{};
-    }
-};
-
 // The peer: any WebSocket path on one port. As the module it answers the identity request; as the
 // backend it accepts the relay socket and stays quiet.
 class Peer final {
@@ -136,19 +130,14 @@ QWebSocket* openSocketOf(WebsocketAuto* ws) {
 class World final {
 public:
     explicit World(int modules) : modules(modules) {
-        qputenv("TAVIK_DATA_DIR", _dir.path().toUtf8());
-        auto& r = Registry::I();
-        r.clearForTests();
-        PrefContainer::resetForTests();
-        SecureStore::setKeyringEnabled(false);
-        resetSecureStorageForTests();
+        auto& r = bench::freshRegistry(_dir.path());
         registerShell(r);
         registerLink(r);
         registerPackets(r);
         registerSupport(r);
         registerApi(r);
         registerAccount(r);
-        r.add<LocalNetworkAccess>(std::make_unique<SilentDiscovery>());
+        r.add<LocalNetworkAccess>(std::make_unique<bench::SilentDiscovery>());
         hub = &r.get<WsHub>();
         QObject::connect(hub, &WsHub::wsStream, hub, [this](const WSData& d) {
             if (d.payload) ++published;

@@ -34,6 +34,7 @@
 #include <string>
 
 #include "BenchTask.h"
+#include "BenchWorld.h"
 #include "automation/IFTTM.h"
 #include "automation/RuleEditorLogic.h"
 #include "daos/DataDao.h"
@@ -114,14 +115,6 @@ Json legacyRule(int64_t id) {
                        {"thens", thens}};
     return IFTTM::fromMap(current).toMap_v0();
 }
-
-// Discovery that finds nothing: the module enters the device list by its address.
-class SilentDiscovery final : public LocalNetworkAccess {
-public:
-    QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds) override {
-        co_return std::vector<MDNSClient>{};
-    }
-};
 
 // The protocol-0 module: its local socket "/ws" (its identity to "config.get", "pong" to "ping") and
 // POST "/api/rpc" on one port of 127.0.0.1, served from a thread of its own. It holds its rule list
@@ -272,12 +265,7 @@ private:
 class World final {
 public:
     World() {
-        qputenv("TAVIK_DATA_DIR", _dir.path().toUtf8());
-        auto& r = Registry::I();
-        r.clearForTests();
-        PrefContainer::resetForTests();
-        SecureStore::setKeyringEnabled(false);
-        resetSecureStorageForTests();
+        auto& r = bench::freshRegistry(_dir.path());
         for (const char* name : {PrefContainer::kDefault, "dev", "ws_hub", "demo_mode"})
             bench::finish(PrefContainer::open(QString::fromLatin1(name)));
         auto db = std::make_unique<DocumentDb>();
@@ -292,7 +280,7 @@ public:
         registerCommands(r);
         registerHome(r);
         registerHandlers(r);
-        r.add<LocalNetworkAccess>(std::make_unique<SilentDiscovery>());
+        r.add<LocalNetworkAccess>(std::make_unique<bench::SilentDiscovery>());
 
         // The module as the program stores it: its configuration, a state, and no rules yet.
         IDb& idb = r.get<IDb>();

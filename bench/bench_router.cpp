@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchWorld.h"
 #include "daos/StateDao.h"
 #include "db/DbCodec.h"
 #include "db/DocumentDb.h"
@@ -68,13 +69,6 @@ double cpuSecondsOf(const std::function<void()>& work) {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
     return static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) * 1e-9;
 }
-
-class SilentDiscovery final : public LocalNetworkAccess {
-public:
-    QCoro::Task<std::vector<MDNSClient>> scanClients(std::chrono::milliseconds) override {
-        co_return std::vector<MDNSClient>{};
-    }
-};
 
 Json collection(const std::string& mid, const char* kind, int count) {
     Json items = Json::array();
@@ -119,12 +113,7 @@ struct Batch {
 class World final {
 public:
     World(int modules, bool withList) : modules(modules), withList(withList) {
-        qputenv("TAVIK_DATA_DIR", _dir.path().toUtf8());
-        auto& r = Registry::I();
-        r.clearForTests();
-        PrefContainer::resetForTests();
-        SecureStore::setKeyringEnabled(false);
-        resetSecureStorageForTests();
+        auto& r = bench::freshRegistry(_dir.path());
         auto db = std::make_unique<DocumentDb>(_dir.filePath(QStringLiteral("database.db")));
         db->openNow();
         for (int i = 0; i < modules; ++i) {
@@ -155,7 +144,7 @@ public:
         registerAccount(r);
         registerCommands(r);
         registerHome(r);
-        r.add<LocalNetworkAccess>(std::make_unique<SilentDiscovery>());
+        r.add<LocalNetworkAccess>(std::make_unique<bench::SilentDiscovery>());
         router = &r.get<PacketRouter>();
         list = &r.get<ModuleListModel>();
         WsHub::PacketCallback callback;
