@@ -102,6 +102,14 @@ protected:
         pushState();
         ASSERT_TRUE(waitUntil([&] { return storeFollowsModule(); }, 8000));
     }
+    // What the last write of the writer's method carried. A pull the module's push started may come
+    // after it.
+    Json lastSent() const {
+        const std::vector<Json>& requests = module->rpcRequests();
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it)
+            if (it->value("method", std::string()) == method()) return it->value("params", Json::object());
+        return Json();
+    }
     // The save of an open page ended: it told its outcome or closed the page.
     bool saveEnded(const QPointer<QWidget>& page, std::size_t noticesBefore) const {
         return notices.shown.size() > noticesBefore || !page || topPage() != page;
@@ -200,7 +208,7 @@ TEST_P(OtherClientTest, WhatTheModuleHoldsWinsOverTheKeptCopy) {
     ASSERT_TRUE(waitUntil([&] { return module->rpcCount(method()) == sentBefore + 1; }, 8000))
         << shownTexts();
     ASSERT_TRUE(waitUntil([&] { return saveEnded(next, before); }, 8000)) << shownTexts();
-    const Json params = module->rpcRequests().back().value("params", Json::object());
+    const Json params = lastSent();
     const auto untouched = [&w](const Json& value) { return w.untouched ? w.untouched(value) : value; };
     EXPECT_EQ(untouched(params.value(at(), Json())), other) << json::dumpText(params).toStdString();
     EXPECT_EQ(untouched(onModule()), other);
