@@ -12,10 +12,15 @@
 #include <optional>
 #include <stdexcept>
 
+// How long a test waits for work by default before it fails. Only a net for a test that would hang:
+// no test waits for a time to pass (the program's clock moves for that), and a machine many times
+// busier than its cores still does a test's work well within it.
+inline constexpr int kWaitLimitMs = 30000;
+
 // Runs a coroutine to its end on the test's event loop, failing after `timeoutMs`; `eachTurn`, when
 // given, runs after every turn of the loop while it waits.
 template <class T>
-T runTask(QCoro::Task<T> task, int timeoutMs = 10000, const std::function<void()>& eachTurn = {}) {
+T runTask(QCoro::Task<T> task, int timeoutMs = kWaitLimitMs, const std::function<void()>& eachTurn = {}) {
     bool done = false;
     std::optional<T> result;
     std::exception_ptr error;
@@ -38,7 +43,7 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 10000, const std::function<void()
     return std::move(*result);
 }
 
-inline void runTask(QCoro::Task<void> task, int timeoutMs = 10000,
+inline void runTask(QCoro::Task<void> task, int timeoutMs = kWaitLimitMs,
                     const std::function<void()>& eachTurn = {}) {
     auto wrap = [](QCoro::Task<void> t) -> QCoro::Task<bool> {
         co_await std::move(t);
@@ -48,7 +53,7 @@ inline void runTask(QCoro::Task<void> task, int timeoutMs = 10000,
 }
 
 // Spins the event loop until `pred` holds or the time runs out; returns whether it held.
-inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
+inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = kWaitLimitMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!pred()) {
         if (deadline.hasExpired()) return false;

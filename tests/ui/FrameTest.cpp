@@ -192,7 +192,7 @@ TEST_F(FrameTest, CardTapAndLongPress) {
     QTest::mouseClick(card, Qt::RightButton);
     EXPECT_EQ(longPresses, 1);
     QTest::mousePress(card, Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return longPresses == 2; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return longPresses == 2; }));
     QTest::mouseRelease(card, Qt::LeftButton);
     EXPECT_EQ(taps, 1);
 }

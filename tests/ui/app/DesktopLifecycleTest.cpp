@@ -107,7 +107,7 @@ TEST_F(DesktopLifecycleTest, OnlyMinimizedHiddenOrLockedCountsAsTheBackground) {
         SCOPED_TRACE(step.what);
         if (!bus && QByteArray(step.what).startsWith("session")) continue;
         step.act();
-        EXPECT_TRUE(waitUntil([&] { return resumes == step.resumes && suspends == step.suspends; }, 3000));
+        EXPECT_TRUE(waitUntil([&] { return resumes == step.resumes && suspends == step.suspends; }));
         settle();
         EXPECT_EQ(source->foreground(), step.foreground);
         EXPECT_EQ(appInForeground(), step.foreground);
