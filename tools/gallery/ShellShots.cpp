@@ -10,8 +10,10 @@
 #include <utility>
 
 #include "Gallery.h"
+#include "account/SignOutNotice.h"
 #include "api/HttpClient.h"
 #include "commands/CommunicationService.h"
+#include "commands/ModuleWriteQueue.h"
 #include "dialogs/AppDialog.h"
 #include "dialogs/ConfirmationDialog.h"
 #include "dialogs/DurationSheet.h"
@@ -21,6 +23,7 @@
 #include "home/HomeView.h"
 #include "ports/Dialogs.h"
 #include "shell/AppNotice.h"
+#include "shell/ShellUtils.h"
 #include "utils/Async.h"
 #include "utils/CIcon.h"
 #include "utils/Json.h"
@@ -230,6 +233,15 @@ GalleryRegistrar shellShots([] {
     atWidths(QStringLiteral("notice-error"), backdrop, [](QWidget*) {
         AppNotice::resetForTests();
         AppNotice::error(t(QT_TRANSLATE_NOOP("Gallery", "Connection error")));
+    });
+    // The longest notices: a sign-out that left data on the disk, a save for a module removed meanwhile.
+    atWidths(QStringLiteral("notice-signed-out-leftovers"), backdrop, [](QWidget*) {
+        AppNotice::resetForTests();
+        Utils::toast(signOutLeftoversText(), true);
+    });
+    atWidths(QStringLiteral("notice-not-saved-removed"), backdrop, [](QWidget*) {
+        AppNotice::resetForTests();
+        ModuleWriteQueue::tellForgotten();
     });
     // The failure notices of module commands, one per cause (the refusal with the module's words).
     const std::pair<const char*, CommandFailure> failures[] = {

@@ -8,9 +8,11 @@
 QCoro::Task<void> signOutAndTell(Auth* auth) {
     QCoro::Task<SignOutEnd> leaving = auth->signOut();
     const SignOutEnd end = co_await std::move(leaving);
-    if (end != SignOutEnd::leftovers) co_return;
+    if (end == SignOutEnd::leftovers) Utils::toast(signOutLeftoversText(), true);
+}
+
+QString signOutLeftoversText() {
     // clang-format off
-    Utils::toast(QCoreApplication::translate("SignOut", "You are signed out, but some of this account's data could not be erased from this computer. Free up disk space; the app erases it the next time it starts."),
-                 true);
+    return QCoreApplication::translate("SignOut", "You are signed out, but some of this account's data could not be erased from this computer. Free up disk space; the app erases it the next time it starts.");
     // clang-format on
 }
