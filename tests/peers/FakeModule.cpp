@@ -175,6 +175,12 @@ int FakeModule::rpcCount(const std::string& method) const {
     return n;
 }
 
+Json FakeModule::lastRpc(const std::string& method) const {
+    for (auto it = _rpcRequests.rbegin(); it != _rpcRequests.rend(); ++it)
+        if (it->is_object() && it->value("method", std::string()) == method) return *it;
+    return Json();
+}
+
 Json FakeModule::statePacket(const Json& params) const {
     Json p = params.is_object() ? params : Json::object();
     p["t"] = "state";

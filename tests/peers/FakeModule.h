@@ -95,6 +95,8 @@ public:
     const std::vector<Json>& rpcRequests() const { return _rpcRequests; }
     const QStringList& wsReceived() const { return _wsReceived; }
     int rpcCount(const std::string& method) const;
+    // The last request of this method received over HTTP; null when none came.
+    Json lastRpc(const std::string& method) const;
     // The local token header of the last HTTP request ("" when none).
     QString lastRpcToken() const { return _lastRpcToken; }
     // How many tokens logins have issued.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "api/SessionBound.h"
+#include "commands/LocalSettingsFollow.h"
 #include "db/RecordSecrets.h"
 #include "registry/Registry.h"
 #include "utils/Json.h"
@@ -39,6 +40,20 @@ ModuleWriteQueue::Copy newest(const QString& mid, const LConfigM& read) {
     return built;
 }
 
+LConfigM toEdit(const QString& mid, const LConfigM& read) {
+    if (!Registry::I().tryGet<ModuleWriteQueue>()) return read;
+    return toEdit(newest(mid, read), read);
+}
+
+LConfigM toEdit(const ModuleWriteQueue::Copy& built, const LConfigM& read) {
+    if (built.form == form(read)) return read;
+    Json shown = recordsecrets::withoutSecrets(built.copy);
+    Json asRead = read.toMap();
+    for (const auto& [pointer, value] : recordsecrets::take(asRead).asKeyValueRange())
+        shown[Json::json_pointer(json::toStd(pointer))] = json::parse(value);
+    return LConfigM::fromMap(shown);
+}
+
 LConfigM over(LConfigM held, const LConfigM& written) {
     const auto take = [&](auto key) {
         if (written.*key) held.*key = written.*key;
@@ -70,6 +85,8 @@ LConfigM over(LConfigM held, const LConfigM& written) {
 void wrote(const QString& mid, const ModuleWriteQueue::Copy& from, const LConfigM& written,
            const SessionBound& session) {
     queue().wrote(mid, kKind, from.form, of(over(settingsOf(from), written)), session);
+    // Nothing pushes the settings: the program reads what the module holds by itself.
+    if (auto* follow = Registry::I().tryGet<LocalSettingsFollow>()) follow->wrote(mid);
 }
 
 void wroteKeys(const QString& mid, const LConfigM& written, const SessionBound& session) {

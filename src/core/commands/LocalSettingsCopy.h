@@ -9,11 +9,12 @@
 class SessionBound;
 
 // A module's local settings as its write queue keeps them (ModuleWriteQueue::Kind::localSettings).
-// No packet carries them: what replaces the queue's copy is a read ("lconfig.get") a writer makes in
-// its turn. A module that applies its settings when it restarts still answers the old ones for a
-// while after a good write; such a read is one of the chain's earlier forms, and the writer builds
-// from what the last own write sent. Every writer of the local settings goes through here, so that
-// all make the form alike.
+// No packet carries them: what the module holds shows in a read ("lconfig.get"): the one a writer
+// makes in its turn, a page's, and the one the program makes by itself after each good write
+// (LocalSettingsFollow). A module that applies its settings when it restarts still answers the old
+// ones for a while after a good write; such a read is one of the chain's earlier forms, and the writer
+// builds from what the last own write sent. Every writer of the local settings goes through here, so
+// that all make the form alike.
 namespace localcopy {
 
 // The form two copies compare in: the settings as a read gives them back, without the secret
@@ -27,6 +28,13 @@ LConfigM settingsOf(const ModuleWriteQueue::Copy& copy);
 // module's local settings tells it.
 void shown(const QString& mid, const LConfigM& read);
 
+// What an editor of the settings opens with, given `read`, the module's settings as just read: the
+// copy its save builds from (newest()), so that each field the user leaves shows what the save sends;
+// the secret fields as the read gives them, since no page shows a secret the module masks.
+LConfigM toEdit(const QString& mid, const LConfigM& read);
+// The settings of `built` (a copy newest() gave for `read`) with the secret fields as `read` has them.
+LConfigM toEdit(const ModuleWriteQueue::Copy& built, const LConfigM& read);
+
 // The settings to build from, given `read`, the module's settings as just read. A read that shows
 // the module where the last own write left it goes back as read (its secrets as the module keeps
 // them); a read that lags behind the own writes gives the copy the last of them sent; a read that
@@ -38,7 +46,8 @@ ModuleWriteQueue::Copy newest(const QString& mid, const LConfigM& read);
 LConfigM over(LConfigM held, const LConfigM& written);
 
 // A good write in the module's turn, built from `from` (as newest() gave it), that sent `written`
-// (the whole settings, or only some keys). `session`: the one the save was pressed in.
+// (the whole settings, or only some keys). `session`: the one the save was pressed in. The program
+// then reads the settings back until the module shows what the write sent.
 void wrote(const QString& mid, const ModuleWriteQueue::Copy& from, const LConfigM& written,
            const SessionBound& session);
 // A good write of some keys that read nothing first: told on top of what the last own write sent,

@@ -133,6 +133,11 @@ bool ModuleWriteQueue::watching(const QString& mid, Kind kind) const {
     return module && module->inTurn;
 }
 
+bool ModuleWriteQueue::awaitsShow(const QString& mid, Kind kind) const {
+    const Chain* chain = find(key(mid, kind));
+    return chain && !chain->shown;
+}
+
 void ModuleWriteQueue::forget(const QString& mid) {
     const QString id = normalizeAccountModuleId(mid);
     for (const Kind kind : {Kind::config, Kind::localSettings, Kind::p0Rules})

@@ -123,6 +123,10 @@ public:
     // holds its turn. Callers that must build a form to tell it ask this first.
     bool watching(const QString& mid, Kind kind) const;
 
+    // Whether the module has yet to show the copy the last own write of this kind sent: a chain lasts
+    // and is not shown.
+    bool awaitsShow(const QString& mid, Kind kind) const;
+
     // The module was forgotten or deleted here: its chains are gone, and every write that asked for
     // its turn before now finds its turn forgotten().
     void forget(const QString& mid);

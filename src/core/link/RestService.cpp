@@ -144,8 +144,8 @@ QCoro::Task<std::optional<ConfigM>> RestService::jrpc_config_get() {
     co_return ConfigM::fromMap2(*params);
 }
 
-QCoro::Task<LConfigM> RestService::jrpc_lconfig_get() {
-    QCoro::Task<Json> post = jrpc_post(JRPC::lconfig_get());
+QCoro::Task<LConfigM> RestService::jrpc_lconfig_get(bool promptOnUnauthorized) {
+    QCoro::Task<Json> post = jrpc_post(JRPC::lconfig_get(), promptOnUnauthorized);
     const Json reply = co_await std::move(post);
     const auto params = reply.find("params");
     if (params == reply.end() || !params->is_object()) throw FormatError("Invalid local settings response");

@@ -44,8 +44,9 @@ public:
 
     // The configuration of the reply's "params"; none when the reply has no "params".
     QCoro::Task<std::optional<ConfigM>> jrpc_config_get();
-    // The local settings of the reply's "params", which must be a map.
-    QCoro::Task<LConfigM> jrpc_lconfig_get();
+    // The local settings of the reply's "params", which must be a map. `promptOnUnauthorized`: a 401
+    // asks the user to unlock the module (else it fails at once).
+    QCoro::Task<LConfigM> jrpc_lconfig_get(bool promptOnUnauthorized = true);
     // Both fail with WsReplyError when the module's reply names an error (the reply is logged first,
     // the local settings without their credentials).
     QCoro::Task<void> jrpc_lconfig_set(LConfigM config, std::optional<bool> reset = std::nullopt);

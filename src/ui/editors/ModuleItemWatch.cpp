@@ -155,7 +155,7 @@ QCoro::Task<bool> LocalSettingsWatch::reread() {
 
 void LocalSettingsWatch::compare(const LConfigM& read) {
     const ModuleWriteQueue::Copy newest = localcopy::newest(_mid, read);
-    _latest = localcopy::settingsOf(newest);
+    _latest = localcopy::toEdit(newest, read);
     _state->latest = json::dumpText(_form(*_latest));
     if (_baseForm && *_baseForm != newest.form && localcopy::onlyOwnWrites(_mid, *_baseForm, newest.form)) {
         // Only this program's writes changed them since the draft started: no change made on the

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "api/SessionBound.h"
+#include "commands/LocalSettingsCopy.h"
 #include "editors/ModuleItemWatch.h"
 #include "link/RestService.h"
 #include "registry/Registry.h"
@@ -111,7 +112,9 @@ ModuleNetworkSettingsV::ModuleNetworkSettingsV(QString localAddress, LConfigM se
                                                QString mid, QString moduleName, QWidget* parent)
     : QWidget(parent),
       _address(std::move(localAddress)),
-      _settings(std::move(settings)),
+      // What a save sends for each field the user leaves: the last own write's, while the module
+      // still answers the settings from before it.
+      _settings(mid.isEmpty() ? std::move(settings) : localcopy::toEdit(mid, settings)),
       _scanSupported(scanSupported),
       _mid(std::move(mid)),
       _moduleName(std::move(moduleName)),
@@ -251,6 +254,8 @@ ModuleNetworkSettingsV::ModuleNetworkSettingsV(QString localAddress, LConfigM se
     _watch->startFrom(_settings);
     connect(_watch, &module_watch::LocalSettingsWatch::reloadRequested, this,
             &ModuleNetworkSettingsV::_reload);
+    connect(_watch, &module_watch::LocalSettingsWatch::rebased, this,
+            &ModuleNetworkSettingsV::_takeUntouched);
     auto* scaffold = new CScaffold(new CAppBar2(tr("Network Setup"), {save}),
                                    module_watch::withBar(_watch->bar(), scroll), this);
     auto* outer = new QVBoxLayout(this);
@@ -290,6 +295,30 @@ void ModuleNetworkSettingsV::_reload(const LConfigM& settings) {
     _rebuild();
     _start = _formConfig();
     if (auto* scaffold = findChild<CScaffold*>()) scaffold->restartDraft();
+}
+
+void ModuleNetworkSettingsV::_takeUntouched(const LConfigM& settings) {
+    const LConfigM form = _formConfig();
+    // Nothing typed yet: the page shows the settings as it would open with them.
+    if (form.toMap() == _start.toMap()) {
+        _reload(settings);
+        return;
+    }
+    // What the user typed stays; the rest shows what the save sends.
+    const LConfigM sends = _userChangesOn(form, _start, settings);
+    LConfigM start = _start;
+    const auto take = [&](auto key, const std::function<void(const LConfigM&)>& show) {
+        if (form.*key != _start.*key || sends.*key == form.*key) return;
+        show(sends);
+        start.*key = _formConfig().*key;
+    };
+    take(&LConfigM::isAp, [this](const LConfigM& c) { _setApMode(c.isAp == 1); });
+    take(&LConfigM::ssid, [this](const LConfigM& c) { _ssid.edit->setText(c.ssid.value_or(QString())); });
+    take(&LConfigM::password,
+         [this](const LConfigM& c) { _password.edit->setText(c.password.value_or(QString())); });
+    take(&LConfigM::ips, [this](const LConfigM& c) { _staticIp.edit->setText(c.ips.value_or(QString())); });
+    take(&LConfigM::ipg, [this](const LConfigM& c) { _gateway.edit->setText(c.ipg.value_or(QString())); });
+    _start = start;
 }
 
 ModuleNetworkSettingsV::Field ModuleNetworkSettingsV::_makeField(const QString& objectName,

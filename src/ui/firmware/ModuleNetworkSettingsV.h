@@ -74,6 +74,8 @@ Q_SIGNALS:
 private:
     // Shows the module's settings in place of the draft (Reload).
     void _reload(const LConfigM& settings);
+    // Own writes changed the settings since the page opened: each field the user left shows them.
+    void _takeUntouched(const LConfigM& settings);
     // The keys the page writes, as the form holds them.
     LConfigM _formConfig() const;
     // The form's keys (`config`) with each one the user left as it started (`start`) taken from

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "api/SessionBound.h"
+#include "commands/LocalSettingsCopy.h"
 #include "editors/ModuleItemWatch.h"
 #include "models/LConfigM.h"
 #include "registry/Registry.h"
@@ -43,8 +44,11 @@ void closeIfOnTop(MQTTEV* page) {
 
 MQTTEV::MQTTEV(const LConfigM& config, Save save, const QString& mid, const QString& label, QWidget* parent)
     : QWidget(parent),
-      _lconfig(std::make_unique<LConfigM>(config.copyWith())),
-      _start(std::make_unique<LConfigM>(config.copyWith())),
+      // What a save sends for each value the user leaves: the last own write's, while the module still
+      // answers the settings from before it.
+      _lconfig(
+          std::make_unique<LConfigM>(mid.isEmpty() ? config.copyWith() : localcopy::toEdit(mid, config))),
+      _start(std::make_unique<LConfigM>(_lconfig->copyWith())),
       _save(std::move(save)),
       _mid(mid),
       _label(label.isEmpty() ? mid : label) {
@@ -105,8 +109,9 @@ MQTTEV::MQTTEV(const LConfigM& config, Save save, const QString& mid, const QStr
         // The whole configuration goes back on a save: a change of any of it on the module counts.
         _watch = new module_watch::LocalSettingsWatch(
             mid, _label, [](const LConfigM& c) { return c.toMap(); }, this);
-        _watch->startFrom(config);
+        _watch->startFrom(*_start);
         connect(_watch, &module_watch::LocalSettingsWatch::reloadRequested, this, &MQTTEV::showConfig);
+        connect(_watch, &module_watch::LocalSettingsWatch::rebased, this, &MQTTEV::takeUntouched);
         body = module_watch::withBar(_watch->bar(), scroll);
     }
     _scaffold = new CScaffold(new CAppBar2(tr("MQTT settings")), body);
@@ -127,6 +132,21 @@ void MQTTEV::showConfig(const LConfigM& config) {
     *_start = config.copyWith();
     if (_watch) _watch->startFrom(config);
     if (_scaffold) _scaffold->restartDraft();
+}
+
+void MQTTEV::takeUntouched(const LConfigM& settings) {
+    const bool edited = _lconfig->toMap() != _start->toMap();
+    // What the save sends: the new settings with the values the user changed.
+    const LConfigM sends = withEdits(settings.copyWith(), *_start, *_lconfig);
+    if (_lconfig->mqe == _start->mqe) _enabled->switchButton()->setChecked(sends.mqe == 1);
+    const std::pair<std::optional<QString> LConfigM::*, WCustomTextFormField*> texts[] = {
+        {&LConfigM::mqs, _server}, {&LConfigM::mqu, _user}, {&LConfigM::mqp, _password}};
+    for (const auto& [key, field] : texts)
+        if ((*_lconfig).*key == (*_start).*key) field->lineEdit()->setText((sends.*key).value_or(QString()));
+    // The fields wrote into the copy while they were set.
+    *_lconfig = sends.copyWith();
+    *_start = settings.copyWith();
+    if (!edited && _scaffold) _scaffold->restartDraft();
 }
 
 MQTTEV::~MQTTEV() = default;

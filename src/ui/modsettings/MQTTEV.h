@@ -50,6 +50,8 @@ public:
 private:
     void setBusy(bool busy);
     void showConfig(const LConfigM& config);
+    // Own writes changed the settings since the page opened: each value the user left shows them.
+    void takeUntouched(const LConfigM& settings);
 
     std::unique_ptr<LConfigM> _lconfig;
     std::unique_ptr<LConfigM> _start;  // the configuration the edits started from

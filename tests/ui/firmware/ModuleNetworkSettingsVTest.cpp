@@ -81,7 +81,8 @@ public:  // the cases' edit steps use these
             refused = refused || !page->errorOf(QString::fromLatin1(f)).isEmpty();
         if (!refused) waitUntil([&] { return !done.isEmpty() || !failed.isEmpty(); }, 5000);
         if (module->rpcCount("lconfig.set") == before) return std::nullopt;
-        return module->rpcRequests().back()["params"];
+        // The program reads the settings back after a good write: the write is the last "lconfig.set".
+        return module->lastRpc("lconfig.set")["params"];
     }
     void scanWith(const Json& items) {
         module->script.handlers["sys.wifi_scan_sync"] = [items](const Json&) {

@@ -86,7 +86,8 @@ TEST_F(ModbusSettingsVTest, RequestCarriesOnlySlaveIdAndBaudRate) {
     EXPECT_EQ(page->slaveIdField()->text(), QStringLiteral("1"));
     EXPECT_EQ(page->baudRateField()->text(), QStringLiteral("19200"));
     ASSERT_TRUE(save(page, QStringLiteral("1"), QStringLiteral("9600")));
-    const Json sent = module->rpcRequests().back();
+    // The program reads the settings back after the write.
+    const Json sent = module->lastRpc("lconfig.set");
     EXPECT_EQ(sent["method"], "lconfig.set");
     EXPECT_EQ(sent["params"], (Json{{"msi", 1}, {"msb", 9600}}));
     EXPECT_TRUE(shown().contains(QStringLiteral("Success")));

@@ -5,6 +5,11 @@
 // the user did not touch, a page opened afterwards shows it, and a page that was open meanwhile says
 // "Changed on the module" instead of saving over it. One row per whole writer of the configuration and
 // of the local settings.
+//
+// The second table is the one users meet with the local settings: the page closes after its save and
+// no page reads the settings again. The program reads them back by itself, at once and, for a module
+// that applies them when it restarts, once the module's link comes back; the other client's change
+// made after that wins when the user next opens the page.
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -13,7 +18,10 @@
 
 #include "ConfigWriters.h"
 #include "LocalSettingsWriters.h"
+#include "commands/LocalSettingsFollow.h"
+#include "link/WsLocalRoad.h"
 #include "schedules/DraftWatch.h"
+#include "testkit/Reconnects.h"
 
 namespace whole_writes {
 namespace {
@@ -59,18 +67,22 @@ void PrintTo(const OtherClientCase& c, std::ostream* os) {
 
 const QString kChanged = QStringLiteral("Changed on the module");
 
-class OtherClientTest : public LocalWriteFixture, public ::testing::WithParamInterface<OtherClientCase> {
+// What the tables share: M1 with its configuration and local settings, one writer and its field.
+class OtherClientFixture : public LocalWriteFixture {
 protected:
     void SetUp() override {
         LocalWriteFixture::SetUp();
         startModule(startingConfig());
         ASSERT_FALSE(HasFatalFailure());
-        keepLocalSettings(startingLocalSettings());
+        keepLocalSettings(startingLocalSettings(), restartApplies());
         // The notice service drops a repeat within its window: each save steps past it.
         Clock::setFake(QDateTime::currentDateTimeUtc());
     }
 
-    const OtherClientWriter& writer() const { return GetParam().writer; }
+    virtual const OtherClientWriter& writer() const = 0;
+    // M1 applies a write of its local settings with "reset": true only when it restarts.
+    virtual bool restartApplies() const { return false; }
+
     const char* method() const { return writer().local ? "lconfig.set" : "config.set"; }
     Json::json_pointer at() const { return Json::json_pointer(writer().pointer); }
 
@@ -78,17 +90,6 @@ protected:
     Json onModule() const {
         const Json& copy = writer().local ? local->running : module->config;
         return copy.contains(at()) ? copy.at(at()) : Json();
-    }
-    // The module shows what it holds: it pushes its state (the program pulls the configuration and
-    // stores it), or the program reads the local settings as a page's opener does.
-    void moduleShows() {
-        if (writer().local) {
-            const LConfigM read = programRead();
-            EXPECT_EQ(read.toMap().value(at(), Json()), onModule());
-            return;
-        }
-        pushState();
-        ASSERT_TRUE(waitUntil([&] { return storeFollowsModule(); }, 8000));
     }
     // Another client sets the field on the module; a configuration change is pushed.
     void otherClientSets(const Json& value) {
@@ -105,14 +106,34 @@ protected:
     // What the last write of the writer's method carried. A pull the module's push started may come
     // after it.
     Json lastSent() const {
-        const std::vector<Json>& requests = module->rpcRequests();
-        for (auto it = requests.rbegin(); it != requests.rend(); ++it)
-            if (it->value("method", std::string()) == method()) return it->value("params", Json::object());
-        return Json();
+        const Json request = module->lastRpc(method());
+        return request.is_object() ? request.value("params", Json::object()) : Json();
     }
     // The save of an open page ended: it told its outcome or closed the page.
     bool saveEnded(const QPointer<QWidget>& page, std::size_t noticesBefore) const {
         return notices.shown.size() > noticesBefore || !page || topPage() != page;
+    }
+    // Of a value of the field, what the next save did not change.
+    Json untouched(const Json& value) const { return writer().untouched ? writer().untouched(value) : value; }
+    void backToRoot() {
+        while (navigator()->depth() > 1) navigator()->pop();
+    }
+};
+
+class OtherClientTest : public OtherClientFixture, public ::testing::WithParamInterface<OtherClientCase> {
+protected:
+    const OtherClientWriter& writer() const override { return GetParam().writer; }
+
+    // The module shows what it holds: it pushes its state (the program pulls the configuration and
+    // stores it), or the program reads the local settings as a page's opener does.
+    void moduleShows() {
+        if (writer().local) {
+            const LConfigM read = programRead();
+            EXPECT_EQ(read.toMap().value(at(), Json()), onModule());
+            return;
+        }
+        pushState();
+        ASSERT_TRUE(waitUntil([&] { return storeFollowsModule(); }, 8000));
     }
 
     // One own write: the field becomes values[step], shown as the column says.
@@ -425,6 +446,213 @@ INSTANTIATE_TEST_SUITE_P(WholeWriters, OtherClientTest, ::testing::ValuesIn(othe
                              return testName(
                                  c.writer.name + (c.back == Back::toStart ? "_putBack" : "_earlierOwnCopy") +
                                  (c.shown == Shown::beforeReply ? "_shownBeforeReply" : "_shownAfterReply"));
+                         });
+
+// ---- the page closes after each own write, and no page reads the settings again
+
+// How the module takes a write of its local settings with "reset": true: at once, or when it restarts.
+enum class Applies { atOnce, atRestart };
+
+struct LeftCase {
+    OtherClientWriter writer;
+    Applies applies;
+    Back back;
+};
+
+void PrintTo(const LeftCase& c, std::ostream* os) {
+    *os << c.writer.name << (c.applies == Applies::atOnce ? ", applied at once" : ", applied at restart")
+        << (c.back == Back::toStart ? ", put back to the start" : ", set to an earlier own copy");
+}
+
+class OtherClientAfterLeavingTest : public OtherClientFixture,
+                                    public ::testing::WithParamInterface<LeftCase> {
+protected:
+    const OtherClientWriter& writer() const override { return GetParam().writer; }
+    bool restartApplies() const override { return GetParam().applies == Applies::atRestart; }
+
+    static LocalSettingsFollow& follow() { return Registry::I().get<LocalSettingsFollow>(); }
+
+    // M1 restarts: it runs what it stored, and its socket drops until the program connects again.
+    void restartModule() {
+        const LostSocket road([] {
+            const auto client = Registry::I().get<WsLocalRoad>().localClientFor(QStringLiteral("M1"));
+            return client ? client->socket : nullptr;
+        });
+        ASSERT_TRUE(road.lost);
+        local->restart();
+        module->abortClients();
+        ASSERT_TRUE(passReconnects({road}));
+    }
+
+    // One own write: the field becomes values[step]; the page closes, and the module applies it.
+    void ownWrite(int step) {
+        Clock::advanceMs(AppNotice::kRepeatWindowMs);
+        const QPointer<QWidget> page = writer().open(*this);
+        ASSERT_TRUE(page);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::size_t before = notices.shown.size();
+        const int sent = module->rpcCount(method());
+        const int reads = module->rpcCount("lconfig.get");
+        writer().write(page, step);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitUntil([&] { return module->rpcCount(method()) == sent + 1; }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return saveEnded(page, before); }, 8000)) << shownTexts();
+        backToRoot();
+        // The program reads the settings back by itself.
+        ASSERT_TRUE(
+            waitUntil([&] { return module->rpcCount("lconfig.get") > reads && httpClientIdle(); }, 8000));
+        if (local->running != local->stored) {
+            // Not applied yet: the read showed the settings from before the write, and the program
+            // waits for the module to come back from its restart.
+            ASSERT_EQ(GetParam().applies, Applies::atRestart);
+            EXPECT_TRUE(follow().following(QStringLiteral("M1")));
+            const int readsBefore = module->rpcCount("lconfig.get");
+            restartModule();
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(waitUntil(
+                [&] { return module->rpcCount("lconfig.get") > readsBefore && httpClientIdle(); }, 8000));
+        }
+        ASSERT_EQ(onModule(), writer().values[step]);
+        EXPECT_TRUE(waitUntil([&] { return !follow().following(QStringLiteral("M1")); }, 8000));
+        ASSERT_EQ(shownCount(kChanged), 0) << shownTexts();
+    }
+};
+
+TEST_P(OtherClientAfterLeavingTest, TheOtherClientsChangeWinsWithNoPageBetween) {
+    const OtherClientWriter& w = writer();
+    ownWrite(1);
+    ASSERT_FALSE(HasFatalFailure());
+    if (GetParam().back == Back::toEarlierOwn) {
+        ownWrite(2);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    const Json other = GetParam().back == Back::toStart ? w.values[0] : w.values[1];
+    ASSERT_NE(onModule(), other);
+    otherClientSets(other);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The user opens the page: it shows the other client's value, and a change of another field sends
+    // it.
+    Clock::advanceMs(AppNotice::kRepeatWindowMs);
+    const QPointer<QWidget> page = w.open(*this);
+    ASSERT_TRUE(page);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(w.shown(page), other);
+    const int sent = module->rpcCount(method());
+    const std::size_t before = notices.shown.size();
+    w.saveOther(page);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return module->rpcCount(method()) == sent + 1; }, 8000)) << shownTexts();
+    ASSERT_TRUE(waitUntil([&] { return saveEnded(page, before); }, 8000)) << shownTexts();
+    const Json params = lastSent();
+    EXPECT_EQ(untouched(params.value(at(), Json())), other) << json::dumpText(params).toStdString();
+    if (local->running != local->stored) restartModule();
+    EXPECT_EQ(untouched(onModule()), other);
+    EXPECT_EQ(shownCount(kChanged), 0) << shownTexts();
+}
+
+std::vector<LeftCase> leftCases() {
+    std::vector<LeftCase> out;
+    for (const auto& make : {&modbusWriter, &simUsersWriter, &mqttWriter, &networkWriter})
+        for (const Back back : {Back::toStart, Back::toEarlierOwn})
+            for (const Applies applies : {Applies::atOnce, Applies::atRestart})
+                out.push_back({make(), applies, back});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(LocalSettingsWriters, OtherClientAfterLeavingTest, ::testing::ValuesIn(leftCases()),
+                         [](const ::testing::TestParamInfo<LeftCase>& info) {
+                             const LeftCase& c = info.param;
+                             return testName(
+                                 c.writer.name + (c.back == Back::toStart ? "_putBack" : "_earlierOwnCopy") +
+                                 (c.applies == Applies::atOnce ? "_appliedAtOnce" : "_appliedAtRestart"));
+                         });
+
+// A module that applies its settings when it restarts and has not restarted yet still answers the
+// settings from before the write. A page opened meanwhile shows what its save sends: the last own
+// write's values, not the lagging read's.
+class LaggingModuleTest : public OtherClientAfterLeavingTest {};
+
+TEST_P(LaggingModuleTest, APageOpenedBeforeTheRestartShowsWhatItsSaveSends) {
+    const OtherClientWriter& w = writer();
+    Clock::advanceMs(AppNotice::kRepeatWindowMs);
+    const QPointer<QWidget> first = w.open(*this);
+    ASSERT_TRUE(first);
+    const int reads = module->rpcCount("lconfig.get");
+    std::size_t before = notices.shown.size();
+    w.write(first, 1);
+    ASSERT_TRUE(waitUntil([&] { return saveEnded(first, before); }, 8000)) << shownTexts();
+    backToRoot();
+    ASSERT_TRUE(waitUntil([&] { return module->rpcCount("lconfig.get") > reads && httpClientIdle(); }, 8000));
+    ASSERT_EQ(onModule(), w.values[0]);  // not applied until the module restarts
+    ASSERT_TRUE(follow().following(QStringLiteral("M1")));
+
+    Clock::advanceMs(AppNotice::kRepeatWindowMs);
+    const QPointer<QWidget> page = w.open(*this);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(w.shown(page), w.values[1]);
+    const int sent = module->rpcCount(method());
+    before = notices.shown.size();
+    w.saveOther(page);
+    ASSERT_TRUE(waitUntil([&] { return module->rpcCount(method()) == sent + 1; }, 8000)) << shownTexts();
+    ASSERT_TRUE(waitUntil([&] { return saveEnded(page, before); }, 8000)) << shownTexts();
+    EXPECT_EQ(untouched(lastSent().value(at(), Json())), w.values[1]);
+    EXPECT_EQ(shownCount(kChanged), 0) << shownTexts();
+    restartModule();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(untouched(onModule()), w.values[1]);
+    EXPECT_TRUE(waitUntil([&] { return !follow().following(QStringLiteral("M1")); }, 8000));
+}
+
+INSTANTIATE_TEST_SUITE_P(RestartWriters, LaggingModuleTest,
+                         ::testing::Values(LeftCase{mqttWriter(), Applies::atRestart, Back::toStart},
+                                           LeftCase{networkWriter(), Applies::atRestart, Back::toStart}),
+                         [](const ::testing::TestParamInfo<LeftCase>& info) {
+                             return testName(info.param.writer.name);
+                         });
+
+// A page stays open while this program saves the same settings from another page over it. When the
+// user then saves the page below, its draft takes the own save in (no change made on the module), and
+// each field the user left shows, before anything goes out, the value its save sends.
+class OwnSaveUnderAnOpenPageTest : public OtherClientAfterLeavingTest {};
+
+TEST_P(OwnSaveUnderAnOpenPageTest, TheFieldsTheUserLeftShowWhatTheSaveSends) {
+    const OtherClientWriter& w = writer();
+    const QPointer<QWidget> below = w.open(*this);
+    ASSERT_TRUE(below);
+    ASSERT_EQ(w.shown(below), w.values[0]);
+    Clock::advanceMs(AppNotice::kRepeatWindowMs);
+    const QPointer<QWidget> over = w.open(*this);
+    ASSERT_TRUE(over);
+    std::size_t before = notices.shown.size();
+    w.write(over, 1);
+    ASSERT_TRUE(waitUntil([&] { return saveEnded(over, before); }, 8000)) << shownTexts();
+    ASSERT_EQ(topPage(), below.data());
+    ASSERT_TRUE(
+        waitUntil([&] { return !follow().following(QStringLiteral("M1")) && httpClientIdle(); }, 8000));
+
+    Clock::advanceMs(AppNotice::kRepeatWindowMs);
+    holdMethods({method()});
+    const int sent = module->rpcCount(method());
+    before = notices.shown.size();
+    w.saveOther(below);
+    ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }, 8000)) << shownTexts();
+    ASSERT_TRUE(below);
+    EXPECT_EQ(w.shown(below), w.values[1]);
+    EXPECT_EQ(lastSent().value(at(), Json()), w.values[1]);
+    module->hold = nullptr;
+    module->releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return saveEnded(below, before); }, 8000)) << shownTexts();
+    EXPECT_EQ(module->rpcCount(method()), sent + 1);
+    EXPECT_EQ(shownCount(kChanged), 0) << shownTexts();
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesThatClose, OwnSaveUnderAnOpenPageTest,
+                         ::testing::Values(LeftCase{modbusWriter(), Applies::atOnce, Back::toStart},
+                                           LeftCase{mqttWriter(), Applies::atOnce, Back::toStart},
+                                           LeftCase{networkWriter(), Applies::atOnce, Back::toStart}),
+                         [](const ::testing::TestParamInfo<LeftCase>& info) {
+                             return testName(info.param.writer.name);
                          });
 
 }  // namespace

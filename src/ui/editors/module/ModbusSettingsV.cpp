@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "api/SessionBound.h"
+#include "commands/LocalSettingsCopy.h"
 #include "editors/ModuleItemWatch.h"
 #include "editors/module/ModuleEditorKit.h"
 #include "link/JRPC.h"
@@ -97,6 +98,7 @@ void ModbusSettingsV::_build() {
         },
         this);
     connect(_watch, &module_watch::LocalSettingsWatch::reloadRequested, this, &ModbusSettingsV::_show);
+    connect(_watch, &module_watch::LocalSettingsWatch::rebased, this, &ModbusSettingsV::_takeUntouched);
     _scaffold = new CScaffold(new CAppBar2(tr("Modbus settings"), {_save}),
                               module_watch::withBar(_watch->bar(), _body), this);
     auto* outer = new QVBoxLayout(this);
@@ -116,6 +118,17 @@ void ModbusSettingsV::_show(const LConfigM& settings) {
     if (_scaffold) _scaffold->restartDraft();
 }
 
+void ModbusSettingsV::_takeUntouched(const LConfigM& settings) {
+    const bool msiEdited = _msiEdited;
+    const bool msbEdited = _msbEdited;
+    if (!msiEdited) _msi->setText(settings.msi ? QString::number(*settings.msi) : QString());
+    if (!msbEdited) _msb->setText(settings.msb ? QString::number(*settings.msb) : QString());
+    _msiEdited = msiEdited;
+    _msbEdited = msbEdited;
+    _settings = settings;
+    if (!msiEdited && !msbEdited && _scaffold) _scaffold->restartDraft();
+}
+
 QCoro::Task<void> ModbusSettingsV::_init() {
     const std::shared_ptr<bool> alive = _alive;
     std::optional<LConfigM> read;
@@ -127,8 +140,10 @@ QCoro::Task<void> ModbusSettingsV::_init() {
         LogA::i(QStringLiteral("Modbus settings were not read"), QString::fromUtf8(e.what()));
     }
     if (!*alive) co_return;
+    // The values a save sends for the fields the user leaves: the last own write's, while the module
+    // still answers the settings from before it.
     if (read)
-        _show(*read);
+        _show(localcopy::toEdit(_module->mid, *read));
     else
         Utils::toast(tr("Connection error"));
     Q_EMIT readFinished();

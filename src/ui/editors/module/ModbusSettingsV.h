@@ -54,6 +54,8 @@ private:
     void _build();
     QCoro::Task<void> _init();
     void _show(const LConfigM& settings);
+    // Own writes changed the settings since the page opened: each field the user left shows them.
+    void _takeUntouched(const LConfigM& settings);
     bool _validate();
 
     std::shared_ptr<const ModuleVM> _module;

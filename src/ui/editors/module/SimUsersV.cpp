@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "api/SessionBound.h"
+#include "commands/LocalSettingsCopy.h"
 #include "dialogs/DialogKit.h"
 #include "editors/ModuleItemWatch.h"
 #include "editors/module/ModuleEditorKit.h"
@@ -198,7 +199,9 @@ QCoro::Task<void> SimUsersV::_load() {
     if (!*alive) co_return;
     _loading = false;
     if (read) {
-        _hold(*read);
+        // The list a save builds on: the last own write's, while the module still answers the
+        // settings from before it.
+        _hold(localcopy::toEdit(_module->mid, *read));
     } else {
         Snackbars::error(tr("Error fetching data"));
         _rebuild();

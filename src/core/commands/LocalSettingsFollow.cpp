@@ -1,0 +1,99 @@
+#include "commands/LocalSettingsFollow.h"
+
+#include <exception>
+
+#include "api/SessionBound.h"
+#include "commands/LocalSettingsCopy.h"
+#include "commands/ModuleWriteQueue.h"
+#include "link/LocalActorAccessPolicy.h"
+#include "link/LocalLinkState.h"
+#include "link/RestService.h"
+#include "link/WsHub.h"
+#include "models/LConfigM.h"
+#include "registry/Registry.h"
+#include "utils/Async.h"
+#include "utils/LogA.h"
+
+namespace {
+
+bool awaitsShow(const QString& mid) {
+    auto* queue = Registry::I().tryGet<ModuleWriteQueue>();
+    return queue && queue->awaitsShow(mid, ModuleWriteQueue::Kind::localSettings);
+}
+
+}  // namespace
+
+LocalSettingsFollow::~LocalSettingsFollow() {
+    for (const Followed& followed : std::as_const(_followed)) disconnect(followed.watch);
+}
+
+void LocalSettingsFollow::wrote(const QString& mid) {
+    // A module that showed the write before its reply needs no read.
+    if (!awaitsShow(mid)) return;
+    const QString key = normalizeAccountModuleId(mid);
+    Followed& followed = _followed[key];
+    followed.mid = mid;
+    _watchLink(followed);
+    spawn(_read(key, mid));
+}
+
+bool LocalSettingsFollow::following(const QString& mid) const {
+    return _followed.contains(normalizeAccountModuleId(mid)) && awaitsShow(mid);
+}
+
+void LocalSettingsFollow::_watchLink(Followed& followed) {
+    auto* hub = Registry::I().tryGet<WsHub>();
+    followed.linkUp = hub && hub->isLocalConnected(followed.mid);
+    ConnectivityRevision* revision = hub ? hub->localConnectivityRevisionFor(followed.mid) : nullptr;
+    // The hub makes a module's revision anew after a sign-out's reset: follow the one it has now.
+    if (revision == followed.revision) return;
+    disconnect(followed.watch);
+    followed.revision = revision;
+    if (revision)
+        followed.watch = connect(revision, &ConnectivityRevision::changed, this,
+                                 [this, key = normalizeAccountModuleId(followed.mid)] { _linkChanged(key); });
+}
+
+void LocalSettingsFollow::_linkChanged(const QString& key) {
+    const auto it = _followed.find(key);
+    if (it == _followed.end()) return;
+    if (!awaitsShow(it->mid)) {
+        _settle(key);
+        return;
+    }
+    auto* hub = Registry::I().tryGet<WsHub>();
+    const bool up = hub && hub->isLocalConnected(it->mid);
+    const bool back = up && !it->linkUp;
+    it->linkUp = up;
+    // The link came back: a module that restarts to apply its settings may hold them now.
+    if (back) spawn(_read(key, it->mid));
+}
+
+void LocalSettingsFollow::_settle(const QString& key) {
+    const auto it = _followed.find(key);
+    if (it == _followed.end() || awaitsShow(it->mid)) return;
+    disconnect(it->watch);
+    _followed.erase(it);
+}
+
+QCoro::Task<void> LocalSettingsFollow::_read(QString key, QString mid) {
+    const QPointer<LocalSettingsFollow> self(this);
+    const SessionBound session;
+    try {
+        auto* hub = Registry::I().tryGet<WsHub>();
+        const std::optional<QString> address = hub ? hub->verifiedLocalIpFor(mid) : std::nullopt;
+        if (address) {
+            RestService rest(*address, mid);
+            QCoro::Task<LConfigM> reading = rest.jrpc_lconfig_get(false);
+            const LConfigM read = co_await std::move(reading);
+            if (!session.ended("local settings read after a write")) localcopy::shown(mid, read);
+        }
+    } catch (const std::exception& e) {
+        // The next time the link comes back reads again.
+        LogA::i(QStringLiteral("[LocalSettings] read after a write failed for %1").arg(mid),
+                QString::fromUtf8(e.what()));
+    }
+    if (!self) co_return;
+    self->_settle(key);
+    Q_EMIT self->readEnded(mid);
+}
