@@ -231,6 +231,7 @@ set(TAVIK_UNITY_BATCHES
   tests/account/RelayDropTest.cpp b0
   tests/account/RpcTest.cpp b0
   tests/api/BackendAddressTest.cpp b0
+  tests/api/HttpLimitsTest.cpp b0
   tests/api/InterceptorTest.cpp b0
   tests/api/ShutdownTest.cpp b0
   tests/automation/RuleEditorLogicTest.cpp b0
@@ -351,6 +352,7 @@ set(TAVIK_UNITY_BATCHES
   tests/peers/FakeModule.cpp b0
   tests/peers/FakeModuleState.cpp b0
   tests/peers/FakeModuleUpdate.cpp b0
+  tests/peers/PacedHttpPeer.cpp b0
   tests/peers/PeerServer.cpp b0
   tests/platform/ClockTimerTest.cpp b0
   tests/platform/DesktopNotificationsTest.cpp b0

@@ -1,4 +1,7 @@
 #include <QCryptographicHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 
 #include "firmware/FirmwareEndpoint.h"
@@ -7,6 +10,9 @@
 #include "link/LocalAuthFixture.h"
 #include "peers/FakeFirmwareBackend.h"
 #include "peers/FakeModule.h"
+#include "platform/Clock.h"
+#include "testkit/TestClock.h"
+#include "utils/ClockTimer.h"
 #include "utils/Errors.h"
 #include "utils/HttpError.h"
 
@@ -27,6 +33,35 @@ public:
 private:
     UploadService::Limits _saved;
 };
+
+// Holds the program's clock for one test.
+struct HeldClock {
+    HeldClock() { Clock::setFake(QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC)); }
+    ~HeldClock() { Clock::useSystem(); }
+};
+
+// How one exchange ended: "image" for the backend's default image, else what its failure says, with
+// the status a failure carries and the moment on the program's clock.
+struct Ending {
+    std::string outcome;
+    std::optional<int> status;
+    int64_t atMs = -1;
+};
+
+QCoro::Task<Ending> endOf(QCoro::Task<UploadService::Reply> exchange) {
+    Ending end;
+    try {
+        const UploadService::Reply r = co_await std::move(exchange);
+        end.outcome = r.body == QByteArray(4096, 'F') ? "image" : "other bytes";
+    } catch (const HttpError& e) {
+        end.outcome = e.what();
+        end.status = e.statusCode();
+    } catch (const std::exception& e) {
+        end.outcome = e.what();
+    }
+    end.atMs = ClockTimer::elapsedMs();
+    co_return end;
+}
 
 struct ProgressLog {
     std::vector<std::pair<qint64, qint64>> calls;
@@ -132,6 +167,59 @@ TEST_F(UploadServiceTest, AStalledDownloadTimesOutLongBeforeTheWholeLimit) {
     // The client is closed, so the server sees its connection dropped.
     EXPECT_EQ(UploadService::openClients(), 0);
     EXPECT_TRUE(waitUntil([&] { return backend.openConnections() == 0; }));
+}
+
+TEST_F(UploadServiceTest, TheConnectLimitEndsOnceTheRequestLeavesAndACutAnswerFails) {
+    // On the program's clock, with the transfer's own limits (connect 10 s, stall 30 s): a download
+    // whose answer begins after 20 s is taken, one that never comes stalls at 30 s, and an answer that
+    // stops half-way through its length is no answer, whatever its status.
+    HeldClock clock;
+    struct Case {
+        const char* name;
+        int delayMs;
+        int status;
+        std::optional<qint64> announced;
+        int64_t takeMs;       // the clock moves on by this once the request is out
+        bool oneMsMore;       // and then by 1 ms more while the exchange still runs
+        const char* outcome;  // "image", or what the failure says
+        int64_t endedAtMs;
+    };
+    const Case cases[] = {
+        {"an answer that begins after 20 s", 20000, 200, {}, 20000, false, "image", 20000},
+        {"no answer", 600000, 200, {}, 29999, true, "Firmware transfer stalled for 30 s", 30000},
+        {"a 503 answer cut half-way", 0, 503, 8192, 0, false, "Connection closed", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFirmwareBackend backend;
+        backend.script.delayMs = c.delayMs;
+        backend.script.getStatus = c.status;
+        backend.script.announcedLength = c.announced;
+        QNetworkAccessManager client;
+        UploadService::Exchange ex;
+        ex.method = "GET";
+        ex.imageReply = true;
+        ex.connect = UploadService::limits().connect;
+        ex.stall = UploadService::limits().stall;
+        const int64_t start = ClockTimer::elapsedMs();
+        QCoro::Task<UploadService::Reply> exchange = UploadService::_exchange(
+            &client, std::make_shared<TransferToken>(), QNetworkRequest(latest(backend)), ex);
+        const auto replies = client.findChildren<QNetworkReply*>();
+        ASSERT_EQ(replies.size(), 1);
+        QPointer<QNetworkReply> reply = replies.front();
+        auto sent = std::make_shared<bool>(false);
+        QObject::connect(reply, &QNetworkReply::requestSent, reply, [sent] { *sent = true; });
+        std::vector<ClockStep> steps;
+        if (c.takeMs > 0) {
+            steps.push_back({[sent, &backend] { return *sent && backend.requests().size() == 1; },
+                             std::chrono::milliseconds(c.takeMs)});
+        }
+        if (c.oneMsMore) steps.push_back({[reply] { return reply && reply->isRunning(); }, 1ms});
+        const Ending end = runTaskPassing(endOf(std::move(exchange)), std::move(steps));
+        EXPECT_EQ(end.outcome, c.outcome);
+        EXPECT_FALSE(end.status.has_value()) << *end.status;
+        EXPECT_EQ(end.atMs - start, c.endedAtMs);
+    }
 }
 
 TEST_F(UploadServiceTest, TheWholeLimitCancelsWithItsReason) {

@@ -94,6 +94,9 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray mimeType = "application/octet-stream";
+        // When set: the whole length is announced, only this many bytes of the body go, and the
+        // connection closes (an answer cut half-way).
+        qsizetype sentBytes = -1;
     };
     void onRestBytes(const QString& path, std::function<RestBytes(const RestCall& call)> route);
 

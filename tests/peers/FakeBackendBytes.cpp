@@ -2,6 +2,7 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QTcpSocket>
 
 #include "peers/FakeBackend.h"
 
@@ -14,6 +15,14 @@ void FakeBackend::onRestBytes(const QString& path, std::function<RestBytes(const
         for (const auto& [name, value] : request.headers()) call.headers[name.toLower()] = value;
         _restCalls.push_back(call);
         const RestBytes reply = route(call);
+        if (reply.sentBytes >= 0) {
+            responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+            responder.writeHeader("Content-Type", reply.mimeType);
+            responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+            responder.writeBody(reply.body.left(reply.sentBytes));
+            responder.socket()->disconnectFromHost();
+            return;
+        }
         responder.write(reply.body, reply.mimeType,
                         static_cast<QHttpServerResponder::StatusCode>(reply.status));
     });

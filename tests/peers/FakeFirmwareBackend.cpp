@@ -4,7 +4,8 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
+
+#include "utils/ClockTimer.h"
 
 std::optional<QByteArray> FakeFirmwareBackend::Request::header(const QByteArray& name) const {
     for (const auto& [k, v] : headers)
@@ -63,7 +64,7 @@ void FakeFirmwareBackend::onReadable(QTcpSocket* socket) {
         if (guard) answer(guard, request);
     };
     if (script.delayMs > 0) {
-        QTimer::singleShot(script.delayMs, this, reply);
+        ClockTimer::singleShot(std::chrono::milliseconds(script.delayMs), this, reply);
     } else {
         reply();
     }

@@ -29,7 +29,7 @@ public:
         bool sendLength = true;
         std::optional<qint64> announcedLength;  // a "content-length" other than the body's
         qint64 stallAfter = -1;                 // stop sending after this many body bytes (-1: never)
-        int delayMs = 0;                        // before the answer starts
+        int delayMs = 0;                        // before the answer starts, on the program's clock
     };
     struct Request {
         QByteArray method;

@@ -6,7 +6,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 #include <vector>
 
 #include "api/HttpRequestInterceptor.h"
@@ -64,6 +63,22 @@ bool HttpClient::isBackendUrl(const QUrl& url, const QUrl& backendBase) {
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
     const QString path = url.path();
     return base.isEmpty() || path == base || path.startsWith(base + QLatin1Char('/'));
+}
+
+bool HttpClient::isWholeAnswer(const QNetworkReply& reply) {
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::NoError) return true;
+    // A whole answer with a status of 400 or more carries the error the network layer derives from
+    // that status; any other error ended the exchange before its answer was whole.
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 400) return false;
+    const auto between = [error](QNetworkReply::NetworkError first, QNetworkReply::NetworkError last) {
+        return error >= first && error <= last;
+    };
+    return between(QNetworkReply::ContentAccessDenied, QNetworkReply::UnknownContentError) ||
+           between(QNetworkReply::InternalServerError, QNetworkReply::UnknownServerError) ||
+           error == QNetworkReply::ProtocolInvalidOperationError ||
+           (status == 407 && error == QNetworkReply::ProxyAuthenticationRequiredError);
 }
 
 bool HttpClient::sameOrigin(const QUrl& a, const QUrl& b) {
@@ -186,31 +201,47 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
             ticket.rejected ? QString::fromLatin1(kSessionChanged) : QStringLiteral("Request cancelled");
         co_return out;
     }
-    QPointer<QNetworkReply> reply = _nam->sendCustomRequest(req, method, body);
+    // Over HTTP/1.1 the network layer tells when a request has left on a connection it made or took
+    // from its pool ("requestSent"); over HTTP/2 nothing tells it for a connection already open, and
+    // the connect limit would bound the wait for the answer instead.
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    QPointer<QNetworkReply> reply;
+    if (body.isEmpty()) {
+        // An empty body is handed over as none (with its "Content-Length: 0"): for an empty one the
+        // network layer never says that the request left.
+        req.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+        reply = _nam->sendCustomRequest(req, method, static_cast<QIODevice*>(nullptr));
+    } else {
+        reply = _nam->sendCustomRequest(req, method, body);
+    }
     if (options.cancel) options.cancel->attach(reply);
 
-    // The connect limit: a request not sent within 10 s aborts; the caller's limit bounds the whole.
     bool timedOut = false;
-    QTimer connectTimer;
-    connectTimer.setSingleShot(true);
-    connect(&connectTimer, &QTimer::timeout, reply, [&] {
-        timedOut = true;
-        if (reply) reply->abort();
-    });
-    connect(reply, &QNetworkReply::requestSent, &connectTimer, &QTimer::stop);
-    connectTimer.start(limitMs > 0 ? std::min(limitMs, kConnectTimeoutMs) : kConnectTimeoutMs);
-    // The receive limit: an exchange that moves no byte for 15 s aborts. It and the caller's limit run
-    // on the program's clock.
-    ClockTimer receiveTimer;
-    receiveTimer.setSingleShot(true);
     const auto giveUp = [&] {
         timedOut = true;
         if (reply) reply->abort();
     };
+    // Three limits, each bounding only what it names, all on the program's clock: connecting (until
+    // the request leaves on a made connection, whatever its method), then silence (no byte moving
+    // either way), and the caller's limit on the whole exchange.
+    ClockTimer connectTimer;
+    connectTimer.setSingleShot(true);
+    connect(&connectTimer, &ClockTimer::timeout, reply, giveUp);
+    connectTimer.start(std::chrono::milliseconds(kConnectTimeoutMs));
+    ClockTimer receiveTimer;
+    receiveTimer.setSingleShot(true);
     connect(&receiveTimer, &ClockTimer::timeout, reply, giveUp);
-    const auto moved = [&receiveTimer] { receiveTimer.start(std::chrono::milliseconds(kReceiveTimeoutMs)); };
-    moved();
-    const auto uploadWatch = connect(reply, &QNetworkReply::uploadProgress, reply, moved);
+    const auto moved = [&] {
+        connectTimer.stop();
+        receiveTimer.start(std::chrono::milliseconds(kReceiveTimeoutMs));
+    };
+    // Each sign that bytes moved on a made connection. "readyRead" comes with every piece of the
+    // answer; "downloadProgress" and "uploadProgress" are held back to one in 100 ms of real time.
+    std::vector<QMetaObject::Connection> watches;
+    watches.push_back(connect(reply, &QNetworkReply::requestSent, reply, moved));
+    watches.push_back(connect(reply, &QNetworkReply::encrypted, reply, moved));
+    watches.push_back(connect(reply, &QNetworkReply::uploadProgress, reply, moved));
+    watches.push_back(connect(reply, &QNetworkReply::readyRead, reply, moved));
     ClockTimer limitTimer;
     if (limitMs > 0) {
         limitTimer.setSingleShot(true);
@@ -226,16 +257,16 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
         tooLarge = true;
         reply->abort();
     };
-    const auto sizeWatch = connect(reply, &QNetworkReply::metaDataChanged, reply, [&] { checkSize(0); });
-    const auto progressWatch =
-        connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
-            moved();
-            checkSize(received);
-        });
+    watches.push_back(connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        moved();
+        checkSize(0);
+    }));
+    watches.push_back(connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
+        moved();
+        checkSize(received);
+    }));
     co_await qCoro(reply.data()).waitForFinished();
-    disconnect(sizeWatch);
-    disconnect(progressWatch);
-    disconnect(uploadWatch);
+    for (const QMetaObject::Connection& watch : watches) disconnect(watch);
     if (!reply) {
         out.failure = HttpFailureKind::cancelled;
         out.error = QStringLiteral("Request cancelled");
@@ -252,13 +283,17 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
         reply->deleteLater();
         co_return out;
     }
-    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    out.body = reply->readAll();
     for (const auto& [name, value] : reply->rawHeaderPairs()) out.headers.insert(name.toLower(), value);
-    const bool cancelled = _closing || (options.cancel && options.cancel->isCancelled());
-    out.timedOut = !cancelled && (timedOut || reply->error() == QNetworkReply::OperationCanceledError ||
-                                  reply->error() == QNetworkReply::TimeoutError);
-    if (reply->error() != QNetworkReply::NoError && out.status == 0) {
+    if (isWholeAnswer(*reply)) {
+        out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        out.body = reply->readAll();
+    } else {
+        // Ended by a limit, an abort or the connection, before or after the answer's head: no answer,
+        // and no part of one.
+        const bool cancelled = _closing || (options.cancel && options.cancel->isCancelled());
+        const QNetworkReply::NetworkError error = reply->error();
+        out.timedOut = !cancelled && (timedOut || error == QNetworkReply::OperationCanceledError ||
+                                      error == QNetworkReply::TimeoutError);
         if (cancelled) {
             out.failure = HttpFailureKind::cancelled;
             out.error = QStringLiteral("Request cancelled");

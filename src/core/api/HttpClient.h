@@ -31,9 +31,11 @@ enum class HttpFailureKind {
 
 // One answer of the shared HTTP client.
 struct HttpResponse {
-    int status = 0;  // HTTP status, 0 when no answer arrived
+    // HTTP status, 0 when no whole answer arrived: an exchange that a limit, an abort or the connection
+    // ended, also after the answer's head, has neither status nor body.
+    int status = 0;
     QByteArray body;
-    QString error;  // transport error text, empty on an answer
+    QString error;  // failure text, empty on an answer
     bool timedOut = false;
     HttpFailureKind failure = HttpFailureKind::none;
     QByteArray method;
@@ -90,8 +92,11 @@ struct HttpRequestOptions {
     std::shared_ptr<HttpCancelHandle> cancel;
 };
 
-// The shared HTTP client of the backend REST and cloud JSON-RPC requests: 10 s to connect, 15 s to
-// receive, full URLs, standard certificate checks, and exactly one interceptor.
+// The shared HTTP client of the backend REST and cloud JSON-RPC requests: full URLs, standard
+// certificate checks, and exactly one interceptor. Its limits, on the program's clock: 10 s to connect
+// (until the request leaves on a made connection, for every method), then 15 s in which no byte moves
+// either way; no limit on sending; the caller's own limit on the whole exchange. Requests go over
+// HTTP/1.1.
 //
 // One redirect policy for every request: a redirect to the same origin (scheme, host and port) is
 // followed with the request's headers; a redirect to another origin is refused when the request
@@ -124,6 +129,11 @@ public:
                                    HttpHeaders headers = {}, HttpRequestOptions options = {});
     QCoro::Task<HttpResponse> sendJson(QByteArray method, QUrl url, Json body, int limitMs = 0,
                                        HttpHeaders headers = {}, HttpRequestOptions options = {});
+
+    // Whether a finished reply holds a whole answer: it ended without an error, or with the one the
+    // network layer gives a whole answer of status 400 or more. A reply ended by a limit, an abort or
+    // a lost connection does not, even when its head had arrived.
+    static bool isWholeAnswer(const QNetworkReply& reply);
 
     // Whether two addresses share scheme, host and port (a missing port counts as the scheme's own).
     static bool sameOrigin(const QUrl& a, const QUrl& b);

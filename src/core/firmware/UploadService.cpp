@@ -7,10 +7,10 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QTimer>
 #include <exception>
 #include <vector>
 
+#include "utils/ClockTimer.h"
 #include "utils/HttpError.h"
 
 namespace {
@@ -64,14 +64,21 @@ QCoro::Task<UploadService::Reply> UploadService::_exchange(QNetworkAccessManager
         multi->append(part);
         started = client->sendCustomRequest(request, ex.method, multi);
         multi->setParent(started);
+    } else if (ex.body.isEmpty()) {
+        // Handed over as no body (with its "Content-Length: 0"): for an empty one the network layer
+        // never says that the request left, and the connect limit would run until the answer.
+        request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+        started = client->sendCustomRequest(request, ex.method, static_cast<QIODevice*>(nullptr));
     } else {
         started = client->sendCustomRequest(request, ex.method, ex.body);
     }
     QPointer<QNetworkReply> reply = started;
     Watch w;
-    QTimer connectTimer;
+    // The limits run on the program's clock. The connect limit ends once the request leaves on a made
+    // connection, for every method; from then on the stall limit bounds each silence.
+    ClockTimer connectTimer;
     connectTimer.setSingleShot(true);
-    QTimer stallTimer;
+    ClockTimer stallTimer;
     stallTimer.setSingleShot(true);
     std::vector<QMetaObject::Connection> links;
     const auto abortReply = [&] {
@@ -82,14 +89,16 @@ QCoro::Task<UploadService::Reply> UploadService::_exchange(QNetworkAccessManager
         stallTimer.start(ex.stall);
     };
     const auto status = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
-    links.push_back(QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] {
+    links.push_back(QObject::connect(&connectTimer, &ClockTimer::timeout, reply, [&] {
         w.connectTimedOut = true;
         abortReply();
     }));
-    links.push_back(QObject::connect(&stallTimer, &QTimer::timeout, reply, [&] {
+    links.push_back(QObject::connect(&stallTimer, &ClockTimer::timeout, reply, [&] {
         w.stalled = true;
         abortReply();
     }));
+    links.push_back(QObject::connect(reply, &QNetworkReply::requestSent, reply, moved));
+    links.push_back(QObject::connect(reply, &QNetworkReply::encrypted, reply, moved));
     links.push_back(QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         moved();
         if (!ex.imageReply || !isSuccess(status())) return;
@@ -147,8 +156,8 @@ QCoro::Task<UploadService::Reply> UploadService::_exchange(QNetworkAccessManager
     if (w.oversize) throw FirmwareImageError("Firmware image is larger than 16 MiB");
     Reply out;
     out.status = status();
-    if (reply->error() != QNetworkReply::NoError && (out.status == 0 || isSuccess(out.status))) {
-        // The server closed the connection before the length it announced.
+    if (!HttpClient::isWholeAnswer(*reply)) {
+        // The connection ended before the answer was whole (also after its head, whatever its status).
         if (ex.imageReply && isSuccess(out.status) && w.announced >= 0 && w.body.size() < w.announced)
             throw FirmwareImageError(QStringLiteral("Firmware image ended after %1 of %2 bytes")
                                          .arg(w.body.size())
@@ -183,9 +192,9 @@ QCoro::Task<QByteArray> UploadService::_transfer(Operation operation, TransferTo
     ++g_openClients;
     bool timedOut = false;
     const std::chrono::milliseconds whole = limits().whole;
-    QTimer limit;
+    ClockTimer limit;
     limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, [&] {
+    QObject::connect(&limit, &ClockTimer::timeout, [&] {
         timedOut = true;
         token->cancel(QString::fromLatin1(kTimedOut));
     });

@@ -417,6 +417,32 @@ TEST_F(SupportTicketVTest, AttachmentsAreSavedUnderCleanNamesWhereTheUserChooses
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("x"))));
 }
 
+TEST_F(SupportTicketVTest, AnAttachmentCutHalfWayShowsTheFailureAndSavesNothing) {
+    detail["attachments"] = Json::array(
+        {Json{{"id", 21}, {"filename", "log.pdf"}, {"mimeType", "application/pdf"}, {"byteSize", 4096}}});
+    backend.onRestBytes(QStringLiteral("/support/attachments/21"), [](const FakeBackend::RestCall&) {
+        FakeBackend::RestBytes reply{200, QByteArray(4096, 'p'), "application/pdf"};
+        reply.sentBytes = 2048;
+        return reply;
+    });
+    QTemporaryDir folder;
+    int asked = 0;
+    SupportFileSaver::setPickerForTests([&](const QString& path) -> std::optional<QString> {
+        ++asked;
+        return QDir(folder.path()).filePath(QFileInfo(path).fileName());
+    });
+    SupportTicketV* v = open();
+    run(v, [v] {
+        QTest::mouseClick(find<TapArea>(v->content(), QStringLiteral("support-attachment-21")),
+                          Qt::LeftButton);
+    });
+    ASSERT_EQ(backend.restCalls().size(), 1u);
+    EXPECT_EQ(noticeTexts(AppNoticeType::error).size(), 1u);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(v->isBusy());
+}
+
 TEST_F(SupportTicketVTest, AnImageThatFailsShowsItsFallbackUntilTheScreenOpensAgain) {
     detail["attachments"] = Json::array({Json{
         {"id", 7}, {"messageId", 2}, {"filename", "shot.png"}, {"mimeType", "image/png"}, {"byteSize", 10}}});

@@ -1,0 +1,122 @@
+#include "peers/PacedHttpPeer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "utils/ClockTimer.h"
+
+namespace {
+
+QUrl loopbackUrl(quint16 port, const QString& path) {
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(port);
+    url.setPath(path);
+    return url;
+}
+
+}  // namespace
+
+PacedHttpPeer::PacedHttpPeer(QObject* parent) : QObject(parent), _server(new QTcpServer(this)) {
+    connect(_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = _server->nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        }
+    });
+    _server->listen(QHostAddress::LocalHost);
+}
+
+PacedHttpPeer::~PacedHttpPeer() {
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) socket->abort();
+}
+
+QUrl PacedHttpPeer::url(const QString& path) const { return loopbackUrl(_server->serverPort(), path); }
+
+void PacedHttpPeer::onReadable(QTcpSocket* socket) {
+    // One whole request (head and the body its "Content-Length" gives) before it is answered.
+    const QByteArray seen = socket->peek(socket->bytesAvailable());
+    const qsizetype headEnd = seen.indexOf("\r\n\r\n");
+    if (headEnd < 0) return;
+    const QList<QByteArray> lines = seen.left(headEnd).split('\n');
+    qint64 length = 0;
+    for (const QByteArray& line : lines.mid(1)) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+            length = line.mid(colon + 1).trimmed().toLongLong();
+    }
+    if (seen.size() < headEnd + 4 + length) return;
+    const QByteArray request = socket->read(headEnd + 4 + length);
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    _requests.push_back(Request{first.value(0), first.value(1), request.mid(headEnd + 4)});
+    answer(socket);
+}
+
+void PacedHttpPeer::answer(QTcpSocket* socket) {
+    if (script.silent) return;
+    const Script s = script;
+    const int pieces = std::max(1, s.pieces);
+    const qsizetype pieceSize = (s.body.size() + pieces - 1) / pieces;
+    const int sent = s.sentPieces < 0 ? pieces : std::min(s.sentPieces, pieces);
+    socket->write(QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(s.status) + " Answer\r\n" +
+                  "Content-Type: application/octet-stream\r\n" +
+                  "Content-Length: " + QByteArray::number(s.body.size()) + "\r\n\r\n");
+    // Writes piece `index`, then the next one after the pause; closes once the pieces to send are out
+    // when the body is not whole.
+    auto writePiece = std::make_shared<std::function<void(int)>>();
+    QPointer<QTcpSocket> guard(socket);
+    *writePiece = [guard, s, pieceSize, pieces, sent, writePiece](int index) {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState) return;
+        guard->write(s.body.mid(index * pieceSize, pieceSize));
+        if (index + 1 < sent) {
+            ClockTimer::singleShot(s.pause, guard.data(), [writePiece, index] { (*writePiece)(index + 1); });
+        } else {
+            if (sent < pieces) guard->disconnectFromHost();
+            *writePiece = nullptr;  // ends the cycle of the function holding itself
+        }
+    };
+    (*writePiece)(0);
+}
+
+UnansweredAddress::UnansweredAddress() {
+    _listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (_listener < 0) return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(_listener, 0) != 0 ||
+        ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return;
+    _port = ntohs(address.sin_port);
+    // Connections that are never accepted fill the queue; the first is made at once, the others wait
+    // (as the test's client will) in case the system keeps room for more than one.
+    for (int i = 0; i < 3; ++i) {
+        const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (filler < 0) continue;
+        if (i > 0) ::fcntl(filler, F_SETFL, ::fcntl(filler, F_GETFL) | O_NONBLOCK);
+        ::connect(filler, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        _fillers.push_back(filler);
+    }
+}
+
+UnansweredAddress::~UnansweredAddress() {
+    for (const int filler : _fillers) ::close(filler);
+    if (_listener >= 0) ::close(_listener);
+}
+
+QUrl UnansweredAddress::url(const QString& path) const {
+    return _port == 0 ? QUrl() : loopbackUrl(_port, path);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QUrl>
+#include <chrono>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+
+// An HTTP/1.1 server on 127.0.0.1, written on a bare TCP server so that a test sets the pace of its
+// answers, which QHttpServer cannot: an answer that comes in pieces with a pause between them on the
+// program's clock (a slow link), no answer at all (a silent server), or one that stops half-way through
+// the length it announced and closes the connection. Every request is recorded.
+class PacedHttpPeer final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PacedHttpPeer)
+
+public:
+    struct Script {
+        bool silent = false;  // take the request and never answer (the connection stays open)
+        int status = 200;
+        QByteArray body;                     // announced whole in "Content-Length"
+        int pieces = 1;                      // the body goes in this many pieces of (about) the same size
+        std::chrono::milliseconds pause{0};  // between two pieces, on the program's clock
+        int sentPieces = -1;  // close the connection after this many pieces (-1: send them all)
+    };
+    struct Request {
+        QByteArray method;
+        QByteArray path;
+        QByteArray body;
+    };
+
+    explicit PacedHttpPeer(QObject* parent = nullptr);
+    ~PacedHttpPeer() override;
+
+    Script script;
+
+    // "http://127.0.0.1:PORT" followed by `path`.
+    QUrl url(const QString& path) const;
+    const std::vector<Request>& requests() const { return _requests; }
+
+private:
+    void onReadable(QTcpSocket* socket);
+    void answer(QTcpSocket* socket);
+
+    QTcpServer* _server;
+    std::vector<Request> _requests;
+};
+
+// A loopback address that takes no connection: a listening socket that never accepts, its queue of
+// accepted connections (the smallest the system allows) already full. The system drops every further
+// connection request without an answer, so a client's connect neither succeeds nor is refused; it
+// waits until the client gives up.
+class UnansweredAddress final {
+public:
+    UnansweredAddress();
+    ~UnansweredAddress();
+    UnansweredAddress(const UnansweredAddress&) = delete;
+    UnansweredAddress& operator=(const UnansweredAddress&) = delete;
+
+    // "http://127.0.0.1:PORT" followed by `path`; invalid when no such socket could be made.
+    QUrl url(const QString& path) const;
+
+private:
+    int _listener = -1;
+    std::vector<int> _fillers;
+    quint16 _port = 0;
+};
