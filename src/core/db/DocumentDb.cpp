@@ -469,7 +469,8 @@ struct CompactionFiles {
             after("renamed");
             if (old >= 0) ::close(old);
         } else {
-            closeAll();
+            // A failed compaction leaves the disk as it found it: its part-written file goes.
+            discard();
         }
     }
 
