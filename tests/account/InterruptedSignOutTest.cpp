@@ -38,6 +38,7 @@
 #include "testkit/FileBytes.h"
 #include "testkit/FreshState.h"
 #include "testkit/SecureStoreWrites.h"
+#include "testkit/TestClock.h"
 #include "testkit/TestLog.h"
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"
@@ -269,9 +270,14 @@ TEST_P(InterruptedSignOutTest, TheNextStartFinishesIt) {
 
     if (row.keyless) ASSERT_TRUE(runs.giveTheStoreKeyBack());
     // The records that this start erases keep their secrets until then: none of them goes into the
-    // secure store first (which took one write of its file a record).
+    // secure store first (which took one write of its file a record). The start's bounds are held, so
+    // that how long the machine takes for thousands of records cannot decide what the start does.
     SecureStoreWrites writes;
-    runs.start([&writes](const QString& stage) { writes.count(stage == QLatin1String("secure-storage")); });
+    {
+        const HeldClock held;
+        runs.start(
+            [&writes](const QString& stage) { writes.count(stage == QLatin1String("secure-storage")); });
+    }
     EXPECT_EQ(writes.counted(), 0);
     auto& r = Registry::I();
     EXPECT_FALSE(r.get<Auth>().currentUser());

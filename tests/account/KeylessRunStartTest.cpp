@@ -17,6 +17,7 @@
 #include "testkit/FileBytes.h"
 #include "testkit/FreshState.h"
 #include "testkit/SecureStoreWrites.h"
+#include "testkit/TestClock.h"
 #include "utils/Json.h"
 
 namespace {
@@ -54,11 +55,16 @@ TEST_F(KeylessRunStartTest, TheNextStartMovesEveryRecordsSecretsInOneStoreWrite)
     ASSERT_TRUE(fileBytes(file).contains("kept-wifi-4999"));
     runs.end();
 
+    // The start, its bounds held: what bounds its time is how often it writes the store's file (each
+    // write seals and syncs the whole file).
     ASSERT_TRUE(runs.giveTheStoreKeyBack());
     SecureStoreWrites storeWrites;
-    runs.start([&storeWrites](const QString& stage) {
-        storeWrites.count(stage == QLatin1String("secure-storage"));
-    });
+    {
+        const HeldClock held;
+        runs.start([&storeWrites](const QString& stage) {
+            storeWrites.count(stage == QLatin1String("secure-storage"));
+        });
+    }
     EXPECT_EQ(storeWrites.counted(), 1);
 
     // Every record without its secrets, the file without their bytes, the store with every module's.
