@@ -227,6 +227,7 @@ set(TAVIK_UNITY_BATCHES
   tests/account/InterruptedSignOutTest.cpp b0
   tests/account/AppUpdatePolicyTest.cpp b0
   tests/account/AuthTest.cpp b0
+  tests/account/KeylessRunStartTest.cpp b0
   tests/account/LocationSyncTest.cpp b0
   tests/account/RelayDropTest.cpp b0
   tests/account/RpcTest.cpp b0

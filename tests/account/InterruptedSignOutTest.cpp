@@ -37,6 +37,8 @@
 #include "testkit/ChildRole.h"
 #include "testkit/FileBytes.h"
 #include "testkit/FreshState.h"
+#include "testkit/SecureStoreWrites.h"
+#include "testkit/TestClock.h"
 #include "testkit/TestLog.h"
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"
@@ -51,6 +53,7 @@ struct Row {
     Point point;
     Stop stop;
     bool keyless = true;  // the stopped run cannot read the secure store's key
+    int moreModules = 0;  // of the account, each stored with its Wi-Fi password
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -102,6 +105,11 @@ QCoro::Task<SignOutEnd> signOutUntil(const Row& row, ProgramRuns& runs, StopHook
     runTask(db.setData(QStringLiteral("configs"), Json{{"mid", "M3"}, {"type", 20}, {"wp", "wifi-pw-3"}},
                        QStringLiteral("M3")));
     runTask(db.setData(QStringLiteral("states"), Json{{"mid", "M1"}, {"douts", 0}}, QStringLiteral("M1")));
+    std::vector<QCoro::Task<QString>> more;  // written together
+    for (int i = 0; i < row.moreModules; ++i)
+        more.push_back(data.set(
+            Json{{"mid", "X" + std::to_string(i)}, {"t", "config"}, {"wp", "more-pw-" + std::to_string(i)}}));
+    for (QCoro::Task<QString>& writing : more) runTask(std::move(writing));
 
     DocumentDb::Slicing slicing;
     slicing.maxRecords = 4;  // a compaction in several slices
@@ -131,7 +139,9 @@ const Row kRows[] = {{"KilledWhileClearing", Point::clear, Stop::kill},
                      {"QuitWhileClearing", Point::clear, Stop::quit},
                      {"QuitWhileScrubbing", Point::scrub, Stop::quit},
                      // The store keeps the module secrets and the user: the user it keeps is gone.
-                     {"KilledWhileClearingWithTheStoresKey", Point::clear, Stop::kill, false}};
+                     {"KilledWhileClearingWithTheStoresKey", Point::clear, Stop::kill, false},
+                     // The next start has 5,000 records that keep their secrets, all to be erased.
+                     {"KilledWhileClearingFiveThousandModules", Point::clear, Stop::kill, true, 5000}};
 
 // The child of a kill row: it tells the test once it is at the row's point and waits there to be
 // killed.
@@ -249,6 +259,7 @@ TEST_P(InterruptedSignOutTest, TheNextStartFinishesIt) {
     // still in the file.
     const QByteArray left = fileBytes(dbPath());
     for (const char* secret : kSecrets) ASSERT_TRUE(!row.keyless || left.contains(secret)) << secret;
+    ASSERT_EQ(left.contains("more-pw-"), row.moreModules > 0);
     if (row.point == Point::clear && row.stop == Stop::kill) {
         ASSERT_TRUE(recordsLeftIn(QStringLiteral("configs")).empty());
         ASSERT_FALSE(recordsLeftIn(QStringLiteral("datas")).empty());
@@ -258,7 +269,16 @@ TEST_P(InterruptedSignOutTest, TheNextStartFinishesIt) {
     }
 
     if (row.keyless) ASSERT_TRUE(runs.giveTheStoreKeyBack());
-    runs.start();
+    // The records that this start erases keep their secrets until then: none of them goes into the
+    // secure store first (which took one write of its file a record). The start's bounds are held, so
+    // that how long the machine takes for thousands of records cannot decide what the start does.
+    SecureStoreWrites writes;
+    {
+        const HeldClock held;
+        runs.start(
+            [&writes](const QString& stage) { writes.count(stage == QLatin1String("secure-storage")); });
+    }
+    EXPECT_EQ(writes.counted(), 0);
     auto& r = Registry::I();
     EXPECT_FALSE(r.get<Auth>().currentUser());
     const QMap<QString, QString> kept = runTask(getSecureStorage().readAll());
@@ -267,6 +287,7 @@ TEST_P(InterruptedSignOutTest, TheNextStartFinishesIt) {
         EXPECT_FALSE(it.key().startsWith(QLatin1String("module_secrets:"))) << it.key().toStdString();
     const QByteArray bytes = fileBytes(dbPath());
     for (const char* secret : kSecrets) EXPECT_FALSE(bytes.contains(secret)) << secret;
+    EXPECT_FALSE(bytes.contains("more-pw-"));
     for (const char* store : {"\"configs\"", "\"states\"", "\"datas\""})
         EXPECT_FALSE(bytes.contains(store)) << store;
     EXPECT_FALSE(bytes.contains(AccountDataMark::accountKey(kAccount).toLatin1()));

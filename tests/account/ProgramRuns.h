@@ -33,12 +33,13 @@ public:
     ProgramRuns(const ProgramRuns&) = delete;
     ProgramRuns& operator=(const ProgramRuns&) = delete;
 
-    // A run starts: its worker pool, then the start-up stages against the fake backend.
-    void start() {
+    // A run starts: its worker pool, then the start-up stages against the fake backend; `stage` hears
+    // each stage as it begins.
+    void start(SetStage stage = [](const QString&) {}) {
         workers = std::make_unique<WorkerPool>();
         runTask(PrefContainer::open(QStringLiteral("dev")))
             ->write(QStringLiteral("state.server_url"), json::toStd(backend.baseUrl()));
-        runTask(_initializeApplication([](const QString&) {}));
+        runTask(_initializeApplication(std::move(stage)));
     }
     // The run ends as main ends it: its services end, then the event loop turns `lateTurns` times more
     // (as the application's end may give), then its pool ends; the process-wide state goes with it.

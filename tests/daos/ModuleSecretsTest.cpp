@@ -2,6 +2,7 @@
 // database file, whatever road writes the record, and moved out of records of an earlier version.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <functional>
 
@@ -11,10 +12,12 @@
 #include "db/DocumentDb.h"
 #include "db/RecordSecrets.h"
 #include "models/ConfigM.h"
+#include "platform/Paths.h"
 #include "platform/SecureStore.h"
 #include "testkit/FileBytes.h"
 #include "testkit/FreshState.h"
 #include "testkit/KeylessSecureStore.h"
+#include "testkit/SecureStoreWrites.h"
 #include "utils/Json.h"
 
 namespace {
@@ -146,6 +149,83 @@ TEST_F(ModuleSecretsTest, RecordsOfAnEarlierVersionAreMigratedOnOpen) {
     // Nothing left to move at the next start.
     EXPECT_EQ(runTask(_configs.moveSecretsToSecureStore()), 0);
     EXPECT_EQ(runTask(_datas.moveSecretsToSecureStore()), 0);
+}
+
+// What a run without the secure store's key leaves: the records of many modules in both stores holding
+// their secrets, a second record of one module, one without a module id. Moving them writes the
+// secure store once for all of them, not once a record, and keeps every secret with its module.
+TEST_F(ModuleSecretsTest, TheRecordsOfEveryStoreMoveInOneWriteOfTheSecureStore) {
+    constexpr int kModules = 300;
+    constexpr int kProtocol0 = 20;
+    for (int i = 0; i < kModules; ++i) {
+        const std::string n = std::to_string(i);
+        runTask(_db.setData(
+            "datas",
+            Json{{"mid", "A" + n}, {"t", "config"}, {"wp", "moved-wifi-" + n}, {"mqp", "moved-mqtt-" + n}},
+            QStringLiteral("A%1-config").arg(i)));
+    }
+    for (int i = 0; i < kProtocol0; ++i)
+        runTask(_db.setData("configs",
+                            Json{{"mid", "P" + std::to_string(i)},
+                                 {"type", 20},
+                                 {"ssc", {{"wp", "moved-p0-" + std::to_string(i)}}}},
+                            QStringLiteral("P%1").arg(i)));
+    runTask(_db.setData(
+        "datas", Json::parse(R"({"mid":"A1","t":"sensors","items":[{"i":1,"password":"nested-pw-789"}]})"),
+        "A1-sensors"));
+    runTask(_db.setData("datas", Json::parse(R"({"t":"config","ssid":"Barn","mqp":"mqtt-pw-456"})"),
+                        "null-config"));
+    runTask(getSecureStorage().readAll());  // the store is open, with its key
+
+    SecureStoreWrites writes;
+    EXPECT_EQ(
+        runTask(modulesecrets::migrateStores(_db, {_configs.secretsToMigrate(), _datas.secretsToMigrate()})),
+        kModules + kProtocol0 + 2);
+    EXPECT_EQ(writes.counted(), 1);
+    for (const char* store : {"datas", "configs"})
+        for (const Json& record : runTask(_db.query(store)))
+            EXPECT_FALSE(recordsecrets::holdsSecrets(record)) << record.dump();
+    EXPECT_EQ(*stored("datas", "A7-config"), (Json{{"mid", "A7"}, {"t", "config"}}));
+    EXPECT_EQ(*stored("datas", "null-config"), Json::parse(R"({"t":"config","ssid":"Barn"})"));
+    // Read back from the store's file.
+    resetSecureStorageForTests();
+    EXPECT_EQ(kept("A7", "/wp"), Json("moved-wifi-7"));
+    EXPECT_EQ(kept(QStringLiteral("A%1").arg(kModules - 1), "/mqp"),
+              Json("moved-mqtt-" + std::to_string(kModules - 1)));
+    EXPECT_EQ(kept("A1", "/wp"), Json("moved-wifi-1"));
+    EXPECT_EQ(kept("A1", "/items/0/password"), Json("nested-pw-789"));
+    EXPECT_EQ(kept("P3", "/ssc/wp"), Json("moved-p0-3"));
+    _db.compactNow();
+    EXPECT_FALSE(fileBytes(_db.path()).contains("moved-"));
+    EXPECT_FALSE(secretsOnDisk());
+
+    // Nothing is left to move: the store is not written again.
+    EXPECT_EQ(
+        runTask(modulesecrets::migrateStores(_db, {_configs.secretsToMigrate(), _datas.secretsToMigrate()})),
+        0);
+    EXPECT_EQ(writes.counted(), 1);
+}
+
+// A secure store whose file cannot be written keeps none of the secrets, even in memory: the records
+// of named modules keep them, and a later move, once the file can be written, puts them in the file.
+TEST_F(ModuleSecretsTest, AMoveThatTheSecureStoreCannotWriteKeepsTheSecretsInTheRecords) {
+    runTask(_db.setData("datas", Json::parse(kConfig), "A1-config"));
+    runTask(_db.setData("datas", Json::parse(R"({"t":"config","ssid":"Barn","mqp":"mqtt-pw-456"})"),
+                        "null-config"));
+    runTask(getSecureStorage().readAll());
+    const QString blocked = Paths::tempPathFor(SecureStore::storePath());
+    ASSERT_TRUE(QDir().mkpath(blocked));  // the store's file cannot be replaced
+
+    EXPECT_EQ(runTask(_datas.moveSecretsToSecureStore()), 1);  // the record without a module id only
+    EXPECT_EQ(*stored("datas", "A1-config"), Json::parse(kConfig));
+    EXPECT_TRUE(runTask(getSecureStorage().moduleSecrets("A1")).isEmpty());
+
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+    EXPECT_EQ(runTask(_datas.moveSecretsToSecureStore()), 1);
+    EXPECT_FALSE(stored("datas", "A1-config")->contains("wp"));
+    resetSecureStorageForTests();
+    EXPECT_EQ(kept("A1", "/wp"), Json("wifi-pw-123"));
+    EXPECT_EQ(kept("A1", "/net/password"), Json("nested-pw-789"));
 }
 
 // A record of a named module keeps its secrets until the secure store can take them; one without a

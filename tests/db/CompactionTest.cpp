@@ -280,6 +280,67 @@ TEST_F(SlicedCompaction, AScrubThatTheDatabasesEndStopsFails) {
     }
 }
 
+// A compaction that the disk has no room for fails and leaves the disk as it found it: the main file
+// with every record and no file of its own, wherever the room ran out (creating its file, part way
+// through the records, or in the lines written meanwhile), in slices or in one go. A later compaction
+// with room compacts.
+TEST_F(SlicedCompaction, ACompactionThatRunsOutOfRoomLeavesNoFileBehind) {
+    const QByteArray text = fileWith(30, 6);  // 37 lines, 6 obsolete: kept at open
+    // What the compacted file takes: a copy compacted with room.
+    writeFile(path(), text);
+    {
+        DocumentDb copy(path());
+        copy.openNow();
+        copy.compactNow();
+    }
+    const int64_t compacted = fileBytes(path()).size();
+    ASSERT_LT(compacted, text.size());
+
+    struct Case {
+        const char* name;
+        int64_t room;
+        bool sliced;
+        bool writesMeanwhile;
+    };
+    const Case cases[] = {
+        {"no byte, in one go", 0, false, false},
+        {"no byte, in slices", 0, true, false},
+        {"half the records, in one go", compacted / 2, false, false},
+        {"half the records, in slices", compacted / 2, true, false},
+        {"the records but not the lines written meanwhile", compacted, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path(), text);
+        auto db = open();
+        DocumentDb::Slicing slicing;
+        slicing.compactionRoom = c.room;
+        if (c.sliced) slicing.maxRecords = 4;
+        bool wrote = false;
+        if (c.writesMeanwhile)
+            slicing.betweenSlices = [&] {
+                if (!std::exchange(wrote, true))
+                    runTask(db->setData("s", Json{{"n", 9}}, QStringLiteral("k7")));
+            };
+        db->setSlicing(slicing);
+        if (c.sliced)
+            EXPECT_THROW(runTask(db->compact()), DbError);
+        else
+            EXPECT_THROW(db->compactNow(), DbError);
+        EXPECT_EQ(wrote, c.writesMeanwhile);
+        EXPECT_FALSE(QFile::exists(tempPath()));
+        const QByteArray after = fileBytes(path());
+        EXPECT_TRUE(after.startsWith(text));
+        EXPECT_EQ(after.count('\n'), 37 + (c.writesMeanwhile ? 1 : 0));
+        EXPECT_EQ(runTask(open()->query("s")), runTask(db->query("s")));
+
+        db->setSlicing({});
+        db->compactNow();
+        EXPECT_FALSE(QFile::exists(tempPath()));
+        EXPECT_EQ(lineCount(), 31);
+    }
+}
+
 // Between slices the event loop runs: a timer started with the compaction fires before it ends.
 TEST_F(SlicedCompaction, GivesTheEventLoopTurnsAndEndsWithOneLinePerRecord) {
     writeFile(path(), fileWith(30, 5));

@@ -248,6 +248,54 @@ TEST_F(DocumentDbTest, DeleteWritesLinesOnlyForExistingRecords) {
     EXPECT_TRUE(query(*db, "s").empty());
 }
 
+// A key range deletes the keys from its start up to, not including, its end (to the store's end for an
+// empty end) that match the filter, one line each. A range whose end does not come after its start
+// deletes nothing and writes nothing, wherever its ends fall among the keys: also when no key comes at
+// or after its start while one comes at or after its end.
+TEST_F(DocumentDbTest, DeleteKeyRangeDeletesTheKeysFromItsStartBeforeItsEnd) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* mid;   // the filter's module, none for every record
+        QStringList left;  // the keys that stay
+    };
+    const QStringList all{"a", "b", "c", "d", "e"};
+    const Case cases[] = {
+        {"b", "d", nullptr, {"a", "d", "e"}},
+        {"b", "", nullptr, {"a"}},
+        {"", "", nullptr, {}},
+        {"", "c", nullptr, {"c", "d", "e"}},
+        {"b1", "c1", nullptr, {"a", "b", "d", "e"}},
+        {"e", "f", nullptr, {"a", "b", "c", "d"}},
+        {"f", "g", nullptr, all},
+        {"f", "", nullptr, all},
+        {"0", "a", nullptr, all},
+        {"a", "", "M1", {"b", "d"}},
+        {"c", "c", nullptr, all},  // empty
+        {"d", "b", nullptr, all},  // inverted, both ends among the keys
+        {"f", "b", nullptr, all},  // inverted, no key at or after its start
+        {"f", "a", nullptr, all},
+        {"z", "0", nullptr, all},
+        {"c", "", "M9", all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.from + ", " + c.to + ")" + (c.mid ? c.mid : ""));
+        QFile::remove(path());
+        auto db = open();
+        for (const QString& key : all)
+            put(*db, "s", Json{{"mid", key == "b" || key == "d" ? "M2" : "M1"}}, key);
+        const qsizetype linesBefore = fileLines().size();
+        const FilterData filter = c.mid ? FilterData{{"mid", c.mid}} : FilterData{};
+        runTask(db->deleteKeyRange("s", QString::fromLatin1(c.from), QString::fromLatin1(c.to), filter));
+        QStringList left;
+        runTask(db->visit("s", [&](const QString& key, const Json&, uint64_t) { left << key; }));
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(fileLines().size(), linesBefore + all.size() - c.left.size());
+        auto reopened = open();
+        EXPECT_EQ(query(*reopened, "s").size(), static_cast<size_t>(c.left.size()));
+    }
+}
+
 // A key or store name is written as JSON text: plain ASCII as it stands, quotes, backslashes, control
 // characters and other letters as the JSON library escapes them; each reads back as it was written.
 TEST_F(DocumentDbTest, KeysAndStoreNamesAreQuotedAsJsonText) {

@@ -15,6 +15,16 @@
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"
 
+// Holds the program's clock at the moment it is made, for as long as it lives: no bound the program
+// waits under runs out unless the test moves the clock.
+class HeldClock final {
+public:
+    HeldClock() { Clock::setFake(Clock::now()); }
+    ~HeldClock() { Clock::useSystem(); }
+    HeldClock(const HeldClock&) = delete;
+    HeldClock& operator=(const HeldClock&) = delete;
+};
+
 // Once `due` holds, the clock moves on by `by`: what the program waits for by then has passed.
 struct ClockStep {
     std::function<bool()> due;

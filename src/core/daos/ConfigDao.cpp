@@ -63,10 +63,11 @@ QCoro::Task<void> ConfigDao::delete_by_id(QString mid) {
 }
 
 QCoro::Task<int> ConfigDao::moveSecretsToSecureStore() {
-    QCoro::Task<int> moving = modulesecrets::migrateStore(
-        _db, kStore, [](const QString&) { return true; }, _locks);
+    QCoro::Task<int> moving = modulesecrets::migrateStores(_db, {secretsToMigrate()});
     co_return co_await std::move(moving);
 }
+
+modulesecrets::StoreToMigrate ConfigDao::secretsToMigrate() { return {kStore, &_locks}; }
 
 QCoro::Task<uint64_t> ConfigDao::visit(RecordVisitor visitor, uint64_t unlessAt) {
     QCoro::Task<uint64_t> visiting = _db.visit(kStore, std::move(visitor), unlessAt);

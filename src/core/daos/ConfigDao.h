@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "daos/MidLocks.h"
+#include "daos/ModuleSecrets.h"
 #include "daos/PrivateConfigMerge.h"
 #include "db/RecordVisitor.h"
 #include "utils/JsonFwd.h"
@@ -30,9 +31,11 @@ public:
     // Throws std::invalid_argument "config.mid is required" without a MID.
     QCoro::Task<QString> upsertConfig(ConfigM config, ConfigTransport transport);
     QCoro::Task<void> delete_by_id(QString mid);
-    // Moves the secrets that records of an earlier version hold into the secure store (start-up);
-    // returns how many records were rewritten.
+    // Moves the secrets that records of an earlier version hold into the secure store; returns how
+    // many records were rewritten.
     QCoro::Task<int> moveSecretsToSecureStore();
+    // The same as one store of a move over several (modulesecrets::migrateStores; start-up).
+    modulesecrets::StoreToMigrate secretsToMigrate();
     // Every stored record, unparsed and uncopied, in key order, unless the store is still at `unlessAt`;
     // returns the store's revision (IDb::visit; the module list keeps what it parses).
     QCoro::Task<uint64_t> visit(RecordVisitor visitor, uint64_t unlessAt = 0);

@@ -197,10 +197,11 @@ QCoro::Task<void> DataDao::delete_by_mid(QString mid) {
 }
 
 QCoro::Task<int> DataDao::moveSecretsToSecureStore() {
-    QCoro::Task<int> moving = modulesecrets::migrateStore(
-        _db, kStore, [](const QString&) { return true; }, _configLocks);
+    QCoro::Task<int> moving = modulesecrets::migrateStores(_db, {secretsToMigrate()});
     co_return co_await std::move(moving);
 }
+
+modulesecrets::StoreToMigrate DataDao::secretsToMigrate() { return {kStore, &_configLocks}; }
 
 QCoro::Task<uint64_t> DataDao::visit(RecordVisitor visitor, uint64_t unlessAt) {
     QCoro::Task<uint64_t> visiting = _db.visit(kStore, std::move(visitor), unlessAt);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "daos/MidLocks.h"
+#include "daos/ModuleSecrets.h"
 #include "daos/PrivateConfigMerge.h"
 #include "db/RecordVisitor.h"
 #include "records/UtcTime.h"
@@ -60,9 +61,11 @@ public:
                                          std::optional<int64_t> storedCounter,
                                          std::optional<UtcTime> storedObservedAt);
     QCoro::Task<void> delete_by_mid(QString mid);
-    // Moves the secrets that records of an earlier version hold into the secure store (start-up);
-    // returns how many records were rewritten.
+    // Moves the secrets that records of an earlier version hold into the secure store; returns how
+    // many records were rewritten.
     QCoro::Task<int> moveSecretsToSecureStore();
+    // The same as one store of a move over several (modulesecrets::migrateStores; start-up).
+    modulesecrets::StoreToMigrate secretsToMigrate();
     // Every stored record of every kind, unparsed and uncopied, in key order, unless the store is
     // still at `unlessAt`; returns the store's revision (IDb::visit; the module list keeps what it
     // parses).

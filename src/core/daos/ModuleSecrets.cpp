@@ -1,5 +1,8 @@
 #include "daos/ModuleSecrets.h"
 
+#include <algorithm>
+#include <exception>
+#include <utility>
 #include <vector>
 
 #include "daos/DaoRecords.h"
@@ -83,42 +86,92 @@ QCoro::Task<bool> clearModuleStores(IDb& db) {
     co_return cleared;
 }
 
-QCoro::Task<int> migrateStore(IDb& db, QString store, std::function<bool(const QString& key)> accepts,
-                              MidLocks& locks) {
-    std::vector<QString> keys;
-    QCoro::Task<uint64_t> visiting = db.visit(store, [&](const QString& key, const Json& value, uint64_t) {
-        if (accepts(key) && recordsecrets::holdsSecrets(value)) keys.push_back(key);
-    });
-    co_await std::move(visiting);
-    int moved = 0;
-    bool storeRefuses = false;
-    for (const QString& key : keys) {
-        QCoro::Task<std::optional<Json>> peeking = db.doc(store, key);
-        const std::optional<Json> first = co_await std::move(peeking);
-        if (!first) continue;
-        const QString mid = daorecords::midText(*first);
-        // A record without a module id loses its secrets as a live write of it does: no reader could
-        // ask for them, so they need no secure store. Its writes take no module's lock either.
-        std::optional<MidLocks::Guard> guard;
-        if (!mid.isEmpty()) {
-            if (storeRefuses) continue;
-            guard.emplace(co_await locks.acquire(mid));
-        }
-        // Read again under the lock: a write may have come meanwhile.
-        QCoro::Task<std::optional<Json>> reading = db.doc(store, key);
-        const std::optional<Json> stored = co_await std::move(reading);
-        if (!stored || !recordsecrets::holdsSecrets(*stored) || daorecords::midText(*stored) != mid) continue;
-        QCoro::Task<Json> separating = separate(mid, *stored);
-        Json record = co_await std::move(separating);
-        if (recordsecrets::holdsSecrets(record)) {
-            // The store cannot keep them now: every record with a module id stays.
-            storeRefuses = true;
-            continue;
-        }
-        QCoro::Task<QString> writing = db.setData(store, std::move(record), key);
-        co_await std::move(writing);
-        ++moved;
+QCoro::Task<int> migrateStores(IDb& db, std::vector<StoreToMigrate> stores) {
+    struct Found {
+        size_t store;
+        QString key;
+        QString mid;
+    };
+    std::vector<Found> found;
+    for (size_t i = 0; i < stores.size(); ++i) {
+        QCoro::Task<uint64_t> visiting =
+            db.visit(stores[i].store, [&](const QString& key, const Json& value, uint64_t) {
+                if (recordsecrets::holdsSecrets(value)) found.push_back({i, key, daorecords::midText(value)});
+            });
+        co_await std::move(visiting);
     }
+    if (found.empty()) co_return 0;
+
+    // Every named module's lock, held until its records are written. A record without a module id
+    // takes none, as its writes take none.
+    std::vector<MidLocks::Guard> guards;
+    {
+        std::vector<std::pair<size_t, QString>> locked;
+        for (const Found& f : found)
+            if (!f.mid.isEmpty()) locked.emplace_back(f.store, f.mid);
+        std::sort(locked.begin(), locked.end());
+        locked.erase(std::unique(locked.begin(), locked.end()), locked.end());
+        guards.reserve(locked.size());
+        for (const auto& [store, mid] : locked) guards.push_back(co_await stores[store].locks->acquire(mid));
+    }
+
+    // Read again under the locks: a write may have come meanwhile.
+    struct Rewrite {
+        size_t store;
+        QString key;
+        Json record;
+        bool named;
+    };
+    std::vector<Rewrite> rewrites;
+    QMap<QString, QMap<QString, QString>> secrets;  // by module; a later record's field wins
+    int unnamed = 0;
+    for (const Found& f : found) {
+        QCoro::Task<std::optional<Json>> reading = db.doc(stores[f.store].store, f.key);
+        std::optional<Json> stored = co_await std::move(reading);
+        if (!stored || !recordsecrets::holdsSecrets(*stored) || daorecords::midText(*stored) != f.mid)
+            continue;
+        const QMap<QString, QString> taken = recordsecrets::take(*stored);
+        if (f.mid.isEmpty()) {
+            ++unnamed;
+        } else {
+            QMap<QString, QString>& module = secrets[f.mid];
+            for (auto it = taken.cbegin(); it != taken.cend(); ++it) module.insert(it.key(), it.value());
+        }
+        rewrites.push_back({f.store, f.key, std::move(*stored), !f.mid.isEmpty()});
+    }
+    if (unnamed > 0)
+        LogA::w(QStringLiteral("[ModuleSecrets] secrets of %1 record(s) without a module id left out")
+                    .arg(unnamed));
+
+    bool kept = true;
+    if (!secrets.isEmpty()) {
+        try {
+            QCoro::Task<bool> keeping = getSecureStorage().keepSecretsOfModules(std::move(secrets));
+            kept = co_await std::move(keeping);
+        } catch (const std::exception& e) {
+            LogA::w(QStringLiteral("[ModuleSecrets] the secure store cannot keep the modules' secrets; their "
+                                   "records keep them"),
+                    QString::fromUtf8(e.what()));
+            kept = false;
+        }
+    }
+
+    // Every record is written in this turn of the event loop: one write to the database's file.
+    std::vector<QCoro::Task<QString>> writes;
+    for (Rewrite& r : rewrites)
+        if (kept || !r.named) writes.push_back(db.setData(stores[r.store].store, std::move(r.record), r.key));
+    int moved = 0;
+    std::exception_ptr failure;
+    for (QCoro::Task<QString>& writing : writes) {
+        try {
+            co_await std::move(writing);
+            ++moved;
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    guards.clear();
+    if (failure) std::rethrow_exception(failure);
     if (moved > 0)
         LogA::i(QStringLiteral("[ModuleSecrets] moved the secrets of %1 stored record(s) to the secure store")
                     .arg(moved));

@@ -2,7 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
-#include <functional>
+#include <vector>
 
 #include "utils/JsonFwd.h"
 
@@ -31,11 +31,17 @@ QCoro::Task<bool> clearModuleStores(IDb& db);
 // Whether the module stores hold no record.
 QCoro::Task<bool> moduleStoresEmpty(IDb& db);
 
-// Moves the secrets of every record of `store` that `accepts` (by key) into the secure store and
-// rewrites those records, each under its module's lock; returns how many were rewritten. Records
-// stay as they are while the store keeps secrets in memory only (the next start tries again). A
-// record without a module id loses its secrets, as a live write of it does.
-QCoro::Task<int> migrateStore(IDb& db, QString store, std::function<bool(const QString& key)> accepts,
-                              MidLocks& locks);
+// A store whose records' secrets move to the secure store, with the module locks its writes hold.
+struct StoreToMigrate {
+    QString store;
+    MidLocks* locks = nullptr;
+};
+
+// Moves the secrets of every record of `stores` into the secure store, in one write of the store for
+// them all, and then rewrites those records together, each module's records under its lock; returns
+// how many were rewritten. Records stay as they are while the store keeps secrets in memory only or
+// cannot be written (the next start tries again). A record without a module id loses its secrets, as a
+// live write of it does.
+QCoro::Task<int> migrateStores(IDb& db, std::vector<StoreToMigrate> stores);
 
 }  // namespace modulesecrets

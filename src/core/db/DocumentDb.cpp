@@ -469,7 +469,8 @@ struct CompactionFiles {
             after("renamed");
             if (old >= 0) ::close(old);
         } else {
-            closeAll();
+            // A failed compaction leaves the disk as it found it: its part-written file goes.
+            discard();
         }
     }
 
@@ -1435,9 +1436,13 @@ QCoro::Task<void> DocumentDb::deleteKeyRange(QString store, QString from, QStrin
     Store* s = _impl->find(store);
     if (!s) co_return;
     std::vector<Change> changes;
-    const auto end = to.isEmpty() ? s->records.end() : s->records.lower_bound(to);
-    for (auto it = s->records.lower_bound(from); it != end && (to.isEmpty() || it->first < to); ++it)
-        if (filterData.matches(it->second.value)) changes.push_back(Change{s, it->first, std::nullopt});
+    // A range whose end does not come after its start holds no key: the walk below would start past
+    // its end.
+    if (to.isEmpty() || from < to) {
+        const auto end = to.isEmpty() ? s->records.end() : s->records.lower_bound(to);
+        for (auto it = s->records.lower_bound(from); it != end; ++it)
+            if (filterData.matches(it->second.value)) changes.push_back(Change{s, it->first, std::nullopt});
+    }
     QCoro::Task<void> committing = commitAndCompact(_impl, std::move(changes));
     co_await std::move(committing);
 }

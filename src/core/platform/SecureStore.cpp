@@ -282,13 +282,11 @@ QMap<QString, QString> moduleSecretsFrom(const QString& text) {
         if (it->is_string()) out.insert(json::toQString(it.key()), json::toQString(it->get<std::string>()));
     return out;
 }
-}  // namespace
 
-QCoro::Task<bool> SecureStore::keepModuleSecrets(QString mid, QMap<QString, QString> fields) {
-    co_await ensureLoaded();
-    if (_memoryOnly) co_return false;
-    const QString key = moduleSecretsKey(mid);
-    QMap<QString, QString> kept = moduleSecretsFrom(_values.value(key));
+// The module's kept secrets (as the store's value `stored` holds them) with `fields` added, or nothing
+// when they hold every field as it is already.
+std::optional<QString> withModuleSecrets(const QString& stored, const QMap<QString, QString>& fields) {
+    QMap<QString, QString> kept = moduleSecretsFrom(stored);
     bool changed = false;
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
         auto at = kept.find(it.key());
@@ -296,10 +294,43 @@ QCoro::Task<bool> SecureStore::keepModuleSecrets(QString mid, QMap<QString, QStr
         kept.insert(it.key(), it.value());
         changed = true;
     }
-    if (!changed) co_return true;
+    if (!changed) return std::nullopt;
     Json j = Json::object();
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) j[json::toStd(it.key())] = json::toStd(it.value());
-    co_await write(key, json::dumpText(j));
+    return json::dumpText(j);
+}
+}  // namespace
+
+QCoro::Task<bool> SecureStore::keepModuleSecrets(QString mid, QMap<QString, QString> fields) {
+    co_await ensureLoaded();
+    if (_memoryOnly) co_return false;
+    const QString key = moduleSecretsKey(mid);
+    std::optional<QString> kept = withModuleSecrets(_values.value(key), fields);
+    if (!kept) co_return true;
+    co_await write(key, std::move(kept));
+    co_return true;
+}
+
+QCoro::Task<bool> SecureStore::keepSecretsOfModules(QMap<QString, QMap<QString, QString>> byModule) {
+    co_await ensureLoaded();
+    if (_memoryOnly) co_return false;
+    const QMap<QString, QString> before = _values;  // shared until the first change
+    bool changed = false;
+    for (auto it = byModule.cbegin(); it != byModule.cend(); ++it) {
+        const QString key = moduleSecretsKey(it.key());
+        std::optional<QString> kept = withModuleSecrets(_values.value(key), it.value());
+        if (!kept) continue;
+        _values.insert(key, *kept);
+        changed = true;
+    }
+    if (!changed) co_return true;
+    try {
+        persist();
+    } catch (...) {
+        // Nothing of them counts as kept: a later call must write them again.
+        _values = before;
+        throw;
+    }
     co_return true;
 }
 

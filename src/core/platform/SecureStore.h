@@ -50,6 +50,9 @@ public:
     // whether they are kept on the disk: false, with nothing changed, while this run keeps secrets in
     // memory only. Throws when the store cannot be written.
     QCoro::Task<bool> keepModuleSecrets(QString mid, QMap<QString, QString> fields);
+    // The same for many modules in one write of the store: `byModule` holds each module's fields by
+    // its id. When the write fails, none of them is kept (a later call writes them again).
+    QCoro::Task<bool> keepSecretsOfModules(QMap<QString, QMap<QString, QString>> byModule);
     QCoro::Task<QMap<QString, QString>> moduleSecrets(QString mid);
     QCoro::Task<void> forgetModuleSecrets(QString mid);
     // Forgets the kept secrets of every module at once (their records are all deleted).

@@ -5,12 +5,14 @@
 #include <functional>
 #include <memory>
 
+#include "account/AccountDataMark.h"
 #include "account/AppUpdatePolicyService.h"
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
 #include "account/HomeLocationsSyncService.h"
 #include "daos/ConfigDao.h"
 #include "daos/DataDao.h"
+#include "daos/ModuleSecrets.h"
 #include "db/DocumentDb.h"
 #include "enroll/PendingEnrollmentService.h"
 #include "inbox/NotificationInboxService.h"
@@ -31,19 +33,23 @@ namespace {
 QCoro::Task<void> openContainer(QString name) { co_await PrefContainer::open(name); }
 QCoro::Task<void> openDatabase(DocumentDb* db) { co_await db->init(); }
 
-// Module secrets that records of an earlier version hold move to the secure store, and those of a
-// record without a module id are dropped; while the store keeps secrets in memory only the records of
-// named modules stay as they are, and a later start moves them.
+// Module secrets that records of an earlier version (or of a run without the secure store's key) hold
+// move to the secure store, in one write of it, and those of a record without a module id are dropped;
+// while the store keeps secrets in memory only the records of named modules stay as they are, and a
+// later start moves them. The records of an account whose sign-out an earlier run began stay as they
+// are: this start erases them (finishLeftAccount).
 QCoro::Task<void> moveModuleSecrets() {
     auto& r = Registry::I();
     try {
-        QCoro::Task<int> configs = r.get<ConfigDao>().moveSecretsToSecureStore();
-        const int moved = co_await std::move(configs);
-        QCoro::Task<int> datas = r.get<DataDao>().moveSecretsToSecureStore();
+        IDb& db = r.get<IDb>();
+        QCoro::Task<AccountDataMark> reading = AccountDataMark::read(db);
+        if ((co_await std::move(reading)).leaving) co_return;
+        QCoro::Task<int> moving = modulesecrets::migrateStores(
+            db, {r.get<ConfigDao>().secretsToMigrate(), r.get<DataDao>().secretsToMigrate()});
         // The file keeps the records' earlier lines until it is compacted.
-        if (moved + co_await std::move(datas) > 0) {
-            if (auto* db = dynamic_cast<DocumentDb*>(&r.get<IDb>())) {
-                QCoro::Task<void> compacting = db->compact();
+        if (co_await std::move(moving) > 0) {
+            if (auto* documents = dynamic_cast<DocumentDb*>(&db)) {
+                QCoro::Task<void> compacting = documents->compact();
                 co_await std::move(compacting);
             }
         }
