@@ -273,7 +273,6 @@ set(TAVIK_UNITY_BATCHES
   tests/enroll/EnrollmentQueueTest.cpp b0
   tests/enroll/EnrollmentRetryTest.cpp b0
   tests/enroll/LegacyMigrationTest.cpp b0
-  tests/firmware/UploadServiceTest.cpp b0
   tests/handlers/CollectionHandlersTest.cpp b0
   tests/handlers/ConfigSaveHandlersTest.cpp b1
   tests/handlers/SignedOutSessionTest.cpp b1
