@@ -88,6 +88,32 @@ TEST_F(SecureStoreTest, KeylessStoreIsLeftUntouched) {
     EXPECT_TRUE(QDir(Paths::appSupportDir()).entryList({"secure_store.bin.damaged-*"}).isEmpty());
 }
 
+// Forgetting every module's secrets on a disk that takes no rewrite of the store's file: memory lets
+// them go, the file keeps them, and every later call says so, until one can write the file. A store
+// that reads the file afterwards finds none, and keeps what was not a module's secret.
+TEST_F(SecureStoreTest, ForgettingEveryModulesSecretsIsDoneOnlyOnceTheFileHoldsNone) {
+    auto& s = getSecureStorage();
+    runTask(s.write(QStringLiteral("localAuthPassword.mid.M1"), QStringLiteral("local-pw")));
+    ASSERT_TRUE(runTask(
+        s.keepModuleSecrets(QStringLiteral("M1"), {{QStringLiteral("/wp"), QStringLiteral("wifi")}})));
+    ASSERT_TRUE(
+        runTask(s.keepModuleSecrets(QStringLiteral("M2"), {{QStringLiteral("/mqp"), QStringLiteral("mq")}})));
+    const QByteArray before = readBytes(SecureStore::storePath());
+
+    Paths::setRoomForTests(0);
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_ANY_THROW(runTask(s.forgetAllModuleSecrets())) << "call " << call;
+        EXPECT_TRUE(runTask(s.moduleSecrets(QStringLiteral("M1"))).isEmpty());
+    }
+    EXPECT_EQ(readBytes(SecureStore::storePath()), before);
+
+    Paths::setRoomForTests(-1);
+    runTask(s.forgetAllModuleSecrets());
+    resetSecureStorageForTests();
+    const QMap<QString, QString> kept = runTask(getSecureStorage().readAll());
+    EXPECT_EQ(kept.keys(), QStringList{QStringLiteral("localAuthPassword.mid.M1")});
+}
+
 // A keyring the test scripts: each read gives the next behaviour of the list (the last repeats).
 class FakeKeyring final : public SecureKeyring {
 public:

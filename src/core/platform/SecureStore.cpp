@@ -240,8 +240,8 @@ void SecureStore::persist() {
                           reinterpret_cast<const unsigned char*>(_key.constData()));
     sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
     out += cipher;
-    if (!Paths::replaceFile(storePath(), out, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw std::runtime_error("Cannot write the secure store");
+    _unsaved = !Paths::replaceFile(storePath(), out, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (_unsaved) throw std::runtime_error("Cannot write the secure store");
 }
 
 QCoro::Task<std::optional<QString>> SecureStore::read(const QString& key) {
@@ -314,19 +314,20 @@ QCoro::Task<void> SecureStore::forgetModuleSecrets(QString mid) {
     if (_values.contains(key)) co_await write(key, std::nullopt);
 }
 
-QCoro::Task<void> SecureStore::forgetAllModuleSecrets() {
+QCoro::Task<void> SecureStore::forgetAllModuleSecrets(QSet<QString> keep) {
     co_await ensureLoaded();
     const QString prefix = moduleSecretsKey(QString());
     bool changed = false;
     for (auto it = _values.begin(); it != _values.end();) {
-        if (it.key().startsWith(prefix)) {
+        if (it.key().startsWith(prefix) && !keep.contains(it.key().mid(prefix.size()))) {
             it = _values.erase(it);
             changed = true;
         } else {
             ++it;
         }
     }
-    if (changed) persist();
+    // A save that failed earlier may have left in the file what memory let go.
+    if (changed || _unsaved) persist();
 }
 
 SecureStore& getSecureStorage() {
