@@ -2,9 +2,11 @@
 # Files of one batch share no file-local name; a file not named here compiles on its own.
 set(TAVIK_UNITY_BATCHES
   src/core/account/AppUpdatePolicyService.cpp b0
+  src/core/account/AccountDataMark.cpp b0
   src/core/account/Auth.cpp b0
-  src/core/account/DemoModeService.cpp b0
   src/core/account/HomeLocationsSyncService.cpp b0
+  src/core/account/BackendService.cpp b1
+  src/core/account/DemoModeService.cpp b1
   src/core/api/HttpClient.cpp b0
   src/core/api/BackendAddress.cpp b0
   src/core/api/SessionBound.cpp b0
@@ -25,9 +27,12 @@ set(TAVIK_UNITY_BATCHES
   src/core/automation/ScheduleTimelineLayout.cpp b0
   src/core/automation/ScheduleNextRun.cpp b1
   src/core/automation/ThenBase.cpp b1
+  src/core/commands/LocalSettingsCopy.cpp b0
   src/core/commands/CommandNetworkAccess.cpp b0
   src/core/commands/CommunicationService.cpp b0
   src/core/commands/ModuleWriteQueue.cpp b0
+  src/core/commands/ConfigCopy.cpp b1
+  src/core/commands/RuleListCopy.cpp b1
   src/core/enroll/AccountSetupController.cpp b0
   src/core/enroll/PendingEnrollmentService.cpp b0
   src/core/firmware/FirmwareEndpoint.cpp b0
@@ -211,17 +216,21 @@ set(TAVIK_UNITY_BATCHES
   src/core/utils/Async.cpp b0
   src/core/utils/BidiText.cpp b0
   src/core/utils/CIcon.cpp b0
+  src/core/utils/ClockTimer.cpp b0
   src/core/utils/Dtex.cpp b0
   src/core/utils/Json.cpp b0
   src/core/utils/NetworkValidators.cpp b0
   src/core/utils/NumberReader.cpp b0
   src/core/utils/Utils.cpp b0
   src/core/utils/Worker.cpp b0
+  tests/account/InterruptedSignOutTest.cpp b0
   tests/account/AppUpdatePolicyTest.cpp b0
   tests/account/AuthTest.cpp b0
   tests/account/LocationSyncTest.cpp b0
   tests/account/RelayDropTest.cpp b0
   tests/account/RpcTest.cpp b0
+  tests/account/OtherAccountsDataTest.cpp b1
+  tests/account/StoreSecretsOnLeavingTest.cpp b1
   tests/api/BackendAddressTest.cpp b0
   tests/api/InterceptorTest.cpp b0
   tests/api/ShutdownTest.cpp b0
@@ -246,7 +255,9 @@ set(TAVIK_UNITY_BATCHES
   tests/commands/CommandRulesTest.cpp b0
   tests/commands/DemoModeTest.cpp b0
   tests/commands/JrpcTest.cpp b0
+  tests/commands/LocalSettingsCopyTest.cpp b0
   tests/commands/ModuleWriteQueueTest.cpp b0
+  tests/commands/RuleListCopyTest.cpp b0
   tests/daos/AppDashboardPrefsTest.cpp b0
   tests/daos/HomeLocationsPrefsTest.cpp b0
   tests/daos/KeyReadTest.cpp b0
@@ -342,6 +353,7 @@ set(TAVIK_UNITY_BATCHES
   tests/peers/FakeModuleState.cpp b0
   tests/peers/FakeModuleUpdate.cpp b0
   tests/peers/PeerServer.cpp b0
+  tests/platform/ClockTimerTest.cpp b0
   tests/platform/DesktopNotificationsTest.cpp b0
   tests/platform/DnsPacketTest.cpp b0
   tests/platform/KillDuringSaveTest.cpp b0
@@ -359,7 +371,6 @@ set(TAVIK_UNITY_BATCHES
   tests/shell/ShellUtilsTest.cpp b0
   tests/shell/StorageServiceTest.cpp b0
   tests/startup/LifecycleActionsTest.cpp b0
-  tests/startup/StartupRegistrationTest.cpp b0
   tests/startup/StartupTest.cpp b0
   tests/support/SupportObservationsTest.cpp b0
   tests/support/SupportPayloadTest.cpp b0
@@ -367,43 +378,44 @@ set(TAVIK_UNITY_BATCHES
   tests/support/SupportSanitizerTest.cpp b0
   tests/support/SupportScreenHelpersTest.cpp b0
   tests/support/SupportSnapshotTest.cpp b0
-  tests/ui/cards/DeviceLinkStatusTest.cpp b0
+  tests/ui/modsettings/ModuleSettingsPageTest.cpp b0
+  tests/ui/LocalPasswordDialogTest.cpp b0
+  tests/ui/modsettings/ModuleSettingsLogicTest.cpp b0
   tests/ui/module/ModuleCardsTest.cpp b0
   tests/ui/NativeDigitsTest.cpp b0
   tests/ui/controllers/RepeatedIdsTest.cpp b0
-  tests/ui/LocalPasswordDialogTest.cpp b0
+  tests/ui/account/AccountSettingsVTest.cpp b0
   tests/ui/app/LanguageSwitchTest.cpp b0
   tests/ui/enroll/CloudSettingsVTest.cpp b0
-  tests/ui/signin/SignOutPathsTest.cpp b0
   tests/ui/DialogsTest.cpp b0
   tests/ui/automation/RulesScreenTest.cpp b0
   tests/ui/cards/WLastUpdateTest.cpp b0
   tests/ui/devices/TypedAddressTest.cpp b0
   tests/ui/firmware/ModuleNetworkSettingsVTest.cpp b0
-  tests/ui/schedules/SchedHomeVTest.cpp b0
-  tests/ui/security/SecurityRulesTest.cpp b0
-  tests/ui/enroll/AccountSetupStatusLineTest.cpp b1
-  tests/ui/devices/ConnectivitySheetTest.cpp b1
+  tests/ui/home/ReachabilityRuleTest.cpp b0
+  tests/ui/automation/RuleListOtherClientTest.cpp b1
+  tests/ui/cards/DeviceLinkStatusTest.cpp b1
   tests/ui/devices/DevicesVTest.cpp b1
   tests/ui/editors/EditorsTest.cpp b1
   tests/ui/home/HomeFollowsListTest.cpp b1
-  tests/ui/automation/RuleWriteOrderTest.cpp b1
+  tests/ui/notifications/NotificationSettingsV2Test.cpp b1
   tests/ui/notifications/NotificationsVTest.cpp b1
   tests/ui/ScreenRegistryTest.cpp b1
-  tests/ui/account/AccountSettingsVTest.cpp b1
   tests/ui/automation/ConditionEditorTest.cpp b1
   tests/ui/devices/DeviceListingTest.cpp b1
-  tests/ui/home/ReachabilityRuleTest.cpp b1
   tests/ui/schedules/ModuleListPageTest.cpp b1
+  tests/ui/schedules/SchedHomeVTest.cpp b1
   tests/ui/schedules/SeasonalAdjustDialogTest.cpp b1
-  tests/ui/security/RFSensorsVTest.cpp b1
+  tests/ui/security/SecurityRulesTest.cpp b1
   tests/ui/FrameTest.cpp b1
-  tests/ui/enroll/PendingEnrollmentPanelTest.cpp b2
+  tests/ui/GateTest.cpp b1
+  tests/ui/automation/RuleWriteOrderTest.cpp b2
+  tests/ui/enroll/AccountSetupStatusLineTest.cpp b2
+  tests/ui/devices/ConnectivitySheetTest.cpp b2
   tests/ui/home/HomeViewTest.cpp b2
   tests/ui/signin/SignInFlowTest.cpp b2
   tests/ui/controllers/OwnModuleFollowTest.cpp b2
-  tests/ui/notifications/NotificationSettingsV2Test.cpp b2
-  tests/ui/GateTest.cpp b2
+  tests/ui/security/RFSensorsVTest.cpp b2
   tests/ui/IconCatalogueTest.cpp b2
   tests/ui/LayoutDirectionTest.cpp b2
   tests/ui/LtrIsolatesTest.cpp b2
@@ -413,10 +425,11 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/account/SettingsHomeChoicesTest.cpp b2
   tests/ui/account/SettingsVTest.cpp b2
   tests/ui/account/ShareWithVTest.cpp b2
-  tests/ui/app/DesktopKeysTest.cpp b2
-  tests/ui/notices/CommandNoticesTest.cpp b3
+  tests/ui/signin/SignOutFullDiskTest.cpp b3
+  tests/ui/enroll/PendingEnrollmentPanelTest.cpp b3
   tests/ui/module/ModulePageTest.cpp b3
   tests/ui/signin/SignInKeysTest.cpp b3
+  tests/ui/app/DesktopKeysTest.cpp b3
   tests/ui/app/DesktopLifecycleTest.cpp b3
   tests/ui/app/StartupWindowFirstTest.cpp b3
   tests/ui/automation/ConditionEditorModuleTest.cpp b3
@@ -428,10 +441,10 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/controllers/UnreadableItemsRowTest.cpp b3
   tests/ui/dashboard/DashboardTilesTest.cpp b3
   tests/ui/dashboard/HomeDashboardVTest.cpp b3
-  tests/ui/dashboard/LatestChangesDialogTest.cpp b3
-  tests/ui/devices/NewDevicePanelsTest.cpp b3
-  tests/ui/modsettings/ModuleSettingsLogicTest.cpp b4
-  tests/ui/modsettings/ModuleSettingsPageTest.cpp b4
+  tests/ui/signin/SignOutPathsTest.cpp b4
+  tests/ui/notices/CommandNoticesTest.cpp b4
+  tests/ui/dashboard/LatestChangesDialogTest.cpp b4
+  tests/ui/devices/NewDevicePanelsTest.cpp b4
   tests/ui/drafts/EditorDraftTest.cpp b4
   tests/ui/firmware/FirmwareScreensTest.cpp b4
   tests/ui/firmware/ModuleUpdateVTest.cpp b4
@@ -444,8 +457,9 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/home/HomeLocationsTest.cpp b4
   tests/ui/home/HomeModesTest.cpp b4
   tests/ui/modsettings/ModuleDetailsPageTest.cpp b4
-  tests/ui/modsettings/ModulePagesFollowTest.cpp b4
-  tests/ui/module_editors/CachedItemCallersTest.cpp b4
+  tests/ui/writes/OtherClientTest.cpp b5
+  tests/ui/modsettings/ModulePagesFollowTest.cpp b5
+  tests/ui/module_editors/CachedItemCallersTest.cpp b5
   tests/ui/module_editors/DeviceSettingsVTest.cpp b5
   tests/ui/module_editors/ModbusSettingsVTest.cpp b5
   tests/ui/module_editors/ModuleEditorDraftTest.cpp b5
@@ -459,9 +473,10 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/notifications/EventsVTest.cpp b5
   tests/ui/notifications/NotificationSettingsVTest.cpp b5
   tests/ui/notifications/NotificationTapTest.cpp b5
-  tests/ui/schedules/DraftWatchTest.cpp b5
-  tests/ui/schedules/SchedEditVTest.cpp b5
-  tests/ui/schedules/SchedOutputEditVTest.cpp b5
+  tests/ui/account/LeavingNoticesTest.cpp b6
+  tests/ui/schedules/DraftWatchTest.cpp b6
+  tests/ui/schedules/SchedEditVTest.cpp b6
+  tests/ui/schedules/SchedOutputEditVTest.cpp b6
   tests/ui/schedules/ScheduleCardTest.cpp b6
   tests/ui/security/IRRemotesVTest.cpp b6
   tests/ui/security/RFSignalsVTest.cpp b6
@@ -480,6 +495,7 @@ set(TAVIK_UNITY_BATCHES
   tests/utils/RedactionTest.cpp b0
   tests/utils/UtilsTest.cpp b0
   tests/utils/ValidatorsTest.cpp b0
+  tests/utils/WorkerTest.cpp b0
   tools/gallery/CardShots.cpp b0
   tools/gallery/ScheduleEditorShots.cpp b0
   tools/gallery/ModuleEditorShots.cpp b0
@@ -551,10 +567,11 @@ set(TAVIK_UNITY_BATCHES
   src/ui/account/AppLockSettingsSection.cpp b2
   src/ui/account/ChoiceSheet.cpp b2
   src/ui/account/DeleteAccountDialog.cpp b2
-  src/ui/app/MyApp.cpp b2
+  src/ui/account/SignOutNotice.cpp b2
   src/ui/security/IRRemotesV.cpp b3
   src/ui/dashboard/DashboardSheets.cpp b3
   src/ui/notifications/NotificationsV.cpp b3
+  src/ui/app/MyApp.cpp b3
   src/ui/automation/ActionList.cpp b3
   src/ui/automation/RuleUiParts.cpp b3
   src/ui/cards/ClockTicker.cpp b3
@@ -567,9 +584,9 @@ set(TAVIK_UNITY_BATCHES
   src/ui/controllers/CtlParts.cpp b3
   src/ui/controllers/GroupEditV.cpp b3
   src/ui/controllers/GroupsV.cpp b3
-  src/ui/controllers/ScenesV.cpp b3
   src/ui/security/RFSensorEditV.cpp b4
   src/ui/home/DrawerV.cpp b4
+  src/ui/controllers/ScenesV.cpp b4
   src/ui/dashboard/DashboardAlertsView.cpp b4
   src/ui/dashboard/HomeDashboardV.cpp b4
   src/ui/devices/DeviceDialogs.cpp b4
@@ -583,9 +600,9 @@ set(TAVIK_UNITY_BATCHES
   src/ui/dialogs/DialogKit.cpp b4
   src/ui/dialogs/DurationSheet.cpp b4
   src/ui/dialogs/EditIconDialog.cpp b4
-  src/ui/dialogs/EditNameDialog.cpp b4
   src/ui/security/RFSensorsV.cpp b5
   src/ui/module/ModuleDetailsV2.cpp b5
+  src/ui/dialogs/EditNameDialog.cpp b5
   src/ui/dialogs/HandlerPromptsUi.cpp b5
   src/ui/dialogs/IconGrid.cpp b5
   src/ui/dialogs/OverlayDialog.cpp b5
@@ -599,8 +616,8 @@ set(TAVIK_UNITY_BATCHES
   src/ui/editors/ModuleItemWatch.cpp b5
   src/ui/editors/module/DeviceSettingsV.cpp b5
   src/ui/editors/module/ModbusSettingsV.cpp b5
-  src/ui/editors/module/ModuleEditorKit.cpp b5
   src/ui/security/RFSignalsV.cpp b6
+  src/ui/editors/module/ModuleEditorKit.cpp b6
   src/ui/editors/module/ModuleEditorScreens.cpp b6
   src/ui/editors/module/TarnoSettingsV.cpp b6
   src/ui/enroll/AccountSetupStatusLine.cpp b6
@@ -615,13 +632,13 @@ set(TAVIK_UNITY_BATCHES
   src/ui/home/HomeLocationManualOrderV.cpp b6
   src/ui/home/HomeLocationNameDialog.cpp b6
   src/ui/home/HomeLocationRow.cpp b6
-  src/ui/home/HomeLocationsV.cpp b6
   src/ui/devices/ConnectivitySheet.cpp b7
   src/ui/automation/IFTTDetailsV.cpp b7
   src/ui/automation/RuleActionPickers.cpp b7
   src/ui/automation/IFTTHomeV.cpp b7
   src/ui/automation/ThenEditors.cpp b7
   src/ui/automation/IftCard.cpp b7
+  src/ui/home/HomeLocationsV.cpp b7
   src/ui/home/HomeScreens.cpp b7
   src/ui/home/HomeView.cpp b7
   src/ui/home/ModuleSectionV.cpp b7
@@ -631,13 +648,13 @@ set(TAVIK_UNITY_BATCHES
   src/ui/module/DeviceCard3.cpp b7
   src/ui/module/ModuleDinsV.cpp b7
   src/ui/module/ModuleKit.cpp b7
-  src/ui/module/SlotWrap.cpp b7
   src/ui/schedules/SchedEditV.cpp b8
   src/ui/schedules/SchedEditParts.cpp b8
   src/ui/schedules/SchedHomeV.cpp b8
   src/ui/schedules/SchedOutputEditV.cpp b8
   src/ui/schedules/ScheduleTimingPreview.cpp b8
   src/ui/automation/IFTT_thenSelectTypeV.cpp b8
+  src/ui/module/SlotWrap.cpp b8
   src/ui/module/WSceneCard.cpp b8
   src/ui/module/WaterLevelGauge.cpp b8
   src/ui/notifications/EventActorLabel.cpp b8
@@ -647,8 +664,8 @@ set(TAVIK_UNITY_BATCHES
   src/ui/notifications/NotificationSettingsV.cpp b8
   src/ui/schedules/DraftWatch.cpp b8
   src/ui/schedules/ModuleListPage.cpp b8
-  src/ui/schedules/PageRoute.cpp b8
   src/ui/devices/DevicesV.cpp b9
+  src/ui/schedules/PageRoute.cpp b9
   src/ui/schedules/ScheduleDatePicker.cpp b9
   src/ui/schedules/ScheduleScreens.cpp b9
   src/ui/schedules/ScheduleTimePicker.cpp b9
@@ -663,8 +680,8 @@ set(TAVIK_UNITY_BATCHES
   src/ui/signin/SignInLinks.cpp b9
   src/ui/signin/UserNamePrompt.cpp b9
   src/ui/support/NewSupportTicketV.cpp b9
-  src/ui/support/SupportFileSaver.cpp b9
   src/ui/devices/DeviceEntryCard.cpp b10
+  src/ui/support/SupportFileSaver.cpp b10
   src/ui/support/SupportScreens.cpp b10
   src/ui/support/SupportTicketV.cpp b10
   src/ui/theme/FocusRing.cpp b10
@@ -679,8 +696,8 @@ set(TAVIK_UNITY_BATCHES
   src/ui/wids/Glyph.cpp b10
   src/ui/wids/IconService.cpp b10
   src/ui/wids/KeyedWidgets.cpp b10
-  src/ui/wids/LanguageFollower.cpp b10
   src/ui/schedules/ScheduleClockStrip.cpp b11
+  src/ui/wids/LanguageFollower.cpp b11
   src/ui/wids/NoticeLayer.cpp b11
   src/ui/wids/PlaceholderPage.cpp b11
   src/ui/wids/ScheduleCardButton.cpp b11
