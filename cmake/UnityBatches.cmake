@@ -231,6 +231,8 @@ set(TAVIK_UNITY_BATCHES
   tests/account/LocationSyncTest.cpp b0
   tests/account/RelayDropTest.cpp b0
   tests/account/RpcTest.cpp b0
+  tests/account/OtherAccountsDataTest.cpp b1
+  tests/account/StoreSecretsOnLeavingTest.cpp b1
   tests/api/BackendAddressTest.cpp b0
   tests/api/HttpLimitsTest.cpp b0
   tests/api/InterceptorTest.cpp b0
@@ -474,7 +476,7 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/notifications/EventsVTest.cpp b5
   tests/ui/notifications/NotificationSettingsVTest.cpp b5
   tests/ui/notifications/NotificationTapTest.cpp b5
-  tests/ui/signin/SignOutLateWorkTest.cpp b6
+  tests/ui/account/LeavingNoticesTest.cpp b6
   tests/ui/schedules/DraftWatchTest.cpp b6
   tests/ui/schedules/SchedEditVTest.cpp b6
   tests/ui/schedules/SchedOutputEditVTest.cpp b6

@@ -19,10 +19,6 @@
 <context>
     <name>AccountSettingsV</name>
     <message>
-        <source>Your account has been deleted, but some of its data could not be erased from this computer. Free up disk space; the app erases it the next time it starts.</source>
-        <translation>تم حذف حسابك، لكن تعذّر مسح بعض بياناته من هذا الحاسوب. حرّر مساحة على القرص؛ سيمسحها التطبيق عند تشغيله في المرة القادمة.</translation>
-    </message>
-    <message>
         <source>Account management</source>
         <translation>إدارة الحساب</translation>
     </message>
@@ -235,8 +231,20 @@
 <context>
     <name>SignOut</name>
     <message>
-        <source>You are signed out, but some of this account's data could not be erased from this computer. Free up disk space; the app erases it the next time it starts.</source>
-        <translation>تم تسجيل خروجك، لكن تعذّر مسح بعض بيانات هذا الحساب من هذا الحاسوب. حرّر مساحة على القرص؛ سيمسحها التطبيق عند تشغيله في المرة القادمة.</translation>
+        <source>You are signed out. The disk is full: free up space, and the app erases the rest of this account's data when it next starts.</source>
+        <translation>تم تسجيل خروجك. القرص ممتلئ: حرّر مساحة وسيمسح التطبيق بقية بيانات هذا الحساب عند تشغيله التالي.</translation>
+    </message>
+    <message>
+        <source>Your account was deleted. The disk is full: free up space, and the app erases the rest of its data when it next starts.</source>
+        <translation>تم حذف حسابك. القرص ممتلئ: حرّر مساحة وسيمسح التطبيق بقية بياناته عند تشغيله التالي.</translation>
+    </message>
+    <message>
+        <source>You are signed out, but the full disk could not record it: this account may be signed in again when the app restarts.</source>
+        <translation>تم تسجيل خروجك، لكن القرص الممتلئ لم يتمكن من حفظ ذلك: قد يعود هذا الحساب مسجَّلًا عند إعادة تشغيل التطبيق.</translation>
+    </message>
+    <message>
+        <source>Your account was deleted, but the full disk could not record the sign-out: it may be signed in again when the app restarts.</source>
+        <translation>تم حذف حسابك، لكن القرص الممتلئ لم يتمكن من حفظ تسجيل الخروج: قد يعود مسجَّلًا عند إعادة تشغيل التطبيق.</translation>
     </message>
 </context>
 </TS>

@@ -19,10 +19,6 @@
 <context>
     <name>AccountSettingsV</name>
     <message>
-        <source>Your account has been deleted, but some of its data could not be erased from this computer. Free up disk space; the app erases it the next time it starts.</source>
-        <translation>Ihr Konto wurde gelöscht, aber einige seiner Daten konnten nicht von diesem Computer gelöscht werden. Geben Sie Speicherplatz frei; die App löscht sie beim nächsten Start.</translation>
-    </message>
-    <message>
         <source>Account management</source>
         <translation>Kontoverwaltung</translation>
     </message>
@@ -235,8 +231,20 @@
 <context>
     <name>SignOut</name>
     <message>
-        <source>You are signed out, but some of this account's data could not be erased from this computer. Free up disk space; the app erases it the next time it starts.</source>
-        <translation>Sie sind abgemeldet, aber einige Daten dieses Kontos konnten nicht von diesem Computer gelöscht werden. Geben Sie Speicherplatz frei; die App löscht sie beim nächsten Start.</translation>
+        <source>You are signed out. The disk is full: free up space, and the app erases the rest of this account's data when it next starts.</source>
+        <translation>Sie sind abgemeldet. Der Speicher ist voll: Geben Sie Platz frei, dann löscht die App die übrigen Kontodaten beim nächsten Start.</translation>
+    </message>
+    <message>
+        <source>Your account was deleted. The disk is full: free up space, and the app erases the rest of its data when it next starts.</source>
+        <translation>Ihr Konto wurde gelöscht. Der Speicher ist voll: Geben Sie Platz frei, dann löscht die App die übrigen Daten beim nächsten Start.</translation>
+    </message>
+    <message>
+        <source>You are signed out, but the full disk could not record it: this account may be signed in again when the app restarts.</source>
+        <translation>Sie sind abgemeldet, doch der volle Speicher hielt es nicht fest: Nach einem Neustart kann das Konto wieder angemeldet sein.</translation>
+    </message>
+    <message>
+        <source>Your account was deleted, but the full disk could not record the sign-out: it may be signed in again when the app restarts.</source>
+        <translation>Ihr Konto ist gelöscht, doch der volle Speicher hielt die Abmeldung nicht fest: Beim Neustart kann es wieder angemeldet sein.</translation>
     </message>
 </context>
 </TS>

@@ -19,10 +19,6 @@
 <context>
     <name>AccountSettingsV</name>
     <message>
-        <source>Your account has been deleted, but some of its data could not be erased from this computer. Free up disk space; the app erases it the next time it starts.</source>
-        <translation>حساب کاربری شما حذف شد، اما برخی از داده‌های آن از این رایانه پاک نشد. فضای دیسک را آزاد کنید؛ برنامه آن‌ها را در اجرای بعدی پاک می‌کند.</translation>
-    </message>
-    <message>
         <source>Account management</source>
         <translation>مدیریت حساب کاربری</translation>
     </message>
@@ -235,8 +231,20 @@
 <context>
     <name>SignOut</name>
     <message>
-        <source>You are signed out, but some of this account's data could not be erased from this computer. Free up disk space; the app erases it the next time it starts.</source>
-        <translation>از حساب کاربری خارج شدید، اما برخی از داده‌های این حساب از این رایانه پاک نشد. فضای دیسک را آزاد کنید؛ برنامه آن‌ها را در اجرای بعدی پاک می‌کند.</translation>
+        <source>You are signed out. The disk is full: free up space, and the app erases the rest of this account's data when it next starts.</source>
+        <translation>از حساب کاربری خارج شدید. دیسک پر است: فضا را آزاد کنید تا برنامه بقیهٔ داده‌های این حساب را در اجرای بعدی پاک کند.</translation>
+    </message>
+    <message>
+        <source>Your account was deleted. The disk is full: free up space, and the app erases the rest of its data when it next starts.</source>
+        <translation>حساب کاربری شما حذف شد. دیسک پر است: فضا را آزاد کنید تا برنامه بقیهٔ داده‌های آن را در اجرای بعدی پاک کند.</translation>
+    </message>
+    <message>
+        <source>You are signed out, but the full disk could not record it: this account may be signed in again when the app restarts.</source>
+        <translation>از حساب کاربری خارج شدید، اما دیسک پر است و خروج ثبت نشد: ممکن است این حساب در اجرای بعدی برنامه دوباره وارد شده باشد.</translation>
+    </message>
+    <message>
+        <source>Your account was deleted, but the full disk could not record the sign-out: it may be signed in again when the app restarts.</source>
+        <translation>حساب کاربری شما حذف شد، اما دیسک پر است و خروج ثبت نشد: ممکن است در اجرای بعدی برنامه دوباره وارد شده باشد.</translation>
     </message>
 </context>
 </TS>

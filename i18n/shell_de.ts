@@ -130,7 +130,7 @@
     <name>Errors</name>
     <message>
         <source>Another account's data on this computer could not be erased. Free up disk space and try again.</source>
-        <translation>Daten eines anderen Kontos auf diesem Computer konnten nicht gelöscht werden. Geben Sie Speicherplatz frei und versuchen Sie es erneut.</translation>
+        <translation>Daten eines anderen Kontos konnten nicht gelöscht werden. Geben Sie Speicherplatz frei und versuchen Sie es erneut.</translation>
     </message>
     <message>
         <source>Cloud service unavailable</source>

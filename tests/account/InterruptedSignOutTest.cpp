@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -165,7 +167,8 @@ const ChildRole kStoppedRun("interrupted-sign-out", [](const QString& name) {
     return 4;
 });
 
-class InterruptedSignOutTest : public FreshStateTest, public ::testing::WithParamInterface<Row> {
+// Runs of the program over one data folder.
+class SignOutRunsTest : public FreshStateTest {
 protected:
     void TearDown() override {
         runs.end();
@@ -173,6 +176,11 @@ protected:
     }
     static QString dbPath() { return DocumentDb::generatePath(); }
 
+    ProgramRuns runs;
+};
+
+class InterruptedSignOutTest : public SignOutRunsTest, public ::testing::WithParamInterface<Row> {
+protected:
     // What an earlier run left: the account signed in (its user stored), a local module password, the
     // app language, a dashboard room, and the records of another store, with the store's key at hand.
     void leaveAnEarlierRun() {
@@ -240,7 +248,6 @@ protected:
         return runTask(db.query(store));
     }
 
-    ProgramRuns runs;
     QTemporaryDir _copies;
 };
 
@@ -303,6 +310,176 @@ TEST_P(InterruptedSignOutTest, TheNextStartFinishesIt) {
 
 INSTANTIATE_TEST_SUITE_P(StopPoints, InterruptedSignOutTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The program quits while a clear of many module records waits for its compaction on the database's
+// file worker: in a sign-out's clear, or in the start-up's finish of a sign-out an earlier run cut
+// short. The services end, and the event loop turns on afterwards: the compaction's end comes back then,
+// into a database that is gone. Nothing of the clear runs on (the address sanitizer sees any use of the
+// ended database), and the next start finishes the sign-out.
+enum class Clearing { signOut, startsFinish };
+
+struct QuitRow {
+    const char* name;
+    Clearing clearing;
+    bool keyless;
+};
+
+void PrintTo(const QuitRow& r, std::ostream* os) { *os << r.name; }
+
+constexpr int kManyRecords = 5000;
+
+// Quits the event loop of the run once a compaction hands its last step to the file worker, and holds
+// the worker there until the loop has stopped: the compaction's end comes back only after the quit.
+class QuitAtTheWorker {
+public:
+    void armOn(IDb& db) {
+        DocumentDb::Slicing slicing;
+        slicing.workerStep = [this](const char* step) {
+            if (std::strcmp(step, "tail") != 0 || _posted.exchange(true)) return;
+            QMetaObject::invokeMethod(&_loop, &QEventLoop::quit, Qt::QueuedConnection);
+            _stopped.acquire();
+        };
+        dynamic_cast<DocumentDb&>(db).setSlicing(slicing);
+    }
+    // Runs the event loop until the quit; false when no compaction reached the worker.
+    bool runUntilTheQuit() {
+        if (!_posted) _loop.exec();
+        _stopped.release();
+        return _posted;
+    }
+
+private:
+    QEventLoop _loop;
+    std::atomic<bool> _posted{false};
+    QSemaphore _stopped;
+};
+
+class QuitWhileClearingTest : public SignOutRunsTest, public ::testing::WithParamInterface<QuitRow> {
+protected:
+    // Many module records of the account; some hold their secrets in the record, as a run without the
+    // store's key leaves them (`secretsInRecords`), or only the fields that are not secrets.
+    static void storeManyModules(IDb& db, bool secretsInRecords) {
+        std::vector<QCoro::Task<QString>> writes;
+        for (int i = 0; i < kManyRecords; ++i) {
+            const QString mid = QStringLiteral("L%1").arg(i);
+            writes.push_back(
+                db.setData(QStringLiteral("configs"), Json{{"mid", mid.toStdString()}, {"type", 20}}, mid));
+        }
+        const auto secret = [secretsInRecords](Json record, const char* field, const char* value) {
+            if (secretsInRecords) record[field] = value;
+            return record;
+        };
+        writes.push_back(db.setData(
+            QStringLiteral("configs"),
+            secret(secret(Json{{"mid", "M1"}, {"t", "config"}}, "wp", "wifi-pw-1"), "mqp", "mqtt-pw-1"),
+            QStringLiteral("M1")));
+        writes.push_back(db.setData(QStringLiteral("datas"), secret(Json{{"mid", "M2"}}, "tokenm", "tok-m-2"),
+                                    QStringLiteral("M2")));
+        writes.push_back(db.setData(QStringLiteral("configs"), secret(Json{{"mid", "M3"}}, "wp", "wifi-pw-3"),
+                                    QStringLiteral("M3")));
+        writes.push_back(
+            db.setData(QStringLiteral("states"), Json{{"mid", "M1"}, {"douts", 0}}, QStringLiteral("M1")));
+        for (QCoro::Task<QString>& write : writes) runTask(std::move(write));
+    }
+
+    // The run is quit during the sign-out's clear: it ends stopped, and nothing after it ran.
+    void quitWhileSigningOut() {
+        runs.start();
+        runs.signInAs(kAccount);
+        auto& db = Registry::I().get<IDb>();
+        storeManyModules(db, true);
+        QuitAtTheWorker quit;
+        quit.armOn(db);
+        QCoro::Task<SignOutEnd> signingOut = runs.auth().signOut();
+        ASSERT_TRUE(quit.runUntilTheQuit());
+        ASSERT_FALSE(signingOut.isReady());
+        runs.end(32);
+        ASSERT_TRUE(signingOut.isReady());
+        EXPECT_EQ(runTask(std::move(signingOut)), SignOutEnd::stopped);
+        EXPECT_FALSE(logged(QStringLiteral("Auth.signOut: complete")));
+    }
+
+    // An earlier run marked its sign-out and was cut short before it cleared anything; this run is quit
+    // while its start-up finishes that sign-out.
+    void quitWhileTheStartFinishes(bool keyless) {
+        UserModel user;
+        user.uid = kAccount;
+        user.token = QStringLiteral("tok-uA");
+        runTask(getSecureStorage().write(QStringLiteral("user"), user.toJson()));
+        // A run with the store's key kept the secrets there; a run without it, in the records.
+        if (!keyless)
+            ASSERT_TRUE(runTask(getSecureStorage().keepModuleSecrets(
+                QStringLiteral("M1"), {{QStringLiteral("/wp"), QStringLiteral("wifi-pw-1")}})));
+        {
+            DocumentDb db(dbPath());
+            runTask(db.init());
+            storeManyModules(db, keyless);
+            AccountDataMark mark;
+            mark.owner = AccountDataMark::accountKey(kAccount);
+            mark.leaving = true;
+            mark.scrub = true;
+            mark.signedOut = true;
+            runTask(AccountDataMark::write(db, mark));
+        }
+        resetSecureStorageForTests();
+        if (keyless) ASSERT_TRUE(runs.hideTheStoreKey());
+
+        runs.workers = std::make_unique<WorkerPool>();
+        runTask(PrefContainer::open(QStringLiteral("dev")))
+            ->write(QStringLiteral("state.server_url"), json::toStd(runs.backend.baseUrl()));
+        // Armed as the account's stage begins, right before the finish: no compaction came before.
+        QuitAtTheWorker quit;
+        QCoro::Task<void> starting = _initializeApplication([&quit](const QString& stage) {
+            if (stage == QLatin1String("account")) quit.armOn(Registry::I().get<IDb>());
+        });
+        ASSERT_TRUE(quit.runUntilTheQuit());
+        ASSERT_FALSE(starting.isReady());
+        EXPECT_TRUE(logged(QStringLiteral("[Auth] finishing a sign-out that an earlier run did not end")));
+        runs.end(32);
+        // The start ends with the services: nothing it started ran on into them.
+        EXPECT_TRUE(starting.isReady());
+        if (keyless) ASSERT_TRUE(runs.giveTheStoreKeyBack());
+    }
+};
+
+TEST_P(QuitWhileClearingTest, NothingRunsOnAndTheNextStartFinishesIt) {
+    const QuitRow& row = GetParam();
+    if (row.clearing == Clearing::signOut) {
+        // The store's file and its key, which the keyless row hides.
+        runTask(getSecureStorage().write(kLocalPasswordKey, QStringLiteral("local-pw")));
+        if (row.keyless) ASSERT_TRUE(runs.hideTheStoreKey());
+        quitWhileSigningOut();
+        if (row.keyless) ASSERT_TRUE(runs.giveTheStoreKeyBack());
+    } else {
+        quitWhileTheStartFinishes(row.keyless);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+
+    runs.start();
+    auto& r = Registry::I();
+    EXPECT_FALSE(r.get<Auth>().currentUser());
+    for (const char* store : {"configs", "states", "datas"})
+        EXPECT_TRUE(runTask(r.get<IDb>().query(QString::fromLatin1(store))).empty()) << store;
+    const QMap<QString, QString> kept = runTask(getSecureStorage().readAll());
+    EXPECT_FALSE(kept.contains(QStringLiteral("user")));
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        EXPECT_FALSE(it.key().startsWith(QLatin1String("module_secrets:"))) << it.key().toStdString();
+    const QByteArray bytes = fileBytes(dbPath());
+    for (const char* secret : kSecrets) EXPECT_FALSE(bytes.contains(secret)) << secret;
+    EXPECT_TRUE(runTask(AccountDataMark::read(r.get<IDb>())).empty());
+}
+
+const QuitRow kQuitRows[] = {
+    {"AtTheSignOutsClear", Clearing::signOut, false},
+    {"AtTheSignOutsClearKeyless", Clearing::signOut, true},
+    {"AtTheStartsFinish", Clearing::startsFinish, false},
+    {"AtTheStartsFinishKeyless", Clearing::startsFinish, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(ManyRecords, QuitWhileClearingTest, ::testing::ValuesIn(kQuitRows),
+                         [](const ::testing::TestParamInfo<QuitRow>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <chrono>
+#include <functional>
 
 #include "platform/Paths.h"
 #include "platform/SecureStore.h"
@@ -86,6 +87,64 @@ TEST_F(SecureStoreTest, KeylessStoreIsLeftUntouched) {
     EXPECT_EQ(readBytes(SecureStore::storePath()), before);
     EXPECT_FALSE(QFile::exists(SecureStore::keyFilePath()));
     EXPECT_TRUE(QDir(Paths::appSupportDir()).entryList({"secure_store.bin.damaged-*"}).isEmpty());
+}
+
+// Forgetting every module's secrets on a disk that takes no rewrite of the store's file: memory lets
+// them go, the file keeps them, and every later call says so, until one can write the file. A store
+// that reads the file afterwards finds none, and keeps what was not a module's secret.
+TEST_F(SecureStoreTest, ForgettingEveryModulesSecretsIsDoneOnlyOnceTheFileHoldsNone) {
+    auto& s = getSecureStorage();
+    runTask(s.write(QStringLiteral("localAuthPassword.mid.M1"), QStringLiteral("local-pw")));
+    ASSERT_TRUE(runTask(
+        s.keepModuleSecrets(QStringLiteral("M1"), {{QStringLiteral("/wp"), QStringLiteral("wifi")}})));
+    ASSERT_TRUE(
+        runTask(s.keepModuleSecrets(QStringLiteral("M2"), {{QStringLiteral("/mqp"), QStringLiteral("mq")}})));
+    const QByteArray before = readBytes(SecureStore::storePath());
+
+    Paths::setRoomForTests(0);
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_ANY_THROW(runTask(s.forgetAllModuleSecrets())) << "call " << call;
+        EXPECT_TRUE(runTask(s.moduleSecrets(QStringLiteral("M1"))).isEmpty());
+    }
+    EXPECT_EQ(readBytes(SecureStore::storePath()), before);
+
+    Paths::setRoomForTests(-1);
+    runTask(s.forgetAllModuleSecrets());
+    resetSecureStorageForTests();
+    const QMap<QString, QString> kept = runTask(getSecureStorage().readAll());
+    EXPECT_EQ(kept.keys(), QStringList{QStringLiteral("localAuthPassword.mid.M1")});
+}
+
+// Keeping a module's secrets is told only once the store's file holds them: after a save that
+// failed, keeping the same secrets again (or moving many modules' in one write) writes the file, and
+// fails while it cannot. Otherwise their record would let them go while the file never had them.
+TEST_F(SecureStoreTest, KeepingSecretsAgainAfterAFailedSaveWritesThemToTheFile) {
+    const QMap<QString, QString> wifi{{QStringLiteral("/wp"), QStringLiteral("wifi")}};
+    struct Case {
+        const char* name;
+        std::function<bool()> keepAgain;
+    };
+    const Case cases[] = {
+        {"one module",
+         [&] { return runTask(getSecureStorage().keepModuleSecrets(QStringLiteral("M1"), wifi)); }},
+        {"many modules at once",
+         [&] {
+             return runTask(getSecureStorage().keepSecretsOfModules({{QStringLiteral("M1"), wifi}}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSecureStorageForTests();
+        QFile::remove(SecureStore::storePath());
+        runTask(getSecureStorage().write(QStringLiteral("user"), QStringLiteral("u1")));
+        Paths::setRoomForTests(0);
+        EXPECT_ANY_THROW(runTask(getSecureStorage().keepModuleSecrets(QStringLiteral("M1"), wifi)));
+        EXPECT_ANY_THROW(c.keepAgain());
+        Paths::setRoomForTests(-1);
+        EXPECT_TRUE(c.keepAgain());
+        resetSecureStorageForTests();
+        EXPECT_EQ(runTask(getSecureStorage().moduleSecrets(QStringLiteral("M1"))), wifi);
+    }
 }
 
 // A keyring the test scripts: each read gives the next behaviour of the list (the last repeats).

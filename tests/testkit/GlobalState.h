@@ -13,6 +13,7 @@
 #define TAVIK_TESTKIT_REGISTRY 1
 #endif
 #if __has_include("platform/PrefContainer.h")
+#include "platform/Paths.h"
 #include "platform/PrefContainer.h"
 #include "platform/SecureStore.h"
 #define TAVIK_TESTKIT_PLATFORM 1
@@ -40,6 +41,7 @@ inline void resetGlobalState() {
     LogA::clearForTests();
 #ifdef TAVIK_TESTKIT_PLATFORM
     PrefContainer::resetForTests();
+    Paths::setRoomForTests(-1);
     SecureStore::setKeyringEnabled(false);
     resetSecureStorageForTests();
 #endif

@@ -7,9 +7,11 @@
 #include <QVBoxLayout>
 #include <chrono>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 #include "Gallery.h"
+#include "account/Auth.h"
 #include "account/SignOutNotice.h"
 #include "api/HttpClient.h"
 #include "commands/CommunicationService.h"
@@ -27,6 +29,7 @@
 #include "utils/Async.h"
 #include "utils/CIcon.h"
 #include "utils/Json.h"
+#include "utils/UserError.h"
 #include "wids/Adaptive.h"
 #include "wids/AppCard.h"
 #include "wids/CScaffold.h"
@@ -234,10 +237,22 @@ GalleryRegistrar shellShots([] {
         AppNotice::resetForTests();
         AppNotice::error(t(QT_TRANSLATE_NOOP("Gallery", "Connection error")));
     });
-    // The longest notices: a sign-out that left data on the disk, a save for a module removed meanwhile.
-    atWidths(QStringLiteral("notice-signed-out-leftovers"), backdrop, [](QWidget*) {
+    // The longest notices: the ends of leaving an account on a full disk, the sign-in refused over the
+    // data it left, a save for a module removed meanwhile.
+    const std::tuple<const char*, Leaving, SignOutEnd> leaving[] = {
+        {"signed-out-leftovers", Leaving::signOut, SignOutEnd::leftovers},
+        {"account-deleted-leftovers", Leaving::accountDeletion, SignOutEnd::leftovers},
+        {"signed-out-unrecorded", Leaving::signOut, SignOutEnd::unrecorded},
+        {"account-deleted-unrecorded", Leaving::accountDeletion, SignOutEnd::unrecorded},
+    };
+    for (const auto& [name, way, end] : leaving)
+        atWidths(QStringLiteral("notice-") + QLatin1String(name), backdrop, [way, end](QWidget*) {
+            AppNotice::resetForTests();
+            tellHowLeavingEnded(way, end);
+        });
+    atWidths(QStringLiteral("notice-sign-in-refused"), backdrop, [](QWidget*) {
         AppNotice::resetForTests();
-        Utils::toast(signOutLeftoversText(), true);
+        tellSignInRefusal(std::make_exception_ptr(UserError("Errors", Auth::kOtherAccountsDataKept)));
     });
     atWidths(QStringLiteral("notice-not-saved-removed"), backdrop, [](QWidget*) {
         AppNotice::resetForTests();

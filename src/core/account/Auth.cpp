@@ -1,6 +1,7 @@
 #include "account/Auth.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -48,8 +49,16 @@ private:
 // Whether leaving an account stops here: the service is gone, or the program is ending. Every part of
 // it asks after each wait, so that nothing of it runs once the services have ended.
 bool stopped(const QPointer<Auth>& self) { return !self || self->ending(); }
+// The same, for the parts of leaving an account that the module stores run.
+std::function<bool()> stopsWith(const QPointer<Auth>& self) {
+    return [self] { return stopped(self); };
+}
 
 IDb* database() { return Registry::I().tryGet<IDb>(); }
+
+// Whether module secrets that a clear let go may stay in the secure store's file: this run cannot open
+// it (no key), so the clear reached memory only.
+bool storeSealed() { return getSecureStorage().memoryOnly() && QFileInfo::exists(SecureStore::storePath()); }
 
 // Awaits one part of leaving an account: its failure is logged and ends only that part.
 QCoro::Task<bool> tried(QCoro::Task<void> part, QString what) {
@@ -101,6 +110,10 @@ QString replyText(const Json& map, const char* key) {
 }
 
 }  // namespace
+
+// clang-format off
+const char* const Auth::kOtherAccountsDataKept = QT_TRANSLATE_NOOP("Errors", "Another account's data on this computer could not be erased. Free up disk space and try again.");
+// clang-format on
 
 void Auth::onRegistered() { Registry::I().alias<AccountSession>(this); }
 
@@ -167,6 +180,12 @@ QCoro::Task<void> Auth::finishLeftAccount() {
             if (stopped(self)) co_return;
         }
     }
+    if (mark.storeSecrets && !mark.leaving) {
+        // A sign-out still to finish forgets every module's secrets anyway.
+        QCoro::Task<bool> forgetting = _forgetClearedSecrets();
+        co_await std::move(forgetting);
+        if (stopped(self)) co_return;
+    }
     if (mark.leaving) {
         LogA::w(QStringLiteral("[Auth] finishing a sign-out that an earlier run did not end"));
         QCoro::Task<bool> leaving = _leaveSpecialMode();
@@ -189,6 +208,7 @@ QCoro::Task<void> Auth::init() {
     auto& store = getSecureStorage();
     QCoro::Task<std::optional<QString>> reading = store.read(kUserKey);
     const std::optional<QString> raw = co_await std::move(reading);  // a failure here fails start-up
+    if (stopped(self)) co_return;
     if (!raw) {
         LogA::w(QStringLiteral("Auth NOT logged in"));
         co_return;
@@ -335,11 +355,17 @@ QCoro::Task<SignOutEnd> Auth::signOut() {
     if (_user) _sessionId = nextSessionId();
     const QPointer<Auth> self(this);
     const SignOutSpan span(_signingOut);
-    // Marked before anything goes, and the user forgotten by the store: a sign-out cut short from here
-    // on is finished by the next start, and its account does not come back. Every step below runs
-    // whatever the one before met (a full disk, a compaction that cannot run): the sign-out ends.
+    // The session file goes first, a step that needs no room on the disk; then the sign-out is marked
+    // before anything else goes, and the user forgotten by the store. Once either reached the disk, a
+    // sign-out cut short from here on is finished by the next start and its account does not come
+    // back. Every step below runs whatever the one before met (a full disk, a compaction that cannot
+    // run): the sign-out ends.
+    QCoro::Task<bool> ending = _endHeldSession();
+    const bool sessionEnded = co_await std::move(ending);
+    if (stopped(self)) co_return SignOutEnd::stopped;
     QCoro::Task<bool> marking = _markLeaving();
-    bool whole = co_await std::move(marking);
+    const bool marked = co_await std::move(marking);
+    bool whole = marked;
     if (stopped(self)) co_return SignOutEnd::stopped;
     QCoro::Task<bool> forgetting = _forgetStoredUser();
     const bool forgotten = co_await std::move(forgetting);
@@ -368,12 +394,31 @@ QCoro::Task<SignOutEnd> Auth::signOut() {
     QCoro::Task<bool> saving = tried(_save(), QStringLiteral("saving the signed-out state"));
     co_await std::move(saving);
     LogA::i(QStringLiteral("Auth.signOut: complete"));
-    co_return whole ? SignOutEnd::erased : SignOutEnd::leftovers;
+    if (whole) co_return SignOutEnd::erased;
+    if (sessionEnded || marked) co_return SignOutEnd::leftovers;
+    LogA::w(QStringLiteral("[Auth] nothing on the disk records the sign-out"));
+    co_return SignOutEnd::unrecorded;
 }
 
 QCoro::Task<bool> Auth::clearAccountModuleCache() {
     QCoro::Task<bool> erasing = _eraseModuleData(false);
     co_return co_await std::move(erasing);
+}
+
+QCoro::Task<bool> Auth::_endHeldSession() {
+    IDb* db = database();
+    if (!db || !_user) co_return false;
+    bool held = false;
+    try {
+        QCoro::Task<AccountDataMark> reading = AccountDataMark::read(*db);
+        held = (co_await std::move(reading)).held;
+    } catch (const std::exception& e) {
+        LogA::w(QStringLiteral("[Auth] the account data mark could not be read"),
+                QString::fromUtf8(e.what()));
+    }
+    const bool ended = AccountDataMark::endSession();
+    // Only a file that the mark says the session holds tells a later start of the sign-out.
+    co_return held&& ended;
 }
 
 QCoro::Task<bool> Auth::_markLeaving() {
@@ -424,16 +469,19 @@ QCoro::Task<bool> Auth::_eraseModuleData(bool userForgotten) {
     const QPointer<Auth> self(this);
     IDb* db = database();
     if (!db) co_return true;
-    QCoro::Task<bool> clearing = modulesecrets::clearModuleStores(*db);
+    QCoro::Task<bool> clearing = modulesecrets::clearModuleStores(*db, stopsWith(self));
     const bool cleared = co_await std::move(clearing);
-    // Records that stay keep the mark that names their account: a later start or sign-in clears them.
+    // Records or secrets that stay keep the mark that names their account: a later start or sign-in
+    // clears them.
     if (stopped(self) || !cleared) co_return false;
-    QCoro::Task<bool> marking = changeMark(*db, [userForgotten](AccountDataMark& mark) {
-        mark.owner.clear();
-        mark.leaving = false;
-        mark.scrub = true;
-        if (userForgotten) mark.signedOut = false;
-    });
+    QCoro::Task<bool> marking =
+        changeMark(*db, [userForgotten, sealed = storeSealed()](AccountDataMark& mark) {
+            mark.owner.clear();
+            mark.leaving = false;
+            mark.scrub = true;
+            mark.storeSecrets = sealed;
+            if (userForgotten) mark.signedOut = false;
+        });
     const bool marked = co_await std::move(marking);
     if (stopped(self)) co_return false;
     // Records keep their secrets while the secure store cannot take them: their bytes leave the
@@ -441,6 +489,18 @@ QCoro::Task<bool> Auth::_eraseModuleData(bool userForgotten) {
     QCoro::Task<bool> scrubbing = _scrubDeletedLines();
     const bool scrubbed = co_await std::move(scrubbing);
     co_return marked&& scrubbed;
+}
+
+QCoro::Task<bool> Auth::_forgetClearedSecrets() {
+    const QPointer<Auth> self(this);
+    IDb* db = database();
+    if (!db) co_return true;
+    QCoro::Task<bool> forgetting = modulesecrets::forgetUnrecordedSecrets(*db, stopsWith(self));
+    const bool forgotten = co_await std::move(forgetting);
+    if (stopped(self) || !forgotten) co_return false;
+    LogA::i(QStringLiteral("[Auth] forgot the secrets of module records an earlier run cleared"));
+    QCoro::Task<bool> marking = changeMark(*db, [](AccountDataMark& mark) { mark.storeSecrets = false; });
+    co_return co_await std::move(marking);
 }
 
 QCoro::Task<bool> Auth::_scrubDeletedLines() {
@@ -469,7 +529,7 @@ QCoro::Task<void> Auth::_claimAccountData(UserModel user, bool restoring) {
         // Records that no mark names (an account whose session this run cannot read, or an earlier
         // version's) are nobody's to show to whoever signs in. A restored user keeps them: they were
         // written under its session.
-        QCoro::Task<bool> checking = modulesecrets::moduleStoresEmpty(*db);
+        QCoro::Task<bool> checking = modulesecrets::moduleStoresEmpty(*db, stopsWith(self));
         foreign = !co_await std::move(checking);
     }
     if (stopped(self)) co_return;
@@ -478,30 +538,34 @@ QCoro::Task<void> Auth::_claimAccountData(UserModel user, bool restoring) {
         QCoro::Task<bool> resetting = _runStep(AccountSignOutStep::kHub);
         co_await std::move(resetting);
         if (stopped(self)) co_return;
-        QCoro::Task<bool> clearing = modulesecrets::clearModuleStores(*db);
+        QCoro::Task<bool> clearing = modulesecrets::clearModuleStores(*db, stopsWith(self));
         const bool cleared = co_await std::move(clearing);
         if (stopped(self)) co_return;
-        // clang-format off
-        if (!cleared)
-            throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Another account's data on this computer could not be erased. Free up disk space and try again."));
-        // clang-format on
+        if (!cleared) throw UserError("Errors", kOtherAccountsDataKept);
         // Their lines leave the file meanwhile: the sign-in does not wait for it.
-        QCoro::Task<bool> marking = changeMark(*db, [](AccountDataMark& stored) {
+        QCoro::Task<bool> marking = changeMark(*db, [sealed = storeSealed()](AccountDataMark& stored) {
             stored = AccountDataMark{};
             stored.scrub = true;
+            stored.storeSecrets = sealed;
         });
         co_await std::move(marking);
         if (stopped(self)) co_return;
         spawn(ignoring(_scrubDeletedLines()));
     }
-    // A user that the store keeps on the disk takes the place of the one that signed out there.
+    // A user that the store keeps on the disk takes the place of the one that signed out there. The
+    // session holds the session file from here on; the file reaches the disk before the mark says so,
+    // and a file made for a mark that the disk did not take goes again.
     const bool kept = !getSecureStorage().memoryOnly();
-    QCoro::Task<bool> marking = changeMark(*db, [key, kept](AccountDataMark& stored) {
+    const bool made = !QFileInfo(AccountDataMark::sessionFilePath()).isFile();
+    const bool held = AccountDataMark::holdSession();
+    QCoro::Task<bool> marking = changeMark(*db, [key, kept, held](AccountDataMark& stored) {
         stored.owner = key;
         stored.leaving = false;
+        stored.held = held;
         if (kept) stored.signedOut = false;
     });
-    co_await std::move(marking);  // without it, a later sign-in clears the records this user makes
+    // Without it, a later sign-in clears the records this user makes.
+    if (!co_await std::move(marking) && made) AccountDataMark::endSession();
 }
 
 bool Auth::shouldPromptForMissingUserName(const std::optional<QString>& displayName, bool fresh,

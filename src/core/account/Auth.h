@@ -18,7 +18,11 @@ class BackendService;
 enum class SignOutEnd {
     erased,     // signed out, and nothing of the account's module data is left in this computer's files
     leftovers,  // signed out, but the disk kept some of it (a full disk): a later start erases it
-    stopped,    // the program ended first; nothing more of the sign-out ran
+    // signed out for this run, but the disk took nothing that tells a later start of the sign-out (no
+    // session file to delete, and no change of the mark): the next start may restore the account, and
+    // does not erase what the disk kept
+    unrecorded,
+    stopped,  // the program ended first; nothing more of the sign-out ran
 };
 
 // The result of the SMS-code step: done, or the temporary token of the password step.
@@ -42,7 +46,9 @@ struct SmsSignInResult {
 // Leaving an account always ends it. The database's AccountDataMark tells whose module data the
 // stores hold and whether a sign-out is still clearing it: a sign-out marks itself before it clears
 // anything, so that the next start finishes one cut short (finishLeftAccount), and a user becomes
-// current only once the data of any other account is gone.
+// current only once the data of any other account is gone. A session holds the mark's session file,
+// and its sign-out deletes that file first: on a disk that takes no byte, the next start still reads
+// the sign-out as begun.
 class Auth final : public QObject, public AccountSession {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Auth)
@@ -78,10 +84,11 @@ public:
     QCoro::Task<SmsSignInResult> signinWithSmsCode(QString phone, int code);
     QCoro::Task<UserModel> finalizePasswordLogin(QString password, QString tempToken);
     QCoro::Task<UserModel> signinOfflineMode();
-    // Marks the sign-out in the database, forgets the stored user, runs the sign-out steps
-    // (AccountSignOutStep), leaves a special mode, clears the cached module records once every socket
-    // is closed and scrubs the database's file, and drops the user. Every step runs whatever the one
-    // before met: the sign-out ends signed out, and tells whether the disk kept something.
+    // Deletes the session file, marks the sign-out in the database, forgets the stored user, runs the
+    // sign-out steps (AccountSignOutStep), leaves a special mode, clears the cached module records and
+    // their secrets once every socket is closed and scrubs the database's file, and drops the user.
+    // Every step runs whatever the one before met: the sign-out ends signed out, and tells whether the
+    // disk kept something, and whether it kept a record of the sign-out.
     QCoro::Task<SignOutEnd> signOut();
     QCoro::Task<void> updateLocale(QString language);
     QCoro::Task<void> updateDisplayName(QString name);
@@ -99,6 +106,9 @@ public:
     static QString userNamePromptDismissalKey(const QString& accountId);
 
     static constexpr int kProfileRefreshLimitMs = 3000;
+    // The source text (context "Errors") of the UserError that refuses a sign-in while another
+    // account's data that the disk kept cannot be erased.
+    static const char* const kOtherAccountsDataKept;
 
 Q_SIGNALS:
     void userChanges();
@@ -115,12 +125,16 @@ private:
     bool _specialMode() const;
 
     // The parts of leaving an account; each logs its failure and tells whether it did its part.
+    QCoro::Task<bool> _endHeldSession();
     QCoro::Task<bool> _markLeaving();
     QCoro::Task<bool> _forgetStoredUser();
     QCoro::Task<bool> _runStep(QString tag);
     QCoro::Task<bool> _leaveSpecialMode();
     QCoro::Task<bool> _eraseModuleData(bool userForgotten);
     QCoro::Task<bool> _scrubDeletedLines();
+    // Forgets the secrets that the secure store's file may keep of module records cleared by a run that
+    // could not open it (AccountDataMark::storeSecrets).
+    QCoro::Task<bool> _forgetClearedSecrets();
     // Makes the module data `user`'s before the user becomes current: another account's goes first.
     // Raises when it cannot go (a disk that takes no deletion).
     QCoro::Task<void> _claimAccountData(UserModel user, bool restoring);

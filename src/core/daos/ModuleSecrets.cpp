@@ -1,5 +1,6 @@
 #include "daos/ModuleSecrets.h"
 
+#include <QSet>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -50,19 +51,21 @@ namespace {
 const char* const kModuleStores[] = {"configs", "states", "datas"};
 }  // namespace
 
-QCoro::Task<bool> moduleStoresEmpty(IDb& db) {
+QCoro::Task<bool> moduleStoresEmpty(IDb& db, std::function<bool()> ended) {
     for (const char* store : kModuleStores) {
+        if (ended()) co_return false;
         bool found = false;
         QCoro::Task<uint64_t> visiting = db.visit(
             QString::fromLatin1(store), [&found](const QString&, const Json&, uint64_t) { found = true; });
         co_await std::move(visiting);
         if (found) co_return false;
     }
-    co_return true;
+    co_return !ended();
 }
 
-QCoro::Task<bool> clearModuleStores(IDb& db) {
+QCoro::Task<bool> clearModuleStores(IDb& db, std::function<bool()> ended) {
     for (const char* store : kModuleStores) {
+        if (ended()) co_return false;
         try {
             QCoro::Task<void> deleting = db.deleteDocs(QString::fromLatin1(store));
             co_await std::move(deleting);
@@ -74,16 +77,44 @@ QCoro::Task<bool> clearModuleStores(IDb& db) {
                 QString::fromUtf8(e.what()));
         }
     }
-    QCoro::Task<bool> checking = moduleStoresEmpty(db);
+    QCoro::Task<bool> checking = moduleStoresEmpty(db, ended);
     const bool cleared = co_await std::move(checking);
+    if (ended()) co_return false;
+    // The secrets go whatever the records did: the file keeps none of a module whose record went.
+    bool forgotten = false;
     try {
         QCoro::Task<void> forgetting = getSecureStorage().forgetAllModuleSecrets();
         co_await std::move(forgetting);
+        forgotten = true;
     } catch (const std::exception& e) {
         LogA::w(QStringLiteral("[ModuleSecrets] cannot remove the modules' secrets"),
                 QString::fromUtf8(e.what()));
     }
-    co_return cleared;
+    co_return cleared&& forgotten && !ended();
+}
+
+QCoro::Task<bool> forgetUnrecordedSecrets(IDb& db, std::function<bool()> ended) {
+    QSet<QString> recorded;
+    for (const char* store : kModuleStores) {
+        if (ended()) co_return false;
+        QCoro::Task<uint64_t> visiting =
+            db.visit(QString::fromLatin1(store), [&recorded](const QString&, const Json& value, uint64_t) {
+                const QString mid = daorecords::midText(value);
+                if (!mid.isEmpty()) recorded.insert(mid);
+            });
+        co_await std::move(visiting);
+    }
+    if (ended()) co_return false;
+    auto& store = getSecureStorage();
+    try {
+        QCoro::Task<void> forgetting = store.forgetAllModuleSecrets(std::move(recorded));
+        co_await std::move(forgetting);
+    } catch (const std::exception& e) {
+        LogA::w(QStringLiteral("[ModuleSecrets] cannot remove the secrets of cleared modules"),
+                QString::fromUtf8(e.what()));
+        co_return false;
+    }
+    co_return !store.memoryOnly() && !ended();
 }
 
 QCoro::Task<int> migrateStores(IDb& db, std::vector<StoreToMigrate> stores) {

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "utils/JsonFwd.h"
@@ -25,11 +26,20 @@ QCoro::Task<void> forget(QString mid);
 // Deletes every record of the module stores "configs", "states" and "datas", in that order, and then
 // forgets the secrets split out of them (sign-out: nothing of a module the account held stays). Each
 // store is tried whatever the one before did, and every failure is logged; true when the stores hold
-// no record afterwards. The deleted records' lines stay in the database's file until it is compacted
-// (IDb::scrubDeleted).
-QCoro::Task<bool> clearModuleStores(IDb& db);
-// Whether the module stores hold no record.
-QCoro::Task<bool> moduleStoresEmpty(IDb& db);
+// no record afterwards and the secure store's file holds no module's secrets (SecureStore::
+// forgetAllModuleSecrets). The deleted records' lines stay in the database's file until it is
+// compacted (IDb::scrubDeleted).
+//
+// `ended` tells whether the services that `db` belongs to have ended: asked after every wait, and once
+// it says so nothing more runs (the database may be gone) and the result is false.
+QCoro::Task<bool> clearModuleStores(IDb& db, std::function<bool()> ended);
+// Whether the module stores hold no record; false once `ended` says so.
+QCoro::Task<bool> moduleStoresEmpty(IDb& db, std::function<bool()> ended);
+// Forgets the kept secrets of every module that no record of the module stores names: secrets of
+// records cleared by a run that kept secrets in memory only (it could not open the store's file).
+// True once the store's file holds none of them; false while this run keeps secrets in memory only,
+// when the file cannot be written (logged), or once `ended` says so.
+QCoro::Task<bool> forgetUnrecordedSecrets(IDb& db, std::function<bool()> ended);
 
 // A store whose records' secrets move to the secure store, with the module locks its writes hold.
 struct StoreToMigrate {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/Clock.h"
@@ -25,6 +26,7 @@ std::function<void(const char*)>& replaceStep() {
 void passReplaceStep(const char* step) {
     if (replaceStep()) replaceStep()(step);
 }
+int64_t g_room = -1;  // setRoomForTests
 }  // namespace
 
 QString Paths::appSupportDir() {
@@ -64,6 +66,10 @@ bool Paths::syncFolderOf(const QString& path) {
 
 bool Paths::replaceFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions) {
     const QString temp = tempPathFor(path);
+    if (g_room >= 0 && bytes.size() > g_room) {
+        errno = ENOSPC;
+        return false;
+    }
     {
         QFile f(temp);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
@@ -87,10 +93,13 @@ bool Paths::replaceFile(const QString& path, const QByteArray& bytes, QFileDevic
     passReplaceStep("renamed");
     syncFolderOf(path);
     passReplaceStep("replaced");
+    if (g_room >= 0) g_room -= bytes.size();
     return true;
 }
 
 void Paths::setReplaceStepForTests(std::function<void(const char*)> step) { replaceStep() = std::move(step); }
+
+void Paths::setRoomForTests(int64_t bytes) { g_room = bytes; }
 
 namespace {
 QString freeAsideName(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include <QFileDevice>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class QByteArray;
@@ -26,6 +27,11 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QFileDevice::Perm
 // "written" (the temporary file is on the disk),
 // "renamed" (it replaced the file, the folder not yet flushed) and "replaced" (the folder flushed).
 void setReplaceStepForTests(std::function<void(const char* step)> step);
+// Tests only: a disk that fills up, for every file written through replaceFile (the secure store, its
+// key file, the preference files): the bytes it may still take (negative: as many as it takes). A
+// write that needs more fails as "No space left on device" makes it fail, and leaves the file as it
+// was; steps that need no room (removing or renaming a file) go on.
+void setRoomForTests(int64_t bytes);
 // Keeps a damaged file for inspection: renames it to "<path>.damaged-<UTC time>" (a free name) and
 // returns that name, or an empty text when the rename failed.
 QString setAside(const QString& path);

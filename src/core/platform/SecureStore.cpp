@@ -240,8 +240,8 @@ void SecureStore::persist() {
                           reinterpret_cast<const unsigned char*>(_key.constData()));
     sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
     out += cipher;
-    if (!Paths::replaceFile(storePath(), out, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw std::runtime_error("Cannot write the secure store");
+    _unsaved = !Paths::replaceFile(storePath(), out, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (_unsaved) throw std::runtime_error("Cannot write the secure store");
 }
 
 QCoro::Task<std::optional<QString>> SecureStore::read(const QString& key) {
@@ -306,8 +306,12 @@ QCoro::Task<bool> SecureStore::keepModuleSecrets(QString mid, QMap<QString, QStr
     if (_memoryOnly) co_return false;
     const QString key = moduleSecretsKey(mid);
     std::optional<QString> kept = withModuleSecrets(_values.value(key), fields);
-    if (!kept) co_return true;
-    co_await write(key, std::move(kept));
+    if (kept) {
+        co_await write(key, std::move(kept));
+    } else if (_unsaved) {
+        // Memory holds them already, but the save that should have kept them failed: the file may not.
+        persist();
+    }
     co_return true;
 }
 
@@ -323,7 +327,8 @@ QCoro::Task<bool> SecureStore::keepSecretsOfModules(QMap<QString, QMap<QString, 
         _values.insert(key, *kept);
         changed = true;
     }
-    if (!changed) co_return true;
+    // A save that failed earlier may have left out of the file what memory holds.
+    if (!changed && !_unsaved) co_return true;
     try {
         persist();
     } catch (...) {
@@ -345,19 +350,20 @@ QCoro::Task<void> SecureStore::forgetModuleSecrets(QString mid) {
     if (_values.contains(key)) co_await write(key, std::nullopt);
 }
 
-QCoro::Task<void> SecureStore::forgetAllModuleSecrets() {
+QCoro::Task<void> SecureStore::forgetAllModuleSecrets(QSet<QString> keep) {
     co_await ensureLoaded();
     const QString prefix = moduleSecretsKey(QString());
     bool changed = false;
     for (auto it = _values.begin(); it != _values.end();) {
-        if (it.key().startsWith(prefix)) {
+        if (it.key().startsWith(prefix) && !keep.contains(it.key().mid(prefix.size()))) {
             it = _values.erase(it);
             changed = true;
         } else {
             ++it;
         }
     }
-    if (changed) persist();
+    // A save that failed earlier may have left in the file what memory let go.
+    if (changed || _unsaved) persist();
 }
 
 SecureStore& getSecureStorage() {

@@ -4,6 +4,7 @@
 #include <QCoroTask>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <chrono>
 #include <memory>
@@ -55,8 +56,11 @@ public:
     QCoro::Task<bool> keepSecretsOfModules(QMap<QString, QMap<QString, QString>> byModule);
     QCoro::Task<QMap<QString, QString>> moduleSecrets(QString mid);
     QCoro::Task<void> forgetModuleSecrets(QString mid);
-    // Forgets the kept secrets of every module at once (their records are all deleted).
-    QCoro::Task<void> forgetAllModuleSecrets();
+    // Forgets the kept secrets of every module at once (their records are all deleted), but those of
+    // the modules in `keep`, in memory and in the store's file. Throws when the file cannot be written;
+    // a later call writes it again, even when memory has nothing left to forget. A run that keeps
+    // secrets in memory only leaves the file as it is (it holds nothing of that run).
+    QCoro::Task<void> forgetAllModuleSecrets(QSet<QString> keep = {});
 
     // Keyring use can be switched off (tests, or TAVIK_SECURE_KEYRING=0); the key file is used then.
     static void setKeyringEnabled(bool on);
@@ -75,6 +79,8 @@ private:
     std::chrono::milliseconds _keyringBound;
     bool _loaded = false;
     bool _memoryOnly = false;
+    // The last save failed: the file may hold what memory no longer does.
+    bool _unsaved = false;
     QByteArray _key;
     QMap<QString, QString> _values;
 };

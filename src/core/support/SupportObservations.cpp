@@ -150,6 +150,9 @@ QCoro::Task<void> SupportModuleCacheClearer::clearModuleCache() {
 QCoro::Task<void> SupportObservations::clearModuleCache() {
     IDb* db = Registry::I().tryGet<IDb>();
     if (!db) co_return;
-    QCoro::Task<bool> wipe = modulesecrets::clearModuleStores(*db);
-    if (!co_await std::move(wipe)) throw DbError("the module records could not all be deleted");
+    // Once the services have ended, the database is no longer registered (and may be gone).
+    QCoro::Task<bool> wipe =
+        modulesecrets::clearModuleStores(*db, [db] { return Registry::I().tryGet<IDb>() != db; });
+    if (!co_await std::move(wipe))
+        throw DbError("the module records and their secrets could not all be erased");
 }

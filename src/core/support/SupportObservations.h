@@ -50,7 +50,8 @@ public:
 
     // Deletes every document of the stores "configs", "states" and "datas", in that order, and the
     // module secrets split out of them (modulesecrets::clearModuleStores), when the document database
-    // is registered; otherwise does nothing. Raises DbError when records stay.
+    // is registered; otherwise does nothing. Raises DbError when records or secrets stay, or when the
+    // services end before it does.
     static QCoro::Task<void> clearModuleCache();
 };
 

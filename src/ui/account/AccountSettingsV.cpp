@@ -10,6 +10,7 @@
 #include "account/Auth.h"
 #include "account/DeleteAccountDialog.h"
 #include "account/RPC_Remote_Service.h"
+#include "account/SignOutNotice.h"
 #include "dialogs/DialogKit.h"
 #include "registry/Registry.h"
 #include "shell/ShellUtils.h"
@@ -205,11 +206,8 @@ QCoro::Task<void> AccountSettingsV::_deleteAccount() {
         if (AppNavigator* nav = AppNavigator::of(this))
             while (nav->canPop()) nav->pop();
     }
-    if (end == SignOutEnd::erased) {
+    if (end == SignOutEnd::erased)
         Utils::toast(tr("Your account has been successfully deleted"));
-    } else {
-        Utils::toast(tr("Your account has been deleted, but some of its data could not be erased from this "
-                        "computer. Free up disk space; the app erases it the next time it starts."),
-                     true);
-    }
+    else
+        tellHowLeavingEnded(Leaving::accountDeletion, end);
 }

@@ -17,6 +17,7 @@
 
 #include "account/Auth.h"
 #include "account/DemoModeService.h"
+#include "account/SignOutNotice.h"
 #include "dialogs/DialogKit.h"
 #include "dialogs/OverlayDialog.h"
 #include "l10n/CountryDetector.h"
@@ -396,7 +397,7 @@ QCoro::Task<void> LoginGetPhoneV::onDone() {
             failure = std::current_exception();
         }
         if (failure) {
-            AppNotice::error(errorText(failure), 15000);
+            if (!tellSignInRefusal(failure)) AppNotice::error(errorText(failure), 15000);
             LogA::e(QStringLiteral("Demo sign-in failed"), describeError(failure));
             if (self) self->setLoading(false);
             co_return;
@@ -454,7 +455,7 @@ QCoro::Task<void> LoginGetPhoneV::onOfflineModeTap() {
         failure = std::current_exception();
     }
     if (failure) {
-        AppNotice::error(errorText(failure), 15000);
+        if (!tellSignInRefusal(failure)) AppNotice::error(errorText(failure), 15000);
         LogA::e(QStringLiteral("Offline sign-in failed"), describeError(failure));
         if (self) self->setLoading(false);
         co_return;

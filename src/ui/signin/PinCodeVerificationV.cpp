@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "account/Auth.h"
+#include "account/SignOutNotice.h"
 #include "api/HttpClient.h"
 #include "dialogs/DialogKit.h"
 #include "platform/Clock.h"
@@ -362,7 +363,7 @@ QCoro::Task<void> PinCodeVerificationV::onDone() {
     const bool wrongPassword = isIncorrectPasswordError(failure);
     if (wrongCode && self) self->_code->shake();
     const QString text = wrongPassword ? wrongPasswordText() : Utils::generateErrorMessage(failure);
-    Utils::toast(text);
+    if (!tellSignInRefusal(failure)) Utils::toast(text);
     LogA::w(QStringLiteral("Sign-in step failed"), describeError(failure));
     if (!self) co_return;
     self->setHasError(wrongCode);

@@ -35,9 +35,12 @@ public:
     struct Notice {
         QString text;
         AppNoticeType type;
+        int durationMs = 0;
     };
     void clearNotices() override {}
-    void showNotice(const QString& text, AppNoticeType type, int) override { shown.push_back({text, type}); }
+    void showNotice(const QString& text, AppNoticeType type, int durationMs) override {
+        shown.push_back({text, type, durationMs});
+    }
     bool has(const QString& text) const {
         for (const Notice& n : shown)
             if (n.text == text) return true;
