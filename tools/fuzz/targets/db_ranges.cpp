@@ -6,7 +6,6 @@
 // the Basic Multilingual Plane, so that ranges fall before, between, on and after the stored keys.
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -17,30 +16,9 @@
 
 #include "FuzzSupport.h"
 #include "db/DocumentDb.h"
-#include "utils/Async.h"
 #include "utils/Json.h"
 
 namespace {
-
-// Runs a task of the database to its end on the event loop.
-template <class T>
-T finish(QCoro::Task<T> task) {
-    std::optional<T> out;
-    QEventLoop loop;
-    spawn([](QCoro::Task<T> t, std::optional<T>* o, QEventLoop* l) -> QCoro::Task<void> {
-        *o = co_await std::move(t);
-        l->quit();
-    }(std::move(task), &out, &loop));
-    if (!out) loop.exec();
-    return std::move(*out);
-}
-
-void finish(QCoro::Task<void> task) {
-    finish([](QCoro::Task<void> t) -> QCoro::Task<bool> {
-        co_await std::move(t);
-        co_return true;
-    }(std::move(task)));
-}
 
 // Reads the input a byte at a time; zeros once it is used up.
 class Input {
