@@ -3,6 +3,7 @@
 // wait), and an exchange cut short is a failure, never an answer with part of a body.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -73,15 +74,18 @@ TEST_F(HttpLimitsTest, EachLimitBoundsWhatItNamesAndACutAnswerIsAFailure) {
     using Steps = std::function<std::vector<ClockStep>(const ReplyWatch&)>;
     const QByteArray whole =
         QByteArray(1000, 'a') + QByteArray(1000, 'b') + QByteArray(1000, 'c') + QByteArray(1000, 'd');
-    const auto script = [&](int pieces, std::chrono::milliseconds pause, int sent = -1, int status = 200) {
+    const auto script = [&](int pieces, std::chrono::milliseconds pause, int sent = -1, int status = 200,
+                            bool chunked = false) {
         PacedHttpPeer::Script s;
         s.status = status;
         s.body = whole;
         s.pieces = pieces;
         s.pause = pause;
         s.sentPieces = sent;
+        s.chunked = chunked;
         return s;
     };
+    const Steps none = [](const ReplyWatch&) { return std::vector<ClockStep>{}; };
     PacedHttpPeer::Script silent;
     silent.silent = true;
     // The answer comes in four pieces 7 s apart: 21 s in all, never 15 s without a byte.
@@ -167,6 +171,47 @@ TEST_F(HttpLimitsTest, EachLimitBoundsWhatItNamesAndACutAnswerIsAFailure) {
          0,
          {},
          0},
+        {"a 401 answer closed half-way through its length",
+         "GET",
+         script(2, 0ms, 1, 401),
+         0,
+         none,
+         HttpFailureKind::transport,
+         0,
+         {},
+         0},
+        {"a chunked answer over 21 s", "GET", script(4, 7s, -1, 200, true), 0, trickle, HttpFailureKind::none,
+         200, whole, 21000},
+        // Answers that leave their body out end with their head, on a connection kept open, whatever
+        // length they give.
+        {"a HEAD answer giving the length of its body",
+         "HEAD",
+         script(1, 0ms),
+         0,
+         none,
+         HttpFailureKind::none,
+         200,
+         {},
+         0},
+        {"a 404 HEAD answer giving the length of its body",
+         "HEAD",
+         script(1, 0ms, -1, 404),
+         0,
+         none,
+         HttpFailureKind::none,
+         404,
+         {},
+         0},
+        {"a 304 answer giving the length of its body",
+         "GET",
+         script(1, 0ms, -1, 304),
+         0,
+         none,
+         HttpFailureKind::none,
+         304,
+         {},
+         0},
+        {"a 204 answer", "GET", script(1, 0ms, -1, 204), 0, none, HttpFailureKind::none, 204, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,7 +229,7 @@ TEST_F(HttpLimitsTest, EachLimitBoundsWhatItNamesAndACutAnswerIsAFailure) {
         const ReplyWatch watch(replies.front());
         const Outcome o = runTaskPassing(timed(std::move(sending)), c.steps(watch));
         const HttpResponse& r = o.response;
-        EXPECT_EQ(r.ok(), c.failure == HttpFailureKind::none && c.status == 200);
+        EXPECT_EQ(r.ok(), c.failure == HttpFailureKind::none && c.status >= 200 && c.status < 300);
         EXPECT_EQ(r.failure, c.failure);
         EXPECT_EQ(r.timedOut, c.failure == HttpFailureKind::timeout);
         EXPECT_EQ(r.error.isEmpty(), c.failure == HttpFailureKind::none) << r.error.toStdString();
@@ -196,6 +241,150 @@ TEST_F(HttpLimitsTest, EachLimitBoundsWhatItNamesAndACutAnswerIsAFailure) {
             EXPECT_EQ(peer.requests().front().method, c.method);
         }
     }
+}
+
+// The network layer sometimes reports an answer cut short of its length as whole, or with the error it
+// derives from the status: whatever it reports, the cut is a failure, and so never an answer a caller
+// acts on (a 401 that asks for the local password, an error body). Each status is cut several times.
+TEST_F(HttpLimitsTest, AnAnswerCutShortOfItsLengthIsAFailureWhateverItsStatus) {
+    for (const int status : {200, 401, 403, 404, 500}) {
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE(testing::Message() << status << " round " << round);
+            PacedHttpPeer peer;
+            peer.script.status = status;
+            peer.script.body = QByteArray(8000, 'e');
+            peer.script.pieces = 2;
+            peer.script.sentPieces = 1;
+            HttpClient http({}, std::make_unique<HttpRequestInterceptor>());
+            const HttpResponse r = runTask(http.send("GET", peer.url(QStringLiteral("/api/v1/data"))));
+            EXPECT_EQ(r.failure, HttpFailureKind::transport);
+            EXPECT_FALSE(r.error.isEmpty());
+            EXPECT_EQ(r.status, 0);
+            EXPECT_TRUE(r.body.isEmpty());
+        }
+    }
+}
+
+// A device the disk behind it fills: it takes `room` bytes, then refuses.
+class FillingDevice final : public QBuffer {
+public:
+    explicit FillingDevice(qint64 room) : _room(room) { open(QIODevice::ReadWrite); }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override {
+        if (size() + length > _room) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        return QBuffer::writeData(data, length);
+    }
+
+private:
+    qint64 _room;
+};
+
+// A download's length can be announced apart from its answer (the size a record lists for it): a
+// success body of any other length fails, also one whose own framing says it is whole (a chunked
+// answer cut at a chunk's end, which the network layer may report as whole). A body that goes to
+// the caller's device as it arrives, or that has such a length, is not bounded by the answer cap.
+TEST_F(HttpLimitsTest, ADownloadIsWholeOrAFailure) {
+    constexpr qint64 kOverCap = HttpClient::kMaxReplyBytes + 1024 * 1024;
+    QByteArray big(kOverCap, 'x');
+    for (qsizetype i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>('a' + (i / 4096) % 26);
+    struct Case {
+        const char* name;
+        QByteArray body;
+        bool chunked;
+        int sentPieces;                  // -1: the whole body
+        std::optional<qint64> expected;  // the length announced apart from the answer
+        bool toDevice;
+        qint64 room;  // what the device takes
+        HttpFailureKind failure;
+        QString error;
+    };
+    const QString cut = QString::fromLatin1(HttpClient::kAnswerCut);
+    const QString wrong = QString::fromLatin1(HttpClient::kWrongLength);
+    const qint64 plenty = 2 * kOverCap;
+    const Case cases[] = {
+        {"over the cap, to a device", big, false, -1, std::nullopt, true, plenty, HttpFailureKind::none, {}},
+        {"over the cap, chunked, to a device",
+         big,
+         true,
+         -1,
+         std::nullopt,
+         true,
+         plenty,
+         HttpFailureKind::none,
+         {}},
+        {"over the cap, of its announced length",
+         big,
+         false,
+         -1,
+         kOverCap,
+         false,
+         0,
+         HttpFailureKind::none,
+         {}},
+        {"over the cap, kept, nothing announced", big, false, -1, std::nullopt, false, 0,
+         HttpFailureKind::tooLarge, QString::fromLatin1(HttpClient::kReplyTooLarge)},
+        {"chunked, cut at a chunk's end", big, true, 2, kOverCap, true, plenty, HttpFailureKind::transport,
+         wrong},
+        {"chunked, cut at a chunk's end, kept", big, true, 2, kOverCap, false, 0, HttpFailureKind::transport,
+         wrong},
+        {"whole by its framing, shorter than announced", big, false, -1, kOverCap + 10, true, plenty,
+         HttpFailureKind::transport, wrong},
+        {"longer than announced", big, false, -1, kOverCap - 10, true, plenty, HttpFailureKind::transport,
+         wrong},
+        {"longer than announced, kept", big, true, -1, 1000, false, 0, HttpFailureKind::transport, wrong},
+        {"cut short of its own length", big, false, 2, kOverCap, true, plenty, HttpFailureKind::transport,
+         cut},
+        {"a device that fills up", big, false, -1, kOverCap, true, 1024 * 1024, HttpFailureKind::transport,
+         QStringLiteral("No space left on device")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PacedHttpPeer peer;
+        peer.script.body = c.body;
+        peer.script.pieces = 4;
+        peer.script.sentPieces = c.sentPieces;
+        peer.script.chunked = c.chunked;
+        HttpClient http({}, std::make_unique<HttpRequestInterceptor>());
+        FillingDevice device(c.room);
+        HttpRequestOptions options;
+        options.expectedBodyBytes = c.expected;
+        if (c.toDevice) options.bodySink = &device;
+        const HttpResponse r =
+            runTask(http.send("GET", peer.url(QStringLiteral("/download")), {}, 0, {}, options), 30000);
+        EXPECT_EQ(r.failure, c.failure);
+        EXPECT_EQ(r.error, c.error);
+        if (c.failure == HttpFailureKind::none) {
+            EXPECT_TRUE(r.ok());
+            EXPECT_EQ(c.toDevice ? device.data() : r.body, c.body);
+            EXPECT_TRUE(c.toDevice ? r.body.isEmpty() : device.data().isEmpty());
+        } else {
+            EXPECT_FALSE(r.ok());
+            EXPECT_TRUE(r.body.isEmpty());
+        }
+    }
+}
+
+// An error answer of a download is kept for the caller as any other answer: its body does not go to
+// the caller's device, and the length announced for the download does not apply to it.
+TEST_F(HttpLimitsTest, AnErrorAnswerOfADownloadStaysWithTheResponse) {
+    PacedHttpPeer peer;
+    peer.script.status = 404;
+    peer.script.body = QByteArray(R"({"error":"gone"})");
+    HttpClient http({}, std::make_unique<HttpRequestInterceptor>());
+    FillingDevice device(1 << 20);
+    HttpRequestOptions options;
+    options.expectedBodyBytes = 5000;
+    options.bodySink = &device;
+    const HttpResponse r =
+        runTask(http.send("GET", peer.url(QStringLiteral("/download")), {}, 0, {}, options));
+    EXPECT_EQ(r.failure, HttpFailureKind::none);
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(r.body, peer.script.body);
+    EXPECT_TRUE(device.data().isEmpty());
 }
 
 }  // namespace

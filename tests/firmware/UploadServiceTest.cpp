@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "firmware/FirmwareEndpoint.h"
+#include "firmware/FirmwareUpdateApi.h"
 #include "firmware/ModuleFirmwareUpload.h"
 #include "firmware/UploadService.h"
 #include "link/LocalAuthFixture.h"
@@ -187,7 +188,7 @@ TEST_F(UploadServiceTest, TheConnectLimitEndsOnceTheRequestLeavesAndACutAnswerFa
     const Case cases[] = {
         {"an answer that begins after 20 s", 20000, 200, {}, 20000, false, "image", 20000},
         {"no answer", 600000, 200, {}, 29999, true, "Firmware transfer stalled for 30 s", 30000},
-        {"a 503 answer cut half-way", 0, 503, 8192, 0, false, "Connection closed", 0},
+        {"a 503 answer cut half-way", 0, 503, 8192, 0, false, "Answer cut short", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +220,53 @@ TEST_F(UploadServiceTest, TheConnectLimitEndsOnceTheRequestLeavesAndACutAnswerFa
         EXPECT_EQ(end.outcome, c.outcome);
         EXPECT_FALSE(end.status.has_value()) << *end.status;
         EXPECT_EQ(end.atMs - start, c.endedAtMs);
+    }
+}
+
+// The latest-version query is a HEAD: its answer ends with its head, whatever length that gives (the
+// image's, as servers answer, or none on a connection kept open), well within the query's 4 s limit
+// (never a stall).
+TEST_F(UploadServiceTest, TheLatestVersionQueryEndsWithTheHeadOfItsAnswer) {
+    using Length = FakeFirmwareBackend::HeadLength;
+    struct Case {
+        const char* name;
+        int status;
+        Length length;
+        bool keepsOpen;
+        const char* outcome;  // the version, or what the failure says
+        std::optional<int> failureStatus;
+    };
+    const Case cases[] = {
+        {"length 0", 200, Length::zero, false, "4.10+0", {}},
+        {"the image's length", 200, Length::image, false, "4.10+0", {}},
+        {"the image's length, the connection kept open", 200, Length::image, true, "4.10+0", {}},
+        {"no length, the connection kept open", 200, Length::none, true, "4.10+0", {}},
+        {"no image offered", 404, Length::image, true, "HTTP 404", 404},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFirmwareBackend backend;
+        backend.script.image = QByteArray(900 * 1024, 'F');
+        backend.script.headStatus = c.status;
+        backend.script.headLength = c.length;
+        backend.script.headKeepsOpen = c.keepsOpen;
+        FirmwareUpdateApi api;
+        std::string outcome;
+        std::optional<int> status;
+        try {
+            outcome = runTask(api.latestVersion(latest(backend), QStringLiteral("HM9_4.9+1"), nullptr))
+                          .toStdString();
+        } catch (const HttpError& e) {
+            outcome = e.what();
+            status = e.statusCode();
+        } catch (const std::exception& e) {
+            outcome = e.what();
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(status, c.failureStatus);
+        ASSERT_EQ(backend.requests().size(), 1u);
+        EXPECT_EQ(backend.requests().front().method, "HEAD");
+        EXPECT_FALSE(backend.requests().front().header("Content-Length").value_or("0").toInt() > 0);
     }
 }
 

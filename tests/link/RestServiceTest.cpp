@@ -4,6 +4,7 @@
 #include "models/ConfigM.h"
 #include "models/LConfigM.h"
 #include "models/WifiNetworkM.h"
+#include "peers/PacedHttpPeer.h"
 #include "platform/Clock.h"
 #include "testkit/TestLog.h"
 #include "utils/Errors.h"
@@ -329,6 +330,45 @@ TEST_F(RestServiceTest, MarkedRequestsNeverUnlock) {
     EXPECT_THROW(runTask(client.signLegacyMigration("m")), HttpError);
     EXPECT_EQ(module.count("local_auth.login"), 0);
     EXPECT_TRUE(prompt.shown.empty());
+}
+
+// A 401 whose body stops short of its announced length is a lost link, never a module asking for its
+// local password: the network layer sometimes reports such a cut as a whole 401, so it is cut often.
+TEST_F(RestServiceTest, A401CutHalfWayAsksForNoPassword) {
+    ScriptedPrompt prompt;
+    prompt.passwords = {"pw"};
+    LocalPasswordPrompt::set(&prompt);
+    // Sends one request to a module that answers 401, whole or cut after half its body; what failed.
+    const auto post = [&](bool cut) -> std::unique_ptr<HttpError> {
+        PacedHttpPeer module;
+        module.script.status = 401;
+        module.script.body =
+            QByteArray(R"({"error":"unauthorized","padding":")") + QByteArray(6000, 'p') + "\"}";
+        module.script.pieces = 2;
+        module.script.sentPieces = cut ? 1 : -1;
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(module.url(QStringLiteral("/")).port());
+        routes.routes["A1"] = host;
+        auth->noteIdentityAnswer(host, "A1");
+        try {
+            runTask(RestService(host, "A1", "Pump").jrpc_post({{"method", "status.get"}}));
+        } catch (const HttpError& e) {
+            return std::make_unique<HttpError>(e);
+        }
+        return nullptr;
+    };
+    // A whole 401 asks.
+    const std::unique_ptr<HttpError> whole = post(false);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->statusCode(), 401);
+    EXPECT_EQ(prompt.shown.size(), 1u);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const std::unique_ptr<HttpError> e = post(true);
+        ASSERT_TRUE(e);
+        EXPECT_FALSE(e->hasResponse());
+        EXPECT_FALSE(e->statusCode().has_value());
+    }
+    EXPECT_EQ(prompt.shown.size(), 1u);
 }
 
 TEST(HttpClientRoutes, OnlyUrlsBelowTheBackendCountAsBackend) {

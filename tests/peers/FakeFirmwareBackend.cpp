@@ -83,11 +83,15 @@ void FakeFirmwareBackend::answer(QTcpSocket* socket, const Request& request) {
         return;
     }
     if (request.method == "HEAD") {
-        out = statusLine(script.headStatus);
+        // The head a GET would get, without its body.
+        out = statusLine(script.headStatus) + "Content-Type: application/octet-stream\r\n";
         if (script.latestVersion) out += "x-kvr-fw-version: " + *script.latestVersion + "\r\n";
-        out += "Content-Length: 0\r\nConnection: close\r\n\r\n";
+        if (script.headLength == HeadLength::image)
+            out += "Content-Length: " + QByteArray::number(script.image.size()) + "\r\n";
+        if (script.headLength == HeadLength::zero) out += "Content-Length: 0\r\n";
+        out += script.headKeepsOpen ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
         socket->write(out);
-        socket->disconnectFromHost();
+        if (!script.headKeepsOpen) socket->disconnectFromHost();
         return;
     }
     out = statusLine(script.getStatus) + "Content-Type: application/octet-stream\r\nConnection: close\r\n";

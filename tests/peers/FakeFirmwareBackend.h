@@ -12,18 +12,24 @@ class QTcpServer;
 class QTcpSocket;
 
 // The backend's firmware endpoint "/firmware/latest" on 127.0.0.1, written on a bare TCP server so
-// that a test controls the bytes: HEAD answers with "x-kvr-fw-version" (or without it, or another
-// status); GET answers with the image, with or without "content-length", with a length that differs
-// from the body, or stalls after a number of bytes. Every request is recorded with its headers.
-// Each answer closes its connection (unless it stalls), so a client's open connections show.
+// that a test controls the bytes: HEAD answers as HTTP servers do, with the "content-length" of the
+// image a GET would send and no body, with "x-kvr-fw-version" (or without it, or another status);
+// GET answers with the image, with or without "content-length", with a length that differs from the
+// body, or stalls after a number of bytes. Every request is recorded with its headers. Each answer
+// closes its connection (unless it stalls, or a HEAD answer keeps it open), so a client's open
+// connections show.
 class FakeFirmwareBackend final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FakeFirmwareBackend)
 
 public:
+    // The length a HEAD answer gives: the image's (as servers answer), 0, or none.
+    enum class HeadLength { image, zero, none };
     struct Script {
         int headStatus = 200;
         std::optional<QByteArray> latestVersion = QByteArray("4.10+0");  // none: header left out
+        HeadLength headLength = HeadLength::image;
+        bool headKeepsOpen = false;  // the HEAD answer leaves its connection open (keep-alive)
         int getStatus = 200;
         QByteArray image = QByteArray(4096, 'F');
         bool sendLength = true;

@@ -67,24 +67,38 @@ void PacedHttpPeer::onReadable(QTcpSocket* socket) {
 void PacedHttpPeer::answer(QTcpSocket* socket) {
     if (script.silent) return;
     const Script s = script;
+    // As servers answer: HEAD and 304 give the length of the body they leave out; 204 has none.
+    const bool bodyless = _requests.back().method == "HEAD" || s.status == 204 || s.status == 304;
     const int pieces = std::max(1, s.pieces);
     const qsizetype pieceSize = (s.body.size() + pieces - 1) / pieces;
     const int sent = s.sentPieces < 0 ? pieces : std::min(s.sentPieces, pieces);
     socket->write(QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(s.status) + " Answer\r\n" +
                   "Content-Type: application/octet-stream\r\n" +
-                  "Content-Length: " + QByteArray::number(s.body.size()) + "\r\n\r\n");
+                  (s.status == 204 ? QByteArray()
+                   : s.chunked     ? QByteArrayLiteral("Transfer-Encoding: chunked\r\n")
+                                   : "Content-Length: " + QByteArray::number(s.body.size()) + "\r\n") +
+                  "\r\n");
+    if (bodyless) return;
+    const auto frame = [chunked = s.chunked](const QByteArray& piece) {
+        if (!chunked || piece.isEmpty()) return piece;
+        return QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    };
     // Writes piece `index`, then the next one after the pause; closes once the pieces to send are out
-    // when the body is not whole.
+    // when the body is not whole. The function knows itself only weakly: the pause's timer holds it,
+    // so it goes with the socket whenever the client ends the exchange.
     auto writePiece = std::make_shared<std::function<void(int)>>();
     QPointer<QTcpSocket> guard(socket);
-    *writePiece = [guard, s, pieceSize, pieces, sent, writePiece](int index) {
+    *writePiece = [guard, s, pieceSize, pieces, sent, frame,
+                   self = std::weak_ptr<std::function<void(int)>>(writePiece)](int index) {
         if (!guard || guard->state() != QAbstractSocket::ConnectedState) return;
-        guard->write(s.body.mid(index * pieceSize, pieceSize));
+        guard->write(frame(s.body.mid(index * pieceSize, pieceSize)));
         if (index + 1 < sent) {
-            ClockTimer::singleShot(s.pause, guard.data(), [writePiece, index] { (*writePiece)(index + 1); });
-        } else {
-            if (sent < pieces) guard->disconnectFromHost();
-            *writePiece = nullptr;  // ends the cycle of the function holding itself
+            if (const auto next = self.lock())
+                ClockTimer::singleShot(s.pause, guard.data(), [next, index] { (*next)(index + 1); });
+        } else if (sent < pieces) {
+            guard->disconnectFromHost();
+        } else if (s.chunked) {
+            guard->write(QByteArrayLiteral("0\r\n\r\n"));
         }
     };
     (*writePiece)(0);

@@ -12,7 +12,9 @@ class QTcpSocket;
 // An HTTP/1.1 server on 127.0.0.1, written on a bare TCP server so that a test sets the pace of its
 // answers, which QHttpServer cannot: an answer that comes in pieces with a pause between them on the
 // program's clock (a slow link), no answer at all (a silent server), or one that stops half-way through
-// the length it announced and closes the connection. Every request is recorded.
+// the length it announced and closes the connection. The body goes with its length announced, or
+// chunked (each piece one chunk, then the last chunk). As servers answer, a HEAD or 304 answer carries
+// the length of the body it leaves out, and a 204 answer neither. Every request is recorded.
 class PacedHttpPeer final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PacedHttpPeer)
@@ -24,7 +26,8 @@ public:
         QByteArray body;                     // announced whole in "Content-Length"
         int pieces = 1;                      // the body goes in this many pieces of (about) the same size
         std::chrono::milliseconds pause{0};  // between two pieces, on the program's clock
-        int sentPieces = -1;  // close the connection after this many pieces (-1: send them all)
+        int sentPieces = -1;   // close the connection after this many pieces (-1: send them all)
+        bool chunked = false;  // "Transfer-Encoding: chunked" instead of "Content-Length"
     };
     struct Request {
         QByteArray method;

@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "api/HttpRequestInterceptor.h"
@@ -15,6 +18,20 @@
 #include "utils/Redaction.h"
 
 namespace {
+
+// Whether a reply's error is the one the network layer derives from a status of 400 or more.
+bool isStatusError(const QNetworkReply& reply) {
+    const QNetworkReply::NetworkError error = reply.error();
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 400) return false;
+    const auto between = [error](QNetworkReply::NetworkError first, QNetworkReply::NetworkError last) {
+        return error >= first && error <= last;
+    };
+    return between(QNetworkReply::ContentAccessDenied, QNetworkReply::UnknownContentError) ||
+           between(QNetworkReply::InternalServerError, QNetworkReply::UnknownServerError) ||
+           error == QNetworkReply::ProtocolInvalidOperationError ||
+           (status == 407 && error == QNetworkReply::ProxyAuthenticationRequiredError);
+}
 
 bool isRedirect(const HttpResponse& r) {
     return r.error.isEmpty() &&
@@ -65,20 +82,37 @@ bool HttpClient::isBackendUrl(const QUrl& url, const QUrl& backendBase) {
     return base.isEmpty() || path == base || path.startsWith(base + QLatin1Char('/'));
 }
 
-bool HttpClient::isWholeAnswer(const QNetworkReply& reply) {
-    const QNetworkReply::NetworkError error = reply.error();
-    if (error == QNetworkReply::NoError) return true;
+bool HttpClient::isCutShort(const QNetworkReply& reply, qint64 bodyBytes) {
+    const std::optional<qint64> announced = announcedBodyLength(reply);
+    return announced && *announced != bodyBytes;
+}
+
+bool HttpClient::isWholeAnswer(const QNetworkReply& reply, qint64 bodyBytes) {
+    // A body of another length than its head announced was cut, whatever the network layer reports:
+    // it sometimes ends such an exchange without an error, or with the one it derives from the status.
+    if (isCutShort(reply, bodyBytes)) return false;
     // A whole answer with a status of 400 or more carries the error the network layer derives from
     // that status; any other error ended the exchange before its answer was whole.
+    return reply.error() == QNetworkReply::NoError || isStatusError(reply);
+}
+
+std::optional<qint64> HttpClient::announcedBodyLength(const QNetworkReply& reply) {
+    const bool head =
+        reply.operation() == QNetworkAccessManager::HeadOperation ||
+        (reply.operation() == QNetworkAccessManager::CustomOperation &&
+         reply.request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray() == "HEAD");
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 400) return false;
-    const auto between = [error](QNetworkReply::NetworkError first, QNetworkReply::NetworkError last) {
-        return error >= first && error <= last;
-    };
-    return between(QNetworkReply::ContentAccessDenied, QNetworkReply::UnknownContentError) ||
-           between(QNetworkReply::InternalServerError, QNetworkReply::UnknownServerError) ||
-           error == QNetworkReply::ProtocolInvalidOperationError ||
-           (status == 407 && error == QNetworkReply::ProxyAuthenticationRequiredError);
+    if (head || (status >= 100 && status < 200) || status == 204 || status == 304) return std::nullopt;
+    // A chunked body is framed by its chunks; a length beside them means nothing (and a server must
+    // not send one).
+    if (!reply.hasRawHeader(QByteArrayLiteral("content-length")) ||
+        reply.rawHeader(QByteArrayLiteral("transfer-encoding")).toLower().contains("chunked"))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 length = reply.rawHeader(QByteArrayLiteral("content-length")).trimmed().toLongLong(&ok);
+    // A header that is no length cannot tell a cut; the network layer reads such an answer to its end.
+    if (!ok || length < 0) return std::nullopt;
+    return length;
 }
 
 bool HttpClient::sameOrigin(const QUrl& a, const QUrl& b) {
@@ -206,7 +240,11 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
     // the connect limit would bound the wait for the answer instead.
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     QPointer<QNetworkReply> reply;
-    if (body.isEmpty()) {
+    if (method == "HEAD") {
+        // Sent as the network layer's own HEAD, whose answer has no body: as any other verb it would
+        // wait for the body whose length the answer's head announces.
+        reply = _nam->head(req);
+    } else if (body.isEmpty()) {
         // An empty body is handed over as none (with its "Content-Length: 0"): for an empty one the
         // network layer never says that the request left.
         req.setHeader(QNetworkRequest::ContentLengthHeader, 0);
@@ -248,11 +286,43 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
         connect(&limitTimer, &ClockTimer::timeout, reply, giveUp);
         limitTimer.start(std::chrono::milliseconds(limitMs));
     }
-    // A peer decides how much it sends: an answer beyond the limit is not gathered.
+    // A success answer's body goes to the caller's device as it arrives, when the caller gave one;
+    // any other answer is gathered here.
+    const auto isSuccess = [&] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return status >= 200 && status < 300;
+    };
+    qint64 sunk = 0;  // bytes handed to the caller's device
+    QString sinkError;
+    bool wrongLength = false;
+    const auto sink = [&](const QByteArray& chunk) {
+        if (chunk.isEmpty() || !sinkError.isEmpty()) return;
+        const qint64 written = options.bodySink->write(chunk);
+        sunk += std::max<qint64>(written, 0);
+        if (written != chunk.size()) {
+            sinkError = options.bodySink->errorString();
+            if (sinkError.isEmpty()) sinkError = QStringLiteral("Could not write the answer");
+            if (reply) reply->abort();
+        }
+    };
+    if (options.bodySink)
+        watches.push_back(connect(reply, &QNetworkReply::readyRead, reply, [&] {
+            if (isSuccess()) sink(reply->readAll());
+        }));
+    // A peer decides how much it sends: an answer beyond the limit is not gathered. A success answer
+    // whose length the caller knows is bounded by that length instead, and one that goes to the
+    // caller's device by nothing here.
     bool tooLarge = false;
     const auto checkSize = [&](qint64 received) {
-        if (tooLarge || !reply) return;
-        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (tooLarge || wrongLength || !reply) return;
+        const qint64 announced = announcedBodyLength(*reply).value_or(0);
+        if (isSuccess() && options.expectedBodyBytes) {
+            if (received <= *options.expectedBodyBytes && announced <= *options.expectedBodyBytes) return;
+            wrongLength = true;
+            reply->abort();
+            return;
+        }
+        if (isSuccess() && options.bodySink) return;
         if (received <= kMaxReplyBytes && announced <= kMaxReplyBytes) return;
         tooLarge = true;
         reply->abort();
@@ -284,16 +354,30 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
         co_return out;
     }
     for (const auto& [name, value] : reply->rawHeaderPairs()) out.headers.insert(name.toLower(), value);
-    if (isWholeAnswer(*reply)) {
+    // What is left of the body: a success answer's rest goes to the caller's device.
+    QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
+    const bool sinking = options.bodySink && isSuccess();
+    if (sinking) sink(std::exchange(rest, {}));
+    const qint64 bodyBytes = sinking ? sunk : rest.size();
+    // A success body of another length than the caller was told is no answer, whatever the network
+    // layer reports of how the exchange ended.
+    const bool lengthDiffers =
+        isSuccess() && options.expectedBodyBytes && bodyBytes != *options.expectedBodyBytes;
+    if (!sinkError.isEmpty()) {
+        LogA::w(QStringLiteral("[HTTP] could not keep the answer of %1: %2").arg(logAddress(url), sinkError));
+        out.failure = HttpFailureKind::transport;
+        out.error = sinkError;
+    } else if (isWholeAnswer(*reply, bodyBytes) && !lengthDiffers) {
         out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        out.body = reply->readAll();
+        if (!sinking) out.body = std::move(rest);
     } else {
         // Ended by a limit, an abort or the connection, before or after the answer's head: no answer,
         // and no part of one.
         const bool cancelled = _closing || (options.cancel && options.cancel->isCancelled());
         const QNetworkReply::NetworkError error = reply->error();
-        out.timedOut = !cancelled && (timedOut || error == QNetworkReply::OperationCanceledError ||
-                                      error == QNetworkReply::TimeoutError);
+        out.timedOut = !cancelled && !wrongLength &&
+                       (timedOut || error == QNetworkReply::OperationCanceledError ||
+                        error == QNetworkReply::TimeoutError);
         if (cancelled) {
             out.failure = HttpFailureKind::cancelled;
             out.error = QStringLiteral("Request cancelled");
@@ -302,7 +386,21 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
             out.error = QStringLiteral("Request timed out");
         } else {
             out.failure = HttpFailureKind::transport;
-            out.error = reply->errorString();
+            // The network layer may report a body cut short as whole, or with the error it derives
+            // from the status, or with the closed connection: one text for each kind of cut.
+            if (wrongLength) {
+                out.error = QString::fromLatin1(kWrongLength);
+            } else if (isCutShort(*reply, bodyBytes)) {
+                out.error = QString::fromLatin1(kAnswerCut);
+            } else if (lengthDiffers) {
+                out.error = QString::fromLatin1(kWrongLength);
+            } else {
+                out.error = reply->errorString();
+            }
+            if (wrongLength || lengthDiffers)
+                LogA::w(QStringLiteral("[HTTP] the answer of %1 is not of the length announced for it (%2)")
+                            .arg(logAddress(url))
+                            .arg(*options.expectedBodyBytes));
         }
     }
     if (isRedirect(out) && !out.header("location").trimmed().isEmpty()) {

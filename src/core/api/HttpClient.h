@@ -16,6 +16,7 @@
 #include "utils/HttpError.h"
 #include "utils/JsonFwd.h"
 
+class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
 class HttpRequestInterceptor;
@@ -90,13 +91,22 @@ struct HttpRequestOptions {
     // The body must never be written to a log (the client logs no bodies at all).
     bool redactBody = false;
     std::shared_ptr<HttpCancelHandle> cancel;
+    // The length a success answer's body must have, as something other than the answer announced it
+    // (a download's size in the record that lists it): a body of any other length fails, and the
+    // client's answer cap does not bound it (that length does).
+    std::optional<qint64> expectedBodyBytes;
+    // Where a success answer's body goes as it arrives, instead of the response's `body`; the answer cap
+    // does not bound it. The device stays open and is neither closed nor rewound. Any other answer (a
+    // redirect, an error status) is kept in `body` under the cap, as usual. A write the device refuses
+    // ends the request as a failure.
+    QIODevice* bodySink = nullptr;
 };
 
 // The shared HTTP client of the backend REST and cloud JSON-RPC requests: full URLs, standard
 // certificate checks, and exactly one interceptor. Its limits, on the program's clock: 10 s to connect
 // (until the request leaves on a made connection, for every method), then 15 s in which no byte moves
 // either way; no limit on sending; the caller's own limit on the whole exchange. Requests go over
-// HTTP/1.1.
+// HTTP/1.1. A HEAD request is sent as one whose answer has no body, whatever length its head gives.
 //
 // One redirect policy for every request: a redirect to the same origin (scheme, host and port) is
 // followed with the request's headers; a redirect to another origin is refused when the request
@@ -121,6 +131,10 @@ public:
     static constexpr const char* kSessionChanged = "Account session changed";
     static constexpr const char* kRedirectRefused = "Redirect to another address refused";
     static constexpr const char* kTooManyRedirects = "Too many redirects";
+    // A body cut short of the length its own head announced.
+    static constexpr const char* kAnswerCut = "Answer cut short";
+    // A success body of another length than the caller's expectedBodyBytes.
+    static constexpr const char* kWrongLength = "Answer length differs from the announced length";
     static constexpr int kMaxRedirects = 5;
 
     // Sends a request with an optional JSON body; `limitMs` bounds the whole exchange (0: none).
@@ -131,9 +145,18 @@ public:
                                        HttpHeaders headers = {}, HttpRequestOptions options = {});
 
     // Whether a finished reply holds a whole answer: it ended without an error, or with the one the
-    // network layer gives a whole answer of status 400 or more. A reply ended by a limit, an abort or
-    // a lost connection does not, even when its head had arrived.
-    static bool isWholeAnswer(const QNetworkReply& reply);
+    // network layer gives a whole answer of status 400 or more, and its body (`bodyBytes` long, all
+    // that was read of it) has the length the answer announced, when it announced one. A reply ended
+    // by a limit, an abort or a lost connection does not, even when its head had arrived.
+    static bool isWholeAnswer(const QNetworkReply& reply, qint64 bodyBytes);
+    // The body length a finished reply announced in its "content-length", when its body must have
+    // that many bytes: none for an answer to HEAD (which gives the length of a body it leaves out),
+    // for statuses 1xx, 204 and 304, and for an answer without the header (or one whose header the
+    // network layer dropped when it unpacked a compressed body).
+    static std::optional<qint64> announcedBodyLength(const QNetworkReply& reply);
+    // Whether a finished reply's body (`bodyBytes` long) falls short of, or passes, the length its head
+    // announced.
+    static bool isCutShort(const QNetworkReply& reply, qint64 bodyBytes);
 
     // Whether two addresses share scheme, host and port (a missing port counts as the scheme's own).
     static bool sameOrigin(const QUrl& a, const QUrl& b);

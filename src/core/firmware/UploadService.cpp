@@ -25,6 +25,7 @@ bool isSuccess(int status) { return status >= 200 && status < 300; }
 // What the watchers of one request saw.
 struct Watch {
     QByteArray body;
+    qint64 bodyBytes = 0;  // every byte of the body read, also those not kept
     qint64 announced = -1;
     bool stalled = false;
     bool connectTimedOut = false;
@@ -64,6 +65,10 @@ QCoro::Task<UploadService::Reply> UploadService::_exchange(QNetworkAccessManager
         multi->append(part);
         started = client->sendCustomRequest(request, ex.method, multi);
         multi->setParent(started);
+    } else if (ex.method == "HEAD") {
+        // The network layer's own HEAD, whose answer has no body: as any other verb it would wait for
+        // the body whose length the answer's head announces (the image's, as servers answer).
+        started = client->head(request);
     } else if (ex.body.isEmpty()) {
         // Handed over as no body (with its "Content-Length: 0"): for an empty one the network layer
         // never says that the request left, and the connect limit would run until the answer.
@@ -115,6 +120,7 @@ QCoro::Task<UploadService::Reply> UploadService::_exchange(QNetworkAccessManager
     links.push_back(QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         moved();
         const QByteArray chunk = reply->readAll();
+        w.bodyBytes += chunk.size();
         if (!isSuccess(status())) {
             w.body.append(chunk.left(std::max<qsizetype>(0, kMaxErrorBody - w.body.size())));
             return;
@@ -156,18 +162,26 @@ QCoro::Task<UploadService::Reply> UploadService::_exchange(QNetworkAccessManager
     if (w.oversize) throw FirmwareImageError("Firmware image is larger than 16 MiB");
     Reply out;
     out.status = status();
-    if (!HttpClient::isWholeAnswer(*reply)) {
+    // A reply may still hold bytes no "readyRead" handed over.
+    const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
+    w.bodyBytes += rest.size();
+    if (!HttpClient::isWholeAnswer(*reply, w.bodyBytes)) {
         // The connection ended before the answer was whole (also after its head, whatever its status).
-        if (ex.imageReply && isSuccess(out.status) && w.announced >= 0 && w.body.size() < w.announced)
+        if (ex.imageReply && isSuccess(out.status) && w.announced >= 0 && w.bodyBytes < w.announced)
             throw FirmwareImageError(QStringLiteral("Firmware image ended after %1 of %2 bytes")
-                                         .arg(w.body.size())
+                                         .arg(w.bodyBytes)
                                          .arg(w.announced)
                                          .toStdString());
-        throw HttpError::fromExchange(0, {}, reply->errorString());
+        throw HttpError::fromExchange(0, {},
+                                      HttpClient::isCutShort(*reply, w.bodyBytes)
+                                          ? QString::fromLatin1(HttpClient::kAnswerCut)
+                                          : reply->errorString());
     }
-    if (!isSuccess(out.status)) throw HttpError::fromExchange(out.status, w.body, {});
-    // A reply that ended without error may still hold unread bytes.
-    if (const QByteArray rest = reply->readAll(); !rest.isEmpty() && ex.imageReply) {
+    if (!isSuccess(out.status)) {
+        w.body.append(rest.left(std::max<qsizetype>(0, kMaxErrorBody - w.body.size())));
+        throw HttpError::fromExchange(out.status, w.body, {});
+    }
+    if (!rest.isEmpty() && ex.imageReply) {
         if (w.body.size() + rest.size() > kMaxImageBytes)
             throw FirmwareImageError("Firmware image is larger than 16 MiB");
         w.body.append(rest);
