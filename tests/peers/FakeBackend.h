@@ -97,6 +97,9 @@ public:
         // When set: the whole length is announced, only this many bytes of the body go, and the
         // connection closes (an answer cut half-way).
         qsizetype sentBytes = -1;
+        // The body goes in chunks of this many bytes ("Transfer-Encoding: chunked", no length); with
+        // sentBytes, the chunks up to it go and the connection closes before the last chunk.
+        qsizetype chunkBytes = 0;
     };
     void onRestBytes(const QString& path, std::function<RestBytes(const RestCall& call)> route);
 

@@ -508,11 +508,17 @@ QCoro::Task<SupportSnapshotReceipt> RPC_Remote_Service::v1_support_diagnostic_ap
     co_return SupportSnapshotReceipt::fromJson(reply);
 }
 
-QCoro::Task<QByteArray> RPC_Remote_Service::v1_support_attachment_download(int64_t attachmentId) {
+QCoro::Task<QByteArray> RPC_Remote_Service::v1_support_attachment_download(int64_t attachmentId,
+                                                                           int64_t byteSize,
+                                                                           QIODevice* sink) {
     refuseInDemoMode();
     const QUrl url = backendEndpoint(get_server_url(),
                                      QStringLiteral("/support/attachments/") + QString::number(attachmentId));
-    QCoro::Task<HttpResponse> sending = _http.send("GET", url);
+    HttpRequestOptions options;
+    options.redactBody = true;
+    if (byteSize > 0) options.expectedBodyBytes = byteSize;
+    options.bodySink = sink;
+    QCoro::Task<HttpResponse> sending = _http.send("GET", url, {}, 0, {}, options);
     const HttpResponse r = co_await std::move(sending);
     r.raiseForFailure();
     co_return r.body;

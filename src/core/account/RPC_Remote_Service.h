@@ -14,6 +14,8 @@
 #include "models/SupportRecords.h"
 #include "utils/JsonFwd.h"
 
+class QIODevice;
+
 class HttpClient;
 class HttpCancelHandle;
 
@@ -146,7 +148,13 @@ public:
     QCoro::Task<SupportSnapshotReceipt> v1_support_diagnostic_append(QString ticketId, QString requestId,
                                                                      QString idempotencyKey, Json snapshot,
                                                                      uint64_t session);
-    QCoro::Task<QByteArray> v1_support_attachment_download(int64_t attachmentId);
+    // GET "/support/attachments/" and the id. `byteSize` is the length the ticket lists for it: above
+    // 0, a body of any other length fails (a download cut short, which the network layer may report as
+    // whole) and only that length is read. With a `sink` the bytes go to it as they arrive and the
+    // result is empty, so no size bounds the download; without one they are returned, bounded by
+    // `byteSize` or else by the client's answer cap.
+    QCoro::Task<QByteArray> v1_support_attachment_download(int64_t attachmentId, int64_t byteSize = 0,
+                                                           QIODevice* sink = nullptr);
 
     // The fixed purpose label the backend writes into every legacy migration challenge.
     static constexpr const char* kMigrationPurpose = "module-legacy-migration-v01";

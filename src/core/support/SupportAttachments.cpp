@@ -39,7 +39,11 @@ std::optional<QImage> decodeSupportImage(const QByteArray& bytes, int allocation
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
-    QImageReader reader(&buffer);
+    return decodeSupportImage(buffer, allocationLimitMb);
+}
+
+std::optional<QImage> decodeSupportImage(QIODevice& device, int allocationLimitMb) {
+    QImageReader reader(&device);
     reader.setAllocationLimit(allocationLimitMb);
     const QSize size = reader.size();
     if (size.isValid() && static_cast<qint64>(size.width()) * size.height() * 4 >

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+class QIODevice;
+
 // Attachment files of support conversations come from the backend: their names are only proposals
 // and their bytes are only ever decoded as pictures or saved where the user chooses.
 
@@ -20,4 +22,7 @@ QString supportAttachmentSaveName(const QString& filename);
 // The picture of an image attachment, decoded under an allocation limit; none when the bytes are no
 // picture or would need more memory than allowed.
 std::optional<QImage> decodeSupportImage(const QByteArray& bytes,
+                                         int allocationLimitMb = kSupportImageAllocationLimitMb);
+// The same, read from an open device (a downloaded file) from where it stands.
+std::optional<QImage> decodeSupportImage(QIODevice& device,
                                          int allocationLimitMb = kSupportImageAllocationLimitMb);

@@ -11,10 +11,12 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QTemporaryFile>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "account/RPC_Remote_Service.h"
 #include "automation/LocaleDateFormat.h"
@@ -414,7 +416,7 @@ void SupportImageSource::request(const SupportAttachment& attachment) {
     if (_entries.count(attachment.id)) return;
     _entries[attachment.id] = Entry{};
     ++_started;
-    fetch(attachment.id);
+    fetch(attachment);
 }
 
 SupportImageSource::State SupportImageSource::state(int64_t id) const {
@@ -428,27 +430,36 @@ QImage SupportImageSource::image(int64_t id) const {
 }
 
 void SupportImageSource::finish(int64_t id, std::optional<QByteArray> bytes) {
+    finishImage(id, bytes ? decodeSupportImage(*bytes) : std::nullopt);
+}
+
+void SupportImageSource::finishImage(int64_t id, std::optional<QImage> image) {
     Entry& e = _entries[id];
-    std::optional<QImage> image = bytes ? decodeSupportImage(*bytes) : std::nullopt;
     e.state = image ? State::ready : State::failed;
-    if (image) e.image = *image;
+    if (image) e.image = std::move(*image);
     Q_EMIT changed(id);
 }
 
-void SupportImageSource::fetch(int64_t id) {
-    auto run = [](QPointer<SupportImageSource> self, int64_t id) -> QCoro::Task<void> {
-        std::optional<QByteArray> bytes;
+void SupportImageSource::fetch(const SupportAttachment& attachment) {
+    auto run = [](QPointer<SupportImageSource> self, int64_t id, int64_t byteSize) -> QCoro::Task<void> {
+        std::optional<QImage> image;
         try {
             auto* rpc = Registry::I().tryGet<RPC_Remote_Service>();
             if (!rpc) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable"));
-            QCoro::Task<QByteArray> download = rpc->v1_support_attachment_download(id);
-            bytes = co_await std::move(download);
+            // The bytes go to a private file as they arrive, whatever their size, and the picture is
+            // read from it.
+            QTemporaryFile file;
+            if (!file.open()) throw std::runtime_error(file.errorString().toStdString());
+            QCoro::Task<QByteArray> download = rpc->v1_support_attachment_download(id, byteSize, &file);
+            co_await std::move(download);
+            if (!file.seek(0)) throw std::runtime_error(file.errorString().toStdString());
+            image = decodeSupportImage(file);
         } catch (const std::exception& e) {
             LogA::w(QStringLiteral("[Support] attachment picture failed: ") + QString::fromUtf8(e.what()));
         }
-        if (self) self->finish(id, std::move(bytes));
+        if (self) self->finishImage(id, std::move(image));
     };
-    spawn(run(QPointer<SupportImageSource>(this), id));
+    spawn(run(QPointer<SupportImageSource>(this), attachment.id, attachment.byteSize));
 }
 
 SupportAttachmentFallback::SupportAttachmentFallback(const SupportAttachment& attachment, QWidget* parent)

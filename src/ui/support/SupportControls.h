@@ -184,13 +184,15 @@ public:
 
     // Stores the finished bytes (decoded under the size limit) or a failure.
     void finish(int64_t id, std::optional<QByteArray> bytes);
+    // Stores the decoded picture, or a failure.
+    void finishImage(int64_t id, std::optional<QImage> image);
 
 Q_SIGNALS:
     void changed(qint64 id);
 
 protected:
-    // Downloads the bytes; the default asks the cloud client.
-    virtual void fetch(int64_t id);
+    // Downloads the picture; the default asks the cloud client.
+    virtual void fetch(const SupportAttachment& attachment);
 
 private:
     struct Entry {

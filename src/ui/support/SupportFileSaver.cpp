@@ -51,10 +51,22 @@ QCoro::Task<std::optional<QString>> askPath(QString attachmentName) {
     co_return *chosen;
 }
 
-void write(const QString& path, const QByteArray& bytes) {
+void write(const QString& path, QIODevice& source) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+    const auto fail = [&](const QIODevice& device) {
+        const QString reason = device.errorString();
+        file.cancelWriting();
+        throw std::runtime_error(reason.toStdString());
+    };
+    if (!source.seek(0)) fail(source);
+    if (!file.open(QIODevice::WriteOnly)) fail(file);
+    constexpr qint64 kPiece = 256 * 1024;
+    while (!source.atEnd()) {
+        const QByteArray piece = source.read(kPiece);
+        if (piece.isEmpty()) fail(source);
+        if (file.write(piece) != piece.size()) fail(file);
+    }
+    if (!file.commit()) throw std::runtime_error(file.errorString().toStdString());
 }
 
 void setPickerForTests(std::function<std::optional<QString>(const QString&)> picker) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class QIODevice;
+
 // Saving a downloaded support attachment: a save dialog proposes the cleaned file name in the
 // downloads folder and the user picks where it goes. The file is only written, never opened.
 namespace SupportFileSaver {
@@ -14,8 +16,9 @@ namespace SupportFileSaver {
 QString proposedPath(const QString& attachmentName);
 // Asks where to save; none when the user cancels.
 QCoro::Task<std::optional<QString>> askPath(QString attachmentName);
-// Writes the bytes to the path as one whole file; throws with the system's reason when it cannot.
-void write(const QString& path, const QByteArray& bytes);
+// Writes what `source` holds, from its start, to the path as one whole file, in pieces; throws with
+// the system's reason when it cannot, and then leaves no file there.
+void write(const QString& path, QIODevice& source);
 
 // Tests only: answers the dialog instead of showing it (given the proposed path).
 void setPickerForTests(std::function<std::optional<QString>(const QString& proposedPath)> picker);

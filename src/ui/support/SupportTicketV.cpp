@@ -7,9 +7,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 #include "account/RPC_Remote_Service.h"
 #include "api/SessionBound.h"
@@ -54,9 +56,9 @@ public:
         : SupportImageSource(parent), _bytes(std::move(bytes)) {}
 
 protected:
-    void fetch(int64_t id) override {
-        const auto it = _bytes.find(id);
-        finish(id, it == _bytes.end() ? std::nullopt : it->second);
+    void fetch(const SupportAttachment& attachment) override {
+        const auto it = _bytes.find(attachment.id);
+        finish(attachment.id, it == _bytes.end() ? std::nullopt : it->second);
     }
 
 private:
@@ -670,13 +672,18 @@ QCoro::Task<void> SupportTicketV::_download(SupportAttachment attachment) {
     _setBusy(true);
     std::exception_ptr error;
     try {
-        QCoro::Task<QByteArray> downloading = cloud().v1_support_attachment_download(attachment.id);
-        const QByteArray bytes = co_await std::move(downloading);
+        // The bytes go to a private temporary file as they arrive, so that an attachment of any size
+        // downloads whole; only a whole download reaches the user's file.
+        QTemporaryFile file;
+        if (!file.open()) throw std::runtime_error(file.errorString().toStdString());
+        QCoro::Task<QByteArray> downloading =
+            cloud().v1_support_attachment_download(attachment.id, attachment.byteSize, &file);
+        co_await std::move(downloading);
         if (self) {
             // The user picks where the file goes; it is written there and never opened.
             QCoro::Task<std::optional<QString>> asking = SupportFileSaver::askPath(attachment.filename);
             const std::optional<QString> path = co_await std::move(asking);
-            if (path) SupportFileSaver::write(*path, bytes);
+            if (path) SupportFileSaver::write(*path, file);
         }
     } catch (...) {
         error = std::current_exception();

@@ -1,5 +1,6 @@
 // The support conversation against the fake backend: reading, the commands with their keys and
 // revisions, the narrow and wide layouts, attachments saved under clean names, and the emoji picker.
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <functional>
 
 #include "SupportFixture.h"
+#include "api/HttpClient.h"
 #include "platform/Clock.h"
 #include "support/NewSupportTicketV.h"
 #include "support/SupportControls.h"
@@ -55,6 +57,13 @@ protected:
         QSignalSpy done(v, &SupportTicketV::commandDone);
         command();
         ASSERT_TRUE(waitUntil([&] { return done.count() > 0; }));
+    }
+    // Saves every download into `folder` under the name proposed, counting the dialogs in `asked`.
+    static void saveInto(const QTemporaryDir& folder, int& asked) {
+        SupportFileSaver::setPickerForTests([&folder, &asked](const QString& path) -> std::optional<QString> {
+            ++asked;
+            return QDir(folder.path()).filePath(QFileInfo(path).fileName());
+        });
     }
     static QPushButton* button(SupportTicketV* v, const char* name) {
         return find<QPushButton>(v->content(), QString::fromLatin1(name));
@@ -370,18 +379,20 @@ TEST_F(SupportTicketVTest, AttachmentsAreSavedUnderCleanNamesWhereTheUserChooses
         {long300.toStdString(), QString(120, QLatin1Char('L'))},
         {"", QStringLiteral("attachment")},
     };
+    const auto bytesOf = [](size_t i) {
+        return QByteArray("%PDF bytes ") + QByteArray::number(static_cast<int>(i));
+    };
     Json attachments = Json::array();
     for (size_t i = 0; i < cases.size(); ++i)
         attachments.push_back(Json{{"id", 100 + i},
                                    {"filename", cases[i].filename},
                                    {"mimeType", "application/pdf"},
-                                   {"byteSize", 2048}});
+                                   {"byteSize", bytesOf(i).size()}});
     detail["attachments"] = attachments;
     for (size_t i = 0; i < cases.size(); ++i)
         backend.onRestBytes(QStringLiteral("/support/attachments/%1").arg(100 + i),
-                            [i](const FakeBackend::RestCall&) {
-                                return FakeBackend::RestBytes{
-                                    200, QByteArray("%PDF bytes ") + QByteArray::number(static_cast<int>(i))};
+                            [i, bytesOf](const FakeBackend::RestCall&) {
+                                return FakeBackend::RestBytes{200, bytesOf(i)};
                             });
     QTemporaryDir folder;
     std::vector<QString> proposed;
@@ -401,7 +412,7 @@ TEST_F(SupportTicketVTest, AttachmentsAreSavedUnderCleanNamesWhereTheUserChooses
         EXPECT_EQ(QFileInfo(proposed[i]).fileName(), cases[i].expected);
         QFile saved(QDir(folder.path()).filePath(cases[i].expected));
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-        EXPECT_EQ(saved.readAll(), QByteArray("%PDF bytes ") + QByteArray::number(static_cast<int>(i)));
+        EXPECT_EQ(saved.readAll(), bytesOf(i));
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(),
               static_cast<int>(cases.size()));
@@ -427,10 +438,7 @@ TEST_F(SupportTicketVTest, AnAttachmentCutHalfWayShowsTheFailureAndSavesNothing)
     });
     QTemporaryDir folder;
     int asked = 0;
-    SupportFileSaver::setPickerForTests([&](const QString& path) -> std::optional<QString> {
-        ++asked;
-        return QDir(folder.path()).filePath(QFileInfo(path).fileName());
-    });
+    saveInto(folder, asked);
     SupportTicketV* v = open();
     run(v, [v] {
         QTest::mouseClick(find<TapArea>(v->content(), QStringLiteral("support-attachment-21")),
@@ -443,9 +451,112 @@ TEST_F(SupportTicketVTest, AnAttachmentCutHalfWayShowsTheFailureAndSavesNothing)
     EXPECT_FALSE(v->isBusy());
 }
 
+// Over a real HTTP server: an attachment downloads whole whatever its size, and is saved only when it
+// has the length its ticket lists, also when its own framing says it is whole (a body that ends short
+// of that length, or a chunked answer whose connection closed at the end of a chunk).
+TEST_F(SupportTicketVTest, AnAttachmentIsSavedOnlyWholeWhateverItsSize) {
+    QByteArray big(5 * 1024 * 1024 + 123, 'm');
+    for (qsizetype i = 0; i < big.size(); i += 1000) big[i] = static_cast<char>('0' + (i / 1000) % 10);
+    struct Case {
+        const char* name;
+        qint64 byteSize;  // as the ticket lists it
+        FakeBackend::RestBytes reply;
+        bool saved;
+    };
+    FakeBackend::RestBytes whole{200, big, "application/pdf"};
+    FakeBackend::RestBytes chunked = whole;
+    chunked.chunkBytes = 256 * 1024;
+    FakeBackend::RestBytes shorter{200, big.left(3 * 1024 * 1024), "application/pdf"};
+    FakeBackend::RestBytes chunkedCut = chunked;
+    chunkedCut.sentBytes = 3 * chunked.chunkBytes;
+    const Case cases[] = {
+        {"several megabytes", big.size(), whole, true},
+        {"several megabytes, chunked", big.size(), chunked, true},
+        {"several megabytes, no size listed", 0, chunked, true},
+        {"whole by its framing, shorter than listed", big.size(), shorter, false},
+        {"chunked, closed at the end of a chunk", big.size(), chunkedCut, false},
+    };
+    Json attachments = Json::array();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        attachments.push_back(Json{{"id", 30 + i},
+                                   {"filename", "manual.pdf"},
+                                   {"mimeType", "application/pdf"},
+                                   {"byteSize", cases[i].byteSize}});
+        backend.onRestBytes(QStringLiteral("/support/attachments/%1").arg(30 + i),
+                            [reply = cases[i].reply](const FakeBackend::RestCall&) { return reply; });
+    }
+    detail["attachments"] = attachments;
+    QTemporaryDir folder;
+    int asked = 0;
+    saveInto(folder, asked);
+    SupportTicketV* v = open();
+    const QString target = QDir(folder.path()).filePath(QStringLiteral("manual.pdf"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        notices.shown.clear();
+        AppNotice::resetForTests();
+        const int askedBefore = asked;
+        run(v, [v, i] {
+            QTest::mouseClick(
+                find<TapArea>(v->content(), QStringLiteral("support-attachment-%1").arg(30 + i)),
+                Qt::LeftButton);
+        });
+        EXPECT_EQ(asked - askedBefore, c.saved ? 1 : 0);
+        EXPECT_EQ(noticeTexts(AppNoticeType::error).size(), c.saved ? 0u : 1u);
+        QFile file(target);
+        if (c.saved) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll() == big);
+        } else {
+            EXPECT_FALSE(file.exists());
+        }
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), c.saved ? 1 : 0);
+        EXPECT_FALSE(v->isBusy());
+    }
+}
+
+// A picture shows whatever its size: it is read from the downloaded file, not from an answer the
+// client caps.
+TEST_F(SupportTicketVTest, APictureOfSeveralMegabytesShows) {
+    QImage noise(1300, 1300, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = (seed = seed * 1664525u + 1013904223u) | 0xff000000u;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(noise.save(&buffer, "PNG"));
+    ASSERT_GT(png.size(), HttpClient::kMaxReplyBytes);
+    detail["attachments"] = Json::array();
+    for (const int id : {8, 9})
+        detail["attachments"].push_back(Json{{"id", id},
+                                             {"messageId", 2},
+                                             {"filename", "photo.png"},
+                                             {"mimeType", "image/png"},
+                                             {"byteSize", id == 8 ? png.size() : 0}});
+    for (const int id : {8, 9})
+        backend.onRestBytes(QStringLiteral("/support/attachments/%1").arg(id),
+                            [png](const FakeBackend::RestCall&) {
+                                return FakeBackend::RestBytes{200, png, "image/png"};
+                            });
+    SupportTicketV* v = open();
+    for (const int id : {8, 9}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(
+            waitUntil([v, id] { return v->images()->state(id) != SupportImageSource::State::pending; }));
+        EXPECT_EQ(v->images()->state(id), SupportImageSource::State::ready);
+        EXPECT_EQ(v->images()->image(id).size(), noise.size());
+    }
+}
+
 TEST_F(SupportTicketVTest, AnImageThatFailsShowsItsFallbackUntilTheScreenOpensAgain) {
     detail["attachments"] = Json::array({Json{
-        {"id", 7}, {"messageId", 2}, {"filename", "shot.png"}, {"mimeType", "image/png"}, {"byteSize", 10}}});
+        {"id", 7}, {"messageId", 2}, {"filename", "shot.png"}, {"mimeType", "image/png"}, {"byteSize", 13}}});
     backend.onRestBytes(QStringLiteral("/support/attachments/7"), [](const FakeBackend::RestCall&) {
         return FakeBackend::RestBytes{200, QByteArray("not a picture"), "image/png"};
     });
