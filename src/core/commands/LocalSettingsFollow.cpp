@@ -1,6 +1,7 @@
 #include "commands/LocalSettingsFollow.h"
 
 #include <exception>
+#include <utility>
 
 #include "api/SessionBound.h"
 #include "commands/LocalSettingsCopy.h"
@@ -21,6 +22,11 @@ bool awaitsShow(const QString& mid) {
     return queue && queue->awaitsShow(mid, ModuleWriteQueue::Kind::localSettings);
 }
 
+bool linkUp(const QString& mid) {
+    auto* hub = Registry::I().tryGet<WsHub>();
+    return hub && hub->isLocalConnected(mid);
+}
+
 }  // namespace
 
 LocalSettingsFollow::~LocalSettingsFollow() {
@@ -34,7 +40,7 @@ void LocalSettingsFollow::wrote(const QString& mid) {
     Followed& followed = _followed[key];
     followed.mid = mid;
     _watchLink(followed);
-    spawn(_read(key, mid));
+    _readSoon(key);
 }
 
 bool LocalSettingsFollow::following(const QString& mid) const {
@@ -54,24 +60,41 @@ void LocalSettingsFollow::_watchLink(Followed& followed) {
                                  [this, key = normalizeAccountModuleId(followed.mid)] { _linkChanged(key); });
 }
 
+LocalSettingsFollow::Followed* LocalSettingsFollow::_awaited(const QString& key) {
+    const auto it = _followed.find(key);
+    if (it == _followed.end()) return nullptr;
+    if (awaitsShow(it->mid)) return &*it;
+    _settle(key);
+    return nullptr;
+}
+
 void LocalSettingsFollow::_linkChanged(const QString& key) {
+    Followed* const followed = _awaited(key);
+    if (!followed) return;
+    const bool up = linkUp(followed->mid);
+    const bool back = up && !followed->linkUp;
+    followed->linkUp = up;
+    if (!back) return;
+    // The link came back: a module that restarts to apply its settings may hold them now.
+    _readSoon(key);
+}
+
+void LocalSettingsFollow::_readSoon(const QString& key) {
     const auto it = _followed.find(key);
     if (it == _followed.end()) return;
-    if (!awaitsShow(it->mid)) {
-        _settle(key);
+    if (it->reading) {
+        it->readAgain = true;
         return;
     }
-    auto* hub = Registry::I().tryGet<WsHub>();
-    const bool up = hub && hub->isLocalConnected(it->mid);
-    const bool back = up && !it->linkUp;
-    it->linkUp = up;
-    // The link came back: a module that restarts to apply its settings may hold them now.
-    if (back) spawn(_read(key, it->mid));
+    it->reading = true;
+    // The read may end before spawn returns, and change _followed: `it` is not used after it.
+    spawn(_read(key, it->mid));
 }
 
 void LocalSettingsFollow::_settle(const QString& key) {
     const auto it = _followed.find(key);
-    if (it == _followed.end() || awaitsShow(it->mid)) return;
+    // A read on its way settles when it ends, so that a new write meanwhile waits for it.
+    if (it == _followed.end() || it->reading || awaitsShow(it->mid)) return;
     disconnect(it->watch);
     _followed.erase(it);
 }
@@ -93,7 +116,15 @@ QCoro::Task<void> LocalSettingsFollow::_read(QString key, QString mid) {
         LogA::i(QStringLiteral("[LocalSettings] read after a write failed for %1").arg(mid),
                 QString::fromUtf8(e.what()));
     }
-    if (!self) co_return;
-    self->_settle(key);
-    Q_EMIT self->readEnded(mid);
+    if (self) self->_readDone(key, mid);
+}
+
+void LocalSettingsFollow::_readDone(const QString& key, const QString& mid) {
+    if (const auto it = _followed.find(key); it != _followed.end()) it->reading = false;
+    _settle(key);
+    if (const auto it = _followed.find(key); it != _followed.end()) {
+        // A return of the link or a write came while the read was on its way.
+        if (std::exchange(it->readAgain, false) && linkUp(it->mid)) _readSoon(key);
+    }
+    Q_EMIT readEnded(mid);
 }

@@ -12,6 +12,7 @@
 // made after that wins when the user next opens the page.
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <array>
 #include <ostream>
@@ -19,6 +20,7 @@
 #include "ConfigWriters.h"
 #include "LocalSettingsWriters.h"
 #include "commands/LocalSettingsFollow.h"
+#include "link/WsHub.h"
 #include "link/WsLocalRoad.h"
 #include "schedules/DraftWatch.h"
 #include "testkit/Reconnects.h"
@@ -118,6 +120,22 @@ protected:
     void backToRoot() {
         while (navigator()->depth() > 1) navigator()->pop();
     }
+
+    static LocalSettingsFollow& follow() { return Registry::I().get<LocalSettingsFollow>(); }
+
+    // M1's socket drops until the program connects again: the module restarts and runs what it
+    // stored, or (not `restart`) the network drops for a moment.
+    void linkDropsAndReturns(bool restart) {
+        const LostSocket road([] {
+            const auto client = Registry::I().get<WsLocalRoad>().localClientFor(QStringLiteral("M1"));
+            return client ? client->socket : nullptr;
+        });
+        ASSERT_TRUE(road.lost);
+        if (restart) local->restart();
+        module->abortClients();
+        ASSERT_TRUE(passReconnects({road}));
+    }
+    void restartModule() { linkDropsAndReturns(true); }
 };
 
 class OtherClientTest : public OtherClientFixture, public ::testing::WithParamInterface<OtherClientCase> {
@@ -470,20 +488,6 @@ protected:
     const OtherClientWriter& writer() const override { return GetParam().writer; }
     bool restartApplies() const override { return GetParam().applies == Applies::atRestart; }
 
-    static LocalSettingsFollow& follow() { return Registry::I().get<LocalSettingsFollow>(); }
-
-    // M1 restarts: it runs what it stored, and its socket drops until the program connects again.
-    void restartModule() {
-        const LostSocket road([] {
-            const auto client = Registry::I().get<WsLocalRoad>().localClientFor(QStringLiteral("M1"));
-            return client ? client->socket : nullptr;
-        });
-        ASSERT_TRUE(road.lost);
-        local->restart();
-        module->abortClients();
-        ASSERT_TRUE(passReconnects({road}));
-    }
-
     // One own write: the field becomes values[step]; the page closes, and the module applies it.
     void ownWrite(int step) {
         Clock::advanceMs(AppNotice::kRepeatWindowMs);
@@ -607,6 +611,63 @@ TEST_P(LaggingModuleTest, APageOpenedBeforeTheRestartShowsWhatItsSaveSends) {
 INSTANTIATE_TEST_SUITE_P(RestartWriters, LaggingModuleTest,
                          ::testing::Values(LeftCase{mqttWriter(), Applies::atRestart, Back::toStart},
                                            LeftCase{networkWriter(), Applies::atRestart, Back::toStart}),
+                         [](const ::testing::TestParamInfo<LeftCase>& info) {
+                             return testName(info.param.writer.name);
+                         });
+
+// The program's read after a write is on its way (the module answered it at once, and the answer is
+// slow to come) when the module's link drops and comes back. One read is on its way at a time: the
+// return of the link waits for that read, and then reads only if the module has still to show the
+// write: the module that restarted to apply it answered that read before its restart.
+class OneReadAtATimeTest : public OtherClientAfterLeavingTest {
+protected:
+    // The program's requests on their way to M1.
+    int requestsOnTheirWay() const {
+        int n = 0;
+        for (const QNetworkReply* reply :
+             Registry::I().get<HttpClient>().nam().findChildren<QNetworkReply*>())
+            if (reply->url().port() == module->port()) ++n;
+        return n;
+    }
+};
+
+TEST_P(OneReadAtATimeTest, AReturnOfTheLinkWaitsForTheReadOnItsWay) {
+    const OtherClientWriter& w = writer();
+    // The module answers the reads after the write when they come; the answers wait.
+    const int writes = module->rpcCount(method());
+    module->applyHeldAtOnce = true;
+    module->hold = [this, writes](const Json& request) {
+        return request.value("method", std::string()) == "lconfig.get" && module->rpcCount(method()) > writes;
+    };
+    Clock::advanceMs(AppNotice::kRepeatWindowMs);
+    const QPointer<QWidget> page = w.open(*this);
+    ASSERT_TRUE(page);
+    const std::size_t before = notices.shown.size();
+    w.write(page, 1);
+    ASSERT_TRUE(waitUntil([&] { return saveEnded(page, before); }, 8000)) << shownTexts();
+    backToRoot();
+    ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }, 8000));
+    const int reads = module->rpcCount("lconfig.get");
+
+    linkDropsAndReturns(restartApplies());
+    ASSERT_FALSE(HasFatalFailure());
+    auto& hub = Registry::I().get<WsHub>();
+    ASSERT_TRUE(waitUntil([&] { return hub.isLocalConnected(QStringLiteral("M1")); }, 8000));
+    // The other requests the link's return started have ended: what is on its way is held.
+    ASSERT_TRUE(waitUntil([&] { return requestsOnTheirWay() == module->heldCount(); }, 8000));
+    EXPECT_EQ(module->heldCount(), 1);
+
+    module->hold = nullptr;
+    module->releaseHeld();
+    ASSERT_TRUE(
+        waitUntil([&] { return !follow().following(QStringLiteral("M1")) && httpClientIdle(); }, 8000));
+    // The module that applies the write at once showed it in that read: nothing more is read.
+    EXPECT_EQ(module->rpcCount("lconfig.get"), reads + (restartApplies() ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkReturns, OneReadAtATimeTest,
+                         ::testing::Values(LeftCase{mqttWriter(), Applies::atRestart, Back::toStart},
+                                           LeftCase{modbusWriter(), Applies::atOnce, Back::toStart}),
                          [](const ::testing::TestParamInfo<LeftCase>& info) {
                              return testName(info.param.writer.name);
                          });
