@@ -1,5 +1,6 @@
 #include "commands/LocalSettingsFollow.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "models/LConfigM.h"
 #include "registry/Registry.h"
 #include "utils/Async.h"
+#include "utils/ClockTimer.h"
 #include "utils/LogA.h"
 
 namespace {
@@ -39,6 +41,7 @@ void LocalSettingsFollow::wrote(const QString& mid) {
     const QString key = normalizeAccountModuleId(mid);
     Followed& followed = _followed[key];
     followed.mid = mid;
+    followed.retries = 0;
     _watchLink(followed);
     _readSoon(key);
 }
@@ -74,8 +77,11 @@ void LocalSettingsFollow::_linkChanged(const QString& key) {
     const bool up = linkUp(followed->mid);
     const bool back = up && !followed->linkUp;
     followed->linkUp = up;
+    // Without the link no read can reach the module: its return reads.
+    if (!up && followed->retry) followed->retry->stop();
     if (!back) return;
     // The link came back: a module that restarts to apply its settings may hold them now.
+    followed->retries = 0;
     _readSoon(key);
 }
 
@@ -86,9 +92,29 @@ void LocalSettingsFollow::_readSoon(const QString& key) {
         it->readAgain = true;
         return;
     }
+    if (it->retry) it->retry->stop();
     it->reading = true;
     // The read may end before spawn returns, and change _followed: `it` is not used after it.
     spawn(_read(key, it->mid));
+}
+
+void LocalSettingsFollow::_scheduleRetry(const QString& key) {
+    const auto it = _followed.find(key);
+    if (it == _followed.end() || !linkUp(it->mid)) return;
+    if (!it->retry) {
+        it->retry = new ClockTimer(this);
+        it->retry->setSingleShot(true);
+        connect(it->retry, &ClockTimer::timeout, this, [this, key] { _retryDue(key); });
+    }
+    const int doublings = std::min(it->retries, 8);
+    const auto wait = std::min<std::chrono::milliseconds>(kFirstRetry * (1 << doublings), kLongestRetry);
+    ++it->retries;
+    it->retry->start(wait);
+}
+
+void LocalSettingsFollow::_retryDue(const QString& key) {
+    const Followed* const followed = _awaited(key);
+    if (followed && linkUp(followed->mid)) _readSoon(key);
 }
 
 void LocalSettingsFollow::_settle(const QString& key) {
@@ -96,6 +122,10 @@ void LocalSettingsFollow::_settle(const QString& key) {
     // A read on its way settles when it ends, so that a new write meanwhile waits for it.
     if (it == _followed.end() || it->reading || awaitsShow(it->mid)) return;
     disconnect(it->watch);
+    if (it->retry) {
+        it->retry->stop();
+        it->retry->deleteLater();
+    }
     _followed.erase(it);
 }
 
@@ -112,7 +142,7 @@ QCoro::Task<void> LocalSettingsFollow::_read(QString key, QString mid) {
             if (!session.ended("local settings read after a write")) localcopy::shown(mid, read);
         }
     } catch (const std::exception& e) {
-        // The next time the link comes back reads again.
+        // Tried again later, while the link is up, and when the link comes back.
         LogA::i(QStringLiteral("[LocalSettings] read after a write failed for %1").arg(mid),
                 QString::fromUtf8(e.what()));
     }
@@ -123,8 +153,12 @@ void LocalSettingsFollow::_readDone(const QString& key, const QString& mid) {
     if (const auto it = _followed.find(key); it != _followed.end()) it->reading = false;
     _settle(key);
     if (const auto it = _followed.find(key); it != _followed.end()) {
-        // A return of the link or a write came while the read was on its way.
-        if (std::exchange(it->readAgain, false) && linkUp(it->mid)) _readSoon(key);
+        // A return of the link, a retry or a write came while the read was on its way.
+        if (std::exchange(it->readAgain, false) && linkUp(it->mid)) {
+            _readSoon(key);
+        } else {
+            _scheduleRetry(key);
+        }
     }
     Q_EMIT readEnded(mid);
 }
