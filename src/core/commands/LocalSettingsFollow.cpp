@@ -1,6 +1,8 @@
 #include "commands/LocalSettingsFollow.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "api/SessionBound.h"
 #include "commands/LocalSettingsCopy.h"
@@ -12,6 +14,7 @@
 #include "models/LConfigM.h"
 #include "registry/Registry.h"
 #include "utils/Async.h"
+#include "utils/ClockTimer.h"
 #include "utils/LogA.h"
 
 namespace {
@@ -19,6 +22,11 @@ namespace {
 bool awaitsShow(const QString& mid) {
     auto* queue = Registry::I().tryGet<ModuleWriteQueue>();
     return queue && queue->awaitsShow(mid, ModuleWriteQueue::Kind::localSettings);
+}
+
+bool linkUp(const QString& mid) {
+    auto* hub = Registry::I().tryGet<WsHub>();
+    return hub && hub->isLocalConnected(mid);
 }
 
 }  // namespace
@@ -33,8 +41,9 @@ void LocalSettingsFollow::wrote(const QString& mid) {
     const QString key = normalizeAccountModuleId(mid);
     Followed& followed = _followed[key];
     followed.mid = mid;
+    followed.retries = 0;
     _watchLink(followed);
-    spawn(_read(key, mid));
+    _readSoon(key);
 }
 
 bool LocalSettingsFollow::following(const QString& mid) const {
@@ -54,25 +63,69 @@ void LocalSettingsFollow::_watchLink(Followed& followed) {
                                  [this, key = normalizeAccountModuleId(followed.mid)] { _linkChanged(key); });
 }
 
+LocalSettingsFollow::Followed* LocalSettingsFollow::_awaited(const QString& key) {
+    const auto it = _followed.find(key);
+    if (it == _followed.end()) return nullptr;
+    if (awaitsShow(it->mid)) return &*it;
+    _settle(key);
+    return nullptr;
+}
+
 void LocalSettingsFollow::_linkChanged(const QString& key) {
+    Followed* const followed = _awaited(key);
+    if (!followed) return;
+    const bool up = linkUp(followed->mid);
+    const bool back = up && !followed->linkUp;
+    followed->linkUp = up;
+    // Without the link no read can reach the module: its return reads.
+    if (!up && followed->retry) followed->retry->stop();
+    if (!back) return;
+    // The link came back: a module that restarts to apply its settings may hold them now.
+    followed->retries = 0;
+    _readSoon(key);
+}
+
+void LocalSettingsFollow::_readSoon(const QString& key) {
     const auto it = _followed.find(key);
     if (it == _followed.end()) return;
-    if (!awaitsShow(it->mid)) {
-        _settle(key);
+    if (it->reading) {
+        it->readAgain = true;
         return;
     }
-    auto* hub = Registry::I().tryGet<WsHub>();
-    const bool up = hub && hub->isLocalConnected(it->mid);
-    const bool back = up && !it->linkUp;
-    it->linkUp = up;
-    // The link came back: a module that restarts to apply its settings may hold them now.
-    if (back) spawn(_read(key, it->mid));
+    if (it->retry) it->retry->stop();
+    it->reading = true;
+    // The read may end before spawn returns, and change _followed: `it` is not used after it.
+    spawn(_read(key, it->mid));
+}
+
+void LocalSettingsFollow::_scheduleRetry(const QString& key) {
+    const auto it = _followed.find(key);
+    if (it == _followed.end() || !linkUp(it->mid)) return;
+    if (!it->retry) {
+        it->retry = new ClockTimer(this);
+        it->retry->setSingleShot(true);
+        connect(it->retry, &ClockTimer::timeout, this, [this, key] { _retryDue(key); });
+    }
+    const int doublings = std::min(it->retries, 8);
+    const auto wait = std::min<std::chrono::milliseconds>(kFirstRetry * (1 << doublings), kLongestRetry);
+    ++it->retries;
+    it->retry->start(wait);
+}
+
+void LocalSettingsFollow::_retryDue(const QString& key) {
+    const Followed* const followed = _awaited(key);
+    if (followed && linkUp(followed->mid)) _readSoon(key);
 }
 
 void LocalSettingsFollow::_settle(const QString& key) {
     const auto it = _followed.find(key);
-    if (it == _followed.end() || awaitsShow(it->mid)) return;
+    // A read on its way settles when it ends, so that a new write meanwhile waits for it.
+    if (it == _followed.end() || it->reading || awaitsShow(it->mid)) return;
     disconnect(it->watch);
+    if (it->retry) {
+        it->retry->stop();
+        it->retry->deleteLater();
+    }
     _followed.erase(it);
 }
 
@@ -89,11 +142,23 @@ QCoro::Task<void> LocalSettingsFollow::_read(QString key, QString mid) {
             if (!session.ended("local settings read after a write")) localcopy::shown(mid, read);
         }
     } catch (const std::exception& e) {
-        // The next time the link comes back reads again.
+        // Tried again later, while the link is up, and when the link comes back.
         LogA::i(QStringLiteral("[LocalSettings] read after a write failed for %1").arg(mid),
                 QString::fromUtf8(e.what()));
     }
-    if (!self) co_return;
-    self->_settle(key);
-    Q_EMIT self->readEnded(mid);
+    if (self) self->_readDone(key, mid);
+}
+
+void LocalSettingsFollow::_readDone(const QString& key, const QString& mid) {
+    if (const auto it = _followed.find(key); it != _followed.end()) it->reading = false;
+    _settle(key);
+    if (const auto it = _followed.find(key); it != _followed.end()) {
+        // A return of the link, a retry or a write came while the read was on its way.
+        if (std::exchange(it->readAgain, false) && linkUp(it->mid)) {
+            _readSoon(key);
+        } else {
+            _scheduleRetry(key);
+        }
+    }
+    Q_EMIT readEnded(mid);
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "WholeWriteFixture.h"
 #include "dialogs/OverlayDialog.h"
@@ -27,31 +28,64 @@ namespace whole_writes {
 // masked; a write ("lconfig.set") changes the keys it sends, and a masked secret sent back keeps the
 // one held. A module whose `restartApplies` stores a write with "reset": true and runs it only when
 // it restarts (restart()): reads lag behind such a write until then. Every other write runs at once.
+// The first read after the module applied a write (at once, or at its restart) goes as `firstRead`
+// says.
 struct ModuleLocalSettings {
     static constexpr const char* kMask = "********";
+
+    // How a read goes: it answers what the module runs, it fails (a busy module answers an error), or
+    // it answers what the module ran before the last write or restart (it answers before it applies).
+    enum class Read { answers, fails, lags };
 
     Json running;
     Json stored;
     bool restartApplies = false;
+    Read firstRead = Read::answers;
+    bool busy = false;  // every read fails
 
     static bool secret(const std::string& key) {
         return key == "password" || key == "mqp" || key == "wp" || key == "token" || key == "tokenm";
     }
-    Json read() const {
-        Json out = running;
-        for (auto& [k, v] : out.items())
+    static Json masked(Json settings) {
+        for (auto& [k, v] : settings.items())
             if (secret(k) && v.is_string() && !v.get<std::string>().empty()) v = kMask;
-        return out;
+        return settings;
+    }
+    Json read() const { return masked(running); }
+    // The answer to a read; the first one after a write was applied goes as `firstRead` says.
+    Json answerRead() {
+        const Read next = std::exchange(_next, Read::answers);
+        switch (busy ? Read::fails : next) {
+            case Read::fails:
+                return Json{{"error", {{"code", -32000}, {"message", "Busy"}}}};
+            case Read::lags:
+                return masked(_before);
+            case Read::answers:
+                break;
+        }
+        return read();
     }
     void write(const Json& params) {
         const bool atRestart = restartApplies && params.value("reset", false);
+        if (!atRestart) {
+            _before = running;
+            _next = firstRead;
+        }
         for (const auto& [k, v] : params.items()) {
             if (k == "reset" || k == "_ac" || (secret(k) && v == kMask)) continue;
             stored[k] = v;
             if (!atRestart) running[k] = v;
         }
     }
-    void restart() { running = stored; }
+    void restart() {
+        _before = running;
+        _next = firstRead;
+        running = stored;
+    }
+
+private:
+    Read _next = Read::answers;
+    Json _before;
 };
 
 // The whole-write fixture with M1's local settings and the screens of the module settings menu.
@@ -68,7 +102,7 @@ public:
         local = std::make_shared<ModuleLocalSettings>();
         local->running = local->stored = settings;
         local->restartApplies = restartApplies;
-        module->script.handlers["lconfig.get"] = [keep = local](const Json&) { return keep->read(); };
+        module->script.handlers["lconfig.get"] = [keep = local](const Json&) { return keep->answerRead(); };
         module->script.handlers["lconfig.set"] = [keep = local](const Json& request) {
             keep->write(request.value("params", Json::object()));
             return Json::object();

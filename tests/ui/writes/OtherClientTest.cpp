@@ -9,9 +9,11 @@
 // The second table is the one users meet with the local settings: the page closes after its save and
 // no page reads the settings again. The program reads them back by itself, at once and, for a module
 // that applies them when it restarts, once the module's link comes back; the other client's change
-// made after that wins when the user next opens the page.
+// made after that wins when the user next opens the page. That read may fail or answer the settings
+// from before the write: the program, left alone, reads again until the module shows the write.
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <array>
 #include <ostream>
@@ -19,9 +21,12 @@
 #include "ConfigWriters.h"
 #include "LocalSettingsWriters.h"
 #include "commands/LocalSettingsFollow.h"
+#include "handlers/Handlers.h"
+#include "link/WsHub.h"
 #include "link/WsLocalRoad.h"
 #include "schedules/DraftWatch.h"
 #include "testkit/Reconnects.h"
+#include "utils/ClockTimer.h"
 
 namespace whole_writes {
 namespace {
@@ -118,6 +123,32 @@ protected:
     void backToRoot() {
         while (navigator()->depth() > 1) navigator()->pop();
     }
+
+    static LocalSettingsFollow& follow() { return Registry::I().get<LocalSettingsFollow>(); }
+
+    // The program is left alone for `seconds`: the test clock moves on a second at a time, and a read
+    // the program makes meanwhile ends before it moves again.
+    void leftAlone(int seconds = 60) {
+        for (int second = 0; second < seconds; ++second) {
+            Clock::advanceMs(1000);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(waitUntil([] { return httpClientIdle(); }, 8000));
+        }
+    }
+
+    // M1's socket drops until the program connects again: the module restarts and runs what it
+    // stored, or (not `restart`) the network drops for a moment.
+    void linkDropsAndReturns(bool restart) {
+        const LostSocket road([] {
+            const auto client = Registry::I().get<WsLocalRoad>().localClientFor(QStringLiteral("M1"));
+            return client ? client->socket : nullptr;
+        });
+        ASSERT_TRUE(road.lost);
+        if (restart) local->restart();
+        module->abortClients();
+        ASSERT_TRUE(passReconnects({road}));
+    }
+    void restartModule() { linkDropsAndReturns(true); }
 };
 
 class OtherClientTest : public OtherClientFixture, public ::testing::WithParamInterface<OtherClientCase> {
@@ -452,37 +483,46 @@ INSTANTIATE_TEST_SUITE_P(WholeWriters, OtherClientTest, ::testing::ValuesIn(othe
 
 // How the module takes a write of its local settings with "reset": true: at once, or when it restarts.
 enum class Applies { atOnce, atRestart };
+// How the program's first read that can show a write goes: the one right after the write for a module
+// that applies it at once, the first one after the link's return for one that applies it when it
+// restarts. It answers the settings as they are, fails, or answers the settings from before.
+using FirstRead = ModuleLocalSettings::Read;
 
 struct LeftCase {
     OtherClientWriter writer;
     Applies applies;
     Back back;
+    FirstRead firstRead = FirstRead::answers;
 };
+
+const char* firstReadName(FirstRead read) {
+    switch (read) {
+        case FirstRead::fails:
+            return "_firstReadFails";
+        case FirstRead::lags:
+            return "_firstReadLags";
+        case FirstRead::answers:
+            break;
+    }
+    return "";
+}
 
 void PrintTo(const LeftCase& c, std::ostream* os) {
     *os << c.writer.name << (c.applies == Applies::atOnce ? ", applied at once" : ", applied at restart")
-        << (c.back == Back::toStart ? ", put back to the start" : ", set to an earlier own copy");
+        << (c.back == Back::toStart ? ", put back to the start" : ", set to an earlier own copy")
+        << firstReadName(c.firstRead);
 }
 
 class OtherClientAfterLeavingTest : public OtherClientFixture,
                                     public ::testing::WithParamInterface<LeftCase> {
 protected:
+    void SetUp() override {
+        OtherClientFixture::SetUp();
+        if (HasFatalFailure()) return;
+        local->firstRead = GetParam().firstRead;
+    }
     const OtherClientWriter& writer() const override { return GetParam().writer; }
     bool restartApplies() const override { return GetParam().applies == Applies::atRestart; }
-
-    static LocalSettingsFollow& follow() { return Registry::I().get<LocalSettingsFollow>(); }
-
-    // M1 restarts: it runs what it stored, and its socket drops until the program connects again.
-    void restartModule() {
-        const LostSocket road([] {
-            const auto client = Registry::I().get<WsLocalRoad>().localClientFor(QStringLiteral("M1"));
-            return client ? client->socket : nullptr;
-        });
-        ASSERT_TRUE(road.lost);
-        local->restart();
-        module->abortClients();
-        ASSERT_TRUE(passReconnects({road}));
-    }
 
     // One own write: the field becomes values[step]; the page closes, and the module applies it.
     void ownWrite(int step) {
@@ -511,6 +551,12 @@ protected:
             ASSERT_FALSE(HasFatalFailure());
             ASSERT_TRUE(waitUntil(
                 [&] { return module->rpcCount("lconfig.get") > readsBefore && httpClientIdle(); }, 8000));
+        }
+        if (GetParam().firstRead != FirstRead::answers) {
+            // That read failed or did not show the write; the link stays up.
+            EXPECT_TRUE(follow().following(QStringLiteral("M1")));
+            leftAlone();
+            ASSERT_FALSE(HasFatalFailure());
         }
         ASSERT_EQ(onModule(), writer().values[step]);
         EXPECT_TRUE(waitUntil([&] { return !follow().following(QStringLiteral("M1")); }, 8000));
@@ -556,7 +602,8 @@ std::vector<LeftCase> leftCases() {
     for (const auto& make : {&modbusWriter, &simUsersWriter, &mqttWriter, &networkWriter})
         for (const Back back : {Back::toStart, Back::toEarlierOwn})
             for (const Applies applies : {Applies::atOnce, Applies::atRestart})
-                out.push_back({make(), applies, back});
+                for (const FirstRead firstRead : {FirstRead::answers, FirstRead::fails, FirstRead::lags})
+                    out.push_back({make(), applies, back, firstRead});
     return out;
 }
 
@@ -565,7 +612,8 @@ INSTANTIATE_TEST_SUITE_P(LocalSettingsWriters, OtherClientAfterLeavingTest, ::te
                              const LeftCase& c = info.param;
                              return testName(
                                  c.writer.name + (c.back == Back::toStart ? "_putBack" : "_earlierOwnCopy") +
-                                 (c.applies == Applies::atOnce ? "_appliedAtOnce" : "_appliedAtRestart"));
+                                 (c.applies == Applies::atOnce ? "_appliedAtOnce" : "_appliedAtRestart") +
+                                 firstReadName(c.firstRead));
                          });
 
 // A module that applies its settings when it restarts and has not restarted yet still answers the
@@ -610,6 +658,174 @@ INSTANTIATE_TEST_SUITE_P(RestartWriters, LaggingModuleTest,
                          [](const ::testing::TestParamInfo<LeftCase>& info) {
                              return testName(info.param.writer.name);
                          });
+
+// The program's read after a write is on its way (the module answered it at once, and the answer is
+// slow to come) when the module's link drops and comes back. One read is on its way at a time: the
+// return of the link waits for that read, and then reads only if the module has still to show the
+// write: the module that restarted to apply it answered that read before its restart.
+class OneReadAtATimeTest : public OtherClientAfterLeavingTest {
+protected:
+    // The program's requests on their way to M1.
+    int requestsOnTheirWay() const {
+        int n = 0;
+        for (const QNetworkReply* reply :
+             Registry::I().get<HttpClient>().nam().findChildren<QNetworkReply*>())
+            if (reply->url().port() == module->port()) ++n;
+        return n;
+    }
+};
+
+TEST_P(OneReadAtATimeTest, AReturnOfTheLinkWaitsForTheReadOnItsWay) {
+    const OtherClientWriter& w = writer();
+    // The module answers the reads after the write when they come; the answers wait.
+    const int writes = module->rpcCount(method());
+    module->applyHeldAtOnce = true;
+    module->hold = [this, writes](const Json& request) {
+        return request.value("method", std::string()) == "lconfig.get" && module->rpcCount(method()) > writes;
+    };
+    Clock::advanceMs(AppNotice::kRepeatWindowMs);
+    const QPointer<QWidget> page = w.open(*this);
+    ASSERT_TRUE(page);
+    const std::size_t before = notices.shown.size();
+    w.write(page, 1);
+    ASSERT_TRUE(waitUntil([&] { return saveEnded(page, before); }, 8000)) << shownTexts();
+    backToRoot();
+    ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }, 8000));
+    const int reads = module->rpcCount("lconfig.get");
+
+    linkDropsAndReturns(restartApplies());
+    ASSERT_FALSE(HasFatalFailure());
+    auto& hub = Registry::I().get<WsHub>();
+    ASSERT_TRUE(waitUntil([&] { return hub.isLocalConnected(QStringLiteral("M1")); }, 8000));
+    // The other requests the link's return started have ended: what is on its way is held.
+    ASSERT_TRUE(waitUntil([&] { return requestsOnTheirWay() == module->heldCount(); }, 8000));
+    EXPECT_EQ(module->heldCount(), 1);
+
+    module->hold = nullptr;
+    module->releaseHeld();
+    ASSERT_TRUE(
+        waitUntil([&] { return !follow().following(QStringLiteral("M1")) && httpClientIdle(); }, 8000));
+    // The module that applies the write at once showed it in that read: nothing more is read.
+    EXPECT_EQ(module->rpcCount("lconfig.get"), reads + (restartApplies() ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkReturns, OneReadAtATimeTest,
+                         ::testing::Values(LeftCase{mqttWriter(), Applies::atRestart, Back::toStart},
+                                           LeftCase{modbusWriter(), Applies::atOnce, Back::toStart}),
+                         [](const ::testing::TestParamInfo<LeftCase>& info) {
+                             return testName(info.param.writer.name);
+                         });
+
+// A module whose every read fails after a write, while its link stays up (a busy module): the program
+// reads again by itself, the first time within a minute, then at growing intervals, never closer than
+// a few seconds and at least every five minutes, and tells the user nothing. While the link is down
+// nothing is read, and its return reads at once. The reads stop once the module shows the write, the
+// account session ends or the module is forgotten here.
+enum class Ends { shown, signedOut, forgotten };
+
+std::string endsName(Ends ends) {
+    switch (ends) {
+        case Ends::shown:
+            return "theModuleShowsTheWrite";
+        case Ends::signedOut:
+            return "theAccountSignsOut";
+        case Ends::forgotten:
+            return "theModuleIsForgotten";
+    }
+    return {};
+}
+
+void PrintTo(Ends ends, std::ostream* os) { *os << endsName(ends); }
+
+class ReadsAgainTest : public OtherClientFixture, public ::testing::WithParamInterface<Ends> {
+protected:
+    const OtherClientWriter& writer() const override { return _writer; }
+
+private:
+    OtherClientWriter _writer = modbusWriter();
+};
+
+TEST_P(ReadsAgainTest, WhileTheLinkIsUpTheProgramReadsAgainAtGrowingIntervals) {
+    auto& hub = Registry::I().get<WsHub>();
+    const QString m1 = QStringLiteral("M1");
+    // The program's reads after the write, each at its moment on the test clock; the module is busy
+    // from the write on.
+    std::vector<int64_t> reads;
+    QObject context;
+    QObject::connect(module.get(), &FakeModule::rpcReceived, &context, [&](const Json& request) {
+        const std::string method = request.value("method", std::string());
+        if (method == "lconfig.set") local->busy = true;
+        if (method == "lconfig.get" && local->busy) reads.push_back(ClockTimer::elapsedMs());
+    });
+    Clock::advanceMs(AppNotice::kRepeatWindowMs);
+    const QPointer<QWidget> page = writer().open(*this);
+    ASSERT_TRUE(page);
+    const std::size_t before = notices.shown.size();
+    writer().write(page, 1);
+    ASSERT_TRUE(waitUntil([&] { return saveEnded(page, before); }, 8000)) << shownTexts();
+    backToRoot();
+    ASSERT_TRUE(waitUntil([&] { return reads.size() == 1 && httpClientIdle(); }, 8000));
+    const std::size_t told = notices.shown.size();
+
+    leftAlone(30 * 60);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GE(reads.size(), 7u);
+    EXPECT_LE(reads[1] - reads[0], 60'000);
+    for (std::size_t i = 1; i < reads.size(); ++i) {
+        const int64_t gap = reads[i] - reads[i - 1];
+        EXPECT_GE(gap, 5'000) << "read " << i;
+        EXPECT_LE(gap, 300'000) << "read " << i;
+        if (i > 1) EXPECT_GE(gap, reads[i - 1] - reads[i - 2]) << "read " << i;
+    }
+    EXPECT_GT(reads.back() - reads[reads.size() - 2], reads[1] - reads[0]);
+    EXPECT_LE(ClockTimer::elapsedMs() - reads.back(), 300'000);
+    EXPECT_EQ(notices.shown.size(), told) << shownTexts();
+
+    // The link drops and stays down for ten minutes: nothing is read. Its return reads at once.
+    module->script.answerIdentity = false;
+    module->abortClients();
+    ASSERT_TRUE(waitUntil([&] { return !hub.isLocalConnected(m1); }, 8000));
+    const std::size_t readsBefore = reads.size();
+    leftAlone(10 * 60);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(reads.size(), readsBefore);
+    module->script.answerIdentity = true;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (hub.isLocalConnected(m1)) return true;
+            Clock::advanceMs(100);
+            return false;
+        },
+        8000));
+    const int64_t back = ClockTimer::elapsedMs();
+    ASSERT_TRUE(waitUntil([&] { return reads.size() == readsBefore + 1 && httpClientIdle(); }, 8000));
+    EXPECT_EQ(reads.back(), back);
+    EXPECT_TRUE(follow().following(m1));
+
+    switch (GetParam()) {
+        case Ends::shown:
+            local->busy = false;
+            leftAlone();
+            ASSERT_FALSE(HasFatalFailure());
+            break;
+        case Ends::signedOut:
+            drawerSignOut();
+            break;
+        case Ends::forgotten:
+            runTask(Handlers::deleteModuleLocalCacheByMid(module->address(), false, m1, nullptr));
+            break;
+    }
+    EXPECT_FALSE(follow().following(m1));
+    // Nothing more is read.
+    const std::size_t readsAtEnd = module->rpcCount("lconfig.get");
+    leftAlone(10 * 60);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(module->rpcCount("lconfig.get"), readsAtEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ReadsAgainTest,
+                         ::testing::Values(Ends::shown, Ends::signedOut, Ends::forgotten),
+                         [](const ::testing::TestParamInfo<Ends>& info) { return endsName(info.param); });
 
 // A page stays open while this program saves the same settings from another page over it. When the
 // user then saves the page below, its draft takes the own save in (no change made on the module), and
