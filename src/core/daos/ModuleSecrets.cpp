@@ -70,8 +70,8 @@ QCoro::Task<bool> clearModuleStores(IDb& db, std::function<bool()> ended) {
             QCoro::Task<void> deleting = db.deleteDocs(QString::fromLatin1(store));
             co_await std::move(deleting);
         } catch (const std::exception& e) {
-            // The deletion may be written while the compaction it made due failed: what the store
-            // still holds decides, below.
+            // A deletion that failed was not written (none fails for the compaction it makes due):
+            // what the store still holds decides, below.
             LogA::w(
                 QStringLiteral("[ModuleSecrets] deleting the records of %1 failed").arg(QLatin1String(store)),
                 QString::fromUtf8(e.what()));
