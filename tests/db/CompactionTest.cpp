@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
@@ -433,6 +434,38 @@ TEST_F(SlicedCompaction, AWriteWhoseCompactionCannotRunSucceeds) {
         db.reset();
         EXPECT_EQ(runTask(open()->query("s")), records);
     }
+}
+
+// A database that goes once its compaction has renamed the new file into place, before the rename's
+// end comes back to it: the new file is the main one, with every record, and only the sync that follows
+// the rename (on the syncer) touches the compaction's descriptors, so none is closed twice or synced
+// after it was closed (ThreadSanitizer sees both threads; scripts/tsan).
+TEST_F(SlicedCompaction, ADatabaseThatGoesAfterTheRenameLeavesTheFilesToItsSync) {
+    writeFile(path(), fileWith(20, 5));
+    auto db = open();
+    const std::vector<Json> records = runTask(db->query("s"));
+    std::atomic<bool> renamed{false};
+    std::atomic<bool> settled{false};
+    QSemaphore seen;
+    DocumentDb::Slicing slicing;
+    slicing.workerStep = [&](const char* step) {
+        if (std::strcmp(step, "folder") == 0) settled = true;
+        if (std::strcmp(step, "renamed") != 0) return;
+        renamed = true;
+        seen.acquire();  // until the test has stopped turning the event loop
+    };
+    db->setSlicing(slicing);
+    QCoro::Task<void> compacting = db->compact();
+    while (!renamed) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    seen.release();
+    // No turn of the event loop since: the rename's end has not come back.
+    ASSERT_FALSE(compacting.isReady());
+    db.reset();
+    EXPECT_TRUE(settled);
+    EXPECT_FALSE(QFile::exists(tempPath()));
+    EXPECT_EQ(lineCount(), 21);
+    EXPECT_EQ(runTask(open()->query("s")), records);
+    QCoreApplication::processEvents();  // the rename's end comes back to the state the database left
 }
 
 // Between slices the event loop runs: a timer started with the compaction fires before it ends.

@@ -349,7 +349,8 @@ struct Piece {
     int64_t length = 0;
 };
 
-// The files of one compaction, touched only by the worker's jobs (which run one after another).
+// The files of one compaction, touched only by the worker's jobs (which run one after another) until
+// its new file is renamed into place, and after that only by the sync that follows on the syncer.
 struct CompactionFiles {
     uint64_t id = 0;
     QByteArray path;
@@ -1223,18 +1224,24 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
     }
     void retryCompaction();
 
-    // A failed or abandoned compaction: the main file stays as it is.
+    // A failed or abandoned compaction: the main file stays as it is. Once its file is renamed into
+    // place (a database that goes while the rename comes back), the file is the main one and the sync
+    // that follows the rename has its descriptors: nothing else touches them.
     void abortCompaction() {
         if (!compaction) return;
+        bool renamed = false;
         {
             std::lock_guard guard(main->lock);
-            if (!compaction->files->renamed) {
+            renamed = compaction->files->renamed;
+            if (!renamed) {
                 main->abandoned = compaction->id;
                 main->collecting = false;
                 main->tail.clear();
             }
         }
-        worker.post([files = compaction->files] { files->discard(); });
+        // Before the rename only the worker's jobs touch the files: its last step, when it comes, finds
+        // the compaction given up and discards them itself; this discards what the slices wrote.
+        if (!renamed) worker.post([files = compaction->files] { files->discard(); });
         compaction.reset();
     }
 };
