@@ -16,7 +16,10 @@ public:
         DocumentDb::Slicing slicing;
         slicing.workerStep = [this](const char* step) {
             if (std::strcmp(step, "tail") != 0 || _posted.exchange(true)) return;
-            QMetaObject::invokeMethod(&_loop, &QEventLoop::quit, Qt::QueuedConnection);
+            // By name, as the database's own hand-backs call: Qt makes and posts that call itself, out of
+            // ThreadSanitizer's sight (tests/testkit/SanitizerQtThreads.h), while a functor's call object
+            // would be made here and read on the event loop's thread through Qt's unseen lock.
+            QMetaObject::invokeMethod(&_loop, "quit", Qt::QueuedConnection);
             _stopped.acquire();
         };
         dynamic_cast<DocumentDb&>(db).setSlicing(slicing);
