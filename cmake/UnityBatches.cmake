@@ -225,12 +225,13 @@ set(TAVIK_UNITY_BATCHES
   src/core/utils/Utils.cpp b0
   src/core/utils/Worker.cpp b0
   tests/account/InterruptedSignOutTest.cpp b0
+  tests/account/NearlyFullDiskTest.cpp b0
   tests/account/AppUpdatePolicyTest.cpp b0
   tests/account/KeylessRunStartTest.cpp b0
   tests/account/LocationSyncTest.cpp b0
   tests/account/RelayDropTest.cpp b0
   tests/account/RpcTest.cpp b0
-  tests/account/AuthTest.cpp b1
+  tests/account/OtherAccountsDataTest.cpp b1
   tests/account/StoreSecretsOnLeavingTest.cpp b1
   tests/api/BackendAddressTest.cpp b0
   tests/api/HttpLimitsTest.cpp b0
