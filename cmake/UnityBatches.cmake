@@ -225,8 +225,8 @@ set(TAVIK_UNITY_BATCHES
   src/core/utils/Utils.cpp b0
   src/core/utils/Worker.cpp b0
   tests/account/InterruptedSignOutTest.cpp b0
+  tests/account/NearlyFullDiskTest.cpp b0
   tests/account/AppUpdatePolicyTest.cpp b0
-  tests/account/AuthTest.cpp b0
   tests/account/KeylessRunStartTest.cpp b0
   tests/account/LocationSyncTest.cpp b0
   tests/account/RelayDropTest.cpp b0

@@ -239,12 +239,12 @@
         <translation>تم حذف حسابك. القرص ممتلئ: حرّر مساحة وسيمسح التطبيق بقية بياناته عند تشغيله التالي.</translation>
     </message>
     <message>
-        <source>You are signed out, but the full disk could not record it: this account may be signed in again when the app restarts.</source>
-        <translation>تم تسجيل خروجك، لكن القرص الممتلئ لم يتمكن من حفظ ذلك: قد يعود هذا الحساب مسجَّلًا عند إعادة تشغيل التطبيق.</translation>
+        <source>You are signed out, but the full disk could not record it. Free up space; if the app restarts signed in, sign out again.</source>
+        <translation>تم تسجيل خروجك، لكن القرص الممتلئ لم يتمكن من حفظ ذلك. حرّر مساحة على القرص، وإذا أعيد تشغيل التطبيق وأنت مسجَّل، فسجّل الخروج مرة أخرى.</translation>
     </message>
     <message>
-        <source>Your account was deleted, but the full disk could not record the sign-out: it may be signed in again when the app restarts.</source>
-        <translation>تم حذف حسابك، لكن القرص الممتلئ لم يتمكن من حفظ تسجيل الخروج: قد يعود مسجَّلًا عند إعادة تشغيل التطبيق.</translation>
+        <source>Your account was deleted, but the full disk could not record the sign-out. Free up space; if the app still shows the account, sign out again.</source>
+        <translation>تم حذف حسابك، لكن القرص الممتلئ لم يتمكن من حفظ تسجيل الخروج. حرّر مساحة على القرص، وإذا ظل التطبيق يعرض الحساب، فسجّل الخروج مرة أخرى.</translation>
     </message>
 </context>
 </TS>

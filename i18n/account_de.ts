@@ -239,12 +239,12 @@
         <translation>Ihr Konto wurde gelöscht. Der Speicher ist voll: Geben Sie Platz frei, dann löscht die App die übrigen Daten beim nächsten Start.</translation>
     </message>
     <message>
-        <source>You are signed out, but the full disk could not record it: this account may be signed in again when the app restarts.</source>
-        <translation>Sie sind abgemeldet, doch der volle Speicher hielt es nicht fest: Nach einem Neustart kann das Konto wieder angemeldet sein.</translation>
+        <source>You are signed out, but the full disk could not record it. Free up space; if the app restarts signed in, sign out again.</source>
+        <translation>Sie sind abgemeldet, doch der volle Speicher hielt es nicht fest. Geben Sie Platz frei; startet die App angemeldet, melden Sie sich erneut ab.</translation>
     </message>
     <message>
-        <source>Your account was deleted, but the full disk could not record the sign-out: it may be signed in again when the app restarts.</source>
-        <translation>Ihr Konto ist gelöscht, doch der volle Speicher hielt die Abmeldung nicht fest: Beim Neustart kann es wieder angemeldet sein.</translation>
+        <source>Your account was deleted, but the full disk could not record the sign-out. Free up space; if the app still shows the account, sign out again.</source>
+        <translation>Ihr Konto ist gelöscht, doch der volle Speicher hielt die Abmeldung nicht fest. Geben Sie Platz frei; zeigt die App es noch, melden Sie sich ab.</translation>
     </message>
 </context>
 </TS>

@@ -239,12 +239,12 @@
         <translation>حساب کاربری شما حذف شد. دیسک پر است: فضا را آزاد کنید تا برنامه بقیهٔ داده‌های آن را در اجرای بعدی پاک کند.</translation>
     </message>
     <message>
-        <source>You are signed out, but the full disk could not record it: this account may be signed in again when the app restarts.</source>
-        <translation>از حساب کاربری خارج شدید، اما دیسک پر است و خروج ثبت نشد: ممکن است این حساب در اجرای بعدی برنامه دوباره وارد شده باشد.</translation>
+        <source>You are signed out, but the full disk could not record it. Free up space; if the app restarts signed in, sign out again.</source>
+        <translation>از حساب کاربری خارج شدید، اما دیسک پر است و خروج ثبت نشد. فضای دیسک را آزاد کنید و اگر برنامه پس از اجرای دوباره وارد حساب بود، دوباره خارج شوید.</translation>
     </message>
     <message>
-        <source>Your account was deleted, but the full disk could not record the sign-out: it may be signed in again when the app restarts.</source>
-        <translation>حساب کاربری شما حذف شد، اما دیسک پر است و خروج ثبت نشد: ممکن است در اجرای بعدی برنامه دوباره وارد شده باشد.</translation>
+        <source>Your account was deleted, but the full disk could not record the sign-out. Free up space; if the app still shows the account, sign out again.</source>
+        <translation>حساب کاربری شما حذف شد، اما دیسک پر است و خروج ثبت نشد. فضای دیسک را آزاد کنید و اگر برنامه هنوز حساب را نشان داد، دوباره خارج شوید.</translation>
     </message>
 </context>
 </TS>

@@ -1,7 +1,10 @@
 // Sign-in, restore, profile and sign-out of the account service against the fake backend.
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <ostream>
 
 #include "AccountFixture.h"
+#include "account/AccountDataMark.h"
 #include "account/AccountSignOutStep.h"
 #include "account/DemoModeService.h"
 #include "api/HttpClient.h"
@@ -9,6 +12,7 @@
 #include "daos/DataDao.h"
 #include "l10n/ThemeController.h"
 #include "models/ConfigM.h"
+#include "testkit/ForwardingDb.h"
 #include "utils/Errors.h"
 #include "utils/HttpError.h"
 #include "utils/UserError.h"
@@ -338,6 +342,77 @@ TEST_F(AuthTest, NoOtherAccountSignsInOverDataTheDiskKept) {
     ASSERT_TRUE(auth->currentUser());
     EXPECT_TRUE(runTask(data.queryConfigs()).empty());
 }
+
+// A database whose writes of the account data mark fail: after the write reached the disk (its answer
+// lost), or before.
+class MarkWriteFails final : public ForwardingDb {
+public:
+    MarkWriteFails(IDb& inner, bool lands) : ForwardingDb(inner), _lands(lands) {}
+    QCoro::Task<QString> setData(QString store, Json record, std::optional<QString> key,
+                                 bool merge) override {
+        const bool mark = failing && store == QLatin1String("account_data");
+        if (!mark || _lands) {
+            QCoro::Task<QString> writing =
+                _inner.setData(std::move(store), std::move(record), std::move(key), merge);
+            QString written = co_await std::move(writing);
+            if (!mark) co_return written;
+        }
+        throw DbError("the mark's write failed");
+    }
+    bool failing = true;
+
+private:
+    bool _lands;
+};
+
+struct MarkFailure {
+    const char* name;
+    bool lands;                // the failed write still reached the disk
+    bool anotherAccountsMark;  // the disk held another account's session, whose file its sign-out deleted
+    bool fileStays;            // the session file the sign-in made
+};
+
+void PrintTo(const MarkFailure& f, std::ostream* os) { *os << f.name; }
+
+class MarkWriteFailureTest : public AuthTest, public ::testing::WithParamInterface<MarkFailure> {};
+
+// A sign-in whose mark write fails still signs in. The session file it made goes only when the mark the
+// database holds does not say that this session holds it: kept when the mark landed (without the file
+// the next start would read that mark as a sign-out begun and not restore the user), gone when nothing
+// landed, also over another account's mark, whose begun sign-out the file would otherwise hide.
+TEST_P(MarkWriteFailureTest, TheSessionFileGoesOnlyWhenTheMarkOnTheDiskDoesNotHoldIt) {
+    const MarkFailure& row = GetParam();
+    IDb& inner = Registry::I().get<IDb>();
+    if (row.anotherAccountsMark) {
+        AccountDataMark other;
+        other.owner = AccountDataMark::accountKey(QStringLiteral("u0"));
+        other.held = true;
+        runTask(AccountDataMark::write(inner, other));
+    }
+    auto* db = Registry::I().add<IDb>(std::make_unique<MarkWriteFails>(inner, row.lands));
+    answer("/auth/login_with_sms", Json{{"data", kUserData}});
+
+    runTask(auth->signinWithSmsCode(QStringLiteral("+989121234567"), 123456));
+    ASSERT_TRUE(auth->currentUser());
+    EXPECT_EQ(auth->currentUser()->id(), QStringLiteral("u1"));
+    EXPECT_EQ(QFileInfo::exists(AccountDataMark::sessionFilePath()), row.fileStays);
+
+    // What the next start reads: a sign-out begun only of the other account, and the user restored
+    // unless that sign-out covers it.
+    dynamic_cast<MarkWriteFails*>(db)->failing = false;
+    EXPECT_EQ(runTask(AccountDataMark::read(inner)).leaving, row.anotherAccountsMark);
+    resetSecureStorageForTests();
+    Auth restored;
+    runTask(restored.init());
+    EXPECT_EQ(restored.currentUser().has_value(), !row.anotherAccountsMark);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, MarkWriteFailureTest,
+    ::testing::Values(MarkFailure{"TheMarkLanded", true, false, true},
+                      MarkFailure{"NothingLanded", false, false, false},
+                      MarkFailure{"NothingLandedOverAnotherAccountsSession", false, true, false}),
+    [](const ::testing::TestParamInfo<MarkFailure>& info) { return std::string(info.param.name); });
 
 TEST_F(AuthTest, TheAccountsCachedModulesAreCleared) {
     runTask(Registry::I().get<DemoModeService>().enableDemoMode());  // fills the store with two modules

@@ -14,9 +14,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
-#include <QSemaphore>
 #include <QTemporaryDir>
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -25,6 +23,7 @@
 #include <vector>
 
 #include "ProgramRuns.h"
+#include "QuitAtTheWorker.h"
 #include "account/AccountDataMark.h"
 #include "account/AccountSignOutStep.h"
 #include "account/Auth.h"
@@ -330,32 +329,6 @@ void PrintTo(const QuitRow& r, std::ostream* os) { *os << r.name; }
 
 constexpr int kManyRecords = 5000;
 
-// Quits the event loop of the run once a compaction hands its last step to the file worker, and holds
-// the worker there until the loop has stopped: the compaction's end comes back only after the quit.
-class QuitAtTheWorker {
-public:
-    void armOn(IDb& db) {
-        DocumentDb::Slicing slicing;
-        slicing.workerStep = [this](const char* step) {
-            if (std::strcmp(step, "tail") != 0 || _posted.exchange(true)) return;
-            QMetaObject::invokeMethod(&_loop, &QEventLoop::quit, Qt::QueuedConnection);
-            _stopped.acquire();
-        };
-        dynamic_cast<DocumentDb&>(db).setSlicing(slicing);
-    }
-    // Runs the event loop until the quit; false when no compaction reached the worker.
-    bool runUntilTheQuit() {
-        if (!_posted) _loop.exec();
-        _stopped.release();
-        return _posted;
-    }
-
-private:
-    QEventLoop _loop;
-    std::atomic<bool> _posted{false};
-    QSemaphore _stopped;
-};
-
 class QuitWhileClearingTest : public SignOutRunsTest, public ::testing::WithParamInterface<QuitRow> {
 protected:
     // Many module records of the account; some hold their secrets in the record, as a run without the
@@ -426,12 +399,9 @@ protected:
         resetSecureStorageForTests();
         if (keyless) ASSERT_TRUE(runs.hideTheStoreKey());
 
-        runs.workers = std::make_unique<WorkerPool>();
-        runTask(PrefContainer::open(QStringLiteral("dev")))
-            ->write(QStringLiteral("state.server_url"), json::toStd(runs.backend.baseUrl()));
         // Armed as the account's stage begins, right before the finish: no compaction came before.
         QuitAtTheWorker quit;
-        QCoro::Task<void> starting = _initializeApplication([&quit](const QString& stage) {
+        QCoro::Task<void> starting = runs.begin([&quit](const QString& stage) {
             if (stage == QLatin1String("account")) quit.armOn(Registry::I().get<IDb>());
         });
         ASSERT_TRUE(quit.runUntilTheQuit());

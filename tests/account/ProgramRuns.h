@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "account/Auth.h"
+#include "db/IDb.h"
 #include "peers/FakeBackend.h"
 #include "platform/PrefContainer.h"
 #include "platform/SecureStore.h"
@@ -35,17 +36,20 @@ public:
 
     // A run starts: its worker pool, then the start-up stages against the fake backend; `stage` hears
     // each stage as it begins.
-    void start(SetStage stage = [](const QString&) {}) {
+    void start(SetStage stage = [](const QString&) {}) { runTask(begin(std::move(stage))); }
+    // The same, left to the event loop: the start-up stages, under way.
+    QCoro::Task<void> begin(SetStage stage = [](const QString&) {}) {
         workers = std::make_unique<WorkerPool>();
         runTask(PrefContainer::open(QStringLiteral("dev")))
             ->write(QStringLiteral("state.server_url"), json::toStd(backend.baseUrl()));
-        runTask(_initializeApplication(std::move(stage)));
+        return _initializeApplication(std::move(stage));
     }
-    // The run ends as main ends it: its services end, then the event loop turns `lateTurns` times more
-    // (as the application's end may give), then its pool ends; the process-wide state goes with it.
+    // The run ends as main ends it: its services end (those its start registered so far), then the event
+    // loop turns `lateTurns` times more (as the application's end may give), then its pool ends; the
+    // process-wide state goes with it.
     void end(int lateTurns = 0) {
         if (!workers) return;
-        if (Registry::I().has<Auth>()) shutdownApplication(*workers);
+        if (Registry::I().has<IDb>()) shutdownApplication(*workers);
         for (int turn = 0; turn < lateTurns; ++turn) QCoreApplication::processEvents();
         workers.reset();
         QCoreApplication::processEvents();

@@ -8,42 +8,30 @@
 #include "models/Collection.h"
 #include "models/ConfigM.h"
 #include "models/DoutM1.h"
+#include "testkit/ForwardingDb.h"
 #include "testkit/FreshState.h"
 #include "utils/Json.h"
 
 namespace {
 
 // A database that counts the store scans (queries, visits and filtered deletes) it is asked for.
-class ScanCountingDb final : public IDb {
+class ScanCountingDb final : public ForwardingDb {
 public:
-    explicit ScanCountingDb(IDb& inner) : _inner(inner) {}
+    using ForwardingDb::ForwardingDb;
     QCoro::Task<std::vector<Json>> query(QString store, FilterData f, std::vector<SortOrderm> s) override {
         ++scans;
-        return _inner.query(std::move(store), std::move(f), std::move(s));
-    }
-    QCoro::Task<QString> setData(QString store, Json record, std::optional<QString> key,
-                                 bool merge) override {
-        return _inner.setData(std::move(store), std::move(record), std::move(key), merge);
-    }
-    QCoro::Task<std::optional<Json>> doc(QString store, QString key) override {
-        return _inner.doc(std::move(store), std::move(key));
+        return ForwardingDb::query(std::move(store), std::move(f), std::move(s));
     }
     QCoro::Task<void> deleteDocs(QString store, FilterData f) override {
         ++scans;
-        return _inner.deleteDocs(std::move(store), std::move(f));
-    }
-    QCoro::Task<void> deleteKeyRange(QString store, QString from, QString to, FilterData f) override {
-        return _inner.deleteKeyRange(std::move(store), std::move(from), std::move(to), std::move(f));
+        return ForwardingDb::deleteDocs(std::move(store), std::move(f));
     }
     QCoro::Task<uint64_t> visit(QString store, RecordVisitor visitor, uint64_t unlessAt) override {
         ++scans;
-        return _inner.visit(std::move(store), std::move(visitor), unlessAt);
+        return ForwardingDb::visit(std::move(store), std::move(visitor), unlessAt);
     }
 
     int scans = 0;
-
-private:
-    IDb& _inner;
 };
 
 class KeyReadTest : public FreshStateTest {

@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
+#include <cstring>
 #include <future>
 #include <optional>
 #include <thread>
@@ -12,6 +14,7 @@
 
 #include "db/DocumentDb.h"
 #include "testkit/FileBytes.h"
+#include "testkit/TestClock.h"
 #include "testkit/TestUtil.h"
 #include "utils/Async.h"
 #include "utils/Json.h"
@@ -339,6 +342,130 @@ TEST_F(SlicedCompaction, ACompactionThatRunsOutOfRoomLeavesNoFileBehind) {
         EXPECT_FALSE(QFile::exists(tempPath()));
         EXPECT_EQ(lineCount(), 31);
     }
+}
+
+// A write has succeeded once its lines are in the file, whatever the compaction it makes due does. On a
+// disk without room for the compacted copy (none at all, or part of it) each kind of write completes,
+// holds after reopening, and leaves no part-written file; a file due for a compaction opens there too.
+// The compaction runs once the disk has room again, when the pause after the failure is over.
+TEST_F(SlicedCompaction, AWriteWhoseCompactionCannotRunSucceeds) {
+    enum class Kind { set, merge, deleteDocs, deleteKeyRange, open };
+    struct Case {
+        const char* name;
+        Kind kind;
+        int64_t room;
+        bool sliced;
+    };
+    const Case cases[] = {
+        {"a write, no byte", Kind::set, 0, false},
+        {"a write in slices, room for part of the records", Kind::set, 200, true},
+        {"a merged write, room for part of the records", Kind::merge, 200, false},
+        {"a deletion by filter, no byte", Kind::deleteDocs, 0, true},
+        {"a deletion of a key range, room for part of the records", Kind::deleteKeyRange, 200, false},
+        {"an opening, no byte", Kind::open, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HeldClock held;  // the pause runs on the test's clock
+        // 30 lines, 6 obsolete: the next write that replaces or deletes makes a compaction due. The
+        // opening's file has one obsolete line more, which makes it due at once.
+        writeFile(path(), c.kind == Kind::open ? fileWith(22, 7) : fileWith(23, 6));
+        const QByteArray before = fileBytes(path());
+        DocumentDb::Slicing full;
+        full.compactionRoom = c.room;
+        if (c.sliced) full.maxRecords = 4;
+        std::atomic<int> tried{0};
+        full.workerStep = [&tried](const char* step) {
+            if (std::strcmp(step, "created") == 0) ++tried;
+        };
+        auto db = std::make_unique<DocumentDb>(path());
+        db->setSlicing(full);
+        runTask(db->init());
+        switch (c.kind) {
+            case Kind::set:
+                EXPECT_EQ(runTask(db->setData("s", Json{{"n", 7}}, QStringLiteral("k6"))),
+                          QStringLiteral("k6"));
+                break;
+            case Kind::merge:
+                runTask(db->setData("s", Json{{"m", 7}}, QStringLiteral("k6"), true));
+                break;
+            case Kind::deleteDocs:
+                runTask(db->deleteDocs("s", FilterData{{"n", 1}}));
+                break;
+            case Kind::deleteKeyRange:
+                runTask(db->deleteKeyRange("s", "k1", "k2"));
+                break;
+            case Kind::open:
+                break;
+        }
+        EXPECT_EQ(tried, 1);
+        EXPECT_FALSE(QFile::exists(tempPath()));
+        const std::vector<Json> records = runTask(db->query("s"));
+        const size_t expected = c.kind == Kind::deleteDocs       ? 17u
+                                : c.kind == Kind::deleteKeyRange ? 12u
+                                : c.kind == Kind::open           ? 22u
+                                                                 : 23u;
+        ASSERT_EQ(records.size(), expected);
+        if (c.kind == Kind::merge) EXPECT_EQ(runTask(db->doc("s", "k6")), (Json{{"n", 0}, {"m", 7}}));
+        // The file as the failure left it: everything before, the write's line after it.
+        const QByteArray after = fileBytes(path());
+        EXPECT_TRUE(after.startsWith(before));
+        EXPECT_EQ(after.size() > before.size(), c.kind != Kind::open);
+        {
+            const QString copy = _copies.filePath(QStringLiteral("copy.db"));
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(path(), copy));
+            DocumentDb reopened(copy);
+            reopened.openNow();
+            EXPECT_EQ(runTask(reopened.query("s")), records);
+        }
+
+        // Room again: nothing compacts before the pause is over, and the compaction runs when it is.
+        full.compactionRoom = -1;
+        db->setSlicing(full);
+        Clock::advanceMs(DocumentDb::kFirstCompactionRetry.count() - 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tried, 1);
+        Clock::advanceMs(1);
+        ASSERT_TRUE(waitUntil([&] { return tried == 2 && !db->busy(); }));
+        EXPECT_FALSE(QFile::exists(tempPath()));
+        EXPECT_EQ(lineCount(), 1 + static_cast<int>(expected));
+        EXPECT_EQ(runTask(db->query("s")), records);
+        db.reset();
+        EXPECT_EQ(runTask(open()->query("s")), records);
+    }
+}
+
+// A database that goes once its compaction has renamed the new file into place, before the rename's
+// end comes back to it: the new file is the main one, with every record, and only the sync that follows
+// the rename (on the syncer) touches the compaction's descriptors, so none is closed twice or synced
+// after it was closed (ThreadSanitizer sees both threads; scripts/tsan).
+TEST_F(SlicedCompaction, ADatabaseThatGoesAfterTheRenameLeavesTheFilesToItsSync) {
+    writeFile(path(), fileWith(20, 5));
+    auto db = open();
+    const std::vector<Json> records = runTask(db->query("s"));
+    std::atomic<bool> renamed{false};
+    std::atomic<bool> settled{false};
+    QSemaphore seen;
+    DocumentDb::Slicing slicing;
+    slicing.workerStep = [&](const char* step) {
+        if (std::strcmp(step, "folder") == 0) settled = true;
+        if (std::strcmp(step, "renamed") != 0) return;
+        renamed = true;
+        seen.acquire();  // until the test has stopped turning the event loop
+    };
+    db->setSlicing(slicing);
+    QCoro::Task<void> compacting = db->compact();
+    while (!renamed) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    seen.release();
+    // No turn of the event loop since: the rename's end has not come back.
+    ASSERT_FALSE(compacting.isReady());
+    db.reset();
+    EXPECT_TRUE(settled);
+    EXPECT_FALSE(QFile::exists(tempPath()));
+    EXPECT_EQ(lineCount(), 21);
+    EXPECT_EQ(runTask(open()->query("s")), records);
+    QCoreApplication::processEvents();  // the rename's end comes back to the state the database left
 }
 
 // Between slices the event loop runs: a timer started with the compaction fires before it ends.

@@ -9,6 +9,7 @@
 
 #include "db/DbCodec.h"
 #include "db/DocumentDb.h"
+#include "testkit/TestClock.h"
 #include "testkit/TestLog.h"
 #include "testkit/TestUtil.h"
 #include "utils/Json.h"
@@ -397,21 +398,30 @@ TEST_F(DocumentDbTest, InterruptedCompactionIsCompletedAtOpen) {
     EXPECT_FALSE(QFile::exists(tempPath()));
 }
 
-TEST_F(DocumentDbTest, FailedCompactionLeavesMainFileAndReportsToTheWrite) {
+// A compaction that cannot create its file leaves the main file as it was, with the line of the write
+// that made it due: that write has succeeded. Writes during the pause that follows do not try again;
+// the retry after it compacts.
+TEST_F(DocumentDbTest, FailedCompactionLeavesMainFileAndTheWriteSucceeds) {
+    const HeldClock held;
     QList<QByteArray> lines{kMeta};
     for (int i = 0; i < 9; ++i) lines << live("s", QByteArray::number(i).constData(), "{\"n\":0}");
     writeLines(lines);
     auto db = open();
     ASSERT_TRUE(QDir().mkdir(tempPath()));  // the temporary file cannot be created
     for (int i = 0; i < 5; ++i) put(*db, "s", Json{{"n", 1}}, QString::number(i));
-    EXPECT_THROW(put(*db, "s", Json{{"n", 1}}, "5"), DbError);
+    EXPECT_EQ(put(*db, "s", Json{{"n", 1}}, "5"), QStringLiteral("5"));
+    EXPECT_TRUE(logged(QStringLiteral("[DocumentDb] the compaction failed")));
     EXPECT_EQ(fileLines().size(), 16);
     EXPECT_EQ(fileLines().last(), live("s", "5", R"({"n":1})"));
     QDir().rmdir(tempPath());
-    put(*db, "s", Json{{"n", 2}}, "6");  // the next write compacts
+    put(*db, "s", Json{{"n", 2}}, "6");  // within the pause
+    EXPECT_EQ(fileLines().size(), 17);
+    Clock::advanceMs(DocumentDb::kFirstCompactionRetry.count());
+    ASSERT_TRUE(waitUntil([&] { return !db->busy(); }));
     EXPECT_EQ(fileLines().size(), 10);
     auto again = open();
     EXPECT_EQ(query(*again, "s", FilterData{{"n", 1}}).size(), 6u);
+    EXPECT_EQ(doc(*again, "s", "6"), (Json{{"n", 2}}));
 }
 
 // A file the reader cannot make sense of is kept aside, and the database starts empty.

@@ -553,8 +553,7 @@ QCoro::Task<void> Auth::_claimAccountData(UserModel user, bool restoring) {
         spawn(ignoring(_scrubDeletedLines()));
     }
     // A user that the store keeps on the disk takes the place of the one that signed out there. The
-    // session holds the session file from here on; the file reaches the disk before the mark says so,
-    // and a file made for a mark that the disk did not take goes again.
+    // session holds the session file from here on; the file reaches the disk before the mark says so.
     const bool kept = !getSecureStorage().memoryOnly();
     const bool made = !QFileInfo(AccountDataMark::sessionFilePath()).isFile();
     const bool held = AccountDataMark::holdSession();
@@ -565,7 +564,26 @@ QCoro::Task<void> Auth::_claimAccountData(UserModel user, bool restoring) {
         if (kept) stored.signedOut = false;
     });
     // Without it, a later sign-in clears the records this user makes.
-    if (!co_await std::move(marking) && made) AccountDataMark::endSession();
+    if (co_await std::move(marking) || !made) co_return;
+    // A file made for a mark that the disk did not take goes again, so that it never makes an earlier
+    // mark that holds a session (another account's, or one whose sign-out deleted the file) read as
+    // held. A failure may still have left this session's mark on the disk: then the file stays, since
+    // the next start would read the mark without it as a sign-out begun.
+    bool holds = false;
+    try {
+        if (!stopped(self)) {
+            QCoro::Task<AccountDataMark> rereading = AccountDataMark::read(*db);
+            const AccountDataMark stored = co_await std::move(rereading);
+            holds = held && stored.held && stored.owner == key && !stored.leaving;
+        }
+    } catch (const std::exception& e) {
+        LogA::w(QStringLiteral("[Auth] the account data mark could not be read"),
+                QString::fromUtf8(e.what()));
+    }
+    if (holds)
+        LogA::w(QStringLiteral("[Auth] the account data mark is on the disk, though its write failed"));
+    else
+        AccountDataMark::endSession();
 }
 
 bool Auth::shouldPromptForMissingUserName(const std::optional<QString>& displayName, bool fresh,

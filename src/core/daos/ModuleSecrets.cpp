@@ -70,8 +70,8 @@ QCoro::Task<bool> clearModuleStores(IDb& db, std::function<bool()> ended) {
             QCoro::Task<void> deleting = db.deleteDocs(QString::fromLatin1(store));
             co_await std::move(deleting);
         } catch (const std::exception& e) {
-            // The deletion may be written while the compaction it made due failed: what the store
-            // still holds decides, below.
+            // A deletion that failed was not written (none fails for the compaction it makes due):
+            // what the store still holds decides, below.
             LogA::w(
                 QStringLiteral("[ModuleSecrets] deleting the records of %1 failed").arg(QLatin1String(store)),
                 QString::fromUtf8(e.what()));
@@ -117,7 +117,7 @@ QCoro::Task<bool> forgetUnrecordedSecrets(IDb& db, std::function<bool()> ended) 
     co_return !store.memoryOnly() && !ended();
 }
 
-QCoro::Task<int> migrateStores(IDb& db, std::vector<StoreToMigrate> stores) {
+QCoro::Task<int> migrateStores(IDb& db, std::vector<StoreToMigrate> stores, std::function<bool()> ended) {
     struct Found {
         size_t store;
         QString key;
@@ -125,13 +125,14 @@ QCoro::Task<int> migrateStores(IDb& db, std::vector<StoreToMigrate> stores) {
     };
     std::vector<Found> found;
     for (size_t i = 0; i < stores.size(); ++i) {
+        if (ended()) co_return 0;
         QCoro::Task<uint64_t> visiting =
             db.visit(stores[i].store, [&](const QString& key, const Json& value, uint64_t) {
                 if (recordsecrets::holdsSecrets(value)) found.push_back({i, key, daorecords::midText(value)});
             });
         co_await std::move(visiting);
     }
-    if (found.empty()) co_return 0;
+    if (found.empty() || ended()) co_return 0;
 
     // Every named module's lock, held until its records are written. A record without a module id
     // takes none, as its writes take none.
@@ -143,7 +144,10 @@ QCoro::Task<int> migrateStores(IDb& db, std::vector<StoreToMigrate> stores) {
         std::sort(locked.begin(), locked.end());
         locked.erase(std::unique(locked.begin(), locked.end()), locked.end());
         guards.reserve(locked.size());
-        for (const auto& [store, mid] : locked) guards.push_back(co_await stores[store].locks->acquire(mid));
+        for (const auto& [store, mid] : locked) {
+            guards.push_back(co_await stores[store].locks->acquire(mid));
+            if (ended()) co_return 0;
+        }
     }
 
     // Read again under the locks: a write may have come meanwhile.
@@ -159,6 +163,7 @@ QCoro::Task<int> migrateStores(IDb& db, std::vector<StoreToMigrate> stores) {
     for (const Found& f : found) {
         QCoro::Task<std::optional<Json>> reading = db.doc(stores[f.store].store, f.key);
         std::optional<Json> stored = co_await std::move(reading);
+        if (ended()) co_return 0;
         if (!stored || !recordsecrets::holdsSecrets(*stored) || daorecords::midText(*stored) != f.mid)
             continue;
         const QMap<QString, QString> taken = recordsecrets::take(*stored);
@@ -185,6 +190,7 @@ QCoro::Task<int> migrateStores(IDb& db, std::vector<StoreToMigrate> stores) {
                     QString::fromUtf8(e.what()));
             kept = false;
         }
+        if (ended()) co_return 0;
     }
 
     // Every record is written in this turn of the event loop: one write to the database's file.
@@ -201,6 +207,7 @@ QCoro::Task<int> migrateStores(IDb& db, std::vector<StoreToMigrate> stores) {
             if (!failure) failure = std::current_exception();
         }
     }
+    if (ended()) co_return 0;
     guards.clear();
     if (failure) std::rethrow_exception(failure);
     if (moved > 0)

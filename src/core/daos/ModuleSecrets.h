@@ -52,6 +52,11 @@ struct StoreToMigrate {
 // how many were rewritten. Records stay as they are while the store keeps secrets in memory only or
 // cannot be written (the next start tries again). A record without a module id loses its secrets, as a
 // live write of it does.
-QCoro::Task<int> migrateStores(IDb& db, std::vector<StoreToMigrate> stores);
+//
+// `ended` tells whether the services that `db` and the stores' locks belong to have ended: asked after
+// every wait, and once it says so nothing more runs and the result is 0 (what was written stays; the
+// next start moves the rest).
+QCoro::Task<int> migrateStores(
+    IDb& db, std::vector<StoreToMigrate> stores, std::function<bool()> ended = [] { return false; });
 
 }  // namespace modulesecrets

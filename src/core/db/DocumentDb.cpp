@@ -30,6 +30,8 @@
 #include "db/HeapRoom.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "utils/Async.h"
+#include "utils/ClockTimer.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
 
@@ -347,7 +349,8 @@ struct Piece {
     int64_t length = 0;
 };
 
-// The files of one compaction, touched only by the worker's jobs (which run one after another).
+// The files of one compaction, touched only by the worker's jobs (which run one after another) until
+// its new file is renamed into place, and after that only by the sync that follows on the syncer.
 struct CompactionFiles {
     uint64_t id = 0;
     QByteArray path;
@@ -496,7 +499,7 @@ struct CompactionFiles {
 };
 }  // namespace
 
-struct DocumentDb::Impl {
+struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
     QString path;
     QString tempPath;
     std::vector<std::unique_ptr<Store>> stores;  // in order of creation
@@ -545,6 +548,13 @@ struct DocumentDb::Impl {
     // appended meanwhile.
     uint64_t generation = 0;
     int64_t generationTail = 0;
+    // A compaction that failed (a disk without room for the new file) is tried again after a pause
+    // that doubles with each failure in a row, on the program's clock; meanwhile no write starts one.
+    // A compaction asked for by itself (compact, scrubDeleted) runs whatever the pause.
+    static constexpr int64_t kFirstRetryMs = kFirstCompactionRetry.count();
+    static constexpr int64_t kLongestRetryMs = 30 * 60'000;
+    int64_t retryMs = 0;  // the pause after the last failure; 0 when the last compaction did not fail
+    std::unique_ptr<ClockTimer> retryTimer;
 
     // Where the record's line is in the main file (its LF not counted), when known.
     std::optional<std::pair<int64_t, int64_t>> lineOf(const Record& r) const {
@@ -1054,8 +1064,9 @@ struct DocumentDb::Impl {
         return true;
     }
 
-    // Repairs or replaces the file as the reading found it; true when it is to be compacted now.
-    bool finishOpen(OpenJob& job) {
+    // Repairs or replaces the file as the reading found it; true when it is to be compacted now: to
+    // repair it (`*repairing` tells so), or because it is due.
+    bool finishOpen(OpenJob& job, bool* repairing = nullptr) {
         // Rewrite the file without the bytes that could not be read.
         if (job.salvage && job.dropped && !job.fatal) job.damaged = true;
         job.lines.clear();
@@ -1068,6 +1079,7 @@ struct DocumentDb::Impl {
             append(json::dump(*meta) + '\n');
             ++total;
         }
+        if (repairing) *repairing = repair;
         return repair || shouldCompact();
     }
 
@@ -1189,20 +1201,47 @@ struct DocumentDb::Impl {
         generation = c.id;
         generationTail = c.written;
         compaction.reset();
+        retryMs = 0;
+        if (retryTimer) retryTimer->stop();
     }
 
-    // A failed or abandoned compaction: the main file stays as it is.
+    // Whether writes leave compacting to the retry after a failure.
+    bool pausing() const { return retryTimer && retryTimer->isActive(); }
+
+    // A compaction failed: its file is gone and the main file holds every write. It is logged and tried
+    // again after the pause (retryCompaction).
+    void compactionFailed(const std::exception_ptr& error) {
+        retryMs = retryMs == 0 ? kFirstRetryMs : std::min(retryMs * 2, kLongestRetryMs);
+        LogA::w(QStringLiteral("[DocumentDb] the compaction failed; it is tried again in %1 s")
+                    .arg(retryMs / 1000),
+                describeError(error));
+        if (!retryTimer) {
+            retryTimer = std::make_unique<ClockTimer>();
+            retryTimer->setSingleShot(true);
+            QObject::connect(retryTimer.get(), &ClockTimer::timeout, &context, [this] { retryCompaction(); });
+        }
+        retryTimer->start(std::chrono::milliseconds(retryMs));
+    }
+    void retryCompaction();
+
+    // A failed or abandoned compaction: the main file stays as it is. Once its file is renamed into
+    // place (a database that goes while the rename comes back), the file is the main one and the sync
+    // that follows the rename has its descriptors: nothing else touches them.
     void abortCompaction() {
         if (!compaction) return;
+        bool renamed = false;
         {
             std::lock_guard guard(main->lock);
-            if (!compaction->files->renamed) {
+            renamed = compaction->files->renamed;
+            if (!renamed) {
                 main->abandoned = compaction->id;
                 main->collecting = false;
                 main->tail.clear();
             }
         }
-        worker.post([files = compaction->files] { files->discard(); });
+        // Before the rename only the worker's jobs touch the files: its last step, when it comes, finds
+        // the compaction given up and discards them itself; this discards what the slices wrote.
+        if (!renamed) worker.post([files = compaction->files] { files->discard(); });
         compaction.reset();
     }
 };
@@ -1215,6 +1254,7 @@ DocumentDb::DocumentDb(QString path) : _path(std::move(path)), _impl(std::make_s
 
 DocumentDb::~DocumentDb() {
     _impl->closed = true;
+    if (_impl->retryTimer) _impl->retryTimer->stop();
     _impl->flushEarly();  // its writers resume at the end of the turn
     _impl->abortCompaction();
     _impl->syncPending();
@@ -1253,6 +1293,7 @@ QCoro::Task<void> compactIn(std::shared_ptr<Impl> d) {
         }
         co_return;
     }
+    if (d->closed) throw DbError("the database is closing: no compaction starts");
     d->startCompaction();
     const uint64_t id = d->compaction->id;
     try {
@@ -1272,18 +1313,27 @@ QCoro::Task<void> compactIn(std::shared_ptr<Impl> d) {
         d->afterCompaction();
     } catch (...) {
         if (d->compaction && d->compaction->id == id) d->abortCompaction();
+        if (!d->closed) d->compactionFailed(std::current_exception());
         throw;
     }
 }
 
+// Compacts when the file is due for it, unless a compaction runs or the pause after a failed one
+// lasts. It never fails: what made it due is on the disk whatever the compaction does, and a failed
+// one is logged and tried again later.
 template <class Impl>
 QCoro::Task<void> compactIfDue(std::shared_ptr<Impl> d) {
-    if (d->closed || d->compaction || !d->shouldCompact()) co_return;
-    QCoro::Task<void> compacting = compactIn(std::move(d));
-    co_await std::move(compacting);
+    if (d->closed || d->compaction || d->pausing() || !d->shouldCompact()) co_return;
+    try {
+        QCoro::Task<void> compacting = compactIn(std::move(d));
+        co_await std::move(compacting);
+    } catch (const std::exception&) {
+        // compactIn logged it and arranged the retry.
+    }
 }
 
-// A write transaction: acknowledged once its lines are written, and after the compaction it makes due.
+// A write transaction: acknowledged once its lines are written, after the compaction it makes due
+// (which cannot fail it).
 template <class Impl>
 QCoro::Task<void> commitAndCompact(std::shared_ptr<Impl> d, std::vector<Change> changes) {
     if (changes.empty()) co_return;
@@ -1293,6 +1343,8 @@ QCoro::Task<void> commitAndCompact(std::shared_ptr<Impl> d, std::vector<Change> 
 }
 
 }  // namespace
+
+void DocumentDb::Impl::retryCompaction() { spawn(compactIfDue(shared_from_this())); }
 
 QCoro::Task<DocumentDb*> DocumentDb::init() {
     const std::shared_ptr<Impl> d = _impl;
@@ -1306,8 +1358,11 @@ QCoro::Task<DocumentDb*> DocumentDb::init() {
         co_await std::move(turn);
         if (d->closed) throw DbError("the database was closed while it was opening");
     }
-    if (d->finishOpen(job)) {
-        QCoro::Task<void> compacting = compactIn(d);
+    bool repair = false;
+    if (d->finishOpen(job, &repair)) {
+        // A repair must reach the disk: the lines after the damage would not be read again. A file that
+        // is only due opens whatever its compaction does.
+        QCoro::Task<void> compacting = repair ? compactIn(d) : compactIfDue(d);
         co_await std::move(compacting);
     }
     if (d->closed) throw DbError("the database was closed while it was opening");

@@ -18,6 +18,10 @@
 // screen still. The file work that can block (the compaction's new file, its syncs and rename, and the
 // sync that follows a burst of writes) runs on a worker thread. Writes go on while a compaction runs;
 // the file on the disk holds every acknowledged write at every moment.
+//
+// A write succeeds once its lines are in the file, whatever the compaction it makes due does: one that
+// fails (no room on the disk for the new file) leaves no file, is logged, and is tried again after a
+// pause; opening a file that is due for one does not fail for it either.
 class DocumentDb final : public IDb {
 public:
     explicit DocumentDb(QString path = generatePath());
@@ -27,6 +31,10 @@ public:
 
     // "database.db" in the application support folder.
     static QString generatePath();
+
+    // The pause after a compaction that failed, before it is tried again; it doubles with each failure in
+    // a row, up to half an hour.
+    static constexpr std::chrono::milliseconds kFirstCompactionRetry{60'000};
 
     // Opens the file (creating it when missing) and loads every record, in slices. A damaged file is
     // repaired or, when it cannot be read at all, moved aside so that the database starts empty.
@@ -59,8 +67,9 @@ public:
     // disk, but their writers never resume).
     bool busy() const;
 
-    // Compacts the file in slices (a write that makes too many lines obsolete awaits this). When a
-    // compaction is already running, it completes when that one does.
+    // Compacts the file in slices (a write that makes too many lines obsolete awaits this, and goes on
+    // whatever it does). When a compaction is already running, it completes when that one does. Raises
+    // DbError when it fails (the main file stays as it was) or the database is closing.
     QCoro::Task<void> compact();
 
     // The same work in one go, without giving the event loop back (benchmarks, tools and tests).

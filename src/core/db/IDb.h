@@ -29,7 +29,8 @@ public:
     virtual QCoro::Task<std::vector<Json>> query(QString store, FilterData filterData = {},
                                                  std::vector<SortOrderm> sortOrders = {}) = 0;
     // Writes `record` under `key` (a new unique key when none is given) and returns the key. With
-    // `merge` the record's fields are laid over a stored object at the top level.
+    // `merge` the record's fields are laid over a stored object at the top level. Raises DbError only
+    // when the record is not stored: a write the database keeps has succeeded (the deletions below too).
     virtual QCoro::Task<QString> setData(QString store, Json record,
                                          std::optional<QString> key = std::nullopt, bool merge = false) = 0;
     // The stored record, or nothing.

@@ -33,22 +33,30 @@ namespace {
 QCoro::Task<void> openContainer(QString name) { co_await PrefContainer::open(name); }
 QCoro::Task<void> openDatabase(DocumentDb* db) { co_await db->init(); }
 
+// Whether the services that `db` belongs to have ended: once they have, the database is no longer
+// registered (and may be gone).
+bool servicesEnded(const IDb* db) { return Registry::I().tryGet<IDb>() != db; }
+
 // Module secrets that records of an earlier version (or of a run without the secure store's key) hold
 // move to the secure store, in one write of it, and those of a record without a module id are dropped;
 // while the store keeps secrets in memory only the records of named modules stay as they are, and a
 // later start moves them. The records of an account whose sign-out an earlier run began stay as they
-// are: this start erases them (finishLeftAccount).
+// are: this start erases them (finishLeftAccount). Nothing of it runs after the services end (a quit
+// during the start): it asks after every wait.
 QCoro::Task<void> moveModuleSecrets() {
     auto& r = Registry::I();
     try {
-        IDb& db = r.get<IDb>();
-        QCoro::Task<AccountDataMark> reading = AccountDataMark::read(db);
-        if ((co_await std::move(reading)).leaving) co_return;
+        IDb* db = &r.get<IDb>();
+        const std::function<bool()> ended = [db] { return servicesEnded(db); };
+        QCoro::Task<AccountDataMark> reading = AccountDataMark::read(*db);
+        const bool leaving = (co_await std::move(reading)).leaving;
+        if (leaving || ended()) co_return;
         QCoro::Task<int> moving = modulesecrets::migrateStores(
-            db, {r.get<ConfigDao>().secretsToMigrate(), r.get<DataDao>().secretsToMigrate()});
+            *db, {r.get<ConfigDao>().secretsToMigrate(), r.get<DataDao>().secretsToMigrate()}, ended);
+        const int moved = co_await std::move(moving);
         // The file keeps the records' earlier lines until it is compacted.
-        if (co_await std::move(moving) > 0) {
-            if (auto* documents = dynamic_cast<DocumentDb*>(&db)) {
+        if (moved > 0 && !ended()) {
+            if (auto* documents = dynamic_cast<DocumentDb*>(db)) {
                 QCoro::Task<void> compacting = documents->compact();
                 co_await std::move(compacting);
             }
@@ -139,9 +147,12 @@ QCoro::Task<void> setupLocators(SetStage setStage) {
         co_await std::move(step);
     }
     {
+        const IDb* db = &r.get<IDb>();
         QCoro::Task<void> step =
             bounded([] { return moveModuleSecrets(); }, 10s, QStringLiteral("Moving module secrets"));
         co_await std::move(step);
+        // The program ended meanwhile: nothing more of the start runs.
+        if (servicesEnded(db)) co_return;
     }
     registerLink(r);
     registerPackets(r);

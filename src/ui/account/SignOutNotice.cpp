@@ -24,8 +24,8 @@ QString leavingNoticeText(Leaving way, SignOutEnd end) {
                 : QCoreApplication::translate("SignOut", "You are signed out. The disk is full: free up space, and the app erases the rest of this account's data when it next starts.");
         case SignOutEnd::unrecorded:
             return deleted
-                ? QCoreApplication::translate("SignOut", "Your account was deleted, but the full disk could not record the sign-out: it may be signed in again when the app restarts.")
-                : QCoreApplication::translate("SignOut", "You are signed out, but the full disk could not record it: this account may be signed in again when the app restarts.");
+                ? QCoreApplication::translate("SignOut", "Your account was deleted, but the full disk could not record the sign-out. Free up space; if the app still shows the account, sign out again.")
+                : QCoreApplication::translate("SignOut", "You are signed out, but the full disk could not record it. Free up space; if the app restarts signed in, sign out again.");
         case SignOutEnd::erased:
         case SignOutEnd::stopped:
             break;

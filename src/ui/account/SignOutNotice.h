@@ -14,8 +14,9 @@ enum class Leaving { signOut, accountDeletion };
 // user once, in plain words, when the disk kept some of the account's data (tellHowLeavingEnded).
 QCoro::Task<void> signOutAndTell(Auth* auth);
 // What a way out tells of how its sign-out ended: nothing for a clean end or a stop; for a disk that
-// kept data, that the next start erases it; for a disk that kept no record of the sign-out, that the
-// account may come back at the next start. Each fits the four lines of the narrowest notice card.
+// kept data, that the next start erases it; for a disk that kept no record of the sign-out, what to do
+// (free up disk space, and sign out again if the app shows the account again). Each fits the four lines
+// of the narrowest notice card.
 QString leavingNoticeText(Leaving way, SignOutEnd end);
 // Shows it, when there is something to tell, for as long as an error notice stays.
 void tellHowLeavingEnded(Leaving way, SignOutEnd end);

@@ -271,11 +271,11 @@ TEST_P(SignOutWithoutRoomTest, TheAccountNeverComesBackAndTheNextStartErasesIt) 
 }
 
 // The session file could not be made when the account signed in (a folder stands in its place): on a
-// disk that takes no byte, nothing records the sign-out, and the notice says so plainly instead of
-// promising that the next start erases the account's data.
+// disk that takes no byte, nothing records the sign-out, and the notice says so plainly, and what to do,
+// instead of promising that the next start erases the account's data.
 using SignOutUnrecordedTest = FullDiskFixture;
 
-TEST_F(SignOutUnrecordedTest, TheNoticeSaysTheAccountMayComeBack) {
+TEST_F(SignOutUnrecordedTest, TheNoticeSaysWhatToDo) {
     ASSERT_TRUE(QDir().mkpath(AccountDataMark::sessionFilePath()));
     startApp();
     runTask(auth->signinWithSmsCode(kPhone, 123456));
@@ -294,9 +294,10 @@ TEST_F(SignOutUnrecordedTest, TheNoticeSaysTheAccountMayComeBack) {
     ASSERT_TRUE(waitUntil([&] { return !auth->currentUser() && !notices.shown.empty(); }, 8000));
     EXPECT_TRUE(qobject_cast<LoginGetPhoneV*>(nav()->root()));
     ASSERT_EQ(notices.shown.size(), 1u);
-    EXPECT_EQ(notices.shown.front().text,
-              QStringLiteral("You are signed out, but the full disk could not record it: this account may be "
-                             "signed in again when the app restarts."));
+    EXPECT_EQ(
+        notices.shown.front().text,
+        QStringLiteral("You are signed out, but the full disk could not record it. Free up space; if the "
+                       "app restarts signed in, sign out again."));
     EXPECT_EQ(notices.shown.front().type, AppNoticeType::error);
 }
 
