@@ -118,6 +118,8 @@ TEST_F(NearlyFullDiskTest, AnAccountThatTheFirstStartAfterAnUpdateRestoresStaysS
         if (stage == QLatin1String("app-preferences")) noRoomForACompaction();
     });
     EXPECT_TRUE(logged(QStringLiteral("[DocumentDb] the compaction failed")));
+    // The secrets moved though their compaction failed: the log says so.
+    EXPECT_FALSE(logged(QStringLiteral("Module secrets could not be moved")));
     ASSERT_TRUE(runs.auth().currentUser());
     EXPECT_EQ(runs.auth().currentUser()->id(), kNext);
     EXPECT_TRUE(QFileInfo::exists(AccountDataMark::sessionFilePath()));

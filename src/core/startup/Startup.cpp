@@ -54,11 +54,18 @@ QCoro::Task<void> moveModuleSecrets() {
         QCoro::Task<int> moving = modulesecrets::migrateStores(
             *db, {r.get<ConfigDao>().secretsToMigrate(), r.get<DataDao>().secretsToMigrate()}, ended);
         const int moved = co_await std::move(moving);
-        // The file keeps the records' earlier lines until it is compacted.
+        // The file keeps the records' earlier lines until it is compacted. The secrets have moved
+        // whatever the compaction does; one that fails is tried again later.
         if (moved > 0 && !ended()) {
             if (auto* documents = dynamic_cast<DocumentDb*>(db)) {
-                QCoro::Task<void> compacting = documents->compact();
-                co_await std::move(compacting);
+                try {
+                    QCoro::Task<void> compacting = documents->compact();
+                    co_await std::move(compacting);
+                } catch (const std::exception& e) {
+                    LogA::w(QStringLiteral("Module secrets moved; the file keeps their earlier lines until "
+                                           "it is compacted"),
+                            QString::fromUtf8(e.what()));
+                }
             }
         }
     } catch (const std::exception& e) {
