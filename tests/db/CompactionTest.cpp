@@ -436,6 +436,75 @@ TEST_F(SlicedCompaction, AWriteWhoseCompactionCannotRunSucceeds) {
     }
 }
 
+// While the pause after a compaction that failed for lack of room lasts, a write that finds the file
+// due compacts it as soon as the disk has room for the new file again, not when the pause ends; without
+// that room, or with no more than the failed compaction had, writes start none (the disk's last bytes
+// are not taken by a compaction at every write).
+TEST_F(SlicedCompaction, RoomThatComesBackIsUsedByTheNextWrite) {
+    struct Case {
+        const char* name;
+        int64_t failedWith;  // the room the first compaction had
+        int64_t then;        // the room at the writes after it (negative: the disk's own free space)
+        bool compacts;
+    };
+    const Case cases[] = {
+        {"no byte, then room for the new file", 0, 1 << 20, true},
+        {"no byte, then the disk's own free space", 0, -1, true},
+        {"part of the records, then room for the new file", 200, 1 << 20, true},
+        {"no byte, then still none", 0, 0, false},
+        {"part of the records, then as much as before", 200, 200, false},
+        {"no byte, then less than the new file takes", 0, 600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HeldClock held;  // the pause runs on the test's clock, which stands still
+        writeFile(path(), fileWith(23, 6));
+        DocumentDb::Slicing slicing;
+        slicing.compactionRoom = c.failedWith;
+        std::atomic<int> tried{0};
+        std::atomic<int> renamed{0};
+        slicing.workerStep = [&](const char* step) {
+            if (std::strcmp(step, "created") == 0) ++tried;
+            if (std::strcmp(step, "renamed") == 0) ++renamed;
+        };
+        auto db = std::make_unique<DocumentDb>(path());
+        db->setSlicing(slicing);
+        runTask(db->init());
+        runTask(db->setData("s", Json{{"n", 7}}, QStringLiteral("k6")));  // due: fails for lack of room
+        ASSERT_EQ(tried, 1);
+        ASSERT_EQ(renamed, 0);
+        // Still no more room: the writes during the pause start none, however many.
+        for (int i = 0; i < 3; ++i) runTask(db->setData("s", Json{{"n", 8}}, QStringLiteral("k7")));
+        EXPECT_EQ(tried, 1);
+
+        slicing.compactionRoom = c.then;
+        db->setSlicing(slicing);
+        runTask(db->setData("s", Json{{"n", 9}}, QStringLiteral("k8")));
+        const std::vector<Json> records = runTask(db->query("s"));
+        ASSERT_EQ(records.size(), 23u);
+        if (c.compacts) {
+            ASSERT_TRUE(waitUntil([&] { return renamed == 1 && !db->busy(); }));
+            EXPECT_EQ(tried, 2);
+            EXPECT_EQ(lineCount(), 1 + 23);
+            // The pause is over with the success: its end starts nothing more.
+            Clock::advanceMs(DocumentDb::kFirstCompactionRetry.count());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(tried, 2);
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(tried, 1);
+            EXPECT_GT(lineCount(), 1 + 23);
+            // The pause's end still tries it (with what room there is then).
+            Clock::advanceMs(DocumentDb::kFirstCompactionRetry.count());
+            ASSERT_TRUE(waitUntil([&] { return tried == 2 && !db->busy(); }));
+        }
+        EXPECT_FALSE(QFile::exists(tempPath()));
+        EXPECT_EQ(runTask(db->query("s")), records);
+        db.reset();
+        EXPECT_EQ(runTask(open()->query("s")), records);
+    }
+}
+
 // A database that goes once its compaction has renamed the new file into place, before the rename's
 // end comes back to it: the new file is the main one, with every record, and only the sync that follows
 // the rename (on the syncer) touches the compaction's descriptors, so none is closed twice or synced

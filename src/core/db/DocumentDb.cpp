@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/AsideCopies.h"
@@ -358,13 +360,16 @@ struct CompactionFiles {
     int temp = -1;
     int source = -1;    // the main file as it was at the start, for the copied lines
     std::string error;  // the first failure; later steps are skipped
+    int errorCode = 0;  // its errno
     bool renamed = false;
     std::function<void(const char*)> step;  // tests: what runs after each step
     int64_t room = -1;                      // tests: the bytes the new file may take (negative: any)
     int64_t used = 0;
 
     void fail(const std::string& what) {
-        if (error.empty()) error = what + ": " + errorText();
+        if (!error.empty()) return;
+        errorCode = errno;
+        error = what + ": " + errorText();
     }
     // Writes to the new file, as long as the disk has room for it.
     bool put(const char* data, int64_t size) {
@@ -555,6 +560,13 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
     static constexpr int64_t kLongestRetryMs = 30 * 60'000;
     int64_t retryMs = 0;  // the pause after the last failure; 0 when the last compaction did not fail
     std::unique_ptr<ClockTimer> retryTimer;
+    // The disk's room when the last compaction began, and when the one that failed last began, and
+    // whether that one failed for lack of room: while the pause after such a failure lasts, a write
+    // starts a compaction once the disk has room again.
+    int64_t roomAtStart = 0;
+    int64_t roomAtFailure = 0;
+    bool failingForRoom = false;  // the compaction failing now
+    bool pausedForRoom = false;   // the pause that lasts
 
     // Where the record's line is in the main file (its LF not counted), when known.
     std::optional<std::pair<int64_t, int64_t>> lineOf(const Record& r) const {
@@ -1087,6 +1099,7 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
 
     void startCompaction() {
         flushEarly();  // the walk reads where each record's line is
+        roomAtStart = roomForCompaction();
         auto c = std::make_unique<Compaction>();
         c->id = ++compactions;
         c->totalAtStart = total;
@@ -1191,6 +1204,7 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
         const Compaction& c = *compaction;
         if (!c.files->renamed) {
             const std::string error = c.files->error;
+            failingForRoom = c.files->errorCode == ENOSPC || c.files->errorCode == EDQUOT;
             abortCompaction();
             throw DbError(error.empty() ? std::string("the compaction did not finish") : error);
         }
@@ -1205,14 +1219,53 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
         if (retryTimer) retryTimer->stop();
     }
 
-    // Whether writes leave compacting to the retry after a failure.
+    // Whether a compaction failed and its pause lasts.
     bool pausing() const { return retryTimer && retryTimer->isActive(); }
+
+    // The bytes a compaction's new file may take: the test setting when it gives a number, else what
+    // the file system holding the database has free for this user (none when it cannot tell).
+    int64_t roomForCompaction() const {
+        if (slicing.compactionRoom >= 0) return slicing.compactionRoom;
+        const QStorageInfo disk(QFileInfo(path).absolutePath());
+        return disk.isValid() ? std::max<int64_t>(disk.bytesAvailable(), 0) : 0;
+    }
+
+    // About what a compaction's new file takes: the share of the main file that its live lines hold,
+    // with a margin for lines longer than the average.
+    int64_t compactedBytes() const {
+        int64_t size = 0;
+        {
+            std::lock_guard guard(main->lock);
+            size = main->size;
+        }
+        const double share = total > 0 ? static_cast<double>(std::max<int64_t>(total - obsolete, 1)) /
+                                             static_cast<double>(total)
+                                       : 1.0;
+        const auto live = static_cast<int64_t>(static_cast<double>(size) * share);
+        return live + live / 8 + kCompactionMargin;
+    }
+    static constexpr int64_t kCompactionMargin = 64 * 1024;
+
+    // Whether a write that finds the file due starts a compaction. While the pause after one that
+    // failed for lack of room lasts, it does once the disk has room for the new file again, and a
+    // margin more than when the failed one began: freed space is used at once, and a disk without room
+    // does not have its last bytes taken by a compaction at every write. After any other failure the
+    // pause holds.
+    bool mayCompactOnWrite() const {
+        if (!pausing()) return true;
+        if (!pausedForRoom) return false;
+        const int64_t room = roomForCompaction();
+        return room >= std::max(compactedBytes(), roomAtFailure + kCompactionMargin);
+    }
 
     // A compaction failed: its file is gone and the main file holds every write. It is logged and tried
     // again after the pause (retryCompaction).
     void compactionFailed(const std::exception_ptr& error) {
         retryMs = retryMs == 0 ? kFirstRetryMs : std::min(retryMs * 2, kLongestRetryMs);
-        LogA::w(QStringLiteral("[DocumentDb] the compaction failed; it is tried again in %1 s")
+        roomAtFailure = roomAtStart;
+        pausedForRoom = std::exchange(failingForRoom, false);
+        LogA::w(QStringLiteral("[DocumentDb] the compaction failed; it is tried again in %1 s, or at a "
+                               "write once the disk has room")
                     .arg(retryMs / 1000),
                 describeError(error));
         if (!retryTimer) {
@@ -1319,11 +1372,11 @@ QCoro::Task<void> compactIn(std::shared_ptr<Impl> d) {
 }
 
 // Compacts when the file is due for it, unless a compaction runs or the pause after a failed one
-// lasts. It never fails: what made it due is on the disk whatever the compaction does, and a failed
-// one is logged and tried again later.
+// lasts without room on the disk for the new file. It never fails: what made it due is on the disk
+// whatever the compaction does, and a failed one is logged and tried again later.
 template <class Impl>
 QCoro::Task<void> compactIfDue(std::shared_ptr<Impl> d) {
-    if (d->closed || d->compaction || d->pausing() || !d->shouldCompact()) co_return;
+    if (d->closed || d->compaction || !d->shouldCompact() || !d->mayCompactOnWrite()) co_return;
     try {
         QCoro::Task<void> compacting = compactIn(std::move(d));
         co_await std::move(compacting);

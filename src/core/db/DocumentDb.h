@@ -21,7 +21,8 @@
 //
 // A write succeeds once its lines are in the file, whatever the compaction it makes due does: one that
 // fails (no room on the disk for the new file) leaves no file, is logged, and is tried again after a
-// pause; opening a file that is due for one does not fail for it either.
+// pause, or sooner by a write that finds the disk with room for the new file again; opening a file that
+// is due for one does not fail for it either.
 class DocumentDb final : public IDb {
 public:
     explicit DocumentDb(QString path = generatePath());
@@ -33,7 +34,8 @@ public:
     static QString generatePath();
 
     // The pause after a compaction that failed, before it is tried again; it doubles with each failure in
-    // a row, up to half an hour.
+    // a row, up to half an hour. Meanwhile a write that makes the file due compacts it only when the disk
+    // has room for the new file, and more than when the failed compaction began.
     static constexpr std::chrono::milliseconds kFirstCompactionRetry{60'000};
 
     // Opens the file (creating it when missing) and loads every record, in slices. A damaged file is
