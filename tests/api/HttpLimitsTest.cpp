@@ -36,7 +36,9 @@ QCoro::Task<Outcome> timed(QCoro::Task<HttpResponse> sending) {
 // What the client's request in flight has done so far, as the client itself saw it.
 class ReplyWatch {
 public:
-    explicit ReplyWatch(QNetworkReply* reply) : _reply(reply), _sent(std::make_shared<bool>(false)) {
+    // `sink`: the device the request's success body goes to.
+    ReplyWatch(QNetworkReply* reply, const QBuffer* sink)
+        : _reply(reply), _sink(sink), _sent(std::make_shared<bool>(false)) {
         if (reply)
             QObject::connect(reply, &QNetworkReply::requestSent, reply, [sent = _sent] { *sent = true; });
     }
@@ -44,9 +46,9 @@ public:
     std::function<bool()> sent() const {
         return [sent = _sent] { return *sent; };
     }
-    // The client holds `bytes` of the answer's body.
+    // The client has taken `bytes` of the answer's body (it takes them as they come).
     std::function<bool()> received(qint64 bytes) const {
-        return [reply = _reply, bytes] { return reply && reply->bytesAvailable() >= bytes; };
+        return [sink = _sink, bytes] { return sink->size() >= bytes; };
     }
     // The exchange has not ended yet.
     std::function<bool()> running() const {
@@ -55,6 +57,7 @@ public:
 
 private:
     QPointer<QNetworkReply> _reply;
+    const QBuffer* _sink;
     std::shared_ptr<bool> _sent;
 };
 
@@ -222,11 +225,18 @@ TEST_F(HttpLimitsTest, EachLimitBoundsWhatItNamesAndACutAnswerIsAFailure) {
         ASSERT_TRUE(url.isValid());
         HttpClient http({}, std::make_unique<HttpRequestInterceptor>());
         const int64_t start = ClockTimer::elapsedMs();
+        // A success body goes to this device as it comes, so that the steps can follow how much of it
+        // the client has taken.
+        QBuffer sink;
+        sink.open(QIODevice::ReadWrite);
+        HttpRequestOptions options;
+        options.bodySink = &sink;
         QCoro::Task<HttpResponse> sending =
-            http.send(c.method, url, c.method == "POST" ? QByteArray(R"({"a":1})") : QByteArray(), c.limitMs);
+            http.send(c.method, url, c.method == "POST" ? QByteArray(R"({"a":1})") : QByteArray(), c.limitMs,
+                      {}, options);
         const auto replies = http.nam().findChildren<QNetworkReply*>();
         ASSERT_EQ(replies.size(), 1);
-        const ReplyWatch watch(replies.front());
+        const ReplyWatch watch(replies.front(), &sink);
         const Outcome o = runTaskPassing(timed(std::move(sending)), c.steps(watch));
         const HttpResponse& r = o.response;
         EXPECT_EQ(r.ok(), c.failure == HttpFailureKind::none && c.status >= 200 && c.status < 300);
@@ -234,7 +244,8 @@ TEST_F(HttpLimitsTest, EachLimitBoundsWhatItNamesAndACutAnswerIsAFailure) {
         EXPECT_EQ(r.timedOut, c.failure == HttpFailureKind::timeout);
         EXPECT_EQ(r.error.isEmpty(), c.failure == HttpFailureKind::none) << r.error.toStdString();
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(r.ok() ? sink.data() : r.body, c.body);
+        if (r.ok()) EXPECT_TRUE(r.body.isEmpty());
         EXPECT_EQ(o.endedAtMs - start, c.endedAtMs);
         if (c.peer) {
             ASSERT_EQ(peer.requests().size(), 1u);
@@ -301,6 +312,7 @@ TEST_F(HttpLimitsTest, ADownloadIsWholeOrAFailure) {
         qint64 room;  // what the device takes
         HttpFailureKind failure;
         QString error;
+        bool lengthless = false;  // neither a length nor chunks: the connection's close ends the body
     };
     const QString cut = QString::fromLatin1(HttpClient::kAnswerCut);
     const QString wrong = QString::fromLatin1(HttpClient::kWrongLength);
@@ -340,6 +352,28 @@ TEST_F(HttpLimitsTest, ADownloadIsWholeOrAFailure) {
          cut},
         {"a device that fills up", big, false, -1, kOverCap, true, 1024 * 1024, HttpFailureKind::transport,
          QStringLiteral("No space left on device")},
+        {"over the cap, ended by the connection's close, to a device",
+         big,
+         false,
+         -1,
+         std::nullopt,
+         true,
+         plenty,
+         HttpFailureKind::none,
+         {},
+         true},
+        {"over the cap, ended by the connection's close, of its announced length",
+         big,
+         false,
+         -1,
+         kOverCap,
+         false,
+         0,
+         HttpFailureKind::none,
+         {},
+         true},
+        {"ended by the connection's close half-way, of its announced length", big, false, 2, kOverCap, true,
+         plenty, HttpFailureKind::transport, wrong, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,6 +382,7 @@ TEST_F(HttpLimitsTest, ADownloadIsWholeOrAFailure) {
         peer.script.pieces = 4;
         peer.script.sentPieces = c.sentPieces;
         peer.script.chunked = c.chunked;
+        peer.script.lengthless = c.lengthless;
         HttpClient http({}, std::make_unique<HttpRequestInterceptor>());
         FillingDevice device(c.room);
         HttpRequestOptions options;
@@ -363,6 +398,131 @@ TEST_F(HttpLimitsTest, ADownloadIsWholeOrAFailure) {
             EXPECT_TRUE(c.toDevice ? r.body.isEmpty() : device.data().isEmpty());
         } else {
             EXPECT_FALSE(r.ok());
+            EXPECT_TRUE(r.body.isEmpty());
+        }
+    }
+}
+
+// The client asks for every body as it is, so that the length its answer announces checks its end; a
+// server that compresses all the same is read too, and there the compressed stream's own end tells a
+// whole answer from one cut short. Either way a cut is a failure with no status and no body, for a
+// success and an error answer, kept in memory or sent to the caller's device (with the length announced
+// apart from the answer, as a download has it), however the answer is framed; a whole compressed
+// answer is taken.
+TEST_F(HttpLimitsTest, ACompressedAnswerIsWholeOrAFailure) {
+    QByteArray text;
+    for (int i = 0; text.size() < 100 * 1024; ++i)
+        text += "line " + QByteArray::number(i) + ": value " + QByteArray::number(i * 7919 % 10007) + "\n";
+    enum class Framing { length, chunked, lengthless };
+    const QString cut = QString::fromLatin1(HttpClient::kAnswerCut);
+    for (const int status : {200, 401}) {
+        for (const QByteArray coding : {"gzip", "deflate", "raw-deflate"}) {
+            for (const Framing framing : {Framing::length, Framing::chunked, Framing::lengthless}) {
+                for (const bool whole : {true, false}) {
+                    for (const bool toDevice : {false, true}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << status << " " << coding.constData() << " framing "
+                                     << static_cast<int>(framing) << (whole ? " whole" : " cut")
+                                     << (toDevice ? " to a device" : " kept"));
+                        PacedHttpPeer peer;
+                        peer.script.status = status;
+                        peer.script.body = text;
+                        peer.script.compress = PacedHttpPeer::Script::Compress::always;
+                        peer.script.coding = coding;
+                        peer.script.chunked = framing == Framing::chunked;
+                        peer.script.lengthless = framing == Framing::lengthless;
+                        peer.script.pieces = 2;
+                        peer.script.sentPieces = whole ? -1 : 1;
+                        HttpClient http({}, std::make_unique<HttpRequestInterceptor>());
+                        FillingDevice device(1 << 30);
+                        HttpRequestOptions options;
+                        if (toDevice) {
+                            options.bodySink = &device;
+                            options.expectedBodyBytes = text.size();
+                        }
+                        const HttpResponse r = runTask(
+                            http.send("GET", peer.url(QStringLiteral("/download")), {}, 0, {}, options));
+                        ASSERT_EQ(peer.requests().size(), 1u);
+                        EXPECT_EQ(peer.requests().front().acceptEncoding, "identity");
+                        if (whole) {
+                            EXPECT_EQ(r.failure, HttpFailureKind::none) << r.error.toStdString();
+                            EXPECT_EQ(r.status, status);
+                            const bool sunk = toDevice && status == 200;
+                            EXPECT_EQ(sunk ? device.data() : r.body, text);
+                            EXPECT_TRUE(sunk ? r.body.isEmpty() : device.data().isEmpty());
+                        } else {
+                            EXPECT_EQ(r.failure, HttpFailureKind::transport);
+                            EXPECT_EQ(r.status, 0);
+                            EXPECT_TRUE(r.body.isEmpty());
+                            EXPECT_FALSE(r.error.isEmpty());
+                            if (status == 200) EXPECT_EQ(r.error, cut);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A server that compresses only when asked answers the client's requests as they are: a cut one fails
+// by the length its head announced. Bodies that are not what their coding says, or in a coding the
+// client cannot read, fail too; a small compressed body that unpacks past the answer cap is dropped.
+TEST_F(HttpLimitsTest, AnAnswerInACodingTheClientCannotUseFails) {
+    QByteArray text(300 * 1024, 'a');
+    for (qsizetype i = 0; i < text.size(); i += 97) text[i] = static_cast<char>('a' + i % 23);
+    struct Case {
+        const char* name;
+        PacedHttpPeer::Script::Compress compress;
+        QByteArray claimed;
+        QByteArray body;
+        int sentPieces;
+        HttpFailureKind failure;
+        QString error;
+    };
+    const Case cases[] = {
+        {"asked for as it is, whole",
+         PacedHttpPeer::Script::Compress::whenAsked,
+         {},
+         text,
+         -1,
+         HttpFailureKind::none,
+         {}},
+        {"asked for as it is, cut",
+         PacedHttpPeer::Script::Compress::whenAsked,
+         {},
+         text,
+         1,
+         HttpFailureKind::transport,
+         QString::fromLatin1(HttpClient::kAnswerCut)},
+        {"a coding the client cannot read", PacedHttpPeer::Script::Compress::whenAsked, "br", text, -1,
+         HttpFailureKind::transport, QStringLiteral("Unsupported content encoding")},
+        {"not what its coding says", PacedHttpPeer::Script::Compress::whenAsked, "gzip", text, -1,
+         HttpFailureKind::transport, QStringLiteral("The answer could not be unpacked")},
+        {"unpacks past the cap",
+         PacedHttpPeer::Script::Compress::always,
+         {},
+         QByteArray(HttpClient::kMaxReplyBytes + 1, '0'),
+         -1,
+         HttpFailureKind::tooLarge,
+         QString::fromLatin1(HttpClient::kReplyTooLarge)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PacedHttpPeer peer;
+        peer.script.body = c.body;
+        peer.script.compress = c.compress;
+        peer.script.claimedCoding = c.claimed;
+        peer.script.pieces = 2;
+        peer.script.sentPieces = c.sentPieces;
+        HttpClient http({}, std::make_unique<HttpRequestInterceptor>());
+        const HttpResponse r = runTask(http.send("GET", peer.url(QStringLiteral("/data"))));
+        EXPECT_EQ(r.failure, c.failure);
+        EXPECT_EQ(r.error, c.error);
+        if (c.failure == HttpFailureKind::none) {
+            EXPECT_EQ(r.status, 200);
+            EXPECT_EQ(r.body, c.body);
+        } else {
+            EXPECT_EQ(r.status, 0);
             EXPECT_TRUE(r.body.isEmpty());
         }
     }

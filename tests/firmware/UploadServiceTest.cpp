@@ -11,6 +11,8 @@
 #include "link/LocalAuthFixture.h"
 #include "peers/FakeFirmwareBackend.h"
 #include "peers/FakeModule.h"
+#include "peers/PacedHttpPeer.h"
+#include "peers/PeerCompression.h"
 #include "platform/Clock.h"
 #include "testkit/TestClock.h"
 #include "utils/ClockTimer.h"
@@ -220,6 +222,67 @@ TEST_F(UploadServiceTest, TheConnectLimitEndsOnceTheRequestLeavesAndACutAnswerFa
         EXPECT_EQ(end.outcome, c.outcome);
         EXPECT_FALSE(end.status.has_value()) << *end.status;
         EXPECT_EQ(end.atMs - start, c.endedAtMs);
+    }
+}
+
+// A transfer asks for every answer as it is, so that its length checks its end; a server that
+// compresses all the same is read too: a compressed error answer gives its status with the body it
+// unpacks to, and a compressed answer cut short is a failure however it is framed (the image stays as
+// it came, and a cut one fails all the same).
+TEST_F(UploadServiceTest, ACompressedAnswerIsWholeOrAFailure) {
+    QByteArray text;
+    for (int i = 0; text.size() < 48 * 1024; ++i) text += "error detail " + QByteArray::number(i) + "\n";
+    struct Case {
+        const char* name;
+        int status;
+        bool chunked;
+        bool lengthless;
+        bool whole;
+        std::string outcome;
+        std::optional<int> failedStatus;
+    };
+    const std::string cut = HttpClient::kAnswerCut;
+    const Case cases[] = {
+        {"a whole error answer", 500, false, false, true, "HTTP 500", 500},
+        {"a whole chunked error answer", 500, true, false, true, "HTTP 500", 500},
+        {"an error answer cut half-way", 500, false, false, false, cut, std::nullopt},
+        {"an error answer closed half-way, no length", 500, false, true, false, cut, std::nullopt},
+        {"a chunked image cut at a chunk's end", 200, true, false, false, cut, std::nullopt},
+        {"an image closed half-way, no length", 200, false, true, false, cut, std::nullopt},
+        {"a whole image", 200, false, false, true, "as it came", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PacedHttpPeer peer;
+        peer.script.status = c.status;
+        peer.script.body = text;
+        peer.script.compress = PacedHttpPeer::Script::Compress::always;
+        peer.script.chunked = c.chunked;
+        peer.script.lengthless = c.lengthless;
+        peer.script.pieces = 2;
+        peer.script.sentPieces = c.whole ? -1 : 1;
+        QNetworkAccessManager client;
+        UploadService::Exchange ex;
+        ex.method = "GET";
+        ex.imageReply = true;
+        std::string outcome;
+        std::optional<int> status;
+        try {
+            const UploadService::Reply r =
+                runTask(UploadService::_exchange(&client, std::make_shared<TransferToken>(),
+                                                 QNetworkRequest(peer.url(QStringLiteral("/fw"))), ex));
+            outcome = r.body == peercompression::compress(text, "gzip") ? "as it came" : "other bytes";
+        } catch (const HttpError& e) {
+            outcome = e.what();
+            status = e.statusCode();
+            if (status) EXPECT_EQ(e.body(), text);
+        } catch (const std::exception& e) {
+            outcome = std::string("other failure: ") + e.what();
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(status, c.failedStatus);
+        ASSERT_EQ(peer.requests().size(), 1u);
+        EXPECT_EQ(peer.requests().front().acceptEncoding, "identity");
     }
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "peers/PeerCompression.h"
 #include "utils/ClockTimer.h"
 
 namespace {
@@ -52,31 +53,50 @@ void PacedHttpPeer::onReadable(QTcpSocket* socket) {
     if (headEnd < 0) return;
     const QList<QByteArray> lines = seen.left(headEnd).split('\n');
     qint64 length = 0;
+    QByteArray acceptEncoding;
     for (const QByteArray& line : lines.mid(1)) {
         const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
-            length = line.mid(colon + 1).trimmed().toLongLong();
+        if (colon <= 0) continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        if (name == "content-length") length = line.mid(colon + 1).trimmed().toLongLong();
+        if (name == "accept-encoding") acceptEncoding = line.mid(colon + 1).trimmed();
     }
     if (seen.size() < headEnd + 4 + length) return;
     const QByteArray request = socket->read(headEnd + 4 + length);
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-    _requests.push_back(Request{first.value(0), first.value(1), request.mid(headEnd + 4)});
+    _requests.push_back(Request{first.value(0), first.value(1), request.mid(headEnd + 4), acceptEncoding});
     answer(socket);
 }
 
 void PacedHttpPeer::answer(QTcpSocket* socket) {
     if (script.silent) return;
-    const Script s = script;
+    Script s = script;
     // As servers answer: HEAD and 304 give the length of the body they leave out; 204 has none.
     const bool bodyless = _requests.back().method == "HEAD" || s.status == 204 || s.status == 304;
+    const QByteArray coding = s.compress == Script::Compress::always
+                                  ? s.coding
+                                  : peercompression::acceptedCoding(_requests.back().acceptEncoding);
+    QByteArray encoding = s.claimedCoding;
+    if (!coding.isEmpty() && s.status != 204) {
+        s.body = peercompression::compress(s.body, coding);
+        encoding = coding == "raw-deflate" ? QByteArrayLiteral("deflate") : coding;
+    }
     const int pieces = std::max(1, s.pieces);
     const qsizetype pieceSize = (s.body.size() + pieces - 1) / pieces;
     const int sent = s.sentPieces < 0 ? pieces : std::min(s.sentPieces, pieces);
+    QByteArray framing;  // none for a 204
+    if (s.status == 204) {
+        framing = QByteArray();
+    } else if (s.chunked) {
+        framing = QByteArrayLiteral("Transfer-Encoding: chunked\r\n");
+    } else if (s.lengthless) {
+        framing = QByteArrayLiteral("Connection: close\r\n");
+    } else {
+        framing = "Content-Length: " + QByteArray::number(s.body.size()) + "\r\n";
+    }
     socket->write(QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(s.status) + " Answer\r\n" +
                   "Content-Type: application/octet-stream\r\n" +
-                  (s.status == 204 ? QByteArray()
-                   : s.chunked     ? QByteArrayLiteral("Transfer-Encoding: chunked\r\n")
-                                   : "Content-Length: " + QByteArray::number(s.body.size()) + "\r\n") +
+                  (encoding.isEmpty() ? QByteArray() : "Content-Encoding: " + encoding + "\r\n") + framing +
                   "\r\n");
     if (bodyless) return;
     const auto frame = [chunked = s.chunked](const QByteArray& piece) {
@@ -95,7 +115,7 @@ void PacedHttpPeer::answer(QTcpSocket* socket) {
         if (index + 1 < sent) {
             if (const auto next = self.lock())
                 ClockTimer::singleShot(s.pause, guard.data(), [next, index] { (*next)(index + 1); });
-        } else if (sent < pieces) {
+        } else if (sent < pieces || s.lengthless) {
             guard->disconnectFromHost();
         } else if (s.chunked) {
             guard->write(QByteArrayLiteral("0\r\n\r\n"));

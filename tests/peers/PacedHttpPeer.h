@@ -14,7 +14,9 @@ class QTcpSocket;
 // program's clock (a slow link), no answer at all (a silent server), or one that stops half-way through
 // the length it announced and closes the connection. The body goes with its length announced, or
 // chunked (each piece one chunk, then the last chunk). As servers answer, a HEAD or 304 answer carries
-// the length of the body it leaves out, and a 204 answer neither. Every request is recorded.
+// the length of the body it leaves out, and a 204 answer neither; and as they do, it compresses the
+// body when the request asks for it (or always, for a server that compresses whatever it is asked).
+// Every request is recorded.
 class PacedHttpPeer final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PacedHttpPeer)
@@ -28,11 +30,23 @@ public:
         std::chrono::milliseconds pause{0};  // between two pieces, on the program's clock
         int sentPieces = -1;   // close the connection after this many pieces (-1: send them all)
         bool chunked = false;  // "Transfer-Encoding: chunked" instead of "Content-Length"
+        // Neither "Content-Length" nor chunks: the body ends where the connection closes.
+        bool lengthless = false;
+        // When the body goes compressed ("gzip", "deflate" or "raw-deflate", a "deflate" without its
+        // wrapper): whenAsked takes the coding the request asks for, always the one given here. The
+        // pieces, the announced length and a cut apply to the compressed bytes.
+        enum class Compress { whenAsked, always };
+        Compress compress = Compress::whenAsked;
+        QByteArray coding = "gzip";
+        // Sent as "Content-Encoding" with the body as it is (a coding the client cannot read, a body
+        // that is not what its coding says).
+        QByteArray claimedCoding;
     };
     struct Request {
         QByteArray method;
         QByteArray path;
         QByteArray body;
+        QByteArray acceptEncoding;  // the request's "Accept-Encoding", empty when it gave none
     };
 
     explicit PacedHttpPeer(QObject* parent = nullptr);

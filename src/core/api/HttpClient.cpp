@@ -2,15 +2,18 @@
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "api/HttpContentDecoder.h"
 #include "api/HttpRequestInterceptor.h"
 #include "utils/ClockTimer.h"
 #include "utils/Json.h"
@@ -239,6 +242,10 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
     // from its pool ("requestSent"); over HTTP/2 nothing tells it for a connection already open, and
     // the connect limit would bound the wait for the answer instead.
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // The body as the server has it: a compressed one that the network layer unpacks loses the length
+    // its head announced, and with it the only sign that a cut answer is not whole.
+    if (!req.hasRawHeader(QByteArrayLiteral("Accept-Encoding")))
+        req.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     QPointer<QNetworkReply> reply;
     if (method == "HEAD") {
         // Sent as the network layer's own HEAD, whose answer has no body: as any other verb it would
@@ -252,6 +259,12 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
     } else {
         reply = _nam->sendCustomRequest(req, method, body);
     }
+    // The network layer holds at most kReadBufferBytes of the answer unread and waits meanwhile, so that
+    // memory does not grow with the body when it comes faster than the client takes it (a disk slower
+    // than the link). It holds back only while the client is behind: once the client has taken all there
+    // is, the limit goes until the client falls behind again, since the network layer (Qt 6.4) never
+    // ends an answer whose connection closed while it was holding it back.
+    reply->setReadBufferSize(kReadBufferBytes);
     if (options.cancel) options.cancel->attach(reply);
 
     bool timedOut = false;
@@ -292,50 +305,143 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         return status >= 200 && status < 300;
     };
-    qint64 sunk = 0;  // bytes handed to the caller's device
-    QString sinkError;
-    bool wrongLength = false;
-    const auto sink = [&](const QByteArray& chunk) {
-        if (chunk.isEmpty() || !sinkError.isEmpty()) return;
-        const qint64 written = options.bodySink->write(chunk);
-        sunk += std::max<qint64>(written, 0);
-        if (written != chunk.size()) {
-            sinkError = options.bodySink->errorString();
-            if (sinkError.isEmpty()) sinkError = QStringLiteral("Could not write the answer");
-            if (reply) reply->abort();
-        }
+    // How the server packed the body, known with the answer's head (the program asks for it as it is;
+    // a server may compress it all the same).
+    std::optional<HttpContentDecoder> decoder;
+    const auto decoderFor = [&]() -> HttpContentDecoder& {
+        if (!decoder)
+            decoder.emplace(
+                HttpContentDecoder::codingOf(reply->rawHeader(QByteArrayLiteral("content-encoding"))));
+        return *decoder;
     };
-    if (options.bodySink)
-        watches.push_back(connect(reply, &QNetworkReply::readyRead, reply, [&] {
-            if (isSuccess()) sink(reply->readAll());
-        }));
-    // A peer decides how much it sends: an answer beyond the limit is not gathered. A success answer
-    // whose length the caller knows is bounded by that length instead, and one that goes to the
-    // caller's device by nothing here.
+    qint64 rawBytes = 0;   // the body's bytes as they came, packed or not
+    qint64 bodyBytes = 0;  // the body's bytes as the caller gets them
+    QByteArray gathered;
+    QString sinkError;
+    QString unpackError;
+    bool wrongLength = false;
     bool tooLarge = false;
-    const auto checkSize = [&](qint64 received) {
-        if (tooLarge || wrongLength || !reply) return;
-        const qint64 announced = announcedBodyLength(*reply).value_or(0);
-        if (isSuccess() && options.expectedBodyBytes) {
-            if (received <= *options.expectedBodyBytes && announced <= *options.expectedBodyBytes) return;
+    const auto stopped = [&] {
+        return !reply || tooLarge || wrongLength || !sinkError.isEmpty() || !unpackError.isEmpty();
+    };
+    // A piece of the body as the caller gets it. A peer decides how much it sends: an answer beyond the
+    // limit is not gathered. A success answer whose length the caller knows is bounded by that length
+    // instead, and one that goes to the caller's device by nothing else.
+    const auto take = [&](const QByteArray& piece) {
+        if (piece.isEmpty()) return;
+        const bool success = isSuccess();
+        if (success && options.bodySink) {
+            const qint64 written = options.bodySink->write(piece);
+            bodyBytes += std::max<qint64>(written, 0);
+            if (written != piece.size()) {
+                sinkError = options.bodySink->errorString();
+                if (sinkError.isEmpty()) sinkError = QStringLiteral("Could not write the answer");
+                reply->abort();
+                return;
+            }
+        } else {
+            bodyBytes += piece.size();
+            gathered += piece;
+        }
+        if (success && options.expectedBodyBytes) {
+            if (bodyBytes <= *options.expectedBodyBytes) return;
             wrongLength = true;
             reply->abort();
             return;
         }
-        if (isSuccess() && options.bodySink) return;
-        if (received <= kMaxReplyBytes && announced <= kMaxReplyBytes) return;
+        if ((success && options.bodySink) || bodyBytes <= kMaxReplyBytes) return;
+        tooLarge = true;
+        reply->abort();
+    };
+    // Reads what the network layer holds of the body, at most one piece of each kind (as it came, as
+    // the caller gets it) in one turn of the event loop; whether more is waiting.
+    const auto readPiece = [&]() -> bool {
+        if (stopped() || !reply->isOpen()) return false;
+        HttpContentDecoder& unpacking = decoderFor();
+        qint64 rawLeft = kPieceBytes;
+        qsizetype bodyLeft = kPieceBytes;
+        while (!stopped() && bodyLeft > 0) {
+            if (unpacking.hasInput()) {
+                const QByteArray piece = unpacking.take(bodyLeft);
+                if (unpacking.failure()) {
+                    unpackError = *unpacking.failure();
+                    reply->abort();
+                    break;
+                }
+                bodyLeft -= piece.size();
+                take(piece);
+                continue;
+            }
+            if (rawLeft <= 0) break;
+            QByteArray raw = reply->read(std::min<qint64>(rawLeft, bodyLeft));
+            if (raw.isEmpty()) break;
+            moved();
+            rawLeft -= raw.size();
+            rawBytes += raw.size();
+            if (unpacking.failure()) {
+                unpackError = *unpacking.failure();
+                reply->abort();
+                break;
+            }
+            if (!unpacking.packed()) {
+                bodyLeft -= raw.size();
+                take(raw);
+                continue;
+            }
+            unpacking.feed(std::move(raw));
+        }
+        const bool more =
+            !stopped() && reply->isOpen() && (reply->bytesAvailable() > 0 || unpacking.hasInput());
+        // Caught up: the network layer need hold nothing back (see holdBack).
+        if (!more && reply->isRunning() && reply->readBufferSize() != 0) reply->setReadBufferSize(0);
+        return more;
+    };
+    // Pieces follow one another on later turns, so that the screen paints in between, however fast the
+    // answer comes; the context ends with this request, and what it still had queued with it.
+    QObject pieces;
+    bool queued = false;
+    std::function<void()> readPieces = [&] {
+        if (!readPiece() || queued) return;
+        queued = true;
+        QTimer::singleShot(0, &pieces, [&] {
+            queued = false;
+            readPieces();
+        });
+    };
+    watches.push_back(connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        // Behind the answer: the network layer holds at most kReadBufferBytes of it unread and waits.
+        if (reply->bytesAvailable() > kPieceBytes && reply->readBufferSize() == 0)
+            reply->setReadBufferSize(kReadBufferBytes);
+        readPieces();
+    }));
+    // An answer whose head announces more than the client may keep is not read at all; only a body as
+    // it is tells its length there.
+    const auto checkAnnounced = [&] {
+        if (stopped()) return;
+        const qint64 announced = announcedBodyLength(*reply).value_or(0);
+        const bool packed = decoderFor().packed();
+        if (isSuccess() && options.expectedBodyBytes) {
+            if (packed || announced <= *options.expectedBodyBytes) return;
+            wrongLength = true;
+            reply->abort();
+            return;
+        }
+        if ((isSuccess() && options.bodySink) || announced <= kMaxReplyBytes) return;
         tooLarge = true;
         reply->abort();
     };
     watches.push_back(connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         moved();
-        checkSize(0);
+        if (rawBytes == 0) decoder.reset();  // the head of the answer, not of an interim one
+        checkAnnounced();
     }));
-    watches.push_back(connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
-        moved();
-        checkSize(received);
-    }));
+    watches.push_back(connect(reply, &QNetworkReply::downloadProgress, reply, [&] { moved(); }));
     co_await qCoro(reply.data()).waitForFinished();
+    // The rest of the body, piece by piece.
+    while (reply && readPiece()) {
+        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await std::move(turn);
+    }
     for (const QMetaObject::Connection& watch : watches) disconnect(watch);
     if (!reply) {
         out.failure = HttpFailureKind::cancelled;
@@ -354,11 +460,14 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
         co_return out;
     }
     for (const auto& [name, value] : reply->rawHeaderPairs()) out.headers.insert(name.toLower(), value);
-    // What is left of the body: a success answer's rest goes to the caller's device.
-    QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
     const bool sinking = options.bodySink && isSuccess();
-    if (sinking) sink(std::exchange(rest, {}));
-    const qint64 bodyBytes = sinking ? sunk : rest.size();
+    // A packed body whose packing did not come to its end was cut, whatever the network layer reports
+    // (it may end such an answer as whole when no length announced it).
+    const bool packedCut =
+        rawBytes > 0 && decoder && decoder->packed() && !decoder->failure() && !decoder->ended();
+    // A body of a coding the program cannot read is none it can use.
+    if (unpackError.isEmpty() && rawBytes > 0 && decoder && decoder->failure())
+        unpackError = *decoder->failure();
     // A success body of another length than the caller was told is no answer, whatever the network
     // layer reports of how the exchange ended.
     const bool lengthDiffers =
@@ -367,9 +476,15 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
         LogA::w(QStringLiteral("[HTTP] could not keep the answer of %1: %2").arg(logAddress(url), sinkError));
         out.failure = HttpFailureKind::transport;
         out.error = sinkError;
-    } else if (isWholeAnswer(*reply, bodyBytes) && !lengthDiffers) {
+    } else if (!unpackError.isEmpty()) {
+        LogA::w(QStringLiteral("[HTTP] could not read the answer of %1: %2 (%3)")
+                    .arg(logAddress(url), unpackError,
+                         QString::fromLatin1(reply->rawHeader(QByteArrayLiteral("content-encoding")))));
+        out.failure = HttpFailureKind::transport;
+        out.error = unpackError;
+    } else if (isWholeAnswer(*reply, rawBytes) && !lengthDiffers && !packedCut) {
         out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (!sinking) out.body = std::move(rest);
+        if (!sinking) out.body = std::move(gathered);
     } else {
         // Ended by a limit, an abort or the connection, before or after the answer's head: no answer,
         // and no part of one.
@@ -390,7 +505,7 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
             // from the status, or with the closed connection: one text for each kind of cut.
             if (wrongLength) {
                 out.error = QString::fromLatin1(kWrongLength);
-            } else if (isCutShort(*reply, bodyBytes)) {
+            } else if (isCutShort(*reply, rawBytes) || packedCut) {
                 out.error = QString::fromLatin1(kAnswerCut);
             } else if (lengthDiffers) {
                 out.error = QString::fromLatin1(kWrongLength);

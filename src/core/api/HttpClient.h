@@ -136,6 +136,11 @@ public:
     // A success body of another length than the caller's expectedBodyBytes.
     static constexpr const char* kWrongLength = "Answer length differs from the announced length";
     static constexpr int kMaxRedirects = 5;
+    // What the network layer holds of an answer before the client takes it, and the most the client
+    // takes of one in a turn of the event loop: a body of any size keeps the screen painting and
+    // memory bounded.
+    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
+    static constexpr qint64 kPieceBytes = 256 * 1024;
 
     // Sends a request with an optional JSON body; `limitMs` bounds the whole exchange (0: none).
     // Bodies are never logged by the client, whatever the request carries.

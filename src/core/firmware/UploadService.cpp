@@ -8,8 +8,10 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <exception>
+#include <optional>
 #include <vector>
 
+#include "api/HttpContentDecoder.h"
 #include "utils/ClockTimer.h"
 #include "utils/HttpError.h"
 
@@ -30,6 +32,12 @@ struct Watch {
     bool stalled = false;
     bool connectTimedOut = false;
     bool oversize = false;
+    // A body the server compressed although it was asked for it as it is: unpacked as it comes, so
+    // that its end shows whether it is whole. An error answer keeps what it unpacks to; an image stays
+    // as it came.
+    std::optional<HttpContentDecoder> unpacking;
+    qint64 unpacked = 0;
+    QString unpackError;
 };
 
 QString seconds(std::chrono::milliseconds ms) {
@@ -55,6 +63,10 @@ QCoro::Task<UploadService::Reply> UploadService::_exchange(QNetworkAccessManager
                                                            TransferTokenPtr token, QNetworkRequest request,
                                                            Exchange ex) {
     QNetworkReply* started = nullptr;
+    // The body as the server has it: a compressed one that the network layer unpacks loses the length
+    // its head announced, and with it the only sign that a cut answer is not whole.
+    if (!request.hasRawHeader(QByteArrayLiteral("Accept-Encoding")))
+        request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     if (ex.isMultipart) {
         auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         QHttpPart part;
@@ -117,14 +129,45 @@ QCoro::Task<UploadService::Reply> UploadService::_exchange(QNetworkAccessManager
             w.body.reserve(w.announced);
         }
     }));
+    // Unpacks a piece of a compressed body; what an error answer keeps is what it unpacks to.
+    const auto unpack = [&](const QByteArray& chunk) {
+        if (!w.unpacking)
+            w.unpacking.emplace(
+                HttpContentDecoder::codingOf(reply->rawHeader(QByteArrayLiteral("content-encoding"))));
+        HttpContentDecoder& d = *w.unpacking;
+        if (!d.packed() || chunk.isEmpty() || !w.unpackError.isEmpty()) return;
+        d.feed(chunk);
+        while (d.hasInput()) {
+            const QByteArray piece = d.take(HttpClient::kPieceBytes);
+            if (d.failure()) {
+                w.unpackError = *d.failure();
+                abortReply();
+                return;
+            }
+            w.unpacked += piece.size();
+            if (w.unpacked > kMaxImageBytes) {
+                w.oversize = true;
+                abortReply();
+                return;
+            }
+            if (!isSuccess(status()))
+                w.body.append(piece.left(std::max<qsizetype>(0, kMaxErrorBody - w.body.size())));
+        }
+    };
+    const auto keepError = [&](const QByteArray& chunk) {
+        unpack(chunk);
+        if (!w.unpacking->packed())
+            w.body.append(chunk.left(std::max<qsizetype>(0, kMaxErrorBody - w.body.size())));
+    };
     links.push_back(QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         moved();
         const QByteArray chunk = reply->readAll();
         w.bodyBytes += chunk.size();
         if (!isSuccess(status())) {
-            w.body.append(chunk.left(std::max<qsizetype>(0, kMaxErrorBody - w.body.size())));
+            keepError(chunk);
             return;
         }
+        unpack(chunk);
         if (!ex.imageReply) return;  // read to the end and dropped
         if (w.body.size() + chunk.size() > kMaxImageBytes) {
             w.oversize = true;
@@ -165,7 +208,17 @@ QCoro::Task<UploadService::Reply> UploadService::_exchange(QNetworkAccessManager
     // A reply may still hold bytes no "readyRead" handed over.
     const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
     w.bodyBytes += rest.size();
-    if (!HttpClient::isWholeAnswer(*reply, w.bodyBytes)) {
+    if (isSuccess(out.status)) {
+        unpack(rest);
+    } else {
+        keepError(rest);
+    }
+    if (w.oversize) throw FirmwareImageError("Firmware image is larger than 16 MiB");
+    if (!w.unpackError.isEmpty()) throw HttpError::fromExchange(0, {}, w.unpackError);
+    // A compressed body whose packing did not come to its end was cut, whatever the network layer
+    // reports (it may end such an answer as whole when no length announced it).
+    const bool packedCut = w.bodyBytes > 0 && w.unpacking && w.unpacking->packed() && !w.unpacking->ended();
+    if (packedCut || !HttpClient::isWholeAnswer(*reply, w.bodyBytes)) {
         // The connection ended before the answer was whole (also after its head, whatever its status).
         if (ex.imageReply && isSuccess(out.status) && w.announced >= 0 && w.bodyBytes < w.announced)
             throw FirmwareImageError(QStringLiteral("Firmware image ended after %1 of %2 bytes")
@@ -173,14 +226,11 @@ QCoro::Task<UploadService::Reply> UploadService::_exchange(QNetworkAccessManager
                                          .arg(w.announced)
                                          .toStdString());
         throw HttpError::fromExchange(0, {},
-                                      HttpClient::isCutShort(*reply, w.bodyBytes)
+                                      packedCut || HttpClient::isCutShort(*reply, w.bodyBytes)
                                           ? QString::fromLatin1(HttpClient::kAnswerCut)
                                           : reply->errorString());
     }
-    if (!isSuccess(out.status)) {
-        w.body.append(rest.left(std::max<qsizetype>(0, kMaxErrorBody - w.body.size())));
-        throw HttpError::fromExchange(out.status, w.body, {});
-    }
+    if (!isSuccess(out.status)) throw HttpError::fromExchange(out.status, w.body, {});
     if (!rest.isEmpty() && ex.imageReply) {
         if (w.body.size() + rest.size() > kMaxImageBytes)
             throw FirmwareImageError("Firmware image is larger than 16 MiB");
@@ -242,9 +292,8 @@ QNetworkRequest requestFor(const QUrl& url, const HttpHeaders& headers) {
 
 QCoro::Task<QByteArray> downloadOn(QNetworkAccessManager* client, TransferTokenPtr token, QUrl url,
                                    HttpHeaders headers, UploadService::Progress progress) {
+    // The bytes as the server sends them: no transparent decompression (the exchange asks for them).
     QNetworkRequest request = requestFor(url, headers);
-    // The bytes as the server sends them: no transparent decompression.
-    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     UploadService::Exchange ex;
     ex.method = QByteArrayLiteral("GET");
     ex.imageReply = true;
