@@ -232,12 +232,16 @@ protected:
     std::optional<StateM> storedState() {
         return runTask(Registry::I().get<StateDao>().get(QStringLiteral("M1")));
     }
-    void putData(const char* kind, const Json& record) {
+    void putData(const char* kind, const Json& record) { runTask(startPutData(kind, record)); }
+    // Stores the record as putData does, without turning the event loop: reads see it at once, and
+    // nothing that waits for a turn (a rebuild of the module list) has run when this returns. The
+    // write itself ends when the returned task does.
+    QCoro::Task<QString> startPutData(const char* kind, const Json& record) {
         Json c = record;
         c["t"] = kind;
         c["mid"] = "M1";
-        runTask(Registry::I().get<IDb>().setData(QStringLiteral("datas"), c,
-                                                 QStringLiteral("M1-") + QLatin1String(kind)));
+        return Registry::I().get<IDb>().setData(QStringLiteral("datas"), c,
+                                                QStringLiteral("M1-") + QLatin1String(kind));
     }
     std::optional<Json> data(const char* kind) {
         return runTask(Registry::I().get<IDb>().doc(QStringLiteral("datas"),

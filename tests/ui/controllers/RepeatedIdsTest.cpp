@@ -550,11 +550,15 @@ TEST_F(RepeatedIdsTest, AnActionReachesItsOwnItemWhileTheListMoves) {
                 const std::size_t before = sent(method).size();
                 QWidget* card = l.cards(page)[1];
                 if (action == Action::flip) {
-                    // The module's push is stored; the list has not been built from it yet.
-                    putData(l.kind.c_str(), Json{{"_c", 1}, {"items", moved}});
-                    ASSERT_EQ(titles(), opened);
-                    ASSERT_TRUE(card->isVisible());
+                    // The module's push is stored; the list has not been built from it yet (the event
+                    // loop does not turn between the store and the click, however long the write to the
+                    // disk takes).
+                    QCoro::Task<QString> storing =
+                        startPutData(l.kind.c_str(), Json{{"_c", 1}, {"items", moved}});
+                    EXPECT_EQ(titles(), opened);
+                    EXPECT_TRUE(card->isVisible());
                     l.flip(card);
+                    runTask(std::move(storing));
                 } else if (action == Action::remove) {
                     dialogs.answer = true;
                     dialogs.whileAsking = [&] { putItems(l.kind.c_str(), moved); };
