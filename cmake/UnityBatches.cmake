@@ -143,12 +143,14 @@ set(TAVIK_UNITY_BATCHES
   src/core/platform/DBusCall.cpp b0
   src/core/platform/DatagramSocket.cpp b0
   src/core/platform/DnsPacket.cpp b0
+  src/core/platform/InstanceLock.cpp b0
   src/core/platform/MDNS_Service.cpp b0
   src/core/platform/MulticastDnsClient.cpp b0
   src/core/platform/NetworkInterfaces.cpp b0
   src/core/platform/Paths.cpp b0
   src/core/platform/PrefContainer.cpp b0
   src/core/platform/SecureStore.cpp b0
+  src/core/platform/TerminationSignal.cpp b0
   src/core/ports/Dialogs.cpp b0
   src/core/ports/Haptics.cpp b0
   src/core/ports/LocalPasswordPrompt.cpp b0
@@ -359,6 +361,7 @@ set(TAVIK_UNITY_BATCHES
   tests/platform/ClockTimerTest.cpp b0
   tests/platform/DesktopNotificationsTest.cpp b0
   tests/platform/DnsPacketTest.cpp b0
+  tests/platform/InstanceLockTest.cpp b0
   tests/platform/KillDuringSaveTest.cpp b0
   tests/platform/NetworkInterfacesTest.cpp b0
   tests/platform/PrefContainerTest.cpp b0
