@@ -15,6 +15,7 @@
 #include "testkit/FileBytes.h"
 #include "testkit/FolderSnapshot.h"
 #include "testkit/FreshState.h"
+#include "testkit/ScopedRuntimeDir.h"
 #include "testkit/WatchedChild.h"
 #include "utils/Json.h"
 
@@ -123,6 +124,7 @@ protected:
         return found;
     }
 
+    ScopedRuntimeDir runtime;  // the copies' sockets
     PacedHttpPeer peer;
     QTemporaryDir work;  // start-up traces, the bus address that leads nowhere
 };

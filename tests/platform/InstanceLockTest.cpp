@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <chrono>
 #include <ostream>
 
@@ -15,6 +16,7 @@
 #include "platform/TerminationSignal.h"
 #include "testkit/ChildRole.h"
 #include "testkit/FolderSnapshot.h"
+#include "testkit/ScopedRuntimeDir.h"
 #include "testkit/TestUtil.h"
 #include "testkit/WatchedChild.h"
 
@@ -40,18 +42,27 @@ const ChildRole kHolder("instance-holder", [](const QString& folder) {
     return QCoreApplication::exec();
 });
 
+// Holds on without turning the event loop until the test closes this child's input; the test's
+// SIGTERM does not end it before that.
+int holdWithoutTheEventLoop() {
+    ::signal(SIGTERM, SIG_IGN);
+    tellParent("held");
+    char c;
+    while (::read(STDIN_FILENO, &c, 1) > 0 || errno == EINTR) {
+    }
+    return 0;
+}
+
 const ChildRole kHung("instance-hung", [](const QString& folder) {
     InstanceLock lock(folder);
     if (lock.acquire() != InstanceLock::Outcome::held) return 2;
-    tellParent("held");
-    for (;;) ::pause();
+    return holdWithoutTheEventLoop();
 });
 
 const ChildRole kOldBuild("instance-old-build", [](const QString& folder) {
     QLockFile lock(InstanceLock(folder).lockFilePath());
     if (!lock.tryLock(0)) return 2;
-    tellParent("held");
-    for (;;) ::pause();
+    return holdWithoutTheEventLoop();
 });
 
 // A later start: finds the folder held, asks the holder to show its window and tells whether it
@@ -80,6 +91,7 @@ bool ageByADay(const QString& path) {
 
 class InstanceLockTest : public ::testing::Test {
 protected:
+    ScopedRuntimeDir runtime;
     QTemporaryDir folder;
 
     // Starts `role` on the folder and waits until it holds the lock.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <QByteArray>
 #include <QProcess>
 
@@ -15,8 +17,13 @@ public:
 
     QProcess process;
 
+    // A child still running is asked to end as a user's system asks a program (its input closed,
+    // SIGTERM), so that it can clean up after itself; one that does not is killed.
     ~WatchedChild() {
         if (process.state() == QProcess::NotRunning) return;
+        process.closeWriteChannel();
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        if (process.waitForFinished(kLimitMs)) return;
         process.kill();
         process.waitForFinished();
     }
