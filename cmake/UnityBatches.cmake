@@ -143,12 +143,14 @@ set(TAVIK_UNITY_BATCHES
   src/core/platform/DBusCall.cpp b0
   src/core/platform/DatagramSocket.cpp b0
   src/core/platform/DnsPacket.cpp b0
+  src/core/platform/InstanceLock.cpp b0
   src/core/platform/MDNS_Service.cpp b0
   src/core/platform/MulticastDnsClient.cpp b0
   src/core/platform/NetworkInterfaces.cpp b0
   src/core/platform/Paths.cpp b0
   src/core/platform/PrefContainer.cpp b0
   src/core/platform/SecureStore.cpp b0
+  src/core/platform/TerminationSignal.cpp b0
   src/core/ports/Dialogs.cpp b0
   src/core/ports/Haptics.cpp b0
   src/core/ports/LocalPasswordPrompt.cpp b0
@@ -237,6 +239,7 @@ set(TAVIK_UNITY_BATCHES
   tests/api/HttpLimitsTest.cpp b0
   tests/api/InterceptorTest.cpp b0
   tests/api/ShutdownTest.cpp b0
+  tests/app/SingleCopyTest.cpp b0
   tests/automation/RuleEditorLogicTest.cpp b0
   tests/automation/ScheduleNextRunTest.cpp b0
   tests/automation/ActionTest.cpp b0
@@ -359,6 +362,7 @@ set(TAVIK_UNITY_BATCHES
   tests/platform/ClockTimerTest.cpp b0
   tests/platform/DesktopNotificationsTest.cpp b0
   tests/platform/DnsPacketTest.cpp b0
+  tests/platform/InstanceLockTest.cpp b0
   tests/platform/KillDuringSaveTest.cpp b0
   tests/platform/NetworkInterfacesTest.cpp b0
   tests/platform/PrefContainerTest.cpp b0
@@ -574,6 +578,8 @@ set(TAVIK_UNITY_BATCHES
   src/ui/security/IRRemotesV.cpp b3
   src/ui/dashboard/DashboardSheets.cpp b3
   src/ui/notifications/NotificationsV.cpp b3
+  src/ui/app/AlreadyRunningDialog.cpp b3
+  src/ui/app/HandOver.cpp b3
   src/ui/app/MyApp.cpp b3
   src/ui/automation/ActionList.cpp b3
   src/ui/automation/RuleUiParts.cpp b3
@@ -585,10 +591,10 @@ set(TAVIK_UNITY_BATCHES
   src/ui/controllers/ACsV.cpp b3
   src/ui/controllers/ControllerScreens.cpp b3
   src/ui/controllers/CtlParts.cpp b3
-  src/ui/controllers/GroupEditV.cpp b3
-  src/ui/controllers/GroupsV.cpp b3
   src/ui/security/RFSensorEditV.cpp b4
   src/ui/home/DrawerV.cpp b4
+  src/ui/controllers/GroupEditV.cpp b4
+  src/ui/controllers/GroupsV.cpp b4
   src/ui/controllers/ScenesV.cpp b4
   src/ui/dashboard/DashboardAlertsView.cpp b4
   src/ui/dashboard/HomeDashboardV.cpp b4
@@ -601,10 +607,10 @@ set(TAVIK_UNITY_BATCHES
   src/ui/dialogs/AppDialog.cpp b4
   src/ui/dialogs/ConfirmationDialog.cpp b4
   src/ui/dialogs/DialogKit.cpp b4
-  src/ui/dialogs/DurationSheet.cpp b4
-  src/ui/dialogs/EditIconDialog.cpp b4
   src/ui/security/RFSensorsV.cpp b5
   src/ui/module/ModuleDetailsV2.cpp b5
+  src/ui/dialogs/DurationSheet.cpp b5
+  src/ui/dialogs/EditIconDialog.cpp b5
   src/ui/dialogs/EditNameDialog.cpp b5
   src/ui/dialogs/HandlerPromptsUi.cpp b5
   src/ui/dialogs/IconGrid.cpp b5
@@ -617,9 +623,9 @@ set(TAVIK_UNITY_BATCHES
   src/ui/editors/ModuleDinsEV.cpp b5
   src/ui/editors/ModuleDoutsEV.cpp b5
   src/ui/editors/ModuleItemWatch.cpp b5
-  src/ui/editors/module/DeviceSettingsV.cpp b5
-  src/ui/editors/module/ModbusSettingsV.cpp b5
   src/ui/security/RFSignalsV.cpp b6
+  src/ui/editors/module/DeviceSettingsV.cpp b6
+  src/ui/editors/module/ModbusSettingsV.cpp b6
   src/ui/editors/module/ModuleEditorKit.cpp b6
   src/ui/editors/module/ModuleEditorScreens.cpp b6
   src/ui/editors/module/TarnoSettingsV.cpp b6
@@ -633,14 +639,14 @@ set(TAVIK_UNITY_BATCHES
   src/ui/home/HomeController.cpp b6
   src/ui/home/HomeLocationAssignment.cpp b6
   src/ui/home/HomeLocationManualOrderV.cpp b6
-  src/ui/home/HomeLocationNameDialog.cpp b6
-  src/ui/home/HomeLocationRow.cpp b6
   src/ui/devices/ConnectivitySheet.cpp b7
   src/ui/automation/IFTTDetailsV.cpp b7
   src/ui/automation/RuleActionPickers.cpp b7
   src/ui/automation/IFTTHomeV.cpp b7
   src/ui/automation/ThenEditors.cpp b7
   src/ui/automation/IftCard.cpp b7
+  src/ui/home/HomeLocationNameDialog.cpp b7
+  src/ui/home/HomeLocationRow.cpp b7
   src/ui/home/HomeLocationsV.cpp b7
   src/ui/home/HomeScreens.cpp b7
   src/ui/home/HomeView.cpp b7
@@ -649,14 +655,14 @@ set(TAVIK_UNITY_BATCHES
   src/ui/modsettings/FlowBox.cpp b7
   src/ui/modsettings/MQTTEV.cpp b7
   src/ui/module/DeviceCard3.cpp b7
-  src/ui/module/ModuleDinsV.cpp b7
-  src/ui/module/ModuleKit.cpp b7
   src/ui/schedules/SchedEditV.cpp b8
   src/ui/schedules/SchedEditParts.cpp b8
   src/ui/schedules/SchedHomeV.cpp b8
   src/ui/schedules/SchedOutputEditV.cpp b8
   src/ui/schedules/ScheduleTimingPreview.cpp b8
   src/ui/automation/IFTT_thenSelectTypeV.cpp b8
+  src/ui/module/ModuleDinsV.cpp b8
+  src/ui/module/ModuleKit.cpp b8
   src/ui/module/SlotWrap.cpp b8
   src/ui/module/WSceneCard.cpp b8
   src/ui/module/WaterLevelGauge.cpp b8
@@ -665,9 +671,9 @@ set(TAVIK_UNITY_BATCHES
   src/ui/notifications/NotifWidgets.cpp b8
   src/ui/notifications/NotificationScreens.cpp b8
   src/ui/notifications/NotificationSettingsV.cpp b8
-  src/ui/schedules/DraftWatch.cpp b8
-  src/ui/schedules/ModuleListPage.cpp b8
   src/ui/devices/DevicesV.cpp b9
+  src/ui/schedules/DraftWatch.cpp b9
+  src/ui/schedules/ModuleListPage.cpp b9
   src/ui/schedules/PageRoute.cpp b9
   src/ui/schedules/ScheduleDatePicker.cpp b9
   src/ui/schedules/ScheduleScreens.cpp b9
@@ -681,9 +687,9 @@ set(TAVIK_UNITY_BATCHES
   src/ui/signin/PinCodeVerificationV.cpp b9
   src/ui/signin/SecondPasswordDialog.cpp b9
   src/ui/signin/SignInLinks.cpp b9
-  src/ui/signin/UserNamePrompt.cpp b9
-  src/ui/support/NewSupportTicketV.cpp b9
   src/ui/devices/DeviceEntryCard.cpp b10
+  src/ui/signin/UserNamePrompt.cpp b10
+  src/ui/support/NewSupportTicketV.cpp b10
   src/ui/support/SupportFileSaver.cpp b10
   src/ui/support/SupportScreens.cpp b10
   src/ui/support/SupportTicketV.cpp b10
@@ -697,9 +703,9 @@ set(TAVIK_UNITY_BATCHES
   src/ui/wids/ClampedLabel.cpp b10
   src/ui/wids/FormFields.cpp b10
   src/ui/wids/Glyph.cpp b10
-  src/ui/wids/IconService.cpp b10
-  src/ui/wids/KeyedWidgets.cpp b10
   src/ui/schedules/ScheduleClockStrip.cpp b11
+  src/ui/wids/IconService.cpp b11
+  src/ui/wids/KeyedWidgets.cpp b11
   src/ui/wids/LanguageFollower.cpp b11
   src/ui/wids/NoticeLayer.cpp b11
   src/ui/wids/PlaceholderPage.cpp b11

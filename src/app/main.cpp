@@ -2,7 +2,12 @@
 #include <exception>
 
 #include "app/AppBootstrap.h"
+#include "app/HandOver.h"
 #include "app/MyApp.h"
+#include "platform/InstanceLock.h"
+#include "platform/Paths.h"
+#include "platform/TerminationSignal.h"
+#include "shell/StartupTrace.h"
 #include "startup/Startup.h"
 #include "startup/StartupSupport.h"
 #include "utils/LogA.h"
@@ -39,12 +44,19 @@ void messageHandler(QtMsgType type, const QMessageLogContext& ctx, const QString
 
 int main(int argc, char** argv) {
     TavikApplication app(argc, argv);
-    // Ends before main returns, waiting for the tasks still running, before any static goes.
-    WorkerPool workers;
     QApplication::setApplicationName(QStringLiteral("TAVIK"));
     QApplication::setOrganizationName(QStringLiteral("TAVIK"));
     _configureLogging();
     g_defaultHandler = qInstallMessageHandler(messageHandler);
+
+    // One copy per data folder: the lock is taken before anything of the folder opens and goes after
+    // the worker tasks ended. A start on a folder another copy holds opens nothing of it.
+    InstanceLock instance(Paths::appSupportDir());
+    if (instance.acquire() == InstanceLock::Outcome::heldElsewhere) return HandOver::toRunningCopy(instance);
+    TerminationSignal termination;  // SIGTERM ends the program as closing its window does
+    QObject::connect(&termination, &TerminationSignal::received, &app, &QCoreApplication::quit);
+    // Ends before main returns, waiting for the tasks still running, before any static goes.
+    WorkerPool workers;
 
     int code = 0;
     {
@@ -59,6 +71,13 @@ int main(int argc, char** argv) {
             AppBootstrap::Start::AfterFirstPaint);  // the window is drawn before the stores open
         bootstrap.setWindowTitle(QStringLiteral("TAVIK"));
         bootstrap.resize(1100, 760);
+        QObject::connect(&instance, &InstanceLock::showRequested, &bootstrap,
+                         [&bootstrap] { HandOver::bringToFront(&bootstrap); });
+        // The start-up trace's mark once every store is open (for those who start the program from
+        // outside and wait for it: the program's own tests).
+        QObject::connect(&bootstrap, &AppBootstrap::readyChanged, &bootstrap, [&bootstrap] {
+            if (bootstrap.isReady()) startup_trace::mark("ready");
+        });
         bootstrap.show();
         code = app.exec();
     }

@@ -1,8 +1,10 @@
-// Start-up screens: progress while a stage runs, and the failure screen with its support code.
+// Start-up screens: progress while a stage runs, the failure screen with its support code, and what a
+// start tells when another copy holds its data folder and does not answer.
 #include <QCoroSignal>
 #include <QTimer>
 
 #include "Gallery.h"
+#include "app/AlreadyRunningDialog.h"
 #include "app/AppBootstrap.h"
 
 namespace {
@@ -31,6 +33,15 @@ GalleryRegistrar startupShots([] {
                           QStringLiteral("Cannot open preference file tavik.gs: Is a directory\n"
                                          "at PrefContainer::load"));
                       return b;
+                  },
+                  {}});
+    Gallery::add({QStringLiteral("startup-already-running"),
+                  {440, 370},
+                  [] {
+                      auto* dialog =
+                          new AlreadyRunningDialog(QStringLiteral("/home/user/.local/share/TAVIK/TAVIK"));
+                      dialog->setWindowFlags(Qt::Widget);  // drawn inside the gallery's window
+                      return dialog;
                   },
                   {}});
 });

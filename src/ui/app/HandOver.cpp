@@ -1,0 +1,64 @@
+#include "app/HandOver.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QLocale>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/AlreadyRunningDialog.h"
+#include "l10n/LanguageResolver.h"
+#include "models/UserModel.h"
+#include "platform/DesktopAppearance.h"
+#include "platform/InstanceLock.h"
+#include "theme/AppTheme.h"
+#include "utils/Async.h"
+#include "utils/LogA.h"
+
+namespace {
+
+QCoro::Task<void> handOver(InstanceLock* instance) {
+    const QString folder = instance->folder();
+    const bool answered = co_await instance->askRunningCopyToShow();
+    if (answered) {
+        QCoreApplication::exit(0);
+        co_return;
+    }
+    LogA::w(QStringLiteral("[Instance] Another copy holds this data folder and did not answer"), folder);
+    applyLanguage(HandOver::systemLanguage());
+    bool dark = false;
+    {
+        DesktopAppearance appearance;
+        co_await appearance.init();
+        dark = appearance.prefersDark();
+    }
+    AppTheme::apply(dark);
+    auto* dialog = new AlreadyRunningDialog(folder);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, qApp, [] { QCoreApplication::exit(1); });
+    dialog->show();
+    HandOver::bringToFront(dialog);
+}
+
+}  // namespace
+
+int HandOver::toRunningCopy(InstanceLock& instance) {
+    // The dialog's end decides the exit code, not the closing of the last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Started from the running loop, so that an early end reaches it.
+    QTimer::singleShot(0, &instance, [&instance] { spawn(handOver(&instance)); });
+    return QApplication::exec();
+}
+
+QString HandOver::systemLanguage() {
+    for (const QString& language : QLocale::system().uiLanguages())
+        if (const auto code = normalizeAccountLocale(language)) return *code;
+    return QStringLiteral("en");
+}
+
+void HandOver::bringToFront(QWidget* window) {
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class InstanceLock;
+class QWidget;
+
+// A start on a data folder that another copy holds (InstanceLock::Outcome::heldElsewhere): nothing of
+// the folder is opened or read, the preferences included.
+namespace HandOver {
+
+// Asks the running copy to show its window and ends with 0 once it answered. When it does not answer,
+// shows AlreadyRunningDialog in the system's language and theme, and ends with 1 once the user closed
+// it. Runs the application's event loop.
+int toRunningCopy(InstanceLock& instance);
+
+// The first of the system's languages that is one of the four, else "en".
+QString systemLanguage();
+
+// Shows a top-level window in front: un-minimized, raised and activated.
+void bringToFront(QWidget* window);
+
+}  // namespace HandOver

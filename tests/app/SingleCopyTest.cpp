@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+
+#include "peers/PacedHttpPeer.h"
+#include "platform/InstanceLock.h"
+#include "platform/PrefContainer.h"
+#include "testkit/FileBytes.h"
+#include "testkit/FolderSnapshot.h"
+#include "testkit/FreshState.h"
+#include "testkit/ScopedRuntimeDir.h"
+#include "testkit/WatchedChild.h"
+#include "utils/Json.h"
+
+// The built program (the "tavik" target), started as child processes, headless, each on a data folder
+// of the test's: one copy per data folder.
+
+namespace {
+
+// The program's last step of its start against the test's backend: the update check, which the peer
+// refuses, ends in this line and one more write of the default preferences before the program idles.
+const QByteArray kStartEnded = "[LogA] 2: App update policy check failed open";
+
+QString programPath() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TAVIK_PROGRAM));
+}
+
+// One run of the program on a data folder.
+class Program {
+public:
+    Program(const QString& folder, const QString& work, const QString& name)
+        : _folder(folder), _trace(QDir(work).filePath(name + QStringLiteral(".trace"))) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAVIK_DATA_DIR"), folder);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TAVIK_STARTUP_TRACE"), _trace);
+        // The secure store's key goes to its key file, never to a keyring of the machine running the
+        // tests, and no session bus is reached.
+        env.insert(QStringLiteral("TAVIK_SECURE_KEYRING"), QStringLiteral("0"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + QDir(work).filePath(QStringLiteral("no-bus")));
+        _child.process.setProcessEnvironment(env);
+        _child.process.start(programPath(), {});
+    }
+
+    WatchedChild& child() { return _child; }
+    qint64 pid() const { return _child.process.processId(); }
+    bool running() const { return _child.process.state() != QProcess::NotRunning; }
+
+    // Until its start-up has opened every store (the start-up trace's "ready").
+    bool waitReady() {
+        waitUntil([&] { return traced() || !running(); }, WatchedChild::kLimitMs);
+        return traced();
+    }
+    // Until the start-up's work against the backend is done as well: nothing more of the start writes.
+    bool waitIdle() { return waitReady() && _child.waitForLine(kStartEnded, QProcess::StandardError); }
+    void terminate() { ::kill(static_cast<pid_t>(pid()), SIGTERM); }
+    void killHard() { _child.process.kill(); }
+
+private:
+    bool traced() const {
+        for (const QByteArray& line : fileBytes(_trace).split('\n'))
+            if (line.startsWith("ready ")) return true;
+        return false;
+    }
+
+    QString _folder;
+    QString _trace;
+    WatchedChild _child;
+};
+
+class SingleCopy : public FreshStateTest {
+protected:
+    void SetUp() override {
+        FreshStateTest::SetUp();
+        peer.script.status = 503;  // a backend that is down: every request fails at once
+        seed(dataDir.path());
+    }
+
+    // Points the program at the test's peer and switches local discovery off, so that it sends
+    // nothing beyond this machine.
+    void seed(const QString& folder) {
+        const QByteArray old = qgetenv("TAVIK_DATA_DIR");
+        qputenv("TAVIK_DATA_DIR", folder.toUtf8());
+        PrefContainer* dev = runTask(PrefContainer::open(QStringLiteral("dev")));
+        dev->write(QStringLiteral("state.server_url"), Json(peer.url({}).toString().toStdString()));
+        PrefContainer* hub = runTask(PrefContainer::open(QStringLiteral("ws_hub")));
+        hub->write(QStringLiteral("mdns_enabled"), Json(false));
+        EXPECT_TRUE(dev->flushNow() && hub->flushNow());
+        PrefContainer::resetForTests();
+        qputenv("TAVIK_DATA_DIR", old);
+    }
+
+    std::unique_ptr<Program> start(const QString& folder, const QString& name) {
+        return std::make_unique<Program>(folder, work.path(), name);
+    }
+
+    static QString supportOf(const QString& folder) {
+        return QDir(folder).filePath(QStringLiteral("support"));
+    }
+    static QString lockFileOf(const QString& folder) {
+        return InstanceLock(supportOf(folder)).lockFilePath();
+    }
+    static qint64 lockOwner(const QString& folder) {
+        return fileBytes(lockFileOf(folder)).split('\n').value(0).toLongLong();
+    }
+    // The test asks the copy on `folder` to show its window, as a later start does; true once it answered.
+    static bool answers(const QString& folder) {
+        InstanceLock asking(supportOf(folder));
+        return runTask(asking.askRunningCopyToShow(std::chrono::milliseconds(WatchedChild::kLimitMs)),
+                       WatchedChild::kLimitMs + 5000);
+    }
+    static QStringList setAside(const QString& folder) {
+        QStringList found;
+        for (const auto& [path, what] : snapshotOf(folder))
+            if (path.contains(QStringLiteral(".damaged-"))) found << path;
+        return found;
+    }
+
+    ScopedRuntimeDir runtime;  // the copies' sockets
+    PacedHttpPeer peer;
+    QTemporaryDir work;  // start-up traces, the bus address that leads nowhere
+};
+
+TEST_F(SingleCopy, ASecondStartHandsOverAndLeavesTheFolderAsItWas) {
+    const QString folder = dataDir.path();
+    auto first = start(folder, QStringLiteral("first"));
+    ASSERT_TRUE(first->waitIdle()) << first->child().told();
+    ASSERT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("support/database.db"))));
+    ASSERT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("documents/tavik.gs"))));
+    ASSERT_EQ(lockOwner(folder), first->pid());
+    // One turn of its event loop after the last write of its start.
+    ASSERT_TRUE(answers(folder));
+    const FolderSnapshot before = snapshotOf(folder);
+
+    auto second = start(folder, QStringLiteral("second"));
+    ASSERT_TRUE(second->child().waitForEnd()) << "the second start did not end";
+    EXPECT_TRUE(second->child().endedNormallyWith(0)) << second->child().told();
+    const FolderSnapshot after = snapshotOf(folder);
+    EXPECT_EQ(before, after) << differenceOf(before, after);
+
+    // The first copy keeps running and serving; SIGTERM ends it cleanly, the lock going with it.
+    EXPECT_TRUE(first->running());
+    EXPECT_TRUE(answers(folder));
+    first->terminate();
+    ASSERT_TRUE(first->child().waitForEnd());
+    EXPECT_TRUE(first->child().endedNormallyWith(0)) << first->child().told();
+    EXPECT_FALSE(QFile::exists(lockFileOf(folder)));
+    const QByteArray key = fileBytes(QDir(folder).filePath(QStringLiteral("support/secure_store.key")));
+    const QByteArray prefs = fileBytes(QDir(folder).filePath(QStringLiteral("documents/tavik.gs")));
+    ASSERT_FALSE(key.isEmpty());
+
+    // The next start takes the folder and finds what the first copy left, setting nothing aside.
+    auto next = start(folder, QStringLiteral("next"));
+    ASSERT_TRUE(next->waitIdle()) << next->child().told();
+    EXPECT_EQ(lockOwner(folder), next->pid());
+    EXPECT_EQ(fileBytes(QDir(folder).filePath(QStringLiteral("support/secure_store.key"))), key);
+    EXPECT_EQ(fileBytes(QDir(folder).filePath(QStringLiteral("documents/tavik.gs"))), prefs);
+    EXPECT_EQ(setAside(folder), QStringList());
+}
+
+TEST_F(SingleCopy, AStartAfterAKilledCopyTakesTheFolderOver) {
+    const QString folder = dataDir.path();
+    auto first = start(folder, QStringLiteral("first"));
+    ASSERT_TRUE(first->waitIdle()) << first->child().told();
+    first->killHard();
+    ASSERT_TRUE(first->child().waitForEnd());
+    ASSERT_TRUE(QFile::exists(lockFileOf(folder))) << "kill -9 leaves the lock file behind";
+
+    auto next = start(folder, QStringLiteral("next"));
+    ASSERT_TRUE(next->waitReady()) << next->child().told();
+    EXPECT_EQ(lockOwner(folder), next->pid());
+    EXPECT_EQ(setAside(folder), QStringList());
+    // It listens in the place of the dead copy: a later start hands over to it.
+    auto later = start(folder, QStringLiteral("later"));
+    ASSERT_TRUE(later->child().waitForEnd());
+    EXPECT_TRUE(later->child().endedNormallyWith(0)) << later->child().told();
+    EXPECT_TRUE(next->running());
+}
+
+TEST_F(SingleCopy, CopiesOnTwoFoldersRunSideBySide) {
+    QTemporaryDir otherFolder;
+    seed(otherFolder.path());
+    auto one = start(dataDir.path(), QStringLiteral("one"));
+    auto other = start(otherFolder.path(), QStringLiteral("other"));
+    ASSERT_TRUE(one->waitReady()) << one->child().told();
+    ASSERT_TRUE(other->waitReady()) << other->child().told();
+    EXPECT_TRUE(one->running());
+    EXPECT_TRUE(other->running());
+    EXPECT_EQ(lockOwner(dataDir.path()), one->pid());
+    EXPECT_EQ(lockOwner(otherFolder.path()), other->pid());
+    EXPECT_TRUE(answers(dataDir.path()));
+    EXPECT_TRUE(answers(otherFolder.path()));
+}
+
+}  // namespace
