@@ -9,6 +9,7 @@ set(TAVIK_UNITY_BATCHES
   src/core/account/DemoModeService.cpp b1
   src/core/api/HttpClient.cpp b0
   src/core/api/BackendAddress.cpp b0
+  src/core/api/HttpContentDecoder.cpp b0
   src/core/api/SessionBound.cpp b0
   src/core/automation/DeviceClock.cpp b0
   src/core/automation/IfBase.cpp b0
@@ -358,6 +359,7 @@ set(TAVIK_UNITY_BATCHES
   tests/peers/FakeModuleState.cpp b0
   tests/peers/FakeModuleUpdate.cpp b0
   tests/peers/PacedHttpPeer.cpp b0
+  tests/peers/PeerCompression.cpp b0
   tests/peers/PeerServer.cpp b0
   tests/platform/ClockTimerTest.cpp b0
   tests/platform/DesktopNotificationsTest.cpp b0
