@@ -338,14 +338,18 @@ TEST_F(RestServiceTest, A401CutHalfWayAsksForNoPassword) {
     ScriptedPrompt prompt;
     prompt.passwords = {"pw"};
     LocalPasswordPrompt::set(&prompt);
-    // Sends one request to a module that answers 401, whole or cut after half its body; what failed.
-    const auto post = [&](bool cut) -> std::unique_ptr<HttpError> {
+    // Sends one request to a module that answers 401, whole or cut after half its body, as it is or
+    // compressed all the same (with its length, or ended by closing the connection); what failed.
+    const auto post = [&](bool cut, bool compressed = false,
+                          bool lengthless = false) -> std::unique_ptr<HttpError> {
         PacedHttpPeer module;
         module.script.status = 401;
         module.script.body =
             QByteArray(R"({"error":"unauthorized","padding":")") + QByteArray(6000, 'p') + "\"}";
         module.script.pieces = 2;
         module.script.sentPieces = cut ? 1 : -1;
+        if (compressed) module.script.compress = PacedHttpPeer::Script::Compress::always;
+        module.script.lengthless = lengthless;
         const QString host = QStringLiteral("127.0.0.1:%1").arg(module.url(QStringLiteral("/")).port());
         routes.routes["A1"] = host;
         auth->noteIdentityAnswer(host, "A1");
@@ -363,12 +367,22 @@ TEST_F(RestServiceTest, A401CutHalfWayAsksForNoPassword) {
     EXPECT_EQ(prompt.shown.size(), 1u);
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
-        const std::unique_ptr<HttpError> e = post(true);
-        ASSERT_TRUE(e);
-        EXPECT_FALSE(e->hasResponse());
-        EXPECT_FALSE(e->statusCode().has_value());
+        for (const auto& [compressed, lengthless] :
+             {std::pair(false, false), std::pair(true, false), std::pair(true, true)}) {
+            SCOPED_TRACE(testing::Message() << (compressed ? "compressed" : "as it is")
+                                            << (lengthless ? ", ended by closing" : ""));
+            const std::unique_ptr<HttpError> e = post(true, compressed, lengthless);
+            ASSERT_TRUE(e);
+            EXPECT_FALSE(e->hasResponse());
+            EXPECT_FALSE(e->statusCode().has_value());
+        }
     }
     EXPECT_EQ(prompt.shown.size(), 1u);
+    // A whole compressed 401 is a 401.
+    const std::unique_ptr<HttpError> packed = post(false, true);
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(packed->statusCode(), 401);
+    EXPECT_EQ(prompt.shown.size(), 2u);
 }
 
 TEST(HttpClientRoutes, OnlyUrlsBelowTheBackendCountAsBackend) {
