@@ -3,6 +3,7 @@
 #include <QCoroSignal>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -25,8 +26,10 @@ std::function<std::optional<QString>(const QString&)>& testPicker() {
 namespace SupportFileSaver {
 
 QString proposedPath(const QString& attachmentName) {
+    // The desktop names a downloads folder whether or not it was ever made; a dialog that starts in
+    // a missing one fails only once the user presses Save.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     return QDir(folder).filePath(supportAttachmentSaveName(attachmentName));
 }
 

@@ -12,7 +12,8 @@ class QIODevice;
 // downloads folder and the user picks where it goes. The file is only written, never opened.
 namespace SupportFileSaver {
 
-// The path the dialog starts with: the downloads folder (else the home folder) and the cleaned name.
+// The path the dialog starts with: the downloads folder when it exists (else the home folder) and the
+// cleaned name.
 QString proposedPath(const QString& attachmentName);
 // Asks where to save; none when the user cancels.
 QCoro::Task<std::optional<QString>> askPath(QString attachmentName);
