@@ -1,12 +1,18 @@
-// Saving a support attachment: the folder the save dialog proposes.
+// Saving a support attachment: the folder the save dialog proposes, and the write of the downloaded
+// file to the chosen path.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "support/SupportFileSaver.h"
+#include "testkit/FileBytes.h"
+#include "testkit/TestUtil.h"
 
 namespace {
 
@@ -83,6 +89,71 @@ TEST(SupportFileSaverTest, TheDialogProposesTheDownloadsFolderOnlyWhenItExists) 
                                   QStringLiteral("/report.pdf"))
                       .toStdString());
         EXPECT_TRUE(QFileInfo(proposed).dir().exists());
+    }
+}
+
+// The downloaded file reaches the chosen path whole or not at all: a write that fails says the
+// system's reason and leaves the folder as it was.
+TEST(SupportFileSaverTest, AWriteIsWholeOrLeavesTheFolderAsItWas) {
+    QByteArray bytes(1024 * 1024 + 12345, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7) ^ (i >> 11));
+    const QByteArray earlier(5 * 1024 * 1024, 'x');
+    enum class Target { none, earlierFile, folder, inMissingFolder };
+    struct Case {
+        const char* what;
+        bool downloaded;  // the downloaded file is there
+        Target target;
+        bool written;
+        int reason;  // the system's error number the failure names, if any
+    };
+    const Case cases[] = {
+        {"a file of several pieces", true, Target::none, true, 0},
+        {"over an earlier, larger file", true, Target::earlierFile, true, 0},
+        {"into a folder that does not exist", true, Target::inMissingFolder, false, ENOENT},
+        {"over a folder", true, Target::folder, false, 0},
+        {"the download is gone", false, Target::none, false, ENOENT},
+        {"the download is gone, an earlier file at the path", false, Target::earlierFile, false, ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QTemporaryDir dir;
+        const QString source = QDir(dir.path()).filePath(QStringLiteral("download.bin"));
+        if (c.downloaded) {
+            QFile file(source);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+        const QDir out(QDir(dir.path()).filePath(QStringLiteral("out")));
+        ASSERT_TRUE(out.mkpath(QStringLiteral(".")));
+        const QString target = c.target == Target::inMissingFolder
+                                   ? out.filePath(QStringLiteral("missing/saved.bin"))
+                                   : out.filePath(QStringLiteral("saved.bin"));
+        if (c.target == Target::earlierFile) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(earlier), earlier.size());
+        }
+        if (c.target == Target::folder) ASSERT_TRUE(out.mkpath(QStringLiteral("saved.bin")));
+        const QStringList before = out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        std::string failure;
+        try {
+            runTask(SupportFileSaver::write(target, source));
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        if (c.written) {
+            EXPECT_EQ(failure, "");
+            EXPECT_TRUE(fileBytes(target) == bytes);
+            EXPECT_EQ(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("saved.bin")});
+            continue;
+        }
+        EXPECT_NE(failure, "");
+        if (c.reason) EXPECT_NE(failure.find(std::strerror(c.reason)), std::string::npos) << failure;
+        EXPECT_EQ(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        if (c.target == Target::earlierFile) EXPECT_TRUE(fileBytes(target) == earlier);
+        if (c.target == Target::folder) EXPECT_TRUE(QFileInfo(target).isDir());
     }
 }
 
