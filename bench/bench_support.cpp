@@ -18,23 +18,20 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "BenchWorld.h"
+#include "ServerThread.h"
 #include "ShowTeardown.h"
-#include "account/Auth.h"
+#include "TurnWatch.h"
 #include "account/RPC_Remote_Service.h"
 #include "db/DocumentDb.h"
 #include "inbox/NotificationInboxService.h"
@@ -61,6 +58,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::idleBlock;
+using bench::LongestBlock;
+using bench::longestBlock;
 
 double secondsOf(const std::function<void()>& f) {
     const auto start = Clock::now();
@@ -214,86 +214,17 @@ SnapshotFixture& boundedFixture() {
     return f;
 }
 
-// The CPU time this thread has used.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// How long the UI thread went without a turn of its event loop while `work` ran and until `done`
-// says it finished, at the longest: as time passed ("wall") and as the thread's own CPU time ("cpu",
-// which other programs on a busy machine do not stretch). `work` runs from inside the loop, as a
-// click's handler would.
-struct LongestBlock {
-    double wall = 0;
-    double cpu = 0;
-};
-LongestBlock longestBlock(const std::function<void()>& work, const std::function<bool()>& done) {
-    using ms = std::chrono::duration<double, std::milli>;
-    QEventLoop loop;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    auto last = Clock::now();
-    double lastCpu = threadCpuMs();
-    LongestBlock out;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        const auto now = Clock::now();
-        const double cpu = threadCpuMs();
-        out.wall = std::max(out.wall, ms(now - last).count());
-        out.cpu = std::max(out.cpu, cpu - lastCpu);
-        last = now;
-        lastCpu = cpu;
-        if (done()) loop.quit();
-    });
-    QTimer::singleShot(0, &loop, [&] {
-        last = Clock::now();
-        lastCpu = threadCpuMs();
-        work();
-    });
-    tick.start();
-    loop.exec();
-    return out;
-}
-
 // The cloud service the uploads go to: a server on 127.0.0.1 on a thread of its own (its reading is
 // not the UI thread's work) that reads each request whole, counts the bytes of the support uploads
 // and answers as the backend does: the diagnostic upload with a new request, the snapshot upload with
 // a receipt, and the JSON-RPC calls the support screens make around them.
 class CloudSink final {
 public:
-    CloudSink() {
-        _thread.start();
-        auto* server = new QTcpServer;
-        server->moveToThread(&_thread);
-        _server = server;
-        QMetaObject::invokeMethod(
-            server,
-            [this, server] {
-                QObject::connect(server, &QTcpServer::newConnection, server, [this, server] {
-                    while (QTcpSocket* socket = server->nextPendingConnection()) {
-                        socket->setParent(server);
-                        auto buffer = std::make_shared<QByteArray>();
-                        QObject::connect(socket, &QTcpSocket::readyRead, socket,
-                                         [this, socket, buffer] { read(*socket, *buffer); });
-                    }
-                });
-                server->listen(QHostAddress::LocalHost, 0);
-                _port = server->serverPort();
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~CloudSink() {
-        QMetaObject::invokeMethod(
-            _server, [server = _server] { delete server; }, Qt::BlockingQueuedConnection);
-        _thread.quit();
-        _thread.wait();
-    }
+    CloudSink() = default;
     CloudSink(const CloudSink&) = delete;
     CloudSink& operator=(const CloudSink&) = delete;
 
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(_port); }
+    QString baseUrl() const { return _server.baseUrl(); }
     // The body bytes of the uploads to ".../support/diagnostics" (new requests) and
     // ".../support/diagnostics/snapshots" received so far.
     qint64 requestBytes() const { return _requestBytes; }
@@ -351,13 +282,16 @@ private:
                QByteArray::number(text.size()) + "\r\n\r\n" + text;
     }
 
-    QThread _thread;
-    QTcpServer* _server = nullptr;
-    quint16 _port = 0;
     std::atomic<qint64> _requestBytes{0};
     std::atomic<qint64> _snapshotBytes{0};
     std::mutex _mutex;
     Json _detail = Json::object();
+    // Last: it goes, with its thread, before what its connections use.
+    bench::ServerThread _server{[this](QTcpSocket& socket) {
+        auto buffer = std::make_shared<QByteArray>();
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket,
+                         [this, &socket, buffer] { read(socket, *buffer); });
+    }};
 };
 
 std::unique_ptr<CloudSink> g_cloud;
@@ -369,16 +303,7 @@ CloudSink& cloudFixture() {
         boundedFixture();
         g_cloud = std::make_unique<CloudSink>();
         wait(PrefContainer::open(QString::fromLatin1(PrefContainer::kDefault)));
-        wait(PrefContainer::open(QStringLiteral("dev")))
-            ->write(QStringLiteral("state.server_url"), json::toStd(g_cloud->baseUrl()));
-        auto& r = Registry::I();
-        registerShell(r);
-        registerApi(r);
-        registerAccount(r);
-        UserModel user;
-        user.uid = QStringLiteral("u1");
-        user.token = QStringLiteral("tok");
-        r.get<Auth>().setCurrentUser(user);
+        bench::registerAccountAt(g_cloud->baseUrl());
         return *g_cloud;
     }();
     return sink;
@@ -395,10 +320,7 @@ void BM_NewRequestFormLongestBlock(benchmark::State& state) {
     LongestBlock worst, closing, idle;
     for (auto _ : state) {
         // The same timer in a loop with nothing to do, for as long as a few frames.
-        const auto idleUntil = Clock::now() + std::chrono::milliseconds(50);
-        const LongestBlock quiet = longestBlock([] {}, [&] { return Clock::now() >= idleUntil; });
-        idle.wall = std::max(idle.wall, quiet.wall);
-        idle.cpu = std::max(idle.cpu, quiet.cpu);
+        idle.widen(idleBlock(std::chrono::milliseconds(50)));
         // A fresh form each time, so that no kept payload is resent.
         auto* form = new NewSupportTicketV(SupportConfiguration{}, preview);
         form->resize(480, 900);
@@ -409,12 +331,10 @@ void BM_NewRequestFormLongestBlock(benchmark::State& state) {
         const qint64 before = cloud.requestBytes();
         const LongestBlock b = longestBlock([&] { form->submit(); }, [&] { return submitted; });
         if (cloud.requestBytes() - before < 1000000) state.SkipWithError("the upload did not arrive whole");
-        worst.wall = std::max(worst.wall, b.wall);
-        worst.cpu = std::max(worst.cpu, b.cpu);
+        worst.widen(b);
         // Closing the form, which kept the payload for a retry.
         const LongestBlock c = longestBlock([&] { delete form; }, [] { return true; });
-        closing.wall = std::max(closing.wall, c.wall);
-        closing.cpu = std::max(closing.cpu, c.cpu);
+        closing.widen(c);
     }
     state.counters["longest_ms"] = worst.wall;
     state.counters["longest_cpu_ms"] = worst.cpu;
@@ -442,10 +362,7 @@ void BM_TicketSnapshotSendLongestBlock(benchmark::State& state) {
     cloud.setDetail(detail);
     LongestBlock worst, idle;
     for (auto _ : state) {
-        const auto idleUntil = Clock::now() + std::chrono::milliseconds(50);
-        const LongestBlock quiet = longestBlock([] {}, [&] { return Clock::now() >= idleUntil; });
-        idle.wall = std::max(idle.wall, quiet.wall);
-        idle.cpu = std::max(idle.cpu, quiet.cpu);
+        idle.widen(idleBlock(std::chrono::milliseconds(50)));
         SupportTicketV::Preview preview;
         preview.detail = SupportTicketDetail::fromJson(detail);
         auto page = std::make_unique<SupportTicketV>(QStringLiteral("t-1"), false, preview);
@@ -457,8 +374,7 @@ void BM_TicketSnapshotSendLongestBlock(benchmark::State& state) {
         const qint64 before = cloud.snapshotBytes();
         const LongestBlock b = longestBlock([&] { page->sendRequestedSnapshot(); }, [&] { return done; });
         if (cloud.snapshotBytes() - before < 1000000) state.SkipWithError("the upload did not arrive whole");
-        worst.wall = std::max(worst.wall, b.wall);
-        worst.cpu = std::max(worst.cpu, b.cpu);
+        worst.widen(b);
     }
     state.counters["longest_ms"] = worst.wall;
     state.counters["longest_cpu_ms"] = worst.cpu;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 #include "account/RPC_Remote_Service.h"
@@ -34,6 +36,7 @@
 #include "utils/BidiText.h"
 #include "utils/LogA.h"
 #include "utils/UserError.h"
+#include "utils/Worker.h"
 #include "wids/AppCard.h"
 #include "wids/AppNavigator.h"
 #include "wids/ClampedLabel.h"
@@ -447,13 +450,22 @@ void SupportImageSource::fetch(const SupportAttachment& attachment) {
             auto* rpc = Registry::I().tryGet<RPC_Remote_Service>();
             if (!rpc) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable"));
             // The bytes go to a private file as they arrive, whatever their size, and the picture is
-            // read from it.
+            // read from it on a worker, by the file's name, so that the window goes on meanwhile.
             QTemporaryFile file;
             if (!file.open()) throw std::runtime_error(file.errorString().toStdString());
             QCoro::Task<QByteArray> download = rpc->v1_support_attachment_download(id, byteSize, &file);
             co_await std::move(download);
-            if (!file.seek(0)) throw std::runtime_error(file.errorString().toStdString());
-            image = decodeSupportImage(file);
+            if (!self) co_return;  // nobody shows it any more
+            if (!file.flush()) throw std::runtime_error(file.errorString().toStdString());
+            auto decoded = std::make_shared<std::optional<QImage>>();
+            QCoro::Task<void> decoding = onWorker([name = file.fileName(), decoded] {
+                QFile source(name);
+                if (!source.open(QIODevice::ReadOnly))
+                    throw std::runtime_error(source.errorString().toStdString());
+                *decoded = decodeSupportImage(source);
+            });
+            co_await std::move(decoding);
+            image = std::move(*decoded);
         } catch (const std::exception& e) {
             LogA::w(QStringLiteral("[Support] attachment picture failed: ") + QString::fromUtf8(e.what()));
         }

@@ -2,7 +2,9 @@
 
 #include <QCoroSignal>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -11,6 +13,7 @@
 
 #include "dialogs/OverlayDialog.h"
 #include "support/SupportAttachments.h"
+#include "utils/Worker.h"
 #include "wids/AppNavigator.h"
 
 namespace {
@@ -20,13 +23,38 @@ std::function<std::optional<QString>(const QString&)>& testPicker() {
     return picker;
 }
 
+// On a worker: copies the file at `sourcePath` to `path` a piece at a time through a save file, which
+// takes the place of `path` only once it is whole.
+void copyWhole(const QString& path, const QString& sourcePath) {
+    QFile source(sourcePath);
+    QSaveFile file(path);
+    const auto fail = [&file](const QFileDevice& device) {
+        const QString reason = device.errorString();
+        file.cancelWriting();
+        throw std::runtime_error(reason.toStdString());
+    };
+    if (!source.open(QIODevice::ReadOnly)) fail(source);
+    if (!file.open(QIODevice::WriteOnly)) fail(file);
+    constexpr qint64 kPiece = 256 * 1024;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = source.read(piece.data(), kPiece);
+        if (read < 0) fail(source);
+        if (read == 0) break;
+        if (file.write(piece.constData(), read) != read) fail(file);
+    }
+    if (!file.commit()) throw std::runtime_error(file.errorString().toStdString());
+}
+
 }  // namespace
 
 namespace SupportFileSaver {
 
 QString proposedPath(const QString& attachmentName) {
+    // The desktop names a downloads folder whether or not it was ever made; a dialog that starts in
+    // a missing one fails only once the user presses Save.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     return QDir(folder).filePath(supportAttachmentSaveName(attachmentName));
 }
 
@@ -51,22 +79,10 @@ QCoro::Task<std::optional<QString>> askPath(QString attachmentName) {
     co_return *chosen;
 }
 
-void write(const QString& path, QIODevice& source) {
-    QSaveFile file(path);
-    const auto fail = [&](const QIODevice& device) {
-        const QString reason = device.errorString();
-        file.cancelWriting();
-        throw std::runtime_error(reason.toStdString());
-    };
-    if (!source.seek(0)) fail(source);
-    if (!file.open(QIODevice::WriteOnly)) fail(file);
-    constexpr qint64 kPiece = 256 * 1024;
-    while (!source.atEnd()) {
-        const QByteArray piece = source.read(kPiece);
-        if (piece.isEmpty()) fail(source);
-        if (file.write(piece) != piece.size()) fail(file);
-    }
-    if (!file.commit()) throw std::runtime_error(file.errorString().toStdString());
+QCoro::Task<void> write(QString path, QString sourcePath) {
+    QCoro::Task<void> writing = onWorker(
+        [path = std::move(path), sourcePath = std::move(sourcePath)] { copyWhole(path, sourcePath); });
+    co_await std::move(writing);
 }
 
 void setPickerForTests(std::function<std::optional<QString>(const QString&)> picker) {

@@ -1,24 +1,23 @@
 #pragma once
 
-#include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 #include <functional>
 #include <optional>
 
-class QIODevice;
-
 // Saving a downloaded support attachment: a save dialog proposes the cleaned file name in the
 // downloads folder and the user picks where it goes. The file is only written, never opened.
 namespace SupportFileSaver {
 
-// The path the dialog starts with: the downloads folder (else the home folder) and the cleaned name.
+// The path the dialog starts with: the downloads folder when it exists (else the home folder) and the
+// cleaned name.
 QString proposedPath(const QString& attachmentName);
 // Asks where to save; none when the user cancels.
 QCoro::Task<std::optional<QString>> askPath(QString attachmentName);
-// Writes what `source` holds, from its start, to the path as one whole file, in pieces; throws with
-// the system's reason when it cannot, and then leaves no file there.
-void write(const QString& path, QIODevice& source);
+// Writes the file at `sourcePath` (a finished download, which stays until this ends) to `path` as one
+// whole file, in pieces, on a worker thread, so that the window goes on meanwhile; throws with the
+// system's reason when it cannot, and then leaves no file there.
+QCoro::Task<void> write(QString path, QString sourcePath);
 
 // Tests only: answers the dialog instead of showing it (given the proposed path).
 void setPickerForTests(std::function<std::optional<QString>(const QString& proposedPath)> picker);

@@ -680,10 +680,15 @@ QCoro::Task<void> SupportTicketV::_download(SupportAttachment attachment) {
             cloud().v1_support_attachment_download(attachment.id, attachment.byteSize, &file);
         co_await std::move(downloading);
         if (self) {
-            // The user picks where the file goes; it is written there and never opened.
+            // The user picks where the file goes; it is written there, on a worker, and never opened.
             QCoro::Task<std::optional<QString>> asking = SupportFileSaver::askPath(attachment.filename);
             const std::optional<QString> path = co_await std::move(asking);
-            if (path) SupportFileSaver::write(*path, file);
+            if (path) {
+                // The worker reads the download by its name: all of it is on the disk first.
+                if (!file.flush()) throw std::runtime_error(file.errorString().toStdString());
+                QCoro::Task<void> writing = SupportFileSaver::write(*path, file.fileName());
+                co_await std::move(writing);
+            }
         }
     } catch (...) {
         error = std::current_exception();

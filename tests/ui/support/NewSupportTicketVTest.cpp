@@ -70,15 +70,6 @@ protected:
         QTest::mouseClick(form->createButton(), Qt::LeftButton);
         return waitUntil([&] { return done.count() > 0; }, 10000);
     }
-    // How many successful answers to a POST of this backend path the HTTP client logged.
-    static int answersLogged(const QString& path) {
-        int n = 0;
-        for (const QString& line : loggedContaining(QStringLiteral("] POST ")))
-            if (line.contains(QStringLiteral(":[200] POST ")) && line.contains(path + QStringLiteral(" - ")))
-                ++n;
-        return n;
-    }
-    static bool answerLogged(const QString& path) { return answersLogged(path) > 0; }
     // Lets the payload's sources be read to their end after a submission: what the hub observes is
     // read in a turn after the click's, so a zero timer started now fires after it, by which time the
     // payload's build is handed to the worker.

@@ -13,6 +13,7 @@
 #include "shell/AppNotice.h"
 #include "support/SupportFileSaver.h"
 #include "testkit/NoticeRecorder.h"
+#include "testkit/TestLog.h"
 #include "theme/AppTheme.h"
 #include "wids/AppNavigator.h"
 
@@ -91,6 +92,18 @@ protected:
         std::vector<std::string> out;
         for (auto it = object.begin(); it != object.end(); ++it) out.push_back(it.key());
         return out;
+    }
+    // How many successful answers to a request of this method and backend path the HTTP client logged
+    // (at the debug level; see ScopedLogThreshold).
+    static int answersLogged(const QString& path, const char* method = "POST") {
+        const QString answered = QStringLiteral(":[200] ") + QLatin1String(method) + QLatin1Char(' ');
+        int n = 0;
+        for (const QString& line : loggedContaining(answered))
+            if (line.contains(path + QStringLiteral(" - "))) ++n;
+        return n;
+    }
+    static bool answerLogged(const QString& path, const char* method = "POST") {
+        return answersLogged(path, method) > 0;
     }
     // The confirmation dialog on top, if any.
     static ConfirmationDialog* confirmation() {

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "SupportFixture.h"
@@ -19,6 +21,8 @@
 #include "support/NewSupportTicketV.h"
 #include "support/SupportControls.h"
 #include "support/SupportTicketV.h"
+#include "testkit/HeldWorkers.h"
+#include "utils/Worker.h"
 #include "wids/TapArea.h"
 
 namespace {
@@ -552,6 +556,95 @@ TEST_F(SupportTicketVTest, APictureOfSeveralMegabytesShows) {
         EXPECT_EQ(v->images()->state(id), SupportImageSource::State::ready);
         EXPECT_EQ(v->images()->image(id).size(), noise.size());
     }
+}
+
+// The picture is decoded on a worker, not in the window's turn: a download that has ended leaves it
+// waiting while no worker is free, and it shows once one is.
+TEST_F(SupportTicketVTest, APictureIsDecodedOnAWorker) {
+    const ScopedLogThreshold debug(LogLevel::Debug);  // the client's line for each answer
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    detail["attachments"] = Json::array({Json{{"id", 8},
+                                              {"messageId", 2},
+                                              {"filename", "photo.png"},
+                                              {"mimeType", "image/png"},
+                                              {"byteSize", png.size()}}});
+    backend.onRestBytes(QStringLiteral("/support/attachments/8"), [png](const FakeBackend::RestCall&) {
+        return FakeBackend::RestBytes{200, png, "image/png"};
+    });
+    HeldWorkers held(workerPool());
+    SupportTicketV* v = open();
+    // The client logs the answer, and the download's end runs on from there without another turn.
+    ASSERT_TRUE(waitUntil([] { return answerLogged(QStringLiteral("/support/attachments/8"), "GET"); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->images()->state(8), SupportImageSource::State::pending);
+    held.release();
+    ASSERT_TRUE(waitUntil([v] { return v->images()->state(8) != SupportImageSource::State::pending; }));
+    EXPECT_EQ(v->images()->state(8), SupportImageSource::State::ready);
+    EXPECT_EQ(v->images()->image(8).size(), picture.size());
+}
+
+// The chosen file is written on a worker once the whole download is there and the user has picked
+// where it goes: while no worker is free the screen stays busy and nothing is written yet.
+TEST_F(SupportTicketVTest, TheSaveIsWrittenOnAWorkerWhileTheScreenStaysBusy) {
+    QByteArray bytes(3 * 1024 * 1024 + 5, 'b');
+    for (qsizetype i = 0; i < bytes.size(); i += 777) bytes[i] = static_cast<char>('a' + (i / 777) % 26);
+    detail["attachments"] = Json::array({Json{{"id", 40},
+                                              {"filename", "manual.pdf"},
+                                              {"mimeType", "application/pdf"},
+                                              {"byteSize", bytes.size()}}});
+    backend.onRestBytes(QStringLiteral("/support/attachments/40"), [bytes](const FakeBackend::RestCall&) {
+        return FakeBackend::RestBytes{200, bytes, "application/pdf"};
+    });
+    QTemporaryDir folder;
+    int asked = 0;
+    saveInto(folder, asked);
+    SupportTicketV* v = open();
+    HeldWorkers held(workerPool());
+    QSignalSpy done(v, &SupportTicketV::commandDone);
+    QTest::mouseClick(find<TapArea>(v->content(), QStringLiteral("support-attachment-40")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return asked == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(v->isBusy());
+    EXPECT_EQ(done.count(), 0);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return done.count() > 0; }));
+    QFile saved(QDir(folder.path()).filePath(QStringLiteral("manual.pdf")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == bytes);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_FALSE(v->isBusy());
+    EXPECT_TRUE(noticeTexts(AppNoticeType::error).empty());
+}
+
+// A save the disk refuses tells the system's reason, leaves no file and frees the screen.
+TEST_F(SupportTicketVTest, ASaveThatFailsTellsWhyAndLeavesNoFile) {
+    detail["attachments"] = Json::array(
+        {Json{{"id", 41}, {"filename", "manual.pdf"}, {"mimeType", "application/pdf"}, {"byteSize", 9}}});
+    backend.onRestBytes(QStringLiteral("/support/attachments/41"), [](const FakeBackend::RestCall&) {
+        return FakeBackend::RestBytes{200, QByteArray("%PDF-1.4\n"), "application/pdf"};
+    });
+    QTemporaryDir folder;
+    SupportFileSaver::setPickerForTests([&folder](const QString&) -> std::optional<QString> {
+        return QDir(folder.path()).filePath(QStringLiteral("gone/manual.pdf"));
+    });
+    SupportTicketV* v = open();
+    run(v, [v] {
+        QTest::mouseClick(find<TapArea>(v->content(), QStringLiteral("support-attachment-41")),
+                          Qt::LeftButton);
+    });
+    const std::vector<QString> errors = noticeTexts(AppNoticeType::error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << errors[0].toStdString();
+    EXPECT_TRUE(
+        QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(v->isBusy());
 }
 
 TEST_F(SupportTicketVTest, AnImageThatFailsShowsItsFallbackUntilTheScreenOpensAgain) {
