@@ -493,6 +493,7 @@ set(TAVIK_UNITY_BATCHES
   tests/ui/security/SecuritySheetsTest.cpp b6
   tests/ui/signin/GatesTest.cpp b6
   tests/ui/support/NewSupportTicketVTest.cpp b6
+  tests/ui/support/SupportFileSaverTest.cpp b6
   tests/ui/support/SupportHubVTest.cpp b6
   tests/ui/support/SupportTicketVTest.cpp b6
   tests/utils/AsyncTest.cpp b0
