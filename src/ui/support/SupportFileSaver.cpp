@@ -8,11 +8,13 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <memory>
 #include <stdexcept>
 
 #include "dialogs/OverlayDialog.h"
 #include "support/SupportAttachments.h"
+#include "utils/Async.h"
 #include "utils/Worker.h"
 #include "wids/AppNavigator.h"
 
@@ -77,6 +79,30 @@ QCoro::Task<std::optional<QString>> askPath(QString attachmentName) {
     if (dialog) dialog->deleteLater();
     if (*chosen && (*chosen)->isEmpty()) co_return std::nullopt;
     co_return *chosen;
+}
+
+namespace {
+QCoro::Task<void> removeOnWorker(QString file) {
+    try {
+        QCoro::Task<void> removing = onWorker([file] { QFile::remove(file); });
+        co_await std::move(removing);
+    } catch (...) {
+        QFile::remove(file);  // the workers stopped before it ran
+    }
+}
+}  // namespace
+
+void discard(QTemporaryFile& download) {
+    const QString name = download.fileName();
+    download.close();
+    if (name.isEmpty() || !download.autoRemove()) return;
+    download.setAutoRemove(false);
+    const WorkerPool* pool = WorkerPool::current();
+    if (!pool || pool->stopped()) {
+        QFile::remove(name);
+        return;
+    }
+    spawn(removeOnWorker(name));
 }
 
 QCoro::Task<void> write(QString path, QString sourcePath) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+class QTemporaryFile;
+
 // Saving a downloaded support attachment: a save dialog proposes the cleaned file name in the
 // downloads folder and the user picks where it goes. The file is only written, never opened.
 namespace SupportFileSaver {
@@ -18,6 +20,9 @@ QCoro::Task<std::optional<QString>> askPath(QString attachmentName);
 // whole file, in pieces, on a worker thread, so that the window goes on meanwhile; throws with the
 // system's reason when it cannot, and then leaves no file there.
 QCoro::Task<void> write(QString path, QString sourcePath);
+// Lets go of a finished download's private file: it is closed here and removed on a worker thread, since
+// removing a large file takes time in proportion to its size (here when the workers have stopped).
+void discard(QTemporaryFile& download);
 
 // Tests only: answers the dialog instead of showing it (given the proposed path).
 void setPickerForTests(std::function<std::optional<QString>(const QString& proposedPath)> picker);

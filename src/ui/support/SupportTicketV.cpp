@@ -671,10 +671,10 @@ QCoro::Task<void> SupportTicketV::_download(SupportAttachment attachment) {
     QPointer<SupportTicketV> self(this);
     _setBusy(true);
     std::exception_ptr error;
+    // The bytes go to a private temporary file as they arrive, so that an attachment of any size
+    // downloads whole; only a whole download reaches the user's file.
+    QTemporaryFile file;
     try {
-        // The bytes go to a private temporary file as they arrive, so that an attachment of any size
-        // downloads whole; only a whole download reaches the user's file.
-        QTemporaryFile file;
         if (!file.open()) throw std::runtime_error(file.errorString().toStdString());
         QCoro::Task<QByteArray> downloading =
             cloud().v1_support_attachment_download(attachment.id, attachment.byteSize, &file);
@@ -693,6 +693,7 @@ QCoro::Task<void> SupportTicketV::_download(SupportAttachment attachment) {
     } catch (...) {
         error = std::current_exception();
     }
+    SupportFileSaver::discard(file);
     if (!self) co_return;
     if (error) _fail(error, "attachment download");
     _setBusy(false);

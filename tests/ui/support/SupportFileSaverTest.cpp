@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -155,6 +156,26 @@ TEST(SupportFileSaverTest, AWriteIsWholeOrLeavesTheFolderAsItWas) {
         if (c.target == Target::earlierFile) EXPECT_TRUE(fileBytes(target) == earlier);
         if (c.target == Target::folder) EXPECT_TRUE(QFileInfo(target).isDir());
     }
+}
+
+// A finished download's private file is closed at once and goes from the disk; the object that
+// named it no longer removes anything (a file of that name made afterwards stays).
+TEST(SupportFileSaverTest, ADiscardedDownloadGoesFromTheDisk) {
+    QTemporaryFile download;
+    ASSERT_TRUE(download.open());
+    ASSERT_EQ(download.write(QByteArray(1 << 20, 'd')), 1 << 20);
+    ASSERT_TRUE(download.flush());
+    const QString name = download.fileName();
+    SupportFileSaver::discard(download);
+    EXPECT_FALSE(download.isOpen());
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(name); }));
+    QFile again(name);
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+    again.close();
+    SupportFileSaver::discard(download);  // nothing of its own is left to remove
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(name));
+    QFile::remove(name);
 }
 
 }  // namespace
