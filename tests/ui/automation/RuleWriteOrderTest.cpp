@@ -179,6 +179,8 @@ TEST_F(RuleWriteOrderTest, TwoChangesWithinOneReplyTimeBothReachTheModuleAndTheC
             }
             EXPECT_EQ(received("iftt.set").size(), before + 2);
             EXPECT_EQ(rulesOf(lastParams("iftt.set")["iftts"]), expected);  // the module holds both
+            // The cards follow the stored list once the screen has rebuilt from it, a turn or more later.
+            EXPECT_TRUE(waitUntil([&] { return rulesOnCards() == expected; }));
             EXPECT_EQ(rulesOnCards(), expected);
             EXPECT_FALSE(notices.texts().contains(QStringLiteral("Changed on the module")))
                 << notices.texts().join(", ").toStdString();
