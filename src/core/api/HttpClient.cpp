@@ -378,6 +378,7 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
             moved();
             rawLeft -= raw.size();
             rawBytes += raw.size();
+            // A body of a coding the client cannot read is none it can use.
             if (unpacking.failure()) {
                 unpackError = *unpacking.failure();
                 reply->abort();
@@ -392,7 +393,7 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
         }
         const bool more =
             !stopped() && reply->isOpen() && (reply->bytesAvailable() > 0 || unpacking.hasInput());
-        // Caught up: the network layer need hold nothing back (see holdBack).
+        // Caught up: the network layer need hold nothing back (see where the limit is first set).
         if (!more && reply->isRunning() && reply->readBufferSize() != 0) reply->setReadBufferSize(0);
         return more;
     };
@@ -465,9 +466,6 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
     // (it may end such an answer as whole when no length announced it).
     const bool packedCut =
         rawBytes > 0 && decoder && decoder->packed() && !decoder->failure() && !decoder->ended();
-    // A body of a coding the program cannot read is none it can use.
-    if (unpackError.isEmpty() && rawBytes > 0 && decoder && decoder->failure())
-        unpackError = *decoder->failure();
     // A success body of another length than the caller was told is no answer, whatever the network
     // layer reports of how the exchange ended.
     const bool lengthDiffers =
