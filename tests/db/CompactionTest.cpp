@@ -151,6 +151,53 @@ protected:
         copy.openNow();
         return everything(copy);
     }
+    // The bytes the main file takes once compacted: a copy of it, opened and compacted with room.
+    int64_t compactedCopySize() {
+        const QString copy = _copies.filePath(QStringLiteral("measured.db"));
+        QFile::remove(copy);
+        if (!QFile::copy(path(), copy)) return -1;
+        DocumentDb db(copy);
+        db.openNow();
+        db.compactNow();
+        return fileBytes(copy).size();
+    }
+    // A database on a disk without room for a compaction's copy, which counts the compactions that
+    // begin and those renamed into place.
+    struct WithoutRoom {
+        std::atomic<int> tried{0};
+        std::atomic<int> renamed{0};
+        DocumentDb::Slicing slicing;
+        std::unique_ptr<DocumentDb> db;
+
+        // The room the disk has for a compaction's copy from now on.
+        void giveRoom(int64_t room) {
+            slicing.compactionRoom = room;
+            db->setSlicing(slicing);
+        }
+    };
+    // Opens a fresh file for `w` and stores `records` in store "s" with one write call; `reopened`: then
+    // opens the file again, so that the records are read from it.
+    void startWithoutRoom(WithoutRoom& w, const std::vector<std::pair<QString, Json>>& records,
+                          bool reopened) {
+        QFile::remove(path());
+        w.slicing.compactionRoom = 0;
+        w.slicing.workerStep = [&w](const char* step) {
+            if (std::strcmp(step, "created") == 0) ++w.tried;
+            if (std::strcmp(step, "renamed") == 0) ++w.renamed;
+        };
+        const auto openIt = [&] {
+            w.db.reset();
+            w.db = std::make_unique<DocumentDb>(path());
+            w.db->setSlicing(w.slicing);
+            runTask(w.db->init());
+        };
+        openIt();
+        std::vector<QCoro::Task<QString>> writes;
+        writes.reserve(records.size());
+        for (const auto& [key, value] : records) writes.push_back(w.db->setData("s", value, key));
+        for (QCoro::Task<QString>& write : writes) runTask(std::move(write));
+        if (reopened) openIt();
+    }
 
     QTemporaryDir _copies;
 };
@@ -502,6 +549,134 @@ TEST_F(SlicedCompaction, RoomThatComesBackIsUsedByTheNextWrite) {
         EXPECT_EQ(runTask(db->query("s")), records);
         db.reset();
         EXPECT_EQ(runTask(open()->query("s")), records);
+    }
+}
+
+// The room a compaction's copy needs: the copy itself, an eighth of it and 64 KiB for the lines that
+// writes append while it runs.
+int64_t withMargin(int64_t copy) { return copy + copy / 8 + 64 * 1024; }
+
+// After an erasure little of the file stays, and the room its compaction needs is what the records that
+// stay take. 400 records of 2 KB erased (100 stay) on a disk without room for the copy: room for three
+// times the copy is used by the next write, which compacts the file to that copy, whether the erasure
+// came in one write or one by one, and whether the records were written by this program or read from
+// the file.
+TEST_F(SlicedCompaction, RoomForWhatAnErasureLeavesIsUsedByTheNextWrite) {
+    enum class Erasure { byFilter, byKeyRange, oneByOne };
+    struct Case {
+        const char* name;
+        Erasure erasure;
+        bool reopened;  // the records are read from the file before the erasure
+    };
+    const Case cases[] = {
+        {"by a filter", Erasure::byFilter, false},
+        {"by a key range", Erasure::byKeyRange, false},
+        {"one by one", Erasure::oneByOne, false},
+        {"by a filter, records read from the file", Erasure::byFilter, true},
+        {"one by one, records read from the file", Erasure::oneByOne, true},
+    };
+    const auto keyOf = [](int i) { return QStringLiteral("r%1").arg(i, 3, 10, QLatin1Char('0')); };
+    const auto record = [](int i, char fill) {  // the first 400 go
+        return Json{{"i", i}, {"gone", i < 400}, {"text", std::string(2000, fill)}};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HeldClock held;  // the pause after the failure lasts
+        std::vector<std::pair<QString, Json>> records;
+        for (int i = 0; i < 500; ++i) records.emplace_back(keyOf(i), record(i, 'a'));
+        WithoutRoom w;
+        startWithoutRoom(w, records, c.reopened);
+        std::unique_ptr<DocumentDb>& db = w.db;
+        ASSERT_EQ(w.tried, 0);
+        switch (c.erasure) {
+            case Erasure::byFilter:
+                runTask(db->deleteDocs("s", FilterData{{"gone", true}}));
+                break;
+            case Erasure::byKeyRange:
+                runTask(db->deleteKeyRange("s", keyOf(0), keyOf(400)));
+                break;
+            case Erasure::oneByOne:
+                for (int i = 0; i < 400; ++i) runTask(db->deleteDocs("s", FilterData{{"i", i}}));
+                break;
+        }
+        ASSERT_EQ(w.tried, 1);
+        ASSERT_EQ(w.renamed, 0);
+        ASSERT_EQ(count(*db), 100u);
+        const int64_t copy = compactedCopySize();
+        ASSERT_GT(copy, 100 * 2000);
+
+        w.giveRoom(3 * copy);
+        runTask(db->setData("s", record(499, 'c'), keyOf(499)));  // as long as before
+        ASSERT_TRUE(waitUntil([&] { return !db->busy(); }));
+        EXPECT_EQ(w.tried, 2);
+        EXPECT_EQ(w.renamed, 1);
+        EXPECT_FALSE(QFile::exists(tempPath()));
+        EXPECT_EQ(fileBytes(path()).size(), copy);
+        EXPECT_EQ(lineCount(), 1 + 100);
+        const std::vector<Json> stay = runTask(db->query("s"));
+        db.reset();
+        EXPECT_EQ(runTask(open()->query("s")), stay);
+    }
+}
+
+// Long live lines among many short dead ones: the copy takes far more than the share of the file that
+// its count of lines gives. While the pause after a compaction that failed for room lasts, a write
+// starts one only where the disk has room for the copy and its margin: a bit under the copy none starts
+// (it would fail and take the disk's last bytes), with the copy and its margin one starts and succeeds.
+TEST_F(SlicedCompaction, AWriteStartsACompactionOnlyWhereItsCopyFits) {
+    struct Case {
+        const char* name;
+        int64_t (*room)(int64_t copy);
+        bool reopened;  // the records are read from the file before the short ones are deleted
+        bool compacts;
+    };
+    const Case cases[] = {
+        {"a bit under the copy", [](int64_t copy) { return copy - 1024; }, false, false},
+        {"just under the copy and its margin", [](int64_t copy) { return withMargin(copy) - 1; }, false,
+         false},
+        {"the copy and its margin", [](int64_t copy) { return withMargin(copy); }, false, true},
+        {"a bit under the copy, records read from the file", [](int64_t copy) { return copy - 1024; }, true,
+         false},
+        {"the copy and its margin, records read from the file", [](int64_t copy) { return withMargin(copy); },
+         true, true},
+    };
+    const auto longKey = [](int i) { return QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0')); };
+    const auto longRecord = [](int i, char fill) {
+        return Json{{"i", i}, {"text", std::string(8000, fill)}};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HeldClock held;  // the pause after the failure lasts
+        std::vector<std::pair<QString, Json>> records;
+        for (int i = 0; i < 100; ++i) records.emplace_back(longKey(i), longRecord(i, 'x'));
+        for (int i = 0; i < 2000; ++i) records.emplace_back(QStringLiteral("d%1").arg(i), Json{{"n", 1}});
+        WithoutRoom w;
+        startWithoutRoom(w, records, c.reopened);
+        std::unique_ptr<DocumentDb>& db = w.db;
+        runTask(db->deleteDocs("s", FilterData{{"n", 1}}));  // due: fails for lack of room
+        ASSERT_EQ(w.tried, 1);
+        ASSERT_EQ(w.renamed, 0);
+        ASSERT_EQ(count(*db), 100u);
+        const int64_t copy = compactedCopySize();
+        ASSERT_GT(copy, 100 * 8000);
+
+        w.giveRoom(c.room(copy));
+        runTask(db->setData("s", longRecord(0, 'y'), longKey(0)));  // as long as before
+        ASSERT_TRUE(waitUntil([&] { return !db->busy(); }));
+        EXPECT_FALSE(QFile::exists(tempPath()));
+        if (c.compacts) {
+            EXPECT_EQ(w.tried, 2);
+            EXPECT_EQ(w.renamed, 1);
+            EXPECT_EQ(fileBytes(path()).size(), copy);
+        } else {
+            EXPECT_EQ(w.tried, 1);
+            EXPECT_EQ(w.renamed, 0);
+            EXPECT_EQ(lineCount(), 1 + 2100 + 2000 + 1);
+        }
+        const std::vector<Json> stay = runTask(db->query("s"));
+        ASSERT_EQ(stay.size(), 100u);
+        db.reset();
+        EXPECT_EQ(runTask(open()->query("s")), stay);
     }
 }
 

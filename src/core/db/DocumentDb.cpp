@@ -77,6 +77,9 @@ struct Record {
     // bytes instead of writing the record out again. -1 when not known (a record read from the file,
     // whose line may be in another form).
     int64_t lineAt = -1;
+    // The bytes of its line (without its LF), also where its place is not known: as this program wrote
+    // it, or as it was read until a compaction writes it out anew. What the line takes in a compacted
+    // file, exactly once this program wrote it (Impl::liveBytes sums them).
     int64_t lineLength = 0;
     uint64_t lineIn = 0;
     // Its line in the file of the compaction `nextOf`: at `nextAt` among the records the slices
@@ -512,6 +515,9 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
     std::optional<Json> meta;
     int64_t total = 0;
     int64_t obsolete = 0;
+    // The live records' lines with their LFs (Record::lineLength): with the meta line, what a compaction
+    // that starts now writes for them.
+    int64_t liveBytes = 0;
     // The main file, appended to on this thread; syncs and compaction's file work run on `worker`.
     std::shared_ptr<MainFile> main = std::make_shared<MainFile>();
     FileWorker worker;
@@ -627,14 +633,16 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
         meta.reset();
         total = 0;
         obsolete = 0;
+        liveBytes = 0;
     }
     bool shouldCompact() const { return obsolete > kMaxObsolete && obsolete * 5 > total; }
 
     // Applies one change in memory and returns the record (none for a deletion); the caller counts
-    // its line. A write transaction logs its keys (Store::log); reading the file starts the log afresh.
-    // `replaced`, when given, gets the record the change replaced or deleted.
-    Record* putRecord(Store& s, const QString& key, std::optional<Json> value, bool logged = false,
-                      std::optional<Record>* replaced = nullptr) {
+    // its line, whose length a new value gives. A write transaction logs its keys (Store::log); reading
+    // the file starts the log afresh. `replaced`, when given, gets the record the change replaced or
+    // deleted.
+    Record* putRecord(Store& s, const QString& key, std::optional<Json> value, int64_t lineLength,
+                      bool logged = false, std::optional<Record>* replaced = nullptr) {
         s.revision = nextRevision();
         if (logged) {
             s.log.emplace_back(s.revision, key);
@@ -648,13 +656,16 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
         if (!records.empty() && !(records.rbegin()->first < key)) it = records.lower_bound(key);
         if (it != records.end() && it->first == key) {
             ++obsolete;
+            liveBytes -= it->second.lineLength + 1;
             if (replaced) replaced->emplace(std::move(it->second));
             if (value) {
                 Record& r = it->second;
                 r.value = std::move(*value);
                 r.revision = nextRevision();
                 r.lineAt = -1;
+                r.lineLength = lineLength;
                 r.nextOf = 0;
+                liveBytes += lineLength + 1;
                 return &r;
             }
             records.erase(it);
@@ -662,6 +673,8 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
             Record r;
             r.value = std::move(*value);
             r.revision = nextRevision();
+            r.lineLength = lineLength;
+            liveBytes += lineLength + 1;
             return &records.emplace_hint(it, key, std::move(r))->second;
         }
         return nullptr;
@@ -714,13 +727,13 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
                        : storeForLine(store->get_ref<const std::string&>());
         const QString k = json::toQString(key->get_ref<const std::string&>());
         if (deleted) {
-            putRecord(s, k, std::nullopt);
+            putRecord(s, k, std::nullopt, 0);
         } else {
             // Only a line that holds the quote-at of an encoded form can hold one.
             if (std::string_view(bytes.data(), static_cast<size_t>(bytes.size())).find("\"@") !=
                 std::string_view::npos)
                 dbcodec::decodeValue(*value);
-            putRecord(s, k, std::move(*value));
+            putRecord(s, k, std::move(*value), bytes.size());
         }
         return LineResult::Applied;
     }
@@ -923,7 +936,8 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
         }
         for (size_t i = 0; i < changes.size(); ++i) {
             Group::Entry& e = g.entries[static_cast<size_t>(first) + i];
-            const Record* r = putRecord(*e.store, e.key, std::move(changes[i].value), true, &e.replaced);
+            const Record* r =
+                putRecord(*e.store, e.key, std::move(changes[i].value), e.length, true, &e.replaced);
             e.revision = r ? r->revision : 0;
         }
         total += static_cast<int64_t>(changes.size());
@@ -972,8 +986,11 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
             s.revision = nextRevision();
             s.log.emplace_back(s.revision, e->key);
             const auto it = s.records.find(e->key);
+            // The record this write made, if any: later writes of the group are undone already.
+            if (it != s.records.end()) liveBytes -= it->second.lineLength + 1;
             if (e->replaced) {
                 --obsolete;
+                liveBytes += e->replaced->lineLength + 1;
                 if (it != s.records.end())
                     it->second = std::move(*e->replaced);
                 else
@@ -1097,6 +1114,11 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
 
     // --- compaction ---
 
+    // The first line of a compaction's new file.
+    QByteArray metaLine() const {
+        return json::dump(meta ? *meta : Json{{"version", kDbVersion}, {kMarkerKey, 1}}) + '\n';
+    }
+
     void startCompaction() {
         flushEarly();  // the walk reads where each record's line is
         roomAtStart = roomForCompaction();
@@ -1110,7 +1132,7 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
         c->files->tempPath = QFile::encodeName(tempPath);
         c->files->step = slicing.workerStep;
         c->files->room = slicing.compactionRoom;
-        QByteArray first = json::dump(meta ? *meta : Json{{"version", kDbVersion}, {kMarkerKey, 1}}) + '\n';
+        QByteArray first = metaLine();
         c->written = first.size();
         c->lines = 1;
         {
@@ -1157,7 +1179,6 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
                     length = line->second + 1;
                     add(true, line->first, length);
                     r.lineAt = line->first;
-                    r.lineLength = line->second;
                     r.lineIn = generation;
                 } else {
                     const int64_t start = text.size();
@@ -1166,6 +1187,9 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
                     length = text.size() - start;
                     add(false, start, length);
                 }
+                // A line read in another form takes what it is written as from now on.
+                liveBytes += length - 1 - r.lineLength;
+                r.lineLength = length - 1;
                 r.nextOf = c.id;
                 r.nextAt = c.written;
                 r.nextLength = length - 1;
@@ -1230,19 +1254,13 @@ struct DocumentDb::Impl : std::enable_shared_from_this<DocumentDb::Impl> {
         return disk.isValid() ? std::max<int64_t>(disk.bytesAvailable(), 0) : 0;
     }
 
-    // About what a compaction's new file takes: the share of the main file that its live lines hold,
-    // with a margin for lines longer than the average.
+    // The room a compaction's new file needs: the meta line and every live record's line, copied or
+    // written anew, with a margin for the lines that writes append while it runs (they follow the
+    // records in the new file), for lines read in a shorter form than they are written in, and for the
+    // file system's blocks.
     int64_t compactedBytes() const {
-        int64_t size = 0;
-        {
-            std::lock_guard guard(main->lock);
-            size = main->size;
-        }
-        const double share = total > 0 ? static_cast<double>(std::max<int64_t>(total - obsolete, 1)) /
-                                             static_cast<double>(total)
-                                       : 1.0;
-        const auto live = static_cast<int64_t>(static_cast<double>(size) * share);
-        return live + live / 8 + kCompactionMargin;
+        const int64_t bytes = metaLine().size() + liveBytes;
+        return bytes + bytes / 8 + kCompactionMargin;
     }
     static constexpr int64_t kCompactionMargin = 64 * 1024;
 
