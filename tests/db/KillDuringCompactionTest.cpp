@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTimer>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
@@ -36,7 +37,10 @@ protected:
     QString path() const { return _dir.filePath(QStringLiteral("database.db")); }
 
     // Two writers on the event loop, so that one writes while the other waits for the compaction its
-    // write started. Each key's values only grow; a line tells "store key value".
+    // write started. Each key's values only grow; a line tells "store key value". They write until the
+    // kill: how many writes a compaction spans depends on how long the disk takes to sync, so no count
+    // of writes is sure to reach a point. A child still alive after a minute stops and ends, and
+    // the test fails.
     [[noreturn]] void child(KillPoint at, int ackFd) {
         std::atomic<int> passed{0};
         const auto pass = [&passed, at](const char* step) {
@@ -50,8 +54,9 @@ protected:
         db.setSlicing(slicing);
         runTask(db.init());
         int finished = 0;
+        const QDeadlineTimer bound(60'000);
         const auto writer = [&](QString store, int keys) -> QCoro::Task<void> {
-            for (int i = 0; i < 5000; ++i) {  // until the kill, which comes much sooner
+            for (int i = 0; !bound.hasExpired(); ++i) {
                 const QString key = QStringLiteral("k%1").arg(i % keys);
                 QCoro::Task<QString> writing = db.setData(store, Json{{"n", i}}, key);
                 co_await std::move(writing);
