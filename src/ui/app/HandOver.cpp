@@ -40,6 +40,12 @@ QCoro::Task<void> handOver(InstanceLock* instance) {
     HandOver::bringToFront(dialog);
 }
 
+QCoro::Task<void> reach(InstanceLock* instance) {
+    const bool answered =
+        co_await instance->askRunningCopyToShow(InstanceLock::kAnswerLimit, InstanceLock::Reach::once);
+    QCoreApplication::exit(answered ? 0 : 1);
+}
+
 }  // namespace
 
 int HandOver::toRunningCopy(InstanceLock& instance) {
@@ -48,6 +54,14 @@ int HandOver::toRunningCopy(InstanceLock& instance) {
     // Started from the running loop, so that an early end reaches it.
     QTimer::singleShot(0, &instance, [&instance] { spawn(handOver(&instance)); });
     return QApplication::exec();
+}
+
+bool HandOver::reachedRunningCopy(InstanceLock& instance) {
+    QTimer::singleShot(0, &instance, [&instance] { spawn(reach(&instance)); });
+    if (QApplication::exec() != 0) return false;
+    LogA::i(QStringLiteral("[Instance] A copy on this data folder answered; this start ends"),
+            instance.folder());
+    return true;
 }
 
 QString HandOver::systemLanguage() {

@@ -14,6 +14,11 @@ namespace HandOver {
 // it. Runs the application's event loop.
 int toRunningCopy(InstanceLock& instance);
 
+// A start that could lock nothing (InstanceLock::Outcome::unavailable): asks a copy that listens on
+// the folder's socket, if one does now, to show its window. True once it answered: this start then
+// ends. Runs the application's event loop until then.
+bool reachedRunningCopy(InstanceLock& instance);
+
 // The first of the system's languages that is one of the four, else "en".
 QString systemLanguage();
 
