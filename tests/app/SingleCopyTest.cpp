@@ -1,11 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <chrono>
 #include <memory>
@@ -266,6 +270,28 @@ TEST_F(SingleCopy, ACopyStartedOnAFullDiskHoldsTheFolder) {
     ASSERT_TRUE(next->waitIdle()) << next->child().told();
     EXPECT_EQ(fileBytes(prefsFile), written);
     EXPECT_EQ(setAside(folder), QStringList());
+}
+
+// A start whose holder does not answer tells the user which data folder is in use: the one the user
+// chose (TAVIK_DATA_DIR), not the stores' folder inside it.
+TEST_F(SingleCopy, AStartTheHolderDoesNotAnswerNamesTheChosenFolder) {
+    const QString folder = dataDir.path();
+    // A copy that holds the folder and hangs: the flock on the stores' folder is what holds it.
+    ASSERT_TRUE(QDir().mkpath(supportOf(folder)));
+    const int hung =
+        ::open(QFile::encodeName(supportOf(folder)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(hung, 0);
+    const auto release = qScopeGuard([hung] { ::close(hung); });
+    ASSERT_EQ(::flock(hung, LOCK_EX | LOCK_NB), 0);
+
+    auto later = start(folder, QStringLiteral("later"));
+
+    ASSERT_TRUE(later->child().waitForLine(
+        "[LogA] 2: [Instance] Another copy holds this data folder and did not answer",
+        QProcess::StandardError))
+        << later->child().told();
+    EXPECT_TRUE(later->child().hasLine(QFile::encodeName(folder), QProcess::StandardError))
+        << later->child().told();
 }
 
 }  // namespace
