@@ -77,7 +77,10 @@ public:
     }
     // Until the start-up's work against the backend is done as well: nothing more of the start writes.
     bool waitIdle() { return waitReady() && _child.waitForLine(kStartEnded, QProcess::StandardError); }
-    void terminate() { ::kill(static_cast<pid_t>(pid()), SIGTERM); }
+    // Only while it runs: a pid of 0 would reach the whole process group, the test's included.
+    void terminate() {
+        if (pid() > 0) ::kill(static_cast<pid_t>(pid()), SIGTERM);
+    }
     void killHard() { _child.process.kill(); }
     // The disk has room again for this run.
     bool giveRoom() {
