@@ -192,7 +192,7 @@ InstanceLock::Outcome InstanceLock::acquire() {
         _heldBy = HeldBy::lines;
     } else {
         _release();
-        LogA::w(QStringLiteral("[Instance] The data folder could not be locked; this copy runs unguarded"),
+        LogA::w(QStringLiteral("[Instance] The data folder could not be locked"),
                 path + QStringLiteral(": ") + QString::fromLocal8Bit(::strerror(fileError)));
         return Outcome::unavailable;
     }

@@ -58,10 +58,14 @@ int HandOver::toRunningCopy(InstanceLock& instance) {
 
 bool HandOver::reachedRunningCopy(InstanceLock& instance) {
     QTimer::singleShot(0, &instance, [&instance] { spawn(reach(&instance)); });
-    if (QApplication::exec() != 0) return false;
-    LogA::i(QStringLiteral("[Instance] A copy on this data folder answered; this start ends"),
+    if (QApplication::exec() == 0) {
+        LogA::i(QStringLiteral("[Instance] A copy on this data folder answered; this start ends"),
+                instance.folder());
+        return true;
+    }
+    LogA::w(QStringLiteral("[Instance] No copy on this data folder answered; this copy runs unguarded"),
             instance.folder());
-    return true;
+    return false;
 }
 
 QString HandOver::chosenDataFolder(const InstanceLock& instance) {
