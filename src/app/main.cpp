@@ -52,7 +52,17 @@ int main(int argc, char** argv) {
     // One copy per data folder: the lock is taken before anything of the folder opens and goes after
     // the worker tasks ended. A start on a folder another copy holds opens nothing of it.
     InstanceLock instance(Paths::appSupportDir());
-    if (instance.acquire() == InstanceLock::Outcome::heldElsewhere) return HandOver::toRunningCopy(instance);
+    switch (instance.acquire()) {
+        case InstanceLock::Outcome::heldElsewhere:
+            return HandOver::toRunningCopy(instance);
+        case InstanceLock::Outcome::unavailable:
+            // Nothing could be locked (no permission): a copy that listens on the folder still takes
+            // this start; without one, this copy runs unguarded.
+            if (HandOver::reachedRunningCopy(instance)) return 0;
+            break;
+        case InstanceLock::Outcome::held:
+            break;
+    }
     TerminationSignal termination;  // SIGTERM ends the program as closing its window does
     QObject::connect(&termination, &TerminationSignal::received, &app, &QCoreApplication::quit);
     // Ends before main returns, waiting for the tasks still running, before any static goes.

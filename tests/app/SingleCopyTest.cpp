@@ -1,10 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <chrono>
 #include <memory>
@@ -32,10 +37,15 @@ QString programPath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TAVIK_PROGRAM));
 }
 
+// A start of the program reaches the disk as usual, or finds it full: no file of it can grow
+// (RLIMIT_FSIZE 0, which the test lifts later), and such a write fails as on a full disk instead of
+// ending the program (SIGXFSZ ignored). Its start-up trace cannot be written either.
+enum class Disk { withRoom, full };
+
 // One run of the program on a data folder.
 class Program {
 public:
-    Program(const QString& folder, const QString& work, const QString& name)
+    Program(const QString& folder, const QString& work, const QString& name, Disk disk = Disk::withRoom)
         : _folder(folder), _trace(QDir(work).filePath(name + QStringLiteral(".trace"))) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TAVIK_DATA_DIR"), folder);
@@ -47,6 +57,12 @@ public:
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                    QStringLiteral("unix:path=") + QDir(work).filePath(QStringLiteral("no-bus")));
         _child.process.setProcessEnvironment(env);
+        if (disk == Disk::full)
+            _child.process.setChildProcessModifier([] {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit none{0, RLIM_INFINITY};
+                ::setrlimit(RLIMIT_FSIZE, &none);
+            });
         _child.process.start(programPath(), {});
     }
 
@@ -61,8 +77,16 @@ public:
     }
     // Until the start-up's work against the backend is done as well: nothing more of the start writes.
     bool waitIdle() { return waitReady() && _child.waitForLine(kStartEnded, QProcess::StandardError); }
-    void terminate() { ::kill(static_cast<pid_t>(pid()), SIGTERM); }
+    // Only while it runs: a pid of 0 would reach the whole process group, the test's included.
+    void terminate() {
+        if (pid() > 0) ::kill(static_cast<pid_t>(pid()), SIGTERM);
+    }
     void killHard() { _child.process.kill(); }
+    // The disk has room again for this run.
+    bool giveRoom() {
+        const rlimit any{RLIM_INFINITY, RLIM_INFINITY};
+        return ::prlimit(static_cast<pid_t>(pid()), RLIMIT_FSIZE, &any, nullptr) == 0;
+    }
 
 private:
     bool traced() const {
@@ -98,8 +122,8 @@ protected:
         qputenv("TAVIK_DATA_DIR", old);
     }
 
-    std::unique_ptr<Program> start(const QString& folder, const QString& name) {
-        return std::make_unique<Program>(folder, work.path(), name);
+    std::unique_ptr<Program> start(const QString& folder, const QString& name, Disk disk = Disk::withRoom) {
+        return std::make_unique<Program>(folder, work.path(), name, disk);
     }
 
     static QString supportOf(const QString& folder) {
@@ -116,6 +140,22 @@ protected:
         InstanceLock asking(supportOf(folder));
         return runTask(asking.askRunningCopyToShow(std::chrono::milliseconds(WatchedChild::kLimitMs)),
                        WatchedChild::kLimitMs + 5000);
+    }
+    // A second start on the folder that `first` holds ends, handing over, and leaves the folder exactly
+    // as it was; the first copy keeps running and serving, and SIGTERM then ends it cleanly.
+    void expectASecondStartToHandOver(Program& first, const QString& folder) {
+        const FolderSnapshot before = snapshotOf(folder);
+        auto second = start(folder, QStringLiteral("second"));
+        ASSERT_TRUE(second->child().waitForEnd()) << "the second start did not end";
+        EXPECT_TRUE(second->child().endedNormallyWith(0)) << second->child().told();
+        const FolderSnapshot after = snapshotOf(folder);
+        EXPECT_EQ(before, after) << differenceOf(before, after);
+
+        EXPECT_TRUE(first.running());
+        EXPECT_TRUE(answers(folder));
+        first.terminate();
+        ASSERT_TRUE(first.child().waitForEnd());
+        EXPECT_TRUE(first.child().endedNormallyWith(0)) << first.child().told();
     }
     static QStringList setAside(const QString& folder) {
         QStringList found;
@@ -138,20 +178,9 @@ TEST_F(SingleCopy, ASecondStartHandsOverAndLeavesTheFolderAsItWas) {
     ASSERT_EQ(lockOwner(folder), first->pid());
     // One turn of its event loop after the last write of its start.
     ASSERT_TRUE(answers(folder));
-    const FolderSnapshot before = snapshotOf(folder);
 
-    auto second = start(folder, QStringLiteral("second"));
-    ASSERT_TRUE(second->child().waitForEnd()) << "the second start did not end";
-    EXPECT_TRUE(second->child().endedNormallyWith(0)) << second->child().told();
-    const FolderSnapshot after = snapshotOf(folder);
-    EXPECT_EQ(before, after) << differenceOf(before, after);
-
-    // The first copy keeps running and serving; SIGTERM ends it cleanly, the lock going with it.
-    EXPECT_TRUE(first->running());
-    EXPECT_TRUE(answers(folder));
-    first->terminate();
-    ASSERT_TRUE(first->child().waitForEnd());
-    EXPECT_TRUE(first->child().endedNormallyWith(0)) << first->child().told();
+    ASSERT_NO_FATAL_FAILURE(expectASecondStartToHandOver(*first, folder));
+    // The lock goes with the first copy.
     EXPECT_FALSE(QFile::exists(lockFileOf(folder)));
     const QByteArray key = fileBytes(QDir(folder).filePath(QStringLiteral("support/secure_store.key")));
     const QByteArray prefs = fileBytes(QDir(folder).filePath(QStringLiteral("documents/tavik.gs")));
@@ -198,6 +227,74 @@ TEST_F(SingleCopy, CopiesOnTwoFoldersRunSideBySide) {
     EXPECT_EQ(lockOwner(otherFolder.path()), other->pid());
     EXPECT_TRUE(answers(dataDir.path()));
     EXPECT_TRUE(answers(otherFolder.path()));
+}
+
+// A copy started on a disk that takes no byte still holds its folder and answers later starts. With
+// room back, a second start hands over and writes nothing; the first copy's writes, made once the disk
+// had room, are what the next start finds.
+TEST_F(SingleCopy, ACopyStartedOnAFullDiskHoldsTheFolder) {
+    const QString folder = dataDir.path();
+    const QString prefsFile = QDir(folder).filePath(QStringLiteral("documents/tavik.gs"));
+    {  // a folder in use: an earlier run made its stores
+        auto earlier = start(folder, QStringLiteral("earlier"));
+        ASSERT_TRUE(earlier->waitIdle()) << earlier->child().told();
+        earlier->terminate();
+        ASSERT_TRUE(earlier->child().waitForEnd());
+        ASSERT_TRUE(earlier->child().endedNormallyWith(0)) << earlier->child().told();
+    }
+    // Without its installation id, which the next start makes and stores: something only that start
+    // can write.
+    {
+        QFile prefs(prefsFile);
+        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly | QIODevice::Truncate) && prefs.write("{}") == 2);
+    }
+
+    auto first = start(folder, QStringLiteral("first"), Disk::full);
+    // It writes its preferences, which the disk refuses, and ends its start.
+    ASSERT_TRUE(first->child().waitForLine("[LogA] 2: [Prefs] Could not write tavik.gs; retrying in 200 ms",
+                                           QProcess::StandardError))
+        << first->child().told();
+    ASSERT_TRUE(first->child().waitForLine(kStartEnded, QProcess::StandardError)) << first->child().told();
+    ASSERT_TRUE(answers(folder)) << "a copy on a full disk does not listen";
+    ASSERT_EQ(fileBytes(prefsFile), "{}");
+
+    ASSERT_TRUE(first->giveRoom());
+    // Its preferences are written at the next try.
+    ASSERT_TRUE(
+        waitUntil([&] { return fileBytes(prefsFile).contains("installation_id"); }, WatchedChild::kLimitMs))
+        << first->child().told();
+    const QByteArray written = fileBytes(prefsFile);
+    ASSERT_TRUE(answers(folder));  // one turn of its event loop after that write
+
+    ASSERT_NO_FATAL_FAILURE(expectASecondStartToHandOver(*first, folder));
+    EXPECT_EQ(fileBytes(prefsFile), written);
+
+    auto next = start(folder, QStringLiteral("next"));
+    ASSERT_TRUE(next->waitIdle()) << next->child().told();
+    EXPECT_EQ(fileBytes(prefsFile), written);
+    EXPECT_EQ(setAside(folder), QStringList());
+}
+
+// A start whose holder does not answer tells the user which data folder is in use: the one the user
+// chose (TAVIK_DATA_DIR), not the stores' folder inside it.
+TEST_F(SingleCopy, AStartTheHolderDoesNotAnswerNamesTheChosenFolder) {
+    const QString folder = dataDir.path();
+    // A copy that holds the folder and hangs: the flock on the stores' folder is what holds it.
+    ASSERT_TRUE(QDir().mkpath(supportOf(folder)));
+    const int hung =
+        ::open(QFile::encodeName(supportOf(folder)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(hung, 0);
+    const auto release = qScopeGuard([hung] { ::close(hung); });
+    ASSERT_EQ(::flock(hung, LOCK_EX | LOCK_NB), 0);
+
+    auto later = start(folder, QStringLiteral("later"));
+
+    ASSERT_TRUE(later->child().waitForLine(
+        "[LogA] 2: [Instance] Another copy holds this data folder and did not answer",
+        QProcess::StandardError))
+        << later->child().told();
+    EXPECT_TRUE(later->child().hasLine(QFile::encodeName(folder), QProcess::StandardError))
+        << later->child().told();
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +19,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/TerminationSignal.h"
 #include "testkit/ChildRole.h"
+#include "testkit/FileBytes.h"
 #include "testkit/FolderSnapshot.h"
 #include "testkit/ScopedRuntimeDir.h"
 #include "testkit/TestUtil.h"
@@ -24,11 +29,19 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// Set for the children of a test whose file system takes no flock: they take the same seam.
+constexpr const char* kNoFlockVariable = "TAVIK_TEST_NO_FLOCK";
+
+void followTheFileSystem() {
+    if (qEnvironmentVariableIsSet(kNoFlockVariable)) InstanceLock::setFlockErrorForTests(ENOLCK);
+}
+
 // Another copy holding the folder, as a child process. "instance-holder" takes the lock as the program
 // does and serves later starts until SIGTERM ends it cleanly; "instance-hung" takes it and then never
 // turns its event loop again (a copy that hangs); "instance-old-build" holds the lock file without
-// listening (a build from before the listener).
+// listening (a build from before the listener, which held a QLockFile).
 const ChildRole kHolder("instance-holder", [](const QString& folder) {
+    followTheFileSystem();
     InstanceLock lock(folder);
     if (lock.acquire() != InstanceLock::Outcome::held) {
         tellParent("refused");
@@ -68,8 +81,12 @@ const ChildRole kOldBuild("instance-old-build", [](const QString& folder) {
 // A later start: finds the folder held, asks the holder to show its window and tells whether it
 // answered.
 const ChildRole kLaterStart("instance-later-start", [](const QString& folder) {
+    followTheFileSystem();
     InstanceLock lock(folder);
-    if (lock.acquire() != InstanceLock::Outcome::heldElsewhere) return 2;
+    if (lock.acquire() != InstanceLock::Outcome::heldElsewhere) {
+        tellParent("not held");
+        return 2;
+    }
     tellParent(runTask(lock.askRunningCopyToShow(milliseconds(WatchedChild::kLimitMs))) ? "answered"
                                                                                         : "unanswered");
     return 0;
@@ -89,25 +106,66 @@ bool ageByADay(const QString& path) {
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+// A child on a disk that takes no byte: no file of it can grow (RLIMIT_FSIZE 0), and such a write fails
+// as on a full disk instead of ending the child (SIGXFSZ ignored).
+void onAFullDisk(QProcess& child) {
+    child.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    });
+}
+
+// A file system that takes no flock, for this process and the children it starts from now on.
+class WithoutFlock {
+public:
+    explicit WithoutFlock(bool on) : _on(on) {
+        if (!_on) return;
+        qputenv(kNoFlockVariable, "1");
+        InstanceLock::setFlockErrorForTests(ENOLCK);
+    }
+    ~WithoutFlock() {
+        if (!_on) return;
+        qunsetenv(kNoFlockVariable);
+        InstanceLock::setFlockErrorForTests(0);
+    }
+    WithoutFlock(const WithoutFlock&) = delete;
+    WithoutFlock& operator=(const WithoutFlock&) = delete;
+
+private:
+    bool _on;
+};
+
 class InstanceLockTest : public ::testing::Test {
 protected:
     ScopedRuntimeDir runtime;
     QTemporaryDir folder;
 
-    // Starts `role` on the folder and waits until it holds the lock.
-    void startHolder(WatchedChild& child, const char* role) {
-        startChildRole(child.process, role, folder.path());
+    // Starts `role` on `on` (the test's folder by default) and waits until it holds the lock.
+    void startHolder(WatchedChild& child, const char* role, const QString& on = {}) {
+        startChildRole(child.process, role, on.isEmpty() ? folder.path() : on);
         ASSERT_TRUE(child.waitForLine("held")) << role << " took no lock: " << child.told();
+    }
+    // A later start on the folder reaches this copy, which is asked once to show its window.
+    void expectLaterStartsReach(InstanceLock& mine) {
+        int asked = 0;
+        QObject::connect(&mine, &InstanceLock::showRequested, [&asked] { ++asked; });
+        WatchedChild later;
+        startChildRole(later.process, "instance-later-start", folder.path());
+        EXPECT_TRUE(later.waitForLine("answered")) << later.told();
+        EXPECT_EQ(asked, 1);
     }
 };
 
-// A holder that lives keeps the folder, however old its lock file looks; one that was killed leaves a
-// lock the next start takes over, and that start is the one later starts reach. A start refused
-// writes nothing in the folder.
+// A holder that lives keeps the folder, however old its lock file looks, also when it started on a
+// full disk or on a file system without flock; one that was killed leaves a lock the next start takes
+// over, and that start is the one later starts reach. A start refused writes nothing in the folder.
 struct HolderCase {
     const char* name;
     bool killed;
     bool aged;
+    bool fullDisk;  // the holder started on a disk that takes no byte
+    bool flock;     // the file system takes flock
     friend void PrintTo(const HolderCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -115,8 +173,10 @@ class InstanceLockHolder : public InstanceLockTest, public ::testing::WithParamI
 
 TEST_P(InstanceLockHolder, OnlyALiveHolderKeepsTheFolder) {
     const HolderCase c = GetParam();
+    const WithoutFlock fileSystem(!c.flock);
     WatchedChild holder;
-    startHolder(holder, "instance-holder");
+    if (c.fullDisk) onAFullDisk(holder.process);
+    ASSERT_NO_FATAL_FAILURE(startHolder(holder, "instance-holder"));
     InstanceLock mine(folder.path());
     const QString lockFile = mine.lockFilePath();
     if (c.killed) {
@@ -136,7 +196,9 @@ TEST_P(InstanceLockHolder, OnlyALiveHolderKeepsTheFolder) {
         const FolderSnapshot after = snapshotOf(folder.path());
         EXPECT_EQ(before, after) << differenceOf(before, after);
         // The holder's clean end gives the folder back.
-        ::kill(static_cast<pid_t>(holder.process.processId()), SIGTERM);
+        const qint64 pid = holder.process.processId();
+        ASSERT_GT(pid, 0);
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
         ASSERT_TRUE(holder.waitForEnd());
         EXPECT_TRUE(holder.endedNormallyWith(0)) << holder.told();
         EXPECT_FALSE(QFile::exists(lockFile));
@@ -146,26 +208,133 @@ TEST_P(InstanceLockHolder, OnlyALiveHolderKeepsTheFolder) {
     ASSERT_EQ(outcome, InstanceLock::Outcome::held);
     EXPECT_EQ(lockOwner(lockFile), QCoreApplication::applicationPid());
     // The dead holder's socket name is cleared and taken: a later start reaches this copy.
-    int asked = 0;
-    QObject::connect(&mine, &InstanceLock::showRequested, [&asked] { ++asked; });
-    WatchedChild later;
-    startChildRole(later.process, "instance-later-start", folder.path());
-    EXPECT_TRUE(later.waitForLine("answered")) << later.told();
-    EXPECT_EQ(asked, 1);
+    expectLaterStartsReach(mine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, InstanceLockHolder,
-                         ::testing::Values(HolderCase{"live", false, false},
-                                           HolderCase{"liveOld", false, true},
-                                           HolderCase{"killed", true, false},
-                                           HolderCase{"killedOld", true, true}),
+                         ::testing::Values(HolderCase{"live", false, false, false, true},
+                                           HolderCase{"liveOld", false, true, false, true},
+                                           HolderCase{"killed", true, false, false, true},
+                                           HolderCase{"killedOld", true, true, false, true},
+                                           HolderCase{"liveOnAFullDisk", false, false, true, true},
+                                           HolderCase{"killedOnAFullDisk", true, false, true, true},
+                                           HolderCase{"liveWithoutFlock", false, false, false, false},
+                                           HolderCase{"liveOldWithoutFlock", false, true, false, false},
+                                           HolderCase{"killedWithoutFlock", true, false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A lock file that no running copy holds is taken over at once, whatever it holds, with or without
+// flock; the start that took it is the one later starts reach.
+enum class Left {
+    copiedWithItsFolder,   // the lock of a folder whose copy runs, copied along with the folder
+    namingAnotherProgram,  // a live process that runs another program
+    garbage,
+    empty,
+    olderBuildKilled,   // an older build's QLockFile, its owner killed
+    beforeTheLastBoot,  // a live copy of this program, named by the lines of an earlier boot
+};
+
+struct TakeOverCase {
+    const char* name;
+    Left left;
+    bool flock;  // the file system takes flock
+    friend void PrintTo(const TakeOverCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// QLockFile's lines, naming `pid` as running this program on this machine.
+QByteArray linesNaming(qint64 pid, const QByteArray& bootId) {
+    return QByteArray::number(pid) + '\n' +
+           QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' + bootId + '\n';
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+class InstanceLockTakeOver : public InstanceLockTest, public ::testing::WithParamInterface<TakeOverCase> {
+protected:
+    QTemporaryDir otherFolder;
+    WatchedChild otherCopy;  // a live copy of this program on the other folder
+    QProcess otherProgram;
+
+    ~InstanceLockTakeOver() override {
+        otherProgram.kill();
+        otherProgram.waitForFinished();
+    }
+
+    // Leaves the folder's lock file as `left` describes, with no running copy holding the folder.
+    void leave(Left left, const QString& lockFile) {
+        switch (left) {
+            case Left::copiedWithItsFolder:
+                ASSERT_NO_FATAL_FAILURE(startHolder(otherCopy, "instance-holder", otherFolder.path()));
+                ASSERT_TRUE(QFile::copy(InstanceLock(otherFolder.path()).lockFilePath(), lockFile));
+                ASSERT_EQ(lockOwner(lockFile), otherCopy.process.processId());
+                return;
+            case Left::namingAnotherProgram:
+                otherProgram.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+                ASSERT_TRUE(otherProgram.waitForStarted());
+                ASSERT_TRUE(
+                    writeFile(lockFile, linesNaming(otherProgram.processId(), QSysInfo::bootUniqueId())));
+                return;
+            case Left::garbage:
+                ASSERT_TRUE(
+                    writeFile(lockFile, QByteArray::fromHex("7f454c4602010100ff") + "\n\n-1\nnot a lock\n"));
+                return;
+            case Left::empty:
+                ASSERT_TRUE(writeFile(lockFile, {}));
+                return;
+            case Left::olderBuildKilled: {
+                WatchedChild old;
+                ASSERT_NO_FATAL_FAILURE(startHolder(old, "instance-old-build"));
+                const qint64 pid = old.process.processId();
+                old.process.kill();
+                ASSERT_TRUE(old.waitForEnd());
+                ASSERT_EQ(lockOwner(lockFile), pid);
+                return;
+            }
+            case Left::beforeTheLastBoot:
+                ASSERT_NO_FATAL_FAILURE(startHolder(otherCopy, "instance-holder", otherFolder.path()));
+                ASSERT_TRUE(writeFile(lockFile, linesNaming(otherCopy.process.processId(), "another boot")));
+                return;
+        }
+    }
+};
+
+TEST_P(InstanceLockTakeOver, ALockNoRunningCopyHoldsIsTakenAtOnce) {
+    const TakeOverCase c = GetParam();
+    InstanceLock mine(folder.path());
+    const QString lockFile = mine.lockFilePath();
+    const WithoutFlock fileSystem(!c.flock);
+    ASSERT_NO_FATAL_FAILURE(leave(c.left, lockFile));
+
+    ASSERT_EQ(mine.acquire(), InstanceLock::Outcome::held);
+
+    EXPECT_EQ(lockOwner(lockFile), QCoreApplication::applicationPid());
+    expectLaterStartsReach(mine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Left, InstanceLockTakeOver,
+    ::testing::Values(TakeOverCase{"copiedWithItsFolder", Left::copiedWithItsFolder, true},
+                      TakeOverCase{"namingAnotherProgram", Left::namingAnotherProgram, true},
+                      TakeOverCase{"garbage", Left::garbage, true}, TakeOverCase{"empty", Left::empty, true},
+                      TakeOverCase{"olderBuildKilled", Left::olderBuildKilled, true},
+                      TakeOverCase{"namingAnotherProgramWithoutFlock", Left::namingAnotherProgram, false},
+                      TakeOverCase{"garbageWithoutFlock", Left::garbage, false},
+                      TakeOverCase{"emptyWithoutFlock", Left::empty, false},
+                      TakeOverCase{"olderBuildKilledWithoutFlock", Left::olderBuildKilled, false},
+                      TakeOverCase{"beforeTheLastBootWithoutFlock", Left::beforeTheLastBoot, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A later start asks the holder to show its window: a holder that serves answers once it was asked;
-// one that hangs, and one that does not listen, leave the question unanswered.
+// one that hangs, one that does not listen, and no copy at all leave the question unanswered. Asked
+// once (whether a copy runs is not known), a start that finds nothing listening does not wait for one.
 struct AskCase {
     const char* name;
-    const char* holderRole;
+    const char* holderRole;  // none: no copy runs
+    InstanceLock::Reach reach;
     bool answered;
     int limitMs;  // the unanswered cases never answer, however long the wait
     friend void PrintTo(const AskCase& c, std::ostream* os) { *os << c.name; }
@@ -176,21 +345,61 @@ class InstanceLockAsk : public InstanceLockTest, public ::testing::WithParamInte
 TEST_P(InstanceLockAsk, TheHolderAnswersOnlyWhenItServes) {
     const AskCase c = GetParam();
     WatchedChild holder;
-    startHolder(holder, c.holderRole);
-    InstanceLock mine(folder.path());
-    ASSERT_EQ(mine.acquire(), InstanceLock::Outcome::heldElsewhere);
+    if (c.holderRole) ASSERT_NO_FATAL_FAILURE(startHolder(holder, c.holderRole));
+    InstanceLock asking(folder.path());
+    if (c.holderRole) ASSERT_EQ(asking.acquire(), InstanceLock::Outcome::heldElsewhere);
 
-    const bool answered = runTask(mine.askRunningCopyToShow(milliseconds(c.limitMs)), WatchedChild::kLimitMs);
+    const bool answered =
+        runTask(asking.askRunningCopyToShow(milliseconds(c.limitMs), c.reach), WatchedChild::kLimitMs);
 
     EXPECT_EQ(answered, c.answered);
     if (c.answered) EXPECT_TRUE(holder.waitForLine("asked to show")) << holder.told();
 }
 
-INSTANTIATE_TEST_SUITE_P(Holders, InstanceLockAsk,
-                         ::testing::Values(AskCase{"serving", "instance-holder", true,
-                                                   WatchedChild::kLimitMs},
-                                           AskCase{"hung", "instance-hung", false, 500},
-                                           AskCase{"oldBuild", "instance-old-build", false, 500}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Longer than the test waits for any answer.
+constexpr int kForEver = 10 * WatchedChild::kLimitMs;
+using Reach = InstanceLock::Reach;
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, InstanceLockAsk,
+    ::testing::Values(
+        AskCase{"serving", "instance-holder", Reach::untilListening, true, WatchedChild::kLimitMs},
+        AskCase{"hung", "instance-hung", Reach::untilListening, false, 500},
+        AskCase{"oldBuild", "instance-old-build", Reach::untilListening, false, 500},
+        AskCase{"servingAskedOnce", "instance-holder", Reach::once, true, WatchedChild::kLimitMs},
+        AskCase{"noneAskedOnce", nullptr, Reach::once, false, kForEver}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A live older build (a QLockFile on "tavik.lock") holds the folder; a start leaves it as it was.
+TEST_F(InstanceLockTest, ALiveOlderBuildKeepsTheFolder) {
+    WatchedChild old;
+    ASSERT_NO_FATAL_FAILURE(startHolder(old, "instance-old-build"));
+    const FolderSnapshot before = snapshotOf(folder.path());
+    InstanceLock mine(folder.path());
+
+    EXPECT_EQ(mine.acquire(), InstanceLock::Outcome::heldElsewhere);
+
+    const FolderSnapshot after = snapshotOf(folder.path());
+    EXPECT_EQ(before, after) << differenceOf(before, after);
+}
+
+// Where nothing can be locked (here: no flock, and the lock file's name taken by a folder), the start
+// is told so, and still reaches a copy that holds the folder and listens.
+TEST_F(InstanceLockTest, AStartThatCanLockNothingReachesTheRunningCopy) {
+    InstanceLock mine(folder.path());
+    ASSERT_TRUE(QDir().mkdir(mine.lockFilePath()));
+    WatchedChild holder;
+    ASSERT_NO_FATAL_FAILURE(startHolder(holder, "instance-holder"));
+    const WithoutFlock fileSystem(true);  // from here on: the holder took its lock before
+
+    const InstanceLock::Outcome outcome = mine.acquire();
+    const bool answered =
+        runTask(mine.askRunningCopyToShow(InstanceLock::kAnswerLimit, Reach::once), WatchedChild::kLimitMs);
+
+    EXPECT_EQ(outcome, InstanceLock::Outcome::unavailable);
+    EXPECT_FALSE(mine.isHeld());
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(holder.waitForLine("asked to show")) << holder.told();
+}
 
 }  // namespace

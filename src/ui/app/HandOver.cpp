@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
 #include <QWidget>
@@ -17,8 +18,7 @@
 
 namespace {
 
-QCoro::Task<void> handOver(InstanceLock* instance) {
-    const QString folder = instance->folder();
+QCoro::Task<void> handOver(InstanceLock* instance, QString folder) {
     const bool answered = co_await instance->askRunningCopyToShow();
     if (answered) {
         QCoreApplication::exit(0);
@@ -40,14 +40,37 @@ QCoro::Task<void> handOver(InstanceLock* instance) {
     HandOver::bringToFront(dialog);
 }
 
+QCoro::Task<void> reach(InstanceLock* instance) {
+    const bool answered =
+        co_await instance->askRunningCopyToShow(InstanceLock::kAnswerLimit, InstanceLock::Reach::once);
+    QCoreApplication::exit(answered ? 0 : 1);
+}
+
 }  // namespace
 
 int HandOver::toRunningCopy(InstanceLock& instance) {
     // The dialog's end decides the exit code, not the closing of the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     // Started from the running loop, so that an early end reaches it.
-    QTimer::singleShot(0, &instance, [&instance] { spawn(handOver(&instance)); });
+    QTimer::singleShot(0, &instance, [&instance] { spawn(handOver(&instance, chosenDataFolder(instance))); });
     return QApplication::exec();
+}
+
+bool HandOver::reachedRunningCopy(InstanceLock& instance) {
+    QTimer::singleShot(0, &instance, [&instance] { spawn(reach(&instance)); });
+    if (QApplication::exec() == 0) {
+        LogA::i(QStringLiteral("[Instance] A copy on this data folder answered; this start ends"),
+                instance.folder());
+        return true;
+    }
+    LogA::w(QStringLiteral("[Instance] No copy on this data folder answered; this copy runs unguarded"),
+            instance.folder());
+    return false;
+}
+
+QString HandOver::chosenDataFolder(const InstanceLock& instance) {
+    const QString chosen = qEnvironmentVariable("TAVIK_DATA_DIR");
+    return chosen.isEmpty() ? instance.folder() : QFileInfo(chosen).absoluteFilePath();
 }
 
 QString HandOver::systemLanguage() {
