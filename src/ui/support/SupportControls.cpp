@@ -12,13 +12,11 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTemporaryFile>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <stdexcept>
 
 #include "account/RPC_Remote_Service.h"
 #include "automation/LocaleDateFormat.h"
@@ -27,6 +25,7 @@
 #include "registry/Registry.h"
 #include "support/SupportAttachments.h"
 #include "support/SupportDeviceOptions.h"
+#include "support/SupportFileSaver.h"
 #include "support/SupportKeys.h"
 #include "support/SupportScreenHelpers.h"
 #include "theme/AppTheme.h"
@@ -36,7 +35,6 @@
 #include "utils/BidiText.h"
 #include "utils/LogA.h"
 #include "utils/UserError.h"
-#include "utils/Worker.h"
 #include "wids/AppCard.h"
 #include "wids/AppNavigator.h"
 #include "wids/ClampedLabel.h"
@@ -446,29 +444,26 @@ void SupportImageSource::finishImage(int64_t id, std::optional<QImage> image) {
 void SupportImageSource::fetch(const SupportAttachment& attachment) {
     auto run = [](QPointer<SupportImageSource> self, int64_t id, int64_t byteSize) -> QCoro::Task<void> {
         std::optional<QImage> image;
+        std::unique_ptr<QFile> file;
         try {
             auto* rpc = Registry::I().tryGet<RPC_Remote_Service>();
             if (!rpc) throw UserError("Errors", QT_TRANSLATE_NOOP("Errors", "Cloud service unavailable"));
             // The bytes go to a private file as they arrive, whatever their size, and the picture is
-            // read from it on a worker, by the file's name, so that the window goes on meanwhile.
-            QTemporaryFile file;
-            if (!file.open()) throw std::runtime_error(file.errorString().toStdString());
-            QCoro::Task<QByteArray> download = rpc->v1_support_attachment_download(id, byteSize, &file);
+            // read from it on a worker, so that the window goes on meanwhile.
+            file = SupportFileSaver::openDownload();
+            QCoro::Task<QByteArray> download = rpc->v1_support_attachment_download(id, byteSize, file.get());
             co_await std::move(download);
-            if (!self) co_return;  // nobody shows it any more
-            if (!file.flush()) throw std::runtime_error(file.errorString().toStdString());
-            auto decoded = std::make_shared<std::optional<QImage>>();
-            QCoro::Task<void> decoding = onWorker([name = file.fileName(), decoded] {
-                QFile source(name);
-                if (!source.open(QIODevice::ReadOnly))
-                    throw std::runtime_error(source.errorString().toStdString());
-                *decoded = decodeSupportImage(source);
-            });
-            co_await std::move(decoding);
-            image = std::move(*decoded);
+            if (self) {  // else nobody shows it any more
+                auto decoded = std::make_shared<std::optional<QImage>>();
+                QCoro::Task<void> decoding = SupportFileSaver::readOnWorker(
+                    *file, [decoded](QIODevice& source) { *decoded = decodeSupportImage(source); });
+                co_await std::move(decoding);
+                image = std::move(*decoded);
+            }
         } catch (const std::exception& e) {
             LogA::w(QStringLiteral("[Support] attachment picture failed: ") + QString::fromUtf8(e.what()));
         }
+        SupportFileSaver::discard(std::move(file));
         if (self) self->finishImage(id, std::move(image));
     };
     spawn(run(QPointer<SupportImageSource>(this), attachment.id, attachment.byteSize));

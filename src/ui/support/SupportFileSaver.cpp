@@ -1,5 +1,9 @@
 #include "support/SupportFileSaver.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoroSignal>
 #include <QDir>
 #include <QFile>
@@ -8,13 +12,12 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 
 #include "dialogs/OverlayDialog.h"
 #include "support/SupportAttachments.h"
-#include "utils/Async.h"
 #include "utils/Worker.h"
 #include "wids/AppNavigator.h"
 
@@ -25,17 +28,77 @@ std::function<std::optional<QString>(const QString&)>& testPicker() {
     return picker;
 }
 
-// On a worker: copies the file at `sourcePath` to `path` a piece at a time through a save file, which
-// takes the place of `path` only once it is whole.
-void copyWhole(const QString& path, const QString& sourcePath) {
-    QFile source(sourcePath);
+[[noreturn]] void failWithErrno() { throw std::runtime_error(qt_error_string(errno).toStdString()); }
+
+// An open file's descriptor, closed with this.
+class Descriptor final {
+public:
+    explicit Descriptor(int fd) : _fd(fd) {}
+    ~Descriptor() { ::close(_fd); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return _fd; }
+
+private:
+    int _fd;
+};
+
+// A descriptor of its own on the file `file` has open.
+std::shared_ptr<const Descriptor> duplicate(const QFile& file) {
+    const int fd = ::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) failWithErrno();
+    return std::make_shared<const Descriptor>(fd);
+}
+
+// Reads a file through a descriptor at offsets of its own, so that the offset the descriptor shares
+// with its duplicates never moves. Made and used on one thread.
+class DescriptorReader final : public QIODevice {
+    Q_DISABLE_COPY_MOVE(DescriptorReader)
+
+public:
+    explicit DescriptorReader(int fd) : _fd(fd) {}
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override {
+        struct stat st {};
+        return ::fstat(_fd, &st) == 0 ? st.st_size : 0;
+    }
+    bool seek(qint64 pos) override {
+        if (!QIODevice::seek(pos)) return false;
+        _offset = pos;
+        return true;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        for (;;) {
+            const ssize_t n = ::pread(_fd, data, static_cast<size_t>(maxSize), _offset);
+            if (n >= 0) {
+                _offset += n;
+                return n;
+            }
+            if (errno == EINTR) continue;
+            setErrorString(qt_error_string(errno));
+            return -1;
+        }
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    int _fd;
+    qint64 _offset = 0;
+};
+
+// On a worker: copies `source` to `path` a piece at a time through a save file, which takes the place
+// of `path` only once it is whole.
+void copyWhole(const QString& path, QIODevice& source) {
     QSaveFile file(path);
-    const auto fail = [&file](const QFileDevice& device) {
+    const auto fail = [&file](const QIODevice& device) {
         const QString reason = device.errorString();
         file.cancelWriting();
         throw std::runtime_error(reason.toStdString());
     };
-    if (!source.open(QIODevice::ReadOnly)) fail(source);
     if (!file.open(QIODevice::WriteOnly)) fail(file);
     constexpr qint64 kPiece = 256 * 1024;
     QByteArray piece(kPiece, Qt::Uninitialized);
@@ -81,34 +144,52 @@ QCoro::Task<std::optional<QString>> askPath(QString attachmentName) {
     co_return *chosen;
 }
 
-namespace {
-QCoro::Task<void> removeOnWorker(QString file) {
-    try {
-        QCoro::Task<void> removing = onWorker([file] { QFile::remove(file); });
-        co_await std::move(removing);
-    } catch (...) {
-        QFile::remove(file);  // the workers stopped before it ran
+std::unique_ptr<QFile> openDownload() {
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // A file system without unnamed files: the file is named only until it is open.
+        QString prefix = QCoreApplication::applicationName();
+        if (prefix.isEmpty()) prefix = QStringLiteral("download");
+        QByteArray name = folder + '/' + QFile::encodeName(prefix) + ".XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) failWithErrno();
+        ::unlink(name.constData());
     }
-}
-}  // namespace
-
-void discard(QTemporaryFile& download) {
-    const QString name = download.fileName();
-    download.close();
-    if (name.isEmpty() || !download.autoRemove()) return;
-    download.setAutoRemove(false);
-    const WorkerPool* pool = WorkerPool::current();
-    if (!pool || pool->stopped()) {
-        QFile::remove(name);
-        return;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw std::runtime_error(file->errorString().toStdString());
     }
-    spawn(removeOnWorker(name));
+    return file;
 }
 
-QCoro::Task<void> write(QString path, QString sourcePath) {
-    QCoro::Task<void> writing = onWorker(
-        [path = std::move(path), sourcePath = std::move(sourcePath)] { copyWhole(path, sourcePath); });
+QCoro::Task<void> readOnWorker(QFile& download, std::function<void(QIODevice&)> read) {
+    // `download` is used only here, before the task waits. All of it is in the file first.
+    if (!download.flush()) throw std::runtime_error(download.errorString().toStdString());
+    // The work holds a descriptor of its own and lets go of it on the worker when it has ended (or was
+    // skipped), also when its caller stopped waiting before.
+    QCoro::Task<void> reading = onWorker([own = duplicate(download), read = std::move(read)] {
+        DescriptorReader device(own->get());
+        if (!device.open(QIODevice::ReadOnly)) throw std::runtime_error(device.errorString().toStdString());
+        read(device);
+    });
+    co_await std::move(reading);
+}
+
+QCoro::Task<void> write(QString path, QFile& download) {
+    QCoro::Task<void> writing =
+        readOnWorker(download, [path = std::move(path)](QIODevice& source) { copyWhole(path, source); });
     co_await std::move(writing);
+}
+
+void discard(std::unique_ptr<QFile> download) {
+    if (!download || !download->isOpen()) return;
+    // Closing the file's last descriptor frees what it holds on the disk: that one closes on a worker
+    // (here when no descriptor is to be had).
+    const int last = ::fcntl(download->handle(), F_DUPFD_CLOEXEC, 0);
+    download.reset();
+    if (last >= 0) freeOnWorker(std::make_shared<const Descriptor>(last));
 }
 
 void setPickerForTests(std::function<std::optional<QString>(const QString&)> picker) {

@@ -1,16 +1,17 @@
 #include "support/SupportTicketV.h"
 
 #include <QCoroTimer>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 
 #include "account/RPC_Remote_Service.h"
@@ -671,29 +672,27 @@ QCoro::Task<void> SupportTicketV::_download(SupportAttachment attachment) {
     QPointer<SupportTicketV> self(this);
     _setBusy(true);
     std::exception_ptr error;
-    // The bytes go to a private temporary file as they arrive, so that an attachment of any size
-    // downloads whole; only a whole download reaches the user's file.
-    QTemporaryFile file;
+    // The bytes go to a private file as they arrive, so that an attachment of any size downloads
+    // whole; only a whole download reaches the user's file.
+    std::unique_ptr<QFile> file;
     try {
-        if (!file.open()) throw std::runtime_error(file.errorString().toStdString());
+        file = SupportFileSaver::openDownload();
         QCoro::Task<QByteArray> downloading =
-            cloud().v1_support_attachment_download(attachment.id, attachment.byteSize, &file);
+            cloud().v1_support_attachment_download(attachment.id, attachment.byteSize, file.get());
         co_await std::move(downloading);
         if (self) {
             // The user picks where the file goes; it is written there, on a worker, and never opened.
             QCoro::Task<std::optional<QString>> asking = SupportFileSaver::askPath(attachment.filename);
             const std::optional<QString> path = co_await std::move(asking);
             if (path) {
-                // The worker reads the download by its name: all of it is on the disk first.
-                if (!file.flush()) throw std::runtime_error(file.errorString().toStdString());
-                QCoro::Task<void> writing = SupportFileSaver::write(*path, file.fileName());
+                QCoro::Task<void> writing = SupportFileSaver::write(*path, *file);
                 co_await std::move(writing);
             }
         }
     } catch (...) {
         error = std::current_exception();
     }
-    SupportFileSaver::discard(file);
+    SupportFileSaver::discard(std::move(file));
     if (!self) co_return;
     if (error) _fail(error, "attachment download");
     _setBusy(false);

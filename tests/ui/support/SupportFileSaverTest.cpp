@@ -1,19 +1,25 @@
-// Saving a support attachment: the folder the save dialog proposes, and the write of the downloaded
-// file to the chosen path.
+// Saving a support attachment: the folder the save dialog proposes, the download's private file, and
+// the write of it to the chosen path.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "ScopedEnv.h"
+#include "ScopedTempFolder.h"
 #include "support/SupportFileSaver.h"
 #include "testkit/FileBytes.h"
+#include "testkit/HeldWorkers.h"
 #include "testkit/TestUtil.h"
+#include "utils/Worker.h"
 
 namespace {
 
@@ -21,19 +27,7 @@ namespace {
 // desktop's folder settings are the ones the test writes there.
 class ScopedHome final {
 public:
-    ScopedHome() : _home(qgetenv("HOME")), _config(qgetenv("XDG_CONFIG_HOME")) {
-        _hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        qputenv("HOME", path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(path()).filePath(QStringLiteral(".config")).toUtf8());
-    }
-    ~ScopedHome() {
-        qputenv("HOME", _home);
-        if (_hadConfig) {
-            qputenv("XDG_CONFIG_HOME", _config);
-        } else {
-            qunsetenv("XDG_CONFIG_HOME");
-        }
-    }
+    ScopedHome() = default;
     ScopedHome(const ScopedHome&) = delete;
     ScopedHome& operator=(const ScopedHome&) = delete;
 
@@ -42,9 +36,8 @@ public:
 
 private:
     QTemporaryDir _dir;
-    QByteArray _home;
-    QByteArray _config;
-    bool _hadConfig = false;
+    ScopedEnv _home{"HOME", path().toUtf8()};
+    ScopedEnv _config{"XDG_CONFIG_HOME", filePath(QStringLiteral(".config")).toUtf8()};
 };
 
 TEST(SupportFileSaverTest, TheDialogProposesTheDownloadsFolderOnlyWhenItExists) {
@@ -94,7 +87,8 @@ TEST(SupportFileSaverTest, TheDialogProposesTheDownloadsFolderOnlyWhenItExists) 
 }
 
 // The downloaded file reaches the chosen path whole or not at all: a write that fails says the
-// system's reason and leaves the folder as it was.
+// system's reason and leaves the folder as it was. The download is read at offsets of the worker's
+// own: its own offset stays where the download left it.
 TEST(SupportFileSaverTest, AWriteIsWholeOrLeavesTheFolderAsItWas) {
     QByteArray bytes(1024 * 1024 + 12345, Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7) ^ (i >> 11));
@@ -102,7 +96,7 @@ TEST(SupportFileSaverTest, AWriteIsWholeOrLeavesTheFolderAsItWas) {
     enum class Target { none, earlierFile, folder, inMissingFolder };
     struct Case {
         const char* what;
-        bool downloaded;  // the downloaded file is there
+        bool readable;  // the download can be read
         Target target;
         bool written;
         int reason;  // the system's error number the failure names, if any
@@ -112,18 +106,21 @@ TEST(SupportFileSaverTest, AWriteIsWholeOrLeavesTheFolderAsItWas) {
         {"over an earlier, larger file", true, Target::earlierFile, true, 0},
         {"into a folder that does not exist", true, Target::inMissingFolder, false, ENOENT},
         {"over a folder", true, Target::folder, false, 0},
-        {"the download is gone", false, Target::none, false, ENOENT},
-        {"the download is gone, an earlier file at the path", false, Target::earlierFile, false, ENOENT},
+        {"the download cannot be read", false, Target::none, false, EBADF},
+        {"the download cannot be read, an earlier file at the path", false, Target::earlierFile, false,
+         EBADF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QTemporaryDir dir;
-        const QString source = QDir(dir.path()).filePath(QStringLiteral("download.bin"));
-        if (c.downloaded) {
-            QFile file(source);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            ASSERT_EQ(file.write(bytes), bytes.size());
+        std::unique_ptr<QFile> download;
+        if (c.readable) {
+            download = SupportFileSaver::openDownload();
+        } else {
+            download = std::make_unique<QFile>(QDir(dir.path()).filePath(QStringLiteral("download.bin")));
+            ASSERT_TRUE(download->open(QIODevice::WriteOnly));
         }
+        ASSERT_EQ(download->write(bytes), bytes.size());
         const QDir out(QDir(dir.path()).filePath(QStringLiteral("out")));
         ASSERT_TRUE(out.mkpath(QStringLiteral(".")));
         const QString target = c.target == Target::inMissingFolder
@@ -139,10 +136,11 @@ TEST(SupportFileSaverTest, AWriteIsWholeOrLeavesTheFolderAsItWas) {
 
         std::string failure;
         try {
-            runTask(SupportFileSaver::write(target, source));
+            runTask(SupportFileSaver::write(target, *download));
         } catch (const std::exception& e) {
             failure = e.what();
         }
+        EXPECT_EQ(::lseek(download->handle(), 0, SEEK_CUR), bytes.size());
         if (c.written) {
             EXPECT_EQ(failure, "");
             EXPECT_TRUE(fileBytes(target) == bytes);
@@ -158,24 +156,52 @@ TEST(SupportFileSaverTest, AWriteIsWholeOrLeavesTheFolderAsItWas) {
     }
 }
 
-// A finished download's private file is closed at once and goes from the disk; the object that
-// named it no longer removes anything (a file of that name made afterwards stays).
-TEST(SupportFileSaverTest, ADiscardedDownloadGoesFromTheDisk) {
-    QTemporaryFile download;
-    ASSERT_TRUE(download.open());
-    ASSERT_EQ(download.write(QByteArray(1 << 20, 'd')), 1 << 20);
-    ASSERT_TRUE(download.flush());
-    const QString name = download.fileName();
-    SupportFileSaver::discard(download);
-    EXPECT_FALSE(download.isOpen());
-    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(name); }));
-    QFile again(name);
-    ASSERT_TRUE(again.open(QIODevice::WriteOnly));
-    again.close();
-    SupportFileSaver::discard(download);  // nothing of its own is left to remove
+// The worker reads through a descriptor of its own: a write still waiting for a worker when its
+// download is let go of (its caller no longer waits, as at the program's end) writes it whole, also
+// when another file opened meanwhile takes the number the download's descriptor had.
+TEST(SupportFileSaverTest, AWriteWaitingForAWorkerOutlivesItsDownload) {
+    QByteArray bytes(700 * 1024 + 9, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 11) ^ (i >> 10));
+    const QTemporaryDir dir;
+    const QString target = QDir(dir.path()).filePath(QStringLiteral("saved.bin"));
+    std::unique_ptr<QFile> download = SupportFileSaver::openDownload();
+    ASSERT_EQ(download->write(bytes), bytes.size());
+
+    HeldWorkers held(workerPool());
+    QCoro::Task<void> writing = SupportFileSaver::write(target, *download);
+    SupportFileSaver::discard(std::move(download));
+    QFile other(QDir(dir.path()).filePath(QStringLiteral("other.bin")));
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    ASSERT_EQ(other.write(QByteArray(1000, 'o')), 1000);
+    ASSERT_TRUE(other.flush());
+    held.release();
+    runTask(std::move(writing));
+    EXPECT_TRUE(fileBytes(target) == bytes);
+}
+
+// A download's private file is named in no folder, so that a kill leaves nothing of it. Once it is
+// discarded its last descriptor closes on a worker, and then nothing holds the file any more: its room
+// on the disk is free.
+TEST(SupportFileSaverTest, ADownloadIsNamedNowhereAndADiscardedOneIsFreedOnAWorker) {
+    const ScopedTempFolder temp;
+    std::unique_ptr<QFile> download = SupportFileSaver::openDownload();
+    ASSERT_EQ(download->write(QByteArray(1 << 20, 'd')), 1 << 20);
+    ASSERT_TRUE(download->flush());
+    struct stat file {};
+    ASSERT_EQ(::fstat(download->handle(), &file), 0);
+    EXPECT_EQ(file.st_nlink, 0u);
+    EXPECT_EQ(file.st_size, 1 << 20);
+    EXPECT_EQ(temp.names(), "");
+    EXPECT_EQ(temp.filesHeldOpen(), 1);
+
+    HeldWorkers held(workerPool());
+    SupportFileSaver::discard(std::move(download));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(QFile::exists(name));
-    QFile::remove(name);
+    EXPECT_EQ(temp.filesHeldOpen(), 1);  // the one the worker closes
+    held.release();
+    EXPECT_TRUE(waitUntil([&] { return temp.filesHeldOpen() == 0; }));
+    EXPECT_EQ(temp.names(), "");
+    SupportFileSaver::discard(nullptr);  // nothing to let go of
 }
 
 }  // namespace

@@ -15,12 +15,14 @@
 #include <cstring>
 #include <functional>
 
+#include "ScopedTempFolder.h"
 #include "SupportFixture.h"
 #include "api/HttpClient.h"
 #include "platform/Clock.h"
 #include "support/NewSupportTicketV.h"
 #include "support/SupportControls.h"
 #include "support/SupportTicketV.h"
+#include "testkit/FileBytes.h"
 #include "testkit/HeldWorkers.h"
 #include "utils/Worker.h"
 #include "wids/TapArea.h"
@@ -68,6 +70,18 @@ protected:
             ++asked;
             return QDir(folder.path()).filePath(QFileInfo(path).fileName());
         });
+    }
+    // A picture attachment of the second message, which the backend serves as `png`.
+    Json servedPicture(int id, const QByteArray& png) {
+        backend.onRestBytes(QStringLiteral("/support/attachments/%1").arg(id),
+                            [png](const FakeBackend::RestCall&) {
+                                return FakeBackend::RestBytes{200, png, "image/png"};
+                            });
+        return Json{{"id", id},
+                    {"messageId", 2},
+                    {"filename", "photo.png"},
+                    {"mimeType", "image/png"},
+                    {"byteSize", png.size()}};
     }
     static QPushButton* button(SupportTicketV* v, const char* name) {
         return find<QPushButton>(v->content(), QString::fromLatin1(name));
@@ -568,14 +582,7 @@ TEST_F(SupportTicketVTest, APictureIsDecodedOnAWorker) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(picture.save(&buffer, "PNG"));
-    detail["attachments"] = Json::array({Json{{"id", 8},
-                                              {"messageId", 2},
-                                              {"filename", "photo.png"},
-                                              {"mimeType", "image/png"},
-                                              {"byteSize", png.size()}}});
-    backend.onRestBytes(QStringLiteral("/support/attachments/8"), [png](const FakeBackend::RestCall&) {
-        return FakeBackend::RestBytes{200, png, "image/png"};
-    });
+    detail["attachments"] = Json::array({servedPicture(8, png)});
     HeldWorkers held(workerPool());
     SupportTicketV* v = open();
     // The client logs the answer, and the download's end runs on from there without another turn.
@@ -621,6 +628,66 @@ TEST_F(SupportTicketVTest, TheSaveIsWrittenOnAWorkerWhileTheScreenStaysBusy) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     EXPECT_FALSE(v->isBusy());
     EXPECT_TRUE(noticeTexts(AppNoticeType::error).empty());
+}
+
+// A download is named in no folder at any moment, also while its save and the decode of a picture
+// wait for a worker, so that a kill then leaves nothing of it in the temporary folder. The save and the
+// picture still come out whole, and once they have, the program holds nothing there any more.
+TEST_F(SupportTicketVTest, ADownloadLeavesNothingInTheTemporaryFolderAtAnyMoment) {
+    const ScopedLogThreshold debug(LogLevel::Debug);  // the client's line for each answer
+    QImage shot(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) shot.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(shot.save(&buffer, "PNG"));
+    QByteArray bytes(2 * 1024 * 1024 + 3, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 13) ^ (i >> 9));
+    detail["attachments"] = Json::array({Json{{"id", 50},
+                                              {"filename", "manual.pdf"},
+                                              {"mimeType", "application/pdf"},
+                                              {"byteSize", bytes.size()}},
+                                         servedPicture(51, png)});
+    backend.onRestBytes(QStringLiteral("/support/attachments/50"), [bytes](const FakeBackend::RestCall&) {
+        return FakeBackend::RestBytes{200, bytes, "application/pdf"};
+    });
+    QTemporaryDir folder;
+    const ScopedTempFolder temp;
+    std::string namedWhenAsked = "not asked";
+    int heldWhenAsked = 0;
+    SupportFileSaver::setPickerForTests([&](const QString& path) -> std::optional<QString> {
+        namedWhenAsked = temp.names();
+        heldWhenAsked = temp.filesHeldOpen();
+        return QDir(folder.path()).filePath(QFileInfo(path).fileName());
+    });
+    HeldWorkers held(workerPool());
+    SupportTicketV* v = open();
+    // The picture has come and waits for a worker to decode it.
+    ASSERT_TRUE(waitUntil([] { return answerLogged(QStringLiteral("/support/attachments/51"), "GET"); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(temp.names(), "");
+    EXPECT_GT(temp.filesHeldOpen(), 0);
+    // The attachment has come, the user picks where it goes, and its save waits for a worker too.
+    QSignalSpy done(v, &SupportTicketV::commandDone);
+    QTest::mouseClick(find<TapArea>(v->content(), QStringLiteral("support-attachment-50")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return heldWhenAsked > 0; }));
+    EXPECT_EQ(namedWhenAsked, "");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->images()->state(51), SupportImageSource::State::pending);
+    EXPECT_EQ(done.count(), 0);
+    EXPECT_EQ(temp.names(), "");
+    EXPECT_GT(temp.filesHeldOpen(), heldWhenAsked);  // the waiting save holds a descriptor of its own
+
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return done.count() > 0; }));
+    ASSERT_TRUE(waitUntil([v] { return v->images()->state(51) != SupportImageSource::State::pending; }));
+    EXPECT_TRUE(noticeTexts(AppNoticeType::error).empty());
+    EXPECT_TRUE(fileBytes(QDir(folder.path()).filePath(QStringLiteral("manual.pdf"))) == bytes);
+    ASSERT_EQ(v->images()->state(51), SupportImageSource::State::ready);
+    EXPECT_TRUE(v->images()->image(51).convertToFormat(QImage::Format_RGB32) == shot);
+    EXPECT_EQ(temp.names(), "");
+    EXPECT_TRUE(waitUntil([&] { return temp.filesHeldOpen() == 0; }));
 }
 
 // A save the disk refuses tells the system's reason, leaves no file and frees the screen.
