@@ -39,8 +39,11 @@ public:
     // `sink`: the device the request's success body goes to.
     ReplyWatch(QNetworkReply* reply, const QBuffer* sink)
         : _reply(reply), _sink(sink), _sent(std::make_shared<bool>(false)) {
-        if (reply)
-            QObject::connect(reply, &QNetworkReply::requestSent, reply, [sent = _sent] { *sent = true; });
+        if (!reply) return;
+        QObject::connect(reply, &QNetworkReply::requestSent, reply, [sent = _sent] { *sent = true; });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, took = _tookAll] {
+            if (reply->bytesAvailable() == 0) *took = true;
+        });
     }
     // The request has left on a made connection.
     std::function<bool()> sent() const {
@@ -54,11 +57,17 @@ public:
     std::function<bool()> running() const {
         return [reply = _reply] { return reply && reply->isRunning(); };
     }
+    // Bytes of the answer's body came, and the client took all that came (the watch sees each piece
+    // after the client).
+    std::function<bool()> tookAll() const {
+        return [took = _tookAll] { return *took; };
+    }
 
 private:
     QPointer<QNetworkReply> _reply;
     const QBuffer* _sink;
     std::shared_ptr<bool> _sent;
+    std::shared_ptr<bool> _tookAll = std::make_shared<bool>(false);
 };
 
 class HttpLimitsTest : public ::testing::Test {
@@ -461,6 +470,61 @@ TEST_F(HttpLimitsTest, ACompressedAnswerIsWholeOrAFailure) {
                 }
             }
         }
+    }
+}
+
+// A compressed body is read whatever the pieces it comes in: a bare deflate stream whose first piece is
+// one byte (too few to tell its wrapper), and a gzip stream followed by zero bytes, which gzip takes as
+// padding. Other bytes after a gzip stream make it an answer the client cannot read.
+TEST_F(HttpLimitsTest, ACompressedBodyIsReadWhateverItsFirstPieceAndItsPadding) {
+    QByteArray text;
+    for (int i = 0; text.size() < 30000; ++i) text += "row " + QByteArray::number(i * 13 % 541) + "\n";
+    struct Case {
+        const char* name;
+        QByteArray coding;
+        qsizetype firstPiece;
+        QByteArray trailer;
+        bool lengthless;
+        HttpFailureKind failure;
+        QString error;
+    };
+    const QByteArray zeros(1000, '\0');
+    const Case cases[] = {
+        {"raw deflate, a first piece of one byte", "raw-deflate", 1, {}, false, HttpFailureKind::none, {}},
+        {"raw deflate, a first piece of one byte, ended by closing",
+         "raw-deflate",
+         1,
+         {},
+         true,
+         HttpFailureKind::none,
+         {}},
+        {"gzip followed by zero bytes", "gzip", 0, zeros, false, HttpFailureKind::none, {}},
+        {"gzip followed by zero bytes, ended by closing", "gzip", 0, zeros, true, HttpFailureKind::none, {}},
+        {"gzip followed by other bytes", "gzip", 0, "trailing", false, HttpFailureKind::transport,
+         QStringLiteral("The answer could not be unpacked")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PacedHttpPeer peer;
+        peer.script.body = text;
+        peer.script.compress = PacedHttpPeer::Script::Compress::always;
+        peer.script.coding = c.coding;
+        peer.script.trailer = c.trailer;
+        peer.script.lengthless = c.lengthless;
+        peer.script.pieces = 2;
+        peer.script.firstPiece = c.firstPiece;
+        peer.script.pause = 1s;
+        HttpClient http({}, std::make_unique<HttpRequestInterceptor>());
+        QCoro::Task<HttpResponse> sending = http.send("GET", peer.url(QStringLiteral("/data")));
+        const auto replies = http.nam().findChildren<QNetworkReply*>();
+        ASSERT_EQ(replies.size(), 1);
+        const ReplyWatch watch(replies.front(), nullptr);
+        // The second piece comes once the client has taken the first.
+        const HttpResponse r = runTaskPassing(std::move(sending), {{watch.tookAll(), 1s}});
+        EXPECT_EQ(r.failure, c.failure);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.status, c.failure == HttpFailureKind::none ? 200 : 0);
+        EXPECT_EQ(r.body, c.failure == HttpFailureKind::none ? text : QByteArray());
     }
 }
 
