@@ -473,6 +473,77 @@ TEST_F(HttpLimitsTest, ACompressedAnswerIsWholeOrAFailure) {
     }
 }
 
+// A compressed answer whose connection closes right after its head, with nothing to tell its length,
+// has no stream's end: it is a cut, whatever its status, and so never an answer a caller acts on (a 401
+// that asks for the local password). Answers without a body (to HEAD, 204, 304, or of length 0) are
+// whole whatever coding they name.
+TEST_F(HttpLimitsTest, ACompressedAnswerEndedAfterItsHeadIsACutUnlessItHasNoBody) {
+    const QByteArray text(5000, 't');
+    struct Case {
+        const char* name;
+        QByteArray method;
+        PacedHttpPeer::Script script;
+        HttpFailureKind failure;
+        int status;
+        std::optional<QString> error;  // none: whatever the network layer says of a cut
+    };
+    const auto closedAfterHead = [&](int status, const QByteArray& coding, bool chunked = false) {
+        PacedHttpPeer::Script s;
+        s.status = status;
+        s.body = text;
+        s.compress = PacedHttpPeer::Script::Compress::always;
+        s.coding = coding;
+        s.chunked = chunked;
+        s.lengthless = !chunked;
+        s.sentPieces = 0;
+        return s;
+    };
+    const auto compressed = [&](int status) {
+        PacedHttpPeer::Script s;
+        s.status = status;
+        s.body = text;
+        s.compress = PacedHttpPeer::Script::Compress::always;
+        return s;
+    };
+    // Labelled compressed, with no body at all.
+    const auto labelled = [](int status, const QByteArray& coding) {
+        PacedHttpPeer::Script s;
+        s.status = status;
+        s.claimedCoding = coding;
+        return s;
+    };
+    const QString cut = QString::fromLatin1(HttpClient::kAnswerCut);
+    const Case cases[] = {
+        {"200 gzip", "GET", closedAfterHead(200, "gzip"), HttpFailureKind::transport, 0, cut},
+        {"200 deflate", "GET", closedAfterHead(200, "deflate"), HttpFailureKind::transport, 0, cut},
+        {"401 gzip", "GET", closedAfterHead(401, "gzip"), HttpFailureKind::transport, 0, cut},
+        {"401 deflate", "GET", closedAfterHead(401, "deflate"), HttpFailureKind::transport, 0, cut},
+        {"200 gzip, chunked", "GET", closedAfterHead(200, "gzip", true), HttpFailureKind::transport, 0,
+         std::nullopt},
+        {"a HEAD answer giving its compressed body's length", "HEAD", compressed(200), HttpFailureKind::none,
+         200, QString()},
+        {"a 304 answer giving its compressed body's length", "GET", compressed(304), HttpFailureKind::none,
+         304, QString()},
+        {"a 204 answer labelled gzip", "GET", labelled(204, "gzip"), HttpFailureKind::none, 204, QString()},
+        {"a 200 answer labelled gzip, of length 0", "GET", labelled(200, "gzip"), HttpFailureKind::none, 200,
+         QString()},
+        {"a 401 answer labelled deflate, of length 0", "GET", labelled(401, "deflate"), HttpFailureKind::none,
+         401, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PacedHttpPeer peer;
+        peer.script = c.script;
+        HttpClient http({}, std::make_unique<HttpRequestInterceptor>());
+        const HttpResponse r = runTask(http.send(c.method, peer.url(QStringLiteral("/data"))));
+        EXPECT_EQ(r.failure, c.failure) << r.error.toStdString();
+        EXPECT_EQ(r.status, c.status);
+        if (c.error) EXPECT_EQ(r.error, *c.error);
+        EXPECT_TRUE(r.body.isEmpty());
+        ASSERT_EQ(peer.requests().size(), 1u);
+    }
+}
+
 // A compressed body is read whatever the pieces it comes in: a bare deflate stream whose first piece is
 // one byte (too few to tell its wrapper), and a gzip stream followed by zero bytes, which gzip takes as
 // padding. Other bytes after a gzip stream make it an answer the client cannot read.
@@ -542,6 +613,7 @@ TEST_F(HttpLimitsTest, AnAnswerInACodingTheClientCannotUseFails) {
         int sentPieces;
         HttpFailureKind failure;
         QString error;
+        bool lengthless = false;
     };
     const Case cases[] = {
         {"asked for as it is, whole",
@@ -560,6 +632,8 @@ TEST_F(HttpLimitsTest, AnAnswerInACodingTheClientCannotUseFails) {
          QString::fromLatin1(HttpClient::kAnswerCut)},
         {"a coding the client cannot read", PacedHttpPeer::Script::Compress::whenAsked, "br", text, -1,
          HttpFailureKind::transport, QStringLiteral("Unsupported content encoding")},
+        {"a coding the client cannot read, closed after its head", PacedHttpPeer::Script::Compress::whenAsked,
+         "br", text, 0, HttpFailureKind::transport, QStringLiteral("Unsupported content encoding"), true},
         {"not what its coding says", PacedHttpPeer::Script::Compress::whenAsked, "gzip", text, -1,
          HttpFailureKind::transport, QStringLiteral("The answer could not be unpacked")},
         {"unpacks past the cap",
@@ -578,6 +652,7 @@ TEST_F(HttpLimitsTest, AnAnswerInACodingTheClientCannotUseFails) {
         peer.script.claimedCoding = c.claimed;
         peer.script.pieces = 2;
         peer.script.sentPieces = c.sentPieces;
+        peer.script.lengthless = c.lengthless;
         HttpClient http({}, std::make_unique<HttpRequestInterceptor>());
         const HttpResponse r = runTask(http.send("GET", peer.url(QStringLiteral("/data"))));
         EXPECT_EQ(r.failure, c.failure);

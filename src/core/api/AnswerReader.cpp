@@ -45,12 +45,20 @@ QCoro::Task<void> AnswerReader::readToEnd() {
         QCoro::Task<void> later = QCoro::sleepFor(std::chrono::milliseconds(0));
         co_await std::move(later);
     }
+    // An answer with a body in a coding the client cannot read is none it can use, also when the
+    // body's bytes never came.
+    if (_stop == Stop::none && _reply && _decoder && _decoder->failure() &&
+        HttpClient::announcesABody(*_reply)) {
+        _stop = Stop::unreadable;
+        _stopReason = *_decoder->failure();
+    }
     // A body whose length nothing announced grew by doubling: the room it does not use goes.
     if (_body.capacity() - _body.size() > HttpClient::kPieceBytes) _body.squeeze();
 }
 
 bool AnswerReader::packedCut() const {
-    return _rawBytes > 0 && _decoder && _decoder->packed() && !_decoder->failure() && !_decoder->ended();
+    return _reply && _decoder && _decoder->packed() && !_decoder->failure() && !_decoder->ended() &&
+           HttpClient::announcesABody(*_reply);
 }
 
 QByteArray AnswerReader::takeBody() { return std::exchange(_body, QByteArray()); }

@@ -50,7 +50,8 @@ public:
     qint64 bodyBytes() const { return _bodyBytes; }
     // Whether the body goes to the device: a success answer, and the caller gave one.
     bool sinking() const { return _sink && _success; }
-    // Whether a compressed body came short of its stream's end: a cut, whatever the network layer
+    // Whether a compressed body came short of its stream's end where its answer has a body (see
+    // HttpClient::announcesABody), also where not one byte of it came: a cut, whatever the network layer
     // reports.
     bool packedCut() const;
     // The kept body; empty when it went to the device.

@@ -127,6 +127,12 @@ std::optional<qint64> HttpClient::announcedBodyLength(const QNetworkReply& reply
     return length;
 }
 
+bool HttpClient::announcesABody(const QNetworkReply& reply) {
+    if (leavesBodyOut(reply)) return false;
+    const std::optional<qint64> announced = announcedBodyLength(reply);
+    return !announced || *announced > 0;
+}
+
 bool HttpClient::sameOrigin(const QUrl& a, const QUrl& b) {
     const auto defaultPort = [](const QUrl& u) {
         return u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
@@ -329,7 +335,8 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
     const bool success = isSuccessStatus(*reply);
     const bool wrongLength = stop == AnswerReader::Stop::wrongLength;
     // A packed body whose packing did not come to its end was cut, whatever the network layer reports
-    // (it may end such an answer as whole when no length announced it).
+    // (it may end such an answer as whole when no length announced it), also one of which not a byte
+    // came.
     const bool packedCut = reading.packedCut();
     // A success body of another length than the caller was told is no answer, whatever the network
     // layer reports of how the exchange ended.

@@ -162,6 +162,10 @@ public:
     // Whether a finished reply's body (`bodyBytes` long) falls short of, or passes, the length its head
     // announced.
     static bool isCutShort(const QNetworkReply& reply, qint64 bodyBytes);
+    // Whether a finished reply's answer must carry a body: not one to HEAD, nor of status 1xx, 204 or
+    // 304, nor one whose "content-length" is 0. A compressed body of such an answer that ends before its
+    // stream's end, even before its first byte, was cut.
+    static bool announcesABody(const QNetworkReply& reply);
 
     // Whether two addresses share scheme, host and port (a missing port counts as the scheme's own).
     static bool sameOrigin(const QUrl& a, const QUrl& b);
