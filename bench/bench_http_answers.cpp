@@ -6,7 +6,8 @@
 //    in the same run, one after the other ("x_bare", the ratio of the medians); and the thread's page
 //    faults per read ("faults", "bare_faults"). Every body is compared with the document served, and
 //    each document is parsed once as JSON.
-//  - downloads of 50 and 200 MB into a file, with a length and chunked, as the support attachments go
+//  - downloads of 50 and 200 MB into a file, with a length and chunked (and chunked and compressed, which
+//    the client unpacks on the way), as the support attachments go
 //    (a device for the body, the length known apart from the answer), while busy loops run on every
 //    core: the growth of the process's peak memory against the file's size ("x_file_mem"), and the UI
 //    thread's longest turn as its own CPU time ("longest_cpu_ms", against a 16 ms frame: "x_frame_cpu")
@@ -14,6 +15,7 @@
 //    read back and compared with what was served.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -66,10 +68,27 @@ QByteArray jsonDocument(qint64 bytes) {
     return out;
 }
 
+// `bytes` through a gzip stream's compressor; `last`: the stream ends with them.
+QByteArray compressed(z_stream& z, const QByteArray& bytes, bool last) {
+    QByteArray out;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    char buffer[64 * 1024];
+    int rc = Z_OK;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+        out.append(buffer, static_cast<qsizetype>(sizeof buffer - z.avail_out));
+    } while (z.avail_out == 0 || (last && rc == Z_OK));
+    return out;
+}
+
 // The peer: "GET /json/<n>" answers the JSON document of n bytes with its length; "GET /file/<n>"
-// and "GET /file/<n>/chunked" answer n bytes of a pattern with their length, or chunked. Each goes a
-// bounded piece at a time (the peer never holds more than a few pieces of an answer, so the process's memory
-// shows the client's). Requests on one connection are answered in turn.
+// and "GET /file/<n>/chunked" answer n bytes of a pattern with their length, or chunked, and
+// "GET /file/<n>/chunked/gzip" chunked and compressed (a pattern that compresses to a hundredth of it). Each
+// goes a bounded piece at a time (the peer never holds more than a few pieces of an answer, so the process's
+// memory shows the client's). Requests on one connection are answered in turn.
 class AnswerPeer final {
 public:
     AnswerPeer() : _pattern(1021 * 1024, Qt::Uninitialized) {
@@ -94,6 +113,7 @@ private:
         qint64 sent = 0;
         qint64 piece = 0;
         bool chunked = false;
+        std::shared_ptr<z_stream> gzip;  // the body goes compressed, as a server may send it
     };
 
     // Starts the answer of the next whole request once the one before has gone.
@@ -115,8 +135,17 @@ private:
         c.sent = 0;
         c.piece = json ? kJsonPiece : kPiece;
         c.chunked = path.value(3) == "chunked";
+        c.gzip.reset();
+        if (c.chunked && path.value(4) == "gzip") {
+            c.gzip = std::shared_ptr<z_stream>(new z_stream{}, [](z_stream* z) {
+                deflateEnd(z);
+                delete z;
+            });
+            deflateInit2(c.gzip.get(), Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        }
         socket.write(QByteArray("HTTP/1.1 200 OK\r\nContent-Type: ") +
                      (json ? "application/json" : "application/octet-stream") + "\r\n" +
+                     (c.gzip ? "Content-Encoding: gzip\r\n" : "") +
                      (c.chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
                                 : "Content-Length: " + QByteArray::number(bytes) + "\r\n") +
                      "\r\n");
@@ -126,9 +155,12 @@ private:
     void pump(QTcpSocket& socket, Connection& c) {
         while (c.size >= 0 && socket.bytesToWrite() < 4 * c.piece) {
             const qint64 n = std::min(c.piece, c.size - c.sent);
-            const QByteArray piece = bench::slice(c.source, c.sent, n);
-            socket.write(c.chunked ? QByteArray::number(n, 16) + "\r\n" + piece + "\r\n" : piece);
             c.sent += n;
+            QByteArray piece = bench::slice(c.source, c.sent - n, n);
+            if (c.gzip) piece = compressed(*c.gzip, piece, c.sent == c.size);
+            if (!piece.isEmpty())
+                socket.write(c.chunked ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n"
+                                       : piece);
             if (c.sent == c.size) {
                 if (c.chunked) socket.write("0\r\n\r\n");
                 c.size = -1;
@@ -279,8 +311,10 @@ bool holdsThePattern(QIODevice& file, qint64 size) {
 void BM_Download(benchmark::State& state) {
     const qint64 bytes = state.range(0) * 1024 * 1024;
     const bool chunked = state.range(1) != 0;
-    const QUrl url(g_peer->baseUrl() +
-                   QStringLiteral("/file/%1%2").arg(bytes).arg(chunked ? "/chunked" : ""));
+    const bool gzip = state.range(2) != 0;
+    const QUrl url(
+        g_peer->baseUrl() +
+        QStringLiteral("/file/%1%2%3").arg(bytes).arg(chunked ? "/chunked" : "").arg(gzip ? "/gzip" : ""));
     HttpClient http({}, std::make_unique<HttpRequestInterceptor>());
     QTemporaryDir folder;
     bench::LongestBlock worst;
@@ -325,11 +359,13 @@ void BM_Download(benchmark::State& state) {
         static_cast<double>(bytes) * static_cast<double>(state.iterations()) / (1024.0 * 1024.0) / seconds;
 }
 BENCHMARK(BM_Download)
-    ->Args({50, 0})
-    ->Args({50, 1})
-    ->Args({200, 0})
-    ->Args({200, 1})
-    ->ArgNames({"mb", "chunked"})
+    ->Args({50, 0, 0})
+    ->Args({50, 1, 0})
+    ->Args({200, 0, 0})
+    ->Args({200, 1, 0})
+    ->Args({50, 1, 1})
+    ->Args({200, 1, 1})
+    ->ArgNames({"mb", "chunked", "gzip"})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
