@@ -46,9 +46,9 @@ QCoro::Task<void> AnswerReader::readToEnd() {
         co_await std::move(later);
     }
     // An answer with a body in a coding the client cannot read is none it can use, also when the
-    // body's bytes never came.
+    // body's bytes never came (an exchange that ended otherwise keeps its own failure).
     if (_stop == Stop::none && _reply && _decoder && _decoder->failure() &&
-        HttpClient::announcesABody(*_reply)) {
+        HttpClient::announcesABody(*_reply) && HttpClient::isWholeAnswer(*_reply, _rawBytes)) {
         _stop = Stop::unreadable;
         _stopReason = *_decoder->failure();
     }
@@ -94,7 +94,10 @@ bool AnswerReader::turn() {
     bool drained = false;
     while (_stop == Stop::none && bodyLeft > 0) {
         if (_decoder->hasInput()) {
-            bodyLeft -= unpack(bodyLeft);
+            const qint64 unpacked = unpack(bodyLeft);
+            bodyLeft -= unpacked;
+            // Only a header read, or padding: the rest waits for the next turn.
+            if (unpacked == 0) break;
             continue;
         }
         if (drained || rawLeft <= 0) break;
