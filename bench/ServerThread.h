@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <functional>
+#include <memory>
 #include <utility>
 
 // A peer's server on 127.0.0.1 on a thread of its own, so that what the peer reads and writes is not
@@ -52,5 +53,20 @@ private:
     QTcpServer* _server = nullptr;
     quint16 _port = 0;
 };
+
+// Wires a connection of a peer that answers its requests in turn: what comes is added to the
+// connection's state's `received` and `next(socket, state)` starts the next answer; each time the socket
+// has written, `pump(socket, state)` feeds it more. The state goes with the socket.
+template <class State, class Next, class Pump>
+void answerInTurn(QTcpSocket& socket, Next next, Pump pump) {
+    auto state = std::make_shared<State>();
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&socket, state, next] {
+        state->received += socket.readAll();
+        next(socket, *state);
+    });
+    QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket,
+                     [&socket, state, pump] { pump(socket, *state); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &socket, &QObject::deleteLater);
+}
 
 }  // namespace bench

@@ -12,7 +12,6 @@
 // The UI thread's turns are watched with a precise 1 ms timer (TurnWatch.h); "..._cpu_ms" is the
 // thread's own CPU time within the longest gap, which other programs on a busy machine do not stretch.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -36,6 +35,7 @@
 #include "BenchTask.h"
 #include "BenchUi.h"
 #include "BenchWorld.h"
+#include "PeakMemory.h"
 #include "ServerThread.h"
 #include "TurnWatch.h"
 #include "api/HttpClient.h"
@@ -54,22 +54,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 using bench::LongestBlock;
+using bench::resetPeakMemory;
+using bench::slice;
+using bench::statusBytes;
 
 constexpr qint64 kFileBytes = 50LL * 1024 * 1024;
 constexpr int64_t kFileId = 1;
 constexpr int64_t kPictureId = 2;
 constexpr double kFrameMs = 16;
-
-// `length` bytes of the endless repetition of `pattern`, from `offset` on.
-QByteArray slice(const QByteArray& pattern, qint64 offset, qint64 length) {
-    QByteArray out;
-    out.reserve(length);
-    while (out.size() < length) {
-        const qint64 at = (offset + out.size()) % pattern.size();
-        out.append(pattern.constData() + at, std::min<qint64>(pattern.size() - at, length - out.size()));
-    }
-    return out;
-}
 
 // The backend's attachment endpoint on 127.0.0.1, on a thread of its own so that its writing is not
 // the UI thread's work: "GET …/support/attachments/<id>" answers the attachment's bytes with their
@@ -137,14 +129,9 @@ private:
     std::map<int64_t, File> _files;
     // Last: it goes, with its thread, before what its connections use.
     bench::ServerThread _server{[this](QTcpSocket& socket) {
-        auto c = std::make_shared<Connection>();
-        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this, &socket, c] {
-            c->received += socket.readAll();
-            next(socket, *c);
-        });
-        QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket,
-                         [this, &socket, c] { pump(socket, *c); });
-        QObject::connect(&socket, &QTcpSocket::disconnected, &socket, &QObject::deleteLater);
+        bench::answerInTurn<Connection>(
+            socket, [this](QTcpSocket& s, Connection& c) { next(s, c); },
+            [this](QTcpSocket& s, Connection& c) { pump(s, c); });
     }};
 };
 
@@ -176,26 +163,6 @@ void setUp(const QString& dataDir) {
     g_peer->serve(kPictureId, g_picture.size(), g_picture);
     bench::registerStoreAndHome();
     bench::registerAccountAt(g_peer->baseUrl());
-}
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-qint64 statusBytes(const QByteArray& field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
-// Gives what the allocator holds free back, then starts the peak of the resident memory afresh from
-// what the process holds now; returns that.
-qint64 resetPeakMemory() {
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) return -1;
-    clear.close();
-    return statusBytes("VmRSS");
 }
 
 // The longest parts of the UI thread's gaps before and after a moment (none yet: all before). A gap

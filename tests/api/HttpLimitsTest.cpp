@@ -39,8 +39,11 @@ public:
     // `sink`: the device the request's success body goes to.
     ReplyWatch(QNetworkReply* reply, const QBuffer* sink)
         : _reply(reply), _sink(sink), _sent(std::make_shared<bool>(false)) {
-        if (reply)
-            QObject::connect(reply, &QNetworkReply::requestSent, reply, [sent = _sent] { *sent = true; });
+        if (!reply) return;
+        QObject::connect(reply, &QNetworkReply::requestSent, reply, [sent = _sent] { *sent = true; });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, took = _tookAll] {
+            if (reply->bytesAvailable() == 0) *took = true;
+        });
     }
     // The request has left on a made connection.
     std::function<bool()> sent() const {
@@ -54,11 +57,17 @@ public:
     std::function<bool()> running() const {
         return [reply = _reply] { return reply && reply->isRunning(); };
     }
+    // Bytes of the answer's body came, and the client took all that came (the watch sees each piece
+    // after the client).
+    std::function<bool()> tookAll() const {
+        return [took = _tookAll] { return *took; };
+    }
 
 private:
     QPointer<QNetworkReply> _reply;
     const QBuffer* _sink;
     std::shared_ptr<bool> _sent;
+    std::shared_ptr<bool> _tookAll = std::make_shared<bool>(false);
 };
 
 class HttpLimitsTest : public ::testing::Test {
@@ -464,6 +473,132 @@ TEST_F(HttpLimitsTest, ACompressedAnswerIsWholeOrAFailure) {
     }
 }
 
+// A compressed answer whose connection closes right after its head, with nothing to tell its length,
+// has no stream's end: it is a cut, whatever its status, and so never an answer a caller acts on (a 401
+// that asks for the local password). Answers without a body (to HEAD, 204, 304, or of length 0) are
+// whole whatever coding they name.
+TEST_F(HttpLimitsTest, ACompressedAnswerEndedAfterItsHeadIsACutUnlessItHasNoBody) {
+    const QByteArray text(5000, 't');
+    struct Case {
+        const char* name;
+        QByteArray method;
+        PacedHttpPeer::Script script;
+        HttpFailureKind failure;
+        int status;
+        std::optional<QString> error;  // none: whatever the network layer says of a cut
+    };
+    const auto closedAfterHead = [&](int status, const QByteArray& coding, bool chunked = false) {
+        PacedHttpPeer::Script s;
+        s.status = status;
+        s.body = text;
+        s.compress = PacedHttpPeer::Script::Compress::always;
+        s.coding = coding;
+        s.chunked = chunked;
+        s.lengthless = !chunked;
+        s.sentPieces = 0;
+        return s;
+    };
+    const auto compressed = [&](int status) {
+        PacedHttpPeer::Script s;
+        s.status = status;
+        s.body = text;
+        s.compress = PacedHttpPeer::Script::Compress::always;
+        return s;
+    };
+    // Labelled compressed, with no body at all.
+    const auto labelled = [](int status, const QByteArray& coding) {
+        PacedHttpPeer::Script s;
+        s.status = status;
+        s.claimedCoding = coding;
+        return s;
+    };
+    const QString cut = QString::fromLatin1(HttpClient::kAnswerCut);
+    const Case cases[] = {
+        {"200 gzip", "GET", closedAfterHead(200, "gzip"), HttpFailureKind::transport, 0, cut},
+        {"200 deflate", "GET", closedAfterHead(200, "deflate"), HttpFailureKind::transport, 0, cut},
+        {"401 gzip", "GET", closedAfterHead(401, "gzip"), HttpFailureKind::transport, 0, cut},
+        {"401 deflate", "GET", closedAfterHead(401, "deflate"), HttpFailureKind::transport, 0, cut},
+        {"200 gzip, chunked", "GET", closedAfterHead(200, "gzip", true), HttpFailureKind::transport, 0,
+         std::nullopt},
+        {"a HEAD answer giving its compressed body's length", "HEAD", compressed(200), HttpFailureKind::none,
+         200, QString()},
+        {"a 304 answer giving its compressed body's length", "GET", compressed(304), HttpFailureKind::none,
+         304, QString()},
+        {"a 204 answer labelled gzip", "GET", labelled(204, "gzip"), HttpFailureKind::none, 204, QString()},
+        {"a 200 answer labelled gzip, of length 0", "GET", labelled(200, "gzip"), HttpFailureKind::none, 200,
+         QString()},
+        {"a 401 answer labelled deflate, of length 0", "GET", labelled(401, "deflate"), HttpFailureKind::none,
+         401, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PacedHttpPeer peer;
+        peer.script = c.script;
+        HttpClient http({}, std::make_unique<HttpRequestInterceptor>());
+        const HttpResponse r = runTask(http.send(c.method, peer.url(QStringLiteral("/data"))));
+        EXPECT_EQ(r.failure, c.failure) << r.error.toStdString();
+        EXPECT_EQ(r.status, c.status);
+        if (c.error) EXPECT_EQ(r.error, *c.error);
+        EXPECT_TRUE(r.body.isEmpty());
+        ASSERT_EQ(peer.requests().size(), 1u);
+    }
+}
+
+// A compressed body is read whatever the pieces it comes in: a bare deflate stream whose first piece is
+// one byte (too few to tell its wrapper), and a gzip stream followed by zero bytes, which gzip takes as
+// padding. Other bytes after a gzip stream make it an answer the client cannot read.
+TEST_F(HttpLimitsTest, ACompressedBodyIsReadWhateverItsFirstPieceAndItsPadding) {
+    QByteArray text;
+    for (int i = 0; text.size() < 30000; ++i) text += "row " + QByteArray::number(i * 13 % 541) + "\n";
+    struct Case {
+        const char* name;
+        QByteArray coding;
+        qsizetype firstPiece;
+        QByteArray trailer;
+        bool lengthless;
+        HttpFailureKind failure;
+        QString error;
+    };
+    const QByteArray zeros(1000, '\0');
+    const Case cases[] = {
+        {"raw deflate, a first piece of one byte", "raw-deflate", 1, {}, false, HttpFailureKind::none, {}},
+        {"raw deflate, a first piece of one byte, ended by closing",
+         "raw-deflate",
+         1,
+         {},
+         true,
+         HttpFailureKind::none,
+         {}},
+        {"gzip followed by zero bytes", "gzip", 0, zeros, false, HttpFailureKind::none, {}},
+        {"gzip followed by zero bytes, ended by closing", "gzip", 0, zeros, true, HttpFailureKind::none, {}},
+        {"gzip followed by other bytes", "gzip", 0, "trailing", false, HttpFailureKind::transport,
+         QStringLiteral("The answer could not be unpacked")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PacedHttpPeer peer;
+        peer.script.body = text;
+        peer.script.compress = PacedHttpPeer::Script::Compress::always;
+        peer.script.coding = c.coding;
+        peer.script.trailer = c.trailer;
+        peer.script.lengthless = c.lengthless;
+        peer.script.pieces = 2;
+        peer.script.firstPiece = c.firstPiece;
+        peer.script.pause = 1s;
+        HttpClient http({}, std::make_unique<HttpRequestInterceptor>());
+        QCoro::Task<HttpResponse> sending = http.send("GET", peer.url(QStringLiteral("/data")));
+        const auto replies = http.nam().findChildren<QNetworkReply*>();
+        ASSERT_EQ(replies.size(), 1);
+        const ReplyWatch watch(replies.front(), nullptr);
+        // The second piece comes once the client has taken the first.
+        const HttpResponse r = runTaskPassing(std::move(sending), {{watch.tookAll(), 1s}});
+        EXPECT_EQ(r.failure, c.failure);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.status, c.failure == HttpFailureKind::none ? 200 : 0);
+        EXPECT_EQ(r.body, c.failure == HttpFailureKind::none ? text : QByteArray());
+    }
+}
+
 // A server that compresses only when asked answers the client's requests as they are: a cut one fails
 // by the length its head announced. Bodies that are not what their coding says, or in a coding the
 // client cannot read, fail too; a small compressed body that unpacks past the answer cap is dropped.
@@ -478,6 +613,7 @@ TEST_F(HttpLimitsTest, AnAnswerInACodingTheClientCannotUseFails) {
         int sentPieces;
         HttpFailureKind failure;
         QString error;
+        bool lengthless = false;
     };
     const Case cases[] = {
         {"asked for as it is, whole",
@@ -496,6 +632,11 @@ TEST_F(HttpLimitsTest, AnAnswerInACodingTheClientCannotUseFails) {
          QString::fromLatin1(HttpClient::kAnswerCut)},
         {"a coding the client cannot read", PacedHttpPeer::Script::Compress::whenAsked, "br", text, -1,
          HttpFailureKind::transport, QStringLiteral("Unsupported content encoding")},
+        {"a coding the client cannot read, closed after its head", PacedHttpPeer::Script::Compress::whenAsked,
+         "br", text, 0, HttpFailureKind::transport, QStringLiteral("Unsupported content encoding"), true},
+        {"a coding the client cannot read, cut short of its length after its head",
+         PacedHttpPeer::Script::Compress::whenAsked, "br", text, 0, HttpFailureKind::transport,
+         QString::fromLatin1(HttpClient::kAnswerCut)},
         {"not what its coding says", PacedHttpPeer::Script::Compress::whenAsked, "gzip", text, -1,
          HttpFailureKind::transport, QStringLiteral("The answer could not be unpacked")},
         {"unpacks past the cap",
@@ -514,6 +655,7 @@ TEST_F(HttpLimitsTest, AnAnswerInACodingTheClientCannotUseFails) {
         peer.script.claimedCoding = c.claimed;
         peer.script.pieces = 2;
         peer.script.sentPieces = c.sentPieces;
+        peer.script.lengthless = c.lengthless;
         HttpClient http({}, std::make_unique<HttpRequestInterceptor>());
         const HttpResponse r = runTask(http.send("GET", peer.url(QStringLiteral("/data"))));
         EXPECT_EQ(r.failure, c.failure);

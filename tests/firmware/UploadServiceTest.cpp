@@ -240,6 +240,7 @@ TEST_F(UploadServiceTest, ACompressedAnswerIsWholeOrAFailure) {
         bool whole;
         std::string outcome;
         std::optional<int> failedStatus;
+        bool afterHead = false;  // a cut one closes right after its head
     };
     const std::string cut = HttpClient::kAnswerCut;
     const Case cases[] = {
@@ -250,6 +251,9 @@ TEST_F(UploadServiceTest, ACompressedAnswerIsWholeOrAFailure) {
         {"a chunked image cut at a chunk's end", 200, true, false, false, cut, std::nullopt},
         {"an image closed half-way, no length", 200, false, true, false, cut, std::nullopt},
         {"a whole image", 200, false, false, true, "as it came", std::nullopt},
+        {"an error answer closed after its head, no length", 500, false, true, false, cut, std::nullopt,
+         true},
+        {"an image closed after its head, no length", 200, false, true, false, cut, std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,7 +264,7 @@ TEST_F(UploadServiceTest, ACompressedAnswerIsWholeOrAFailure) {
         peer.script.chunked = c.chunked;
         peer.script.lengthless = c.lengthless;
         peer.script.pieces = 2;
-        peer.script.sentPieces = c.whole ? -1 : 1;
+        peer.script.sentPieces = c.whole ? -1 : c.afterHead ? 0 : 1;
         QNetworkAccessManager client;
         UploadService::Exchange ex;
         ex.method = "GET";

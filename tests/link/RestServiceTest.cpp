@@ -334,21 +334,24 @@ TEST_F(RestServiceTest, MarkedRequestsNeverUnlock) {
 
 // A 401 whose body stops short of its announced length is a lost link, never a module asking for its
 // local password: the network layer sometimes reports such a cut as a whole 401, so it is cut often.
+// So is a compressed one whose connection closes before its stream ends, even right after its head.
 TEST_F(RestServiceTest, A401CutHalfWayAsksForNoPassword) {
     ScriptedPrompt prompt;
     prompt.passwords = {"pw"};
     LocalPasswordPrompt::set(&prompt);
-    // Sends one request to a module that answers 401, whole or cut after half its body, as it is or
-    // compressed all the same (with its length, or ended by closing the connection); what failed.
-    const auto post = [&](bool cut, bool compressed = false,
-                          bool lengthless = false) -> std::unique_ptr<HttpError> {
+    // Sends one request to a module that answers 401, whole or cut after half its body (or right after
+    // its head), as it is or compressed all the same (with its length, or ended by closing the
+    // connection); what failed.
+    const auto post = [&](bool cut, bool compressed = false, bool lengthless = false, bool afterHead = false,
+                          const QByteArray& coding = "gzip") -> std::unique_ptr<HttpError> {
         PacedHttpPeer module;
         module.script.status = 401;
         module.script.body =
             QByteArray(R"({"error":"unauthorized","padding":")") + QByteArray(6000, 'p') + "\"}";
         module.script.pieces = 2;
-        module.script.sentPieces = cut ? 1 : -1;
+        module.script.sentPieces = !cut ? -1 : afterHead ? 0 : 1;
         if (compressed) module.script.compress = PacedHttpPeer::Script::Compress::always;
+        module.script.coding = coding;
         module.script.lengthless = lengthless;
         const QString host = QStringLiteral("127.0.0.1:%1").arg(module.url(QStringLiteral("/")).port());
         routes.routes["A1"] = host;
@@ -365,13 +368,25 @@ TEST_F(RestServiceTest, A401CutHalfWayAsksForNoPassword) {
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->statusCode(), 401);
     EXPECT_EQ(prompt.shown.size(), 1u);
+    struct Cut {
+        bool compressed;
+        bool lengthless;
+        bool afterHead;
+        QByteArray coding;
+    };
+    const Cut cuts[] = {{false, false, false, "gzip"},
+                        {true, false, false, "gzip"},
+                        {true, true, false, "gzip"},
+                        {true, true, true, "gzip"},
+                        {true, true, true, "deflate"}};
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
-        for (const auto& [compressed, lengthless] :
-             {std::pair(false, false), std::pair(true, false), std::pair(true, true)}) {
-            SCOPED_TRACE(testing::Message() << (compressed ? "compressed" : "as it is")
-                                            << (lengthless ? ", ended by closing" : ""));
-            const std::unique_ptr<HttpError> e = post(true, compressed, lengthless);
+        for (const Cut& c : cuts) {
+            SCOPED_TRACE(testing::Message() << (c.compressed ? c.coding.constData() : "as it is")
+                                            << (c.lengthless ? ", ended by closing" : "")
+                                            << (c.afterHead ? " after its head" : ""));
+            const std::unique_ptr<HttpError> e =
+                post(true, c.compressed, c.lengthless, c.afterHead, c.coding);
             ASSERT_TRUE(e);
             EXPECT_FALSE(e->hasResponse());
             EXPECT_FALSE(e->statusCode().has_value());

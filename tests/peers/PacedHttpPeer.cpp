@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "peers/PeerCompression.h"
 #include "utils/ClockTimer.h"
@@ -81,8 +82,14 @@ void PacedHttpPeer::answer(QTcpSocket* socket) {
         s.body = peercompression::compress(s.body, coding);
         encoding = coding == "raw-deflate" ? QByteArrayLiteral("deflate") : coding;
     }
+    s.body += s.trailer;
     const int pieces = std::max(1, s.pieces);
-    const qsizetype pieceSize = (s.body.size() + pieces - 1) / pieces;
+    std::vector<QByteArray> parts;
+    if (s.firstPiece > 0 && pieces > 1) parts.push_back(s.body.left(s.firstPiece));
+    const qsizetype at = parts.empty() ? 0 : parts.front().size();
+    const int rest = pieces - static_cast<int>(parts.size());
+    const qsizetype pieceSize = (s.body.size() - at + rest - 1) / rest;
+    for (int i = 0; i < rest; ++i) parts.push_back(s.body.mid(at + i * pieceSize, pieceSize));
     const int sent = s.sentPieces < 0 ? pieces : std::min(s.sentPieces, pieces);
     QByteArray framing;  // none for a 204
     if (s.status == 204) {
@@ -99,6 +106,10 @@ void PacedHttpPeer::answer(QTcpSocket* socket) {
                   (encoding.isEmpty() ? QByteArray() : "Content-Encoding: " + encoding + "\r\n") + framing +
                   "\r\n");
     if (bodyless) return;
+    if (sent == 0) {
+        socket->disconnectFromHost();
+        return;
+    }
     const auto frame = [chunked = s.chunked](const QByteArray& piece) {
         if (!chunked || piece.isEmpty()) return piece;
         return QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
@@ -108,10 +119,10 @@ void PacedHttpPeer::answer(QTcpSocket* socket) {
     // so it goes with the socket whenever the client ends the exchange.
     auto writePiece = std::make_shared<std::function<void(int)>>();
     QPointer<QTcpSocket> guard(socket);
-    *writePiece = [guard, s, pieceSize, pieces, sent, frame,
+    *writePiece = [guard, s, parts, pieces, sent, frame,
                    self = std::weak_ptr<std::function<void(int)>>(writePiece)](int index) {
         if (!guard || guard->state() != QAbstractSocket::ConnectedState) return;
-        guard->write(frame(s.body.mid(index * pieceSize, pieceSize)));
+        guard->write(frame(parts[static_cast<size_t>(index)]));
         if (index + 1 < sent) {
             if (const auto next = self.lock())
                 ClockTimer::singleShot(s.pause, guard.data(), [next, index] { (*next)(index + 1); });

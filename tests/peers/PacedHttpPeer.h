@@ -25,10 +25,13 @@ public:
     struct Script {
         bool silent = false;  // take the request and never answer (the connection stays open)
         int status = 200;
-        QByteArray body;                     // announced whole in "Content-Length"
-        int pieces = 1;                      // the body goes in this many pieces of (about) the same size
+        QByteArray body;  // announced whole in "Content-Length"
+        int pieces = 1;   // the body goes in this many pieces of (about) the same size
+        // When above 0, the first piece holds this many bytes and the others share the rest.
+        qsizetype firstPiece = 0;
         std::chrono::milliseconds pause{0};  // between two pieces, on the program's clock
-        int sentPieces = -1;   // close the connection after this many pieces (-1: send them all)
+        // Close the connection after this many pieces (-1: send them all; 0: right after the head).
+        int sentPieces = -1;
         bool chunked = false;  // "Transfer-Encoding: chunked" instead of "Content-Length"
         // Neither "Content-Length" nor chunks: the body ends where the connection closes.
         bool lengthless = false;
@@ -41,6 +44,9 @@ public:
         // Sent as "Content-Encoding" with the body as it is (a coding the client cannot read, a body
         // that is not what its coding says).
         QByteArray claimedCoding;
+        // Bytes after the body as it goes, compressed or not, counted in its length (the zero bytes
+        // some servers pad a compressed stream with).
+        QByteArray trailer;
     };
     struct Request {
         QByteArray method;

@@ -2,18 +2,16 @@
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
-#include <QCoroTimer>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "api/HttpContentDecoder.h"
+#include "api/AnswerReader.h"
 #include "api/HttpRequestInterceptor.h"
 #include "utils/ClockTimer.h"
 #include "utils/Json.h"
@@ -34,6 +32,22 @@ bool isStatusError(const QNetworkReply& reply) {
            between(QNetworkReply::InternalServerError, QNetworkReply::UnknownServerError) ||
            error == QNetworkReply::ProtocolInvalidOperationError ||
            (status == 407 && error == QNetworkReply::ProxyAuthenticationRequiredError);
+}
+
+bool isSuccessStatus(const QNetworkReply& reply) {
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status < 300;
+}
+
+// Whether a reply's answer has no body whatever its head says of one: the answer to a HEAD, and those of
+// statuses 1xx, 204 and 304.
+bool leavesBodyOut(const QNetworkReply& reply) {
+    const bool head =
+        reply.operation() == QNetworkAccessManager::HeadOperation ||
+        (reply.operation() == QNetworkAccessManager::CustomOperation &&
+         reply.request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray() == "HEAD");
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return head || (status >= 100 && status < 200) || status == 204 || status == 304;
 }
 
 bool isRedirect(const HttpResponse& r) {
@@ -100,12 +114,7 @@ bool HttpClient::isWholeAnswer(const QNetworkReply& reply, qint64 bodyBytes) {
 }
 
 std::optional<qint64> HttpClient::announcedBodyLength(const QNetworkReply& reply) {
-    const bool head =
-        reply.operation() == QNetworkAccessManager::HeadOperation ||
-        (reply.operation() == QNetworkAccessManager::CustomOperation &&
-         reply.request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray() == "HEAD");
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (head || (status >= 100 && status < 200) || status == 204 || status == 304) return std::nullopt;
+    if (leavesBodyOut(reply)) return std::nullopt;
     // A chunked body is framed by its chunks; a length beside them means nothing (and a server must
     // not send one).
     if (!reply.hasRawHeader(QByteArrayLiteral("content-length")) ||
@@ -116,6 +125,12 @@ std::optional<qint64> HttpClient::announcedBodyLength(const QNetworkReply& reply
     // A header that is no length cannot tell a cut; the network layer reads such an answer to its end.
     if (!ok || length < 0) return std::nullopt;
     return length;
+}
+
+bool HttpClient::announcesABody(const QNetworkReply& reply) {
+    if (leavesBodyOut(reply)) return false;
+    const std::optional<qint64> announced = announcedBodyLength(reply);
+    return !announced || *announced > 0;
 }
 
 bool HttpClient::sameOrigin(const QUrl& a, const QUrl& b) {
@@ -259,12 +274,6 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
     } else {
         reply = _nam->sendCustomRequest(req, method, body);
     }
-    // The network layer holds at most kReadBufferBytes of the answer unread and waits meanwhile, so that
-    // memory does not grow with the body when it comes faster than the client takes it (a disk slower
-    // than the link). It holds back only while the client is behind: once the client has taken all there
-    // is, the limit goes until the client falls behind again, since the network layer (Qt 6.4) never
-    // ends an answer whose connection closed while it was holding it back.
-    reply->setReadBufferSize(kReadBufferBytes);
     if (options.cancel) options.cancel->attach(reply);
 
     bool timedOut = false;
@@ -293,156 +302,17 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
     watches.push_back(connect(reply, &QNetworkReply::encrypted, reply, moved));
     watches.push_back(connect(reply, &QNetworkReply::uploadProgress, reply, moved));
     watches.push_back(connect(reply, &QNetworkReply::readyRead, reply, moved));
+    watches.push_back(connect(reply, &QNetworkReply::metaDataChanged, reply, moved));
+    watches.push_back(connect(reply, &QNetworkReply::downloadProgress, reply, moved));
     ClockTimer limitTimer;
     if (limitMs > 0) {
         limitTimer.setSingleShot(true);
         connect(&limitTimer, &ClockTimer::timeout, reply, giveUp);
         limitTimer.start(std::chrono::milliseconds(limitMs));
     }
-    // A success answer's body goes to the caller's device as it arrives, when the caller gave one;
-    // any other answer is gathered here.
-    const auto isSuccess = [&] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        return status >= 200 && status < 300;
-    };
-    // How the server packed the body, known with the answer's head (the program asks for it as it is;
-    // a server may compress it all the same).
-    std::optional<HttpContentDecoder> decoder;
-    const auto decoderFor = [&]() -> HttpContentDecoder& {
-        if (!decoder)
-            decoder.emplace(
-                HttpContentDecoder::codingOf(reply->rawHeader(QByteArrayLiteral("content-encoding"))));
-        return *decoder;
-    };
-    qint64 rawBytes = 0;   // the body's bytes as they came, packed or not
-    qint64 bodyBytes = 0;  // the body's bytes as the caller gets them
-    QByteArray gathered;
-    QString sinkError;
-    QString unpackError;
-    bool wrongLength = false;
-    bool tooLarge = false;
-    const auto stopped = [&] {
-        return !reply || tooLarge || wrongLength || !sinkError.isEmpty() || !unpackError.isEmpty();
-    };
-    // A piece of the body as the caller gets it. A peer decides how much it sends: an answer beyond the
-    // limit is not gathered. A success answer whose length the caller knows is bounded by that length
-    // instead, and one that goes to the caller's device by nothing else.
-    const auto take = [&](const QByteArray& piece) {
-        if (piece.isEmpty()) return;
-        const bool success = isSuccess();
-        if (success && options.bodySink) {
-            const qint64 written = options.bodySink->write(piece);
-            bodyBytes += std::max<qint64>(written, 0);
-            if (written != piece.size()) {
-                sinkError = options.bodySink->errorString();
-                if (sinkError.isEmpty()) sinkError = QStringLiteral("Could not write the answer");
-                reply->abort();
-                return;
-            }
-        } else {
-            bodyBytes += piece.size();
-            gathered += piece;
-        }
-        if (success && options.expectedBodyBytes) {
-            if (bodyBytes <= *options.expectedBodyBytes) return;
-            wrongLength = true;
-            reply->abort();
-            return;
-        }
-        if ((success && options.bodySink) || bodyBytes <= kMaxReplyBytes) return;
-        tooLarge = true;
-        reply->abort();
-    };
-    // Reads what the network layer holds of the body, at most one piece of each kind (as it came, as
-    // the caller gets it) in one turn of the event loop; whether more is waiting.
-    const auto readPiece = [&]() -> bool {
-        if (stopped() || !reply->isOpen()) return false;
-        HttpContentDecoder& unpacking = decoderFor();
-        qint64 rawLeft = kPieceBytes;
-        qsizetype bodyLeft = kPieceBytes;
-        while (!stopped() && bodyLeft > 0) {
-            if (unpacking.hasInput()) {
-                const QByteArray piece = unpacking.take(bodyLeft);
-                if (unpacking.failure()) {
-                    unpackError = *unpacking.failure();
-                    reply->abort();
-                    break;
-                }
-                bodyLeft -= piece.size();
-                take(piece);
-                continue;
-            }
-            if (rawLeft <= 0) break;
-            QByteArray raw = reply->read(std::min<qint64>(rawLeft, bodyLeft));
-            if (raw.isEmpty()) break;
-            moved();
-            rawLeft -= raw.size();
-            rawBytes += raw.size();
-            // A body of a coding the client cannot read is none it can use.
-            if (unpacking.failure()) {
-                unpackError = *unpacking.failure();
-                reply->abort();
-                break;
-            }
-            if (!unpacking.packed()) {
-                bodyLeft -= raw.size();
-                take(raw);
-                continue;
-            }
-            unpacking.feed(std::move(raw));
-        }
-        const bool more =
-            !stopped() && reply->isOpen() && (reply->bytesAvailable() > 0 || unpacking.hasInput());
-        // Caught up: the network layer need hold nothing back (see where the limit is first set).
-        if (!more && reply->isRunning() && reply->readBufferSize() != 0) reply->setReadBufferSize(0);
-        return more;
-    };
-    // Pieces follow one another on later turns, so that the screen paints in between, however fast the
-    // answer comes; the context ends with this request, and what it still had queued with it.
-    QObject pieces;
-    bool queued = false;
-    std::function<void()> readPieces = [&] {
-        if (!readPiece() || queued) return;
-        queued = true;
-        QTimer::singleShot(0, &pieces, [&] {
-            queued = false;
-            readPieces();
-        });
-    };
-    watches.push_back(connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        // Behind the answer: the network layer holds at most kReadBufferBytes of it unread and waits.
-        if (reply->bytesAvailable() > kPieceBytes && reply->readBufferSize() == 0)
-            reply->setReadBufferSize(kReadBufferBytes);
-        readPieces();
-    }));
-    // An answer whose head announces more than the client may keep is not read at all; only a body as
-    // it is tells its length there.
-    const auto checkAnnounced = [&] {
-        if (stopped()) return;
-        const qint64 announced = announcedBodyLength(*reply).value_or(0);
-        const bool packed = decoderFor().packed();
-        if (isSuccess() && options.expectedBodyBytes) {
-            if (packed || announced <= *options.expectedBodyBytes) return;
-            wrongLength = true;
-            reply->abort();
-            return;
-        }
-        if ((isSuccess() && options.bodySink) || announced <= kMaxReplyBytes) return;
-        tooLarge = true;
-        reply->abort();
-    };
-    watches.push_back(connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
-        moved();
-        if (rawBytes == 0) decoder.reset();  // the head of the answer, not of an interim one
-        checkAnnounced();
-    }));
-    watches.push_back(connect(reply, &QNetworkReply::downloadProgress, reply, [&] { moved(); }));
-    co_await qCoro(reply.data()).waitForFinished();
-    // The rest of the body, piece by piece.
-    while (reply && readPiece()) {
-        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
-        co_await std::move(turn);
-    }
+    AnswerReader reading(reply, options.bodySink, options.expectedBodyBytes, moved);
+    QCoro::Task<void> read = reading.readToEnd();
+    co_await std::move(read);
     for (const QMetaObject::Connection& watch : watches) disconnect(watch);
     if (!reply) {
         out.failure = HttpFailureKind::cancelled;
@@ -450,7 +320,8 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
         _interceptor->onError(ticket, out);
         co_return out;
     }
-    if (tooLarge) {
+    const AnswerReader::Stop stop = reading.stop();
+    if (stop == AnswerReader::Stop::tooLarge) {
         LogA::w(QStringLiteral("[HTTP] dropped the answer of %1: larger than %2 bytes")
                     .arg(logAddress(url))
                     .arg(kMaxReplyBytes));
@@ -461,28 +332,30 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
         co_return out;
     }
     for (const auto& [name, value] : reply->rawHeaderPairs()) out.headers.insert(name.toLower(), value);
-    const bool sinking = options.bodySink && isSuccess();
+    const bool success = isSuccessStatus(*reply);
+    const bool wrongLength = stop == AnswerReader::Stop::wrongLength;
     // A packed body whose packing did not come to its end was cut, whatever the network layer reports
-    // (it may end such an answer as whole when no length announced it).
-    const bool packedCut =
-        rawBytes > 0 && decoder && decoder->packed() && !decoder->failure() && !decoder->ended();
+    // (it may end such an answer as whole when no length announced it), also one of which not a byte
+    // came.
+    const bool packedCut = reading.packedCut();
     // A success body of another length than the caller was told is no answer, whatever the network
     // layer reports of how the exchange ended.
     const bool lengthDiffers =
-        isSuccess() && options.expectedBodyBytes && bodyBytes != *options.expectedBodyBytes;
-    if (!sinkError.isEmpty()) {
-        LogA::w(QStringLiteral("[HTTP] could not keep the answer of %1: %2").arg(logAddress(url), sinkError));
+        success && options.expectedBodyBytes && reading.bodyBytes() != *options.expectedBodyBytes;
+    if (stop == AnswerReader::Stop::sinkRefused) {
+        LogA::w(QStringLiteral("[HTTP] could not keep the answer of %1: %2")
+                    .arg(logAddress(url), reading.stopReason()));
         out.failure = HttpFailureKind::transport;
-        out.error = sinkError;
-    } else if (!unpackError.isEmpty()) {
+        out.error = reading.stopReason();
+    } else if (stop == AnswerReader::Stop::unreadable) {
         LogA::w(QStringLiteral("[HTTP] could not read the answer of %1: %2 (%3)")
-                    .arg(logAddress(url), unpackError,
+                    .arg(logAddress(url), reading.stopReason(),
                          QString::fromLatin1(reply->rawHeader(QByteArrayLiteral("content-encoding")))));
         out.failure = HttpFailureKind::transport;
-        out.error = unpackError;
-    } else if (isWholeAnswer(*reply, rawBytes) && !lengthDiffers && !packedCut) {
+        out.error = reading.stopReason();
+    } else if (isWholeAnswer(*reply, reading.rawBytes()) && !lengthDiffers && !packedCut) {
         out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (!sinking) out.body = std::move(gathered);
+        if (!reading.sinking()) out.body = reading.takeBody();
     } else {
         // Ended by a limit, an abort or the connection, before or after the answer's head: no answer,
         // and no part of one.
@@ -503,7 +376,7 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(QByteArray method, QUrl url, QByt
             // from the status, or with the closed connection: one text for each kind of cut.
             if (wrongLength) {
                 out.error = QString::fromLatin1(kWrongLength);
-            } else if (isCutShort(*reply, rawBytes) || packedCut) {
+            } else if (isCutShort(*reply, reading.rawBytes()) || packedCut) {
                 out.error = QString::fromLatin1(kAnswerCut);
             } else if (lengthDiffers) {
                 out.error = QString::fromLatin1(kWrongLength);

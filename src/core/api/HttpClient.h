@@ -136,9 +136,9 @@ public:
     // A success body of another length than the caller's expectedBodyBytes.
     static constexpr const char* kWrongLength = "Answer length differs from the announced length";
     static constexpr int kMaxRedirects = 5;
-    // What the network layer holds of an answer before the client takes it, and the most the client
-    // takes of one in a turn of the event loop: a body of any size keeps the screen painting and
-    // memory bounded.
+    // What the network layer holds of a body that goes to the caller's device before the client takes
+    // it, and the most the client takes of a body in a turn of the event loop (as it came, and as many
+    // bytes as it unpacks to): a body of any size keeps the screen painting and memory bounded.
     static constexpr qint64 kReadBufferBytes = 1024 * 1024;
     static constexpr qint64 kPieceBytes = 256 * 1024;
 
@@ -162,6 +162,10 @@ public:
     // Whether a finished reply's body (`bodyBytes` long) falls short of, or passes, the length its head
     // announced.
     static bool isCutShort(const QNetworkReply& reply, qint64 bodyBytes);
+    // Whether a finished reply's answer must carry a body: not one to HEAD, nor of status 1xx, 204 or
+    // 304, nor one whose "content-length" is 0. A compressed body of such an answer that ends before its
+    // stream's end, even before its first byte, was cut.
+    static bool announcesABody(const QNetworkReply& reply);
 
     // Whether two addresses share scheme, host and port (a missing port counts as the scheme's own).
     static bool sameOrigin(const QUrl& a, const QUrl& b);

@@ -216,8 +216,10 @@ QCoro::Task<UploadService::Reply> UploadService::_exchange(QNetworkAccessManager
     if (w.oversize) throw FirmwareImageError("Firmware image is larger than 16 MiB");
     if (!w.unpackError.isEmpty()) throw HttpError::fromExchange(0, {}, w.unpackError);
     // A compressed body whose packing did not come to its end was cut, whatever the network layer
-    // reports (it may end such an answer as whole when no length announced it).
-    const bool packedCut = w.bodyBytes > 0 && w.unpacking && w.unpacking->packed() && !w.unpacking->ended();
+    // reports (it may end such an answer as whole when no length announced it), also one of which not
+    // a byte came.
+    const bool packedCut =
+        w.unpacking && w.unpacking->packed() && !w.unpacking->ended() && HttpClient::announcesABody(*reply);
     if (packedCut || !HttpClient::isWholeAnswer(*reply, w.bodyBytes)) {
         // The connection ended before the answer was whole (also after its head, whatever its status).
         if (ex.imageReply && isSuccess(out.status) && w.announced >= 0 && w.bodyBytes < w.announced)
