@@ -87,7 +87,7 @@ TEST_F(HomeViewTest, NotFoundCardOnlyWhenNothingIsKnown) {
     e.detection = Detection::mdns;
     e.firstSeen = e.lastUpdated = Clock::now().toUTC();
     hub->devices().put(e);
-    EXPECT_TRUE(waitUntil([&] { return home->newDeviceCards().size() == 1 && !home->notFoundCard(); }));
+    ASSERT_TRUE(waitUntil([&] { return home->newDeviceCards().size() == 1 && !home->notFoundCard(); }));
     auto* card = qobject_cast<WNewDeviceCard*>(home->newDeviceCards().first());
     ASSERT_NE(card, nullptr);
     card->addButton()->click();
@@ -155,6 +155,7 @@ TEST_F(HomeViewTest, ColumnsAndDrawerFollowTheWidth) {
         EXPECT_TRUE(waitUntil([&] { return home->menuButton()->isVisible() == !c.docked; })) << c.width;
         if (c.two) {
             // Two sections share the first row.
+            ASSERT_EQ(home->sections().size(), 2) << c.width;
             EXPECT_EQ(home->sections()[0]->y(), home->sections()[1]->y()) << c.width;
             EXPECT_NE(home->sections()[0]->x(), home->sections()[1]->x()) << c.width;
         }
