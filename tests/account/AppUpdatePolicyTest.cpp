@@ -90,6 +90,7 @@ TEST_F(AppUpdatePolicyTest, AnswersAreCheckedBeforeTheyGateTheApp) {
     EXPECT_EQ(s->decision().reason, QStringLiteral("security"));
     EXPECT_FALSE(s->decision().updateUrl);
     EXPECT_FALSE(s->decision().message);
+    ASSERT_FALSE(callsTo("/app-updates/check").empty());
     const auto sent = callsTo("/app-updates/check").back().body;
     EXPECT_EQ(sent["platform"], Json("windows"));
     EXPECT_EQ(sent["environment"], Json("prod"));

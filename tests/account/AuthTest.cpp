@@ -208,6 +208,7 @@ TEST_F(AuthTest, TheLanguageFollowsTheAccountOrGoesBack) {
     FakeBackend::RestReply reply{200, Json{{"user", {{"_id", "u1"}, {"locale", "de"}}}}, {}};
     backend.onRestCall("/user/profile", [&](const FakeBackend::RestCall&) { return reply; });
     runTask(auth->updateLocale(QStringLiteral("DE-at")));
+    ASSERT_FALSE(callsTo("/user/profile").empty());
     EXPECT_EQ(callsTo("/user/profile").back().body, (Json{{"locale", "de"}}));
     EXPECT_EQ(auth->currentUser()->locale, QStringLiteral("de"));
     EXPECT_EQ(theme.language(), QStringLiteral("de"));
@@ -441,6 +442,7 @@ TEST_F(AuthTest, NotificationPreferencesDefaultToMarketingOn) {
     EXPECT_TRUE(runTask(rest->getNotificationPreferences()).marketingEnabled);
     reply.body = Json::object();
     EXPECT_TRUE(runTask(rest->putNotificationPreferences(false)).marketingEnabled);
+    ASSERT_FALSE(callsTo("/user/settings/notifications").empty());
     EXPECT_EQ(callsTo("/user/settings/notifications").back().method, QByteArray("PUT"));
     EXPECT_EQ(callsTo("/user/settings/notifications").back().body,
               (Json{{"version", 1}, {"marketingEnabled", false}}));

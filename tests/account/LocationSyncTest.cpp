@@ -28,11 +28,11 @@ protected:
         Clock::setFake(Clock::now());
         dao = &Registry::I().get<HomeLocationsPrefsDao>();
         sync = &Registry::I().get<HomeLocationsSyncService>();
+        // As the account's server does, a PUT it takes is what it answers, then and to later reads.
         backend.onRestCall("/user/settings/locations", [this](const FakeBackend::RestCall& call) {
             if (duringRequest) std::exchange(duringRequest, nullptr)();
-            FakeBackend::RestReply r = reply;
-            if (call.method == "PUT" && echoPut) r.body = Json{{"settings", call.body}, {"revision", 2}};
-            return r;
+            if (call.method == "PUT" && echoPut) reply.body = Json{{"settings", call.body}, {"revision", 2}};
+            return reply;
         });
         signIn(QStringLiteral("acc1"));
     }

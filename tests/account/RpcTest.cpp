@@ -66,7 +66,9 @@ TEST_F(RpcTest, EachMethodSendsItsNameAndParams) {
     };
     for (const auto& c : cases) {
         runTask(c.run());
+        ASSERT_FALSE(backend.rpcRequests().empty());
         EXPECT_EQ(backend.rpcRequests().back(), c.request);
+        ASSERT_FALSE(backend.rpcRequestHeaders().empty());
         EXPECT_EQ(backend.rpcRequestHeaders().back().at("authorization"), QByteArray("Bearer tok"));
     }
     // Results of the reading methods.
@@ -161,6 +163,7 @@ TEST_F(RpcTest, TheInboxPageAndUnreadCounts) {
               {"nextCursor", "c2"}};
     backend.rpcHandlers["inbox.list"] = [&](const Json&) { return page; };
     const InboxPage first = runTask(rpc->v1_inbox_list());
+    ASSERT_FALSE(backend.rpcRequests().empty());
     EXPECT_EQ(backend.rpcRequests().back()["params"], (Json{{"limit", 30}}));
     ASSERT_EQ(first.items.size(), 1u);  // the item without a title is left out
     EXPECT_EQ(first.items[0].nid, QStringLiteral("n1"));
@@ -181,6 +184,7 @@ TEST_F(RpcTest, TheInboxPageAndUnreadCounts) {
     Json unread = Json{{"unread", 4}};
     backend.rpcHandlers["inbox.read"] = [&](const Json&) { return unread; };
     EXPECT_EQ(runTask(rpc->v1_inbox_read({QStringLiteral("n1")})), 4);
+    ASSERT_FALSE(backend.rpcRequests().empty());
     EXPECT_EQ(backend.rpcRequests().back()["params"], (Json{{"nids", {"n1"}}}));
     unread = Json{{"unread", "4"}};
     EXPECT_THROW(runTask(rpc->v1_inbox_read({QStringLiteral("n1")})), FormatError);
@@ -222,6 +226,7 @@ TEST_F(RpcTest, TheLegacyMigrationChallengeIsCheckedBeforeTheModuleSignsIt) {
             EXPECT_STREQ(e.what(), c.error);
         }
     }
+    ASSERT_FALSE(backend.rpcRequests().empty());
     EXPECT_EQ(backend.rpcRequests().back()["params"], (Json{{"mid", "A1B2"},
                                                             {"publicKey", "PUBKEY"},
                                                             {"claimCode", "CLAIM12345"},

@@ -186,6 +186,7 @@ TEST_F(CommandPathTest, TheVerifiedLocalRoadAddsTheActorContextAndMarksTheNormal
     EXPECT_EQ((*reply)["__kvrTransport"], "local");
     EXPECT_EQ((*reply)["params"]["uptime"], 5);
     // The module saw the request with "_ac"; the caller's packet has none.
+    ASSERT_FALSE(module.rpcRequests().empty());
     const Json& seen = module.rpcRequests().back();
     EXPECT_EQ(seen["method"], "status.get");
     EXPECT_EQ(seen["params"]["_ac"]["a"], "app");
@@ -205,6 +206,7 @@ TEST_F(CommandPathTest, TheVerifiedLocalRoadAddsTheActorContextAndMarksTheNormal
     const auto byAddress = send(JRPC::status_get(), true, false, module.address(), {});
     ASSERT_TRUE(byAddress);
     EXPECT_EQ(module.rpcCount("status.get"), before + 1);
+    ASSERT_FALSE(module.rpcRequests().empty());
     EXPECT_FALSE(module.rpcRequests().back().contains("params"));
 }
 
@@ -630,6 +632,7 @@ TEST_F(CommandPathTest, TheHubsProbeGoesThroughTheCommandPath) {
     ASSERT_TRUE(reply);
     EXPECT_EQ((*reply)["__kvrTransport"], "local");
     EXPECT_EQ((*reply)["params"]["mid"], "A1");
+    ASSERT_FALSE(module.rpcRequests().empty());
     EXPECT_FALSE(module.rpcRequests().back().contains("params"));
 }
 

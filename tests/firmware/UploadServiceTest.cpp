@@ -119,6 +119,7 @@ TEST_F(UploadServiceTest, DownloadReportsEveryChunkWithTheAnnouncedTotalOrMinusO
             last = done;
         }
         EXPECT_EQ(last, backend.script.image.size());
+        ASSERT_FALSE(backend.requests().empty());
         const auto& r = backend.requests().back();
         EXPECT_EQ(r.method, "GET");
         EXPECT_EQ(r.header("x-esp8266-version"), QByteArray("HM9_4.9+1"));

@@ -346,6 +346,7 @@ TEST_F(CollectionHandlersTest, LegacyScheduleUsesTheLegacyFormOnTheWireAndInTheC
     EXPECT_EQ(data("scheds").value()["items"], Json::array({schedule(1).toMap_v0()}));
 
     runTask(Handlers::sched_run(vm(0), 1));
+    ASSERT_FALSE(received("sched.run").empty());
     EXPECT_EQ(received("sched.run").back()["params"]["id"], 1);
 }
 

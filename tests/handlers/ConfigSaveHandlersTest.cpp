@@ -127,6 +127,7 @@ TEST_F(ConfigSaveHandlersTest, LocalSettingsSaveAlwaysAsksForARestart) {
 
     module->script.handlers["lconfig.set"] = busy;
     runTask(Handlers::on_lconfig_save(vm(), config));
+    ASSERT_FALSE(notices.texts().empty());
     EXPECT_EQ(notices.texts().last(), QStringLiteral("The module refused the command: busy"));
     EXPECT_EQ(prompts.closed, 1);
 }

@@ -62,7 +62,7 @@ TEST_F(ModuleHandlersTest, DeleteFromTheAccountRemovesTheModuleEverywhere) {
     EXPECT_FALSE(anyRecordLeft());
     EXPECT_FALSE(hub->devices().contains(QStringLiteral("M1")));
     EXPECT_EQ(notices.texts(), QStringList{QStringLiteral("Deleted")});
-    EXPECT_EQ(dialogs.questions.size(), 1);
+    ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("remote access to Garden from TAVIK servers")));
 }
 
@@ -103,6 +103,7 @@ TEST_F(ModuleHandlersTest, DeleteAsksTheBackendOnlyForAModuleTheAccountHolds) {
     EXPECT_TRUE(backendCalls("module.delete").empty());
     EXPECT_FALSE(anyRecordLeft());
     // Without a display name the question names the module id.
+    ASSERT_FALSE(dialogs.questions.empty());
     EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("remote access to M1 from")));
 }
 
@@ -194,6 +195,7 @@ TEST_F(ModuleHandlersTest, SettingsNeedTheLocalRoadAndACachedConfiguration) {
     auto other = vm(0);
     other->mid = QStringLiteral("M2");
     runTask(Handlers::onModuleSettingsTap(other));
+    ASSERT_FALSE(notices.texts().empty());
     EXPECT_EQ(notices.texts().last(), QStringLiteral("Local connection required"));
 }
 

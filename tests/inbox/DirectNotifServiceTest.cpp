@@ -113,6 +113,7 @@ TEST_F(DirectNotifServiceTest, MethodNotFoundLocallyReadsTheLocalSettings) {
     EXPECT_EQ(r.state, State::loaded);
     EXPECT_EQ(r.protocol, DirectNotifProtocol::legacyLocal);
     ASSERT_TRUE(r.legacySettings);
+    ASSERT_TRUE(r.snapshot && !r.snapshot->dnotifs.empty());
     EXPECT_EQ(r.snapshot->dnotifs[0].t, std::optional<QString>("SS_ARM"));
     EXPECT_EQ(module.rpcCount("lconfig.get"), 1);
 }
@@ -161,6 +162,7 @@ TEST_F(DirectNotifServiceTest, PatchOverTheMethods) {
         service.patchNarrow(vm(), snap, DirectNotifPatchM("SS_ARM", {call}), true, module.address(), false));
     EXPECT_EQ(r.state, State::loaded);
     EXPECT_EQ(r.snapshot->dnotifs.size(), 2u);
+    ASSERT_FALSE(module.rpcRequests().empty());
     Json sent = module.rpcRequests().back()["params"];
     sent.erase("_ac");  // the local actor context the command path adds
     EXPECT_EQ(sent, Json::parse(R"({"t":"SS_ARM","ms":[{"m":"dcal","u":["989121112233"],"du":15}]})"));

@@ -164,10 +164,11 @@ TEST_F(InboxServiceTest, LoadMoreMergesInPlaceNewestFirst) {
                     {"unread", 5},
                     {"nextCursor", nullptr}};
     runTask(inbox->loadMore());
-    EXPECT_EQ(nids(), (QStringList{"c", "b", "a", "z"}));
+    ASSERT_EQ(nids(), (QStringList{"c", "b", "a", "z"}));
     EXPECT_EQ(inbox->items()[2].title, QStringLiteral("A again"));
     EXPECT_EQ(inbox->unreadCount(), 5);
     EXPECT_FALSE(inbox->nextCursor());
+    ASSERT_FALSE(requests("inbox.list").empty());
     EXPECT_EQ(requests("inbox.list").back(),
               Json::parse(R"({"method":"inbox.list","params":{"limit":30,"cursor":"c2"}})"));
     EXPECT_EQ(runTask(dao->load("acc1")).size(), 4u);
@@ -180,8 +181,10 @@ TEST_F(InboxServiceTest, ReadMarksAreLocalFirst) {
     startAs("acc1");
     readAnswer = 7;
     runTask(inbox->markRead("a"));
+    ASSERT_GT(inbox->items().size(), 1);
     EXPECT_TRUE(inbox->items()[1].isRead());
     EXPECT_EQ(inbox->unreadCount(), 7);  // the backend's count wins
+    ASSERT_FALSE(requests("inbox.read").empty());
     EXPECT_EQ(requests("inbox.read").back(),
               Json::parse(R"({"method":"inbox.read","params":{"nids":["a"]}})"));
     for (const auto& n : runTask(dao->load("acc1")))
@@ -201,6 +204,7 @@ TEST_F(InboxServiceTest, ReadMarksAreLocalFirst) {
         waitUntil([&] { return requests("inbox.list").size() == lists + 1 && !inbox->isRefreshing(); }));
 
     runTask(inbox->markAllRead());
+    ASSERT_FALSE(requests("inbox.read_all").empty());
     EXPECT_EQ(requests("inbox.read_all").back(), Json::parse(R"({"method":"inbox.read_all","params":{}})"));
     EXPECT_EQ(inbox->unreadCount(), 0);
     for (const auto& n : runTask(dao->load("acc1"))) EXPECT_TRUE(n.isRead());

@@ -199,6 +199,7 @@ TEST_F(NotificationSettingsTest, RefusalsAndAForbiddenPatch) {
     RuleEditorResult cloudOnly;
     cloudOnly.enabled = {{"sms", true}};
     EXPECT_FALSE(runTask(state->saveEventRuleChanges("SS_TRG", cloudOnly)));
+    ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back(),
               QStringLiteral("Cloud notification settings are unavailable. Reload and try again."));
 
@@ -218,6 +219,7 @@ TEST_F(NotificationSettingsTest, RefusalsAndAForbiddenPatch) {
     EXPECT_FALSE(runTask(state->saveEventRuleChanges("SS_TRG", directOnly)));
     EXPECT_EQ(order, QStringList{"dnotif.patch"});
     EXPECT_EQ(module.rpcCount("dnotif.get"), 2);  // the direct source reloaded
+    ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(
         dialogs.shown.back(),
         QStringLiteral(

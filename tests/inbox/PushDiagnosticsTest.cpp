@@ -98,6 +98,7 @@ TEST_F(PushDiagnosticsTest, ATapWritesTheRecordInOrder) {
     EXPECT_TRUE(r["sentAt"].is_null());
     EXPECT_TRUE(r["ttlSeconds"].is_null());
     EXPECT_EQ(r["appEnvironment"], "production");
+    ASSERT_FALSE(QDir(PushDiagnostics::folder()).entryList(QDir::Files).isEmpty());
     const QString name = QDir(PushDiagnostics::folder()).entryList(QDir::Files)[0];
     EXPECT_EQ(name.section(QLatin1Char('-'), 0, 0).toLongLong(),
               kNow.toMSecsSinceEpoch() * 1000);  // microseconds

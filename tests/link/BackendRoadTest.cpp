@@ -98,6 +98,7 @@ TEST_F(BackendRoadTest, TheRelayCarriesARequestEnvelopeAndReturnsItsReply) {
     ASSERT_TRUE(reply);
     EXPECT_EQ((*reply)["payload"]["params"]["mid"], "A1");
     EXPECT_EQ((*reply)["payload"]["params"]["echo"]["params"]["x"], 1);
+    ASSERT_FALSE(server.envelopes().empty());
     const Json& sent = server.envelopes().back();
     EXPECT_EQ(sent["header"]["type"], "REQ");
     EXPECT_EQ(sent["header"]["dst"], "A1");

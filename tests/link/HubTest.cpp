@@ -344,6 +344,7 @@ TEST_F(HubTest, RefreshConfigUsesOnlyTheVerifiedAddress) {
 
     module.config["mid"] = "X9";
     runTask(hub->refreshConfigFor("M7"));
+    ASSERT_FALSE(notices.empty());
     EXPECT_EQ(notices.back().first, QStringLiteral("IP %1 belongs to another device (\u2066X9\u2069)")
                                         .arg(BidiText::ltr(module.address())));
 }
@@ -394,6 +395,7 @@ TEST_F(HubTest, ResumeWorksOnlyAfterStartAndResetErasesTheHubContainer) {
     runTask(hub->setMdnsEnabled(false));
     hub->devices().put(WsListEntry::fromJson(entryJson("A1", "10.0.0.5")));
     runTask(hub->handleAppResumed());
+    ASSERT_FALSE(road.resets.empty());
     EXPECT_EQ(road.resets.back(), QStringList{"A1"});
     EXPECT_EQ(backend.nudges, 1);
     EXPECT_EQ(road.nudgedAll, 1);
@@ -469,6 +471,7 @@ TEST_F(DiscoveryHubTest, ScanCreatesAnUndecidedEntryAndProbesItsConfigurationOnc
     EXPECT_EQ(e->detection, Detection::mdns);
     EXPECT_FALSE(e->show.has_value());
     EXPECT_TRUE(e->lastMdnsSeen.has_value());
+    ASSERT_FALSE(road.resets.empty());
     EXPECT_EQ(road.resets.front(), QStringList{"M7"});
     EXPECT_EQ(road.nudged, QStringList{"M7"});
     EXPECT_TRUE(std::find(road.reconciles.begin(), road.reconciles.end(),

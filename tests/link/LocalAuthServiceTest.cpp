@@ -49,6 +49,7 @@ TEST_F(LocalAuthServiceTest, LoginStoresUnderTheReportedModuleAndServesEveryIdFo
     EXPECT_EQ(stored(tokenKey("A1")), token);
     EXPECT_EQ(stored(passwordKey("A1")), "pw");
     // The identity check carried the new token.
+    ASSERT_FALSE(module.received().empty());
     EXPECT_EQ(module.received().back().method, "config.get");
     EXPECT_EQ(module.received().back().token, token);
 
@@ -238,6 +239,7 @@ TEST_F(LocalAuthServiceTest, PasswordChangeStoresTheNewCredentialsOrClearsThem) 
     auth->noteIdentityAnswer(host, "A1");
     runTask(auth->setPassword(host, "", "A1", ""));
     EXPECT_EQ(module.count("local_auth.set_password"), 3);
+    ASSERT_FALSE(module.received().empty());
     const Json& last = module.received().back().body;
     EXPECT_EQ(last["params"], (Json{{"password", ""}, {"wp", ""}}));
     EXPECT_EQ(module.password, std::nullopt);

@@ -51,6 +51,7 @@ TEST_F(LocalRoadTest, AShownModuleGetsOneSocketThatCountsOnlyAfterItsIdentityAns
     EXPECT_GE(revisions.count(), 2);
     EXPECT_TRUE(logged("[WS] verified local identity A1 @ " + module.address()));
     // The identity request carried the negated install serial.
+    ASSERT_FALSE(module.wsReceived().empty());
     const Json request = Json::parse(module.wsReceived().front().toStdString());
     EXPECT_EQ(request["method"], "config.get");
     EXPECT_LT(request["id"].get<int>(), 0);
@@ -63,6 +64,7 @@ TEST_F(LocalRoadTest, AShownModuleGetsOneSocketThatCountsOnlyAfterItsIdentityAns
     EXPECT_EQ(facts[0].identityVerificationSource, "config.get");
     EXPECT_EQ(facts[0].identityVerificationDurationMs, 300);  // measured from probe to answer
     const Json observed = SupportObservations::supportDeviceObservations(*hub);
+    ASSERT_FALSE(observed.empty());
     EXPECT_EQ(observed[0]["localConnection"]["connected"], true);
 
     // Planning again changes nothing: still one socket, one upgrade.

@@ -143,6 +143,7 @@ TEST_F(RestServiceTest, TimeSetCarriesTheWholeSecondsOfNow) {
     Clock::setFake(QDateTime::fromMSecsSinceEpoch(1700000000999, Qt::UTC));
     runTask(RestService(module.address()).jrpc_time_set());
     Clock::useSystem();
+    ASSERT_FALSE(module.received().empty());
     EXPECT_EQ(module.received().back().body,
               (Json{{"method", "time.set"}, {"params", {{"unixtime", 1700000000}}}}));
 }
@@ -199,6 +200,7 @@ TEST_F(RestServiceTest, SettingsReadsAndWrites) {
     LogA::clearForTests();
     runTask(client.jrpc_lconfig_set(settings, true));
     LogA::configure(LogLevel::Warning);
+    ASSERT_FALSE(module.received().empty());
     const Json& sent = module.received().back().body;
     EXPECT_EQ(sent["params"]["password"], "wifi-secret");
     EXPECT_EQ(sent["params"]["reset"], true);
@@ -312,6 +314,7 @@ TEST_F(RestServiceTest, LegacyTokenAndSignatureAreChecked) {
             EXPECT_EQ(c.error, e.what());
         }
     }
+    ASSERT_FALSE(module.received().empty());
     EXPECT_EQ(module.received().back().body["params"], (Json{{"msg", "hello"}}));
 }
 

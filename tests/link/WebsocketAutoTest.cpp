@@ -133,6 +133,7 @@ TEST_F(WebsocketAutoTest, SilentPeerAfterPingIsClosedWithPongTimeout) {
     ASSERT_TRUE(waitUntil([&] { return closeCode != 0; }));
     EXPECT_EQ(closeCode, 4000);
     EXPECT_EQ(closeReason, QStringLiteral("pong_timeout"));
+    ASSERT_FALSE(p.reasons().empty());
     EXPECT_EQ(p.reasons().back(), QStringLiteral("pong_timeout"));
     ASSERT_FALSE(p.errors.empty());
     EXPECT_EQ(p.errors.back().message(), QStringLiteral("pong timeout"));
@@ -157,7 +158,9 @@ TEST_F(WebsocketAutoTest, BackendBackoffFollowsTheSeriesUpToItsCap) {
     Probe p;
     p.open(p.options(QStringLiteral("ws://127.0.0.1:%1/api/v1").arg(closedPort()), false));
     EXPECT_EQ(failedDelays(p, 7), (std::vector<int>{5, 8, 13, 21, 30, 30, 30}));
+    ASSERT_GT(p.reasons().size(), 1);
     EXPECT_EQ(p.reasons()[1], QStringLiteral("connection_refused"));
+    ASSERT_FALSE(p.errors.empty());
     EXPECT_EQ(p.errors.front().className(), QStringLiteral("socket"));
 }
 
@@ -178,6 +181,7 @@ TEST_F(WebsocketAutoTest, RefusedTokenIsAnAuthenticationFailure) {
     Probe p;
     p.open(p.options(moduleUrl(module), true));
     ASSERT_TRUE(waitUntil([&] { return !p.errors.empty(); }));
+    ASSERT_GT(p.reasons().size(), 1);
     EXPECT_EQ(p.reasons()[1], QStringLiteral("authentication_failed"));
     EXPECT_TRUE(p.errors[0].message().contains(QStringLiteral("401")));
 
@@ -201,6 +205,7 @@ TEST_F(WebsocketAutoTest, HandshakeDeadlineAndDisposeDuringHandshake) {
     ASSERT_TRUE(waitUntil([&] { return !p.errors.empty(); }));
     EXPECT_EQ(p.errors[0].kind(), WsErrorKind::timeout);
     EXPECT_EQ(p.errors[0].message(), QStringLiteral("WebSocket handshake deadline exceeded"));
+    ASSERT_GT(p.reasons().size(), 1);
     EXPECT_EQ(p.reasons()[1], QStringLiteral("connect_timeout"));
 
     Probe d;
@@ -232,8 +237,11 @@ TEST_F(WebsocketAutoTest, PeerCloseCodesGiveTheirJournalReasons) {
         ASSERT_TRUE(p.waitStatus(WSReconnectStatus::connected));
         module.closeClients(c.code, c.reason);
         ASSERT_TRUE(p.waitStatus(WSReconnectStatus::disconnected)) << c.code;
+        ASSERT_FALSE(p.reasons().empty()) << c.code;
         EXPECT_EQ(p.reasons().back(), c.expected) << c.code;
+        ASSERT_FALSE(p.journal.snapshot().empty()) << c.code;
         EXPECT_EQ(p.journal.snapshot().back().closeCode, c.code);
+        ASSERT_FALSE(p.doneCodes.empty()) << c.code;
         EXPECT_EQ(p.doneCodes.back(), c.code);
         EXPECT_GE(p.ws->reconnectDelayMs(), 5000);
     }
@@ -291,6 +299,7 @@ TEST_F(EnvelopeTest, RepliesMatchBySourceAndSequence) {
     EXPECT_EQ(h["dst"], "M7");
     EXPECT_EQ(h["cid"].get<std::string>().size(), 16u);
     EXPECT_TRUE(h["exp"].is_number_integer());
+    ASSERT_FALSE(backend.relayQueries().empty());
     EXPECT_EQ(backend.relayQueries()[0].queryItemValue(QStringLiteral("token")), QStringLiteral("tok"));
 
     const auto cmds = PacketLogger::getCommandLogs();
@@ -315,6 +324,7 @@ TEST_F(EnvelopeTest, ErrorRepliesOfAnyKindFailTheRequest) {
         } catch (const WsReplyError& e) {
             EXPECT_EQ(e.reply()["payload"]["error"], c.payloadError);
         }
+        ASSERT_FALSE(PacketLogger::getCommandLogs().empty());
         const auto rec = PacketLogger::getCommandLogs().back();
         EXPECT_EQ(rec->data()["outcome"], "device_error");
         EXPECT_EQ(rec->data().value("errorCode", Json()), c.expectedCode);
@@ -333,6 +343,7 @@ TEST_F(EnvelopeTest, TimeoutsNotConnectedAndDisposeFailRequestsWithTheirTexts) {
         EXPECT_EQ(e.kind(), WsErrorKind::timeout);
         EXPECT_EQ(e.message(), QStringLiteral("WebSocket request to M7 timed out"));
     }
+    ASSERT_FALSE(PacketLogger::getCommandLogs().empty());
     EXPECT_EQ(PacketLogger::getCommandLogs().back()->data()["outcome"], "timeout");
 
     // A request without a time-out waits until the socket ends.
@@ -342,6 +353,7 @@ TEST_F(EnvelopeTest, TimeoutsNotConnectedAndDisposeFailRequestsWithTheirTexts) {
     p.ws->dispose();
     ASSERT_TRUE(waitUntil([&] { return failure.has_value(); }));
     EXPECT_EQ(*failure, QStringLiteral("WebSocket disposed by client"));
+    ASSERT_FALSE(PacketLogger::getCommandLogs().empty());
     EXPECT_EQ(PacketLogger::getCommandLogs().back()->data()["outcome"], "disconnected");
 
     const auto before = PacketLogger::getCommandLogs().size();

@@ -68,6 +68,7 @@ TEST_F(PacketRouterTest, UnhandledPacketsArePublishedLoggedAndStillRunTheCallbac
     EXPECT_EQ(callbacks, 4);
     EXPECT_TRUE(runTask(_db->query(QStringLiteral("datas"))).empty());
     EXPECT_TRUE(runTask(_db->query(QStringLiteral("states"))).empty());
+    ASSERT_FALSE(published.empty());
     const WSData last = published.back();
     EXPECT_EQ(last.method, QStringLiteral("NotifyRFCode"));
     EXPECT_EQ(last.srcIp, QString::fromLatin1(kBackendSource));

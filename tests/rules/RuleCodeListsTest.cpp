@@ -92,6 +92,7 @@ TEST_F(RuleCodeListsTest, LocalRoadFetchesBothLists) {
     EXPECT_EQ(rf.error, QString());
     EXPECT_EQ(rfNames(rf), (QStringList{"Gate", "Door"}));
     EXPECT_EQ(module.rpcCount("rf.codes_get_all"), 1);
+    ASSERT_FALSE(module.rpcRequests().empty());
     EXPECT_EQ(module.rpcRequests().back()["method"], "rf.codes_get_all");
 
     const auto ir = runTask(RuleCodeLists::fetchIrCodes(view(true, false)));

@@ -116,7 +116,7 @@ TEST_F(NoticeTest, BeforeAnyPageTheNoticeWaitsOneTurn) {
     AppNotice::info(QStringLiteral("Early"));
     AppNotice::setMessenger(&messenger);
     EXPECT_TRUE(messenger.shown.empty());
-    EXPECT_TRUE(waitUntil([&] { return !messenger.shown.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !messenger.shown.empty(); }));
     EXPECT_EQ(messenger.shown[0].text, QStringLiteral("Early"));
 
     // When the next turn still finds no messenger, the notice is dropped.

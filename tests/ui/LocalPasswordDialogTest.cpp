@@ -124,6 +124,7 @@ TEST_F(LocalPasswordDialogTest, FailedCheckAndAcceptedPassword) {
     answer.release(PendingAnswer::Outcome::fail);
     ASSERT_TRUE(waitUntil([&] { return !dialog->busy(); }));
     EXPECT_EQ(dialog->errorLabel()->text(), "Could not check password. Try again or cancel.");
+    ASSERT_FALSE(notices.shown.empty());
     EXPECT_EQ(notices.shown.back(), (Shown{"Could not check local password for Pump (A1)", 4000}));
 
     type("right");
@@ -132,6 +133,7 @@ TEST_F(LocalPasswordDialogTest, FailedCheckAndAcceptedPassword) {
     EXPECT_EQ(dialog->submitButton()->text(), "Unlock");
     answer.release(PendingAnswer::Outcome::accept);
     EXPECT_TRUE(runTask(std::move(*task)));
+    ASSERT_FALSE(notices.shown.empty());
     EXPECT_EQ(notices.shown.back(), (Shown{"Local password accepted for Pump (A1)", 2000}));
     EXPECT_EQ(OverlayDialog::top(), nullptr);
 }

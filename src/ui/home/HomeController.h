@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <chrono>
 #include <functional>
 
 #include "daos/AppState.h"
@@ -17,6 +18,9 @@ class HomeController final : public QObject {
     Q_DISABLE_COPY_MOVE(HomeController)
 
 public:
+    // How long the module link waits for the page to draw the stored modules.
+    static constexpr std::chrono::milliseconds kDrawnWithin{1000};
+
     // `rebuild` redraws the page; it runs only while the controller lives.
     HomeController(std::function<void()> rebuild, QObject* parent = nullptr);
     ~HomeController() override;
@@ -38,14 +42,18 @@ public:
 
 Q_SIGNALS:
     void drawn();
+    // The module link may start: the page has drawn, or the moment it had to draw has passed. Once.
+    void linkMayStart();
 
 private:
     // Reads the values again and builds the page when one of them changed.
     void reload();
+    void allowLinkStart();
 
     std::function<void()> _rebuild;
     bool _modulesLoaded = false;
     bool _drawn = false;
+    bool _linkMayStart = false;
     HomeUiMode _homeMode = HomeUiMode::classic;
     bool _sectionRedesign = false;
     HomeLocationsPrefs _prefs;

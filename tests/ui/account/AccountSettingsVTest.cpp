@@ -143,6 +143,7 @@ TEST_F(AccountSettingsVTest, EnterWithAWrongNumberExplainsAndAClickOutsideKeepsT
     dialog->field()->setText(QStringLiteral("۰۹۱۲۱۲۳۴۵۶۷"));
     QTest::keyClick(dialog->field(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return accountRpc.deleteCalls == 1; }));
+    ASSERT_FALSE(requests("user.delete_account").empty());
     EXPECT_EQ(requests("user.delete_account")[0],
               Json::parse(R"({"method":"user.delete_account","params":{}})"));
     // The deletion runs to its end here: its answer must not land in the next test.

@@ -173,6 +173,7 @@ TEST_F(SettingsVTest, TheNewsSwitchIsDisabledWhileReadingAndFollowsTheService) {
     ASSERT_TRUE(waitUntil([&] { return !inbox->isSavingPreferences() && storedMarketing; }));
     EXPECT_TRUE(news->isChecked());
     const auto calls = callsTo(QStringLiteral("/user/settings/notifications"));
+    ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().method, QByteArray("PUT"));
     EXPECT_EQ(calls.back().body, Json::parse(R"({"version":1,"marketingEnabled":true})"));
 }

@@ -127,6 +127,7 @@ TEST_F(RulesScreenTest, Protocol1SaveRunAndDeleteSendExactlyTheRule) {
     menu(card(3), "run");
     ASSERT_TRUE(sent("ift.run"));
     EXPECT_EQ(T(lastParams("ift.run")), N(R"({"i":3})"));
+    ASSERT_FALSE(dialogs.questions.empty());
     EXPECT_EQ(dialogs.questions.back(), QStringLiteral("Run this automation now?"));
 
     menu(card(3), "delete");
@@ -517,6 +518,7 @@ TEST_F(RuleEditorTest, RepeatPeriodAndGroups) {
     dialogs.answer = true;
     runTask(page->_onIfRemoveTap(0));
     ASSERT_EQ(page->rule().ifs.size(), 1u);
+    ASSERT_FALSE(dialogs.questions.empty());
     EXPECT_EQ(dialogs.questions.back(), QStringLiteral("Are you sure you want to delete this condition?"));
     // The page made again shows its one group, on a later turn of the event loop, and no separator.
     const auto shown = [page](const char* name) {

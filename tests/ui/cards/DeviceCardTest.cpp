@@ -6,6 +6,7 @@
 #include "cards/DeviceCard.h"
 #include "cards/OneLineLabel.h"
 #include "cards/RedesignedOutputTile.h"
+#include "testkit/TestUtil.h"
 #include "ui/cards/CardsTestData.h"
 
 using namespace cards_test;
@@ -153,12 +154,12 @@ TEST_F(DeviceCardTest, TilePressScalesWithTheMouseButton) {
     tile.show();
     QTest::mousePress(&tile, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_TRUE(tile.isPressed());
-    QTRY_COMPARE(tile.scale(), 0.97);
+    EXPECT_TRUE(waitUntil([&] { return qFuzzyCompare(tile.scale(), 0.97); })) << tile.scale();
     // Leaving the tile with the button down cancels the press.
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&tile, &leave);
     EXPECT_FALSE(tile.isPressed());
-    QTRY_COMPARE(tile.scale(), 1.0);
+    EXPECT_TRUE(waitUntil([&] { return qFuzzyCompare(tile.scale(), 1.0); })) << tile.scale();
 }
 
 TEST_F(DeviceCardTest, GroupMembersByKind) {
@@ -278,7 +279,7 @@ TEST_F(DeviceCardTest, ANewSpecMovesTheEmphasisAndSwapsTheIcon) {
     EXPECT_FALSE(card->showsSecondIcon());
     EXPECT_EQ(card->valueLabel()->fullText(), QStringLiteral("On"));
     EXPECT_LT(card->emphasis(), 1.0);
-    QTRY_COMPARE(card->emphasis(), 1.0);
+    EXPECT_TRUE(waitUntil([&] { return qFuzzyCompare(card->emphasis(), 1.0); })) << card->emphasis();
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(ControllerScreens, RequestsArriveAsTheModuleExpectsThem) {
         c.act(*this);
         ASSERT_TRUE(waitUntil([&] { return sent(c.method).size() == before + 1; }));
         EXPECT_EQ(sent(c.method).back(), Json::parse(c.params));
-        EXPECT_TRUE(waitUntil([&] { return !notices.shown.empty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !notices.shown.empty(); }));
         EXPECT_NE(notices.texts().back(), QStringLiteral("Error sending data"));
         // The editors close after a good reply.
         EXPECT_TRUE(waitUntil([&] {

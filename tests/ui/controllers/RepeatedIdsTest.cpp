@@ -351,9 +351,11 @@ TEST_F(RepeatedIdsTest, EveryStoredItemKeepsItsOwnCardAndItsActionsReachIt) {
         l.remove(*this, page, l.cards(page)[2]);
         ASSERT_TRUE(waitUntil([&] { return sent(l.del).size() == before + 1; }));
         EXPECT_EQ(sent(l.del).back().value("i", Json()), 2);
-        if (l.kind == "groups")
+        if (l.kind == "groups") {
+            ASSERT_FALSE(dialogs.questions.empty());
             EXPECT_EQ(dialogs.questions.last(),
                       QStringLiteral("Are you sure you want to delete group Gamma?"));
+        }
         EXPECT_TRUE(waitUntil([&] { return titles() == names.mid(0, 2); }))
             << titles().join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(storedNames(l.kind), names.mid(0, 2));

@@ -118,6 +118,7 @@ TEST_F(DevicesVTest, ChangeAddressKeepsTheOldOneUnlessTheSameModuleAnswers) {
 
     runWithDialog(page->changeIpDialog(QStringLiteral("M7")), [&] { answerAddress(other.address()); });
     EXPECT_EQ(hub->devices().get(QStringLiteral("M7"))->ip, mine.address());
+    ASSERT_FALSE(notices.texts().empty());
     EXPECT_EQ(notices.texts().last(),
               QStringLiteral("The new IP belongs to another device (\u2066OTHER\u2069)"));
     EXPECT_TRUE(infoNotices().isEmpty());

@@ -101,6 +101,7 @@ TEST_F(EditorsTest, OutputEditorSendsTheNormalizedRecord) {
         EXPECT_FALSE(editor->invertedField()->checked());
         save(editor, "config.dout_upsert", received("config.dout_upsert").size());
         EXPECT_EQ(lastParams("config.dout_upsert"), row.params);
+        ASSERT_FALSE(notices.texts().empty());
         EXPECT_EQ(notices.texts().last(), QStringLiteral("Saved"));
         EXPECT_EQ(prompts.closed, 1);
         nav->pop();

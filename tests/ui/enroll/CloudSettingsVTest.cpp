@@ -189,6 +189,7 @@ TEST_F(CloudSettingsVTest, AddingAnUnclaimedModuleQueuesItAndRetryMakesEveryEntr
                            Registry::I().get<Auth>().sessionId()));
     QTest::mouseClick(lineButton(QStringLiteral("Add to my account")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return line() == QStringLiteral("Account setup pending"); }));
+    ASSERT_FALSE(dialogs.questions.empty());
     EXPECT_EQ(
         dialogs.questions.last(),
         QStringLiteral("This device has not been added to an account yet. Would you like to add it to your "
@@ -335,6 +336,7 @@ TEST_F(CloudSettingsVTest, DeletingRemoteAccessReturnsToTheFirstPage) {
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("dangerText"))->text(), warning);
     QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return nav->depth() == 1; }));
+    ASSERT_FALSE(dialogs.questions.empty());
     EXPECT_EQ(dialogs.questions.last(), warning);
     EXPECT_FALSE(list->findByMid(QStringLiteral("M1")));
 }

@@ -107,6 +107,7 @@ TEST_F(ModuleUpdateVTest, AnUnsupportedModuleSendsNothingAndShowsNotAvailable) {
 
 TEST_F(ModuleUpdateVTest, TheQueryAsksOnceWithTheModulesVersionAndNoAccountToken) {
     openAndWaitForQuery(hm9());
+    ASSERT_FALSE(backend.requests().empty());
     const auto& head = backend.requests().front();
     EXPECT_EQ(head.method, "HEAD");
     EXPECT_EQ(head.path, "/firmware/latest");
@@ -119,6 +120,7 @@ TEST_F(ModuleUpdateVTest, TheQueryAsksOnceWithTheModulesVersionAndNoAccountToken
 
     page.reset();
     openAndWaitForQuery(hm9(std::nullopt));
+    ASSERT_FALSE(backend.requests().empty());
     EXPECT_EQ(backend.requests().back().header("x-esp8266-version"), QByteArray("HM9_0"));
 }
 
@@ -172,6 +174,7 @@ TEST_F(ModuleUpdateVTest, UpdateDownloadsAndUploadsTheImageWithItsDigest) {
 
     dialogs.confirm = true;
     runUpdate();
+    ASSERT_FALSE(backend.requests().empty());
     const auto& get = backend.requests().back();
     EXPECT_EQ(get.method, "GET");
     EXPECT_EQ(get.header("x-esp8266-version"), QByteArray("HM9_4.9+1"));

@@ -169,7 +169,7 @@ TEST_F(HomeFollowsListTest, OnTheDashboardAPacketForOneModuleUpdatesItsTilesAndL
                                              QStringLiteral("A1")));
     runTask(list->rebuildAndRefresh());
     // Alpha's first tile is the same object and shows the output on.
-    EXPECT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return alphaTiles[0] && alphaTiles[0]->item().module == list->findByMid(QStringLiteral("A1"));
     }));
     EXPECT_TRUE(alphaTiles[0]->item().active);

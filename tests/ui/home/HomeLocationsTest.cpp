@@ -95,7 +95,7 @@ TEST_F(HomeLocationsTest, FirstLocationFromTheEmptyCardAndNamesAreTrimmedAndRequ
     answerName(QStringLiteral("  Garden  "));
     ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 1; }));
     EXPECT_EQ(page->emptyCard(), nullptr);
-    EXPECT_EQ(storedNames(), QStringList{"Garden"});
+    ASSERT_EQ(storedNames(), QStringList{"Garden"});
     EXPECT_TRUE(prefs().locations.first().id.startsWith("loc-"));
     EXPECT_TRUE(waitUntil([&] { return refreshes >= 1; }));
 
@@ -194,6 +194,7 @@ TEST_F(HomeLocationsTest, DeleteAsksFirstAndTheSelectedScopeFallsBackToAll) {
 TEST_F(HomeLocationsTest, DragAndKeysReorderAndKeepWhatArrivedMeanwhile) {
     setPrefs(locationsAbc());
     HomeLocationsV* page = openLocations();
+    ASSERT_FALSE(page->rows().isEmpty());
     QWidget* list = page->rows().first()->parentWidget();
     QWidget* first = page->rows().first();
     QWidget* last = page->rows().last();

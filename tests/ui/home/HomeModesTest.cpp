@@ -122,7 +122,7 @@ TEST_F(HomeModesTest, DashboardPreviewShowsTheScopeInTheDashboard) {
     ModuleSectionV* alpha = home->sections()[0];
     putModule(QStringLiteral("B2"), QStringLiteral("Bravo 2"));
     runTask(list->rebuildAndRefresh());
-    EXPECT_TRUE(waitUntil([&] { return sectionNames() == QStringList{"Alpha", "Bravo 2"}; }));
+    ASSERT_TRUE(waitUntil([&] { return sectionNames() == QStringList{"Alpha", "Bravo 2"}; }));
     EXPECT_EQ(home->sections()[0], alpha);
     EXPECT_EQ(places(), before);
     EXPECT_EQ(home->notFoundCard(), nullptr);

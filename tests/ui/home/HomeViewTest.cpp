@@ -2,6 +2,7 @@
 #include <QContextMenuEvent>
 #include <QCoroSignal>
 #include <QMenu>
+#include <QThread>
 
 #include "devices/DeviceGrid.h"
 #include "devices/WNewDeviceCard.h"
@@ -86,7 +87,7 @@ TEST_F(HomeViewTest, NotFoundCardOnlyWhenNothingIsKnown) {
     e.detection = Detection::mdns;
     e.firstSeen = e.lastUpdated = Clock::now().toUTC();
     hub->devices().put(e);
-    EXPECT_TRUE(waitUntil([&] { return home->newDeviceCards().size() == 1 && !home->notFoundCard(); }));
+    ASSERT_TRUE(waitUntil([&] { return home->newDeviceCards().size() == 1 && !home->notFoundCard(); }));
     auto* card = qobject_cast<WNewDeviceCard*>(home->newDeviceCards().first());
     ASSERT_NE(card, nullptr);
     card->addButton()->click();
@@ -154,6 +155,7 @@ TEST_F(HomeViewTest, ColumnsAndDrawerFollowTheWidth) {
         EXPECT_TRUE(waitUntil([&] { return home->menuButton()->isVisible() == !c.docked; })) << c.width;
         if (c.two) {
             // Two sections share the first row.
+            ASSERT_EQ(home->sections().size(), 2) << c.width;
             EXPECT_EQ(home->sections()[0]->y(), home->sections()[1]->y()) << c.width;
             EXPECT_NE(home->sections()[0]->x(), home->sections()[1]->x()) << c.width;
         }
@@ -300,6 +302,52 @@ TEST_F(HomeViewTest, AnEmptyStoreShowsNoModuleFoundOnlyAfterTheFirstScan) {
     ASSERT_TRUE(waitUntil([&] { return home->controller()->modulesLoaded(); }));
     QCoreApplication::processEvents();
     EXPECT_NE(home->notFoundCard(), nullptr);
+}
+
+// Makes the first paint of a module section take longer than the module link waits for it, as a
+// loaded machine may: the page's word that it drew is then on its way when that wait runs out.
+class SlowFirstSectionPaint final : public QObject {
+public:
+    SlowFirstSectionPaint() { QCoreApplication::instance()->installEventFilter(this); }
+    bool slept = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!slept && e->type() == QEvent::Paint && qobject_cast<ModuleSectionV*>(o)) {
+            slept = true;
+            QThread::msleep(static_cast<unsigned long>(HomeController::kDrawnWithin.count()) + 300);
+        }
+        return false;
+    }
+};
+
+// The first frame and the end of the link's wait for it come in the same turn: the wait ends once,
+// the link starts and the page is loaded, and nothing resumes the ended wait afterwards. Each round
+// is a start of the program over its stored module.
+TEST_F(HomeViewTest, AFirstFrameThatComesAsTheWaitForItRunsOutStartsTheLinkOnce) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            delete home;
+            HomeFixture::TearDown();
+            HomeFixture::SetUp();
+        }
+        putModule(QStringLiteral("A1"), QStringLiteral("Alpha"));
+        SlowFirstSectionPaint slow;
+        home = new HomeView(window.get());
+        int drawn = 0;
+        QObject::connect(home->controller(), &HomeController::drawn, home, [&] { ++drawn; });
+        home->resize(480, 800);
+        home->show();
+        ASSERT_TRUE(waitUntil([&] { return home->controller()->modulesLoaded(); }));
+        ASSERT_TRUE(waitUntil([&] { return hub->hasTriedRoads(); }));
+        EXPECT_TRUE(slow.slept);
+        // Turns after the link's start, where a second resumption of the wait would run.
+        runTask(pauseFor(100));
+        EXPECT_EQ(drawn, 1);
+        EXPECT_TRUE(hub->isInitialized());
+        EXPECT_EQ(sectionNames(), QStringList{"Alpha"});
+    }
 }
 
 // The modules whose sections were painted, anywhere in the program.

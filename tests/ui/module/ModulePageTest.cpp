@@ -124,6 +124,7 @@ TEST_F(ModulePageTest, APacketForItsOwnModuleShowsTheNewValuesInTheWidgetsItHas)
     EXPECT_TRUE(pump->spec().on);
     EXPECT_TRUE(valve->spec().on);
     EXPECT_EQ(page->outputGrid(), grid.data());
+    ASSERT_FALSE(page->sceneCards().empty());
     EXPECT_EQ(page->sceneCards()[0], scene.data());
     EXPECT_TRUE(scene->sceneIsActive());
     EXPECT_EQ(page->sensorWrap()->slotAt(0), sensor.data());

@@ -67,7 +67,7 @@ TEST_F(EventsVTest, AFailedLoadKeepsWhatWasLoaded) {
     EventsV* v = open();
     backend.rpcErrors["module.get_events"] = Json{{"code", 500}, {"message", "boom"}};
     notices.shown.clear();
-    reloadAndWait(v);
+    ASSERT_NO_FATAL_FAILURE(reloadAndWait(v));
     EXPECT_EQ(sentences(v).size(), 3);
     ASSERT_EQ(notices.shown.size(), 1u);
     EXPECT_EQ(notices.shown[0].second, AppNoticeType::error);
@@ -76,7 +76,7 @@ TEST_F(EventsVTest, AFailedLoadKeepsWhatWasLoaded) {
     // a reply whose items are not maps fails the same way
     backend.rpcErrors.clear();
     items = Json::array({1});
-    reloadAndWait(v);
+    ASSERT_NO_FATAL_FAILURE(reloadAndWait(v));
     EXPECT_EQ(sentences(v).size(), 3);
     EXPECT_EQ(notices.shown.size(), 2u);
 }
@@ -157,7 +157,7 @@ TEST_F(EventsVTest, AVanishedUserFilterIsClearedOnRefresh) {
     v->applyFilters({QStringLiteral("Sara"), std::nullopt, std::nullopt});
     EXPECT_EQ(sentences(v), QStringList{"Alarm armed"});
     items.erase(0);
-    reloadAndWait(v);
+    ASSERT_NO_FATAL_FAILURE(reloadAndWait(v));
     EXPECT_FALSE(v->selection().actor);
     EXPECT_EQ(sentences(v).size(), 2);
 }
@@ -187,15 +187,15 @@ TEST_F(EventsVTest, ARefreshAddsNewEventsInPlace) {
 
     // a newer event: the day's heading counts it and the day's first row gives up its top, the rest stay
     items.push_back(Json{{"type", "ESP_OFFLINE"}, {"ts", 1700000300}});
-    reloadAndWait(v);
+    ASSERT_NO_FATAL_FAILURE(reloadAndWait(v));
     std::vector<QWidget*> after;
-    EXPECT_EQ(lines(v, &after), (QStringList{"day " + day + " 4", "Device offline", "Device online",
+    ASSERT_EQ(lines(v, &after), (QStringList{"day " + day + " 4", "Device offline", "Device online",
                                              "Device booted", "Alarm armed"}));
     EXPECT_EQ(after[3], before[2]);
     EXPECT_EQ(after[4], before[3]);
 
     // a refresh with nothing new keeps every widget
-    reloadAndWait(v);
+    ASSERT_NO_FATAL_FAILURE(reloadAndWait(v));
     std::vector<QWidget*> again;
     lines(v, &again);
     EXPECT_EQ(again, after);
@@ -216,6 +216,7 @@ TEST_F(EventsVTest, ALongHistoryBuildsRowsAsItScrolls) {
     EXPECT_EQ(rows->count(), 305);
     EXPECT_EQ(rows->builtCount(), LazyRows::kChunk);
     const QStringList first = lines(v);
+    ASSERT_GE(first.size(), 2);
     EXPECT_EQ(first[0].section(QLatin1Char(' '), -1), QStringLiteral("60"));
     EXPECT_EQ(first[1], QStringLiteral("Schedule 299 executed"));
     for (int i = 0; i < 30 && rows->builtCount() < rows->count(); ++i) {
@@ -239,7 +240,7 @@ TEST_F(EventsVTest, DemoShowsTheDemoEventsAndOfflineAsksNothing) {
     EXPECT_TRUE(v->pill(EventFilter::security)->text().endsWith(QStringLiteral("2")));
 
     demo.setAppMode(AppMode::offline);
-    reloadAndWait(v);
+    ASSERT_NO_FATAL_FAILURE(reloadAndWait(v));
     EXPECT_TRUE(requests("module.get_events").empty());
     EXPECT_TRUE(v->events().empty());
     ASSERT_FALSE(notices.shown.empty());

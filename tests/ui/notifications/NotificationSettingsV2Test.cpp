@@ -271,6 +271,7 @@ TEST_F(NotificationSettingsV2Test, LocalSettingsRulesAreWrittenIntoTheModulesNew
     DirectRuleEditorSheet* sheet = openEditor("SS_TRG");
     ASSERT_TRUE(sheet);
     sheet->channelSwitch("dcal")->click();
+    ASSERT_FALSE(sheet->chips("dcal").empty());
     sheet->chips("dcal")[0]->click();
     ASSERT_TRUE(save(sheet));
     ASSERT_EQ(written.size(), 1u);
@@ -304,6 +305,7 @@ TEST_F(NotificationSettingsV2Test, TheEditorWithoutSimUsers) {
     ASSERT_TRUE(sheet);
     sheet->channelSwitch("dsms")->click();
     EXPECT_FALSE(sheet->channelSwitch("dsms")->isChecked());
+    ASSERT_FALSE(notices.shown.isEmpty());
     EXPECT_EQ(notices.shown.back(), QStringLiteral("Add phone numbers that are allowed to call the device."));
     sheet->channelSwitch("sms")->click();
     sheet->cancelButton()->click();
@@ -335,6 +337,7 @@ TEST_F(NotificationSettingsV2Test, TheRuleSheetKeepsItsDraftAcrossReloadsAndAFai
     DirectRuleEditorSheet* sheet = openEditor("SS_TRG");
     ASSERT_TRUE(sheet);
     sheet->channelSwitch("dcal")->click();
+    ASSERT_FALSE(sheet->chips("dcal").empty());
     sheet->chips("dcal")[0]->click();
     QLineEdit* field = sheet->durationField();
     ASSERT_TRUE(field);
@@ -359,6 +362,7 @@ TEST_F(NotificationSettingsV2Test, TheRuleSheetKeepsItsDraftAcrossReloadsAndAFai
     EXPECT_EQ(field->text(), QStringLiteral("12"));
     EXPECT_EQ(field->cursorPosition(), 1);
     EXPECT_TRUE(sheet->channelSwitch("dcal")->isChecked());
+    ASSERT_FALSE(sheet->chips("dcal").empty());
     EXPECT_TRUE(sheet->chips("dcal")[0]->isChecked());
 
     // A refused save: the sheet stays with what was chosen and typed.
@@ -411,7 +415,9 @@ TEST_F(NotificationSettingsV2Test, TheRuleSheetReloadsTheStoredRule) {
     watch->reloadButton()->click();
     EXPECT_EQ(watch->state(), DraftWatch::State::same);
     EXPECT_TRUE(sheet->channelSwitch("dsms")->isChecked());
+    ASSERT_FALSE(sheet->chips("dsms").empty());
     EXPECT_TRUE(sheet->chips("dsms")[0]->isChecked());
+    ASSERT_GE(sheet->chips("dcal").size(), 2u);
     EXPECT_TRUE(sheet->chips("dcal")[1]->isChecked());
     EXPECT_EQ(field->text(), QStringLiteral("45"));
 
@@ -513,6 +519,7 @@ TEST_F(NotificationSettingsV2Test, AHalfFailedSaveTellsOnlyWhatTheModuleChanged)
         // Push off (the backend's part) and the call on for Sara (the module's part).
         sheet->channelSwitch("push")->click();
         sheet->channelSwitch("dcal")->click();
+        ASSERT_FALSE(sheet->chips("dcal").empty());
         sheet->chips("dcal")[0]->click();
         sheet->durationField()->setText(QStringLiteral("20"));
         QSignalSpy answered(sheet, &DirectRuleEditorSheet::saveAnswered);
@@ -571,6 +578,7 @@ TEST_F(NotificationSettingsV2Test, TheBackKeysWorkAfterARuleIsSaved) {
         auto* sheet = qobject_cast<DirectRuleEditorSheet*>(OverlayDialog::top());
         ASSERT_TRUE(sheet);
         QTest::mouseClick(sheet->channelSwitch("dsms"), Qt::LeftButton);
+        ASSERT_FALSE(sheet->chips("dsms").empty());
         QTest::mouseClick(sheet->chips("dsms")[0], Qt::LeftButton);
         const auto before = patches.size();
         QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);

@@ -132,6 +132,7 @@ TEST_F(NotificationsVTest, ATapMarksReadAndOpensTheDestination) {
     auto* v = host(new NotificationsV(*inbox));
     QTest::mouseClick(card(v, "b"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screens.opened.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !requests("inbox.read").empty(); }));
     EXPECT_EQ(requests("inbox.read")[0]["params"]["nids"], Json::array({"b"}));
     EXPECT_EQ(screens.opened[0].name, QLatin1String(NotificationTap::kEventsScreen));
     EXPECT_EQ(screens.opened[0].args.values.value(QStringLiteral("mid")).toString(), QStringLiteral("M7"));
@@ -140,6 +141,7 @@ TEST_F(NotificationsVTest, ATapMarksReadAndOpensTheDestination) {
     // its read mark is answered, the tap has ended without opening anything
     QTest::mouseClick(card(v, "a"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return inbox->unreadCount() == 12; }));
+    ASSERT_GE(requests("inbox.read").size(), 2u);
     EXPECT_EQ(requests("inbox.read")[1]["params"]["nids"], Json::array({"a"}));
     QCoreApplication::processEvents();  // a screen would open on the turn after the tap's end
     EXPECT_EQ(screens.opened.size(), 1u);

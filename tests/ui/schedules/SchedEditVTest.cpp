@@ -399,6 +399,7 @@ TEST_F(SchedEditVTest, OutputsAddReorderAndDelete) {
         dialogs.answer = answer;
         runTask(other->_onZoneDelete(0));
     }
+    ASSERT_FALSE(dialogs.questions.empty());
     EXPECT_EQ(dialogs.questions.last(), QStringLiteral("Are you sure you want to delete this output?"));
     EXPECT_EQ(other->schedule().zones->size(), 2u);
 

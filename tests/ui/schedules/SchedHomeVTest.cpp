@@ -173,11 +173,13 @@ TEST_F(SchedHomeVTest, DeleteAndRunNameTheScheduleInTheProtocolsForm) {
         menuEntry(home->card(c.id), "run")->trigger();
         ASSERT_TRUE(waitUntil([&] { return module->rpcCount("sched.run") == runs + 1; }));
         EXPECT_EQ(lastParams("sched.run"), Json::parse(c.runParams));
+        ASSERT_FALSE(dialogs.questions.empty());
         EXPECT_EQ(dialogs.questions.last(), QStringLiteral("Run this schedule now?"));
 
         menuEntry(home->card(c.id), "delete")->trigger();
         ASSERT_TRUE(waitUntil([&] { return module->rpcCount(c.deleteMethod) == deletes + 1; }));
         EXPECT_EQ(lastParams(c.deleteMethod), Json::parse(c.deleteParams));
+        ASSERT_FALSE(dialogs.questions.empty());
         EXPECT_EQ(dialogs.questions.last(), QStringLiteral("Are you sure you want to delete this schedule?"));
         ASSERT_TRUE(waitUntil([&] { return home->card(c.id) == nullptr; }));
         EXPECT_TRUE(home->emptyState());

@@ -166,6 +166,7 @@ TEST_F(IRRemotesVTest, LearningStartsWithOnlyAutoAndEndsWithThePushedCode) {
     module->push(Json{{"method", "NotifyIRCode"}, {"params", {{"hash", 77}, {"p", "NEC"}}}});
     ASSERT_TRUE(waitUntil([&] { return !screen->isLearning(); }));
     EXPECT_FALSE(screen->learnTimer().isActive());
+    ASSERT_FALSE(infos().empty());
     EXPECT_EQ(infos().back(), "IR code learned");
     ASSERT_TRUE(waitUntil([&] { return module->rpcCount("ir.codes_get_all") == lists + 1; }));
     EXPECT_EQ(module->rpcCount("ir.code_save_last"), 0);  // the module keeps the learned code itself
@@ -233,6 +234,7 @@ TEST_F(IRRemotesVTest, AFailedLearnStartNeverShowsLearning) {
     ASSERT_TRUE(waitUntil([&] { return done.count() > 0; }));
     EXPECT_FALSE(screen->isLearning());
     EXPECT_FALSE(screen->learnTimer().isActive());
+    ASSERT_FALSE(errorTexts().empty());
     EXPECT_EQ(errorTexts().back(), "No receiver");
 }
 
@@ -259,11 +261,13 @@ TEST_F(IRRemotesVTest, APushWhileNotLearningUpdatesTheLastCodeAndLightsItsCardOn
 
 TEST_F(IRRemotesVTest, ChangesSendTheirRequestsAndShowTheirTexts) {
     open(view(1024 | 2048 | 4096));
+    ASSERT_FALSE(screen->codes().empty());
     const IRCodeM tv = screen->codes().front();
     const IRCodeM noId = screen->codes().back();
 
     act([&] { screen->sendCode(tv); });
     EXPECT_EQ(T(lastParams("ir.code_send")), N(R"({"id":1,"rep":1})"));
+    ASSERT_FALSE(infos().empty());
     EXPECT_EQ(infos().back(), "IR code sent");
 
     act([&] { screen->sendLast(); });
@@ -277,12 +281,15 @@ TEST_F(IRRemotesVTest, ChangesSendTheirRequestsAndShowTheirTexts) {
     dialog->deviceField()->clear();
     act([&] { dialog->confirmButton()->click(); });
     EXPECT_EQ(T(lastParams("ir.code_rename")), N(R"({"id":1,"n":"TV"})"));
+    ASSERT_FALSE(infos().empty());
     EXPECT_EQ(infos().back(), "Saved");
     EXPECT_EQ(module->rpcCount("ir.codes_get_all"), lists + 1);
 
     act([&] { screen->remove(tv); });
+    ASSERT_FALSE(dialogs.questions.empty());
     EXPECT_EQ(dialogs.questions.back(), "Delete IR code?");
     EXPECT_EQ(T(lastParams("ir.code_delete")), N(R"({"id":1})"));
+    ASSERT_FALSE(infos().empty());
     EXPECT_EQ(infos().back(), "IR code deleted");
 
     screen->saveLast();
@@ -303,6 +310,7 @@ TEST_F(IRRemotesVTest, ChangesSendTheirRequestsAndShowTheirTexts) {
     // A failed change shows the module's text.
     module->script.handlers["ir.code_send"] = [](const Json&) { return Json{{"error", {{"code", 409}}}}; };
     act([&] { screen->sendCode(tv); });
+    ASSERT_FALSE(errorTexts().empty());
     EXPECT_EQ(errorTexts().back(), "409");
 }
 
@@ -311,6 +319,7 @@ TEST_F(IRRemotesVTest, DetailsShowTheModulesFieldsWithTheirDefaults) {
         return J(R"({"id":2,"n":" ","hash":88,"raw":[1,2,3,4,5]})");
     };
     open(view(1024 | 2048));
+    ASSERT_GT(screen->codes().size(), 1);
     act([&] { screen->details(screen->codes()[1]); });
     auto* sheet = waitForTop<IRDetailsSheet>();
     ASSERT_TRUE(sheet);
@@ -330,6 +339,7 @@ TEST_F(IRRemotesVTest, DetailsShowTheModulesFieldsWithTheirDefaults) {
     act([&] { screen->details(screen->codes()[1]); });
     runTask(pauseFor());  // a sheet opens in the step that ends the read, or the one after
     EXPECT_FALSE(top<IRDetailsSheet>());
+    ASSERT_FALSE(errorTexts().empty());
     EXPECT_EQ(errorTexts().back(), "gone");
     EXPECT_FALSE(screen->isBusy());
 }

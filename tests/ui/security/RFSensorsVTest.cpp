@@ -160,6 +160,7 @@ TEST_F(RFSensorsVTest, EditAndDeleteFindTheEntryByItsIdentity) {
     EXPECT_EQ(fob->detailText(), "Command: Arm Away");
     fob->deleteButton()->click();
     ASSERT_TRUE(waitUntil([&] { return module->rpcCount("config.set") == 2; }, 8000));
+    ASSERT_FALSE(dialogs.questions.empty());
     EXPECT_EQ(dialogs.questions.back(), "Delete sensor?");
     EXPECT_EQ(T(lastSent()), N(R"({"sss":[{"rid":7,"c":5,"n":"Hall","z":4,"t":1},
         {"rid":8,"c":5,"n":"Twin door","z":1,"t":1}],"reset":false})"));

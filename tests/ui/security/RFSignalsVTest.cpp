@@ -128,12 +128,14 @@ TEST_F(RFSignalsVTest, SavingTheLastCodeUpsertsItLocallyAndReloads) {
     act([&] { dialog->saveButton()->click(); });
     EXPECT_EQ(T(lastParams("rf.code_upsert")), N(R"({"c":777,"n":"Bell","dev":""})"));
     EXPECT_EQ(module->rpcCount("rf.codes_get_all"), lists + 1);
+    ASSERT_FALSE(texts(AppNoticeType::info).empty());
     EXPECT_EQ(texts(AppNoticeType::info).back(), "RF code saved");
 }
 
 TEST_F(RFSignalsVTest, RenameAndDeleteUseTheEntrysOwnIdentity) {
     open(view());
     // Locally, an entry without "rid" is named by its code.
+    ASSERT_GT(screen->entries().size(), 2);
     screen->rename(screen->entries()[1]);
     auto* dialog = waitForTop<RFCodeDialog>();
     ASSERT_TRUE(dialog);
@@ -152,10 +154,12 @@ TEST_F(RFSignalsVTest, RenameAndDeleteUseTheEntrysOwnIdentity) {
     // Deleting by code removes every listed entry with that code; nothing is read again.
     const int lists = module->rpcCount("rf.codes_get_all");
     act([&] { screen->remove(screen->entries()[1]); });
+    ASSERT_FALSE(dialogs.questions.empty());
     EXPECT_EQ(dialogs.questions.back(), "Delete Door?");
     EXPECT_EQ(T(lastParams("rf.code_delete")), N(R"({"c":99})"));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Gate"), QStringLiteral("Garage")}));
     EXPECT_EQ(module->rpcCount("rf.codes_get_all"), lists);
+    ASSERT_FALSE(texts(AppNoticeType::info).empty());
     EXPECT_EQ(texts(AppNoticeType::info).back(), "RF code deleted");
 }
 

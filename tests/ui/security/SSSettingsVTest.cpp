@@ -66,6 +66,7 @@ TEST_F(SSSettingsVTest, OpensWithTheStoredValuesAndSendsTheWholeConfiguration) {
     EXPECT_EQ(params["reset"], false);
     EXPECT_EQ(params["nodeName"], "Garden");
     EXPECT_EQ(params["cf"], 32);
+    ASSERT_FALSE(texts(AppNoticeType::info).empty());
     EXPECT_EQ(texts(AppNoticeType::info).back(), "Saved");
     EXPECT_TRUE(waitUntil([&] { return nav->depth() == 1; }));
 }
@@ -222,6 +223,7 @@ TEST_F(SSSettingsVTest, DemoModeClosesWithSaved) {
     open();
     EXPECT_TRUE(saveAndWait());
     EXPECT_EQ(module->rpcCount("config.set"), 0);
+    ASSERT_FALSE(texts(AppNoticeType::info).empty());
     EXPECT_EQ(texts(AppNoticeType::info).back(), "Saved");
     Registry::I().get<DemoModeService>().setAppMode(AppMode::normal);
 }

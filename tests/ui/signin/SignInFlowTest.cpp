@@ -157,6 +157,7 @@ TEST_F(SignInFlowTest, CountdownResendAndFailures) {
     type(login->phoneField()->edit(), QStringLiteral("030 1234 5678"));
     QTest::mouseClick(login->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return top<PinCodeVerificationV>() != nullptr; }));
+    ASSERT_FALSE(callsTo("/auth/req_sms_code").empty());
     EXPECT_EQ(callsTo("/auth/req_sms_code")[0].body["phone"], Json("+493012345678"));
     auto* pin = top<PinCodeVerificationV>();
 
@@ -219,6 +220,7 @@ TEST_F(SignInFlowTest, ARefusedOrUnreachableCodeRequestKeepsThePhonePage) {
     EXPECT_EQ(login->phoneField()->errorText(), QString());
     QTest::mouseClick(login->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return notices.has(QStringLiteral("Phone blocked")); }));
+    ASSERT_FALSE(callsTo("/auth/req_sms_code").empty());
     EXPECT_EQ(callsTo("/auth/req_sms_code")[0].body["phone"], Json("+16502530000"));
     EXPECT_FALSE(login->isLoading());
     EXPECT_EQ(nav()->depth(), 1);

@@ -65,6 +65,7 @@ struct Rows {
         auto* sheet = qobject_cast<DirectRuleEditorSheet*>(OverlayDialog::top());
         ASSERT_TRUE(sheet);
         sheet->channelSwitch(QStringLiteral("dcal"))->click();
+        ASSERT_FALSE(sheet->chips(QStringLiteral("dcal")).empty());
         sheet->chips(QStringLiteral("dcal"))[0]->click();
         f.holdMethods({"lconfig.set"});
         sheet->saveButton()->click();
