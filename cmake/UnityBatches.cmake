@@ -8,6 +8,7 @@ set(TAVIK_UNITY_BATCHES
   src/core/account/BackendService.cpp b1
   src/core/account/DemoModeService.cpp b1
   src/core/api/HttpClient.cpp b0
+  src/core/api/AnswerReader.cpp b0
   src/core/api/BackendAddress.cpp b0
   src/core/api/HttpContentDecoder.cpp b0
   src/core/api/SessionBound.cpp b0
@@ -237,6 +238,7 @@ set(TAVIK_UNITY_BATCHES
   tests/account/OtherAccountsDataTest.cpp b1
   tests/account/StoreSecretsOnLeavingTest.cpp b1
   tests/api/BackendAddressTest.cpp b0
+  tests/api/HttpContentDecoderTest.cpp b0
   tests/api/HttpLimitsTest.cpp b0
   tests/api/InterceptorTest.cpp b0
   tests/api/ShutdownTest.cpp b0
