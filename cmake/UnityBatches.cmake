@@ -226,6 +226,7 @@ set(TAVIK_UNITY_BATCHES
   src/core/utils/Json.cpp b0
   src/core/utils/NetworkValidators.cpp b0
   src/core/utils/NumberReader.cpp b0
+  src/core/utils/SignalWait.cpp b0
   src/core/utils/Utils.cpp b0
   src/core/utils/Worker.cpp b0
   tests/account/InterruptedSignOutTest.cpp b0
@@ -505,6 +506,7 @@ set(TAVIK_UNITY_BATCHES
   tests/utils/LogATest.cpp b0
   tests/utils/NumberReaderTest.cpp b0
   tests/utils/RedactionTest.cpp b0
+  tests/utils/SignalWaitTest.cpp b0
   tests/utils/UtilsTest.cpp b0
   tests/utils/ValidatorsTest.cpp b0
   tests/utils/WorkerTest.cpp b0

@@ -1,6 +1,5 @@
 #include "link/WebsocketAuto.h"
 
-#include <QCoroSignal>
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
@@ -18,6 +17,7 @@
 #include "utils/ClockTimer.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/SignalWait.h"
 
 struct WebsocketAuto::ConnectAttempt {
     int64_t generation = 0;
@@ -533,7 +533,7 @@ QCoro::Task<void> WebsocketAuto::close() {
     // From here on this object may be gone; only the detached socket is touched.
     if (socket && socket->state() != QAbstractSocket::UnconnectedState) {
         socket->close();
-        co_await qCoro(socket.data(), &QWebSocket::disconnected, std::chrono::seconds(5));
+        co_await signalWithin(socket.data(), &QWebSocket::disconnected, std::chrono::seconds(5));
     }
     if (socket) socket->deleteLater();
 }

@@ -2,7 +2,6 @@
 
 #include <sodium.h>
 
-#include <QCoroSignal>
 #include <QDateTime>
 #include <QFile>
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/SignalWait.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void moveAside(const QString& path, const char* why) {
 QCoro::Task<bool> runKeyringJob(QKeychain::Job* job) {
     job->setAutoDelete(false);
     job->start();
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, std::chrono::seconds(60));
+    const bool finished = co_await signalWithin(job, &QKeychain::Job::finished, std::chrono::seconds(60));
     const bool ok = finished && job->error() == QKeychain::NoError;
     co_return ok;
 }

@@ -1,0 +1,9 @@
+#include "utils/SignalWait.h"
+
+OnceGate::~OnceGate() = default;
+
+void OnceGate::open() {
+    if (_open) return;
+    _open = true;
+    Q_EMIT opened();
+}
