@@ -65,14 +65,10 @@ QString relayUrl(const FakeBackend& b) {
     return QStringLiteral("ws://%1/api/v1?type=phone&token=tok&ch=app&p=windows").arg(b.address());
 }
 
-// A port on which nothing listens: connections are refused at once.
-quint16 closedPort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = s.serverPort();
-    s.close();
-    return p;
-}
+// A port on which nothing listens: connections are refused at once. A port below 1024, which no peer
+// of the tests takes: they listen on ports the system picks from its ephemeral range, so a port picked
+// and let go here could be another test's peer by the time the connection goes out.
+quint16 closedPort() { return 1; }
 
 class WebsocketAutoTest : public ::testing::Test {
 protected:
