@@ -257,8 +257,10 @@ TEST_F(HttpLimitsTest, EachLimitBoundsWhatItNamesAndACutAnswerIsAFailure) {
         if (r.ok()) EXPECT_TRUE(r.body.isEmpty());
         EXPECT_EQ(o.endedAtMs - start, c.endedAtMs);
         if (c.peer) {
-            ASSERT_EQ(peer.requests().size(), 1u);
-            EXPECT_EQ(peer.requests().front().method, c.method);
+            // Once, bar a GET the client sent again after the peer closed its connection.
+            const std::vector<PacedHttpPeer::Request> made = peer.requestsMade();
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made.front().method, c.method);
         }
     }
 }
@@ -451,8 +453,9 @@ TEST_F(HttpLimitsTest, ACompressedAnswerIsWholeOrAFailure) {
                         }
                         const HttpResponse r = runTask(
                             http.send("GET", peer.url(QStringLiteral("/download")), {}, 0, {}, options));
-                        ASSERT_EQ(peer.requests().size(), 1u);
-                        EXPECT_EQ(peer.requests().front().acceptEncoding, "identity");
+                        const std::vector<PacedHttpPeer::Request> made = peer.requestsMade();
+                        ASSERT_EQ(made.size(), 1u);
+                        EXPECT_EQ(made.front().acceptEncoding, "identity");
                         if (whole) {
                             EXPECT_EQ(r.failure, HttpFailureKind::none) << r.error.toStdString();
                             EXPECT_EQ(r.status, status);
@@ -540,7 +543,7 @@ TEST_F(HttpLimitsTest, ACompressedAnswerEndedAfterItsHeadIsACutUnlessItHasNoBody
         EXPECT_EQ(r.status, c.status);
         if (c.error) EXPECT_EQ(r.error, *c.error);
         EXPECT_TRUE(r.body.isEmpty());
-        ASSERT_EQ(peer.requests().size(), 1u);
+        EXPECT_EQ(peer.requestsMade().size(), 1u);
     }
 }
 

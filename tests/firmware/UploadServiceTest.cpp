@@ -286,8 +286,10 @@ TEST_F(UploadServiceTest, ACompressedAnswerIsWholeOrAFailure) {
         }
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(status, c.failedStatus);
-        ASSERT_EQ(peer.requests().size(), 1u);
-        EXPECT_EQ(peer.requests().front().acceptEncoding, "identity");
+        // Once, bar a GET the client sent again after the peer closed its connection.
+        const std::vector<PacedHttpPeer::Request> made = peer.requestsMade();
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made.front().acceptEncoding, "identity");
     }
 }
 

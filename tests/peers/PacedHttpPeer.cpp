@@ -47,6 +47,22 @@ PacedHttpPeer::~PacedHttpPeer() {
 
 QUrl PacedHttpPeer::url(const QString& path) const { return loopbackUrl(_server->serverPort(), path); }
 
+std::vector<PacedHttpPeer::Request> PacedHttpPeer::requestsMade() const {
+    std::vector<Request> made;
+    for (const Request& r : _requests) {
+        const bool again = !made.empty() && made.back().closedAfter &&
+                           (r.method == "GET" || r.method == "HEAD") && r.method == made.back().method &&
+                           r.path == made.back().path && r.body == made.back().body &&
+                           r.acceptEncoding == made.back().acceptEncoding;
+        if (again) {
+            made.back().closedAfter = r.closedAfter;
+        } else {
+            made.push_back(r);
+        }
+    }
+    return made;
+}
+
 void PacedHttpPeer::onReadable(QTcpSocket* socket) {
     // One whole request (head and the body its "Content-Length" gives) before it is answered.
     const QByteArray seen = socket->peek(socket->bytesAvailable());
@@ -107,6 +123,7 @@ void PacedHttpPeer::answer(QTcpSocket* socket) {
                   "\r\n");
     if (bodyless) return;
     if (sent == 0) {
+        _requests.back().closedAfter = true;
         socket->disconnectFromHost();
         return;
     }
@@ -132,6 +149,7 @@ void PacedHttpPeer::answer(QTcpSocket* socket) {
             guard->write(QByteArrayLiteral("0\r\n\r\n"));
         }
     };
+    _requests.back().closedAfter = sent < pieces || s.lengthless;
     (*writePiece)(0);
 }
 

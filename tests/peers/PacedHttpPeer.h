@@ -17,6 +17,11 @@ class QTcpSocket;
 // the length of the body it leaves out, and a 204 answer neither; and as they do, it compresses the
 // body when the request asks for it (or always, for a server that compresses whatever it is asked).
 // Every request is recorded.
+//
+// A client may send a GET or HEAD again on a new connection when the connection its request went on
+// closes before it has read the answer, as the network layer does when it notices the close first
+// (it can under load): the peer's own close after an answer cut short, or after one that ends with
+// the connection, may bring the same request twice.
 class PacedHttpPeer final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PacedHttpPeer)
@@ -53,6 +58,7 @@ public:
         QByteArray path;
         QByteArray body;
         QByteArray acceptEncoding;  // the request's "Accept-Encoding", empty when it gave none
+        bool closedAfter = false;   // the peer closed the connection once it had sent its answer
     };
 
     explicit PacedHttpPeer(QObject* parent = nullptr);
@@ -63,6 +69,9 @@ public:
     // "http://127.0.0.1:PORT" followed by `path`.
     QUrl url(const QString& path) const;
     const std::vector<Request>& requests() const { return _requests; }
+    // The requests less those sent again: a GET or HEAD the same as the one before it, whose
+    // connection the peer closed after answering.
+    std::vector<Request> requestsMade() const;
 
 private:
     void onReadable(QTcpSocket* socket);
