@@ -35,6 +35,7 @@
 #include "shell/AppNotice.h"
 #include "shell/RefreshNotifier.h"
 #include "startup/Registration.h"
+#include "testkit/TestBackendUrl.h"
 #include "testkit/GlobalState.h"
 #include "testkit/TestClock.h"
 #include "testkit/TestUtil.h"
@@ -129,6 +130,8 @@ protected:
         auto& r = Registry::I();
         for (const char* name : {PrefContainer::kDefault, "dev", "ws_hub", "demo_mode"})
             runTask(PrefContainer::open(QString::fromLatin1(name)));
+        // Until a test signs in against a fake backend, the backend's address refuses.
+        refuseBackendUnlessNamed();
         auto db = std::make_unique<DocumentDb>();
         runTask(db->init());
         registerStore(r, std::move(db));
@@ -204,8 +207,7 @@ protected:
 
     // Signs a user in against the fake backend.
     void signIn(const FakeBackend& server) {
-        runTask(PrefContainer::open(QStringLiteral("dev")))
-            ->write(QStringLiteral("state.server_url"), json::toStd(server.baseUrl()));
+        useBackendAt(server.baseUrl());
         UserModel user;
         user.uid = QStringLiteral("u1");
         user.token = QStringLiteral("acc-token");

@@ -188,9 +188,10 @@ TEST(UnprovedEntries, AreCappedAndTheOldestMakeRoom) {
 TEST_F(ModuleIdTest, UnprovedEntriesNotSeenForAWeekExpireAtLoad) {
     Clock::setFake(QDateTime(QDate(2024, 5, 10), QTime(12, 0), Qt::UTC));
     Json list = Json::array();
+    // Loaded entries are connected to: their address refuses on this machine.
     const auto stored = [](const char* mid, const char* updated, Json show) {
         return Json{{"mid", mid},
-                    {"ip", "10.0.0.5"},
+                    {"ip", "127.0.0.1:1"},
                     {"detection", "mdns"},
                     {"show", show},
                     {"firstSeen", "2024-04-01T10:00:00.000Z"},

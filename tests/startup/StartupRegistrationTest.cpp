@@ -18,12 +18,12 @@
 #include "platform/SecureStore.h"
 #include "registry/Registry.h"
 #include "startup/Startup.h"
-#include "testkit/FreshState.h"
+#include "testkit/TestBackendUrl.h"
 #include "utils/Json.h"
 
 namespace {
 
-using StartupFlow = FreshStateTest;
+using StartupFlow = RefusingBackendTest;
 
 TEST_F(StartupFlow, RegistersTheStoreAndItsAccessObjects) {
     ASSERT_NO_THROW(runTask(_initializeApplication([](const QString&) {}), 20000));

@@ -20,7 +20,7 @@
 #include "shell/PackageInfo.h"
 #include "shell/StorageService.h"
 #include "startup/Startup.h"
-#include "testkit/FreshState.h"
+#include "testkit/TestBackendUrl.h"
 #include "utils/Json.h"
 
 using namespace std::chrono_literals;
@@ -34,7 +34,7 @@ QCoro::Task<void> waitFor(const bool* flag) {
     }
 }
 
-using StartupFlow = FreshStateTest;
+using StartupFlow = RefusingBackendTest;
 
 TEST_F(StartupFlow, RunsStagesInOrderAndShowsTheRoot) {
     QStringList stages;
