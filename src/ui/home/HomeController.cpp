@@ -1,8 +1,6 @@
 #include "home/HomeController.h"
 
-#include <QCoroSignal>
 #include <QPointer>
-#include <QTimer>
 
 #include "daos/AppStateDao.h"
 #include "daos/HomeLocationsPrefsDao.h"
@@ -14,6 +12,7 @@
 #include "utils/Async.h"
 #include "utils/Json.h"
 #include "utils/LogA.h"
+#include "utils/SignalWait.h"
 
 HomeController::HomeController(std::function<void()> rebuild, QObject* parent)
     : QObject(parent), _rebuild(std::move(rebuild)) {
@@ -93,12 +92,9 @@ QCoro::Task<void> HomeController::init() {
         if (!self) co_return;
         // Home draws them first: the link's start has work of its own before its first wait. A page
         // that does not draw (hidden, or nothing in view) holds the link back for a moment at most.
-        // The frame and the end of that moment both end the wait through one signal sent once: a wait
-        // with qCoro's own time limit may end by the limit while the frame's signal is already queued
-        // to it, and that queued delivery would then run on the ended wait.
-        if (!list->modules().empty() && !_linkMayStart) {
-            QTimer::singleShot(kDrawnWithin, this, &HomeController::allowLinkStart);
-            co_await qCoro(this, &HomeController::linkMayStart);
+        if (!list->modules().empty() && !_drawn) {
+            QCoro::Task<bool> drawing = signalWithin(this, &HomeController::drawn, kDrawnWithin);
+            co_await std::move(drawing);
             if (!self) co_return;
         }
     }
@@ -119,13 +115,6 @@ void HomeController::pageDrawn() {
     if (_drawn) return;
     _drawn = true;
     Q_EMIT drawn();
-    allowLinkStart();
-}
-
-void HomeController::allowLinkStart() {
-    if (_linkMayStart) return;
-    _linkMayStart = true;
-    Q_EMIT linkMayStart();
 }
 
 void HomeController::refresh() {

@@ -42,18 +42,14 @@ public:
 
 Q_SIGNALS:
     void drawn();
-    // The module link may start: the page has drawn, or the moment it had to draw has passed. Once.
-    void linkMayStart();
 
 private:
     // Reads the values again and builds the page when one of them changed.
     void reload();
-    void allowLinkStart();
 
     std::function<void()> _rebuild;
     bool _modulesLoaded = false;
     bool _drawn = false;
-    bool _linkMayStart = false;
     HomeUiMode _homeMode = HomeUiMode::classic;
     bool _sectionRedesign = false;
     HomeLocationsPrefs _prefs;
