@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/TerminationSignal.h"
 #include "shell/StartupTrace.h"
+#include "startup/EndWithoutMain.h"
 #include "startup/Startup.h"
 #include "startup/StartupSupport.h"
 #include "utils/LogA.h"
@@ -36,6 +37,9 @@ QtMessageHandler g_defaultHandler = nullptr;
 
 void messageHandler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
     if (g_defaultHandler) g_defaultHandler(type, ctx, msg);
+    // Qt ends the process right after this warning, from inside the event loop; the program ends
+    // first, on its own terms.
+    if (isDisplayConnectionLost(type, msg)) endWithoutMain(1);
     if (type == QtCriticalMsg || type == QtFatalMsg)
         LogA::e(QStringLiteral("The UI toolkit reported an uncaught error"), msg);
 }
@@ -48,6 +52,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("TAVIK"));
     _configureLogging();
     g_defaultHandler = qInstallMessageHandler(messageHandler);
+    // An exit() from inside the event loop skips the rest of main: see EndWithoutMain.h.
+    const EndWithoutMainGuard endGuard;
 
     // One copy per data folder: the lock is taken before anything of the folder opens and goes after
     // the worker tasks ended. A start on a folder another copy holds opens nothing of it.
@@ -83,8 +89,9 @@ int main(int argc, char** argv) {
         bootstrap.resize(1100, 760);
         QObject::connect(&instance, &InstanceLock::showRequested, &bootstrap,
                          [&bootstrap] { HandOver::bringToFront(&bootstrap); });
-        // The start-up trace's mark once every store is open (for those who start the program from
-        // outside and wait for it: the program's own tests).
+        // The start-up trace's marks once the window is first drawn and once every store is open (for
+        // those who start the program from outside and wait for it: the program's own tests).
+        startup_trace::markOnFirstPaint(&bootstrap, "first-paint");
         QObject::connect(&bootstrap, &AppBootstrap::readyChanged, &bootstrap, [&bootstrap] {
             if (bootstrap.isReady()) startup_trace::mark("ready");
         });

@@ -20,8 +20,8 @@ QString ensure(const QString& dir) {
 }
 QString root() { return qEnvironmentVariable("TAVIK_DATA_DIR"); }
 std::function<void(const char*)>& replaceStep() {
-    static std::function<void(const char*)> step;
-    return step;
+    static auto* const step = new std::function<void(const char*)>;  // never destroyed: see PrefContainer
+    return *step;
 }
 void passReplaceStep(const char* step) {
     if (replaceStep()) replaceStep()(step);

@@ -16,9 +16,10 @@
 
 namespace {
 
+// Never destroyed, like the containers: an end that skips main's writes them while the statics go.
 QHash<QString, PrefContainer*>& containers() {
-    static QHash<QString, PrefContainer*> map;
-    return map;
+    static auto* const map = new QHash<QString, PrefContainer*>;
+    return *map;
 }
 
 void consoleNote(const QString& text) {
@@ -85,6 +86,13 @@ QCoro::Task<PrefContainer*> PrefContainer::open(const QString& name) {
 }
 
 PrefContainer* PrefContainer::opened(const QString& name) { return containers().value(name, nullptr); }
+
+bool PrefContainer::flushAllNow() {
+    bool all = true;
+    for (PrefContainer* c : std::as_const(containers()))
+        if (c->_dirty && !c->flushNow()) all = false;
+    return all;
+}
 
 void PrefContainer::resetForTests() {
     auto& map = containers();

@@ -43,6 +43,9 @@ public:
 
     // Writes pending changes now (used at quit and by tests).
     bool flushNow();
+    // Writes now every open container whose changes still wait for their write: for an end that does
+    // not come back to the event loop. False when one of them could not be written.
+    static bool flushAllNow();
     // Number of times the main file was rewritten (tests).
     int flushCount() const { return _flushCount; }
 

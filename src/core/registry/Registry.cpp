@@ -4,8 +4,12 @@
 #include <vector>
 
 Registry& Registry::I() {
-    static Registry registry;
-    return registry;
+    // Never destroyed. Its services end in shutdown(), which the end of main calls (and tests); an end that
+    // skips main's (an exit() from inside the event loop, as Qt's when the display goes away) then runs no
+    // closing hook and no service's destructor from among the static destructors, where what they use
+    // may already be gone.
+    static Registry* const registry = new Registry;
+    return *registry;
 }
 
 void Registry::put(std::type_index type, const QString& tag, Entry e) {

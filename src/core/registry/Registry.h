@@ -12,8 +12,10 @@
 
 // The one process-wide registry of long-lived services, keyed by type and an optional tag.
 // Registration is eager: the caller builds the instance and hands it over; entries live until the
-// process ends. A type whose instance has `onRegistered()` gets that hook run on registration; one
-// with `onShutdown()` gets that hook run at shutdown, before any entry is destroyed.
+// registry shuts down. A type whose instance has `onRegistered()` gets that hook run on registration;
+// one with `onShutdown()` gets that hook run at shutdown, before any entry is destroyed. The
+// process-wide registry (I()) is never destroyed: it shuts down only when the program's end (or a
+// test) says so.
 class NotRegisteredError final : public std::runtime_error {
 public:
     explicit NotRegisteredError(const std::string& what) : std::runtime_error(what) {}
@@ -80,7 +82,7 @@ public:
     // Runs the shutdown hooks, newest first, while every service still exists (work a hook ends, such
     // as a request in flight, finishes among living services); then drops every entry, newest first,
     // so a service never outlives one it was built from. The program calls it while the application
-    // object still exists; the destructor does it otherwise.
+    // object still exists; the destructor of a registry of its own (tests) does it otherwise.
     void shutdown();
     // Tests only: the same, so each test starts from an empty registry.
     void clearForTests() { shutdown(); }

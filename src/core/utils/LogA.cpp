@@ -81,9 +81,10 @@ struct LogState {
     }
 };
 
+// Never destroyed: a line logged while the statics go (an end that skips main's) still finds it.
 LogState& state() {
-    static LogState s;
-    return s;
+    static LogState* const s = new LogState;
+    return *s;
 }
 
 const char* levelName(int rank) {
@@ -112,9 +113,9 @@ bool LogA::isCredentialKey(QStringView key) { return redaction::isCredentialKey(
 QString LogA::sanitize(const QString& text) {
     // Credentials, JSON web tokens and RF codes by the shared rules; device ids and phone numbers by
     // the log's own.
-    static const redaction::Style style{QStringLiteral("<REDACTED>"), true, QStringLiteral("<JWT>"), nullptr,
-                                        QStringLiteral("<RF_CODE>")};
-    QString out = redaction::redactCredentials(text, style);
+    static const redaction::Style* const style = new redaction::Style{
+        QStringLiteral("<REDACTED>"), true, QStringLiteral("<JWT>"), nullptr, QStringLiteral("<RF_CODE>")};
+    QString out = redaction::redactCredentials(text, *style);
     if (!mayHoldWatched(out)) return out;
     for (const auto& r : state().rules) {
         if (r.replacement.isEmpty()) {
