@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QCoroLocalSocket>
+#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -21,6 +21,7 @@
 
 #include "utils/ClockTimer.h"
 #include "utils/LogA.h"
+#include "utils/SignalWait.h"
 
 namespace {
 
@@ -132,6 +133,17 @@ QString serverNameFor(const QString& folder) {
     const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
     return QDir(socketFolder())
         .filePath(QStringLiteral("tavik-") + QString::fromLatin1(hash) + QStringLiteral(".sock"));
+}
+
+// Waits for the first of `ends` (signals of `socket`), at most `limit` on the program's clock. As in
+// signalWithin, the signals and the limit open one gate, so the wait ends exactly once, also when
+// several of them come in the same turn of the event loop.
+template <class... Signals>
+QCoro::Task<void> firstOf(QLocalSocket* socket, milliseconds limit, Signals... ends) {
+    OnceGate gate;
+    (QObject::connect(socket, ends, &gate, [&gate] { gate.open(); }), ...);
+    ClockTimer::singleShot(limit, &gate, [&gate] { gate.open(); });
+    if (!gate.isOpen()) co_await qCoro(&gate, &OnceGate::opened);
 }
 
 }  // namespace
@@ -268,7 +280,11 @@ QCoro::Task<bool> InstanceLock::askRunningCopyToShow(milliseconds limit, Reach r
     // The holder listens a moment after it took the lock: a start in between finds no socket yet.
     for (;;) {
         socket.connectToServer(name);
-        if (socket.state() == QLocalSocket::ConnectingState) co_await qCoro(socket).waitForConnected(left());
+        // A holder whose queue of callers is full keeps the socket connecting; the try ends connected
+        // or failed.
+        if (socket.state() == QLocalSocket::ConnectingState)
+            co_await firstOf(&socket, left(), &QLocalSocket::connected, &QLocalSocket::errorOccurred,
+                             &QLocalSocket::disconnected);
         if (socket.state() == QLocalSocket::ConnectedState) break;
         socket.abort();
         if (reach == Reach::once || left() <= kRetryPause) co_return false;
@@ -277,10 +293,12 @@ QCoro::Task<bool> InstanceLock::askRunningCopyToShow(milliseconds limit, Reach r
     socket.write(kShowRequest);
     QByteArray answer;
     for (;;) {
+        // What came before the holder hung up is still read.
         answer += socket.read(kLineLimit - answer.size());
         if (answer.contains('\n') || answer.size() >= kLineLimit) break;
         if (left().count() == 0 || socket.state() != QLocalSocket::ConnectedState) co_return false;
-        if (!co_await qCoro(socket).waitForReadyRead(left())) co_return false;
+        co_await firstOf(&socket, left(), &QLocalSocket::readyRead, &QLocalSocket::disconnected,
+                         &QLocalSocket::errorOccurred);
     }
     co_return answer == kShowAnswer;
 }
