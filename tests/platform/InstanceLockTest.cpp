@@ -25,6 +25,7 @@
 #include "testkit/ChildRole.h"
 #include "testkit/FileBytes.h"
 #include "testkit/FolderSnapshot.h"
+#include "testkit/TestLog.h"
 #include "testkit/ScopedRuntimeDir.h"
 #include "testkit/TestUtil.h"
 #include "testkit/WatchedChild.h"
@@ -344,6 +345,57 @@ INSTANTIATE_TEST_SUITE_P(
                       TakeOverCase{"olderBuildKilledWithoutFlock", Left::olderBuildKilled, false},
                       TakeOverCase{"beforeTheLastBootWithoutFlock", Left::beforeTheLastBoot, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A "tavik.lock" that is a symbolic link, to a file of the user's or to none: no file is written or
+// made through it. The link alone goes, the file it names stays byte for byte as it was (or missing),
+// and the start holds the folder with a lock file of its own that names it, with or without flock; a
+// later start finds the folder held and reaches this copy. Nothing of the user's changes when this
+// copy ends either.
+struct LinkCase {
+    const char* name;
+    bool targetExists;
+    bool flock;  // the file system takes flock
+    friend void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InstanceLockLink : public InstanceLockTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(InstanceLockLink, NoFileIsWrittenOrMadeThroughALink) {
+    const LinkCase c = GetParam();
+    const WithoutFlock fileSystem(!c.flock);
+    QTemporaryDir usersFolder;
+    const QString target = QDir(usersFolder.path()).filePath(QStringLiteral("notes.txt"));
+    if (c.targetExists) ASSERT_TRUE(writeFile(target, "The user's own notes.\nNot a lock.\n"));
+    const FolderSnapshot before = snapshotOf(usersFolder.path());
+    LogA::clearForTests();
+    {
+        InstanceLock mine(folder.path());
+        const QString lockFile = mine.lockFilePath();
+        ASSERT_TRUE(QFile::link(target, lockFile));
+
+        ASSERT_EQ(mine.acquire(), InstanceLock::Outcome::held);
+        EXPECT_TRUE(loggedAt(LogLevel::Warning, QStringLiteral("the link was removed")));
+
+        const FolderSnapshot held = snapshotOf(usersFolder.path());
+        EXPECT_TRUE(before == held) << differenceOf(before, held);
+        EXPECT_FALSE(QFileInfo(lockFile).isSymLink());
+        EXPECT_EQ(lockOwner(lockFile), QCoreApplication::applicationPid());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("tavik.lock")});
+        expectLaterStartsReach(mine);
+    }
+    const FolderSnapshot after = snapshotOf(usersFolder.path());
+    EXPECT_TRUE(before == after) << differenceOf(before, after);
+}
+
+// Every row fails on the old code, which opened the lock file through the link: it cut the user's
+// file to the lock's lines, or made the missing file, and left the link in place.
+INSTANTIATE_TEST_SUITE_P(Links, InstanceLockLink,
+                         ::testing::Values(LinkCase{"toAFileOfTheUsers", true, true},
+                                           LinkCase{"toAMissingFile", false, true},
+                                           LinkCase{"toAFileOfTheUsersWithoutFlock", true, false},
+                                           LinkCase{"toAMissingFileWithoutFlock", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A later start asks the holder to show its window: a holder that serves answers once it was asked;
 // one that hangs, one that does not listen, and no copy at all leave the question unanswered. Asked

@@ -111,11 +111,46 @@ QByteArray readOwner(int fd) {
     return bytes;
 }
 
+// Whether `path` names the file open on `fd`; a link there names nothing.
 bool sameFile(int fd, const QString& path) {
     struct stat open {};
     struct stat named {};
-    return ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+    return ::fstat(fd, &open) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool isLink(const QByteArray& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Opens (or makes) the lock file, never through a symbolic link: no file the link names is written or
+// made. A link in its place is moved aside and removed (the link only) and the file made afresh, so
+// the guard keeps working also where its lines decide. The link is moved rather than removed by name:
+// of two starts that both find it, one moves it and the other moves nothing, or the file the first
+// just made, which it puts back at once. -1 with errno set when no lock file can be had (a link that
+// cannot be moved: no right to change the folder).
+int openLockFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || !isLink(name)) return fd;
+    const QByteArray aside = name + ".link-" + QByteArray::number(QCoreApplication::applicationPid());
+    if (::rename(name.constData(), aside.constData()) != 0) {
+        const int error = errno;
+        if (error != ENOENT)  // else another start moved it a moment before
+            LogA::w(QStringLiteral("[Instance] The lock file is a symbolic link that cannot be removed; it "
+                                   "is not followed"),
+                    path + QStringLiteral(": ") + QString::fromLocal8Bit(::strerror(error)));
+    } else if (isLink(aside)) {
+        ::unlink(aside.constData());
+        LogA::w(QStringLiteral("[Instance] The lock file was a symbolic link; the link was removed"), path);
+    } else {
+        ::rename(aside.constData(), name.constData());
+    }
+    fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    // Made by another start in between (or put back): it is the lock file.
+    return ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
 }
 
 // The user's runtime folder, private to the user; the temporary folder where there is none.
@@ -184,7 +219,7 @@ InstanceLock::Outcome InstanceLock::acquire() {
     if (onFolder == Flock::refused) closeFd(_folderFd);
     // The lock file; a disk without room may refuse to make it.
     const QString path = lockFilePath();
-    _fileFd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    _fileFd = openLockFile(path);
     const int fileError = errno;
     const Flock onFile = takeFlock(_fileFd);
     // An older build's QLockFile, or a copy on a file system whose folders take no flock.
