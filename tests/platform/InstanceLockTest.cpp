@@ -25,8 +25,8 @@
 #include "testkit/ChildRole.h"
 #include "testkit/FileBytes.h"
 #include "testkit/FolderSnapshot.h"
-#include "testkit/TestLog.h"
 #include "testkit/ScopedRuntimeDir.h"
+#include "testkit/TestLog.h"
 #include "testkit/TestUtil.h"
 #include "testkit/WatchedChild.h"
 
