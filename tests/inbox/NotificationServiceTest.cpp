@@ -2,6 +2,12 @@
 // service on the session bus, the app posts one notification, the service reports it activated, and
 // the tap opens its screen and marks its item read (at once when signed in, at sign-in otherwise).
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusServer>
+#include <QDBusVirtualObject>
+#include <memory>
+#include <ostream>
+#include <string>
 
 #include "account/AccountFixture.h"
 #include "inbox/NotificationInboxService.h"
@@ -97,5 +103,76 @@ TEST_F(NotificationServiceTest, ATapWhileSignedOutOpensAtTheNextSignIn) {
     ASSERT_TRUE(waitUntil([&] { return !reads().empty(); }));
     EXPECT_EQ(reads()[0]["nids"], Json::array({"n8"}));
 }
+
+// The bus's own service ("org.freedesktop.DBus") on a private peer connection, answering GetNameOwner.
+// Calls to it are handled on the test's thread, so an answer is never there before the test's event
+// loop turns: a caller that asked waits, with or without a session bus.
+class PeerBus final : public QDBusVirtualObject {
+public:
+    PeerBus() {
+        connect(&_server, &QDBusServer::newConnection, this, [this](const QDBusConnection& peer) {
+            QDBusConnection(peer).registerVirtualObject(QStringLiteral("/org/freedesktop/DBus"), this);
+            _accepted = true;
+        });
+    }
+    ~PeerBus() override { QDBusConnection::disconnectFromPeer(kName); }
+
+    // The program's end of the connection; invalid when the peer did not take it.
+    QDBusConnection dial() {
+        QDBusConnection bus = QDBusConnection::connectToPeer(_server.address(), kName);
+        if (!bus.isConnected() || !waitUntil([this] { return _accepted; })) return QDBusConnection(kName);
+        return bus;
+    }
+    int answered() const { return _answered; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QLatin1String("GetNameOwner")) return false;
+        ++_answered;
+        return QDBusConnection(connection).send(message.createReply(QStringLiteral(":1.7")));
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+private:
+    static inline const QString kName = QStringLiteral("peer-bus");
+    QDBusServer _server;
+    bool _accepted = false;
+    int _answered = 0;
+};
+
+// The start waits on the bus for the owner of the desktop's notification service. When the registry
+// drops its services during that wait (the program ends), the start ends there and touches nothing of
+// the dropped service: its messaging step never runs. Kept, the service goes on to that step.
+struct StartCase {
+    const char* name;
+    bool droppedDuringTheWait;
+    friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NotificationServiceStart : public FreshStateTest, public ::testing::WithParamInterface<StartCase> {
+protected:
+    ScopedLogThreshold infoKept{LogLevel::Info};
+    PeerBus bus;
+};
+
+TEST_P(NotificationServiceStart, GoesOnOnlyWhileItsServiceExists) {
+    const StartCase c = GetParam();
+    const QDBusConnection connection = bus.dial();
+    ASSERT_TRUE(connection.isConnected());
+    Registry::I().add(
+        std::make_unique<NotificationService>(std::make_unique<DesktopNotifications>(connection)));
+    QCoro::Task<void> starting = startNotifications(Registry::I());
+    ASSERT_FALSE(starting.isReady()) << "the start waits for the bus's answer";
+    if (c.droppedDuringTheWait) Registry::I().clearForTests();
+
+    runTask(std::move(starting));
+
+    EXPECT_EQ(bus.answered(), 1);
+    EXPECT_EQ(logged(QStringLiteral("[FCM] Skipping Firebase Messaging")), !c.droppedDuringTheWait);
+    EXPECT_FALSE(logged(QStringLiteral("init messaging failed")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, NotificationServiceStart,
+                         ::testing::Values(StartCase{"kept", false}, StartCase{"droppedDuringTheWait", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -14,7 +16,9 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ostream>
+#include <vector>
 
 #include "platform/InstanceLock.h"
 #include "platform/TerminationSignal.h"
@@ -22,6 +26,7 @@
 #include "testkit/FileBytes.h"
 #include "testkit/FolderSnapshot.h"
 #include "testkit/ScopedRuntimeDir.h"
+#include "testkit/TestLog.h"
 #include "testkit/TestUtil.h"
 #include "testkit/WatchedChild.h"
 
@@ -76,6 +81,19 @@ const ChildRole kOldBuild("instance-old-build", [](const QString& folder) {
     QLockFile lock(InstanceLock(folder).lockFilePath());
     if (!lock.tryLock(0)) return 2;
     return holdWithoutTheEventLoop();
+});
+
+// Takes the lock and serves, but ends the moment a later start asks, before it answers (a copy that
+// crashes or quits just then): the kernel hangs up on the asker.
+const ChildRole kEndsWhenAsked("instance-ends-when-asked", [](const QString& folder) {
+    InstanceLock lock(folder);
+    if (lock.acquire() != InstanceLock::Outcome::held) return 2;
+    QObject::connect(&lock, &InstanceLock::showRequested, [] {
+        tellParent("asked to show");
+        std::_Exit(0);
+    });
+    tellParent("held");
+    return QCoreApplication::exec();
 });
 
 // A later start: finds the folder held, asks the holder to show its window and tells whether it
@@ -328,6 +346,57 @@ INSTANTIATE_TEST_SUITE_P(
                       TakeOverCase{"beforeTheLastBootWithoutFlock", Left::beforeTheLastBoot, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A "tavik.lock" that is a symbolic link, to a file of the user's or to none: no file is written or
+// made through it. The link alone goes, the file it names stays byte for byte as it was (or missing),
+// and the start holds the folder with a lock file of its own that names it, with or without flock; a
+// later start finds the folder held and reaches this copy. Nothing of the user's changes when this
+// copy ends either.
+struct LinkCase {
+    const char* name;
+    bool targetExists;
+    bool flock;  // the file system takes flock
+    friend void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InstanceLockLink : public InstanceLockTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(InstanceLockLink, NoFileIsWrittenOrMadeThroughALink) {
+    const LinkCase c = GetParam();
+    const WithoutFlock fileSystem(!c.flock);
+    QTemporaryDir usersFolder;
+    const QString target = QDir(usersFolder.path()).filePath(QStringLiteral("notes.txt"));
+    if (c.targetExists) ASSERT_TRUE(writeFile(target, "The user's own notes.\nNot a lock.\n"));
+    const FolderSnapshot before = snapshotOf(usersFolder.path());
+    LogA::clearForTests();
+    {
+        InstanceLock mine(folder.path());
+        const QString lockFile = mine.lockFilePath();
+        ASSERT_TRUE(QFile::link(target, lockFile));
+
+        ASSERT_EQ(mine.acquire(), InstanceLock::Outcome::held);
+        EXPECT_TRUE(loggedAt(LogLevel::Warning, QStringLiteral("the link was removed")));
+
+        const FolderSnapshot held = snapshotOf(usersFolder.path());
+        EXPECT_TRUE(before == held) << differenceOf(before, held);
+        EXPECT_FALSE(QFileInfo(lockFile).isSymLink());
+        EXPECT_EQ(lockOwner(lockFile), QCoreApplication::applicationPid());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("tavik.lock")});
+        expectLaterStartsReach(mine);
+    }
+    const FolderSnapshot after = snapshotOf(usersFolder.path());
+    EXPECT_TRUE(before == after) << differenceOf(before, after);
+}
+
+// Every row fails on the old code, which opened the lock file through the link: it cut the user's
+// file to the lock's lines, or made the missing file, and left the link in place.
+INSTANTIATE_TEST_SUITE_P(Links, InstanceLockLink,
+                         ::testing::Values(LinkCase{"toAFileOfTheUsers", true, true},
+                                           LinkCase{"toAMissingFile", false, true},
+                                           LinkCase{"toAFileOfTheUsersWithoutFlock", true, false},
+                                           LinkCase{"toAMissingFileWithoutFlock", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A later start asks the holder to show its window: a holder that serves answers once it was asked;
 // one that hangs, one that does not listen, and no copy at all leave the question unanswered. Asked
 // once (whether a copy runs is not known), a start that finds nothing listening does not wait for one.
@@ -335,6 +404,7 @@ struct AskCase {
     const char* name;
     const char* holderRole;  // none: no copy runs
     InstanceLock::Reach reach;
+    bool asked;  // the holder reads the question
     bool answered;
     int limitMs;  // the unanswered cases never answer, however long the wait
     friend void PrintTo(const AskCase& c, std::ostream* os) { *os << c.name; }
@@ -353,7 +423,7 @@ TEST_P(InstanceLockAsk, TheHolderAnswersOnlyWhenItServes) {
         runTask(asking.askRunningCopyToShow(milliseconds(c.limitMs), c.reach), WatchedChild::kLimitMs);
 
     EXPECT_EQ(answered, c.answered);
-    if (c.answered) EXPECT_TRUE(holder.waitForLine("asked to show")) << holder.told();
+    if (c.asked) EXPECT_TRUE(holder.waitForLine("asked to show")) << holder.told();
 }
 
 // Longer than the test waits for any answer.
@@ -363,12 +433,68 @@ using Reach = InstanceLock::Reach;
 INSTANTIATE_TEST_SUITE_P(
     Holders, InstanceLockAsk,
     ::testing::Values(
-        AskCase{"serving", "instance-holder", Reach::untilListening, true, WatchedChild::kLimitMs},
-        AskCase{"hung", "instance-hung", Reach::untilListening, false, 500},
-        AskCase{"oldBuild", "instance-old-build", Reach::untilListening, false, 500},
-        AskCase{"servingAskedOnce", "instance-holder", Reach::once, true, WatchedChild::kLimitMs},
-        AskCase{"noneAskedOnce", nullptr, Reach::once, false, kForEver}),
+        AskCase{"serving", "instance-holder", Reach::untilListening, true, true, WatchedChild::kLimitMs},
+        AskCase{"hung", "instance-hung", Reach::untilListening, false, false, 500},
+        AskCase{"oldBuild", "instance-old-build", Reach::untilListening, false, false, 500},
+        AskCase{"servingAskedOnce", "instance-holder", Reach::once, true, true, WatchedChild::kLimitMs},
+        AskCase{"noneAskedOnce", nullptr, Reach::once, false, false, kForEver},
+        // The holder hangs up: the asker learns at once that no answer comes, not at its limit.
+        AskCase{"endsWhenAsked", "instance-ends-when-asked", Reach::untilListening, true, false, kForEver}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Callers in a listener's queue, as raw sockets; closed at the end.
+class QueuedCallers {
+public:
+    QueuedCallers() = default;
+    ~QueuedCallers() {
+        for (const int fd : _fds) ::close(fd);
+    }
+    QueuedCallers(const QueuedCallers&) = delete;
+    QueuedCallers& operator=(const QueuedCallers&) = delete;
+
+    // Calls `socketPath` until its listener's queue takes no more (a listener that takes none from it);
+    // true once a call was refused for a full queue.
+    bool fill(const QString& socketPath) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socketPath);
+        if (path.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
+        std::memcpy(address.sun_path, path.constData(), path.size());
+        while (_fds.size() < 100000) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (fd < 0) return false;
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                _fds.push_back(fd);
+                continue;
+            }
+            const int error = errno;
+            ::close(fd);
+            return error == EAGAIN;
+        }
+        return false;
+    }
+
+private:
+    std::vector<int> _fds;
+};
+
+// A hung holder whose queue of callers is full keeps a later start's socket connecting. When that
+// holder ends, the try fails: a start that asks once learns it then, not at the end of its limit.
+TEST_F(InstanceLockTest, AConnectingTryThatFailsEndsTheWait) {
+    WatchedChild holder;
+    ASSERT_NO_FATAL_FAILURE(startHolder(holder, "instance-hung"));
+    InstanceLock asking(folder.path());
+    QueuedCallers callers;
+    ASSERT_TRUE(callers.fill(asking.serverName()));
+
+    QCoro::Task<bool> task =
+        asking.askRunningCopyToShow(milliseconds(10 * WatchedChild::kLimitMs), InstanceLock::Reach::once);
+    ASSERT_FALSE(task.isReady()) << "the try waits in the holder's queue";
+    holder.process.closeWriteChannel();  // the holder ends cleanly
+    ASSERT_TRUE(holder.waitForEnd());
+
+    EXPECT_FALSE(runTask(std::move(task), WatchedChild::kLimitMs));
+}
 
 // A live older build (a QLockFile on "tavik.lock") holds the folder; a start leaves it as it was.
 TEST_F(InstanceLockTest, ALiveOlderBuildKeepsTheFolder) {

@@ -23,6 +23,8 @@ NotificationService::NotificationService(std::unique_ptr<DesktopNotifications> d
 NotificationService::~NotificationService() = default;
 
 QCoro::Task<void> NotificationService::init() {
+    // This service may be destroyed during the wait (its registry shut down); the layer's own wait
+    // checks for that, and nothing of this object is touched after it.
     QCoro::Task<bool> subscribing = _desktop->init();
     co_await std::move(subscribing);
 }

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QCoroLocalSocket>
+#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -21,6 +21,7 @@
 
 #include "utils/ClockTimer.h"
 #include "utils/LogA.h"
+#include "utils/SignalWait.h"
 
 namespace {
 
@@ -110,11 +111,46 @@ QByteArray readOwner(int fd) {
     return bytes;
 }
 
+// Whether `path` names the file open on `fd`; a link there names nothing.
 bool sameFile(int fd, const QString& path) {
     struct stat open {};
     struct stat named {};
-    return ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+    return ::fstat(fd, &open) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool isLink(const QByteArray& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Opens (or makes) the lock file, never through a symbolic link: no file the link names is written or
+// made. A link in its place is moved aside and removed (the link only) and the file made afresh, so
+// the guard keeps working also where its lines decide. The link is moved rather than removed by name:
+// of two starts that both find it, one moves it and the other moves nothing, or the file the first
+// just made, which it puts back at once. -1 with errno set when no lock file can be had (a link that
+// cannot be moved: no right to change the folder).
+int openLockFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || !isLink(name)) return fd;
+    const QByteArray aside = name + ".link-" + QByteArray::number(QCoreApplication::applicationPid());
+    if (::rename(name.constData(), aside.constData()) != 0) {
+        const int error = errno;
+        if (error != ENOENT)  // else another start moved it a moment before
+            LogA::w(QStringLiteral("[Instance] The lock file is a symbolic link that cannot be removed; it "
+                                   "is not followed"),
+                    path + QStringLiteral(": ") + QString::fromLocal8Bit(::strerror(error)));
+    } else if (isLink(aside)) {
+        ::unlink(aside.constData());
+        LogA::w(QStringLiteral("[Instance] The lock file was a symbolic link; the link was removed"), path);
+    } else {
+        ::rename(aside.constData(), name.constData());
+    }
+    fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    // Made by another start in between (or put back): it is the lock file.
+    return ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
 }
 
 // The user's runtime folder, private to the user; the temporary folder where there is none.
@@ -132,6 +168,17 @@ QString serverNameFor(const QString& folder) {
     const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
     return QDir(socketFolder())
         .filePath(QStringLiteral("tavik-") + QString::fromLatin1(hash) + QStringLiteral(".sock"));
+}
+
+// Waits for the first of `ends` (signals of `socket`), at most `limit` on the program's clock. As in
+// signalWithin, the signals and the limit open one gate, so the wait ends exactly once, also when
+// several of them come in the same turn of the event loop.
+template <class... Signals>
+QCoro::Task<void> firstOf(QLocalSocket* socket, milliseconds limit, Signals... ends) {
+    OnceGate gate;
+    (QObject::connect(socket, ends, &gate, [&gate] { gate.open(); }), ...);
+    ClockTimer::singleShot(limit, &gate, [&gate] { gate.open(); });
+    if (!gate.isOpen()) co_await qCoro(&gate, &OnceGate::opened);
 }
 
 }  // namespace
@@ -172,7 +219,7 @@ InstanceLock::Outcome InstanceLock::acquire() {
     if (onFolder == Flock::refused) closeFd(_folderFd);
     // The lock file; a disk without room may refuse to make it.
     const QString path = lockFilePath();
-    _fileFd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    _fileFd = openLockFile(path);
     const int fileError = errno;
     const Flock onFile = takeFlock(_fileFd);
     // An older build's QLockFile, or a copy on a file system whose folders take no flock.
@@ -268,7 +315,11 @@ QCoro::Task<bool> InstanceLock::askRunningCopyToShow(milliseconds limit, Reach r
     // The holder listens a moment after it took the lock: a start in between finds no socket yet.
     for (;;) {
         socket.connectToServer(name);
-        if (socket.state() == QLocalSocket::ConnectingState) co_await qCoro(socket).waitForConnected(left());
+        // A holder whose queue of callers is full keeps the socket connecting; the try ends connected
+        // or failed.
+        if (socket.state() == QLocalSocket::ConnectingState)
+            co_await firstOf(&socket, left(), &QLocalSocket::connected, &QLocalSocket::errorOccurred,
+                             &QLocalSocket::disconnected);
         if (socket.state() == QLocalSocket::ConnectedState) break;
         socket.abort();
         if (reach == Reach::once || left() <= kRetryPause) co_return false;
@@ -277,10 +328,12 @@ QCoro::Task<bool> InstanceLock::askRunningCopyToShow(milliseconds limit, Reach r
     socket.write(kShowRequest);
     QByteArray answer;
     for (;;) {
+        // What came before the holder hung up is still read.
         answer += socket.read(kLineLimit - answer.size());
         if (answer.contains('\n') || answer.size() >= kLineLimit) break;
         if (left().count() == 0 || socket.state() != QLocalSocket::ConnectedState) co_return false;
-        if (!co_await qCoro(socket).waitForReadyRead(left())) co_return false;
+        co_await firstOf(&socket, left(), &QLocalSocket::readyRead, &QLocalSocket::disconnected,
+                         &QLocalSocket::errorOccurred);
     }
     co_return answer == kShowAnswer;
 }

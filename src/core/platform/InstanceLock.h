@@ -29,6 +29,9 @@ class QLocalSocket;
 // file written on another machine too, which QLockFile would count as held). That last way has no
 // atomic step: two starts in the same instant can both win.
 //
+// "tavik.lock" is never opened through a symbolic link: a link in its place is removed (the link, never
+// the file it names) and the lock file made afresh.
+//
 // A clean end removes the lock file, except where the file's own flock decides: there a start that
 // opened it a moment before would hold a removed file while the next start makes a new one.
 class InstanceLock final : public QObject {
