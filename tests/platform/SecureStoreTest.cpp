@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include "platform/SecureStore.h"
 #include "testkit/FreshState.h"
 #include "testkit/TestLog.h"
+#include "utils/SignalWait.h"
 
 namespace {
 
@@ -194,6 +196,35 @@ private:
     QByteArray _key;
     QList<Mode> _modes;
 };
+
+// A keyring that has no key yet and answers only once the test opens `answer`.
+class HeldKeyring final : public SecureKeyring {
+public:
+    QCoro::Task<Answer> readKey() override {
+        co_await qCoro(&answer, &OnceGate::opened);
+        co_return Answer{Status::Missing, {}};
+    }
+    QCoro::Task<bool> writeKey(QByteArray) override { co_return true; }
+    OnceGate answer;
+};
+
+// Calls made while the store waits for its key each hold their own key: the caller's temporary is gone
+// by the time the keyring answers.
+TEST_F(SecureStoreTest, CallsWaitingForTheKeyringKeepTheirKeys) {
+    auto owned = std::make_unique<HeldKeyring>();
+    HeldKeyring* ring = owned.get();
+    SecureStore store(std::move(owned), std::chrono::hours(1));
+    const int id = 7;
+    QCoro::Task<void> writing = store.write(QStringLiteral("user-%1").arg(id), QStringLiteral("secret"));
+    QCoro::Task<void> removing = store.remove(QStringLiteral("user-%1").arg(id + 1));
+    QCoro::Task<std::optional<QString>> reading = store.read(QStringLiteral("user-%1").arg(id));
+    ring->answer.open();
+    runTask(std::move(writing));
+    runTask(std::move(removing));
+    EXPECT_EQ(runTask(std::move(reading)), QStringLiteral("secret"));
+    EXPECT_EQ(runTask(store.readAll()),
+              (QMap<QString, QString>{{QStringLiteral("user-7"), QStringLiteral("secret")}}));
+}
 
 struct KeyringCase {
     const char* name;

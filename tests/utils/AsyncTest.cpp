@@ -6,6 +6,7 @@
 
 #include "testkit/TestUtil.h"
 #include "utils/Async.h"
+#include "utils/SignalWait.h"
 
 namespace {
 
@@ -45,6 +46,45 @@ TEST(AwaitWithinTest, SynchronousStepMeetsItsBound) {
         } else {
             EXPECT_NO_THROW(runTask(std::move(bounded)));
         }
+    }
+}
+
+// A step that is a lambda coroutine keeps its captures in the lambda, not in its own frame: they live
+// until the step ends, also when its bound ran out first, and what the step does after its wait lands
+// in them.
+TEST(AwaitWithinTest, StepKeepsItsCapturesUntilItEnds) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds limit;
+        bool boundRunsOut;
+    };
+    const Case cases[] = {
+        {"the bound runs out first", 0ms, true},
+        {"the step ends first", 1h, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto gate = std::make_shared<OnceGate>();
+        auto held = std::make_shared<QString>(QStringLiteral("answer"));
+        const std::weak_ptr<QString> heldByStep = held;
+        auto seen = std::make_shared<QString>();
+        QCoro::Task<void> bounded = awaitWithin(
+            [gate, held = std::move(held), seen]() -> QCoro::Task<void> {
+                co_await qCoro(gate.get(), &OnceGate::opened);
+                *seen = *held;
+            },
+            c.limit, QStringLiteral("The step"));
+        if (c.boundRunsOut) {
+            EXPECT_THROW(runTask(std::move(bounded)), StartupTimeoutError);
+            // The bound is over; the step still waits and holds what it captured.
+            EXPECT_FALSE(heldByStep.expired());
+            gate->open();
+        } else {
+            gate->open();
+            EXPECT_NO_THROW(runTask(std::move(bounded)));
+        }
+        ASSERT_TRUE(waitUntil([&] { return heldByStep.expired(); }));
+        EXPECT_EQ(*seen, QStringLiteral("answer"));
     }
 }
 

@@ -244,14 +244,14 @@ void SecureStore::persist() {
     if (_unsaved) throw std::runtime_error("Cannot write the secure store");
 }
 
-QCoro::Task<std::optional<QString>> SecureStore::read(const QString& key) {
+QCoro::Task<std::optional<QString>> SecureStore::read(QString key) {
     co_await ensureLoaded();
     auto it = _values.constFind(key);
     if (it == _values.cend()) co_return std::nullopt;
     co_return it.value();
 }
 
-QCoro::Task<void> SecureStore::write(const QString& key, std::optional<QString> value) {
+QCoro::Task<void> SecureStore::write(QString key, std::optional<QString> value) {
     co_await ensureLoaded();
     if (value) {
         _values.insert(key, *value);
@@ -261,7 +261,10 @@ QCoro::Task<void> SecureStore::write(const QString& key, std::optional<QString> 
     persist();
 }
 
-QCoro::Task<void> SecureStore::remove(const QString& key) { co_await write(key, std::nullopt); }
+QCoro::Task<void> SecureStore::remove(QString key) {
+    QCoro::Task<void> writing = write(std::move(key), std::nullopt);
+    co_await std::move(writing);
+}
 
 QCoro::Task<QMap<QString, QString>> SecureStore::readAll() {
     co_await ensureLoaded();

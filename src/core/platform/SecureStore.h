@@ -40,10 +40,12 @@ public:
                          std::chrono::milliseconds keyringBound = std::chrono::seconds(5));
     ~SecureStore() override;
 
-    QCoro::Task<std::optional<QString>> read(const QString& key);
+    // The key is taken by value: a call may wait for the store to load (the keyring's answer) after its
+    // caller's temporary is gone.
+    QCoro::Task<std::optional<QString>> read(QString key);
     // Writing no value deletes the key.
-    QCoro::Task<void> write(const QString& key, std::optional<QString> value);
-    QCoro::Task<void> remove(const QString& key);
+    QCoro::Task<void> write(QString key, std::optional<QString> value);
+    QCoro::Task<void> remove(QString key);
     QCoro::Task<QMap<QString, QString>> readAll();
 
     // The secrets of one module's stored records (its Wi-Fi and MQTT passwords, tokens), by the name

@@ -324,11 +324,12 @@ QCoro::Task<void> ScenesV::_onDelete(SceneM scene, std::optional<int>) {
         LogA::w(QStringLiteral("[ScenesV] a scene without an id cannot be deleted"));
         co_return;
     }
+    // Taken before the question: the page may close while it is open.
+    QPointer<ScenesV> self(this);
     const ModuleVmPtr module = _module;
     QCoro::Task<bool> asking = ctl_ui::confirmDelete(tr("Are you sure you want to delete this scene?"));
     const bool yes = co_await std::move(asking);
     if (!yes) co_return;
-    QPointer<ScenesV> self(this);
     // The scene the card showed when the dialog opened, wherever the list has moved it meanwhile.
     QCoro::Task<void> deleting =
         Handlers::scene_del(module, *scene.id, std::make_shared<const Json>(scene.toMap()));

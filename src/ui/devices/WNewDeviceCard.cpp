@@ -15,6 +15,18 @@
 #include "wids/AppCard.h"
 #include "wids/Glyph.h"
 
+namespace {
+
+// Runs a decision from a copy of the callback that this task holds: a callback that is a lambda
+// coroutine keeps its captures in the callback, and the card that holds it may go before the decision
+// is carried out (a list that no longer shows the module as new drops its card).
+QCoro::Task<void> runDecision(WNewDeviceCard::Decide decide, bool add) {
+    QCoro::Task<void> deciding = decide(add);
+    co_await std::move(deciding);
+}
+
+}  // namespace
+
 WNewDeviceCard::WNewDeviceCard(const QString& mid, const QString& name, Decide decide, QWidget* parent)
     : QWidget(parent), _mid(mid), _decide(std::move(decide)) {
     setObjectName(QStringLiteral("new-device-") + mid);
@@ -79,7 +91,7 @@ WNewDeviceCard::WNewDeviceCard(const QString& mid, const QString& name, Decide d
     buttons->addWidget(_add, 1);
     buttons->addWidget(_reject, 1);
     v->addLayout(buttons);
-    connect(_add, &QPushButton::clicked, this, [this] { spawn(_decide(true)); });
+    connect(_add, &QPushButton::clicked, this, [this] { spawn(runDecision(_decide, true)); });
     connect(_reject, &QPushButton::clicked, this, [this] { spawn(confirmReject()); });
 
     auto* lay = new QVBoxLayout(this);

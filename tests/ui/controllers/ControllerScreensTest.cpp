@@ -1,5 +1,7 @@
 #include <QContextMenuEvent>
+#include <QCoroSignal>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include "CtlFixture.h"
 #include "controllers/ACEditV.h"
@@ -11,6 +13,7 @@
 #include "dialogs/EditNameDialog.h"
 #include "module/WSceneCard.h"
 #include "utils/Async.h"
+#include "utils/SignalWait.h"
 #include "wids/FormFields.h"
 #include "wids/WSection.h"
 
@@ -639,6 +642,45 @@ TEST_F(ControllerScreens, DeletesLeaveTheLists) {
 }  // namespace
 
 namespace {
+
+// Questions that stay open until the test answers them.
+class HeldQuestions final : public DialogHost {
+public:
+    int asked = 0;
+    void answer(bool yes) {
+        _answer = yes;
+        _answered.open();
+    }
+    QCoro::Task<std::optional<bool>> confirmation(QString, ConfirmArgs) override {
+        ++asked;
+        co_await qCoro(&_answered, &OnceGate::opened);
+        co_return _answer;
+    }
+    QCoro::Task<void> info(QString, std::optional<QString>) override { co_return; }
+
+private:
+    OnceGate _answered;
+    bool _answer = false;
+};
+
+// The scenes page closes while its delete question is open: the delete the user then confirms still
+// reaches the module, and nothing of the closed page is touched.
+TEST_F(ControllerScreens, ADeleteConfirmedAfterItsPageClosedStillGoesOut) {
+    putItems("scenes", Json::parse(R"([{"i":2,"n":"Evening","o":[]}])"));
+    HeldQuestions questions;
+    DialogHost::set(&questions);
+    const auto restore = qScopeGuard([this] { DialogHost::set(&dialogs); });
+    QPointer<ScenesV> page = scenes();
+    contextMenu(cell(page, 2));
+    menuEntry(page, "delete");
+    ASSERT_TRUE(waitUntil([&] { return questions.asked == 1; }));
+    ASSERT_TRUE(nav->pop());
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+
+    questions.answer(true);
+    ASSERT_TRUE(waitUntil([&] { return itemIds("scenes").empty(); }));
+    EXPECT_EQ(sent("scenes.del_by_id").size(), 1u);
+}
 
 // Refusing or dismissing a delete question sends nothing.
 TEST_F(ControllerScreens, RefusedDeletesSendNothing) {

@@ -1,10 +1,13 @@
 // The new-device card and the device-not-found panel.
+#include <QCoroSignal>
 #include <QLabel>
 #include <QPushButton>
+#include <memory>
 
 #include "../UiFixture.h"
 #include "devices/WDeviceNotFound.h"
 #include "devices/WNewDeviceCard.h"
+#include "utils/SignalWait.h"
 #include "wids/AppCard.h"
 
 namespace {
@@ -57,6 +60,28 @@ TEST_F(NewDevicePanelsTest, AddDecidesAtOnceAndRejectOnlyAfterOk) {
     QCoreApplication::processEvents();
     EXPECT_EQ(decisions, (std::vector<bool>{true, false}));
     EXPECT_EQ(top<ConfirmationDialog>(), nullptr);
+}
+
+// A decision keeps what it captured while it waits, also when its card goes meanwhile (the home page
+// drops the card once the list no longer shows the module as new), and ends as it began.
+TEST_F(NewDevicePanelsTest, ACardDroppedWhileItsDecisionWaitsLeavesTheDecisionWhole) {
+    auto gate = std::make_shared<OnceGate>();
+    auto held = std::make_shared<QString>(QStringLiteral("A1B2"));
+    const std::weak_ptr<QString> heldByDecision = held;
+    std::vector<QString> decided;
+    auto card = std::make_unique<WNewDeviceCard>(
+        QStringLiteral("A1B2"), QString(),
+        [gate, held = std::move(held), out = &decided](bool) -> QCoro::Task<void> {
+            co_await qCoro(gate.get(), &OnceGate::opened);
+            out->push_back(*held);
+        });
+    card->addButton()->click();
+    card.reset();
+    EXPECT_FALSE(heldByDecision.expired());
+    gate->open();
+    ASSERT_TRUE(waitUntil([&] { return !decided.empty(); }));
+    EXPECT_EQ(decided, std::vector<QString>{QStringLiteral("A1B2")});
+    EXPECT_TRUE(waitUntil([&] { return heldByDecision.expired(); }));
 }
 
 TEST_F(NewDevicePanelsTest, BadgeFollowsTheLanguage) {

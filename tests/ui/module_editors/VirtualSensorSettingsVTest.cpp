@@ -176,6 +176,24 @@ TEST_F(VirtualSensorSettingsVTest, AReplyAfterTheSignOutStoresNothing) {
     EXPECT_EQ(notices.texts(), QStringList());
 }
 
+// The page closes while the module has not answered its read: the answer is still stored, in this
+// account's session, and nothing of the closed page is touched.
+TEST_F(VirtualSensorSettingsVTest, APageClosedBeforeTheModuleAnswersStillStoresTheAnswer) {
+    module->script.handlers["sensors.config_get_all"] = [](const Json&) {
+        return Json{{"mid", "M1"}, {"t", "sensors"}, {"_c", 2}, {"items", Json::array({virtualSensor()})}};
+    };
+    module->hold = [](const Json& r) { return r.value("method", std::string()) == "sensors.config_get_all"; };
+    auto* page = show(new VirtualSensorSettingsV(vm(1), 7));
+    ASSERT_TRUE(waitUntil([&] { return module->heldCount() == 1; }));
+    delete page;
+
+    module->releaseHeld();
+    // Stored, and every writer told of its write: the read has run past its last wait.
+    const auto& db = dynamic_cast<const DocumentDb&>(Registry::I().get<IDb>());
+    ASSERT_TRUE(waitUntil([&] { return data("sensors").has_value() && !db.busy(); }, 5000));
+    EXPECT_EQ((*data("sensors"))["items"][0]["n"], "Rig");
+}
+
 TEST_F(VirtualSensorSettingsVTest, NotVirtualSensorShowsItsErrorAndKeepsDelete) {
     storeSensors(Json::array({Json{{"i", 7}, {"p", 3}}}));
     auto* page = open();

@@ -495,7 +495,10 @@ bool VirtualSensorSettingsV::_replyOk(const CommandResult& result) {
 
 QCoro::Task<std::optional<Json>> VirtualSensorSettingsV::_loadFromDevice() {
     const SessionBound session;
+    // What of the page the read needs, taken before it waits: the page may close meanwhile, and the
+    // module's answer is still stored.
     const std::shared_ptr<const ModuleVM> module = _module;
+    const int64_t sensorId = _sensorId;
     QCoro::Task<CommandResult> sending = ModuleEditorKit::send(*module, JRPC::sensors_config_getAll(), false);
     const std::optional<Json> reply = (co_await std::move(sending)).reply;
     if (!reply || !reply->is_object()) co_return std::nullopt;
@@ -517,7 +520,7 @@ QCoro::Task<std::optional<Json>> VirtualSensorSettingsV::_loadFromDevice() {
         Registry::I().get<DataDao>().set(map, module->mid + QStringLiteral("-sensors"));
     co_await std::move(storing);
     if (session.ended("virtual sensor read")) co_return std::nullopt;
-    co_return stored_form::itemById(map, _sensorId);
+    co_return stored_form::itemById(map, sensorId);
 }
 
 QCoro::Task<void> VirtualSensorSettingsV::_load() {
