@@ -69,25 +69,30 @@ QCoro::Task<DirectNotifRpcExchange> AppDirectNotifTransport::send(std::shared_pt
                                                                   Json request, bool local,
                                                                   std::optional<QString> localIp,
                                                                   bool remote) {
-    auto deviceError = std::make_shared<std::optional<Json>>();
-    SendOptions options;
-    options.mid = module->mid;
-    options.local_auth_label = module->name.value_or(module->mid);
-    options.prompt_device_errors = false;
-    options.on_device_error = [deviceError](const Json& e) { *deviceError = e; };
-    QCoro::Task<std::optional<Json>> sending =
-        CommunicationService::send_v2(request, local, remote, local ? localIp : std::nullopt, options);
-    const std::optional<Json> reply = co_await std::move(sending);
-    DirectNotifRpcExchange exchange;
-    exchange.reply = reply;
-    exchange.error = *deviceError;
-    if (!exchange.error && reply) exchange.error = CommunicationService::deviceError(*reply);
-    if (!exchange.error && reply && CommunicationService::isLocalTimeoutAnswer(*reply)) {
-        if (!remote) co_return DirectNotifRpcExchange{};
-        QCoro::Task<DirectNotifRpcExchange> again = send(module, request, false, std::nullopt, true);
-        co_return co_await std::move(again);
+    // A local try that timed out goes again through the cloud, from this frame: nothing of this object
+    // is touched after a wait, since the caller may have let go of it meanwhile.
+    for (;;) {
+        auto deviceError = std::make_shared<std::optional<Json>>();
+        SendOptions options;
+        options.mid = module->mid;
+        options.local_auth_label = module->name.value_or(module->mid);
+        options.prompt_device_errors = false;
+        options.on_device_error = [deviceError](const Json& e) { *deviceError = e; };
+        QCoro::Task<std::optional<Json>> sending =
+            CommunicationService::send_v2(request, local, remote, local ? localIp : std::nullopt, options);
+        const std::optional<Json> reply = co_await std::move(sending);
+        DirectNotifRpcExchange exchange;
+        exchange.reply = reply;
+        exchange.error = *deviceError;
+        if (!exchange.error && reply) exchange.error = CommunicationService::deviceError(*reply);
+        if (!exchange.error && reply && CommunicationService::isLocalTimeoutAnswer(*reply)) {
+            if (!remote) co_return DirectNotifRpcExchange{};
+            local = false;
+            localIp.reset();
+            continue;
+        }
+        co_return exchange;
     }
-    co_return exchange;
 }
 
 QCoro::Task<std::optional<LConfigM>> AppDirectNotifTransport::loadLegacy(

@@ -124,12 +124,15 @@ void LocalIdentityProof::_scheduleIdentityVerificationRetryLocked(const QString&
     _road.publishLocalConnectivity(mid);
 }
 
-QCoro::Task<void> LocalIdentityProof::_retryAfterIdentityVerificationTimeout(QString mid, QTimer* timer) {
+// The timer is followed, not kept by address: while this waits for its turn, the retry may be dropped
+// and another armed, whose timer could take the freed timer's place.
+QCoro::Task<void> LocalIdentityProof::_retryAfterIdentityVerificationTimeout(QString mid,
+                                                                             QPointer<QTimer> timer) {
     bool again = false;
     {
         std::function<void()> action = [this, mid, timer, &again] {
             auto& planner = _road.planner();
-            if (!planner.isArmedRetry(mid, timer)) return;
+            if (!planner.isArmedRetry(mid, timer.data())) return;
             planner.dropRetryTimer(mid);
             again = _hub.localConnectionsEnabled() && _hub.devices().contains(mid);
             _road.publishLocalConnectivity(mid);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -39,7 +40,7 @@ private:
     void _scheduleIdentityVerificationExpiryLocked(const LocalClientPtr& client);
     QCoro::Task<void> _expireUnverifiedLocalClient(LocalClientPtr client);
     void _scheduleIdentityVerificationRetryLocked(const QString& mid);
-    QCoro::Task<void> _retryAfterIdentityVerificationTimeout(QString mid, QTimer* timer);
+    QCoro::Task<void> _retryAfterIdentityVerificationTimeout(QString mid, QPointer<QTimer> timer);
     QCoro::Task<void> _handleLocalIdentityMismatch(QString actualMid, LocalClientPtr client,
                                                    QString expectedMid);
     QCoro::Task<void> _afterIdentityProof(QString ip, QString mid);

@@ -353,13 +353,16 @@ QCoro::Task<void> LocalSocketPlanner::_scheduleLocalPreparationRetry(Preparation
     }
 }
 
-QCoro::Task<void> LocalSocketPlanner::_retryLocalPreparation(PreparationPtr preparation, QTimer* timer) {
+// The timer is followed, not kept by address (see LocalIdentityProof's retry).
+QCoro::Task<void> LocalSocketPlanner::_retryLocalPreparation(PreparationPtr preparation,
+                                                             QPointer<QTimer> timer) {
     bool proceed = false;
     {
         std::function<void()> action = [this, preparation, timer, &proceed] {
             const QString mid = preparation->mid;
             const auto current = _pending.find(mid);
-            if (current == _pending.end() || current->second != preparation || !isArmedRetry(mid, timer))
+            if (current == _pending.end() || current->second != preparation ||
+                !isArmedRetry(mid, timer.data()))
                 return;
             _pending.erase(current);
             dropRetryTimer(mid);  // the back-off stays

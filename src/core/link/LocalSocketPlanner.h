@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -92,7 +93,7 @@ private:
     QCoro::Task<void> _prepareAndInstallLocal(PreparationPtr preparation);
     bool _installConditionsHold(const LocalConnectPreparation& p) const;
     QCoro::Task<void> _scheduleLocalPreparationRetry(PreparationPtr preparation);
-    QCoro::Task<void> _retryLocalPreparation(PreparationPtr preparation, QTimer* timer);
+    QCoro::Task<void> _retryLocalPreparation(PreparationPtr preparation, QPointer<QTimer> timer);
 
     WsLocalRoad& _road;
     HubForRoads& _hub;
