@@ -117,10 +117,19 @@ QCoro::Task<void> awaitWithin(QCoro::Task<void> task, std::chrono::milliseconds 
     co_await std::move(waited);
 }
 
+namespace {
+// Runs the step `start` makes and holds `start` until the step ended. A coroutine lambda keeps its
+// captures in the lambda, not in its frame, and the step may run on after its wait gave up.
+QCoro::Task<void> runHolding(std::function<QCoro::Task<void>()> start) {
+    QCoro::Task<void> step = start();
+    co_await std::move(step);
+}
+}  // namespace
+
 QCoro::Task<void> awaitWithin(std::function<QCoro::Task<void>()> start, std::chrono::milliseconds limit,
                               QString what) {
     const int64_t startedMs = ClockTimer::elapsedMs();
-    QCoro::Task<void> task = start();
+    QCoro::Task<void> task = runHolding(std::move(start));
     QCoro::Task<void> waited = waitWithin(std::move(task), startedMs, limit, what);
     co_await std::move(waited);
 }

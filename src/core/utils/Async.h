@@ -25,7 +25,8 @@ public:
 QCoro::Task<void> awaitWithin(QCoro::Task<void> task, std::chrono::milliseconds limit, QString what);
 // The same for a step that this call starts: the time the step holds the thread before its first
 // wait (all of it, for a step that never waits) counts against the bound too, since a task runs
-// eagerly up to its first wait when it is made.
+// eagerly up to its first wait when it is made. `start` is kept until the step ended, also past a
+// time-out, so a coroutine lambda may read its captures to its end.
 QCoro::Task<void> awaitWithin(std::function<QCoro::Task<void>()> start, std::chrono::milliseconds limit,
                               QString what);
 
