@@ -12,6 +12,9 @@
 // starts it: the datagram sockets of discovery and of the test peers bind without a proxy, so none
 // asks for the system's proxy configuration.)
 //
+// ThreadSanitizer runs a thread of its own to the end, which carries the main thread's name; a program
+// built with it leaves out one thread of that name.
+//
 // The system's list of the process's threads (/proc/self/task) is read without Qt, as the check runs
 // after the application object is gone. A thread that was told to end may need a moment to leave the
 // list after whoever ended it stopped waiting for it; the check waits for that, within a bound.
@@ -51,13 +54,29 @@ inline std::vector<std::string> otherThreads() {
     return names;
 }
 
-// The threads of the program's own (all but Qt's library thread above).
+// Whether `entry` (a name with its id, as otherThreads gives it) carries the name `name`.
+inline bool named(const std::string& entry, const std::string& name) {
+    return entry.rfind(name + " (", 0) == 0;
+}
+
+// The threads of the program's own (all but the threads above).
 inline std::vector<std::string> ownThreads() {
     std::vector<std::string> own;
-    for (std::string& name : otherThreads()) {
+#if defined(__SANITIZE_THREAD__)
+    std::string sanitizers;  // the main thread's name, which the sanitizer's thread carries
+    std::getline(std::ifstream("/proc/self/comm"), sanitizers);
+#endif
+    for (std::string& entry : otherThreads()) {
         bool qts = false;
-        for (const char* qt : kQtLibraryThreads) qts = qts || name.rfind(std::string(qt) + " (", 0) == 0;
-        if (!qts) own.push_back(std::move(name));
+        for (const char* qt : kQtLibraryThreads) qts = qts || named(entry, qt);
+        if (qts) continue;
+#if defined(__SANITIZE_THREAD__)
+        if (!sanitizers.empty() && named(entry, sanitizers)) {
+            sanitizers.clear();
+            continue;
+        }
+#endif
+        own.push_back(std::move(entry));
     }
     return own;
 }
