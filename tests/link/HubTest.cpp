@@ -9,7 +9,6 @@
 #include "daos/AppStateDao.h"
 #include "link/HubRoads.h"
 #include "link/LocalAddress.h"
-#include "link/LocalCommandPost.h"
 #include "link/LocalNetworkAccess.h"
 #include "link/ModuleCacheClearer.h"
 #include "link/WsHub.h"
@@ -447,7 +446,7 @@ protected:
         }
         QCoro::Task<std::optional<Json>> sendLocalCommand(Json packet, QString address) override {
             if (address == QLatin1String("127.0.0.1")) address = module.address();
-            return postLocalCommand(std::move(packet), std::move(address));
+            return LocalNetworkAccess::sendLocalCommand(std::move(packet), std::move(address));
         }
 
         std::shared_ptr<NoSystemDiscovery> discovery;

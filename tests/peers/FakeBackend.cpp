@@ -8,6 +8,8 @@
 #include <QWebSocket>
 #include <utility>
 
+#include "testkit/TestClock.h"
+
 FakeBackend::FakeBackend(QObject* parent) : PeerServer(parent) {
     serveWebSocket(QStringLiteral("/api/v1"), [this](const QUrl& url, const QNetworkRequest&) {
         return !script.requiredToken || relayToken(QUrlQuery(url)) == *script.requiredToken;
@@ -21,6 +23,7 @@ FakeBackend::FakeBackend(QObject* parent) : PeerServer(parent) {
                      _rpcHeaders.push_back(std::move(headers));
                      if (rpcSilent && rpcSilent(body)) {
                          _unanswered.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
+                         _unansweredClock = holdClockForAnAnswer();
                          return;
                      }
                      if (script.rpcStatus) {
@@ -42,9 +45,9 @@ FakeBackend::FakeBackend(QObject* parent) : PeerServer(parent) {
                      }
                      if (rpcHold && rpcHold(body)) {
                          auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-                         _held.push_back([this, held, bytes = json::dump(out)] {
+                         _held.push_back(answerOnHeldClock([this, held, bytes = json::dump(out)] {
                              writeJson(*held, 200, bytes, rpcReplyHeaders);
-                         });
+                         }));
                          return;
                      }
                      writeJson(responder, 200, json::dump(out), rpcReplyHeaders);
@@ -55,6 +58,7 @@ FakeBackend::FakeBackend(QObject* parent) : PeerServer(parent) {
 void FakeBackend::answerHeld(int status) {
     for (auto& responder : std::exchange(_unanswered, {}))
         responder->write(static_cast<QHttpServerResponder::StatusCode>(status));
+    _unansweredClock.reset();
 }
 
 void FakeBackend::releaseHeld() {
@@ -101,8 +105,8 @@ void FakeBackend::onRestCall(const QString& path, RestRoute route) {
         const RestReply reply = route(call);
         if (restHold && restHold(call)) {
             auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-            _held.push_back(
-                [held, reply] { writeJson(*held, reply.status, json::dump(reply.body), reply.headers); });
+            _held.push_back(answerOnHeldClock(
+                [held, reply] { writeJson(*held, reply.status, json::dump(reply.body), reply.headers); }));
             return;
         }
         writeJson(responder, reply.status, json::dump(reply.body), reply.headers);
@@ -164,9 +168,9 @@ void FakeBackend::onClient(QWebSocket* socket) {
             if (guard) guard->sendTextMessage(text2);
         };
         if (relayHold && relayHold(msg)) {
-            _held.push_back(send);
+            _held.push_back(answerOnHeldClock(send));
         } else if (script.replyDelayMs > 0) {
-            QTimer::singleShot(script.replyDelayMs, this, send);
+            QTimer::singleShot(script.replyDelayMs, this, answerOnHeldClock(send));
         } else {
             send();
         }

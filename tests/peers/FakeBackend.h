@@ -81,7 +81,9 @@ public:
     const std::vector<RestCall>& restCalls() const { return _restCalls; }
     // "/api/v1/rpc" requests and REST calls these return true for get the answer they would get now,
     // but only when the test calls releaseHeld() (a reply that comes late, after whatever the test
-    // does meanwhile).
+    // does meanwhile). While it holds an answer back (these, relayHold, rpcSilent) or delays one
+    // (replyDelayMs), the backend holds the program's clock (holdClockForAnAnswer): the answer is late
+    // by the test's word, never past the program's limit, however slowly a busy machine runs the test.
     std::function<bool(const Json& request)> rpcHold;
     std::function<bool(const RestCall& call)> restHold;
     // Relayed request envelopes this returns true for get the answer they would get now, sent on the
@@ -136,6 +138,7 @@ private:
     std::vector<Json> _envelopes;
     std::vector<Json> _rpcRequests;
     std::vector<std::unique_ptr<QHttpServerResponder>> _unanswered;
+    std::shared_ptr<const void> _unansweredClock;  // the program's clock, held while any waits
     std::vector<std::function<void()>> _held;
     std::vector<std::map<QByteArray, QByteArray>> _rpcHeaders;
     std::vector<RestCall> _restCalls;

@@ -1,6 +1,7 @@
 #include "peers/FakeMdnsResponder.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -52,6 +53,8 @@ void appendLabels(QByteArray& out, const QString& dotted) {
 }  // namespace
 
 FakeMdnsResponder::FakeMdnsResponder() : _socket(std::make_unique<QUdpSocket>()) {
+    // On loopback no proxy applies; without this a bind looks up the system's proxy configuration.
+    _socket->setProxy(QNetworkProxy::NoProxy);
     _socket->bind(QHostAddress::LocalHost, 0);
     connect(_socket.get(), &QUdpSocket::readyRead, this, &FakeMdnsResponder::onQuery);
     connect(this, &FakeMdnsResponder::queryAnswered, this, [this] {
@@ -113,6 +116,7 @@ void FakeMdnsResponder::onQuery() {
         _sent = _taken = 0;
         auto sendFrom = [&](const QString& ip, const QByteArray& datagram) {
             QUdpSocket from;
+            from.setProxy(QNetworkProxy::NoProxy);
             from.bind(QHostAddress(ip), 0);
             if (from.writeDatagram(datagram, q.senderAddress(), q.senderPort()) >= 0) ++_sent;
         };

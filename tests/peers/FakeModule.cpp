@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
+#include "testkit/TestClock.h"
 
 FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port, const QString& host)
     : PeerServer(parent) {
@@ -77,10 +78,11 @@ FakeModule::FakeModule(const QString& mid, QObject* parent, quint16 port, const 
                          }
                          shared->write(json::dump(made ? *made : answer(body)), "application/json");
                      };
+                     // A late answer is late by the test's word, never by the program's limits.
                      if (held) {
-                         _held.push_back(reply);
+                         _held.push_back(answerOnHeldClock(reply));
                      } else if (script.rpcDelayMs > 0) {
-                         QTimer::singleShot(script.rpcDelayMs, this, reply);
+                         QTimer::singleShot(script.rpcDelayMs, this, answerOnHeldClock(reply));
                      } else {
                          reply();
                      }
@@ -161,7 +163,7 @@ void FakeModule::onClient(QWebSocket* socket) {
             if (guard) guard->sendTextMessage(reply);
         };
         if (script.holdIdentity) {
-            _heldIdentity.push_back(send);
+            _heldIdentity.push_back(answerOnHeldClock(send));
         } else {
             send();
         }

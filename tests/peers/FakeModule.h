@@ -82,6 +82,9 @@ public:
 
     // HTTP requests this returns true for are answered only when the test calls releaseHeld(), as the
     // module answers them then (a reply that comes late, after whatever the test does meanwhile).
+    // While it holds an answer, or delays one (rpcDelayMs, the identity, an update's delayMs), the
+    // module holds the program's clock (holdClockForAnAnswer): the answer is late by the test's word,
+    // never past the program's limit, however slowly a busy machine runs the test.
     std::function<bool(const Json& request)> hold;
     // Held requests are carried out when they come (the module changes at once) and only their answers
     // wait for releaseHeld().

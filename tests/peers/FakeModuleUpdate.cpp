@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "peers/FakeModule.h"
+#include "testkit/TestClock.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void FakeModule::serveFirmwareUpdate() {
                                        static_cast<QHttpServerResponder::StatusCode>(status));
                      };
                      if (update.delayMs > 0) {
-                         QTimer::singleShot(update.delayMs, this, reply);
+                         QTimer::singleShot(update.delayMs, this, answerOnHeldClock(reply));
                      } else {
                          reply();
                      }

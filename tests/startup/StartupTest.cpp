@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 #include <coroutine>
+#include <memory>
 #include <utility>
 
 #include "startup/StartupSupport.h"
@@ -106,6 +107,28 @@ TEST(StartupSupport, AwaitWithinTimesOutWithoutCancelling) {
     ASSERT_TRUE(named.waiter);
     named.release();
     EXPECT_EQ(finished, 3);  // that step, too, ran on
+}
+
+// A step the wait starts may outlive the wait: a coroutine lambda keeps its captures in the callable
+// that made it, not in its own frame, so the wait holds the callable until the step ended, not only
+// until it gave up on it; then it lets it go.
+TEST(StartupSupport, AStepTheWaitStartedKeepsItsCapturesPastATimeOut) {
+    Gate gate;
+    auto token = std::make_shared<int>(7);
+    const std::weak_ptr<int> captured = token;
+    int seen = 0;
+    QCoro::Task<void> waiting = awaitWithin(
+        [token = std::move(token), &gate, &seen]() -> QCoro::Task<void> {
+            co_await gate;
+            seen = *token;
+        },
+        0ms, QStringLiteral("step"));
+    EXPECT_THROW(runTask(std::move(waiting)), StartupTimeoutError);
+    // The step still waits at its gate; what it captured must still be there when it goes on.
+    ASSERT_FALSE(captured.expired());
+    gate.release();
+    EXPECT_EQ(seen, 7);
+    EXPECT_TRUE(captured.expired());
 }
 
 // A step that ends while nothing turns the event loop (a service ending it at shutdown) finishes its

@@ -45,6 +45,37 @@ T runTaskPassing(QCoro::Task<T> task, std::vector<ClockStep> steps, int timeoutM
     return runTask(std::move(task), timeoutMs, takingSteps(std::move(steps)));
 }
 
+// The program's clock, held for a test peer while it holds an answer back or delays one: no limit the
+// program runs on that clock passes meanwhile, so the answer comes as late as the test says and never
+// too late, however slowly a busy machine runs the test's steps in between. The clock is taken only
+// from the system (a test that holds it already keeps it as it is) and given back once the last
+// answer held this way went out; a limit keeps the time it had left.
+inline std::shared_ptr<const void> holdClockForAnAnswer() {
+    struct Hold {
+        Hold() { Clock::setFake(Clock::now()); }
+        ~Hold() {
+            if (Clock::isFake()) Clock::useSystem();
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
+    static std::weak_ptr<const Hold> current;
+    if (std::shared_ptr<const Hold> held = current.lock()) return held;
+    if (Clock::isFake()) return nullptr;
+    auto held = std::make_shared<const Hold>();
+    current = held;
+    return held;
+}
+
+// `answer`, to be sent later by a test peer, holding the program's clock until it went out
+// (holdClockForAnAnswer).
+inline std::function<void()> answerOnHeldClock(std::function<void()> answer) {
+    return [answer = std::move(answer), clock = holdClockForAnAnswer()]() mutable {
+        answer();
+        clock.reset();
+    };
+}
+
 // While `context` lives: each time `peer` signals (`received`) a request `when` accepts, the test clock
 // moves on by `by` on the next turn of the event loop, not inside the peer's handling of it.
 template <class Peer>

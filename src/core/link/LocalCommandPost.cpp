@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <vector>
 
 #include "account/DemoModeService.h"
 #include "link/LocalAddress.h"
@@ -28,9 +29,48 @@ std::optional<Json> failed(const QString& reason) {
     return std::nullopt;
 }
 
+// Logs a post that the closing of its network ended; the user is told nothing, as the program ends.
+std::optional<Json> closed(const QString& address) {
+    LogA::w(QStringLiteral("local post to ") + address.left(64) +
+            QStringLiteral(" ended: the program is closing"));
+    return std::nullopt;
+}
+
 }  // namespace
 
-QCoro::Task<std::optional<Json>> postLocalCommand(Json packet, QString address) {
+LocalCommandNetwork::LocalCommandNetwork() = default;
+
+LocalCommandNetwork::~LocalCommandNetwork() {
+    close();
+    // Deleting the manager quits its thread and waits for it.
+    _manager.reset();
+}
+
+QNetworkAccessManager* LocalCommandNetwork::manager() {
+    if (_closed) return nullptr;
+    if (!_manager) {
+        _manager = std::make_unique<QNetworkAccessManager>();
+        _manager->setProxy(QNetworkProxy::NoProxy);  // module addresses are always local
+    }
+    return _manager.get();
+}
+
+void LocalCommandNetwork::close() {
+    _closed = true;
+    if (!_manager) return;
+    // A caller that resumes may delete other replies; each is held by a guarded pointer first.
+    std::vector<QPointer<QNetworkReply>> running;
+    for (QNetworkReply* reply : _manager->findChildren<QNetworkReply*>()) running.emplace_back(reply);
+    for (const QPointer<QNetworkReply>& reply : running) {
+        if (reply && reply->isRunning()) reply->abort();
+        // A reply announces its end through a queued call; it is delivered here, while the post's
+        // caller and what it touches still exist.
+        if (reply) QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
+    }
+}
+
+QCoro::Task<std::optional<Json>> postLocalCommand(QPointer<LocalCommandNetwork> network, Json packet,
+                                                  QString address) {
     if (auto* demo = Registry::I().tryGet<DemoModeService>(); demo && demo->isDemo())
         co_return Json{{"success", true}, {"demo", true}};
     const auto url = localAddressUrl(QStringLiteral("http"), address, QStringLiteral("/api/rpc"));
@@ -40,11 +80,8 @@ QCoro::Task<std::optional<Json>> postLocalCommand(Json packet, QString address) 
         QCoro::Task<QMap<QString, QString>> lookup = auth->headersForHost(address, QString());
         headers = co_await std::move(lookup);
     }
-    static QNetworkAccessManager* nam = [] {
-        auto* m = new QNetworkAccessManager();
-        m->setProxy(QNetworkProxy::NoProxy);  // module addresses are always local
-        return m;
-    }();
+    QNetworkAccessManager* nam = network ? network->manager() : nullptr;
+    if (!nam) co_return closed(address);
     QNetworkRequest request(*url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     // A module answers its own address; a redirect would take the local token elsewhere.
@@ -62,8 +99,10 @@ QCoro::Task<std::optional<Json>> postLocalCommand(Json packet, QString address) 
         if (received > json::kPeerMaxBytes && reply) reply->abort();
     });
     co_await reply.data();
+    if (!reply) co_return closed(address);
     reply->deleteLater();
     if (*timedOut) co_return Json::object();
+    if (!network || network->closed()) co_return closed(address);
     if (reply->error() != QNetworkReply::NoError) co_return failed(reply->errorString());
     if (const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         status >= 300 && status < 400)

@@ -206,9 +206,9 @@ WsHub& WsHub::I() { return Registry::I().get<WsHub>(); }
 HubForRoads& WsHub::forRoads() { return *_roadSide; }
 
 LocalNetworkAccess& WsHub::_network() const {
+    // A hub built alone registers the system's, which ends with the other services.
     if (auto* registered = Registry::I().tryGet<LocalNetworkAccess>()) return *registered;
-    static LocalNetworkAccess system;
-    return system;
+    return *Registry::I().add(std::make_unique<LocalNetworkAccess>(), {}, true);
 }
 
 QString WsHub::normalizeHubMid(const QString& mid) {

@@ -1,10 +1,14 @@
 #include "platform/DatagramSocket.h"
 
 #include <QNetworkInterface>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 #include <QVariant>
 
 UdpDatagramSocket::UdpDatagramSocket() : _socket(std::make_unique<QUdpSocket>()) {
+    // Discovery speaks to the local network only. With the system's proxy a bind would look the proxy
+    // configuration up for nothing, on a thread Qt keeps for that until the program exits.
+    _socket->setProxy(QNetworkProxy::NoProxy);
     connect(_socket.get(), &QUdpSocket::readyRead, this, &DatagramSocket::readyRead);
 }
 

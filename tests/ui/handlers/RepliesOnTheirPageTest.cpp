@@ -59,8 +59,11 @@ public:
         CtlFixture::TearDown();
     }
 
-    // The module holds its answers to `methods` until the test lets them go (answerNow).
+    // The module holds its answers to `methods` until the test lets them go (answerNow). The test
+    // holds the program's clock from here on, before the command goes out: the user's steps while it
+    // is on its way and held take as long as a busy machine makes them, never the command's limit.
     void answerLater(std::set<std::string> methods) {
+        if (!Clock::isFake()) Clock::setFake(Clock::now());
         module->hold = [methods = std::move(methods)](const Json& request) {
             return methods.count(request.value("method", std::string())) > 0;
         };

@@ -12,6 +12,7 @@
 #include "module/WSceneCard.h"
 #include "module/WaterLevelGauge.h"
 #include "startup/PacketCallback.h"
+#include "testkit/TestClock.h"
 #include "ui/WidgetIdentity.h"
 #include "ui/module/ModulePageFixture.h"
 #include "utils/Async.h"
@@ -152,7 +153,9 @@ TEST_F(SecurityPanelTest, PulseRunsOnlyWhileThePageIsOnTop) {
 
 TEST_F(SecurityPanelTest, APendingRequestOnThePageSurvivesARefresh) {
     module->script.handlers["sss.set"] = [](const Json&) { return Json{{"state", 2}, {"runtime_state", 0}}; };
-    // The module answers the request when the test says.
+    // The module answers the request when the test says. The test holds the program's clock before the
+    // request goes out: the refresh and the second tap while it is on its way never pass its limit.
+    const HeldClock clock;
     module->hold = [](const Json& request) { return request.value("method", std::string()) == "sss.set"; };
     publish(Json{{"cf", 32}, {"v", "4.32"}}, Json{{"sss", 1}}, {{"douts", kOutputs}});
     ModuleDetailsV2* page = openPage(480);
