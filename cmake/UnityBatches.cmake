@@ -175,6 +175,7 @@ set(TAVIK_UNITY_BATCHES
   src/core/shell/ShellUtils.cpp b0
   src/core/shell/StartupTrace.cpp b0
   src/core/shell/StorageService.cpp b0
+  src/core/startup/EndWithoutMain.cpp b0
   src/core/startup/LifecycleActions.cpp b0
   src/core/startup/PacketCallback.cpp b0
   src/core/startup/RegisterCommands.cpp b0
@@ -243,6 +244,7 @@ set(TAVIK_UNITY_BATCHES
   tests/api/HttpLimitsTest.cpp b0
   tests/api/InterceptorTest.cpp b0
   tests/api/ShutdownTest.cpp b0
+  tests/app/DisplayGoneTest.cpp b0
   tests/app/SingleCopyTest.cpp b0
   tests/automation/RuleEditorLogicTest.cpp b0
   tests/automation/ScheduleNextRunTest.cpp b0
