@@ -245,6 +245,7 @@ set(TAVIK_UNITY_BATCHES
   tests/api/InterceptorTest.cpp b0
   tests/api/ShutdownTest.cpp b0
   tests/app/DisplayGoneTest.cpp b0
+  tests/app/ExitFromTheEventLoopTest.cpp b0
   tests/app/SingleCopyTest.cpp b0
   tests/automation/RuleEditorLogicTest.cpp b0
   tests/automation/ScheduleNextRunTest.cpp b0

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     _configureLogging();
     g_defaultHandler = qInstallMessageHandler(messageHandler);
     // An exit() from inside the event loop skips the rest of main: see EndWithoutMain.h.
-    const EndWithoutMainGuard endGuard;
+    EndWithoutMainGuard endGuard;
 
     // One copy per data folder: the lock is taken before anything of the folder opens and goes after
     // the worker tasks ended. A start on a folder another copy holds opens nothing of it.
@@ -92,8 +92,10 @@ int main(int argc, char** argv) {
         // The start-up trace's marks once the window is first drawn and once every store is open (for
         // those who start the program from outside and wait for it: the program's own tests).
         startup_trace::markOnFirstPaint(&bootstrap, "first-paint");
-        QObject::connect(&bootstrap, &AppBootstrap::readyChanged, &bootstrap, [&bootstrap] {
-            if (bootstrap.isReady()) startup_trace::mark("ready");
+        QObject::connect(&bootstrap, &AppBootstrap::readyChanged, &bootstrap, [&bootstrap, &endGuard] {
+            if (!bootstrap.isReady()) return;
+            endGuard.keepFirst();  // after what the start-up made
+            startup_trace::mark("ready");
         });
         bootstrap.show();
         code = app.exec();

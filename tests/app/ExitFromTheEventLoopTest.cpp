@@ -1,16 +1,14 @@
 // An exit() from inside the event loop (as Qt's when the display goes away) while the program runs
 // signed in, its relay connected: the end of main never comes, and nothing that runs at the exit
 // touches what is already destroyed. Played by a child process of the test, which runs the program's
-// start-up and link in itself; under the sanitizer build (scripts/asan) a touch of freed memory is
-// reported on its standard error.
+// start-up and link in itself and holds the guard main holds; under the sanitizer build (scripts/asan)
+// a touch of freed memory is reported on its standard error.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
 #include <cstdlib>
-#include <optional>
-#include <ostream>
 
 #include "../account/ProgramRuns.h"
 #include "l10n/ThemeController.h"
@@ -19,26 +17,25 @@
 #include "startup/PacketCallback.h"
 #include "testkit/ChildRole.h"
 #include "testkit/FileBytes.h"
-#include "testkit/FreshState.h"
+#include "testkit/TestUtil.h"
 #include "testkit/WatchedChild.h"
 
 namespace {
 
 constexpr const char* kRole = "exit-from-the-event-loop";
-constexpr const char* kGuarded = "guarded";
 // Written in the turn that exits: a change acknowledged to its writer, whose write waits for the next turn.
 const QString kLastChange = QStringLiteral("last_change_before_the_exit");
 
-// The child: signs in against a backend of its own, connects the relay, then exits from a turn of
-// its event loop. With the guard the program's main holds, the same.
-const ChildRole exitRole(kRole, [](const QString& argument) -> int {
-    std::optional<EndWithoutMainGuard> guard;
-    if (argument == QLatin1String(kGuarded)) guard.emplace();
+// The child: holds the guard as main does, signs in against a backend of its own, connects the relay,
+// then exits from a turn of its event loop.
+const ChildRole exitRole(kRole, [](const QString&) -> int {
+    EndWithoutMainGuard guard;
     auto* runs = new ProgramRuns;  // never ended: the exit comes first
     runs->backend.rpcHandlers["module.list_for_user"] = [](const Json&) { return Json::array(); };
     runTask(PrefContainer::open(QStringLiteral("ws_hub")))
         ->write(QStringLiteral("mdns_enabled"), Json(false));
     runs->start();
+    guard.keepFirst();  // as main, once the start-up is done
     runTask(Registry::I().get<ThemeController>().setLocale(QStringLiteral("en")));
     runs->signInAs(QStringLiteral("u1"));
     runTask(startModuleLink(), 20000);
@@ -53,23 +50,14 @@ const ChildRole exitRole(kRole, [](const QString& argument) -> int {
     return 3;  // not reached
 });
 
-struct ExitCase {
-    const char* name;
-    bool guarded;  // as main runs it, with the end that skips main's
-};
-
-void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
-
-class ExitFromTheEventLoop : public FreshStateTest, public ::testing::WithParamInterface<ExitCase> {};
-
-TEST_P(ExitFromTheEventLoop, TouchesNothingDestroyed) {
-    const ExitCase& c = GetParam();
+TEST(ExitFromTheEventLoop, TouchesNothingDestroyedAndWritesWhatWaits) {
+    ScopedDataDir dataDir;
     WatchedChild child;
     {
         // Leaks are not this test's question: at such an end nothing is freed, by design.
         const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
         qputenv("ASAN_OPTIONS", sanitizer + ":detect_leaks=0");
-        startChildRole(child.process, kRole, c.guarded ? QString::fromLatin1(kGuarded) : QString());
+        startChildRole(child.process, kRole, QString());
         qputenv("ASAN_OPTIONS", sanitizer);
     }
     ASSERT_TRUE(child.waitForEnd()) << child.told();
@@ -78,18 +66,9 @@ TEST_P(ExitFromTheEventLoop, TouchesNothingDestroyed) {
     EXPECT_TRUE(child.endedNormallyWith(1)) << told;
     for (const char* fault : {"Sanitizer", "runtime error", "corrupt", "double free", "free(): "})
         EXPECT_EQ(told.find(fault), std::string::npos) << fault << "\n" << told;
-    // The guarded end writes the change still waiting for its write.
-    if (c.guarded) {
-        const QByteArray prefs =
-            fileBytes(QDir(dataDir.path()).filePath(QStringLiteral("documents/tavik.gs")));
-        EXPECT_TRUE(prefs.contains(kLastChange.toUtf8())) << prefs.toStdString();
-    }
+    // The change still waiting for its write is written.
+    const QByteArray prefs = fileBytes(QDir(dataDir.path()).filePath(QStringLiteral("documents/tavik.gs")));
+    EXPECT_TRUE(prefs.contains(kLastChange.toUtf8())) << prefs.toStdString();
 }
-
-INSTANTIATE_TEST_SUITE_P(Ends, ExitFromTheEventLoop,
-                         ::testing::Values(ExitCase{"StaticsOnly", false}, ExitCase{"AsMainRunsIt", true}),
-                         [](const ::testing::TestParamInfo<ExitCase>& info) {
-                             return std::string(info.param.name);
-                         });
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "registry/Registry.h"
+#include "testkit/ChildRole.h"
+#include "testkit/WatchedChild.h"
 
 namespace {
 
@@ -100,3 +103,31 @@ TEST(Registry, ShutdownHooksRunFirstNewestFirstWithEveryEntryInPlace) {
                                                "destroy a", "zeta"}));
     g_order = nullptr;
 }
+
+// The process-wide registry is not among the statics that exit() destroys: an exit from inside the
+// event loop (Qt's, when the display goes away) runs no closing hook and destroys no service, since
+// what they use may already be gone. Played by a child process, which exits with a service registered.
+namespace {
+
+struct TellsItsEnd {
+    ~TellsItsEnd() { tellParent("destroyed"); }
+    void onShutdown() { tellParent("closed"); }
+};
+
+const ChildRole exitsRole("registry-at-exit", [](const QString&) -> int {
+    Registry::I().add(std::make_unique<TellsItsEnd>());
+    tellParent("registered");
+    std::exit(0);
+});
+
+TEST(Registry, TheProcessWideRegistryRunsNothingAtExit) {
+    WatchedChild child;
+    startChildRole(child.process, "registry-at-exit", QString());
+    ASSERT_TRUE(child.waitForEnd()) << child.told();
+    EXPECT_TRUE(child.endedNormallyWith(0)) << child.told();
+    EXPECT_TRUE(child.hasLine("registered", QProcess::StandardOutput)) << child.told();
+    EXPECT_FALSE(child.hasLine("closed", QProcess::StandardOutput)) << child.told();
+    EXPECT_FALSE(child.hasLine("destroyed", QProcess::StandardOutput)) << child.told();
+}
+
+}  // namespace

@@ -32,6 +32,14 @@ void onExit() {
 }
 #endif
 
+bool placeHandler() {
+#if defined(__GLIBC__)
+    return ::on_exit(&onExit, nullptr) == 0;
+#else
+    return std::atexit(&onExit) == 0;
+#endif
+}
+
 }  // namespace
 
 bool isDisplayConnectionLost(QtMsgType type, const QString& message) {
@@ -60,15 +68,14 @@ void endWithoutMain(int code) {
 }
 
 EndWithoutMainGuard::EndWithoutMainGuard() {
-    static const bool registered = [] {
-#if defined(__GLIBC__)
-        return ::on_exit(&onExit, nullptr) == 0;
-#else
-        return std::atexit(&onExit) == 0;
-#endif
-    }();
-    if (!registered) LogA::w(QStringLiteral("[App] No handler for an exit from inside the event loop"));
+    static const bool placed = placeHandler();
+    if (!placed) LogA::w(QStringLiteral("[App] No handler for an exit from inside the event loop"));
     g_guarded.store(true);
+}
+
+void EndWithoutMainGuard::keepFirst() {
+    if (!placeHandler())
+        LogA::w(QStringLiteral("[App] The handler for an exit could not take a later place"));
 }
 
 EndWithoutMainGuard::~EndWithoutMainGuard() { g_guarded.store(false); }

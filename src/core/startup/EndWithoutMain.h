@@ -26,11 +26,15 @@ bool isDisplayConnectionLost(QtMsgType type, const QString& message);
 [[noreturn]] void endWithoutMain(int code);
 
 // Held by main while it runs: an exit() while it lives ends through endWithoutMain with exit()'s code;
-// once main's own end destroyed it, exit() ends as usual.
+// once main's own end destroyed it, exit() ends as usual. exit() first destroys the statics made after
+// the guard took its place (a library's statics made at their first use among them), then comes to
+// the guard; keepFirst() takes a place after the statics made so far, so that those stay.
 class EndWithoutMainGuard final {
 public:
     EndWithoutMainGuard();
     ~EndWithoutMainGuard();
+    // Once the start-up made what it uses; a call or two in a run, each costs a place in exit()'s list.
+    void keepFirst();
     EndWithoutMainGuard(const EndWithoutMainGuard&) = delete;
     EndWithoutMainGuard& operator=(const EndWithoutMainGuard&) = delete;
 };
