@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -170,17 +169,6 @@ QString serverNameFor(const QString& folder) {
         .filePath(QStringLiteral("tavik-") + QString::fromLatin1(hash) + QStringLiteral(".sock"));
 }
 
-// Waits for the first of `ends` (signals of `socket`), at most `limit` on the program's clock. As in
-// signalWithin, the signals and the limit open one gate, so the wait ends exactly once, also when
-// several of them come in the same turn of the event loop.
-template <class... Signals>
-QCoro::Task<void> firstOf(QLocalSocket* socket, milliseconds limit, Signals... ends) {
-    OnceGate gate;
-    (QObject::connect(socket, ends, &gate, [&gate] { gate.open(); }), ...);
-    ClockTimer::singleShot(limit, &gate, [&gate] { gate.open(); });
-    if (!gate.isOpen()) co_await qCoro(&gate, &OnceGate::opened);
-}
-
 }  // namespace
 
 InstanceLock::InstanceLock(const QString& folder, QObject* parent)
@@ -318,8 +306,8 @@ QCoro::Task<bool> InstanceLock::askRunningCopyToShow(milliseconds limit, Reach r
         // A holder whose queue of callers is full keeps the socket connecting; the try ends connected
         // or failed.
         if (socket.state() == QLocalSocket::ConnectingState)
-            co_await firstOf(&socket, left(), &QLocalSocket::connected, &QLocalSocket::errorOccurred,
-                             &QLocalSocket::disconnected);
+            co_await anySignalWithin(&socket, left(), &QLocalSocket::connected, &QLocalSocket::errorOccurred,
+                                     &QLocalSocket::disconnected);
         if (socket.state() == QLocalSocket::ConnectedState) break;
         socket.abort();
         if (reach == Reach::once || left() <= kRetryPause) co_return false;
@@ -332,8 +320,8 @@ QCoro::Task<bool> InstanceLock::askRunningCopyToShow(milliseconds limit, Reach r
         answer += socket.read(kLineLimit - answer.size());
         if (answer.contains('\n') || answer.size() >= kLineLimit) break;
         if (left().count() == 0 || socket.state() != QLocalSocket::ConnectedState) co_return false;
-        co_await firstOf(&socket, left(), &QLocalSocket::readyRead, &QLocalSocket::disconnected,
-                         &QLocalSocket::errorOccurred);
+        co_await anySignalWithin(&socket, left(), &QLocalSocket::readyRead, &QLocalSocket::disconnected,
+                                 &QLocalSocket::errorOccurred);
     }
     co_return answer == kShowAnswer;
 }

@@ -27,21 +27,29 @@ private:
     bool _open = false;
 };
 
-// Waits for `signal` of `sender`, at most `limit` on the program's clock (ClockTimer); true when the
-// signal came first. The signal and the limit both open one gate, so the wait ends exactly once, also
-// when both come in the same turn of the event loop or the signal comes twice. (A wait with QCoro's own
-// time limit is resumed by the limit while the signal's queued delivery is already on its way, which
-// then runs on the ended wait.)
-template <class Sender, class Signal>
-QCoro::Task<bool> signalWithin(Sender* sender, Signal signal, std::chrono::milliseconds limit) {
+// Waits for the first of the signals `ends` of `sender`, at most `limit` on the program's clock (ClockTimer);
+// true when a signal came first. The signals and the limit all open one gate, so the wait ends exactly
+// once, also when several come in the same turn of the event loop or a signal comes twice. (A wait with
+// QCoro's own time limit is resumed by the limit while the signal's queued delivery is already on its
+// way, which then runs on the ended wait.)
+template <class Sender, class... Signals>
+QCoro::Task<bool> anySignalWithin(Sender* sender, std::chrono::milliseconds limit, Signals... ends) {
     OnceGate gate;
     bool came = false;
-    QObject::connect(sender, signal, &gate, [&gate, &came] {
-        if (gate.isOpen()) return;
-        came = true;
-        gate.open();
-    });
+    (QObject::connect(sender, ends, &gate,
+                      [&gate, &came] {
+                          if (gate.isOpen()) return;
+                          came = true;
+                          gate.open();
+                      }),
+     ...);
     ClockTimer::singleShot(limit, &gate, [&gate] { gate.open(); });
     if (!gate.isOpen()) co_await qCoro(&gate, &OnceGate::opened);
     co_return came;
+}
+
+// The same for one signal.
+template <class Sender, class Signal>
+QCoro::Task<bool> signalWithin(Sender* sender, Signal signal, std::chrono::milliseconds limit) {
+    return anySignalWithin(sender, limit, signal);
 }
